@@ -22,7 +22,8 @@ pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
 # it, with our own renderer and input feed in place of its backends.
 pkg_check_modules(IMGUI REQUIRED imgui)
 find_library(IMGUI_LIB NAMES libimgui.a imgui PATHS ${IMGUI_LIBRARY_DIRS} REQUIRED)
-# Its rectangle packer and TrueType reader come from Debian's stb (libstb-dev).
+# Its rectangle packer and TrueType reader come from Debian's stb (libstb-dev),
+# whose picture reader also decodes the JPEG and GIF promos.
 find_library(IMGUI_STB_LIB NAMES libstb.a stb REQUIRED)
 add_library(morvek_imgui INTERFACE)
 target_include_directories(morvek_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIRS})

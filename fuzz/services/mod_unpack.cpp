@@ -21,9 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path zip = root / "in" / "a.zip";
     std::ofstream(zip, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     auto names = hub::mods::unpack_zip_within(zip, root / "in" / "out", 64, 1 << 20);
+    // Only whole "." and ".." parts climb; "..ta/a.txt" is an ordinary name.
     if (names)
-        for (const auto& n : *names)
-            if (n.empty() || n.front() == '/' || n.find("..") == 0) std::abort();
+        for (const auto& n : *names) {
+            if (n.empty() || n.front() == '/') std::abort();
+            for (const auto& part : fs::path(n))
+                if (part == "." || part == "..") std::abort();
+        }
     // Only the archive and the destination may stand in the folder.
     for (const auto& e : fs::directory_iterator(root / "in"))
         if (e.path() != zip && e.path() != root / "in" / "out") std::abort();

@@ -85,6 +85,7 @@ void sdl_log(void*, int, SDL_LogPriority, const char* message) {
 void report_saves_folder() {
     auto dir = rules::save::default_dir();
     if (!dir) return;
+    rules::save::tidy_root();
     std::error_code ec;
     std::filesystem::directory_iterator it(*dir, ec);
     if (!ec || ec == std::errc::no_such_file_or_directory) return;

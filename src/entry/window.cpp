@@ -11,6 +11,7 @@
 #include "entry/loop.hpp"
 #include "entry/start.hpp"
 #include "services/hub/mods/active.hpp"
+#include "services/server_status/status.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
 #include "formats/qm/install/game_import.hpp"
@@ -155,6 +156,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         }
     // With an account and sync on, the cloud syncs in the background once the install is in.
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
+    server_status::start_probe(ui::cloud_store::has_account());
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
     ui::ios::observe_app_state(shell);

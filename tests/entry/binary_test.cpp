@@ -139,7 +139,7 @@ TEST_F(Program, ASecondInstanceLeavesTheRunningLogInPlace) {
 
 TEST_F(Program, ExitCodesOfEarlyEnds) {
     EXPECT_EQ(run({"--replay"}), 2);
-    EXPECT_TRUE(err.starts_with("--replay needs an action list\n\nDifferential runs")) << err;
+    EXPECT_EQ(err, "--replay needs an action list\n") << "that line alone";
     EXPECT_EQ(run({"--map-picture", "x"}), 1);
     EXPECT_EQ(run({"--trailer", (home / "missing.shot").string()}), 2);
     EXPECT_EQ(err, (home / "missing.shot").string() + ": cannot read the shot file: No such file or directory\n");
@@ -360,25 +360,26 @@ TEST_F(Program, HelpNamesEveryOptionAndVariable) {
     EXPECT_EQ(out.find("not in this build yet)\n  --trailer"), std::string::npos) << out;
 }
 
-TEST_F(Program, ReplayUsageErrorsEndWithCodeTwoAndTheUsage) {
+// Only "--replay" without an action list is a usage error, said alone;
+// other arguments are not looked at, a flag at the end has no value, and
+// "--hero" counts only with "--map".
+TEST_F(Program, OnlyAReplayWithoutItsListIsAUsageError) {
     write_file(home / "list.jsonl", "");
-    struct Case {
-        std::vector<std::string> args;
-        const char* line;
-    };
-    for (const Case& c : {Case{{"--replay", "list.jsonl", "--bogus"}, "unknown argument \"--bogus\""},
-                          Case{{"--replay", "list.jsonl", "--map"}, "--map needs a value"},
-                          Case{{"--replay", "list.jsonl", "--out"}, "--out needs a value"},
-                          Case{{"--replay", "list.jsonl", "--hero", "2"}, "--hero needs --map"},
-                          Case{{"--look", "--replay"}, "--replay needs an action list"}}) {
-        EXPECT_EQ(run(c.args), 2) << c.line;
-        EXPECT_TRUE(err.starts_with(c.line)) << err;
-        EXPECT_NE(err.find("\n\nDifferential runs (no window):\n  --replay LIST"), std::string::npos) << err;
+    EXPECT_EQ(run({"--look", "--replay"}), 2);
+    EXPECT_EQ(err, "--replay needs an action list\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--replay", "list.jsonl", "--bogus"},
+                                                 {"--replay", "list.jsonl", "--map"},
+                                                 {"--replay", "list.jsonl", "--out"},
+                                                 {"--replay", "list.jsonl", "--hero", "2"}}) {
+        EXPECT_EQ(run(args), 0) << args.back();
+        EXPECT_EQ(err, "") << args.back();
     }
     EXPECT_FALSE(fs::exists(log));
 }
 
-TEST_F(Program, ReplayErrorsSayWhatIsWrongInPlainWords) {
+// A failed run says "replay: " and the error as the list reader, the
+// state-trace reader or the failing step gives it, and nothing more.
+TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     write_file(home / "empty.jsonl", "# nothing yet\n\n");
     write_file(home / "u8.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":-1}\n");
     write_file(home / "cast.jsonl", "[\"cast\", 1]\n");
@@ -390,23 +391,19 @@ TEST_F(Program, ReplayErrorsSayWhatIsWrongInPlainWords) {
     };
     for (const Case& c : {
              Case{{"--replay", "none.jsonl"}, 1, "replay: none.jsonl: No such file or directory\n"},
-             Case{{"--replay", "empty.jsonl"}, 0,
-                  "note: empty.jsonl holds no action (only blank and comment lines); nothing is played\n"},
-             Case{{"--replay", "u8.jsonl"}, 1,
-                  "replay: line 1: -1 is out of range: a whole number from 0 to 255 belongs there (column 40)\n"},
+             Case{{"--replay", "empty.jsonl"}, 0, ""},
+             Case{{"--replay", "u8.jsonl"}, 1, "replay: line 1: invalid value: integer -1, expected u8 at line 1 column 40\n"},
              Case{{"--replay", "cast.jsonl"}, 1,
-                  "replay: line 1: [\"cast\", ...] gives 1 value(s) after the name; it takes 2 (column 11)\n"},
+                  "replay: line 1: invalid length 1, expected struct variant Action::Cast with 2 elements at line 1 "
+                  "column 11\n"},
          }) {
         EXPECT_EQ(run(c.args), c.code) << c.said;
         EXPECT_EQ(err, c.said);
     }
-    // Either trace of a run may be given to --rng-from; the run trace is
-    // refused with the name of the one it takes.
     ASSERT_EQ(run({"--replay", "demo.jsonl", "--out", "out"}), 0) << err;
     ASSERT_EQ(run({"--replay", "demo.jsonl", "--rng-from", "out/morvek.jsonl"}), 0) << err;
     EXPECT_EQ(run({"--replay", "demo.jsonl", "--rng-from", "out/morvek-run.jsonl"}), 1);
-    EXPECT_EQ(err, "replay: out/morvek-run.jsonl: line 1: no rng: this is a run trace (morvek-run.jsonl); --rng-from "
-                   "takes the state trace (morvek.jsonl), whose lines carry \"rng\"\n");
+    EXPECT_EQ(err, "replay: out/morvek-run.jsonl: line 1: no rng\n");
 }
 
 TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {

@@ -27,6 +27,11 @@
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/save/folders.hpp"
+#include "services/mirror/identity.hpp"
+#include "core/platform/random.hpp"
+#include "services/cloud/http_dev.hpp"
+#include "services/cloud/api.hpp"
+#include "services/cloud/account.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "ui/kit/qm_font/bitmap_font.hpp"
@@ -1396,15 +1401,45 @@ TEST_F(ScriptedRun, NewGameOnAnUprightPhoneWithTheStagedLanguageListAndACard) {
 }
 
 TEST_F(ScriptedRun, TheFirstStartAsksForTheConsentOverTheTitleAndYesStoresIt) {
+    // Developer services: the stand-in receives what the program sends. The
+    // last start's configuration allows telemetry and names the stand-in's
+    // service (a scripted run fetches none).
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    const fs::path cache = home / "Library" / "Caches" / "Morvek";
+    fs::create_directories(cache);
+    morvek_test::write_file(cache / "remote-config.json", R"({"schema": 1, "telemetry": true, "api": ["https://)" +
+                                                               mirror::build_identity().own_host + R"(/api"]})");
     PLAY(RUNS / "telemetry" / "script.run", 0);
     for (const char* shot : {"consent.png", "answered.png"}) expect_like_reference("telemetry", shot);
     const std::string state = read_file(home / "Documents" / "Morvek" / "telemetry" / "state.json");
     EXPECT_NE(state.find("\"consent\": \"yes\""), std::string::npos) << state << log;
-    bool pinged = false;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(home / "Documents" / "Morvek" / "telemetry" / "queue", ec))
-        pinged = pinged || read_file(e.path()).find("\"path\":\"/v1/ping\"") != std::string::npos;
-    EXPECT_TRUE(pinged) << "a yes queues the day's ping\n" << log;
+    // A yes queues the day's ping; the sender takes it to the service (and
+    // the start's probe asked for the services' health).
+    const std::string seen = read_file(tmp.path() / "standin" / "out.txt");
+    EXPECT_NE(seen.find("POST /api/v1/ping 200"), std::string::npos) << seen << "\n" << log;
+    EXPECT_NE(seen.find("GET /api/healthz 200"), std::string::npos) << seen << "\n" << log;
+}
+
+// A settings write killed before its rename leaves its temporary in the
+// saves folder: the next start removes it, without an install too.
+TEST_F(ScriptedRun, TheStartTidiesTheTemporariesOfAKilledSettingsWrite) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const fs::path saves = home / "Documents" / "Morvek" / "saves";
+    fs::create_directories(saves);
+    const std::string pid = std::to_string(gone);
+    for (const std::string& name : {".settings.json." + pid + ".0.tmp", ".audio.json." + pid + ".3.tmp"})
+        morvek_test::write_file(saves / name, "{");
+    morvek_test::write_file(saves / "keep.tmp", "not a temporary of ours");
+    const fs::path script = tmp.path() / "quit.run";
+    morvek_test::write_file(script, "3 quit\n");
+    PLAY(script, 0);
+    EXPECT_FALSE(fs::exists(saves / (".settings.json." + pid + ".0.tmp"))) << log;
+    EXPECT_FALSE(fs::exists(saves / (".audio.json." + pid + ".3.tmp"))) << log;
+    EXPECT_TRUE(fs::exists(saves / "keep.tmp"));
 }
 
 TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
@@ -1432,32 +1467,95 @@ TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
     EXPECT_NE(queued.find("\"path\":\"/v1/crash/save\""), std::string::npos) << "Send queues the save\n" << queued << log;
 }
 
-TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRows) {
+// An account at the stand-in made as the program makes it, its key in the
+// data folder under `home`; the key, or empty when the stand-in refused.
+std::string standin_account(const fs::path& services, const fs::path& home) {
+    auto config = cloud::http::developer_config(true, services.c_str());
+    if (!config) return {};
+    const std::string key = platform::hex(platform::secure_random(32).value());
+    const cloud::api::Api api(std::make_shared<cloud::http::Curl>(*config),
+                              "https://" + mirror::build_identity().own_host + "/api", std::nullopt);
+    auto made = api.create_account(key);
+    if (!made || *made != key) return {};
+    if (!cloud::account::store_key(home / "Documents" / "Morvek" / "cloud", key)) return {};
+    return key;
+}
+
+// A run on real time against the stand-in: its pictures are kept to look
+// at, its texts compared.
+#define KEEP_SHOTS(run, ...)                                                                                     \
+    for (const char* shot : {__VA_ARGS__}) {                                                                     \
+        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;                            \
+        if (std::getenv("MORVEK_WRITE_REFERENCE"))                                                               \
+            fs::copy_file(tmp.path() / shot, RUNS / run / shot, fs::copy_options::overwrite_existing);          \
+    }
+
+TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRowsForAnAccountAtTheStandin) {
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    const std::string key = standin_account(standin.services, home);
+    ASSERT_FALSE(key.empty()) << read_file(tmp.path() / "standin" / "out.txt");
     PLAY(RUNS / "cloud_options" / "script.run", 0);
-    expect_like_reference("cloud_options", "cloud.png");
+    KEEP_SHOTS("cloud_options", "cloud.png");
     const std::string page = read_file(tmp.path() / "cloud.png.txt");
-    for (const char* text : {"\tCloud saves", "\tCloud state", "\tSynced 22:13", "\tCloud space", "\tUsing 3.0 of 20 MB",
-                             "\tSync now", "\tLink a device", "\tEnter a code", "\tRecovery phrase",
-                             "\tDelete the account"})
+    for (const char* text : {"\tCloud saves", "\tOn\n", "\tCloud state", "\tSynced ", "\tCloud space", "\tUsing 0.0 of ",
+                             "\tSync now", "\tLink a device", "\tEnter a code", "\tRecovery phrase", "\tDelete the account"})
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("GET /api/v1/saves 200 key=<set>"), std::string::npos);
+    EXPECT_EQ(log.find(key), std::string::npos) << "no key in the log";
+    // The downloads and the service requests share one answer: one line.
+    size_t said = 0;
+    for (size_t at = log.find("http: developer services at"); at != std::string::npos;
+         at = log.find("http: developer services at", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
 }
 
-TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsItsCode) {
+TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsTheStandinsCode) {
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    ASSERT_FALSE(standin_account(standin.services, home).empty());
     PLAY(RUNS / "cloud_link" / "script.run", 0);
-    expect_like_reference("cloud_link", "link.png");
+    KEEP_SHOTS("cloud_link", "link.png");
     const std::string page = read_file(tmp.path() / "link.png.txt");
-    for (const char* text : {"\tLink a device", "Code for the other device: R8TP-6JWC",
-                             "Valid for 10 minutes, once. Until 12:10", "\tCopy"})
+    for (const char* text : {"\tLink a device", "Code for the other device: ", "Valid for 10 minutes, once. Until ",
+                             "\tCopy"})
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("POST /api/v1/link 200 key=<set>"), std::string::npos);
 }
 
-TEST_F(ScriptedRun, TheLoadScreensCloudTabDuringADownload) {
+// Two devices, each the program in a home of its own, one account at the
+// stand-in: the first saves and quits (which pushes); the second finds the
+// save on its Load screen's Cloud tab, fetches it and plays it.
+TEST_F(ScriptedRun, ASaveOfOneDeviceIsFetchedAndLoadedThroughTheOthersCloudTab) {
+    const StandinProgram standin(tmp.path() / "standin");
+    if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
+    const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
+    const fs::path second = home;
+    home = tmp.path() / "first-home";
+    fs::create_directories(home);
+    const std::string key = standin_account(standin.services, home);
+    ASSERT_FALSE(key.empty());
+    PLAY(RUNS / "cloud_device_a" / "script.run", 0);
+    const std::string pushed = read_file(tmp.path() / "standin" / "out.txt");
+    ASSERT_NE(pushed.find("PUT /api/v1/saves 200 key=<set>"), std::string::npos) << "quitting pushes\n" << pushed << log;
+
+    home = second;
+    ASSERT_TRUE(cloud::account::store_key(home / "Documents" / "Morvek" / "cloud", key));
     PLAY(RUNS / "cloud_tab" / "script.run", 0);
-    expect_like_reference("cloud_tab", "tab.png");
-    const std::string page = read_file(tmp.path() / "tab.png.txt");
-    for (const char* text : {"\tCloud", "\tПК", "\tТелефон", "\tNeeds a newer version", "\tDownloading the save…",
-                             "\tContinue"})
-        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    KEEP_SHOTS("cloud_tab", "tab.png", "fetched.png", "loaded.png");
+    const std::string tab = read_file(tmp.path() / "tab.png.txt");
+    for (const char* text : {"\tCloud", "\tBorder watch"})
+        EXPECT_NE(tab.find(text), std::string::npos) << text << "\n" << tab;
+    const std::string fetched = read_file(tmp.path() / "fetched.png.txt");
+    EXPECT_NE(fetched.find("\tBorder watch"), std::string::npos) << "in the private saves now\n" << fetched;
+    EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("GET /api/v1/saves/"), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("GAME loaded"), std::string::npos) << play;
+    EXPECT_EQ(read_file(tmp.path() / "loaded.png.txt").find("Load a saved game"), std::string::npos)
+        << "the load screen is gone: the game is on\n" << log;
 }
 
 namespace {
@@ -1487,14 +1585,15 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
     qm_dir = three_map_install(tmp.path() / "install");
     const std::string before = listing(*qm_dir);
     // The stand-in answers for the own host: its files lie under root/{host}/.
-    morvek_test::hub::Served served{tmp.path() / "standin" / "morvek.invalid" / "hub", {}};
+    const std::string own = mirror::build_identity().own_host;
+    morvek_test::hub::Served served{tmp.path() / "standin" / own / "hub", {}};
     // Its title, not its id, names it on the title's mod link.
     served.mod("lanterns", {{"Maps_Rus/Fen.qmm", generated_map(3, "Fen of Lanterns")}}).title.en = "Marsh Lights";
     served.write();
     const StandinProgram standin(tmp.path() / "standin");
     if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
     const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
-    const morvek_test::EnvVar source{"MORVEK_HUB", "https://morvek.invalid/hub"};
+    const morvek_test::EnvVar source{"MORVEK_HUB", "https://" + own + "/hub"};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "mod_play" / "script.run", 0);
     // A run on real time: its pictures are kept to look at, its texts compared.

@@ -15,6 +15,7 @@
 #include "core/digest/sha256.hpp"
 #include "support/services/net/pki.hpp"
 #include "support/services/net/server.hpp"
+#include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "services/wire/ack.hpp"
 #include "services/wire/analytics/perf.hpp"
@@ -168,6 +169,19 @@ TEST(Standin, LinksExpireAfterTenMinutes) {
     auto redeemed = rig.answer<wire::cloud::LinkRedeemed>(
         rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, typed}), std::string()));
     EXPECT_EQ(redeemed.key, owner);
+    // The store keeps digests: neither the key nor a link's code is in its files.
+    auto code = rig.answer<wire::cloud::LinkIssued>(rig.call("POST", "/v1/link")).code;
+    std::string stored;
+    for (const auto& e : std::filesystem::directory_iterator(rig.root.path()))
+        if (e.path().filename().string().starts_with("standin.sqlite")) stored += morvek_test::read_file(e.path());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored.find(owner), std::string::npos);
+    EXPECT_EQ(stored.find(code), std::string::npos);
+    EXPECT_NE(stored.find(digest::sha256(owner)), std::string::npos) << "the account is its key's digest";
+    EXPECT_EQ(rig.answer<wire::cloud::LinkRedeemed>(
+                      rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, code}), std::string()))
+                  .key,
+              owner);
     auto late = rig.answer<wire::cloud::LinkIssued>(rig.call("POST", "/v1/link"));
     rig.clock += 601;
     EXPECT_EQ(rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, late.code}), std::string()),
@@ -296,6 +310,15 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
               "304 ");
     EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), R"(404 {"error":"no such file"})");
+    // A link under the root serves only what lies under the root.
+    morvek_test::TempDir outside{"standin-outside"};
+    std::ofstream(outside.path() / "secret.txt", std::ios::binary) << "not served";
+    std::filesystem::create_symlink(outside.path() / "secret.txt", rig.root.path() / "own.test" / "hub" / "out.txt");
+    std::filesystem::create_directory_symlink(outside.path(), rig.root.path() / "own.test" / "away");
+    std::filesystem::create_symlink(rig.root.path() / "own.test" / "hub" / "a.txt", rig.root.path() / "own.test" / "hub" / "same.txt");
+    EXPECT_EQ(get("https://own.test/hub/out.txt"), R"(404 {"error":"no such file"})");
+    EXPECT_EQ(get("https://own.test/away/secret.txt"), R"(404 {"error":"no such file"})");
+    EXPECT_EQ(get("https://own.test/hub/same.txt"), "200 abcdef");
 }
 
 TEST(Standin, DeveloperModeReachesItThroughTheServicesFile) {

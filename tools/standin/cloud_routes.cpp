@@ -45,6 +45,19 @@ std::string random_code() {
     return out;
 }
 
+// The key sealed with the link code: XOR with a SHA-256 stream of the
+// code, so the store alone does not give the key back. The same call opens it.
+std::string sealed(const std::string& key, const std::string& code) {
+    std::string out = key, hex;
+    const auto nibble = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i % 32 == 0) hex = digest::sha256("morvek-standin link " + code + " " + std::to_string(i / 32));
+        const std::size_t at = (i % 32) * 2;
+        out[i] = static_cast<char>(out[i] ^ ((nibble(hex[at]) << 4) | nibble(hex[at + 1])));
+    }
+    return out;
+}
+
 std::uint64_t used(Impl& s, const std::string& key) {
     auto rows = s.db.run("SELECT COALESCE(SUM(size), 0) FROM saves WHERE key = ?", {key});
     return rows.empty() ? 0 : std::stoull(rows[0][0].empty() ? "0" : rows[0][0]);
@@ -90,22 +103,24 @@ void cloud_routes(Impl& s) {
         wire::cloud::AccountNew a;
         if (!s.take(req, res, a)) return;
         const std::string key = a.key.value_or(random_hex(32));
-        s.add_account(key);
+        (void)s.add_account(key);
         Impl::json(res, 200, wire::to_json(wire::cloud::AccountCreated{key}));
     });
     s.server.Delete("/api/v1/account",
                     s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
                         for (const char* sql : {"DELETE FROM saves WHERE key = ?", "DELETE FROM docs WHERE key = ?",
-                                                "DELETE FROM links WHERE key = ?"})
+                                                "DELETE FROM device_links WHERE key = ?", "DELETE FROM accounts WHERE digest = ?"})
                             s.db.run(sql, {key});
-                        s.db.run("DELETE FROM account_keys WHERE digest = ?", {digest::sha256(key)});
                         Impl::json(res, 200, wire::to_json(wire::Ack{{}, true}));
                     }));
 
-    s.server.Post("/api/v1/link", s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
+    s.server.Post("/api/v1/link", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
         wire::cloud::LinkIssued issued{random_code(), static_cast<std::uint64_t>(s.now() + LINK_SECONDS)};
-        s.db.run("INSERT OR REPLACE INTO links (code, key, expires) VALUES (?, ?, ?)",
-                 {issued.code, key, static_cast<std::int64_t>(issued.expires_at)});
+        // The key this request came with (known: keyed checked it).
+        const std::string raw = req.get_header_value("Authorization").substr(7);
+        s.db.run("INSERT OR REPLACE INTO device_links (code, sealed, key, expires) VALUES (?, ?, ?, ?)",
+                 {digest::sha256(issued.code), sealed(raw, issued.code), key,
+                  static_cast<std::int64_t>(issued.expires_at)});
         Impl::json(res, 200, wire::to_json(issued));
     }));
     // Unauthorised, so the code is the only secret: attempts are limited
@@ -119,11 +134,12 @@ void cloud_routes(Impl& s) {
         if (!s.take(req, res, r)) return;
         auto code = wire::ids::LinkCode::parse(r.code);
         if (!code) return Impl::refuse(res, 400, code.error().text());
-        auto rows = s.db.run("SELECT key, expires FROM links WHERE code = ?", {code->text()});
+        const std::string at = digest::sha256(code->text());
+        auto rows = s.db.run("SELECT sealed, expires FROM device_links WHERE code = ?", {at});
         if (rows.empty()) return Impl::refuse(res, 404, "link_code: unknown");
-        s.db.run("DELETE FROM links WHERE code = ?", {code->text()});
+        s.db.run("DELETE FROM device_links WHERE code = ?", {at});
         if (std::stoll(rows[0][1]) < s.now()) return Impl::refuse(res, 404, "link_code: expired");
-        Impl::json(res, 200, wire::to_json(wire::cloud::LinkRedeemed{rows[0][0]}));
+        Impl::json(res, 200, wire::to_json(wire::cloud::LinkRedeemed{sealed(rows[0][0], code->text())}));
     });
 
     s.server.Get("/api/v1/saves", s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
@@ -172,7 +188,7 @@ void cloud_routes(Impl& s) {
         if (!s.take(req, res, b)) return;
         const std::string id = s.next_id();
         s.db.run("INSERT INTO posts (id, path, install_id, body) VALUES (?, ?, ?, ?)",
-                 {id, std::string("/v1/bench"), digest::sha256(key), req.body});
+                 {id, std::string("/v1/bench"), key, req.body});
         Impl::json(res, 200, wire::to_json(wire::Ack{id, true}));
     }));
 }

@@ -9,11 +9,14 @@ namespace standin {
 Db::Db(const std::filesystem::path& file) {
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) diag::panic("standin: the store does not open: " + file.string());
     run("PRAGMA journal_mode=WAL");
-    // Accounts are found by the key's digest, so no lookup compares keys.
-    run("CREATE TABLE IF NOT EXISTS account_keys (digest TEXT PRIMARY KEY, key TEXT)");
+    // An account is its key's digest: the key itself is never stored, and
+    // every other table names the account by that digest.
+    run("CREATE TABLE IF NOT EXISTS accounts (digest TEXT PRIMARY KEY)");
     run("CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, n INTEGER)");
     run("INSERT OR IGNORE INTO counters (name, n) VALUES ('posts', 0)");
-    run("CREATE TABLE IF NOT EXISTS links (code TEXT PRIMARY KEY, key TEXT, expires INTEGER)");
+    // A link holds its code's digest and the key sealed with the code, which
+    // only the redeeming device brings.
+    run("CREATE TABLE IF NOT EXISTS device_links (code TEXT PRIMARY KEY, sealed BLOB, key TEXT, expires INTEGER)");
     run("CREATE TABLE IF NOT EXISTS saves (id TEXT PRIMARY KEY, key TEXT, meta TEXT, body BLOB, size INTEGER)");
     run("CREATE TABLE IF NOT EXISTS docs (key TEXT, kind TEXT, body TEXT, PRIMARY KEY (key, kind))");
     run("CREATE TABLE IF NOT EXISTS posts (id TEXT PRIMARY KEY, path TEXT, install_id TEXT, body BLOB)");

@@ -42,10 +42,10 @@ struct Standin::Impl {
     // An error answer: {"error": text}.
     static void refuse(httplib::Response& res, int status, const std::string& text);
 
-    // The account key of a request, when it is a known one (compared in
-    // constant time).
+    // The account of a request (its key's digest), when its key is a known one.
     std::optional<std::string> account(const httplib::Request& req);
-    void add_account(const std::string& key);
+    // Keeps the key's digest; gives it.
+    std::string add_account(const std::string& key);
     // "c-N": the next id of a stored post.
     std::string next_id();
 
@@ -67,8 +67,8 @@ struct Standin::Impl {
         return true;
     }
 
-    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const std::string& key)>;
-    // A route that needs a known account key.
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&, const std::string& account)>;
+    // A route that needs a known account key; the handler gets the account.
     httplib::Server::Handler keyed(Handler h);
 };
 

@@ -1,6 +1,5 @@
 #include "standin.hpp"
 
-#include <openssl/crypto.h>
 
 #include <fstream>
 
@@ -44,17 +43,15 @@ void Impl::refuse(httplib::Response& res, int status, const std::string& text) {
 std::optional<std::string> Impl::account(const httplib::Request& req) {
     const std::string h = req.get_header_value("Authorization");
     if (h.rfind("Bearer ", 0) != 0) return std::nullopt;
-    std::string key = h.substr(7);
-    // Found by the key's digest, then compared in constant time.
-    auto rows = db.run("SELECT key FROM account_keys WHERE digest = ?", {digest::sha256(key)});
-    if (rows.empty() || rows[0][0].size() != key.size() ||
-        CRYPTO_memcmp(rows[0][0].data(), key.data(), key.size()) != 0)
-        return std::nullopt;
-    return key;
+    const std::string account = digest::sha256(h.substr(7));
+    if (db.run("SELECT digest FROM accounts WHERE digest = ?", {account}).empty()) return std::nullopt;
+    return account;
 }
 
-void Impl::add_account(const std::string& key) {
-    db.run("INSERT OR IGNORE INTO account_keys (digest, key) VALUES (?, ?)", {digest::sha256(key), key});
+std::string Impl::add_account(const std::string& key) {
+    const std::string account = digest::sha256(key);
+    db.run("INSERT OR IGNORE INTO accounts (digest) VALUES (?)", {account});
+    return account;
 }
 
 std::string Impl::next_id() {
@@ -95,6 +92,11 @@ void files(Impl& s) {
         const auto file = s.options.root / host / path;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return Impl::refuse(res, 404, "no such file");
+        // A link under the root that leads out of it serves nothing.
+        const auto real = std::filesystem::canonical(file, ec);
+        const auto base = ec ? std::filesystem::path() : std::filesystem::canonical(s.options.root, ec);
+        const auto rel = ec ? std::filesystem::path("..") : real.lexically_relative(base);
+        if (rel.empty() || *rel.begin() == "..") return Impl::refuse(res, 404, "no such file");
         std::ifstream in(file, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), {});
         const std::string etag = "\"" + digest::sha256(body).substr(0, 32) + "\"";

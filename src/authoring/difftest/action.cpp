@@ -254,12 +254,12 @@ struct KindInfo {
     std::string_view name;
 };
 
-constexpr std::array<KindInfo, 20> KINDS{{
+constexpr std::array<KindInfo, 19> KINDS{{
     {"new_game", "NewGame"}, {"click_map", "ClickMap"}, {"wait", "Wait"}, {"key", "Key"},
     {"answer", "Answer"}, {"ok", "Ok"}, {"battle_auto", "BattleAuto"}, {"battle_act", "BattleAct"},
     {"battle_pass", "BattlePass"}, {"snapshot", "Snapshot"}, {"buy", "Buy"}, {"sell", "Sell"},
     {"hire", "Hire"}, {"heal", "Heal"}, {"resurrect", "Resurrect"}, {"learn", "Learn"},
-    {"take", "Take"}, {"cast", "Cast"}, {"equip", "Equip"}, {"choose", "Choose"},
+    {"take", "Take"}, {"cast", "Cast"}, {"equip", "Equip"},
 }};
 static_assert(KINDS.size() == std::variant_size_v<Action>);
 
@@ -271,7 +271,6 @@ template <> struct Fields<act::Wait> { static constexpr std::array<Field<act::Wa
 template <> struct Fields<act::Key> { static constexpr std::array<Field<act::Key>, 1> list{field<act::Key, &act::Key::key>("key")}; };
 template <> struct Fields<act::Answer> { static constexpr std::array<Field<act::Answer>, 1> list{field<act::Answer, &act::Answer::yes>("yes")}; };
 template <> struct Fields<act::BattleAct> { static constexpr std::array<Field<act::BattleAct>, 3> list{field<act::BattleAct, &act::BattleAct::side>("side"), field<act::BattleAct, &act::BattleAct::row>("row"), field<act::BattleAct, &act::BattleAct::col>("col")}; };
-template <> struct Fields<act::Choose> { static constexpr std::array<Field<act::Choose>, 2> list{field<act::Choose, &act::Choose::dialog>("dialog"), field<act::Choose, &act::Choose::choice>("choice")}; };
 template <class S> requires requires(S s) { s.slot; } && (!requires(S s) { s.army; }) && (!requires(S s) { s.unit; })
 struct Fields<S> { static constexpr std::array<Field<S>, 1> list{field<S, &S::slot>("slot")}; };
 template <class S> requires requires(S s) { s.unit; } && (!requires(S s) { s.slot; })
@@ -467,7 +466,8 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
                                                                 const std::optional<std::string>& map,
                                                                 const std::optional<std::string>& hero) {
     auto bytes = platform::read_file(path);
-    if (!bytes) return base::err(path + ": " + bytes.error().text);
+    // The system's own words after the path, which they do not repeat.
+    if (!bytes) return base::err(path + ": " + bytes.error().code.message());
     if (!text::is_utf8(*bytes)) return base::err(path + ": stream did not contain valid UTF-8");
     std::vector<Action> list;
     std::string_view rest = *bytes;

@@ -51,13 +51,11 @@ struct Learn { uint64_t slot = 0; bool operator==(const Learn&) const = default;
 struct Take { uint64_t slot = 0; bool operator==(const Take&) const = default; };
 struct Cast { uint64_t slot = 0; std::optional<int32_t> army; bool operator==(const Cast&) const = default; };
 struct Equip { uint64_t slot = 0; uint64_t unit = 0; bool operator==(const Equip&) const = default; };
-// A package story's dialog answered with one of its choices.
-struct Choose { std::string dialog; std::string choice; bool operator==(const Choose&) const = default; };
 }  // namespace act
 
 using Action = std::variant<act::NewGame, act::ClickMap, act::Wait, act::Key, act::Answer, act::Ok, act::BattleAuto,
                             act::BattleAct, act::BattlePass, act::Snapshot, act::Buy, act::Sell, act::Hire, act::Heal,
-                            act::Resurrect, act::Learn, act::Take, act::Cast, act::Equip, act::Choose>;
+                            act::Resurrect, act::Learn, act::Take, act::Cast, act::Equip>;
 
 // The "op" name of an action's kind.
 std::string_view op_name(const Action& a);

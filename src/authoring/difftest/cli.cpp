@@ -6,13 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
-#include "core/diag/secret.hpp"
 #include "authoring/difftest/lines.hpp"
 #include "authoring/difftest/runner.hpp"
-#include "authoring/difftest/translated_file.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
 #include "formats/qm/install/dotenv.hpp"
@@ -33,132 +30,6 @@ std::optional<size_t> find_flag(const std::vector<std::string>& args, std::strin
     if (it == args.end()) return std::nullopt;
     return static_cast<size_t>(it - args.begin());
 }
-
-// "ClickMap" as its "op" name, "click_map".
-std::string op_of(std::string_view kind) {
-    std::string out;
-    for (char c : kind) {
-        if (c >= 'A' && c <= 'Z') {
-            if (!out.empty()) out += '_';
-            out += static_cast<char>(c - 'A' + 'a');
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// What the reader found, in plain words: "integer -1" is -1.
-std::string found(std::string what) {
-    for (std::string_view p : {"integer ", "floating point ", "boolean "})
-        if (what.starts_with(p)) return what.substr(p.size());
-    if (what.starts_with("string ")) return "the text " + what.substr(7);
-    return what;
-}
-
-// What the reader expected, in plain words.
-std::string wanted(const std::string& t) {
-    static const std::pair<std::string_view, std::string_view> WORDS[] = {
-        {"u8", "a whole number from 0 to 255"},
-        {"u32", "a whole number from 0 to 4294967295"},
-        {"i32", "a whole number from -2147483648 to 2147483647"},
-        {"usize", "a whole number from 0"},
-        {"a boolean", "true or false"},
-        {"a string", "a text in quotes"},
-        {"a sequence", "a list in [ ]"},
-        {"a tuple of size 2", "a pair [unit type, level]"},
-        {"struct Carry", "a carry object"},
-        {"internally tagged enum Action", "an action (an object with \"op\", or an array)"},
-        {"variant identifier", "an action name in quotes"},
-    };
-    for (const auto& [k, v] : WORDS)
-        if (t == k) return std::string(v);
-    static const std::regex KIND("struct variant Action::(\\w+)");
-    std::smatch m;
-    if (std::regex_match(t, m, KIND)) return "the fields of \"" + op_of(m[1].str()) + "\"";
-    return t;
-}
-
-// A reader message in words a player reads: what is wrong, then where.
-std::string plain_reader_message(const std::string& message) {
-    static const std::regex AT("^(.*) at (?:line 1 )?column (\\d+)$");
-    static const std::regex TYPE("^invalid type: (.*), expected (.*)$");
-    static const std::regex VALUE("^invalid value: (.*), expected (.*)$");
-    static const std::regex LENGTH("^invalid length (\\d+), expected struct variant Action::(\\w+) with (\\d+) elements?$");
-    static const std::regex PAIR("^invalid length (\\d+), expected a tuple of size 2$");
-    static const std::regex FIELD("^(missing|duplicate) field `(.*)`$");
-    static const std::regex KIND("^unknown variant `(.*)`, expected one of (.*)$");
-    std::smatch m;
-    std::string what = message, where;
-    if (std::regex_match(message, m, AT)) {
-        what = m[1].str();
-        where = " (column " + m[2].str() + ")";
-    }
-    std::string out = what;
-    if (std::regex_match(what, m, LENGTH)) {
-        const std::string n = m[3].str();
-        out = "[\"" + op_of(m[2].str()) + "\", ...] gives " + m[1].str() + " value(s) after the name; it takes " + n;
-    } else if (std::regex_match(what, m, PAIR)) {
-        out = "a unit pair gives " + m[1].str() + " value(s); it takes 2, [unit type, level]";
-    } else if (what == "invalid length 0, expected internally tagged enum Action") {
-        out = "an empty array is no action";
-    } else if (std::regex_match(what, m, TYPE)) {
-        out = found(m[1].str()) + " where " + wanted(m[2].str()) + " belongs";
-    } else if (std::regex_match(what, m, VALUE)) {
-        out = found(m[1].str()) + " is out of range: " + wanted(m[2].str()) + " belongs there";
-    } else if (std::regex_match(what, m, FIELD)) {
-        out = "the field \"" + m[2].str() + (m[1].str() == "missing" ? "\" is missing" : "\" is given twice");
-    } else if (std::regex_match(what, m, KIND)) {
-        std::string names = m[2].str();
-        names.erase(std::remove(names.begin(), names.end(), '`'), names.end());
-        out = "no action is named \"" + m[1].str() + "\" (the actions: " + names + ")";
-    } else if (what == "trailing characters") {
-        out = "more text follows the action on its line";
-    }
-    return out + where;
-}
-
-}  // namespace
-
-std::string plain_text(const std::string& error, const std::string& path) {
-    std::string rest = error;
-    const std::string named = path + ": ";
-    std::string prefix;
-    // The file layer's text names the path; said once is enough.
-    while (rest.starts_with(named)) {
-        rest.erase(0, named.size());
-        prefix = named;
-    }
-    static const std::regex LINE("^(line \\d+: )(.*)$");
-    std::smatch m;
-    if (std::regex_match(rest, m, LINE)) rest = m[1].str() + plain_reader_message(m[2].str());
-    return prefix + rest;
-}
-
-std::string plain_action_error(const std::string& error, const std::vector<Action>& actions,
-                               const qm::install::QmInstall* install) {
-    static const std::regex NO_MAP("^action (\\d+): map (.*): not in the install \\(or not one map\\)$");
-    std::smatch m;
-    if (!install || !std::regex_match(error, m, NO_MAP)) return error;
-    const size_t step = std::stoul(m[1].str());
-    const auto* game = step < actions.size() ? std::get_if<act::NewGame>(&actions[step]) : nullptr;
-    if (!game) return error;
-    std::string name(trim(game->map));
-    for (std::string_view suffix : {".QMm", ".qmm"})
-        while (name.ends_with(suffix)) name.resize(name.size() - suffix.size());
-    std::vector<std::string> like;
-    for (const auto& map : install->maps)
-        if (map.name.rfind(name, 0) == 0 && !is_translated_file(map.name)) like.push_back(map.name);
-    const std::string head = "action " + m[1].str() + ": map " + diag::shown(game->map) + ": ";
-    if (like.empty()) return head + "the install has no map of that name (" + std::to_string(install->maps.size()) + " maps)";
-    std::string names;
-    for (size_t i = 0; i < like.size() && i < 5; ++i) names += (i ? ", " : "") + diag::shown(like[i]);
-    if (like.size() > 5) names += ", ...";
-    return head + "the name begins " + std::to_string(like.size()) + " map names of the install (" + names +
-           "); give one whole name";
-}
-
-namespace {
 
 void set_tracing(bool on) {
     trace::DRAWS.with_borrow_mut([&](std::optional<std::vector<trace::Draw>>& d) {
@@ -215,8 +86,7 @@ std::optional<std::string> write_trace(const std::filesystem::path& path, std::s
 
 base::Result<std::vector<uint32_t>, std::string> read_rng_states(const std::string& path) {
     auto bytes = platform::read_file(path);
-    // (The file layer's text names the path already.)
-    if (!bytes) return base::err(bytes.error().text);
+    if (!bytes) return base::err(path + ": " + bytes.error().code.message());
     std::vector<uint32_t> out;
     std::string_view rest = *bytes;
     size_t n = 0;
@@ -231,14 +101,7 @@ base::Result<std::vector<uint32_t>, std::string> read_rng_states(const std::stri
         const record::Value* step = v->find("step");
         if (!step || step->type() != record::Value::Type::Uint) return base::err(at + "no step");
         const record::Value* rng = v->find("rng");
-        if (!rng || rng->type() != record::Value::Type::Uint) {
-            // The run trace beside the state trace has "step" lines too.
-            if (v->find("draws"))
-                return base::err(at + "no rng: this is a run trace (" + std::string(RUN_TRACE) +
-                                 "); --rng-from takes the state trace (" + std::string(STATE_TRACE) +
-                                 "), whose lines carry \"rng\"");
-            return base::err(at + "no rng");
-        }
+        if (!rng || rng->type() != record::Value::Type::Uint) return base::err(at + "no rng");
         if (step->as_u64() != out.size())
             return base::err(at + "step " + std::to_string(step->as_u64()) + ", expected " + std::to_string(out.size()));
         out.push_back(static_cast<uint32_t>(rng->as_u64()));
@@ -303,47 +166,34 @@ std::string run_text(const Replay& r) {
     return out;
 }
 
-base::Result<Options, std::string> read_options(const std::vector<std::string>& args) {
+Options read_options(const std::vector<std::string>& args) {
+    // The first exact match anywhere, the program's path included; its
+    // value is the next argument as it stands. A flag that ends the list
+    // has no value.
+    const auto value = [&](std::string_view flag) -> std::optional<std::string> {
+        const auto at = find_flag(args, flag);
+        if (!at || *at + 1 >= args.size()) return std::nullopt;
+        return args[*at + 1];
+    };
     Options o;
-    bool listed = false;
-    // The program's path comes first.
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--look") {
-            o.look = true;
-            continue;
-        }
-        std::optional<std::string>* slot = a == "--replay"     ? &o.list
-                                           : a == "--map"      ? &o.map
-                                           : a == "--hero"     ? &o.hero
-                                           : a == "--out"      ? &o.out
-                                           : a == "--rng-from" ? &o.rng_from
-                                                               : nullptr;
-        if (!slot) return base::err("unknown argument " + diag::shown(a));
-        if (i + 1 == args.size())
-            return base::err(a == "--replay" ? std::string("--replay needs an action list") : a + " needs a value");
-        // Only the first of a repeated option counts; its value may look
-        // like an option.
-        if (!*slot) *slot = args[i + 1];
-        listed = listed || a == "--replay";
-        ++i;
-    }
-    if (!listed) return base::err(std::string("--replay needs an action list"));
-    if (o.hero && !o.map) return base::err(std::string("--hero needs --map (it is the hero of the new game --map puts first)"));
+    o.list = value("--replay");
+    o.look = find_flag(args, "--look").has_value();
+    o.map = value("--map");
+    o.hero = value("--hero");
+    o.out = value("--out");
+    o.rng_from = value("--rng-from");
     return o;
 }
 
 std::optional<std::string> run_cli(const Options& o) {
     const std::string& list_path = *o.list;
+    // The list reader ignores the hero without a map.
     auto actions = read_action_list(list_path, o.map, o.hero);
-    if (!actions) return plain_text(actions.error(), list_path);
-    if (actions->empty())
-        std::fprintf(stderr, "note: %s holds no action (only blank and comment lines); nothing is played\n",
-                     list_path.c_str());
+    if (!actions) return actions.error();
     std::optional<std::vector<uint32_t>> states;
     if (o.rng_from) {
         auto s = read_rng_states(*o.rng_from);
-        if (!s) return plain_text(s.error(), *o.rng_from);
+        if (!s) return s.error();
         states = std::move(*s);
     }
     std::shared_ptr<const qm::install::QmInstall> install;
@@ -361,7 +211,7 @@ std::optional<std::string> run_cli(const Options& o) {
     }
 
     auto replay = replay_traced(install, *actions, states);
-    if (!replay) return plain_action_error(replay.error(), *actions, install.get());
+    if (!replay) return replay.error();
     for (const std::string& n : replay->notes) std::fprintf(stderr, "note: %s\n", n.c_str());
     const std::string states_text = state_text(*replay, o.look);
     const auto& out = o.out;
@@ -381,13 +231,13 @@ std::optional<std::string> run_cli(const Options& o) {
 }
 
 Handled cli(const std::vector<std::string>& args) {
-    if (!find_flag(args, "--replay")) return {false, 0};
-    auto options = read_options(args);
-    if (!options) {
-        std::fprintf(stderr, "%s\n\n%s", options.error().c_str(), USAGE);
+    const auto at = find_flag(args, "--replay");
+    if (!at) return {false, 0};
+    if (*at + 1 == args.size()) {
+        std::fprintf(stderr, "--replay needs an action list\n");
         return {true, 2};
     }
-    if (auto e = run_cli(*options)) {
+    if (auto e = run_cli(read_options(args))) {
         std::fprintf(stderr, "replay: %s\n", e->c_str());
         return {true, 1};
     }

@@ -56,8 +56,9 @@ inline constexpr const char* USAGE =
     "  --out FOLDER            write morvek.jsonl and morvek-run.jsonl (random\n"
     "                          draws, notes, sounds) there instead\n";
 
-// A differential run's command line: every argument is one of the options
-// above, each option with its value (the first of a repeated one counts).
+// A differential run's options: each the first exact match among the
+// arguments, its value the argument after it (none when the flag ends the
+// list); other arguments are not looked at.
 struct Options {
     std::optional<std::string> list;
     bool look = false;
@@ -66,25 +67,17 @@ struct Options {
     std::optional<std::string> out;
     std::optional<std::string> rng_from;
 };
-// args[0] is the program's path. The error is the usage line printed
-// before the usage text.
-base::Result<Options, std::string> read_options(const std::vector<std::string>& args);
+// args[0] is the program's path.
+Options read_options(const std::vector<std::string>& args);
 
 // Handles the command line when any argument is exactly "--replay": 0 the
-// traces are written, 1 an error was printed, 2 a usage error (printed with
-// the usage). args[0] is the program's path.
+// traces are written, 1 the run failed ("replay: " and its error on the
+// standard error, nothing more), 2 "--replay" without an action list.
+// args[0] is the program's path.
 Handled cli(const std::vector<std::string>& args);
-// The body of cli: nothing, or the error text it prints after "replay: ".
+// The body of cli, with an action list: nothing, or the error text it
+// prints after "replay: ".
 std::optional<std::string> run_cli(const Options& options);
-
-// A reading error of the list or the state trace as a player reads it: the
-// path said once, the reader's words ("expected u8", "struct variant
-// Action::Cast") in plain ones.
-std::string plain_text(const std::string& error, const std::string& path);
-// A failed step's error; a map that is not one of the install's says which
-// of the install's names it was taken for.
-std::string plain_action_error(const std::string& error, const std::vector<Action>& actions,
-                               const qm::install::QmInstall* install);
 
 base::Result<Replay, std::string> replay_traced(std::shared_ptr<const qm::install::QmInstall> install,
                                                 const std::vector<Action>& actions,

@@ -143,7 +143,6 @@ std::optional<std::string> Runner::apply(const Action& action) {
             else if constexpr (std::is_same_v<A, act::Take>) take(a.slot);
             else if constexpr (std::is_same_v<A, act::Cast>) cast(a.slot, a.army);
             else if constexpr (std::is_same_v<A, act::Equip>) equip(a.slot, a.unit);
-            else if constexpr (std::is_same_v<A, act::Choose>) choose(a.dialog, a.choice);
             else static_assert(std::is_same_v<A, act::NewGame>);
         },
         action);

@@ -109,7 +109,6 @@ public:
     void wait(uint32_t hours);
     void cast(uint64_t slot, std::optional<int32_t> army);
     void equip(uint64_t slot, uint64_t unit);
-    void choose(const std::string& dialog, const std::string& choice);
     void buy(uint64_t slot);
     void sell(uint64_t slot);
     void hire(uint64_t slot);

@@ -194,15 +194,4 @@ void Runner::equip(uint64_t slot, uint64_t unit) {
     av_.push(AvKind::Sound, sound);
 }
 
-void Runner::choose(const std::string& dialog, const std::string& choice) {
-    const auto& open = game_->triggers.open;
-    const bool shown = std::any_of(open.begin(), open.end(), [&](const auto& d) {
-        return d.id == dialog && std::find(d.choices.begin(), d.choices.end(), choice) != d.choices.end();
-    });
-    if (!shown) return note("choose " + dialog + " " + choice + ": no such dialog choice open");
-    av_.push(AvKind::Sound, "InterfaceButtonDown");
-    handle(game_->pick_dialog_choice(dialog, choice));
-    if (game_->won()) screen_ = Screen::Ended;
-}
-
 }  // namespace difftest

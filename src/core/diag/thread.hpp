@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -60,8 +61,23 @@ private:
     std::shared_ptr<std::atomic<bool>> failed_;
 };
 
+// Tests: while a guard lives, `spawn` refuses threads of its name the way
+// the system refuses one it cannot start (std::system_error, EAGAIN), so a
+// starter's handling of that refusal can be seen.
+class RefuseSpawn {
+public:
+    explicit RefuseSpawn(std::string name);
+    ~RefuseSpawn();
+    RefuseSpawn(const RefuseSpawn&) = delete;
+    RefuseSpawn& operator=(const RefuseSpawn&) = delete;
+};
+// Whether a guard refuses this name.
+bool spawn_refused(std::string_view name);
+
 template <class F>
 Thread spawn(std::string name, F&& fn) {
+    if (spawn_refused(name))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread " + name);
     auto failed = std::make_shared<std::atomic<bool>>(false);
     std::thread t([name = std::move(name), fn = std::forward<F>(fn), failed]() mutable {
         name_thread(name);

@@ -1,6 +1,7 @@
 #include "core/platform/write_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,13 @@ fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_pa
 // link) is passed over, never opened.
 base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p, unsigned mode,
                                                                  const TempName& name) {
+    if (!name.counter) {
+        fs::path work = folder_of(p) / name.stem;
+        auto fd = create_fresh(work);
+        if (!fd) return base::err(fd.error());
+        if (mode != 0666 && ::fchmod(fd->get(), mode) != 0) return base::err(sys_error(work));
+        return std::make_pair(std::move(fd).value(), std::move(work));
+    }
     const std::string stem = "." + name.stem + "." + std::to_string(::getpid()) + ".";
     for (;;) {
         fs::path work = folder_of(p) / (stem + std::to_string(name.counter->fetch_add(1)) + ".tmp");

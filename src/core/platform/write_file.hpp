@@ -51,6 +51,10 @@ struct TempName {
     std::atomic<uint64_t>* counter = nullptr;
     // The file's own name and the counter every other writer shares.
     static TempName of(const std::filesystem::path& p);
+    // Exactly this name beside the file, without pid or counter (a file
+    // whose one writer is known by its temporary's name); whatever stands
+    // there, link or file, is removed first.
+    static TempName exact(std::string name) { return {std::move(name), nullptr}; }
 };
 base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                                      const TempName& name);

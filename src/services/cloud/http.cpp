@@ -1,6 +1,5 @@
 #include "services/cloud/http.hpp"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "build_info.hpp"
@@ -20,29 +19,18 @@ std::vector<std::pair<std::string, std::string>> build_headers() {
 }
 
 namespace {
-#ifdef MORVEK_DEV_NET
-constexpr bool DEV_BUILD = true;
-#else
-constexpr bool DEV_BUILD = false;
-#endif
 std::mutex LOCK;
 std::shared_ptr<Net> PUT_IN;
-
-const std::optional<update::net::Config>& developer() {
-    static const std::optional<update::net::Config> DEV =
-        developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES"));
-    return DEV;
-}
 }  // namespace
 
 std::shared_ptr<Net> platform_net() {
     std::lock_guard lock(LOCK);
     if (PUT_IN) return PUT_IN;
-    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(developer().value_or(update::net::Config{}));
+    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(run_developer_config().value_or(update::net::Config{}));
     return NET;
 }
 
-bool developer_services() { return developer().has_value(); }
+bool developer_services() { return run_developer_config().has_value(); }
 
 UseNet::UseNet(std::shared_ptr<Net> net) {
     std::lock_guard lock(LOCK);

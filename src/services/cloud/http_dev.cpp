@@ -1,6 +1,7 @@
 #include "services/cloud/http_dev.hpp"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
@@ -37,6 +38,17 @@ std::optional<update::net::Config> developer_config(bool dev_build, const char* 
         if (!host.empty()) c.connect_to.push_back(host + to);
     diag::log("http: developer services at 127.0.0.1:" + std::to_string(dev->port));
     return c;
+}
+
+const std::optional<update::net::Config>& run_developer_config() {
+#ifdef MORVEK_DEV_NET
+    constexpr bool DEV_BUILD = true;
+#else
+    constexpr bool DEV_BUILD = false;
+#endif
+    static const std::optional<update::net::Config> CONFIG =
+        developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES"));
+    return CONFIG;
 }
 
 }  // namespace cloud::http

@@ -31,4 +31,9 @@ inline const auto& describe(record::Of<DevServices>) {
 // that allows developer services; none, with a log line, otherwise.
 std::optional<update::net::Config> developer_config(bool dev_build, const char* file);
 
+// This run's: `developer_config` of this build and MORVEK_DEV_SERVICES, read
+// once, so the downloads and the service requests share one answer and one
+// log line.
+const std::optional<update::net::Config>& run_developer_config();
+
 }  // namespace cloud::http

@@ -2,6 +2,7 @@
 
 #include "services/cloud/account.hpp"
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/diag/withheld.hpp"
 
 namespace cloud {
@@ -189,7 +190,8 @@ void Worker::record(const Job& job, const api::Done& outcome) {
         return;
     }
     const api::CloudError& e = outcome.error();
-    diag::log("cloud: " + job.text() + " failed: " + e.text());
+    // The text may be the server's own: shown as every outside value is.
+    diag::log("cloud: " + job.text() + " failed: " + diag::shown(e.text()));
     {
         std::lock_guard g(common_->lock);
         Shared& s = common_->shared;

@@ -11,11 +11,11 @@ Archive Archive::at_urls(std::vector<std::string> addresses, std::uint64_t size,
     return Archive{std::move(addresses), std::move(sha256), std::move(name), size};
 }
 
-Archive archive_from(const mirror::GameEntry& entry) {
-    return Archive{entry.addresses, entry.sha256, entry.name, entry.size};
+Archive archive_from(const remote_config::Game& entry) {
+    return Archive{entry.links, entry.sha256, entry.name, entry.size};
 }
 
-Archive game() { return archive_from(mirror::identity().game); }
+Archive game() { return archive_from(remote_config::game_info()); }
 
 std::string file_page(const Archive& archive) { return archive.addresses.empty() ? std::string() : archive.addresses[0]; }
 

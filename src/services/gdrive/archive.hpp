@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/mirror/identity.hpp"
+#include "services/remote_config/config.hpp"
 
 namespace gdrive {
 
@@ -22,8 +22,9 @@ struct Archive {
                            std::string name);
 };
 
-Archive archive_from(const mirror::GameEntry& entry);
-// Stand-in for remote_config::game_info: the archive of the build's own game entry.
+Archive archive_from(const remote_config::Game& entry);
+// The current remote configuration's game entry (the built-in one until
+// another is installed).
 Archive game();
 
 // The first address, shown to the player for fetching the file by hand.

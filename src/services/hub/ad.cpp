@@ -51,7 +51,7 @@ base::Result<bool, std::string> install_ad(const Hub& hub, const AdRef& ad, cons
     fs::create_directories(folder, ec);
     if (ec) return base::err("ads: " + ec.message());
     const fs::path part = folder / (name + ".part");
-    auto got = hub.download(ad.image, part);
+    auto got = hub.download(ad.image, part, ad.size, ad.image);
     if (got) got = check_sum(part, ad.size, ad.sha256, ad.image);
     if (!got) {
         fs::remove(part, ec);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/digest/sha256.hpp"
 #include "authoring/editor/files.hpp"
 #include "core/platform/read_file.hpp"
@@ -12,6 +13,8 @@
 #include "core/search/unicode.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
+#include "services/update/download.hpp"
+#include "services/update/net/transport.hpp"
 
 namespace hub {
 
@@ -112,6 +115,16 @@ base::Result<base::Unit, std::string> check_sum(const fs::path& file, std::uint6
     if (length != size || *digest != text::ascii::lower(sha256))
         return base::err(std::string(label) + ": the file does not match the catalog");
     return base::Unit{};
+}
+
+base::Result<base::Unit, std::string> download_sized(std::string_view address, const fs::path& dest, std::uint64_t size,
+                                                     std::string_view label) {
+    auto d = update::download_one(address, dest, 900, size);
+    if (d) return base::Unit{};
+    if (d.error() != update::net::over_size(size)) return base::err(std::move(d).error());
+    diag::log(diag::shown(label) + ": " + diag::shown(diag::redact(address)) + ": the download stopped, " + d.error() +
+              " (the catalog's size)");
+    return base::err(std::string(label) + ": the file does not match the catalog");
 }
 
 Installed read_installed(const fs::path& hub) {

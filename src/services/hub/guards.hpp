@@ -30,6 +30,12 @@ bool safe_location(std::string_view location);
 base::Result<base::Unit, std::string> check_sum(const std::filesystem::path& file, std::uint64_t size,
                                                 std::string_view sha256, std::string_view label);
 
+// The file at the address into dest (`update::download_one`, 900 seconds),
+// never more than the catalog's size: a longer body fails as the check does,
+// label + ": the file does not match the catalog", and the log says why.
+base::Result<base::Unit, std::string> download_sized(std::string_view address, const std::filesystem::path& dest,
+                                                     std::uint64_t size, std::string_view label);
+
 // "installed.json" of the hub folder; empty when missing or unreadable.
 Installed read_installed(const std::filesystem::path& hub);
 // Writes the list whole; an unparsable file it replaces is kept aside first.

@@ -67,6 +67,8 @@ using Fetched = std::vector<std::pair<FileRef, Got>>;
 using Check = std::function<base::Result<base::Unit, std::string>(const std::filesystem::path&)>;
 
 inline constexpr std::uint64_t CATALOG_CAP = std::uint64_t(32) << 20;
+// The catalog error of the mirrors in a build without the project's account.
+inline constexpr std::string_view NOT_CONFIGURED = "the catalog is not configured in this build";
 
 class Hub {
 public:
@@ -80,7 +82,10 @@ public:
     base::Result<Root, std::string> root() const;
     // Read whole, at most `cap` bytes from the network (a catalog's limit unless told).
     base::Result<std::string, std::string> fetch(std::string_view path, std::uint64_t cap = CATALOG_CAP) const;
-    base::Result<base::Unit, std::string> download(std::string_view path, const std::filesystem::path& dest) const;
+    // At most `size` bytes (the catalog's) from the network; the label names
+    // the file in the message of a longer body.
+    base::Result<base::Unit, std::string> download(std::string_view path, const std::filesystem::path& dest,
+                                                   std::uint64_t size, std::string_view label) const;
     Installed installed() const;
     base::Result<Catalog, std::string> catalog() const;
     // The live catalog, cached for the remote sources.

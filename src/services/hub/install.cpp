@@ -71,13 +71,13 @@ auto each_address(const FileRef& f, Try&& attempt) -> decltype(attempt(std::stri
 base::Result<base::Unit, std::string> Hub::download_checked(const FileRef& file, const fs::path& dest,
                                                             const Check& check) const {
     if (!over_mirrors(file) || file.path.size() < 8) {
-        if (auto d = download(file.path, dest); !d) return d;
+        if (auto d = download(file.path, dest, file.size, file.path); !d) return d;
         return check(dest);
     }
     return each_address(file, [&](const std::string& a) -> base::Result<base::Unit, std::string> {
         std::error_code ec;
         fs::remove(dest, ec);
-        if (auto d = update::download_one(a, dest, 900); !d) return base::err(std::move(d).error());
+        if (auto d = download_sized(a, dest, file.size, file.path); !d) return d;
         return check(dest);
     });
 }
@@ -114,7 +114,7 @@ base::Result<Fetched, std::string> Hub::fetch_files(std::string_view id, const s
                     if (a == f.path) return wrapped_from(f, a, w, true);
                     std::error_code ec;
                     fs::remove(b, ec);
-                    if (auto d = update::download_one(a, b, 900); !d) return base::err(std::move(d).error());
+                    if (auto d = download_sized(a, b, f.size, f.path); !d) return base::err(std::move(d).error());
                     if (auto c = check_sum(b, f.size, f.sha256, f.path); !c) return base::err(std::move(c).error());
                     auto r = platform::read_file(b);
                     if (!r) return base::err(diag::redact(a) + ": " + r.error().text);

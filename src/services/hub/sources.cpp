@@ -11,6 +11,7 @@
 #include "services/hub/guards.hpp"
 #include "services/hub/mock.hpp"
 #include "services/mirror/host.hpp"
+#include "services/mirror/identity.hpp"
 #include "services/mirror/pauses.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/record/record.hpp"
@@ -211,7 +212,8 @@ base::Result<std::string, std::string> Hub::fetch(std::string_view path, std::ui
     }
 }
 
-base::Result<base::Unit, std::string> Hub::download(std::string_view path, const fs::path& dest) const {
+base::Result<base::Unit, std::string> Hub::download(std::string_view path, const fs::path& dest, std::uint64_t size,
+                                                    std::string_view label) const {
     const std::string name(path);
     for (int attempt = 1;; ++attempt) {
         std::error_code ec;
@@ -226,8 +228,7 @@ base::Result<base::Unit, std::string> Hub::download(std::string_view path, const
             if (ec) return base::err(name + ": " + ec.message());
             return base::Unit{};
         }
-        if (auto d = update::download_one(resolve(std::get<std::string>(*base), path), dest, 900); !d)
-            r = base::err(std::move(d).error());
+        r = download_sized(resolve(std::get<std::string>(*base), path), dest, size, label);
         if (r || attempt == 3 || !mirror::is_throttle(r.error())) return r;
         diag::log(shown(name) + ": throttled, another try after the host's pause: " + shown(r.error()));
     }
@@ -248,7 +249,10 @@ base::Result<Catalog, std::string> Hub::catalog() const {
     if (!std::holds_alternative<Source::Mirrors>(source.is))
         return read_index([&](std::string_view n) { return fetch(n); });
     const auto accept = [](std::string_view body) { return static_cast<bool>(Catalog::parse(body)); };
-    for (const std::string& address : ordered_mirrors()) {
+    const std::vector<std::string> mirrors = ordered_mirrors();
+    // A build without the project's account names no mirror: nothing is asked.
+    if (mirrors.empty() && !mirror::project_configured()) return base::err(std::string(NOT_CONFIGURED));
+    for (const std::string& address : mirrors) {
         auto c = read_index([&](std::string_view n) -> base::Result<std::string, std::string> {
             const std::string at = resolve(address, n);
             const fs::path copy =
@@ -320,13 +324,13 @@ base::Result<std::string, std::string> Hub::wrapped_from(const FileRef& file, st
                                                          const fs::path& dest, bool direct) const {
     std::error_code ec;
     fs::remove(dest, ec);
-    if (direct) {
-        if (auto d = update::download_one(address, dest, 900); !d) return base::err(std::move(d).error());
-    } else if (auto d = download(address, dest); !d) {
-        return base::err(std::move(d).error());
-    }
     if (!file.archive_size || !file.archive_sha256)
         return base::err(file.path + ": the archive's size and SHA-256 are not in the catalog");
+    if (direct) {
+        if (auto d = download_sized(address, dest, *file.archive_size, file.path); !d) return base::err(std::move(d).error());
+    } else if (auto d = download(address, dest, *file.archive_size, file.path); !d) {
+        return base::err(std::move(d).error());
+    }
     if (auto c = check_sum(dest, *file.archive_size, *file.archive_sha256, file.path); !c)
         return base::err(std::move(c).error());
     // The member must be the file the catalog describes, so no more than its size is read.

@@ -1,11 +1,16 @@
 // Who the project is on the network: its own server, the code host's names,
-// its account there and the game archive it publishes. One block of owner
-// inputs for the build; tests put in an identity of their own.
+// its account there and the game archive it publishes. They come from one
+// build setting (MORVEK_PROJECT), empty unless the build names them: a
+// fetch from an account nobody here owns would let whoever registers it
+// steer the feed and the hub. Tests put in an identity of their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/base/result.hpp"
 
 namespace mirror {
 
@@ -26,14 +31,28 @@ struct Identity {
     std::string object_host;   // where files of a repository are served from
     GameEntry game;            // the built-in game archive entry
 
+    // Whether the build names the project: an account and its own server.
+    bool configured() const { return !account.empty() && !own_host.empty(); }
     // The account's pages host: the account, ".", the pages domain.
     std::string pages_host() const;
     // "https://" + own host + "/hub".
     std::string own_base() const;
 };
 
-// The identity the program was built with.
+// The setting's "key=value" words, separated by blanks: "account" and
+// "own" (the own server) are needed by any setting that is not empty;
+// "site", "api", "pages", "assets" and "objects" name the code host's
+// hosts (its public names when left out); "game_size" and "game_sha256"
+// the published game archive. An empty setting gives the empty identity.
+base::Result<Identity, std::string> parse_identity(std::string_view setting);
+
+// The identity the program was built with (empty, with a log line, when
+// the setting does not read).
 const Identity& build_identity();
+
+// Whether the identity in use names the project; without one, logs
+// "services: no project account in this build" the first time it is asked.
+bool project_configured();
 
 // The identity in use: the build's, unless a test put in its own.
 const Identity& identity();

@@ -79,7 +79,8 @@ std::string in_quotes(std::string_view s) {
 // Only the own server may receive the services' requests (and with them
 // account keys).
 bool allowed_api_host(std::string_view address) {
-    return text::ascii::lower(mirror::host_of(address)) == text::ascii::lower(mirror::identity().own_host);
+    const mirror::Identity& id = mirror::identity();
+    return id.configured() && text::ascii::lower(mirror::host_of(address)) == text::ascii::lower(id.own_host);
 }
 
 // The entries that pass, each dropped one logged.
@@ -190,8 +191,10 @@ base::Result<Config, std::string> Config::parse(std::string_view document) {
 
 Config Config::builtin() {
     const mirror::Identity& id = mirror::identity();
-    const std::string site = "https://" + id.site_host + "/" + id.account;
     Config c;
+    // A build without the project's account names no address at all.
+    if (!id.configured()) return c;
+    const std::string site = "https://" + id.site_host + "/" + id.account;
     c.update_feed = {id.own_base() + "/pages/morvek-community/releases.json",
                      "https://" + id.api_host + "/repos/" + id.account + "/morvek/releases?per_page=30"};
     c.hub = {id.own_base() + "/" + id.account + "/morvek-community/releases/latest/download",
@@ -214,6 +217,7 @@ Config Config::builtin() {
 
 std::vector<std::string> config_addresses() {
     const mirror::Identity& id = mirror::identity();
+    if (!id.configured()) return {};
     return {id.own_base() + "/pages/morvek/config.json", "https://" + id.pages_host() + "/morvek/config.json"};
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
+#include "services/mirror/identity.hpp"
 #include "services/mirror/pauses.hpp"
 #include "core/platform/folders.hpp"
 #include "core/platform/read_file.hpp"
@@ -77,13 +78,16 @@ void write_cache(std::string_view bytes) {
         diag::log("remote config: the cache is not written: " + ec.message());
         return;
     }
-    // The atomic replace removes its temporary file when it fails.
-    if (auto w = platform::replace_file(*path, bytes); !w)
+    // Through "remote-config.json.part"; the atomic replace removes it when it fails.
+    if (auto w = platform::replace_file(*path, bytes, 0666, platform::TempName::exact("remote-config.json.part")); !w)
         diag::log("remote config: the cache is not written: " + w.error().text);
 }
 
 void start() {
     mirror::remove_old_pref();
+    // Without the project's account there is nothing to fetch, and a
+    // cached configuration of another build would name its addresses.
+    if (!mirror::project_configured()) return;
     std::optional<std::string> cached = read_cache();
     if (cached)
         if (auto c = Config::parse(*cached)) install(Pick{std::move(*c), "cached config (the last start's)", {}, {}});

@@ -11,6 +11,7 @@
 #include "core/diag/secret.hpp"
 #include "core/diag/thread.hpp"
 #include "services/mirror/pauses.hpp"
+#include "services/remote_config/config.hpp"
 #include "services/telemetry/active.hpp"
 
 namespace server_status {
@@ -67,6 +68,11 @@ bool start_probe(bool has_account, const ProbeConfig& config) {
         return false;
     }
     return true;
+}
+
+bool start_probe(bool has_account) {
+    const remote_config::Config c = remote_config::current();
+    return start_probe(has_account, ProbeConfig{c.telemetry, c.api});
 }
 
 std::uint8_t mark(bool telemetry_allowed, bool has_account, std::uint32_t state_code) {

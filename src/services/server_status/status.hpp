@@ -25,6 +25,9 @@ struct ProbeConfig {
 // an account or telemetry is allowed, the status is unknown and no probe
 // started before. True when a probe thread started.
 bool start_probe(bool has_account, const ProbeConfig& config);
+// The same over the current remote configuration: whether it allows
+// telemetry, and its service addresses. Start-up calls this once.
+bool start_probe(bool has_account);
 
 // The address the probe asks: trailing "/" removed, "/healthz" added.
 std::string health_address(std::string address);

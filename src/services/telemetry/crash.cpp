@@ -7,6 +7,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
+#include "core/diag/withheld.hpp"
 #include "core/digest/sha256.hpp"
 #include "core/platform/folders.hpp"
 #include "services/telemetry/files.hpp"
@@ -45,7 +46,7 @@ std::string cut_chars(std::string s, std::size_t n) {
 // writing leaves the first whole file.
 void write_pending(const fs::path& dir, std::string_view json) {
     const fs::path tmp = dir / (std::string(PENDING_FILE) + ".part");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     std::size_t done = 0;
     while (done < json.size()) {
@@ -98,7 +99,8 @@ void note_panic(std::string_view text) noexcept {
         std::unique_lock lock(SCREEN_MUTEX, std::try_to_lock);
         if (lock.owns_lock()) p.screen = SCREEN;
         if (lock.owns_lock()) lock.unlock();
-        p.panic_text = std::string(text);
+        // Held keys never reach the disk, nor what is sent from it.
+        p.panic_text = diag::without_withheld(text);
         write_pending(dir, record::to_text(p));
     } catch (...) {
     }
@@ -135,7 +137,8 @@ std::vector<std::string> log_tail(std::string_view log, const sanitize::Paths& p
     }
     const std::size_t from = lines.size() > LOG_LINES ? lines.size() - LOG_LINES : 0;
     std::vector<std::string> out;
-    for (std::size_t i = from; i < lines.size(); ++i) out.push_back(cut_chars(paths.clean(lines[i]), LINE_CHARS));
+    for (std::size_t i = from; i < lines.size(); ++i)
+        out.push_back(cut_chars(paths.clean(diag::without_withheld(lines[i])), LINE_CHARS));
     return out;
 }
 
@@ -181,7 +184,7 @@ std::optional<Ask> collect(Hub& hub, const std::optional<fs::path>& log, const s
     r.screen = p->screen.empty() ? "unknown" : p->screen;
     r.at = p->at;
     r.settings = settings;
-    r.panic_text = cut_chars(paths.clean(p->panic_text), PANIC_CHARS);
+    r.panic_text = cut_chars(paths.clean(diag::without_withheld(p->panic_text)), PANIC_CHARS);
     r.log = std::move(lines);
     r.has_save = newest.has_value();
     Ask ask{state::new_install_id(), newest};

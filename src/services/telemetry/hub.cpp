@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <system_error>
 
 #include "core/diag/init.hpp"
 #include "core/diag/log.hpp"
@@ -275,11 +276,16 @@ void start(std::optional<fs::path> qm_folder) {
         HUB_RAW.store(HUB.get(), std::memory_order_release);
     }
     native::arm((folder / crash::PENDING_FILE).string());
-    auto thread = diag::spawn("telemetry", [shared] {
-        transport::Live live;
-        worker::run(*shared, live, [] { return worker::bases(); }, [] { return now_secs(); });
-    });
-    thread.detach();
+    // A sender that cannot start leaves the front in place: items are
+    // queued and a later run sends them.
+    try {
+        diag::spawn("telemetry", [shared] {
+            transport::Live live;
+            worker::run(*shared, live, [] { return worker::bases(); }, [] { return now_secs(); });
+        }).detach();
+    } catch (const std::system_error& e) {
+        diag::log(std::string("telemetry: the sender does not start: ") + e.what());
+    }
 }
 
 void install_loaded(bool consider_mods) {

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "core/diag/alt_stack.hpp"
+#include "core/diag/withheld.hpp"
 
 namespace telemetry::native {
 
@@ -51,7 +52,7 @@ _Unwind_Reason_Code capture(struct _Unwind_Context* ctx, void* arg) {
 // earlier whole report.
 void write_report(std::size_t len) {
     if (len == 0) return;
-    const int fd = ::open(PART_PATH, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(PART_PATH, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return;
     std::size_t done = 0;
     while (done < len) {
@@ -82,7 +83,12 @@ void copy_panic(std::string_view message, std::string_view location) noexcept {
             HOOK_MSG_BUF[n++] = (b >= 0x20 && b <= 0x7E) ? c : ' ';
         }
     };
-    put(message);
+    // A held key in the message stays on the device; without memory for
+    // the check, the message stays out.
+    try {
+        put(diag::without_withheld(message));
+    } catch (...) {
+    }
     put(location);
     HOOK_MSG_LEN.store(n, std::memory_order_release);
 }

@@ -33,13 +33,14 @@ void remove_quietly(const std::filesystem::path& p) {
 }  // namespace
 
 base::Status<std::string> download_one(std::string_view address, const std::filesystem::path& path,
-                                       std::uint32_t time_limit) {
+                                       std::uint32_t time_limit, std::uint64_t expected_size) {
     if (auto e = net::address_error(address)) return base::err(*e);
     auto part = part_of(path);
     net::Stream s;
     s.address = address;
     s.path = part;
     s.time_limit = time_limit;
+    s.size_limit = expected_size;
     auto r = net::current()->stream(s);
     if (!r) {
         remove_quietly(part);

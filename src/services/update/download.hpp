@@ -17,9 +17,11 @@
 namespace update {
 
 // Writes "<path>.part" and renames it over the path once the body is whole;
-// the ".part" is removed on failure.
+// the ".part" is removed on failure. The caller names the size it expects
+// (the catalog's, the depth model's): a body that goes past it stops with
+// `net::over_size` of that size, so no download fills the disk.
 base::Status<std::string> download_one(std::string_view address, const std::filesystem::path& path,
-                                       std::uint32_t time_limit);
+                                       std::uint32_t time_limit, std::uint64_t expected_size);
 
 using Progress = std::function<void(std::uint64_t size)>;
 using Cancel = std::function<bool()>;

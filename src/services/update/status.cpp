@@ -6,6 +6,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
+#include "services/mirror/identity.hpp"
 #include "services/remote_config/config.hpp"
 #include "services/update/restart.hpp"
 
@@ -19,6 +20,11 @@ std::atomic<bool> ENABLED{false};
 std::atomic<std::uint64_t> GENERATION{0};
 
 void run_check() {
+    // A build without the project's account has no feed to ask.
+    if (!mirror::project_configured()) {
+        set(CheckFailed{"no release feed in this build"});
+        return;
+    }
     const Version own = current();
     auto found = feed_from(remote_config::update_feed(), PLATFORM_ASSET, own);
     if (!found) {

@@ -68,7 +68,7 @@ TEST(ActionLine, RefusesWithTheReadersMessages) {
         {R"({"op":"OK"})",
          "unknown variant `OK`, expected one of `new_game`, `click_map`, `wait`, `key`, `answer`, `ok`, `battle_auto`, "
          "`battle_act`, `battle_pass`, `snapshot`, `buy`, `sell`, `hire`, `heal`, `resurrect`, `learn`, `take`, `cast`, "
-         "`equip`, `choose` at line 1 column 10"},
+         "`equip` at line 1 column 10"},
         {R"({"op":"click_map","x":1})", "missing field `y` at line 1 column 24"},
         {R"({"op":"click_map","x":1,"y":2,"x":3})", "duplicate field `x` at line 1 column 36"},
         {R"({"op":"wait","hours":-1})", "invalid value: integer -1, expected u32 at line 1 column 24"},

@@ -186,13 +186,30 @@ TEST(DiffCli, FindsItsFlagAndExitsWithItsCodes) {
     EXPECT_EQ(cli({"morvek", "--replayx", "-replay", "list"}).handled, false);
     EXPECT_EQ(cli_run({"morvek", "--out", "x", "--replay"}).code, 2);
     CliRun usage = cli_run({"morvek", "--replay"});
-    EXPECT_EQ(usage.err, std::string("--replay needs an action list\n\n") + difftest::USAGE);
+    EXPECT_EQ(usage.err, "--replay needs an action list\n") << "the line alone, no usage after it";
 
+    // A failing run says one line, "replay: " and the error, and nothing more.
     morvek_test::TempDir dir;
     const std::string missing = (dir.path() / "none.jsonl").string();
     CliRun m = cli_run({"morvek", "--replay", missing});
     EXPECT_EQ(m.code, 1);
     EXPECT_EQ(m.err.rfind("replay: " + missing + ": ", 0), 0u) << m.err;
+    EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 1) << m.err;
+
+    // The list reader's error is the run's error as the reader gave it.
+    const std::string bogus = write(dir, "c.jsonl", "# one\n{\"op\":\"bogus\"}\n");
+    CliRun b = cli_run({"morvek", "--replay", bogus});
+    auto read = read_action_list(bogus, std::nullopt, std::nullopt);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().rfind("line 2: unknown variant `bogus`, expected one of `new_game`", 0), 0u) << read.error();
+    EXPECT_EQ(b.err, "replay: " + read.error() + "\n");
+
+    // "--hero" without "--map" is not looked at, malformed or not; a flag
+    // that ends the arguments gives no value and no error.
+    const std::string demo = write(dir, "d.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n");
+    CliRun h = cli_run({"morvek", "--replay", demo, "--hero", "seven", "--out"});
+    EXPECT_EQ(h.code, 0) << h.err;
+    EXPECT_EQ(h.err, "");
 
     const std::string first_not_new = write(dir, "a.jsonl", "{\"op\":\"ok\"}\n");
     CliRun f = cli_run({"morvek", "--replay", first_not_new});
@@ -252,27 +269,27 @@ Replay play_example(const std::string& list_path) {
     return played.ok() ? std::move(*played) : Replay{};
 }
 
-TEST(DiffReplay, TheExamplePackagePlaysToItsStorysVictory) {
+// A package's story dialog waits for an answer that no action of a list
+// gives (no screen of play answers one either): the example opens on it.
+TEST(DiffReplay, TheExamplePackageOpensOnItsStorysFirstDialog) {
     const std::string list = (EXAMPLES / "hello-story.jsonl").string();
     const Replay english = play_example(list);
     morvek_test::expect_golden("difftest/hello_story_states.jsonl", state_text(english, true));
-    ASSERT_EQ(english.looks.size(), 2u);
-    EXPECT_EQ(at(english.looks[1], "ended"), record::Value("Victory"));
-    EXPECT_EQ(at(english.looks[1], "screen"), record::Value("ended"));
-
-    auto actions = read_action_list(list, std::nullopt, std::nullopt);
-    ASSERT_TRUE(actions.ok());
-    Runner r;
-    for (const Action& a : *actions) ASSERT_EQ(r.apply(a), std::nullopt);
-    EXPECT_TRUE(r.game().won());
+    ASSERT_EQ(english.looks.size(), 1u);
+    EXPECT_EQ(at(english.looks[0], "story", "id"), record::Value("road"));
+    const record::Value choices = at(english.looks[0], "story", "choices");
+    ASSERT_TRUE(choices.is_array());
+    ASSERT_EQ(choices.as_array().size(), 2u);
+    EXPECT_EQ(choices.as_array()[1], record::Value("Pay them a hundred gold."));
+    EXPECT_EQ(at(english.looks[0], "screen"), record::Value("map"));
+    EXPECT_EQ(at(english.looks[0], "ended"), record::Value());
 
     // The story speaks the language in force.
     i18n::set_override(i18n::Lang::Russian);
     const Replay russian = play_example(list);
     i18n::set_override(std::nullopt);
-    ASSERT_EQ(russian.looks.size(), 2u);
+    ASSERT_EQ(russian.looks.size(), 1u);
     EXPECT_EQ(at(russian.looks[0], "story", "title"), record::Value("Дорожный страж"));
-    EXPECT_EQ(at(russian.looks[1], "ended"), record::Value("Victory"));
 
     // Its archive plays the same game.
     morvek_test::TempDir dir;
@@ -283,8 +300,7 @@ TEST(DiffReplay, TheExamplePackagePlaysToItsStorysVictory) {
                             "z.close()\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string archived = write(dir, "hello-story.jsonl",
-                                       R"({"op":"new_game","map":"","hero":1,"package":"hello-story.mvpack"})" "\n"
-                                       R"({"op":"choose","dialog":"road","choice":"pay"})" "\n");
+                                       R"({"op":"new_game","map":"","hero":1,"package":"hello-story.mvpack"})" "\n");
     EXPECT_EQ(state_text(play_example(archived), true), state_text(english, true));
 }
 

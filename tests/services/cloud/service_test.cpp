@@ -268,7 +268,7 @@ TEST(CloudService, TwoProcessesShareAnAccountThroughALinkCode) {
 
     const std::string log_a = morvek_test::read_file(a / "morvek.log"), log_b = morvek_test::read_file(b / "morvek.log");
     EXPECT_NE(log_a.find("cloud: probe <key>"), std::string::npos) << log_a;
-    EXPECT_NE(log_b.find("cloud: Refresh failed: unauthorized"), std::string::npos) << log_b;
+    EXPECT_NE(log_b.find("cloud: Refresh failed: \"unauthorized\""), std::string::npos) << log_b;
     const std::string device = morvek_test::cloud::BlankLocal().device_id();
     for (const auto* log : {&log_a, &log_b}) {
         EXPECT_EQ(log->find(key_a), std::string::npos) << *log;

@@ -155,7 +155,7 @@ TEST(CloudWorker, APushFailureReplacesASyncRetryAndOthersAreNotRetried) {
 
 TEST(CloudWorker, ASyncWhosePullFailsDoesNotPushAndAFailurePauses) {
     Rig rig;
-    rig.net->then(409, R"({"error":"stale"})");
+    rig.net->then(409, R"({"error":"stale\nline"})");
     ::testing::internal::CaptureStderr();
     rig.run(Job::Sync{});
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -163,9 +163,10 @@ TEST(CloudWorker, ASyncWhosePullFailsDoesNotPushAndAFailurePauses) {
     const auto& s = rig.common->shared;
     EXPECT_EQ(s.status, Status::Failed);
     EXPECT_TRUE(s.paused);
-    EXPECT_EQ(s.error->text(), "conflict: stale");
+    EXPECT_EQ(s.error->text(), "conflict: stale\nline");
     EXPECT_FALSE(s.last_sync);
-    EXPECT_NE(log.find("cloud: Sync failed: conflict: stale"), std::string::npos) << log;
+    // The server's text stays on the line, escaped.
+    EXPECT_NE(log.find("cloud: Sync failed: \"conflict: stale\\nline\"\n"), std::string::npos) << log;
     EXPECT_FALSE(rig.worker->retry());
 }
 

@@ -4,6 +4,7 @@
 // whole when installs run together.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "services/hub/guards.hpp"
@@ -214,6 +215,49 @@ TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
     EXPECT_NE(log.find("https://other.test/a.qmm: from https://other.test/a.qmm"), std::string::npos) << log;
     EXPECT_EQ(log.find("secret"), std::string::npos) << log;
     EXPECT_EQ(net.server.count("/a.qmm"), 1);
+}
+
+// A hub archive that never ends: the download stops once it passes the
+// catalog's size, nothing on disk ever grows past that, and the log says why.
+TEST_F(HubServer, AnArchiveThatNeverEndsStopsAtItsCatalogSize) {
+    Route endless = Route::text(std::string(65536, 'z'));
+    endless.endless = true;
+    // Paced, so the watch below sees the file grow.
+    endless.pace = std::chrono::milliseconds(20);
+    net.server.route("/h/mods/big.zip", endless);
+    const std::uint64_t size = 300000;
+    auto f = th::file_ref("mods/big.zip", "big.zip", std::string(size, 'z'));
+    f.archive = true;
+    hub::Catalog c;
+    c.entries = {th::entry("big", Kind::Mod, {f})};
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> most{0};
+    std::thread watch([&] {
+        while (!done) {
+            std::error_code ec;
+            for (auto it = fs::recursive_directory_iterator(dir.path(), ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                std::error_code sec;
+                if (it->is_regular_file(sec)) most = std::max<std::uint64_t>(most, it->file_size(sec));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ::testing::internal::CaptureStderr();
+    auto r = hub.install(c, "big", true);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    done = true;
+    watch.join();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "mods/big.zip: the file does not match the catalog");
+    EXPECT_NE(log.find("\"mods/big.zip\": \"https://other.test/h/mods/big.zip\": the download stopped, the file is "
+                       "over 300000 bytes (the catalog's size)"),
+              std::string::npos)
+        << log;
+    EXPECT_LE(most.load(), size) << "the disk never holds more than the catalog's size";
+    EXPECT_GT(most.load(), 0u) << "the watch saw the download";
+    EXPECT_FALSE(fs::exists(dir.path() / "downloads"));
+    EXPECT_FALSE(hub::read_installed(dir.path()).has("big"));
 }
 
 }  // namespace

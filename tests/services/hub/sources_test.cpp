@@ -138,7 +138,7 @@ TEST_F(HubServed, AFolderSourceReadsOnlyInsideItself) {
     EXPECT_TRUE(h.catalog());
     EXPECT_EQ(h.fetch("https://other.test/x").error(), "https://other.test/x: not a path inside the hub folder");
     EXPECT_EQ(h.fetch("../x").error(), "../x: not a path inside the hub folder");
-    EXPECT_EQ(h.download("https://other.test/x", dir.path() / "d").error(),
+    EXPECT_EQ(h.download("https://other.test/x", dir.path() / "d", 1, "x").error(),
               "https://other.test/x: not a path inside the hub folder");
 }
 

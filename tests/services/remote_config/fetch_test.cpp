@@ -7,8 +7,6 @@
 #include <chrono>
 #include <thread>
 
-#include <unistd.h>
-
 #include "services/mirror/pauses.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -164,14 +162,28 @@ TEST_F(RemoteConfigFetch, AnUnwritableCacheIsLoggedAndTheFreshConfigurationStill
     EXPECT_EQ(got[2], "remote config: using the fresh from " + std::string(OWN_CONFIG));
     EXPECT_TRUE(remote_config::telemetry_allowed());
 
-    // A folder that refuses new files: no temporary file is left behind.
+    // A folder in the cache file's place refuses the rename: the fresh
+    // configuration still comes in, and no temporary is left behind.
     std::filesystem::remove(home / "Library" / "Caches");
+    std::filesystem::create_directories(cache / "in the way");
+    got = resolve(std::nullopt);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[1].starts_with("remote config: the cache is not written: ")) << got[1];
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(cache.parent_path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"remote-config.json"});
+}
+
+TEST_F(RemoteConfigFetch, TheCacheIsWrittenThroughItsPartFileNeverThroughALinkThere) {
+    net.server.route(OWN_PATH, Route::text(GOOD));
     std::filesystem::create_directories(cache.parent_path());
-    if (::geteuid() == 0) return;  // root writes anyway
-    std::filesystem::permissions(cache.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_TRUE(resolve(std::nullopt)[1].starts_with("remote config: the cache is not written: "));
-    std::filesystem::permissions(cache.parent_path(), std::filesystem::perms::owner_all);
-    EXPECT_TRUE(std::filesystem::is_empty(cache.parent_path()));
+    const auto outside = home / "outside.txt";
+    write_file(outside, "kept");
+    std::filesystem::create_symlink(outside, cache.parent_path() / "remote-config.json.part");
+    resolve(std::nullopt);
+    EXPECT_EQ(read_file(cache), GOOD);
+    EXPECT_EQ(read_file(outside), "kept") << "the link in the temporary's place is replaced, not followed";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cache.parent_path() / "remote-config.json.part")));
 }
 
 }  // namespace

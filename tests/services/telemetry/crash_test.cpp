@@ -4,6 +4,10 @@
 
 #include <fstream>
 
+#include "core/diag/panic.hpp"
+#include "core/diag/thread.hpp"
+#include "core/diag/withheld.hpp"
+#include "services/telemetry/native.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "services/telemetry/support.hpp"
@@ -141,6 +145,27 @@ TEST(TelemetryCrash, APanicLeavesThePendingFileWithTheScreen) {
         if ((std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all) !=
             std::filesystem::perms::owner_all)
             return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// An account key that a failing upload names in its panic stays on the
+// device: neither the pending report nor the native hook's copy holds it.
+TEST(TelemetryCrash, AHeldKeyInAPanicIsNotInTheStoredReport) {
+    const int code = morvek_test::in_child([] {
+        morvek_test::TempDir home("home");
+        morvek_test::set_env("HOME", home.path().string());
+        for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
+        const std::string key = "k3y-7f9a2c41d0e6";
+        diag::withhold(key, "<account key>");
+        diag::spawn("upload", [&] { diag::panic("the upload for " + key + " failed"); }).join();
+        const std::string stored = read_file(home / "Documents/Morvek/telemetry/crash-pending.json");
+        if (stored.empty()) return 1;
+        if (stored.find(key) != std::string::npos) return 2;
+        if (stored.find("the upload for <account key> failed") == std::string::npos) return 3;
+        const std::string hook(telemetry::native::HOOK_MSG_BUF, telemetry::native::HOOK_MSG_LEN.load());
+        if (hook.find(key) != std::string::npos || hook.find("<account key>") == std::string::npos) return 4;
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/child.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
@@ -27,7 +29,15 @@ TEST(TelemetryState, FileMatchesItsGoldenFormAndReadsBack) {
     EXPECT_EQ(telemetry::state::load(dir.path()), s);
 
     ASSERT_TRUE(telemetry::state::save(dir.path(), State{}));
-    morvek_test::expect_golden("telemetry/state-default.json", morvek_test::read_file(dir / "state.json"));
+    const std::string empty = morvek_test::read_file(dir / "state.json");
+    morvek_test::expect_golden("telemetry/state-default.json", empty);
+
+    // The same records as Python's own JSON writer puts them.
+    morvek_test::TempDir py("state-py");
+    const std::string cmd = "python3 " + std::string(MORVEK_TEST_DATA) + "/telemetry/golden.py " + py.path().string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(morvek_test::read_file(py / "state.json"), text);
+    EXPECT_EQ(morvek_test::read_file(py / "state-default.json"), empty);
 }
 
 TEST(TelemetryState, DamagedFilesReadAsTheDefaultAndUnknownKeysAreDropped) {

@@ -74,13 +74,19 @@ TEST(DownloadOne, TakesTheNameOnlyWhenWhole) {
     net.server.route("/hub/gone", Route::text("no", 404));
     auto dest = dir / "file.bin";
     write_file(dest, "old");
-    EXPECT_TRUE(update::download_one("https://own.test/hub/f", dest, 10));
+    EXPECT_TRUE(update::download_one("https://own.test/hub/f", dest, 10, data.size()));
     EXPECT_EQ(read_file(dest), data);
     EXPECT_FALSE(std::filesystem::exists(dir / "file.bin.part"));
     auto other = dir / "other.bin";
-    auto r = update::download_one("https://own.test/hub/cut", other, 10);
+    // A body past the size the caller expects stops there and takes no name.
+    auto over = update::download_one("https://own.test/hub/f", other, 10, data.size() - 1);
+    EXPECT_EQ(over ? std::string() : over.error(), update::net::over_size(data.size() - 1));
+    EXPECT_EQ(update::net::over_size(299999), "the file is over 299999 bytes");
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_FALSE(std::filesystem::exists(dir / "other.bin.part"));
+    auto r = update::download_one("https://own.test/hub/cut", other, 10, data.size());
     EXPECT_EQ(r ? std::string() : r.error(), "stalled");
-    auto g = update::download_one("https://own.test/hub/gone", other, 10);
+    auto g = update::download_one("https://own.test/hub/gone", other, 10, data.size());
     EXPECT_EQ(g ? std::string() : g.error(), "HTTP 404");
     EXPECT_FALSE(std::filesystem::exists(other));
     EXPECT_FALSE(std::filesystem::exists(dir / "other.bin.part"));

@@ -1,6 +1,11 @@
 #include "formats/qm/gfx/png.hpp"
 
 #include <png.h>
+#include <stb/stb_image.h>
+
+#include <cstring>
+
+#include "formats/qm/gfx/bmp.hpp"
 
 namespace qm::gfx {
 
@@ -43,6 +48,44 @@ std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side) {
         return std::nullopt;
     }
     return out;
+}
+
+namespace {
+
+// JPEG and GIF (its first frame) through stb_image, the size read from the
+// header before any pixel is.
+std::optional<Image> decode_stb(std::string_view bytes, uint32_t max_side) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(data, size, &w, &h, &n) || w <= 0 || h <= 0 || uint32_t(w) > max_side ||
+        uint32_t(h) > max_side)
+        return std::nullopt;
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+    if (!pixels) return std::nullopt;
+    std::optional<Image> out;
+    if (w > 0 && h > 0 && uint32_t(w) <= max_side && uint32_t(h) <= max_side) {
+        out = unset(uint32_t(w), uint32_t(h));
+        std::memcpy(out->rgba.data(), pixels, out->rgba.size());
+    }
+    stbi_image_free(pixels);
+    return out;
+}
+
+}  // namespace
+
+std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side) {
+    if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return decode_png(bytes, max_side);
+    if (bytes.starts_with("BM")) {
+        auto bmp = decode_bmp(bytes_of(bytes));
+        if (!bmp || bmp->width == 0 || bmp->height == 0 || bmp->width > max_side || bmp->height > max_side)
+            return std::nullopt;
+        return std::move(*bmp);
+    }
+    if (bytes.starts_with("\xff\xd8\xff") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+        return decode_stb(bytes, max_side);
+    return std::nullopt;
 }
 
 }  // namespace qm::gfx

@@ -1,6 +1,7 @@
 // RGBA pictures as PNG bytes, for the pictures the program writes (scripted
 // shots, the exit picture, photo mode's shots), and PNG bytes from outside
-// (hub previews, promos, the holiday sleigh) read back under a size cap.
+// (hub previews, promos, the holiday sleigh) read back under a size cap,
+// and the other picture formats promos come in.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,8 @@ inline constexpr uint32_t MAX_OUTSIDE_SIDE = 4096;
 // The pixels of PNG bytes; none when they do not decode or the header's
 // size is above max_side on either side (checked before any pixel is read).
 std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
+// A picture from outside in a format its bytes tell (PNG, a Windows bitmap,
+// JPEG or GIF), under the same size cap; none for any other.
+std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
 
 }  // namespace qm::gfx

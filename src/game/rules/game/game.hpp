@@ -572,8 +572,6 @@ public:
     void recount_if_hero(const triggers::Who& holder);
     std::string story_text(std::string_view key) const;
     void act(const triggers::Act& action, const triggers::Story& story, triggers::Moments& queue);
-    // The player picks a choice of a story dialog he was shown: recorded.
-    std::vector<Event> pick_dialog_choice(std::string_view dialog, std::string_view choice);
     // The AI armies forget their cached view of the hero and the hero's
     // building defence is taken afresh.
     void recount_hero();

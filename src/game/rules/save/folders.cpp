@@ -184,6 +184,10 @@ std::optional<fs::path> default_dir() {
     return *app / "saves";
 }
 
+void tidy_root() {
+    if (const auto root = default_dir()) tidy_temps(*root);
+}
+
 void set_install(fs::path install) {
     std::lock_guard lock(INSTALL_LOCK);
     CURRENT_INSTALL = std::move(install);

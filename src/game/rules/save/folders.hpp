@@ -27,6 +27,11 @@ namespace fs = std::filesystem;
 // data folder's "saves".
 std::optional<fs::path> default_dir();
 
+// Removes the temporaries a killed write left in the saves root (the
+// settings' ".settings.json.<pid>.<n>.tmp", say); start-up calls it, install
+// or none.
+void tidy_root();
+
 void set_install(fs::path install);
 std::optional<fs::path> install_dir();
 fs::path saves_dir_of(const fs::path& root, const fs::path& install);

@@ -293,27 +293,4 @@ void Game::attach_story(const tr::Story& s) {
     story = std::make_shared<const tr::Story>(s);
 }
 
-std::vector<Event> Game::pick_dialog_choice(std::string_view dialog, std::string_view choice) {
-    auto recorded = recording::actions::scope(
-        *this, recording::actions::PickDialogChoice{std::string(dialog), std::string(choice)});
-    auto open = std::find_if(triggers.open.begin(), triggers.open.end(), [&](const tr::PendingDialog& d) {
-        return d.id == dialog && std::find(d.choices.begin(), d.choices.end(), choice) != d.choices.end();
-    });
-    if (open == triggers.open.end()) return {};
-    triggers.open.erase(open);
-    if (!story) return {};
-    const std::shared_ptr<const tr::Story> held = story;
-    tr::Moments queue;
-    if (const tr::DialogDef* d = held->dialog(dialog))
-        for (const tr::Choice& c : d->choices)
-            if (c.id == choice) {
-                for (const tr::Act& a : c.acts) act(a, *held, queue);
-                break;
-            }
-    queue.items.push_back(tr::When{tr::moment::DialogChoice{std::string(dialog), std::string(choice)}});
-    auto [events, fired] = run_queue_counted(*held, std::move(queue));
-    for (Event& e : std::exchange(effect_events, {})) events.push_back(std::move(e));
-    return events;
-}
-
 }  // namespace rules::game

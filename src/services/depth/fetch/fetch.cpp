@@ -9,20 +9,12 @@
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "core/platform/folders.hpp"
+#include "services/mirror/identity.hpp"
 #include "services/update/download.hpp"
 
 namespace depth::fetch {
 
 namespace {
-
-// The published network: owner inputs, to be filled from the release asset
-// the program ships against. A zero size means none is published yet, so no
-// file counts as the model and a download fails its check.
-const Source PUBLISHED{
-    "https://github.com/morvek-game/morvek/releases/download/depth-model-v1/depth-anything-v2-small-fp16-266.onnx",
-    0,
-    "",
-};
 
 std::mutex& source_lock() {
     static std::mutex m;
@@ -34,7 +26,7 @@ std::optional<Source>& override_source() {
 }
 Source current() {
     std::lock_guard g(source_lock());
-    return override_source() ? *override_source() : PUBLISHED;
+    return override_source() ? *override_source() : published();
 }
 
 struct Phase {
@@ -68,7 +60,18 @@ void run_download() {
 
 }  // namespace
 
-const Source& published() { return PUBLISHED; }
+// The published network, a release asset of the project's account: none
+// in a build without the account. Its size and digest are owner inputs; a
+// zero size means none is published yet, so no file counts as the model
+// and nothing is downloaded.
+Source published() {
+    const mirror::Identity& id = mirror::identity();
+    if (!id.configured()) return Source{"", 0, ""};
+    return Source{"https://" + id.site_host + "/" + id.account +
+                      "/morvek/releases/download/depth-model-v1/depth-anything-v2-small-fp16-266.onnx",
+                  0, ""};
+}
+
 
 void use_source(Source source) {
     std::lock_guard g(source_lock());
@@ -130,6 +133,7 @@ base::Status<std::string> check(const std::filesystem::path& path, uint64_t size
 
 base::Status<std::string> download(const std::filesystem::path& folder) {
     const Source source = current();
+    if (source.address.empty() || source.size == 0) return base::err(std::string("no depth model is published for this build"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return base::err(system_error(folder, ec));
@@ -142,7 +146,9 @@ base::Status<std::string> download(const std::filesystem::path& folder) {
         std::lock_guard g(ph.lock);
         if (ph.phase == 1 && source.size > 0) ph.percent = uint8_t(std::min<uint64_t>(bytes * 100 / source.size, 99));
     };
-    const auto r = update::stream_watched(source.address, part, 0, 900, false, 0, progress, [] { return false; });
+    // Never more than the published size: a longer body fails as over it.
+    const auto r = update::stream_watched(source.address, part, 0, 900, false, 0, progress, [] { return false; },
+                                          source.size);
     base::Status<std::string> outcome = base::Unit{};
     if (!r)
         outcome = base::err(r.error());

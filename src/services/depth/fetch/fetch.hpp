@@ -21,8 +21,9 @@ struct Source {
     uint64_t size = 0;
     std::string sha256;
 };
-// The published file.
-const Source& published();
+// The published file, a release asset of the project's account (no address
+// in a build without one).
+Source published();
 // Another source in its place for the rest of the process (a local server).
 void use_source(Source source);
 

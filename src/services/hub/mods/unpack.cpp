@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "services/hub/guards.hpp"
 #include "core/platform/fd.hpp"
 #include "core/platform/read_file.hpp"
@@ -54,6 +55,69 @@ std::string name_text(std::string_view raw) {
     return out;
 }
 
+std::uint64_t le(const unsigned char* p, int n) {
+    std::uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+bool read_at(int fd, std::uint64_t at, std::size_t n, std::string& out) {
+    out.resize(n);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, out.data() + done, n - done, static_cast<off_t>(at + done));
+        if (r <= 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+// The raw member names of the zip's central directory, in its order; none
+// when the directory cannot be found or read (the reader then says why).
+// The reader takes each member's name from its local header, which a
+// damaged or crafted archive may give otherwise.
+std::optional<std::vector<std::string>> central_names(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 22) return std::nullopt;
+    const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t tail_n = std::min<std::uint64_t>(size, 22 + 65535);
+    std::string tail;
+    if (!read_at(fd, size - tail_n, tail_n, tail)) return std::nullopt;
+    const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+    std::optional<std::uint64_t> end;
+    for (std::uint64_t i = tail_n - 22 + 1; i-- > 0;)
+        if (le(t + i, 4) == 0x06054b50) {
+            end = i;
+            break;
+        }
+    if (!end) return std::nullopt;
+    std::uint64_t count = le(t + *end + 10, 2), dir_size = le(t + *end + 12, 4), dir_at = le(t + *end + 16, 4);
+    if ((count == 0xFFFF || dir_size == 0xFFFFFFFF || dir_at == 0xFFFFFFFF) && *end >= 20 &&
+        le(t + *end - 20, 4) == 0x07064b50) {
+        std::string rec;
+        if (!read_at(fd, le(t + *end - 20 + 8, 8), 56, rec)) return std::nullopt;
+        const auto* r = reinterpret_cast<const unsigned char*>(rec.data());
+        if (le(r, 4) != 0x06064b50) return std::nullopt;
+        count = le(r + 32, 8);
+        dir_size = le(r + 40, 8);
+        dir_at = le(r + 48, 8);
+    }
+    if (dir_at > size || dir_size > size - dir_at || dir_size > (std::uint64_t(1) << 30)) return std::nullopt;
+    std::string dir;
+    if (!read_at(fd, dir_at, dir_size, dir)) return std::nullopt;
+    const auto* d = reinterpret_cast<const unsigned char*>(dir.data());
+    std::vector<std::string> names;
+    std::uint64_t at = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (dir_size - at < 46 || le(d + at, 4) != 0x02014b50) return std::nullopt;
+        const std::uint64_t n = le(d + at + 28, 2), extra = le(d + at + 30, 2), comment = le(d + at + 32, 2);
+        if (dir_size - at - 46 < n + extra + comment) return std::nullopt;
+        names.emplace_back(dir.data() + at + 46, n);
+        at += 46 + n + extra + comment;
+    }
+    return names;
+}
+
 }  // namespace
 
 base::Result<std::vector<std::string>, std::string> unpack_zip(const fs::path& zip, const fs::path& dest) {
@@ -77,6 +141,20 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
     const std::string too_big = at + ": unpacks to more than " + std::to_string(budget >> 20) + " MiB";
     if (declared > budget) return base::err(too_big);
 
+    // Each member is written under its local header's name: that name must
+    // be one the directory lists, so a listing of the archive and what is
+    // unpacked never differ.
+    // (The reader gives "\\" as "/", so the two are compared that way.)
+    const auto slashed = [](std::string n) {
+        std::replace(n.begin(), n.end(), '\\', '/');
+        return n;
+    };
+    std::multiset<std::string> central;
+    if (auto c = central_names(fd.get()))
+        for (const std::string& n : *c) central.insert(slashed(n));
+    else
+        return base::err(at + ": not a zip (no central directory)");
+
     if (::lseek(fd.get(), 0, SEEK_SET) != 0)
         return base::err(at + ": " + std::error_code(errno, std::generic_category()).message());
     auto reader = qm::unpack::ArchiveReader::open(fd.get(), qm::unpack::Format::Zip);
@@ -98,6 +176,8 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         if (!*next) break;
         const qm::unpack::Member& m = **next;
         std::string name = name_text(m.raw);
+        if (auto it = central.find(slashed(m.raw)); it != central.end()) central.erase(it);
+        else return base::err(at + ": damaged: the member " + diag::shown(name) + " is named otherwise in its directory");
         if (m.dir_flag || name.ends_with('/') || name.ends_with('\\')) {
             if (auto s = (*reader)->skip(); !s) return base::err(at + ": " + s.error());
             continue;

@@ -118,7 +118,7 @@ struct Transfer {
             return true;
         }
         if (stream->size_limit && written + n > *stream->size_limit) {
-            failure = "the file is over " + std::to_string(*stream->size_limit) + " bytes";
+            failure = over_size(*stream->size_limit);
             return false;
         }
         auto w = platform::write_all(file.get(), std::string_view(data, n), stream->path);

@@ -28,12 +28,6 @@ namespace update::net {
 
 namespace {
 
-#ifdef MORVEK_DEV_NET
-constexpr bool DEV_BUILD = true;
-#else
-constexpr bool DEV_BUILD = false;
-#endif
-
 std::mutex SLOT_LOCK;
 std::shared_ptr<Transport>& slot() {
     static std::shared_ptr<Transport> t;
@@ -59,14 +53,15 @@ std::string shown_address(std::string_view address) {
 
 }  // namespace
 
+std::string over_size(std::uint64_t limit) { return "the file is over " + std::to_string(limit) + " bytes"; }
+
 std::shared_ptr<Transport> current() {
     std::lock_guard guard(SLOT_LOCK);
     auto& t = slot();
     // Developer services take the downloads too: the feed and the
     // configuration then come from the local services tool.
     if (!t)
-        t = std::make_shared<Curl>(
-            cloud::http::developer_config(DEV_BUILD, std::getenv("MORVEK_DEV_SERVICES")).value_or(Config{}));
+        t = std::make_shared<Curl>(cloud::http::run_developer_config().value_or(Config{}));
     return t;
 }
 

@@ -39,7 +39,7 @@ struct Stream {
     std::uint32_t time_limit = 3600;
     bool more = false;              // more addresses follow: a slow transfer gives up early
     std::uint64_t threshold = 0;    // bytes a window must bring when more follow
-    std::optional<std::uint64_t> size_limit;  // the file may not grow past this
+    std::optional<std::uint64_t> size_limit;  // the file may not grow past this: over_size(limit)
     const std::atomic<bool>* cancel = nullptr;
 };
 
@@ -70,6 +70,9 @@ public:
 private:
     std::shared_ptr<Transport> old_;
 };
+
+// The failure of a body that would grow a file past its size limit.
+std::string over_size(std::uint64_t limit);
 
 // The first test every address passes: "not an https address: ..." unless
 // it starts with "https://", "not a URL: ..." when it holds a NUL, a

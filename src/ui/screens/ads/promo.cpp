@@ -17,7 +17,7 @@
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/chrome/image.hpp"
-#include "ui/kit/holiday/sleigh.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/screens/launch/launch.hpp"
 
 namespace ui::ads {
@@ -46,9 +46,8 @@ std::optional<Promo> promo_in(const fs::path& folder) {
     if (!url.starts_with("https://")) return std::nullopt;
     if (image.empty() || image == ".." || image.find('/') != std::string::npos || image.find('\\') != std::string::npos)
         return std::nullopt;
-    const auto picture = holiday::read_png(folder / image);
-    if (!picture) return std::nullopt;
-    const auto texture = chrome::make_texture(*picture);
+    // Its format is told by its bytes, whatever its name says.
+    const auto texture = hub_view::load_texture(folder / image);
     if (!texture) return std::nullopt;
     return Promo{*texture, ini["caption_ru"], ini["caption_en"], url, promo_name(folder.filename().string())};
 }

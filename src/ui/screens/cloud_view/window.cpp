@@ -6,6 +6,7 @@
 
 #include "services/cloud/account.hpp"
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/diag/thread.hpp"
 #include "services/hub/guards.hpp"
 #include "services/hub/hub.hpp"
@@ -90,7 +91,8 @@ void install_offered(std::vector<std::string> ids) {
                 return;
             }
             for (const std::string& id : ids)
-                if (auto r = h.install(*catalog, id, russian); !r) diag::log("hub offer: " + id + ": " + r.error());
+                if (auto r = h.install(*catalog, id, russian); !r)
+                    diag::log("hub offer: " + diag::shown(id) + ": " + diag::shown(r.error()));
         }).detach();
     } catch (const std::system_error&) {
         diag::log("hub offer: the install thread did not start");

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/diag/thread.hpp"
 #include "services/hub/guards.hpp"
 #include "services/hub/local_dir.hpp"
@@ -30,14 +31,15 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/chrome/image.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/kit/holiday/sleigh.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
-#include "ui/screens/hub_view/row_paint.hpp"
 #include "ui/screens/launch/launch.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/kit/widgets/buttons.hpp"
 #include "ui/kit/widgets/fields.hpp"
 #include "ui/kit/widgets/scrollbar.hpp"
+#include "ui/kit/widgets/shapes.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 
@@ -263,6 +265,8 @@ HubView HubView::on_mods() {
 }
 
 void HubView::compute_updates() {
+    // Read whenever the installed list or the catalog changes, never per frame.
+    active_mod = hub ? hub::mods::active_mod(hub->dir) : std::nullopt;
     updates.clear();
     const hub::Catalog* c = shown();
     if (!hub || !c) return;
@@ -387,44 +391,146 @@ struct Layout {
     bool phone, narrow;
 };
 
+constexpr Color GOLD{0.85f, 0.7f, 0.35f, 1}, CHIP_FILL{0, 0, 0, 0.35f};
+
+Color with_alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+std::string languages_line(const hub::Entry& e) {
+    std::vector<std::string> langs;
+    for (const std::string& code : e.languages)
+        langs.push_back(code == "ru"   ? std::string(i18n::tr("Russian"))
+                        : code == "en" ? std::string(e.machine_translated ? i18n::tr("English (machine translation)")
+                                                                          : i18n::tr("English"))
+                                       : code);
+    return i18n::fill(i18n::tr("Languages: {list}"), {{"list", joined(langs)}});
+}
+
+// The narrow head's chips: kind, version, date, rating and test status,
+// rows centred in the width. Gives y below them.
+float chips(float x, float y, float W, float s, float k, float small, const hub::Entry& e) {
+    std::vector<std::pair<std::string, Color>> labels{{kind_name(e.kind), MUTED}};
+    if (!search::unicode::trim(e.version).empty()) labels.push_back({"v" + e.version, MUTED});
+    if (!e.added.empty()) labels.push_back({e.added, MUTED});
+    if (e.rating)
+        labels.push_back({"+" + std::to_string(e.rating->up) + " / -" + std::to_string(e.rating->down), GREEN});
+    static constexpr std::pair<const char*, Color> STATUS[] = {
+        {"Works fully", GREEN}, {"Works partly", ACCENT}, {"Does not start", RED}, {"Not checked yet", MUTED}};
+    const auto& [status, colour] = STATUS[std::min<size_t>(size_t(e.status), 3)];
+    labels.push_back({std::string(i18n::tr(status)), colour});
+    std::vector<std::string> texts;
+    for (const auto& l : labels) texts.push_back(l.first);
+    const std::vector<float> widths = label_widths(texts, small, 10 * s, W);
+    const float h = std::round(1.8f * small), gap = 8 * s;
+    // Rows of chip indices.
+    std::vector<std::vector<size_t>> rows{{}};
+    float row_w = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!rows.back().empty() && row_w + gap + widths[i] > W) rows.push_back({}), row_w = 0;
+        row_w += (rows.back().empty() ? 0 : gap) + widths[i];
+        rows.back().push_back(i);
+    }
+    float top = y - small;
+    for (const auto& row : rows) {
+        float rw = 0;
+        for (size_t i : row) rw += widths[i];
+        rw += gap * float(row.size() - 1);
+        float cx = x + (W - rw) / 2;
+        for (size_t i : row) {
+            const Rect chip{cx, top, widths[i], h};
+            chrome::fill(chip, CHIP_FILL);
+            chrome::outline(chip, 2 * k, with_alpha(GOLD, 0.55f));
+            // Smaller sizes first, then an ellipsis.
+            const float room = chip.w - 20 * s;
+            float size = small;
+            while (size > std::max(0.7f * small, 9.0f) && widgets::measure(labels[i].first, size).width > room) size -= 1;
+            const std::string shown = widgets::ellipsize(labels[i].first, room, size);
+            chrome::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
+            cx += widths[i] + gap;
+        }
+        top += h + gap;
+    }
+    return top - gap + small + 14 * s;
+}
+
 // The details of the entry, top to bottom; the content height.
 float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v, const hub::Catalog& c) {
     const float s = l.k * l.ts, x = area.x, W = area.w;
     const float heading = std::round((l.narrow ? 28 : 18) * s), small = l.narrow ? std::round(15 * s) : l.small;
     const float body = l.narrow ? std::round(16 * s) : l.main, step = (l.narrow ? 22 : 18) * s,
                 para = (l.narrow ? 24 : 19) * s;
-    float y = area.y + 22 * s;
-    if (e.picture || e.preview) {
-        const chrome::Texture* tex = v.preview && v.preview->texture ? &*v.preview->texture : nullptr;
-        const float pw = tex ? float(tex->w) : 16, ph = tex ? float(tex->h) : 9;
-        const float scale = std::min(W / pw, std::min(150 * l.k, 0.4f * area.h) / ph);
-        const Rect pic{x, area.y, pw * scale, ph * scale};
-        if (tex) chrome::tex(*tex, pic, {1, 1, 1, 1});
-        else chrome::fill(pic, {0.05f, 0.04f, 0.03f, 0.8f});
-        y = pic.y + pic.h + 16 * l.k + heading;
-    }
-    widgets::text_fit(e.title.get(english()), ACCENT, x, y, W, heading);
-    y += 22 * s;
-    std::string by = i18n::fill(search::unicode::trim(e.version).empty() ? i18n::tr("{kind} by {author}")
-                                                                          : i18n::tr("{kind} by {author}, version {version}"),
-                                {{"kind", kind_name(e.kind)}, {"author", e.author}, {"version", e.version}});
-    if (!e.added.empty()) by += " · " + e.added;
-    widgets::text_fit(by, MUTED, x, y, W, small);
-    y += step;
+    const std::string title = e.title.get(english());
     const bool has = v.installed.has(e.id);
-    const auto [label, colour] = state(c, v.installed, e);
-    if (!label.empty()) {
-        widgets::text_fit(label, colour, x, y, W, small);
+    const chrome::Texture* tex = v.preview && v.preview->texture ? &*v.preview->texture : nullptr;
+    float y = area.y;
+    if (!l.narrow) {
+        if (e.picture || e.preview) {
+            const float pw = tex ? float(tex->w) : 16, ph = tex ? float(tex->h) : 9;
+            const float scale = std::min(W / pw, std::min(150 * l.k, 0.4f * area.h) / ph);
+            const Rect pic{x, area.y, pw * scale, ph * scale};
+            if (tex) chrome::tex(*tex, pic, {1, 1, 1, 1});
+            else chrome::fill(pic, {0.05f, 0.04f, 0.03f, 0.8f});
+            y = pic.y + pic.h + 16 * l.k;
+        } else {
+            y = area.y + 22 * s;
+        }
+        widgets::text_fit(title, ACCENT, x, y, W, heading);
+        y += 22 * s;
+        std::string by = i18n::fill(search::unicode::trim(e.version).empty() ? i18n::tr("{kind} by {author}")
+                                                                              : i18n::tr("{kind} by {author}, version {version}"),
+                                    {{"kind", kind_name(e.kind)}, {"author", e.author}, {"version", e.version}});
+        if (!e.added.empty()) by += " · " + e.added;
+        widgets::text_fit(by, MUTED, x, y, W, small);
+        y += step;
+        if (e.rating) {
+            widgets::text_fit(i18n::fill(i18n::tr("Rating on the Morvek chat: +{up} / -{down}"),
+                                         {{"up", std::to_string(e.rating->up)}, {"down", std::to_string(e.rating->down)}}),
+                              MUTED, x, y, W, small);
+            y += step;
+        }
+        const auto [status, colour] = status_line(e);
+        for (const std::string& line : wrap_long(status, W, small)) {
+            chrome::shadow_text(line, colour, x, y, small);
+            y += step;
+        }
+    } else {
+        if (!e.picture && !e.preview) {
+            y = area.y + 22 * s;
+            qm_font::with_face(qm_font::Face::Title, [&] {
+                for (const std::string& line : wrap_long(title, W, heading)) {
+                    const float lw = widgets::measure(line, heading).width;
+                    chrome::shadow_text(line, ACCENT, x + (W - lw) / 2, y, heading);
+                    y += 30 * s;
+                }
+            });
+        } else {
+            const std::optional<chrome::Texture> picture = tex ? std::optional<chrome::Texture>(*tex) : std::nullopt;
+            y = area.y + hero({x, area.y, W, area.h}, picture, title, 0.45f * area.h, l.k, s) + 34 * s;
+        }
+        const std::string author = i18n::fill(i18n::tr("Author: {author}"), {{"author", e.author}});
+        const float aw = std::min(widgets::measure(author, small).width, W - 68 * s);
+        const float ax = x + (W - aw) / 2;
+        chrome::shadow_text(widgets::ellipsize(author, aw, small), MUTED, ax, y, small);
+        const float rule_y = y - 0.35f * small;
+        chrome::fill({ax - 10 * s - 24 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
+        chrome::fill({ax + aw + 10 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
+        y += step + 6 * s;
+        y = chips(x, y, W, s, l.k, small, e);
+        if ((e.status == hub::Status::Partial || e.status == hub::Status::Broken)) {
+            const std::string note(search::unicode::trim(e.status_note.get(english())));
+            if (!note.empty())
+                for (const std::string& line : wrap_long(note, W, small)) {
+                    chrome::shadow_text(line, e.status == hub::Status::Partial ? ACCENT : RED, x, y, small);
+                    y += step;
+                }
+        }
+    }
+    if (e.kind == hub::Kind::Campaign) {
+        widgets::text_fit(i18n::fill(i18n::tr("Chapters: {n}"), {{"n", std::to_string(e.map_count())}}), MUTED, x, y, W,
+                          small);
         y += step;
     }
-    if (e.kind != hub::Kind::Mod && !e.languages.empty()) {
-        std::vector<std::string> langs;
-        for (const std::string& code : e.languages)
-            langs.push_back(code == "ru"   ? std::string(i18n::tr("Russian"))
-                            : code == "en" ? std::string(e.machine_translated ? i18n::tr("English (machine translation)")
-                                                                              : i18n::tr("English"))
-                                           : code);
-        widgets::text_fit(i18n::fill(i18n::tr("Languages: {list}"), {{"list", joined(langs)}}), MUTED, x, y, W, small);
+    if (e.kind != hub::Kind::Mod) {
+        widgets::text_fit(languages_line(e), MUTED, x, y, W, small);
         y += step;
     }
     if (!has)
@@ -455,17 +561,38 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
     y += 10 * s;
     const std::string about(search::unicode::trim(e.about.get(english())));
     const std::string desc(search::unicode::trim(e.description.get(english())));
-    const std::string& text = about.empty() ? desc : about;
-    for (const std::string& line : wrap_long(text, W, body)) {
-        chrome::shadow_text(line, PARCHMENT, x, y, body);
-        y += para;
-    }
-    if (!about.empty() && !desc.empty()) {
-        widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 8 * s, W, small);
-        y += 26 * s;
-        for (const std::string& line : wrap_long(desc, W, small)) {
-            chrome::shadow_text(line, MUTED, x, y, small);
-            y += 16 * s;
+    if (!(l.narrow && about.empty() && desc.empty())) {
+        if (l.narrow) {
+            // A divider: two gold lines and a small diamond between them.
+            const float dy = y - 4 * s, mid = x + W / 2, d = 5 * s;
+            chrome::fill({x, dy, std::max(mid - 6 * s - d - x, 0.0f), l.k}, with_alpha(GOLD, 0.6f));
+            chrome::fill({mid + d + 6 * s, dy, std::max(x + W - (mid + d + 6 * s), 0.0f), l.k}, with_alpha(GOLD, 0.6f));
+            const Color diamond = with_alpha(GOLD, 0.9f);
+            widgets::triangle({mid - d, dy}, {mid, dy - d}, {mid + d, dy}, diamond);
+            widgets::triangle({mid - d, dy}, {mid + d, dy}, {mid, dy + d}, diamond);
+            y += 18 * s;
+        }
+        const std::string& text = about.empty() ? desc : about;
+        for (const std::string& line : wrap_long(text, W, body)) {
+            chrome::shadow_text(line, PARCHMENT, x, y, body);
+            y += para;
+        }
+        if (!about.empty() && !desc.empty()) {
+            if (l.narrow) {
+                widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 14 * s, W, small);
+                y += 14 * s + step;
+                for (const std::string& line : wrap_long(desc, W, small)) {
+                    chrome::shadow_text(line, MUTED, x, y, small);
+                    y += step;
+                }
+            } else {
+                widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 8 * s, W, l.small);
+                y += 26 * s;
+                for (const std::string& line : wrap_long(desc, W, l.small)) {
+                    chrome::shadow_text(line, MUTED, x, y, l.small);
+                    y += 16 * s;
+                }
+            }
         }
     }
     if (e.kind == hub::Kind::Mod) {
@@ -501,7 +628,7 @@ void ensure_preview(HubView& v, const hub::Entry& e) {
         const fs::path cached = hub::preview_path(v.hub->dir, *file);
         std::error_code ec;
         if (fs::is_regular_file(cached, ec)) {
-            if (auto img = holiday::read_png(cached)) v.preview->texture = chrome::make_texture(*img);
+            v.preview->texture = load_texture(cached);
             return;
         }
         const hub::Hub h = *v.hub;
@@ -511,10 +638,10 @@ void ensure_preview(HubView& v, const hub::Entry& e) {
     }
     if (auto got = take(v.preview->rx)) {
         if (!*got) {
-            diag::log("hub: the picture of " + e.id + " is not shown: " + got->error());
+            diag::log("hub: the picture of " + diag::shown(e.id) + " is not shown: " + diag::shown(got->error()));
             return;
         }
-        if (auto img = holiday::read_png(**got)) v.preview->texture = chrome::make_texture(*img);
+        v.preview->texture = load_texture(**got);
     }
 }
 
@@ -574,6 +701,7 @@ bool frame(HubView& v) {
     if (!details_only) {
         const Rect lr{lx, lt, l.L, float(n) * l.r};
         chrome::surface_alpha(lr, 3, 1.0f);
+        chrome::text_box_sides(lr);
         chrome::text_box_frame(lr);
         static constexpr const char* TABS[] = {"All", "Maps", "Campaigns", "Mods"};
         const float cell = l.L / float(per_row);
@@ -593,10 +721,12 @@ bool frame(HubView& v) {
         }
         const std::string before = v.search;
         const float sf = phone ? std::round(16 * k * ts) : 17;
-        widgets::text_field_sized("hub-search", v.search, false, sr, sf);
-        if (v.search.empty() && !search_focused())
-            widgets::text_fit(i18n::tr("Search…"), {0.85f, 0.8f, 0.68f, 0.7f}, sr.x + 8 * k, sr.y + sr.h / 2 + 0.35f * sf,
-                              sr.w - 16 * k, sf);
+        qm_font::legacy_metrics_if(phone, [&] {
+            widgets::text_field_sized("hub-search", v.search, false, sr, sf);
+            if (v.search.empty() && !search_focused())
+                widgets::text_fit(i18n::tr("Search…"), {0.85f, 0.8f, 0.68f, 0.7f}, sr.x + 8 * k,
+                                  sr.y + sr.h / 2 + 0.35f * sf, sr.w - 16 * k, sf);
+        });
         if (!v.search.empty() && chrome::close_button(false, sr.x + sr.w + l.g, sr.y, sr.h)) v.search.clear();
         if (v.search != before) v.first_row = 0;
 
@@ -604,10 +734,13 @@ bool frame(HubView& v) {
         if (std::holds_alternative<std::monostate>(v.catalog)) {
             widgets::text(i18n::tr("Reading the hub…"), PARCHMENT, nx, ny, l.main);
         } else if (const auto* failed = std::get_if<std::string>(&v.catalog)) {
-            const std::string text = *failed == "no address answered for the catalog"
-                                         ? std::string(i18n::tr("The catalog can't be read from any address (GitHub, the "
-                                                                "Morvek server). Check the internet."))
-                                         : i18n::fill(i18n::tr("The hub can't be read: {e}"), {{"e", *failed}});
+            const std::string text =
+                *failed == "no address answered for the catalog"
+                    ? std::string(i18n::tr("The catalog can't be read from any address (GitHub, the Morvek server). "
+                                           "Check the internet."))
+                : *failed == hub::NOT_CONFIGURED
+                    ? std::string(i18n::tr("The hub's catalog is not configured in this build of Morvek."))
+                    : i18n::fill(i18n::tr("The hub can't be read: {e}"), {{"e", *failed}});
             const auto lines = wrap_long(text, l.L - 24 * k, l.main);
             for (size_t i = 0; i < lines.size(); ++i) widgets::text(lines[i], RED, nx, ny + 20 * k * float(i), l.main);
         } else {
@@ -638,6 +771,8 @@ bool frame(HubView& v) {
                     v.details_open = true;
                 }
             }
+            // Narrow rows keep the font layer's legacy metrics.
+            qm_font::legacy_metrics_if(l.narrow, [&] {
             for (unsigned i = v.first_row; i < std::min(m, v.first_row + n); ++i) {
                 const hub::Entry& e = *list[i];
                 const Rect rr{lx + 2 * k, lt + k + float(i - v.first_row) * l.r, l.L - 4 * k - strip, l.r - 2 * k};
@@ -666,6 +801,7 @@ bool frame(HubView& v) {
                     widgets::text_fit(second, MUTED, tx, rr.y + 29 * k * ts, rr.w - 12 * k, l.small);
                 }
             }
+            });
             if (m == 0)
                 widgets::text(search::unicode::trim(v.search).empty() ? i18n::tr("Nothing here yet.")
                                                                       : i18n::tr("Nothing matches the search."),
@@ -680,10 +816,13 @@ bool frame(HubView& v) {
                                    : Rect{lx + l.L + 16 * k, ty, c.x + c.w - l.p - (lx + l.L + 16 * k), by - l.p - ty};
         ensure_preview(v, *picked);
         if (v.pick != v.pane_for) v.pane_for = v.pick, v.pane_offset = 0, v.pane_height = 0;
-        v.pane_offset = pane_scroll(v.pane_offset, v.pane_height, pane);
+        const float strip =
+            pane_scroll(v.pane_offset, v.pane_drag, pane, phone, std::max(v.pane_height - pane.h, 0.0f), k);
         {
             widgets::Clip clip(pane);
-            v.pane_height = details({pane.x, pane.y - v.pane_offset, pane.w - 4 * k, pane.h}, l, *picked, v, *cat);
+            v.pane_height = qm_font::legacy_metrics_if(l.narrow, [&] {
+                return details({pane.x, pane.y - v.pane_offset, pane.w - strip, pane.h}, l, *picked, v, *cat);
+            });
         }
         const bool idle = !v.jobs;
         const float right = pane.x + pane.w;
@@ -692,7 +831,7 @@ bool frame(HubView& v) {
         if (has) {
             // Nor is the mod in play removed: the game is loaded from its folder.
             const bool needed = !hub::needed_by(*cat, v.installed, picked->id).empty() ||
-                                (v.hub && picked->kind == hub::Kind::Mod && hub::mods::active_mod(v.hub->dir) == picked->id);
+                                (picked->kind == hub::Kind::Mod && v.active_mod == picked->id);
             Rect remove = main, update{right - 2 * l.A - 8 * k * ts, by, l.A, l.b};
             if (l.narrow) {
                 const float half = (l.A - 8 * k * ts) / 2;
@@ -735,7 +874,7 @@ bool frame(HubView& v) {
     const float mx = l.narrow ? lx : lx + 300 * k * ts, my = l.narrow ? by - 22 * k : by + 20 * k * ts;
     const float mw = l.narrow ? l.L : 260 * k * ts;
     if (v.jobs && !std::holds_alternative<std::monostate>(v.catalog))
-        widgets::text_fit(i18n::tr("Downloading…"), ACCENT, mx, my, mw, l.main);
+        chrome::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
     else if (v.message)
         widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
     else if (l.narrow && v.offline)

@@ -78,6 +78,9 @@ struct HubView {
     unsigned tab = 0;  // 0 all, 1 maps, 2 campaigns, 3 mods
     unsigned first_row = 0;
     DragState list_drag;
+    DragState pane_drag;
+    // The mod in play, read with the installed list (not every frame).
+    std::optional<std::string> active_mod;
     float pane_offset = 0;
     float pane_height = 0;
     std::optional<std::string> pane_for;

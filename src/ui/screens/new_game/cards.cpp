@@ -149,7 +149,7 @@ float card_view(const ScenarioEntry& e, bool campaign, shell::Rect card, float u
     const float dp = display::DP > 0 ? display::DP : unit;
     const std::string title = cleaned_title(shown_title(e, campaign));
     const float head = hub_view::hero({card.x + 6 * unit, card.y + 6 * unit, card.w - 12 * unit, card.h}, picture_of(e),
-                                      title, 0.45f * card.w, 18 * dp);
+                                      title, 0.45f * card.w, unit, dp);
     float y = card.y + 6 * unit + head + 16 * unit;
     const std::string& text = SCENE_TEXT.slot() ? *SCENE_TEXT.slot() : e.description;
     const shell::Color body = qm_font::FACE.slot() == qm_font::Face::Regular || qm_font::FACE.slot() == qm_font::Face::Bold

@@ -26,6 +26,7 @@
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::saves {
 
@@ -215,10 +216,20 @@ shell::Rect Book::at_design(float dx, float dy, float dw, float dh) const {
     return {x + dx * k, y + dy * k, dw * k, dh * k};
 }
 
-size_t Book::per_page() const { return rows_per_page(list_height, text_size); }
+float Book::phone_unit() const { return layout != 2 && unit > 0 ? dp / unit : 0; }
+
+size_t Book::per_page() const {
+    if (layout == 2) return rows_per_page(list_height, text_size);
+    const float u = phone_unit();
+    return u > 0 ? size_t(std::max(0.0f, std::floor((list_height - 6 * u) / (36 * u)))) : 0;
+}
+
+float Book::row_pitch() const { return layout == 2 ? 29 * text_size : 36 * phone_unit(); }
 
 shell::Rect Book::row_rect(size_t shown) const {
-    return at_design(17, 64 + 29 * text_size * float(shown), 560, 27 * text_size);
+    if (layout == 2) return at_design(17, 64 + 29 * text_size * float(shown), 560, 27 * text_size);
+    const float u = phone_unit();
+    return at_design(17, 60 + 4 * u + 36 * u * float(shown), 560, 34 * u);
 }
 
 Book Book::at(std::string_view title, bool in_game, bool save_screen, bool load_screen) {
@@ -228,23 +239,67 @@ Book Book::at(std::string_view title, bool in_game, bool save_screen, bool load_
     return b;
 }
 
-Book Book::place(bool, bool save_screen, bool load_screen) {
+Book Book::place(bool in_game, bool save_screen, bool load_screen) {
     Book b;
+    b.dp = display::DP;
     b.k = chrome::k();
     b.text_size = std::max(display::TEXT_SIZE, 1.0f);
     const float ts = b.text_size;
-    float design_h = 443 + 28 * ts + 11;
-    if (save_screen && ts > 1) design_h += 28 * ts + 6;
-    b.growth = (design_h - 482) * b.k;
     const shell::Size sc = widgets::screen_size();
+    const float sw = float(sc.w), sh = float(sc.h);
+    // An upright phone: the book's phone form, scaled as the upright game layout scales a 594 x 482 window.
+    float u = 0;
+    if (b.dp > 0 && sh > sw) {
+        const window_layout::Placement r = window_layout::portrait_game_now(594, 482);
+        if (r.placed && r.k > 0) {
+            b.unit = r.k;
+            u = b.dp / r.k;
+        }
+    }
+    b.layout = u > 0 ? (load_screen ? 1 : 0) : 2;
+    float design_h = u > 0 ? 60 + 436 * u : 443 + 28 * ts + 11;
+    if (u == 0 && save_screen && ts > 1) design_h += 28 * ts + 6;
+
+    // Where the layouts put it: the game's over a game, the title's from the menus.
+    const bool game = save_screen || in_game;
+    window_layout::Placement pl = game ? window_layout::portrait_game_now(594, design_h)
+                                       : window_layout::portrait_title_now(594, design_h);
+    if (!pl.placed)
+        pl = game ? window_layout::sideways_game_now(594, design_h) : window_layout::sideways_now(594, design_h);
+    if (pl.placed && pl.k > 0) b.k = pl.k;
     b.width = 594 * b.k;
     b.height = design_h * b.k;
-    b.x = std::round((float(sc.w) - b.width) / 2);
-    b.y = std::round(std::max(0.0f, (float(sc.h) - b.height) / 2));
+    if (pl.placed) {
+        b.x = pl.x;
+        b.y = pl.y;
+    } else if (game) {
+        b.x = std::round((sw - b.width) / 2);
+        b.y = std::round(std::max(0.0f, (sh - chrome::bar_height() - b.height) / 2));
+    } else {
+        b.x = std::round((sw - b.width) / 2);
+        b.y = std::min(190 * b.k, sh - b.height);
+    }
+    // Above the on-screen keyboard, the first row kept in sight.
+    if (display::KEYBOARD > 0) {
+        const float top = display::safe_area().top, keys = sh - display::KEYBOARD;
+        if (b.y + b.height > keys) {
+            if (b.height <= keys - top) b.y = std::max(keys - b.height, top);
+            else b.y = top - (u > 0 ? 60 + 4 * u : 64) * b.k;
+        }
+    }
+    b.growth = (design_h - 482) * b.k;
+    if (u > 0) {
+        b.button_y = 60 + 378 * u;
+        b.button_height = 46 * u;
+        b.list_height = load_screen ? 356 * u - 24.1875f : 360 * u;
+        b.tab_line = load_screen ? 60 + 364 * u - 24.1875f : 60 + 368 * u;
+        return b;
+    }
     b.button_y = 443;
     b.button_height = 28 * ts;
     if (load_screen) {
-        const float t = 21.6f;
+        // The tab strip is taller on phones held sideways.
+        const float t = b.dp == 0 ? 21.6f : 14 * b.dp / b.k;
         b.list_height = 418.8125f - t - 60 - 16;
         b.tab_line = 418.8125f - t;
         b.tabbed = true;
@@ -329,6 +384,7 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
     const size_t page = per_page();
     const bool blocked = widgets::BLOCKED.slot();
     const shell::Rect area = at_design(17, 60, 574, list_height);
+    widgets::swipe_rows(area, row_pitch() * k);
     if (!blocked && widgets::pointer_in(area.x, area.y, area.w, area.h)) {
         const float step = widgets::wheel();
         if (step < 0 && first + page < rows.size()) ++first;

@@ -131,6 +131,9 @@ struct Book {
     static Book place(bool in_game, bool save_screen, bool load_screen);
     // The rectangle of the visible row at that position from the first.
     shell::Rect row_rect(size_t shown) const;
+    // The design distance between rows, and the phone form's unit (0 on the desktop layout).
+    float row_pitch() const;
+    float phone_unit() const;
     void page(std::string_view left, std::string_view right) const;
     RowsOut rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const;
     // A design rectangle of the window on the screen.

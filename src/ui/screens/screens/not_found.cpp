@@ -35,6 +35,7 @@ constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1}, LABEL_OFF{0.6f, 0.6f, 0.58f, 1
 constexpr size_t SHOWN_MISSING = 5;
 
 inline constinit local::Local<float> TEXT_SCROLL{[] { return 0.0f; }};
+inline constinit local::Local<hub_view::DragState> TEXT_DRAG{[] { return hub_view::DragState{}; }};
 // What the end of the text last told: archives found and the unpacking's state.
 inline constinit local::Local<std::pair<size_t, size_t>> NEWS{[] { return std::pair<size_t, size_t>(0, 0); }};
 
@@ -118,7 +119,9 @@ std::vector<std::string> paragraphs(bool phone) {
     } else {
         if (failure) out.push_back(*failure);
         out.push_back(std::string(i18n::tr("Download it by hand:")));
-        out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", archive_page()}}));
+        // A build without the project's account has no link to give.
+        if (const std::string page = archive_page(); !page.empty())
+            out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
         out.push_back(std::string(i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
         out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
         out.push_back(std::string(
@@ -195,8 +198,10 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     if (missing_files() && game_import::repair_offered())
         buttons.push_back({std::string(i18n::tr(phone ? "Restore…" : "Restore the game files")), Action::Restore,
                            !game_import::REPAIR_FAILED.slot()});
-    buttons.push_back({std::string(i18n::tr("Open the link")), Action::OpenLink});
-    buttons.push_back({std::string(i18n::tr("Copy the link")), Action::CopyLink});
+    if (!archive_page().empty()) {
+        buttons.push_back({std::string(i18n::tr("Open the link")), Action::OpenLink});
+        buttons.push_back({std::string(i18n::tr("Copy the link")), Action::CopyLink});
+    }
     if (mobile::unpack_offered()) buttons.push_back({std::string(i18n::tr("Unpack the game archive")), Action::Unpack});
     buttons.push_back({std::string(i18n::tr("Check again")), Action::Recheck});
     for (BlockButton& bb : buttons) b.rows.push_back({std::move(bb)});
@@ -260,12 +265,10 @@ void draw_not_found() {
     const std::pair<size_t, size_t> news{mobile::ARCHIVES.slot().size(), mobile::UNPACK.slot().index()};
     if (std::exchange(NEWS.slot(), news) != news) TEXT_SCROLL.slot() = b.text_height;
     if (b.text_height > pane_h) {
-        offset = TEXT_SCROLL.slot() = hub_view::pane_scroll(TEXT_SCROLL.slot(), b.text_height, {x, pane_top, width, pane_h});
-        // A thin bar at the pane's right edge says there is more to read.
-        const float bar_x = x + width + 4 * s, thumb = std::max(pane_h * pane_h / b.text_height, 12 * s);
-        chrome::fill({bar_x, pane_top, 3 * s, pane_h}, {1, 1, 1, 0.12f});
-        chrome::fill({bar_x, pane_top + (pane_h - thumb) * offset / std::max(b.text_height - pane_h, 1.0f), 3 * s, thumb},
-                     {0.95f, 0.78f, 0.3f, 0.8f});
+        // The pane's own scrollbar says there is more to read.
+        hub_view::pane_scroll(TEXT_SCROLL.slot(), TEXT_DRAG.slot(), {x, pane_top, width, pane_h}, display::DP > 0,
+                              b.text_height - pane_h, s);
+        offset = TEXT_SCROLL.slot();
     } else {
         TEXT_SCROLL.slot() = 0;
     }

@@ -15,6 +15,8 @@
 #include "formats/qm/gfx/temp_dir.hpp"
 #include "formats/qm/gfx/err_text.hpp"
 
+// Its own copy, so the program's full picture reader is not displaced.
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG

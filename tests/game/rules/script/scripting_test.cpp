@@ -162,28 +162,5 @@ TEST(ScriptMeetings, AShownMeetingAfterNoonDefersTheReport) {
     EXPECT_EQ(out.front(), (game::Event{game::Met{0}}));
 }
 
-TEST(ScriptDialogs, APickedChoiceRunsOnceAndIsRecorded) {
-    Game g = demo_game();
-    g.gold = 50;
-    g.attach_story(meeting_story(g.world.armies.at(0).id = 9));
-    std::vector<game::Event> out;
-    g.meet_as(game::Met{0}, out, true);
-    ASSERT_EQ(g.triggers.open.size(), 1u);
-
-    morvek_test::Capture capture;
-    EXPECT_TRUE(g.pick_dialog_choice("gate", "never").empty()) << "a choice not offered does nothing";
-    EXPECT_EQ(g.gold, 50);
-    g.pick_dialog_choice("gate", "pay");
-    EXPECT_EQ(g.gold, 45);
-    EXPECT_EQ(std::get<pt::Int>(g.triggers.vars.at("met")).value, 11) << "the choice moment ran its trigger";
-    EXPECT_TRUE(g.triggers.open.empty());
-    g.pick_dialog_choice("gate", "pay");
-    EXPECT_EQ(g.gold, 45) << "an answered dialog takes no second pick";
-    using recording::actions::PickDialogChoice;
-    EXPECT_EQ(capture.actions(), (std::vector<recording::actions::PlayerAction>{
-                                     PickDialogChoice{"gate", "never"}, PickDialogChoice{"gate", "pay"},
-                                     PickDialogChoice{"gate", "pay"}}));
-}
-
 }  // namespace
 }  // namespace rules::script

@@ -83,6 +83,27 @@ TEST_F(HubUnpack, NotAZip) {
                     .starts_with((dir.path() / "none.zip").string() + ": "));
 }
 
+// The listing (the central directory) and the unpacked files never differ:
+// a local header that names its member otherwise is a damaged archive.
+TEST_F(HubUnpack, ALocalHeaderNamingItsMemberOtherwiseIsRefusedAsDamaged) {
+    std::string bytes = th::zip({{"good.txt", "hello"}, {"other.txt", "x"}});
+    // The first local header's name sits 30 bytes in.
+    ASSERT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04"));
+    ASSERT_EQ(bytes.substr(30, 8), "good.txt");
+    bytes.replace(30, 8, "evil.txt");
+    th::put(dir.path() / "a.zip", bytes);
+    auto r = hub::mods::unpack_zip(dir.path() / "a.zip", dest);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), (dir.path() / "a.zip").string() +
+                             ": damaged: the member \"evil.txt\" is named otherwise in its directory");
+    EXPECT_FALSE(fs::exists(dest / "evil.txt"));
+    EXPECT_FALSE(fs::exists(dest / "good.txt"));
+    // Two dots that begin a name are no step up.
+    auto ok = unpack({{"..ta/a.txt", "a"}});
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(morvek_test::read_file(dest / "..ta" / "a.txt"), "a");
+}
+
 TEST_F(HubUnpack, ModFilesListPicturesUnderTheirOwnNames) {
     const fs::path f = dir.path() / "files";
     th::put(f / "pic.ugs", "plain");

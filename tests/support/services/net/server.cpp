@@ -129,10 +129,13 @@ Server::Server(const Leaf& leaf, Tls tls) {
             return;
         }
         if (r.endless) {
+            const auto pace = r.pace;
             res.set_chunked_content_provider("application/octet-stream",
-                                             [stopping](std::size_t, httplib::DataSink& sink) {
+                                             [stopping, pace](std::size_t offset, httplib::DataSink& sink) {
                                                  static const std::string piece(PIECE, 'x');
                                                  if (*stopping) return false;
+                                                 if (pace.count() > 0 && offset > 0 && !sleep_unless(*stopping, pace))
+                                                     return false;
                                                  return sink.write(piece.data(), piece.size());
                                              });
             return;

@@ -20,9 +20,12 @@
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/screens/launch/launch.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
+#include "formats/qm/gfx/png.hpp"
 
 namespace {
 
@@ -201,6 +204,28 @@ TEST_F(Frames, WithoutAHubFolderTheScreenSaysSoAndStartsNothing) {
     EXPECT_EQ(frames(v, 1, [](uint64_t) { return ui::shell::FrameScript(); }), std::vector<bool>{false});
 }
 
+// A build without the project's account: the mirrors' catalog is not
+// configured, and the screen says so rather than blaming the internet.
+TEST_F(Frames, AHubWithoutTheProjectsCatalogSaysItIsNotConfigured) {
+    hv::HubView v;
+    v.catalog = std::string(hub::NOT_CONFIGURED);
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::vector<std::string> texts;
+    run(1, {}, [&](int) {
+        ui::text_probe::begin_frame();
+        (void)hv::frame(v);
+        ui::text_probe::LOG.with_borrow([&](const auto& l) {
+            for (const auto& d : l) texts.push_back(d.text);
+        });
+    });
+    ui::text_probe::path::PATH().reset();
+    std::string all;
+    for (const auto& t : texts) all += t + " ";
+    EXPECT_NE(all.find("is not configured in this build"), std::string::npos) << all;
+    EXPECT_EQ(all.find("Check the internet"), std::string::npos) << all;
+}
+
 // One gesture per case over an area at (0, 100, 400, 400), value 2, unit
 // 20, threshold 10: what the last frame gives and whether a tap came.
 TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
@@ -302,6 +327,125 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400), [&](int) { (void)hv::frame(v); });
     EXPECT_EQ(v.pick, picked);
     ui::display::DP = 0;
+}
+
+TEST(HubRoutines, StatusLinesAndBreakingOverLongWords) {
+    i18n::set_lang(i18n::Lang::English);
+    hub::Entry e = th::entry("e", Kind::Map, {});
+    e.status_note.en = "the last map does not load";
+    struct Case {
+        hub::Status status;
+        const char* text;
+        float g;  // the colour's green, which tells the four apart
+    };
+    for (const Case& c : {Case{hub::Status::Full, "Works fully", 0.88f},
+                          Case{hub::Status::Partial, "Works partly: the last map does not load", 0.82f},
+                          Case{hub::Status::Broken, "Does not start: the last map does not load", 0.33f},
+                          Case{hub::Status::Unknown, "Not checked yet", 0.8f}}) {
+        e.status = c.status;
+        const auto [text, colour] = hv::status_line(e);
+        EXPECT_EQ(text, c.text);
+        EXPECT_FLOAT_EQ(colour.g, c.g) << c.text;
+    }
+
+    morvek_test::ArtScreen screen;
+    screen.open();
+    EXPECT_TRUE(hv::break_long("", 100, 16).empty());
+    // A word far wider than the width comes apart into pieces that fit; a
+    // character wider than the width stays alone.
+    const std::string word(60, 'W');
+    const auto pieces = hv::break_long(word, 80, 16);
+    ASSERT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const auto& p : pieces) {
+        EXPECT_LE(ui::widgets::measure(p, 16).width, 80.0f) << p;
+        joined += p;
+    }
+    EXPECT_EQ(joined, word);
+    EXPECT_EQ(hv::break_long("WW", 1, 16), (std::vector<std::string>{"W", "W"}));
+    EXPECT_EQ(hv::break_long("Ёж", 1, 16), (std::vector<std::string>{"Ё", "ж"})) << "whole characters";
+    for (const auto& line : hv::wrap_long("a " + word + " b", 80, 16)) EXPECT_LE(ui::widgets::measure(line, 16).width, 80.0f);
+    EXPECT_EQ(hv::label_widths({"", "x"}, 16, 10, 15), (std::vector<float>{15, 15})) << "capped at the largest";
+    screen.close();
+}
+
+TEST(HubRoutines, APictureFileIsReadByItsBytesNotItsName) {
+    morvek_test::ArtScreen screen;
+    screen.open();
+    morvek_test::TempDir dir("hub-picture");
+    // A 2 x 1 bitmap named as a JPEG, a PNG named as a bitmap, and text.
+    std::string bmp(54 + 8, '\0');
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(2, uint32_t(bmp.size())), put32(10, 54), put32(14, 40), put32(18, 2), put32(22, 1);
+    bmp[26] = 1, bmp[28] = 24;
+    morvek_test::write_file(dir / "picture.jpg", bmp);
+    const auto png = qm::gfx::encode_png(3, 2, std::vector<uint8_t>(3 * 2 * 4, 200));
+    ASSERT_TRUE(png);
+    morvek_test::write_file(dir / "picture.bmp", *png);
+    morvek_test::write_file(dir / "picture.png", "not a picture");
+    const auto a = hv::load_texture(dir / "picture.jpg");
+    const auto b = hv::load_texture(dir / "picture.bmp");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(std::pair(a->w, a->h), std::pair(2u, 1u));
+    EXPECT_EQ(std::pair(b->w, b->h), std::pair(3u, 2u));
+    EXPECT_FALSE(hv::load_texture(dir / "picture.png"));
+    EXPECT_FALSE(hv::load_texture(dir / "none.png"));
+    screen.close();
+}
+
+// What the details pane says of one entry, wide and on a narrow phone: the
+// rating and test status, the chips, the author and the chapters.
+TEST_F(Frames, TheDetailsPaneTellsRatingStatusAuthorAndChapters) {
+    hub::Catalog c;
+    auto e = th::entry("vale", Kind::Campaign, {th::file_ref("maps/a.qmm", "a.qmm", "a"), th::file_ref("maps/b.qmm", "b.qmm", "b")});
+    e.title.en = "The Reed Vale";
+    e.author = "Ann";
+    e.version = "1.2";
+    e.added = "2026-10-01";
+    e.rating = hub::Rating{5, 1};
+    e.status = hub::Status::Partial;
+    e.status_note.en = "the second chapter has no ending";
+    e.languages = {"en"};
+    c.entries = {e};
+    const auto texts_of = [&](hv::HubView& v) {
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        std::vector<std::string> out;
+        run(1, {}, [&](int) {
+            ui::text_probe::begin_frame();
+            (void)hv::frame(v);
+            ui::text_probe::LOG.with_borrow([&](const auto& l) {
+                for (const auto& d : l) out.push_back(d.text);
+            });
+        });
+        ui::text_probe::path::PATH().reset();
+        return out;
+    };
+    const auto has = [](const std::vector<std::string>& texts, const std::string& t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    hv::HubView wide;
+    wide.show(c);
+    wide.pick = "vale";
+    const auto w = texts_of(wide);
+    for (const char* t : {"Rating on the Morvek chat: +5 / -1", "Works partly: the second chapter has no ending",
+                          "Chapters: 2", "Languages: English"})
+        EXPECT_TRUE(has(w, t)) << t;
+
+    screen.shell.set_screen_size({540, 1000});
+    ui::display::DP = 1.5f;
+    hv::HubView narrow;
+    narrow.show(c);
+    narrow.stage(0, "vale");
+    const auto n = texts_of(narrow);
+    ui::display::DP = 0;
+    for (const char* t : {"Author: Ann", "Campaign", "v1.2", "2026-10-01", "+5 / -1", "Works partly",
+                          "the second chapter has no ending", "Chapters: 2", "The Reed Vale"})
+        EXPECT_TRUE(has(n, t)) << t;
+    EXPECT_FALSE(has(n, "Rating on the Morvek chat: +5 / -1")) << "the narrow head has the chip instead";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,9 @@
 #include "support/temp_dir.hpp"
 #include "ui/screens/saves/cloud_tab.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace {
 
@@ -63,6 +67,69 @@ TEST(SaveBook, RowsAPageByListHeightAndTextSize) {
     EXPECT_EQ(rows_per_page(350, 1), 12u);
     EXPECT_EQ(rows_per_page(2000, 1), 12u);
     EXPECT_EQ(rows_per_page(0, 1), 1u);
+}
+
+// The book's geometry for each kind of screen: the desktop layout on a
+// desktop and on a phone held sideways (its tab strip from the display
+// unit), the phone form on an upright phone.
+TEST(SaveBook, TheGeometryFollowsTheDisplayUnitAndThePhoneForm) {
+    const float dp_before = ui::display::DP;
+    {
+        ui::shell::HeadlessShell shell({1280, 800});
+        ui::shell::set_active(&shell);
+        ui::display::DP = 0;
+        const auto load = ui::saves::Book::place(false, false, true);
+        EXPECT_EQ(load.layout, 2);
+        EXPECT_FLOAT_EQ(load.list_height, 418.8125f - 21.6f - 60 - 16);
+        EXPECT_FLOAT_EQ(load.tab_line, 418.8125f - 21.6f);
+        EXPECT_TRUE(load.tabbed);
+        // From the title menus: centred across, its top at most 190k down.
+        EXPECT_FLOAT_EQ(load.x, std::round((1280 - 594 * load.k) / 2));
+        EXPECT_FLOAT_EQ(load.y, std::min(190 * load.k, 800 - load.height));
+        EXPECT_EQ(load.per_page(), 11u);
+        EXPECT_FLOAT_EQ(load.row_rect(1).y - load.row_rect(0).y, 29 * load.k);
+        const auto save = ui::saves::Book::place(true, true, false);
+        EXPECT_FLOAT_EQ(save.list_height, 350);
+        EXPECT_FLOAT_EQ(save.tab_line, 426);
+        EXPECT_FALSE(save.tabbed);
+        ui::shell::set_active(nullptr);
+    }
+    {
+        ui::shell::HeadlessShell shell({2400, 1080});
+        ui::shell::set_active(&shell);
+        ui::display::DP = 2.5f;
+        const auto load = ui::saves::Book::place(false, false, true);
+        EXPECT_EQ(load.layout, 2) << "a phone held sideways keeps the book's desktop layout";
+        const float t = 14 * 2.5f / load.k;
+        EXPECT_FLOAT_EQ(load.list_height, 418.8125f - t - 60 - 16);
+        EXPECT_FLOAT_EQ(load.tab_line, 418.8125f - t);
+        ui::shell::set_active(nullptr);
+    }
+    {
+        ui::shell::HeadlessShell shell({1170, 2532});
+        ui::shell::set_active(&shell);
+        ui::display::DP = 3;
+        const auto r = ui::window_layout::portrait_game_now(594, 482);
+        ASSERT_TRUE(r.placed);
+        const float u = 3 / r.k;
+        for (const bool load_screen : {false, true}) {
+            const auto b = ui::saves::Book::place(true, !load_screen, load_screen);
+            EXPECT_EQ(b.layout, load_screen ? 1 : 0);
+            EXPECT_FLOAT_EQ(b.unit, r.k);
+            EXPECT_NEAR(b.height, (60 + 436 * u) * b.k, 1e-3);
+            EXPECT_FLOAT_EQ(b.button_y, 60 + 378 * u);
+            EXPECT_FLOAT_EQ(b.button_height, 46 * u);
+            const float f = load_screen ? 356 * u - 24.1875f : 360 * u;
+            EXPECT_FLOAT_EQ(b.list_height, f);
+            EXPECT_FLOAT_EQ(b.tab_line, load_screen ? 60 + 364 * u - 24.1875f : 60 + 368 * u);
+            EXPECT_EQ(b.per_page(), size_t(std::floor((f - 6 * u) / (36 * u))));
+            EXPECT_NEAR(b.row_rect(0).y, b.y + (60 + 4 * u) * b.k, 1e-3);
+            EXPECT_NEAR(b.row_rect(1).y - b.row_rect(0).y, 36 * u * b.k, 1e-3);
+            EXPECT_NEAR(b.row_rect(0).h, 34 * u * b.k, 1e-3);
+        }
+        ui::shell::set_active(nullptr);
+    }
+    ui::display::DP = dp_before;
 }
 
 TEST(SaveBook, CaretWindowShowsAllHeadOrTail) {

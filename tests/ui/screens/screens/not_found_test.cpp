@@ -10,6 +10,8 @@
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/mobile/archives.hpp"
+#include "services/mirror/identity.hpp"
+#include "support/services/net/identity.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/widgets/quiet_fonts.hpp"
@@ -123,6 +125,29 @@ TEST(NotFound, UprightPhoneKeepsNoGuideOrChatAndReservesItsHeightOnlyUpright) {
     });
     in_frame({960, 540}, [] { EXPECT_EQ(screens::upright_reserve(0.5f), 0) << "sideways"; });
     ui::display::DP = dp;
+}
+
+// The archive's link comes from the project's account: a build without one
+// keeps the steps and leaves the link and its two buttons out.
+TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
+    morvek_test::load_fonts_quietly();
+    const auto link_shown = [] {
+        bool line = false;
+        for (const std::string& p : screens::paragraphs(false)) line = line || p.starts_with("The file: https://");
+        const auto b = screens::block(false, 1, 600, 800, 800, 0);
+        return std::tuple{line, has_action(b, screens::Action::OpenLink), has_action(b, screens::Action::CopyLink)};
+    };
+    {
+        mirror::Identity id = morvek_test::net::test_identity();
+        id.game.addresses = {"https://site.test/morvek-test/morvek-community/releases/download/game/game.zip"};
+        mirror::UseIdentity with(std::move(id));
+        EXPECT_EQ(link_shown(), std::tuple(true, true, true));
+    }
+    mirror::UseIdentity none{mirror::Identity{}};
+    EXPECT_EQ(link_shown(), std::tuple(false, false, false));
+    bool steps = false;
+    for (const std::string& p : screens::paragraphs(false)) steps = steps || p.starts_with("2. Do not unpack it");
+    EXPECT_TRUE(steps);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
-#include "ui/screens/hub_view/row_paint.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/item_text/item_text.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/i18n/i18n.hpp"
 #include "core/text/utf8.hpp"
@@ -183,7 +184,7 @@ void popup_frame(bool& done) {
 
     const bool touch = display::DP > 0;
     const bool held = input::HELD.slot();
-    const bool press = input::is_mouse_button_pressed(0);
+    const bool press = input::is_mouse_button_pressed(0) && !std::exchange(p.fresh, false);
     auto idle = [&] {
         if (!touch) p.keyboard = true;
         else if (display::KEYBOARD_CLOSED) p.keyboard = false;

@@ -36,6 +36,8 @@ void follow_look(const audio::Settings& settings) {
         holiday::set_pref(false, low_light(settings));
         holiday::SNOWFALL.slot() = snowfall_env();
         const auto frame = platform::env_text("MORVEK_MENU_FRAME");
+        if (frame && platform::trim(*frame) != "cropped" && platform::trim(*frame) != "stretched")
+            platform::refuse_env("MORVEK_MENU_FRAME", "is not cropped or stretched; using stretched");
         MENU_FRAME.slot() = menu_frame_override(frame ? frame->c_str() : nullptr).value_or(MenuFrame::Stretched);
         return;
     }

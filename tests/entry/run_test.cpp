@@ -267,6 +267,49 @@ TEST_F(ScriptedRun, AtHalfTheMapResolutionTheMapIsStretchedFromHalfItsSizeAndTap
     EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find(DEMO_WALK), std::string::npos);
 }
 
+// The clock on the bar after each wait the keys began (the demo starts at
+// day 0, 8 h): 1 an hour, 4 four hours, F4 until F5, and 4 from 9 h on
+// day 1 stopped by the noon at 12 h with the day's report.
+TEST_F(ScriptedRun, TheWaitKeysMoveTheClockAndF5EndsAnEndlessWaitBeforeItSaves) {
+    PLAY(RUNS / "waits" / "script.run", 0);
+    for (const char* shot : {"stopped.png", "saved.png", "noon.png"}) expect_like_reference("waits", shot);
+    struct Case {
+        const char* shot;
+        const char* clock;
+    };
+    const Case cases[] = {{"one.png", "day 0, 9 h"},       {"four.png", "day 0, 13 h"},
+                          {"stopped.png", "day 0, 21 h"},  {"saved.png", "day 0, 21 h"},
+                          {"night.png", "day 1, 1 h"},     {"noon.png", "day 1, 12 h"}};
+    for (const Case& c : cases)
+        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt")).find(std::string("1200, month 4, ") + c.clock + "\t"),
+                  std::string::npos)
+            << c.shot << " should show " << c.clock;
+    // The endless wait ran on past what 1 and 4 give, and stopped where F5 came.
+    const std::string endless = read_file(tmp.path() / "endless.png.txt");
+    EXPECT_EQ(endless.find("day 0, 13 h\t"), std::string::npos) << endless;
+    EXPECT_NE(read_file(tmp.path() / "noon.png.txt").find("Report on resources"), std::string::npos);
+    // The F5 that ended the endless wait wrote no save; the next one did.
+    EXPECT_EQ(read_file(tmp.path() / "stopped.png.txt").find("Quick save written"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("Quick save written (F9 loads it)."), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("NOON income 20 wages 0"), std::string::npos) << play;
+}
+
+// The demo from the title to its victory with a player's keys and clicks:
+// both camps cleared, the screen that says so.
+TEST_F(ScriptedRun, AFirstPlayerWinsTheDemoWithTheKeysAndClicksOfTheScreen) {
+    PLAY(RUNS / "demo_win" / "script.run", 0);
+    for (const char* shot : {"map.png", "waited.png", "lair.png", "camp.png", "victory.png"})
+        expect_like_reference("demo_win", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    for (const char* line : {"BATTLE starts against garrison of building 8 «Bandit lair»",
+                             "BATTLE starts against garrison of building 7 «Bandit camp»", "SCREEN victory"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    EXPECT_EQ(play.find("CHEAT"), std::string::npos) << "won without the console";
+    EXPECT_NE(read_file(tmp.path() / "victory.png.txt").find("The bandits are broken"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "waited.png.txt").find("220"), std::string::npos) << "six days' income";
+}
+
 TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {
     PLAY(RUNS / "game_bar" / "script.run", 0);
     for (const char* shot : {"bar.png", "time.png", "options.png", "closed.png"}) expect_like_reference("game_bar", shot);

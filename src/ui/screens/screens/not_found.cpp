@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "services/gdrive/archive.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "formats/qm/install/problem.hpp"
+#include "formats/qm/install/advice.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -121,10 +124,14 @@ std::vector<std::string> paragraphs(bool phone) {
         out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", archive_page()}}));
         out.push_back(std::string(i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
         out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
+        // The phone's road goes through its Files app; a desktop's through
+        // its folders, the ones the install search reads.
         out.push_back(std::string(
-            i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")));
+            phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
+                  : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
         out.push_back(std::string(
             i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
+        if (!phone) out.push_back(std::string(i18n::tr(qm::install::ADVICE)));
     }
     std::vector<std::string> names;
     for (const auto& f : mobile::ARCHIVES.slot()) names.push_back(f.name);
@@ -240,6 +247,10 @@ void draw_not_found() {
     } else {
         float left = w;
         for (size_t i = 0; i < 5; ++i) left = std::min(left, main_menu::oval_rect(i).x);
+        // The panel rises as high as its text needs: it keeps clear of the
+        // title word centred above the ovals, too.
+        const float title_w = widgets::measure(i18n::tr("Quelmarch"), 64 * s).width;
+        left = std::min(left, (w - title_w) / 2 - 8 * s);
         width = std::max(left - 32 * s, 120 * s);
         area_end = h - 60 * s;
     }
@@ -317,14 +328,25 @@ float upright_reserve(float scale) {
     return 16 * scale + 8 * scale + b.full_height();
 }
 
-void open_guide() {
-    const std::string page = i18n::lang() == i18n::Lang::Russian ? "install.html" : "install-en.html";
-    (void)mobile::open_url(std::string(links::SITE) + page);
+namespace {
+
+// A page the system takes is logged; one it cannot open says so on screen.
+void open_page(std::string_view url) {
+    diag::log("link: opening " + diag::shown(url));
+    if (!mobile::open_url(url))
+        display::post_notice(i18n::fill(i18n::tr("This page cannot be opened here: {link}"), {{"link", std::string(url)}}));
 }
 
-void open_chat() { (void)mobile::open_url(links::CHAT); }
+}  // namespace
 
-void open_folder_link() { (void)mobile::open_url(archive_page()); }
+void open_guide() {
+    const std::string page = i18n::lang() == i18n::Lang::Russian ? "install.html" : "install-en.html";
+    open_page(std::string(links::SITE) + page);
+}
+
+void open_chat() { open_page(links::CHAT); }
+
+void open_folder_link() { open_page(archive_page()); }
 
 void copy_folder_link() {
     if (shell::Shell* sh = shell::active()) sh->set_clipboard(archive_page());

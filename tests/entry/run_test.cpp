@@ -281,12 +281,12 @@ TEST_F(ScriptedRun, TheWaitKeysMoveTheClockAndF5EndsAnEndlessWaitBeforeItSaves) 
                           {"stopped.png", "day 0, 21 h"},  {"saved.png", "day 0, 21 h"},
                           {"night.png", "day 1, 1 h"},     {"noon.png", "day 1, 12 h"}};
     for (const Case& c : cases)
-        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt")).find(std::string("1200, month 4, ") + c.clock + "\t"),
+        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt")).find(std::string("1200, month 4, ") + c.clock + "\n"),
                   std::string::npos)
             << c.shot << " should show " << c.clock;
     // The endless wait ran on past what 1 and 4 give, and stopped where F5 came.
     const std::string endless = read_file(tmp.path() / "endless.png.txt");
-    EXPECT_EQ(endless.find("day 0, 13 h\t"), std::string::npos) << endless;
+    EXPECT_EQ(endless.find("day 0, 13 h\n"), std::string::npos) << endless;
     EXPECT_NE(read_file(tmp.path() / "noon.png.txt").find("Report on resources"), std::string::npos);
     // The F5 that ended the endless wait wrote no save; the next one did.
     EXPECT_EQ(read_file(tmp.path() / "stopped.png.txt").find("Quick save written"), std::string::npos);

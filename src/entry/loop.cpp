@@ -128,7 +128,7 @@ LoopConfig LoopConfig::from_env() {
             at = comma + 1;
         }
         if (c.scene_open.size() != items)
-            platform::refuse_env("MORVEK_SCENE_OPEN", "is not frame:target items separated by commas; using the items "
+            platform::refuse_env("scene", "MORVEK_SCENE_OPEN", "is not frame:target items separated by commas; using the items "
                                                       "that read (" + std::to_string(c.scene_open.size()) + ")");
     }
     if (auto preset = platform::env_text("MORVEK_SCENE_PRESET")) c.preset = ui::app::parse_scene_preset(*preset);

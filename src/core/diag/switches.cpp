@@ -59,7 +59,7 @@ uint8_t detail::read_profile_env() {
             // Any value switches profiling on; only a number sets the threshold.
             const std::string_view t = ::platform::trim(v);
             if (!t.empty() && t != "0" && t != "1" && !threshold(t))
-                ::platform::refuse_env("MORVEK_PROFILE",
+                ::platform::refuse_env("profile", "MORVEK_PROFILE",
                                        "is not a whole number of milliseconds above 1; using profiling with the "
                                        "threshold of the profile file or 100 ms");
             return true;

@@ -21,7 +21,7 @@ std::optional<std::string> env_text(const char* name) {
     return std::string(s);
 }
 
-void refuse_env(const char* name, std::string_view why) {
+void refuse_env(std::string_view area, const char* name, std::string_view why) {
     static std::mutex lock;
     static std::set<std::string> said;
     {
@@ -29,7 +29,7 @@ void refuse_env(const char* name, std::string_view why) {
         if (!said.insert(name).second) return;
     }
     const char* raw = std::getenv(name);
-    diag::log(std::string(name) + "=" + diag::shown(raw ? raw : "") + " " + std::string(why));
+    diag::log(std::string(area) + ": " + name + "=" + diag::shown(raw ? raw : "") + " " + std::string(why));
 }
 
 std::string temp_dir() {

@@ -10,7 +10,7 @@ bool active() {
     const char* t = std::getenv("MORVEK_TELEMETRY");
     if (t && std::strcmp(t, "off") == 0) return false;
     // "off" is the one value it knows; the consent decides otherwise.
-    if (t) platform::refuse_env("MORVEK_TELEMETRY", "is not off; using the player's consent");
+    if (t) platform::refuse_env("telemetry", "MORVEK_TELEMETRY", "is not off; using the player's consent");
     return !std::getenv("MORVEK_SNAPSHOT") && !std::getenv("MORVEK_SCENE");
 }
 

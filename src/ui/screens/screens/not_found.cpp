@@ -54,10 +54,6 @@ std::string joined(const std::vector<std::string>& names, size_t most) {
 
 bool upright(float w, float h) { return display::DP > 0 && h > w; }
 
-// The phone form is for a phone's screen: a density is set (the desktop
-// runs with one as well) and the short side is under 600 density points.
-bool phone_screen(float w, float h) { return display::DP > 0 && std::min(w, h) < 600 * display::DP; }
-
 // What the upright title keeps for itself above and below the block: the
 // top inset, the title, the ovals at their closest and the finger strip.
 float upright_available(float scale, float h, float dp) {
@@ -101,6 +97,10 @@ void run(Action a) {
 }
 
 }  // namespace
+
+// The phone form is for a phone's screen: a density is set (the desktop
+// runs with one as well) and the short side is under 600 density points.
+bool phone_screen(float w, float h) { return display::DP > 0 && std::min(w, h) < 600 * display::DP; }
 
 float Block::heading_height() const { return 20 * scale + std::max(18 * scale, 1.1f * title_size); }
 
@@ -297,9 +297,12 @@ void draw_not_found() {
             if (phone) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
             chrome::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
-            const float tw = widgets::measure(bb.label, label).width;
-            widgets::text(bb.label, bb.enabled ? LABEL : LABEL_OFF, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * label,
-                          label);
+            // A narrow window's buttons keep their labels inside.
+            const float size = widgets::fit_size(bb.label, r.w - 8 * s, label);
+            const std::string shown = widgets::ellipsize(bb.label, r.w - 8 * s, size);
+            const float tw = widgets::measure(shown, size).width;
+            widgets::text(shown, bb.enabled ? LABEL : LABEL_OFF, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size,
+                          size);
             if (bb.enabled && (st & widgets::CLICKED)) {
                 audio::cue(0);
                 run(bb.action);

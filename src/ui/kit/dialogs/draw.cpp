@@ -395,7 +395,8 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
                 hit(list[i - 1], TipKind::Item, r);
                 // Its name under it: an icon alone (a letter without the
                 // install's pictures) tells only a mouse that hovers it.
-                const qm::data::ArtefactDef* def = game ? game->content->try_item(list[i - 1]) : nullptr;
+                if (!game) continue;
+                const qm::data::ArtefactDef* def = game->content->try_item(list[i - 1]);
                 const float column = w * s / float(n + 1) - 6 * s;
                 const std::string name = widgets::ellipsize(def ? std::string_view(def->name) : "?", column, ITEM_NAME * s);
                 centred(name, NAME_UNDER, r.x + r.w / 2, r.y + r.h + 15 * s, ITEM_NAME * s);

@@ -387,6 +387,20 @@ TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfMods) {
         EXPECT_NE(shot.find(row), std::string::npos) << row << shot;
 }
 
+// Check again on the title without an install answers that nothing changed,
+// where a press that finds nothing once said nothing.
+TEST_F(ScriptedRun, CheckAgainOnTheTitleSaysTheGameIsStillNotFound) {
+    const fs::path dir = tmp.path() / "check";
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.run") << "30 shot before.png\n35 move 122 641\n40 click left 122 641\n55 shot after.png\n"
+                                         "56 quit\n";
+    PLAY(dir / "script.run", 0);
+    const std::string said = "\tQuelmarch is still not found.";
+    EXPECT_EQ(read_file(tmp.path() / "before.png.txt").find(said), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "after.png.txt").find(said), std::string::npos)
+        << read_file(tmp.path() / "after.png.txt");
+}
+
 // The first frame of the map shows the hero's blue ring over his castle
 // (at the castle's place on the demo's first view), and a single tap on the
 // castle he stands in opens it.

@@ -76,6 +76,8 @@ void exit_now(ui::App& app, std::string_view path, int code) {
         (void)ui::cloud_store::finish(std::chrono::seconds(4));
     });
     diag::step("quitting");
+    // A run that could not go on says why where it was started, too.
+    if (code == EXIT_USAGE) diag::say(std::string(path));
     diag::log("exit: path: " + std::string(path));
     bool profiling = diag::profiling();
     auto t0 = Clock::now();

@@ -119,7 +119,18 @@ LoopConfig LoopConfig::from_env() {
         c.pace = false;
     }
     if (auto quiet = platform::env_text("MORVEK_SCENE_QUIET")) c.quiet = !quiet->empty();
-    if (auto open = platform::env_text("MORVEK_SCENE_OPEN")) c.scene_open = ui::app::parse_scene_open(*open);
+    if (auto open = platform::env_text("MORVEK_SCENE_OPEN")) {
+        c.scene_open = ui::app::parse_scene_open(*open);
+        size_t items = 0;
+        for (size_t at = 0; at <= open->size();) {
+            const size_t comma = std::min(open->find(',', at), open->size());
+            items += !platform::trim(std::string_view(*open).substr(at, comma - at)).empty();
+            at = comma + 1;
+        }
+        if (c.scene_open.size() != items)
+            platform::refuse_env("scene", "MORVEK_SCENE_OPEN", "is not frame:target items separated by commas; using the items "
+                                                      "that read (" + std::to_string(c.scene_open.size()) + ")");
+    }
     if (auto preset = platform::env_text("MORVEK_SCENE_PRESET")) c.preset = ui::app::parse_scene_preset(*preset);
     c.quit_after = entry::quit_after();
     if (auto path = platform::env_text("MORVEK_RUN_SCRIPT")) {

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
@@ -169,18 +168,12 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         else if (const auto* folder = std::get_if<std::filesystem::path>(&studio))
             if (auto problem = app.open_studio(*folder)) refused = "--studio: " + *problem;
         if (refused) {
-            std::cerr << *refused << "\n";
-            diag::log(*refused);
-            exit_now(app, "the studio cannot open", EXIT_USAGE);
+            exit_now(app, *refused, EXIT_USAGE);
         }
     }
 
     LoopConfig config = LoopConfig::from_env();
-    if (config.script_error) {
-        std::cerr << *config.script_error << "\n";
-        diag::log(*config.script_error);
-        exit_now(app, "the run script does not read", EXIT_USAGE);
-    }
+    if (config.script_error) exit_now(app, *config.script_error, EXIT_USAGE);
     // Scripted screenshots and trailers run as fast as they can draw.
     const bool trailer = [] {
         const auto* slot = ui::trailer::CONFIG.get();

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -166,23 +167,31 @@ TEST_F(Program, CheckPackagePrintsTheReport) {
     EXPECT_FALSE(fs::exists(log));
 }
 
-// A folder that is no package, and no folder where the example should be:
-// the reason on the standard error (the log, when that is no terminal),
-// exit code 2.
-TEST_F(Program, TheStudioOptionEndsOnAFolderThatIsNoPackage) {
-    const fs::path nowhere = home / "nowhere", plain = home / "plain";
+// A folder that is no package, no folder where the example should be, and a
+// run script with a bad line: exit code 2, with the reason in the log file
+// and on the standard error the program was started with.
+TEST_F(Program, TheStudioOptionAndABadRunScriptEndWithTheirReasonOnTheStandardError) {
+    const fs::path nowhere = home / "nowhere", plain = home / "plain", script = home / "bad.run";
     fs::create_directories(plain);
+    std::ofstream(script) << "10 click left 5 5\n20 jump\n";
     const std::string no_example = "--studio: name a package folder (examples/hello-story is not here)";
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--studio", nowhere.string()}, "--studio: " + nowhere.string() + " is not a folder"},
-        {{"--studio", plain.string()}, "--studio: " + plain.string() + " has no package.toml: not a package folder"},
-        {{"--studio", "-"}, "--studio: - is not a folder"},
-        {{"--studio"}, no_example},
-        {{"--studio", "--plan"}, no_example},
+    struct Case {
+        std::vector<std::string> args;
+        Env env;
+        std::string reason;
     };
-    for (const auto& [args, said] : cases) {
-        EXPECT_EQ(run(args), 2) << said;
-        EXPECT_NE(read_file(log).find(said + "\n"), std::string::npos) << said << "\n" << read_file(log);
+    const Case cases[] = {
+        {{"--studio", nowhere.string()}, {}, "--studio: " + nowhere.string() + " is not a folder"},
+        {{"--studio", plain.string()}, {}, "--studio: " + plain.string() + " has no package.toml: not a package folder"},
+        {{"--studio", "-"}, {}, "--studio: - is not a folder"},
+        {{"--studio"}, {}, no_example},
+        {{"--studio", "--plan"}, {}, no_example},
+        {{}, {{"MORVEK_RUN_SCRIPT", script.string()}}, "MORVEK_RUN_SCRIPT: line 2: \"jump\" is not a command"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.args, c.env), 2) << c.reason;
+        EXPECT_NE(read_file(log).find("] exit: path: " + c.reason), std::string::npos) << read_file(log);
+        EXPECT_NE(err.find("morvek: " + c.reason), std::string::npos) << err;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -162,6 +163,18 @@ protected:
         return seen;
     }
 
+    // The pixels of two pictures of one size that differ by more than 2 in a
+    // channel.
+    static size_t pixels_off(const Rgba& a, const Rgba& b) {
+        size_t off = 0;
+        for (size_t p = 0; p < size_t(a.w) * a.h; ++p) {
+            bool differs = false;
+            for (size_t c = 0; c < 4; ++c) differs |= std::abs(int(a.px[p * 4 + c]) - int(b.px[p * 4 + c])) > 2;
+            off += differs;
+        }
+        return off;
+    }
+
     // The shot against its reference: at most 0.1 % of the pixels may
     // differ, and by at most 2 in any channel.
     void expect_like_reference(const std::string& run, const std::string& shot, const fs::path& runs = RUNS) {
@@ -179,14 +192,8 @@ protected:
         }
         ASSERT_EQ(want->w, got->w);
         ASSERT_EQ(want->h, got->h);
-        const size_t w = got->w, h = got->h;
-        size_t off = 0;
-        for (size_t p = 0; p < w * h; ++p) {
-            bool differs = false;
-            for (size_t c = 0; c < 4; ++c) differs |= std::abs(int(got->px[p * 4 + c]) - int(want->px[p * 4 + c])) > 2;
-            off += differs;
-        }
-        EXPECT_LE(off, w * h / 1000) << shot << ": " << off << " pixels differ from the reference";
+        const size_t off = pixels_off(*got, *want);
+        EXPECT_LE(off, size_t(got->w) * got->h / 1000) << shot << ": " << off << " pixels differ from the reference";
     }
 
     morvek_test::TempDir tmp;
@@ -209,9 +216,23 @@ protected:
         ASSERT_EQ(*code, expected) << err;                                       \
     } while (0)
 
+// Sized as a scripted screenshot (its env file), where the class screen once
+// drew the strip of an on-screen keyboard that a desktop does not have.
 TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     PLAY(RUNS / "new_game" / "script.run", 0);
     for (const char* shot : {"scenarios.png", "classes.png", "world.png"}) expect_like_reference("new_game", shot);
+    const auto classes = read_png(tmp.path() / "classes.png");
+    ASSERT_TRUE(classes);
+    // The strip lay over the top 34 rows, black at 0.8 over the background
+    // (24, 22, 20): none of those rows is darker than the background.
+    size_t dark = 0;
+    for (uint32_t y = 0; y < 34; ++y)
+        for (uint32_t x = 0; x < classes->w; ++x) dark += classes->px[(size_t(y) * classes->w + x) * 4] < 20;
+    EXPECT_EQ(dark, 0u) << "a keyboard strip at the top";
+    // The desktop's install help, not the phone's Files app.
+    const std::string scenarios = read_file(tmp.path() / "scenarios.png.txt");
+    EXPECT_NE(scenarios.find("\tSet MORVEK_QM_DIR to the game's folder"), std::string::npos) << scenarios;
+    EXPECT_EQ(scenarios.find("iPhone"), std::string::npos) << scenarios;
 }
 
 // The walk the demo's taps order (the map render scale's run taps the same points).
@@ -270,6 +291,221 @@ TEST_F(ScriptedRun, AtHalfTheMapResolutionTheMapIsStretchedFromHalfItsSizeAndTap
     EXPECT_LE(largest_step(*half), 129) << "stretched twice over from its own pixels";
     EXPECT_GT(largest_step(*full), 150) << "the full-size map of the same view has sharp edges";
     EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find(DEMO_WALK), std::string::npos);
+}
+
+// The clock on the bar after each wait the keys began (the demo starts at
+// day 0, 8 h): 1 an hour, 4 four hours, F4 until F5, and 4 from 9 h on
+// day 1 stopped by the noon at 12 h with the day's report.
+TEST_F(ScriptedRun, TheWaitKeysMoveTheClockAndF5EndsAnEndlessWaitBeforeItSaves) {
+    PLAY(RUNS / "waits" / "script.run", 0);
+    for (const char* shot : {"stopped.png", "saved.png", "noon.png"}) expect_like_reference("waits", shot);
+    struct Case {
+        const char* shot;
+        const char* clock;
+    };
+    const Case cases[] = {{"one.png", "day 0, 9 h"},       {"four.png", "day 0, 13 h"},
+                          {"stopped.png", "day 0, 21 h"},  {"saved.png", "day 0, 21 h"},
+                          {"night.png", "day 1, 1 h"},     {"noon.png", "day 1, 12 h"}};
+    for (const Case& c : cases)
+        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt")).find(std::string("1200, month 4, ") + c.clock + "\n"),
+                  std::string::npos)
+            << c.shot << " should show " << c.clock;
+    // The endless wait ran on past what 1 and 4 give, and stopped where F5 came.
+    const std::string endless = read_file(tmp.path() / "endless.png.txt");
+    EXPECT_EQ(endless.find("day 0, 13 h\n"), std::string::npos) << endless;
+    EXPECT_NE(read_file(tmp.path() / "noon.png.txt").find("Report on resources"), std::string::npos);
+    // The F5 that ended the endless wait wrote no save; the next one did.
+    EXPECT_EQ(read_file(tmp.path() / "stopped.png.txt").find("Quick save written"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("Quick save written (F9 loads it)."), std::string::npos);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("NOON income 20 wages 0"), std::string::npos) << play;
+    // The notice is written once, when it turns into a toast.
+    const size_t first = play.find("MESSAGE Quick save written");
+    ASSERT_NE(first, std::string::npos) << play;
+    EXPECT_EQ(play.find("MESSAGE Quick save written", first + 1), std::string::npos) << play;
+}
+
+// The demo from the title to its victory with a player's keys and clicks:
+// both camps cleared, the screen that says so.
+TEST_F(ScriptedRun, AFirstPlayerWinsTheDemoWithTheKeysAndClicksOfTheScreen) {
+    PLAY(RUNS / "demo_win" / "script.run", 0);
+    for (const char* shot : {"map.png", "waited.png", "lair.png", "camp.png", "victory.png"})
+        expect_like_reference("demo_win", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    for (const char* line : {"BATTLE starts against garrison of building 8 «Bandit lair»",
+                             "BATTLE starts against garrison of building 7 «Bandit camp»", "SCREEN victory"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    EXPECT_EQ(play.find("CHEAT"), std::string::npos) << "won without the console";
+    EXPECT_NE(read_file(tmp.path() / "victory.png.txt").find("The bandits are broken"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "waited.png.txt").find("220"), std::string::npos) << "six days' income";
+}
+
+// The texts a shot's probe file lists: size, height, x, baseline, width, text.
+struct Drawn {
+    float size = 0, height = 0, x = 0, y = 0, width = 0;
+    std::string text;
+};
+std::vector<Drawn> drawn_texts(const std::string& file) {
+    std::vector<Drawn> out;
+    std::istringstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        Drawn d;
+        std::istringstream fields(line);
+        std::string v;
+        float* numbers[] = {&d.size, &d.height, &d.x, &d.y, &d.width};
+        for (float* n : numbers) {
+            std::getline(fields, v, '\t');
+            *n = std::stof(v);
+        }
+        std::getline(fields, d.text);
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// An endless wait that an army ends says who: the walk ends at 10:55 (175
+// minutes from 8 h), F4 waits on, the gang comes in a later hour, and the
+// battle window names it.
+TEST_F(ScriptedRun, AnEndlessWaitEndsWhenTheGangReachesTheHeroAndTheBattleSaysWhoAttacks) {
+    PLAY(RUNS / "wait_attack" / "script.run", 0);
+    for (const char* shot : {"waiting.png", "attacked.png"}) expect_like_reference("wait_attack", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    for (const char* line : {"WALK from (6, 7) to (9, 14): 9 steps, 175 min", "ENCOUNTER army 0 «Bandit gang»",
+                             "MESSAGE Bandit gang attacks!", "BATTLE starts against army 0 «Bandit gang»"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    EXPECT_NE(read_file(tmp.path() / "waiting.png.txt").find("\twaiting…\n"), std::string::npos);
+    const std::string attacked = read_file(tmp.path() / "attacked.png.txt");
+    EXPECT_NE(attacked.find("\tBattle: the army of hero Archmage against Bandit gang!"), std::string::npos);
+    const size_t at = attacked.find("1200, month 4, day 0, ");
+    ASSERT_NE(at, std::string::npos) << attacked;
+    EXPECT_GT(std::stoi(attacked.substr(at + 22)), 11) << "the wait ran past the walk's end";
+}
+
+// A click on the title's Mods link (pressed and let go within one frame)
+// opens the mods' list instead of closing it at once.
+TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfMods) {
+    PLAY(RUNS / "mods_link" / "script.run", 0);
+    expect_like_reference("mods_link", "mods.png");
+    const std::string shot = read_file(tmp.path() / "mods.png.txt");
+    for (const char* row : {"\ttype to filter\n", "\tMod: No mod\n", "\tGet mods…\n"})
+        EXPECT_NE(shot.find(row), std::string::npos) << row << shot;
+}
+
+// Check again on the title without an install answers that nothing changed,
+// where a press that finds nothing once said nothing.
+TEST_F(ScriptedRun, CheckAgainOnTheTitleSaysTheGameIsStillNotFound) {
+    const fs::path dir = tmp.path() / "check";
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.run") << "30 shot before.png\n35 move 122 641\n40 click left 122 641\n55 shot after.png\n"
+                                         "56 quit\n";
+    PLAY(dir / "script.run", 0);
+    const std::string said = "\tQuelmarch is still not found.";
+    EXPECT_EQ(read_file(tmp.path() / "before.png.txt").find(said), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "after.png.txt").find(said), std::string::npos)
+        << read_file(tmp.path() / "after.png.txt");
+}
+
+// The first frame of the map shows the hero's blue ring over his castle
+// (at the castle's place on the demo's first view), and a single tap on the
+// castle he stands in opens it.
+TEST_F(ScriptedRun, TheFirstMapFrameShowsTheHeroOverHisCastleAndOneTapOpensIt) {
+    PLAY(RUNS / "castle_tap" / "script.run", 0);
+    for (const char* shot : {"first.png", "castle.png"}) expect_like_reference("castle_tap", shot);
+    const auto first = read_png(tmp.path() / "first.png");
+    ASSERT_TRUE(first);
+    EXPECT_GT(pixels_like(*first, 212, 252, {70, 130, 230}, 12), 50u) << "the hero's ring over Oakford";
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(play.find("ARRIVED at building 1 «Oakford»"), std::string::npos) << play;
+    EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
+    EXPECT_EQ(play.find("WALK from"), std::string::npos) << "the tap walks nowhere";
+}
+
+// Tab after a pan: the view glides back to the hero, as the walk left it,
+// with the hero's blue ring in the middle columns of the screen again.
+TEST_F(ScriptedRun, TabGlidesTheViewBackToTheHeroAfterAPan) {
+    PLAY(RUNS / "tab_centre" / "script.run", 0);
+    expect_like_reference("tab_centre", "centred.png");
+    const auto followed = read_png(tmp.path() / "followed.png"), panned = read_png(tmp.path() / "panned.png"),
+               centred = read_png(tmp.path() / "centred.png");
+    ASSERT_TRUE(followed && panned && centred);
+    const size_t all = size_t(followed->w) * followed->h;
+    EXPECT_GT(pixels_off(*followed, *panned), all / 10) << "the drag moved the view";
+    EXPECT_LE(pixels_off(*followed, *centred), all / 1000) << "Tab brought it back";
+    const std::array<int, 3> ring{70, 130, 230};
+    EXPECT_GT(pixels_like(*followed, 600, 680, ring, 12), 100u);
+    EXPECT_EQ(pixels_like(*panned, 600, 680, ring, 12), 0u);
+    EXPECT_GT(pixels_like(*centred, 600, 680, ring, 12), 100u);
+}
+
+// A village's offer: its question stands clear above the Yes and No, which
+// keep to the window's lower band (they once stood over the question).
+TEST_F(ScriptedRun, AVillageOfferAsksItsQuestionAboveItsButtons) {
+    PLAY(RUNS / "village" / "script.run", 0);
+    expect_like_reference("village", "offer.png");
+    const std::vector<Drawn> texts = drawn_texts(read_file(tmp.path() / "offer.png.txt"));
+    const auto last = [&](std::string_view text) {
+        std::optional<Drawn> found;
+        for (const Drawn& d : texts)
+            if (d.text.find(text) != std::string::npos) found = d;
+        return found;
+    };
+    const auto question = last("tribute?"), yes = last("Yes"), no = last("No");
+    ASSERT_TRUE(question && yes && no) << read_file(tmp.path() / "offer.png.txt");
+    EXPECT_EQ(yes->y, no->y);
+    // The buttons are 35 high: a label's baseline within that of the text
+    // above it stands in the same place.
+    EXPECT_GT(yes->y - question->y, 35.0f) << "question at " << question->y << ", Yes at " << yes->y;
+}
+
+// Variables whose values are not taken say so in the log, each in the line
+// the display variables use, with what is used instead; the run plays on
+// (the consent question, which a telemetry value other than off brings,
+// answered No) to the map, where the view's variable is read.
+TEST_F(ScriptedRun, VariablesWithValuesNotTakenAreRefusedInTheLogWithWhatIsUsed) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"MORVEK_TODAY", "someday", "holiday: MORVEK_TODAY=\"someday\" is not a date YYYY-MM-DD; using today's date"},
+        {"MORVEK_MENU_FRAME", "tilted",
+         "main menu: MORVEK_MENU_FRAME=\"tilted\" is not cropped or stretched; using stretched"},
+        {"MORVEK_VIEW", "sideways",
+         "view: MORVEK_VIEW=\"sideways\" is not flat, 25d, first, third, eyes, fp-eyes or fp-chase; using the "
+         "settings' tilt without a first-person view"},
+        {"MORVEK_SCENE_OPEN", "x:load,99999:options",
+         "scene: MORVEK_SCENE_OPEN=\"x:load,99999:options\" is not frame:target items separated by commas; using the "
+         "items that read (1)"},
+        {"MORVEK_TELEMETRY", "on", "telemetry: MORVEK_TELEMETRY=\"on\" is not off; using the player's consent"},
+        {"MORVEK_PROFILE", "abc",
+         "profile: MORVEK_PROFILE=\"abc\" is not a whole number of milliseconds above 1; using profiling with the "
+         "threshold of the profile file or 100 ms"},
+        {"MORVEK_HUB", "ftp://example.org/hub",
+         "hub: MORVEK_HUB=\"ftp://example.org/hub\" is not mock, an https address or a folder; using the hub's "
+         "mirrors"},
+    };
+    const fs::path dir = tmp.path() / "refused";
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.run") << "30 click left 820 489\n45 click left 640 265\n60 move 400 166\n"
+                                         "65 click left 400 166\n77 move 640 370\n90 click left 640 370\n"
+                                         "110 shot map.png\n120 quit\n";
+    {
+        std::ofstream env(dir / "env");
+        env << "MORVEK_SIZE=1280x800\n";
+        for (const Case& c : cases) env << c.name << "=" << c.value << "\n";
+    }
+    PLAY(dir / "script.run", 0);
+    EXPECT_NE(read_file(tmp.path() / "map.png.txt").find("1200, month 4, day 0, 8 h"), std::string::npos)
+        << "the run reached the map";
+    for (const Case& c : cases) {
+        const size_t at = log.find(c.line);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << c.line << "\n" << log;
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.find(c.line, at + 1), std::string::npos) << c.name << " said twice";
+        }
+    }
 }
 
 TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {

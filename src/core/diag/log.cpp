@@ -136,6 +136,20 @@ void step(std::string_view text) {
     log(s);
 }
 
+void say(std::string_view text) {
+    log(text);
+    int fd = 2;
+    {
+        auto& file = detail::log_file();
+        std::lock_guard guard(file.lock);
+        // Without a log file the line above went to the standard error already.
+        if (file.fd < 0) return;
+        if (file.stderr_in_log) fd = file.original_stderr.load();
+    }
+    const std::string line = "morvek: " + std::string(text) + "\n";
+    if (fd >= 0) (void)detail::write_all(fd, line.data(), line.size());
+}
+
 void play(std::string_view when, std::string_view text) {
     if (!detail::PLAY_ON.load(std::memory_order_relaxed)) return;
     double seconds = seconds_since_start();

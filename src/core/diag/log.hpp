@@ -16,6 +16,10 @@ void log(std::string_view text);
 void log_at(double seconds, std::string_view text);
 void step(std::string_view text);
 void play(std::string_view when, std::string_view text);
+// A reason the user must read: logged, and written as "morvek: " + text on
+// the standard error the program began with, even while that error is
+// pointed into a log file.
+void say(std::string_view text);
 
 // The lines that log() and play() write for a text at a given time.
 std::string format_log_lines(double seconds, std::string_view text);

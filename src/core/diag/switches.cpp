@@ -55,7 +55,15 @@ void detail::reread_profile_env() {
 
 uint8_t detail::read_profile_env() {
     const bool env = [] {
-        if (std::getenv("MORVEK_PROFILE")) return true;
+        if (const char* v = std::getenv("MORVEK_PROFILE")) {
+            // Any value switches profiling on; only a number sets the threshold.
+            const std::string_view t = ::platform::trim(v);
+            if (!t.empty() && t != "0" && t != "1" && !threshold(t))
+                ::platform::refuse_env("profile", "MORVEK_PROFILE",
+                                       "is not a whole number of milliseconds above 1; using profiling with the "
+                                       "threshold of the profile file or 100 ms");
+            return true;
+        }
         auto file = profile_file();
         std::error_code ec;
         return file && std::filesystem::is_regular_file(*file, ec);

@@ -49,6 +49,8 @@ A later campaign map: the original carries gold and army over from the previous 
 Back = Назад
 Built-in demo: the bandit kingdom = Встроенное демо: королевство разбойников
 Check again = Проверить снова
+Quelmarch is still not found. = Quelmarch по-прежнему не найден.
+This page cannot be opened here: {link} = Эту страницу здесь не открыть: {link}
 Choose who you are. = Выберите, кто вы.
 Gold: {gold} = Золото: {gold}
 Hero's name (type it; empty: the class's name): = Имя героя (введите; пусто — имя класса):
@@ -90,6 +92,8 @@ The file: {link} = Файл: {link}
 2. Do not unpack it: Morvek reads the .zip itself. = 2. Не распаковывайте его: Morvek сам читает .zip.
 3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive». = 3. Сохраните .zip в приложении «Файлы»: На iPhone > Morvek и нажмите «Распаковать архив игры».
 4. The game is in place when the main menu opens without «Quelmarch not found». = 4. Игра на месте, когда главное меню открывается без «Quelmarch не найден».
+3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive». = 3. Сохраните .zip в ~/Documents, нажмите «Проверить снова», затем «Распаковать архив игры».
+Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you start it), or put the game in ~/Documents/Quelmarch. = Укажите в MORVEK_QM_DIR папку игры (в файле .env рядом с Morvek или при запуске) или положите игру в ~/Documents/Quelmarch.
 Found: {names} = Найдено: {names}
 Unpacking… {pct}% = Распаковка… {pct}%
 Could not unpack: no room or no access to the folder {dir} = Не удалось распаковать: нет места или доступа к папке {dir}
@@ -1274,6 +1278,7 @@ Shot: {a} = Выстрел: {a}
 # The battle's exit window and questions.
 Ways out of the battle = Выход из битвы
 Attention!\n\nYou cannot go back to the map without finishing the battle!\nTo stop the game under way, leave to the main menu (the game is not saved), or start this battle again (restart). = Внимание!\n\nВернуться на карту, не закончив битву, нельзя!\nЧтобы прервать игру, выйдите в главное меню (игра не сохраняется) или начните эту битву заново.
+Attention!\n\nThe only way back to the map before the battle ends is to retreat!\nTo stop the game under way, leave to the main menu (the game is not saved), or start this battle again (restart). = Внимание!\n\nВернуться на карту до конца битвы можно, только отступив!\nЧтобы прервать игру, выйдите в главное меню (игра не сохраняется) или начните эту битву заново.
 Battle code = Код битвы
 Restart = Заново
 Restart the battle = Начать битву заново

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <mutex>
+#include <set>
+
+#include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/text/utf8.hpp"
 
 namespace platform {
@@ -14,6 +19,17 @@ std::optional<std::string> env_text(const char* name) {
     std::string_view s(v);
     if (!text::is_utf8(s)) return std::nullopt;
     return std::string(s);
+}
+
+void refuse_env(std::string_view area, const char* name, std::string_view why) {
+    static std::mutex lock;
+    static std::set<std::string> said;
+    {
+        std::lock_guard guard(lock);
+        if (!said.insert(name).second) return;
+    }
+    const char* raw = std::getenv(name);
+    diag::log(std::string(area) + ": " + name + "=" + diag::shown(raw ? raw : "") + " " + std::string(why));
 }
 
 std::string temp_dir() {

@@ -12,6 +12,9 @@
 namespace platform {
 
 std::optional<std::string> env_text(const char* name);
+// Says once a run that a set variable's value is not taken, as the log line
+// "area: NAME="value" is not …; using …" (`why` gives both halves).
+void refuse_env(std::string_view area, const char* name, std::string_view why);
 // The system's temporary folder: TMPDIR when set and not empty, else /tmp.
 std::string temp_dir();
 std::optional<uint64_t> parse_unsigned(std::string_view text);

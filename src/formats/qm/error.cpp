@@ -1,4 +1,5 @@
 #include "formats/qm/error.hpp"
+#include "formats/qm/install/advice.hpp"
 
 #include <cstdio>
 
@@ -29,7 +30,7 @@ std::string show(const E::Io& e) {
     return std::string("cannot ") + verb(e.op) + " " + e.path.string() + ": " + e.reason();
 }
 std::string show(const E::NoInstall&) {
-    return "no Quelmarch install found (set MORVEK_QM_DIR once, or put the game in ~/Games)";
+    return std::string("no Quelmarch install found: ") + install::ADVICE;
 }
 std::string show(const E::BadMagic& e) { return "not a " + e.what + " (bad magic bytes)"; }
 std::string show(const E::Truncated& e) { return e.what + " truncated at offset " + hex(e.offset); }

@@ -13,11 +13,12 @@
 
 #include "core/base/result.hpp"
 #include "services/update/net/curl.hpp"
+#include "version.hpp"
 
 namespace cloud::http {
 
 // The version text built into the program.
-inline constexpr std::string_view VERSION = "1.7.1";
+inline constexpr std::string_view VERSION = morvek::VERSION;
 
 // The largest answer taken (a frame of the largest header and save fits).
 inline constexpr std::uint64_t REPLY_CAP = 9u << 20;

@@ -14,6 +14,7 @@
 #include "services/update/net/loopback.hpp"
 #include "services/update/net/reply_headers.hpp"
 #include "services/update/net/transport.hpp"
+#include "version.hpp"
 
 namespace cloud::http {
 
@@ -93,7 +94,7 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, static_cast<long>(config_.stall_window.count() / 1000)));
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(REPLY_CAP));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/1.7.1");
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/" MORVEK_RELEASE);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);

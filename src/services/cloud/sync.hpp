@@ -19,11 +19,12 @@
 #include "services/cloud/select.hpp"
 #include "services/wire/cloud/save.hpp"
 #include "services/wire/cloud/synced.hpp"
+#include "version.hpp"
 
 namespace cloud::sync {
 
 // The program version every uploaded save carries.
-inline constexpr std::string_view VERSION = "1.7.1";
+inline constexpr std::string_view VERSION = morvek::VERSION;
 // The account's caps when making room.
 inline constexpr std::uint64_t MAX_SAVES = 400;
 inline constexpr std::uint64_t MAX_BYTES = 20971520;

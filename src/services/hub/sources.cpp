@@ -20,6 +20,7 @@
 #include "core/text/utf8.hpp"
 #include "services/update/download.hpp"
 #include "services/update/fetch.hpp"
+#include "core/platform/env.hpp"
 
 namespace hub {
 
@@ -61,6 +62,15 @@ Source Source::from_env() {
     const char* snap = std::getenv("MORVEK_SNAPSHOT");
     std::optional<std::string_view> setting;
     if (const char* v = std::getenv("MORVEK_HUB"); v && text::is_utf8(v)) setting = v;
+    else if (v) platform::refuse_env("hub", "MORVEK_HUB", "is not UTF-8 text; using the hub's mirrors");
+    // An empty value, or an address that is not https, names no hub.
+    if (setting) {
+        const std::string_view t = search::unicode::trim(*setting);
+        if (t.empty() || (t.find("://") != std::string_view::npos && !full_address(t))) {
+            platform::refuse_env("hub", "MORVEK_HUB", "is not mock, an https address or a folder; using the hub's mirrors");
+            setting.reset();
+        }
+    }
     return from_setting(setting, snap != nullptr);
 }
 

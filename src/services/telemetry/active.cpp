@@ -1,4 +1,5 @@
 #include "services/telemetry/active.hpp"
+#include "core/platform/env.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@ namespace telemetry {
 bool active() {
     const char* t = std::getenv("MORVEK_TELEMETRY");
     if (t && std::strcmp(t, "off") == 0) return false;
+    // "off" is the one value it knows; the consent decides otherwise.
+    if (t) platform::refuse_env("telemetry", "MORVEK_TELEMETRY", "is not off; using the player's consent");
     return !std::getenv("MORVEK_SNAPSHOT") && !std::getenv("MORVEK_SCENE");
 }
 

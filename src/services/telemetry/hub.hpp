@@ -21,6 +21,7 @@
 #include "services/telemetry/queue.hpp"
 #include "services/telemetry/state.hpp"
 #include "services/wire/json.hpp"
+#include "version.hpp"
 
 namespace telemetry {
 
@@ -31,7 +32,7 @@ using state::Consent;
 inline constexpr std::uint64_t QUEUE_LIMIT = 5242880ull + 8388608ull + 65536ull;
 
 // The program's version, carried by every record.
-inline constexpr std::string_view VERSION = "1.7.1";
+inline constexpr std::string_view VERSION = morvek::VERSION;
 // The operating system, the processor and the pointer width: "linux x86_64 64".
 std::string platform_text();
 

@@ -134,7 +134,7 @@ uint64_t App::key_flags() const {
     if (game) {
         f |= key_flags::GAME;
         if (game->foe) f |= key_flags::BATTLE;
-        if (game->endless_wait && *game->endless_wait > 0) f |= key_flags::ENDLESS;
+        if (game->endless_wait && game->wait_ticks != 0) f |= key_flags::ENDLESS;
     }
     return f;
 }

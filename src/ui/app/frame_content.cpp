@@ -211,6 +211,9 @@ void App::frame_content() {
     updated_mods_chore();
 
     mark(28);
+    // The key flags are the frame's: an endless wait the screen ends now
+    // (its stop key shares F5 with the quick save) still holds the save back.
+    const uint64_t endless_at_start = key_flags() & key_flags::ENDLESS;
     ScreenResult result = frame_probe::time(frame_probe::Stage::screen_body, [&] { return screen_step(flags); });
     // A hovered effect badge's popup lies over the whole screen.
     spell_badges::flush();
@@ -240,7 +243,7 @@ void App::frame_content() {
     mark(30);
     if (answer_requests(result, flags)) return;
     const uint8_t context = help_context(result ? *result : screen);
-    const uint64_t kf = key_flags();
+    const uint64_t kf = key_flags() | endless_at_start;
     if (key_help) {
         if (hotkeys::help_overlay(context, kf, std::exchange(key_help_fresh, false), bench)) {
             key_help = false;

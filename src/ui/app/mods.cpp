@@ -26,6 +26,7 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/display/display.hpp"
 
 namespace ui {
 
@@ -180,6 +181,8 @@ void App::install_poll() {
     }
     auto loaded = qm::install::QmInstall::from_env(hub::mods::folders());
     if (loaded) adopt_started_install(std::move(*loaded));
+    // "Check again" answers even when nothing changed.
+    else if (recheck) display::post_notice(std::string(i18n::tr("Quelmarch is still not found.")));
 }
 
 }  // namespace ui

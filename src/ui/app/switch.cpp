@@ -76,7 +76,9 @@ void App::switch_to(ScreenResult result) {
         diag::play(label, "SCREEN " + std::string(name));
         logged_screen = std::string(name);
     }
-    if (notice != logged_message) {
+    // On the world map a notice becomes a toast in the next frame, whose
+    // line the map writes then: it is not written twice.
+    if (notice != logged_message && !(notice && screen.is<screen::WorldMap>())) {
         if (notice) diag::play(label, "MESSAGE " + *notice);
         logged_message = notice;
     }

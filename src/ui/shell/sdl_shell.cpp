@@ -147,6 +147,7 @@ public:
         if (!cursors_[i]) cursors_[i] = SDL_CreateSystemCursor(SDL_CURSORS[i]);
         if (cursors_[i]) SDL_SetCursor(cursors_[i]);
     }
+    bool screen_keyboard() const override { return SDL_HasScreenKeyboardSupport(); }
     void show_keyboard(bool shown) override {
         if (!SDL_HasScreenKeyboardSupport()) return;
         shown ? SDL_StartTextInput() : SDL_StopTextInput();

@@ -85,6 +85,8 @@ public:
     // it); where there is none, as on a desktop, typed text always arrives and
     // this does nothing.
     virtual void show_keyboard(bool shown) = 0;
+    // Whether the system has an on-screen keyboard to show.
+    virtual bool screen_keyboard() const { return false; }
     // Touches stop producing mouse events and the mouse stops producing touches.
     virtual void disable_touch_mouse_emulation() = 0;
     // Whether presenting waits for the display's refresh. Off screen nothing

@@ -19,7 +19,8 @@ TEST(QmError, DisplayTexts) {
          "cannot read /x/b.ini: Permission denied"},
         {QmError::Io{.path = "/g/a", .op = qm::IoOp::Write, .code = std::make_error_code(std::errc::no_space_on_device)},
          "cannot write /g/a: No space left on device"},
-        {QmError::NoInstall{}, "no Quelmarch install found (set MORVEK_QM_DIR once, or put the game in ~/Games)"},
+        {QmError::NoInstall{}, "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you "
+         "start it), or put the game in ~/Documents/Quelmarch."},
         {QmError::BadMagic{"AIpf container"}, "not a AIpf container (bad magic bytes)"},
         {QmError::Truncated{"terrain", 0x1f3}, "terrain truncated at offset 0x1f3"},
         {QmError::Bzip2{"scramble mode 1 cannot be read"}, "bzip2: scramble mode 1 cannot be read"},

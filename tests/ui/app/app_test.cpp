@@ -310,10 +310,14 @@ TEST(GlobalKeys, AllowedFollowsContextKindAndFlags) {
 
     App app = title_app();
     app.set_game(demo());
-    app.game->endless_wait = 5;
-    EXPECT_NE(app.key_flags() & ENDLESS, 0u) << "the word keeps bit 32";
     app.game->endless_wait = 0;
-    EXPECT_EQ(app.key_flags(), GAME);
+    app.game->wait_ticks = 1;
+    EXPECT_NE(app.key_flags() & ENDLESS, 0u) << "the word keeps bit 32, from the wait's first frame on";
+    app.game->wait_ticks = 0;
+    EXPECT_EQ(app.key_flags(), GAME) << "an endless wait with no time left";
+    app.game->endless_wait.reset();
+    app.game->wait_ticks = 4;
+    EXPECT_EQ(app.key_flags(), GAME) << "a timed wait";
 }
 
 TEST(DisplayKeys, AltEnterCyclesTheModeAndCtrlZeroResetsTheScale) {

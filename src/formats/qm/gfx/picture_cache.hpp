@@ -14,6 +14,7 @@
 
 #include "core/diag/thread.hpp"
 #include "formats/qm/gfx/image.hpp"
+#include "version.hpp"
 
 namespace qm::gfx::picture_cache {
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 inline constexpr uint32_t FORMAT_VERSION = 3;
 // The program version the cache is bound to; the versioned folder name and
 // every source key are made from this one constant.
-inline constexpr const char* PROGRAM_VERSION = "1.7.1";
+inline constexpr const char* PROGRAM_VERSION = MORVEK_RELEASE;
 inline constexpr uint64_t CAP_BYTES = 268435456;  // 256 MiB
 
 // Bytes the cache folder is known to hold; unknown until the first write.

@@ -11,6 +11,7 @@
 #include "core/base/result.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/recording/settings.hpp"
+#include "version.hpp"
 
 namespace rules::game {
 class Game;
@@ -20,8 +21,8 @@ namespace rules::recording::header {
 
 // Frozen: replays carry it in their rules fingerprint, whatever version the
 // program shows.
-inline constexpr std::string_view FINGERPRINT_PREFIX = "morvek 1.7.1 rules ";
-inline constexpr std::string_view VERSION = "1.7.1";
+inline constexpr std::string_view FINGERPRINT_PREFIX = "morvek " MORVEK_RELEASE " rules ";
+inline constexpr std::string_view VERSION = morvek::VERSION;
 
 struct ReplayHeader {
     uint32_t format = 1;

@@ -50,6 +50,7 @@ constexpr Color ADDED_ROW{1, 0.9f, 0.66f, 1};
 constexpr Color HEADING = rgb255(155, 255, 155);
 constexpr Color OFFER_RESOURCE{0.55f, 0.72f, 1, 1};
 constexpr Color NOTE{0.35f, 0.9f, 1, 1};
+constexpr Color NAME_UNDER{0.96f, 0.91f, 0.76f, 1};
 
 struct Hit {
     uint32_t id = 0;
@@ -153,13 +154,17 @@ bool blocked_by(const std::optional<Tip>& tip, Rect button) {
     return tip && inside(tip->rect, widgets::pointer()) && overlap(tip->rect, button);
 }
 
+// The offer box's bottom band: 56 high, or the larger buttons of a larger
+// text with room around them.
+float offer_band(float s, float ts) { return std::max(56.0f, 53 + 35 * (ts - 1) + 3) * s; }
+
 uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::Game* game, const Screen& sc) {
     const OfferFrame o = offer_frame(d, sc);
     const float s = o.s;
     const Rect win = o.window;
     chrome::window_grown(win, d.title, 0, 0);
     const float px = chrome::opx();
-    chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s, win.w - 4 * s, 2 * s}, 2, px, px);
+    chrome::steel_outline({win.x + 2 * s, win.y + win.h - offer_band(s, sc.ts), win.w - 4 * s, 2 * s}, 2, px, px);
     chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1, px, px);
     const float top = win.y + 45 * s + sc.title;
     if (d.picture)
@@ -208,8 +213,11 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};
         }
 
-    const float bw = 96 * sc.ts * s, bh = 35 * sc.ts * s, band = (53 + 35 * (sc.ts - 1)) * s;
-    const float by = win.y + win.h - 55 * s - band / 2 - bh / 2;
+    // The buttons stand in the window's bottom band, under its steel line: a
+    // band ending 55 above the bottom would lie over the text box (and over
+    // the received items) the window's height leaves above it.
+    const float bw = 96 * sc.ts * s, bh = 35 * sc.ts * s;
+    const float by = win.y + win.h - offer_band(s, sc.ts) / 2 - bh / 2;
     uint8_t answer = OPEN;
     if (d.question) {
         const Rect yes{win.x + win.w * 0.24f - bw / 2, by, bw, bh}, no{win.x + win.w * 0.76f - bw / 2, by, bw, bh};
@@ -385,6 +393,13 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
                 const Rect r{left + (w * float(i) / float(n + 1) - 27 * N) * s, y + 26 * s, 55 * N * s, 55 * N * s};
                 assets.draw_item(list[i - 1], r.x, r.y, r.w);
                 hit(list[i - 1], TipKind::Item, r);
+                // Its name under it: an icon alone (a letter without the
+                // install's pictures) tells only a mouse that hovers it.
+                if (!game) continue;
+                const qm::data::ArtefactDef* def = game->content->try_item(list[i - 1]);
+                const float column = w * s / float(n + 1) - 6 * s;
+                const std::string name = widgets::ellipsize(def ? std::string_view(def->name) : "?", column, ITEM_NAME * s);
+                centred(name, NAME_UNDER, r.x + r.w / 2, r.y + r.h + 15 * s, ITEM_NAME * s);
             }
             y += height * s;
         };

@@ -176,8 +176,9 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
     L.resource_columns = d.report && portrait && n >= 2 ? 2 : std::max<size_t>(n, 1);
     const size_t resource_rows = n == 0 ? 0 : (n + L.resource_columns - 1) / L.resource_columns;
     L.resources = float(resource_rows) * (d.report ? 104 : 70 * N + 34);
-    if (!d.items_lost.empty()) L.items_lost = 55 * N + 32;
-    if (!d.items_received.empty()) L.items_received = 55 * N + 32;
+    // Each item row has its names under the icons.
+    if (!d.items_lost.empty()) L.items_lost = 55 * N + 32 + ITEM_NAME_ROW;
+    if (!d.items_received.empty()) L.items_received = 55 * N + 32 + ITEM_NAME_ROW;
     if (!d.spells_learnt.empty()) L.spells = 50 * N + 32;
     if (!d.units_joined.empty()) L.units_joined = 46 * N + 33;
     if (!d.units_departed.empty()) L.units_departed = 46 * N + 33;

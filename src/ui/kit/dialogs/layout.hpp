@@ -30,6 +30,11 @@ struct Screen {
     bool portrait_phone() const { return dp > 0 && h > w; }
 };
 
+// The item names under the icons of an item row: their size and the height
+// the row gains for them (design pixels).
+inline constexpr float ITEM_NAME = 13;
+inline constexpr float ITEM_NAME_ROW = 18;
+
 // A body row: a markup row with its style (0..3, 4 for a `lines` row).
 struct BodyRow {
     widgets::MarkupRow row;

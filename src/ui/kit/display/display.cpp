@@ -7,13 +7,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "core/diag/log.hpp"
-#include "core/diag/secret.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
 #include "core/text/ascii.hpp"
@@ -56,14 +53,7 @@ std::optional<float> env_float(const char* name) {
 float positive_or_zero(std::optional<float> v) { return v && std::isfinite(*v) && *v > 0 ? *v : 0.0f; }
 
 // A set value that is not taken is said once a run, with what is used.
-void refused(const char* name, const std::string& text) {
-    static std::mutex lock;
-    static std::set<std::string> said;
-    std::lock_guard guard(lock);
-    if (!said.insert(name).second) return;
-    const char* raw = std::getenv(name);
-    diag::log("display: " + std::string(name) + "=" + diag::shown(raw ? raw : "") + " " + text);
-}
+void refused(const char* name, const std::string& text) { platform::refuse_env("display", name, text); }
 
 // A positive number, else 0; anything else than a number above 0 (or an
 // explicit 0) is said.

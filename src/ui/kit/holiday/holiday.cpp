@@ -11,6 +11,7 @@
 #include "services/hub/holiday.hpp"
 #include "services/hub/local_dir.hpp"
 #include "services/remote_config/config.hpp"
+#include "core/platform/env.hpp"
 
 namespace ui::holiday {
 
@@ -43,8 +44,10 @@ std::optional<rules::marks::CivilDate> parse_date(std::string_view text) {
 }
 
 rules::marks::CivilDate today() {
-    if (const char* v = std::getenv("MORVEK_TODAY"))
+    if (const char* v = std::getenv("MORVEK_TODAY")) {
         if (auto d = parse_date(v)) return *d;
+        platform::refuse_env("holiday", "MORVEK_TODAY", "is not a date YYYY-MM-DD; using today's date");
+    }
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return rules::marks::civil(std::max<int64_t>(secs, 0) / 86400);
 }

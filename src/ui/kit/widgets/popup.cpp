@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/i18n/i18n.hpp"
 #include "core/text/utf8.hpp"
@@ -98,6 +99,7 @@ void open_list_id(uint64_t id, Rect field, int64_t current, const Items& items, 
     const float W = float(sc.w), H = float(sc.h);
     size_t m = std::min(items.size(), POPUP_ROWS);
     Popup p;
+    if (const shell::Shell* sh = shell::active()) p.opened_in = sh->frame();
     p.items = items;
     p.id = id;
     p.scale = scale;
@@ -183,7 +185,9 @@ void popup_frame(bool& done) {
 
     const bool touch = display::DP > 0;
     const bool held = input::HELD.slot();
-    const bool press = input::is_mouse_button_pressed(0);
+    const shell::Shell* sh = shell::active();
+    const bool opening = sh && p.opened_in == sh->frame();
+    const bool press = input::is_mouse_button_pressed(0) && !opening;
     auto idle = [&] {
         if (!touch) p.keyboard = true;
         else if (display::KEYBOARD_CLOSED) p.keyboard = false;

@@ -54,6 +54,9 @@ struct Popup {
     float scale = 1;
     float row_h = 0, head_h = 0;
     bool keyboard = false;
+    // The shell's frame it opened in: the press of that frame opened it (a
+    // tap that came and went within one frame) and is no press outside it.
+    std::optional<uint64_t> opened_in;
 };
 
 // The scrollbar whose thumb is being dragged.

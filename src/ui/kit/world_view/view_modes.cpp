@@ -28,7 +28,17 @@ Once read_once(const char* name) {
 }
 
 const Once& view_text() {
-    static const Once v = read_once("MORVEK_VIEW");
+    static const Once v = [] {
+        const Once o = read_once("MORVEK_VIEW");
+        constexpr std::string_view KNOWN[] = {"flat", "25d", "eyes", "first", "third", "fp-eyes", "fp-chase"};
+        // An unknown word still counts as set: the tilt is the settings', and
+        // no first-person view.
+        if (o.set && std::find(std::begin(KNOWN), std::end(KNOWN), o.text) == std::end(KNOWN))
+            platform::refuse_env("view", "MORVEK_VIEW",
+                                 "is not flat, 25d, first, third, eyes, fp-eyes or fp-chase; using the settings' tilt "
+                                 "without a first-person view");
+        return o;
+    }();
     return v;
 }
 

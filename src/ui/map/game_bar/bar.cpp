@@ -317,8 +317,12 @@ float figure_centre(const display::Insets& safe, int i, float x, float w, float 
 void resources(const rules::game::Game& g, const display::Insets& safe, float y0, float h, float x, float w,
                float sw, float sh) {
     const float k = chrome::bar_k();
-    const float vsize = qm_font::native_size(Face::Label, std::round(19 * k));
-    const float lsize = qm_font::native_size(Face::Regular, std::round(19 * k));
+    // The strip is 20·k high: a face drawn at the full 19·k (the fallback
+    // fonts; the source game's own are smaller) would run past the window's
+    // lower edge, so the figures keep to 0.8 of the strip.
+    const float room = std::floor(0.8f * h);
+    const float vsize = std::min(qm_font::native_size(Face::Label, std::round(19 * k)), room);
+    const float lsize = std::min(qm_font::native_size(Face::Regular, std::round(19 * k)), room);
     struct Figure {
         std::string value, label;
         std::string_view icon;
@@ -344,7 +348,8 @@ void resources(const rules::game::Game& g, const display::Insets& safe, float y0
             const float ih = 24 * k, iw = ih * float(icon->w) / float(icon->h);
             chrome::tex(*icon, {c - iw / 2, y0 + (h - ih) / 2, iw, ih}, {1, 1, 1, 1});
         } else {
-            dialog::resource_icon(f.kind, c, y0 + h / 2, 24 * k);
+            // The drawn icon fills its square: it too keeps inside the strip.
+            dialog::resource_icon(f.kind, c, y0 + h / 2, std::min(24 * k, h));
         }
         qm_font::with_face(Face::Regular, [&] { chrome::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
         qm_font::with_face(Face::Label, [&] { chrome::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });

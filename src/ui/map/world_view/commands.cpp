@@ -28,6 +28,13 @@ std::optional<uint16_t> held_key() {
     return k;
 }
 
+// The held key, or a press let go within its own frame (a quick tap holds
+// no key).
+bool held_or_pressed(Action a) {
+    const auto k = held_key();
+    return (k && *k == keymap::key_for(a)) || action_key(a);
+}
+
 bool pointer_in_view(const Camera& c) {
     const input::Point p = widgets::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
@@ -138,14 +145,16 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
 }
 
 void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
+    // The key that begins a wait is still pressed in this frame: it must not
+    // cut the wait it began, so cutting starts with the next frame.
+    bool began = false;
     if (!g.foe && hero_idle(g, v)) {
-        if (action_key(Action::Wait1)) audio::cue(audio::CLICK), g.begin_wait(1);
-        else if (action_key(Action::Wait4)) audio::cue(audio::CLICK), g.begin_wait(4);
-        else if (const auto k = held_key(); k && *k == keymap::key_for(Action::EndlessWait)) g.begin_endless_wait();
+        if (action_key(Action::Wait1)) audio::cue(audio::CLICK), g.begin_wait(1), began = true;
+        else if (action_key(Action::Wait4)) audio::cue(audio::CLICK), g.begin_wait(4), began = true;
+        else if (held_or_pressed(Action::EndlessWait)) g.begin_endless_wait(), began = true;
     }
-    if (g.endless_wait && g.wait_ticks != 0)
-        if (const auto k = held_key(); k && *k == keymap::key_for(Action::EndEndlessWait)) g.end_endless_wait();
-    if (g.wait_ticks != 0 && !g.reading && !gates.blocked) {
+    if (!began && g.endless_wait && g.wait_ticks != 0 && held_or_pressed(Action::EndEndlessWait)) g.end_endless_wait();
+    if (!began && g.wait_ticks != 0 && !g.reading && !gates.blocked) {
         bool cut = widgets::clicked();
         for (uint16_t k : input::get_keys_pressed())
             if (k != uint16_t(shell::Key::Space) && cuts_walk(k, tilt_view())) cut = true;

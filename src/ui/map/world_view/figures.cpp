@@ -161,7 +161,9 @@ void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, con
 }
 
 void draw_hero(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, double seconds, float v) {
-    if (g.hero_hidden()) return;
+    // A hero standing in a building is drawn over its picture (his key sorts
+    // after the building's): a first look must find him. Hidden, he only
+    // leaves the taps and the tips to the building.
     const auto heading = g.display_heading();
     std::optional<MapPoint> target = heading;
     if (!target) target = g.standing_heading();

@@ -75,6 +75,9 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         m.on = false;
         if (m.detached) v.free_centre = MapPoint{m.centre_x, m.centre_y};
         else v.free_centre.reset();
+        // The key or click that left photo mode does nothing more on the map
+        // this frame (Escape there opens the game menu).
+        widgets::SWALLOWED.slot() = true;
         return false;
     }
     // 3. Drags: the left button pans, the right one turns and tilts.

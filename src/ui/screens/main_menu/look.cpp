@@ -36,9 +36,14 @@ void follow_look(const audio::Settings& settings) {
         holiday::set_pref(false, low_light(settings));
         holiday::SNOWFALL.slot() = snowfall_env();
         const auto frame = platform::env_text("MORVEK_MENU_FRAME");
+        if (frame && platform::trim(*frame) != "cropped" && platform::trim(*frame) != "stretched")
+            platform::refuse_env("main menu", "MORVEK_MENU_FRAME", "is not cropped or stretched; using stretched");
         MENU_FRAME.slot() = menu_frame_override(frame ? frame->c_str() : nullptr).value_or(MenuFrame::Stretched);
         return;
     }
+    if (std::getenv("MORVEK_MENU_FRAME"))
+        platform::refuse_env("main menu", "MORVEK_MENU_FRAME",
+                             "is read only with MORVEK_SIZE (scripted screenshots); using the settings");
     MENU_FRAME.slot() = settings.menu_frame;
     holiday::set_pref(settings.map_holiday, low_light(settings) || settings.battery_saver);
     holiday::SNOWFALL.slot() = settings.map_snowfall;

@@ -31,6 +31,10 @@ namespace {
 const std::string_view WARNING =
     "Attention!\n\nYou cannot go back to the map without finishing the battle!\nTo stop the game under way, leave "
     "to the main menu (the game is not saved), or start this battle again (restart).";
+// The same where the window offers Retreat, which does lead back to the map.
+const std::string_view WARNING_RETREAT =
+    "Attention!\n\nThe only way back to the map before the battle ends is to retreat!\nTo stop the game under way, "
+    "leave to the main menu (the game is not saved), or start this battle again (restart).";
 
 struct Art {
     float w, h;
@@ -105,7 +109,7 @@ ExitResult battle_exit_dialog(bool& restart_ask, bool retreat, std::optional<std
         ~Restore() { display::WINDOW_K = k; }
     } restore{before};
     const std::string title = own("ExitBattle", "Title", "Ways out of the battle");
-    const std::string text(i18n::tr(WARNING));
+    const std::string text(i18n::tr(retreat ? WARNING_RETREAT : WARNING));
     const char* scene = std::getenv("MORVEK_SCENE_BATTLE_EXIT");
     if (!chrome::win("S_Battle") || (scene && std::string_view(scene) == "plain"))
         return exit_dialog(title, text, restart_ask, true, false, retreat);

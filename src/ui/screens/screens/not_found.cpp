@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "services/gdrive/archive.hpp"
+#include "core/diag/secret.hpp"
+#include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "formats/qm/install/problem.hpp"
+#include "formats/qm/install/advice.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -51,10 +54,6 @@ std::string joined(const std::vector<std::string>& names, size_t most) {
 }
 
 bool upright(float w, float h) { return display::DP > 0 && h > w; }
-
-// The phone form is for a phone's screen: a density is set (the desktop
-// runs with one as well) and the short side is under 600 density points.
-bool phone_screen(float w, float h) { return display::DP > 0 && std::min(w, h) < 600 * display::DP; }
 
 // What the upright title keeps for itself above and below the block: the
 // top inset, the title, the ovals at their closest and the finger strip.
@@ -100,6 +99,10 @@ void run(Action a) {
 
 }  // namespace
 
+// The phone form is for a phone's screen: a density is set (the desktop
+// runs with one as well) and the short side is under 600 density points.
+bool phone_screen(float w, float h) { return display::DP > 0 && std::min(w, h) < 600 * display::DP; }
+
 float Block::heading_height() const { return 20 * scale + std::max(18 * scale, 1.1f * title_size); }
 
 float Block::full_height() const {
@@ -124,10 +127,14 @@ std::vector<std::string> paragraphs(bool phone) {
             out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
         out.push_back(std::string(i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
         out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
+        // The phone's road goes through its Files app; a desktop's through
+        // its folders, the ones the install search reads.
         out.push_back(std::string(
-            i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")));
+            phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
+                  : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
         out.push_back(std::string(
             i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
+        if (!phone) out.push_back(std::string(i18n::tr(qm::install::ADVICE)));
     }
     std::vector<std::string> names;
     for (const auto& f : mobile::ARCHIVES.slot()) names.push_back(f.name);
@@ -245,6 +252,10 @@ void draw_not_found() {
     } else {
         float left = w;
         for (size_t i = 0; i < 5; ++i) left = std::min(left, main_menu::oval_rect(i).x);
+        // The panel rises as high as its text needs: it keeps clear of the
+        // title word centred above the ovals, too.
+        const float title_w = widgets::measure(i18n::tr("Quelmarch"), 64 * s).width;
+        left = std::min(left, (w - title_w) / 2 - 8 * s);
         width = std::max(left - 32 * s, 120 * s);
         area_end = h - 60 * s;
     }
@@ -289,9 +300,12 @@ void draw_not_found() {
             if (phone) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
             chrome::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
-            const float tw = widgets::measure(bb.label, label).width;
-            widgets::text(bb.label, bb.enabled ? LABEL : LABEL_OFF, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * label,
-                          label);
+            // A narrow window's buttons keep their labels inside.
+            const float size = widgets::fit_size(bb.label, r.w - 8 * s, label);
+            const std::string shown = widgets::ellipsize(bb.label, r.w - 8 * s, size);
+            const float tw = widgets::measure(shown, size).width;
+            widgets::text(shown, bb.enabled ? LABEL : LABEL_OFF, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size,
+                          size);
             if (bb.enabled && (st & widgets::CLICKED)) {
                 audio::cue(0);
                 run(bb.action);
@@ -320,14 +334,25 @@ float upright_reserve(float scale) {
     return 16 * scale + 8 * scale + b.full_height();
 }
 
-void open_guide() {
-    const std::string page = i18n::lang() == i18n::Lang::Russian ? "install.html" : "install-en.html";
-    (void)mobile::open_url(std::string(links::SITE) + page);
+namespace {
+
+// A page the system takes is logged; one it cannot open says so on screen.
+void open_page(std::string_view url) {
+    diag::log("link: opening " + diag::shown(url));
+    if (!mobile::open_url(url))
+        display::post_notice(i18n::fill(i18n::tr("This page cannot be opened here: {link}"), {{"link", std::string(url)}}));
 }
 
-void open_chat() { (void)mobile::open_url(links::CHAT); }
+}  // namespace
 
-void open_folder_link() { (void)mobile::open_url(archive_page()); }
+void open_guide() {
+    const std::string page = i18n::lang() == i18n::Lang::Russian ? "install.html" : "install-en.html";
+    open_page(std::string(links::SITE) + page);
+}
+
+void open_chat() { open_page(links::CHAT); }
+
+void open_folder_link() { open_page(archive_page()); }
 
 void copy_folder_link() {
     if (shell::Shell* sh = shell::active()) sh->set_clipboard(archive_page());

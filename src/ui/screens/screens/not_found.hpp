@@ -40,6 +40,9 @@ struct Block {
     float full_height() const;
 };
 
+// A phone's screen, which gets the phone's layout and help texts: a density
+// is set and the short side is under 600 density points.
+bool phone_screen(float w, float h);
 // The text before wrapping, one paragraph a line.
 std::vector<std::string> paragraphs(bool phone);
 // A line still wider than the width cut into pieces that fit (at least one

@@ -6,6 +6,7 @@
 #include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
+#include "formats/qm/install/advice.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/draw.hpp"
@@ -16,6 +17,7 @@
 #include "ui/screens/mobile/recheck.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/screens/screens/not_found.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/buttons.hpp"
@@ -131,7 +133,8 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     }
     if (result) return result;
 
-    if (widgets::button(i18n::tr("Load a game"), true, {w - 40 - 180 * t, 40, 180 * t, 44 * t})) {
+    // Left of the language box, in its row: its list opens downwards.
+    if (widgets::button(i18n::tr("Load a game"), true, {w - 196 - 16 - 180 * t, 20, 180 * t, 36 * t})) {
         if (saves_move::busy()) diag::log(MOVE_WAITS);
         else return Screen(screen::Load{1, {}});
     }
@@ -140,16 +143,22 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
         const auto lines = widgets::wrap_cached(items[*hovered_map].description, w - 120, 18);
         for (size_t i = 0; i < lines.size() && i < 4; ++i) widgets::text(lines[i], PLAIN_GREY, 60, h - 110 + 22 * float(i), 18);
     } else if (!install_loaded) {
-        // The phone's own wording: these are the keys the translations use.
         const float z = std::max(h / 600, 1.0f);
         const float b = std::max(0.12f * h, 34 * z) * t;
         const float y0 = h - 20 * z - b, y1 = y0 - 66 * z;
         widgets::text_fit(i18n::tr("Quelmarch not found."), widgets::LIGHT, 60, y1, w - 120, 20 * z);
-        widgets::text(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a folder "
-                               "named Quelmarch."),
-                      PLAIN_GREY, 60, y1 + 26 * z, 16 * z);
-        widgets::text(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."), PLAIN_GREY, 60,
-                      y1 + 46 * z, 16 * z);
+        if (phone_screen(w, h)) {
+            widgets::text(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a "
+                                   "folder named Quelmarch."),
+                          PLAIN_GREY, 60, y1 + 26 * z, 16 * z);
+            widgets::text(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."), PLAIN_GREY,
+                          60, y1 + 46 * z, 16 * z);
+        } else {
+            // A desktop finds the game through the variable or its folders.
+            const auto lines = widgets::wrap_cached(i18n::tr(qm::install::ADVICE), w - 120, 16 * z);
+            for (size_t i = 0; i < lines.size() && i < 2; ++i)
+                widgets::text(lines[i], PLAIN_GREY, 60, y1 + (26 + 20 * float(i)) * z, 16 * z);
+        }
         if (widgets::button(i18n::tr("Check again"), true, {60, y0, std::min(200 * z * t, w), b}))
             mobile::RECHECK.slot() = true;
     }
@@ -224,8 +233,12 @@ std::string hero_name_field(shell::Rect r, shell::Color color, float size) {
         widgets::edit_keys(name, edit, typed, options);
     }
     widgets::LineStyle style{color, size};
+    // The strip over an on-screen keyboard: a desktop has none (a staged
+    // screenshot keyboard stands in for a phone's).
+    const shell::Shell* sh = shell::active();
+    const bool screen_keyboard = display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
     widgets::edit_line_kb(widgets::field_id("hero:name"), name, edit, true, true, r, style, r.y + r.h / 2 + size * 0.35f,
-                          typing);
+                          typing && screen_keyboard);
     return name;
 }
 

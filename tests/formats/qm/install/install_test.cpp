@@ -195,7 +195,8 @@ TEST(InstallFromEnv, FailuresLeaveTheirProblem) {
         LogLines log;
         auto in = QmInstall::from_env();
         ASSERT_FALSE(in.ok());
-        EXPECT_EQ(in.error().text(), "no Quelmarch install found (set MORVEK_QM_DIR once, or put the game in ~/Games)");
+        EXPECT_EQ(in.error().text(), "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you "
+         "start it), or put the game in ~/Documents/Quelmarch.");
         auto p = qm::install::problem();
         ASSERT_TRUE(p);
         EXPECT_EQ(p->kind, qm::install::Problem::Kind::NotFound);

@@ -223,7 +223,7 @@ TEST(DialogLayout, RowsShowAllOrScrollAndSectionsStopGrowing) {
     // More than eight received items: the section keeps its height.
     Dialog many = Dialog::create("Loot");
     many.items_received = std::vector<uint32_t>(12, 5);
-    EXPECT_FLOAT_EQ(event_layout(many, false, 1, 1, 634, sc).items_received, 55 + 32);
+    EXPECT_FLOAT_EQ(event_layout(many, false, 1, 1, 634, sc).items_received, 55 + 32 + 18) << "icons, heading and names";
     // A long text on a short screen scrolls: fewer rows visible than made.
     Dialog tall = Dialog::create("Tall");
     for (int i = 0; i < 80; ++i) tall.lines.push_back("line " + std::to_string(i));

@@ -186,7 +186,10 @@ ScreenResult barracks(Pane& p) {
         if (display::DP > 0) widgets::note_finger_target(card);
         const bool none_left = offer.stock && *offer.stock <= 0;
         const std::string name = c.try_unit(offer.unit) ? std::string(c.try_unit(offer.unit)->name) : std::string();
-        if (widgets::pointer_in(card.x, card.y, card.w, card.h)) {
+        // The offer is the card with its paper: pointing at its Hire button
+        // names the unit in the hint and shows its sheet as the card does.
+        const float paper_h = 36 * ts * k;
+        if (widgets::pointer_in(card.x, card.y, card.w, card.h + paper_h)) {
             chrome::card_highlight(card, 4, now);
             p.view.hover = Hover{0, offer.unit};
             if (none_left) {
@@ -204,7 +207,7 @@ ScreenResult barracks(Pane& p) {
         const float bh = 17 * ts * k;
         const float lw = widgets::measure(hire_label, std::clamp(17 * k * ts, 11.0f, std::max(18 * k * ts, 11.0f))).width;
         const float bw = std::max(88 * k - 8 * k, 8 * k + lw);
-        const Rect paper{card.x, card.y + card.h, card.w, 36 * ts * k};
+        const Rect paper{card.x, card.y + card.h, card.w, paper_h};
         chrome::surface_alpha(paper, 4, 1);
         const Rect button{card.x + (card.w - bw) / 2, card.y + card.h + 2 * k, bw, bh};
         layout.hire.push_back(button);

@@ -86,6 +86,12 @@ void empty_slot(Rect r, float k, float square) {
         at = nl + 1;
     }
     const float size = 15 * k, cx = text.x + text.w / 2;
+    qm_font::with_face(qm_font::Face::Label, [&] {
+        // The words stand on one line where the card is wide enough for it.
+        std::string one;
+        for (const std::string& l : lines) one += (one.empty() ? "" : " ") + l;
+        if (lines.size() > 1 && widgets::measure(one, size).width <= text.w - 8 * k) lines = {one};
+    });
     float base = r.y + r.h / 2 - 8 * k * float(lines.size() - 1) + 0.36f * size;
     qm_font::with_face(qm_font::Face::Label, [&] {
         for (const std::string& l : lines) {

@@ -239,18 +239,17 @@ TEST_F(Book, AnEmptyBookShowsItsEmptySlotsAndSaysNoSpellIsLearnt) {
         std::vector<std::string> said;
         ui::text_probe::LOG.with_borrow([&](const auto& log) {
             for (const auto& d : log)
-                if (d.text == "No" || d.text == "spells" || d.text == "learnt") said.push_back(d.text);
+                if (d.text.find("learnt") != std::string::npos || d.text == "No" || d.text == "spells")
+                    said.push_back(d.text);
         });
         ui::text_probe::path::PATH().reset();
         return said;
     };
     EXPECT_TRUE(learnt_lines().empty()) << "a full book says nothing of it";
     game->spells.clear();
-    // Each of the 15 empty slots says it, each line drawn three times: two shadows and the ink.
-    std::vector<std::string> slots;
-    for (int i = 0; i < 15; ++i)
-        for (const char* w : {"No", "spells", "learnt"}) slots.insert(slots.end(), 3, w);
-    EXPECT_EQ(learnt_lines(), slots);
+    // Each of the 15 empty slots says it, on one line where the card is as
+    // wide as a desktop's, drawn three times: two shadows and the ink.
+    EXPECT_EQ(learnt_lines(), std::vector<std::string>(45, "No spells learnt"));
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().pages, 1u);
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().prev.w, 0) << "no page controls";
     EXPECT_EQ(ui::spellbook::LAYOUT.slot().cards.size(), 15u);

@@ -1193,16 +1193,15 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
 }
 
 // A generated install whose tables hold the example package's units and
-// items: militiamen (4), swordsmen (12) and the winner's sword (item 1).
+// items: militiamen (4), the band's infantrymen (8) and the winner's sword
+// (item 1).
 fs::path studio_install(const fs::path& install) {
     testtree::SyntheticInstall s;
     s.units = 12;
     s.maps = 1;
     s.map_bytes = three_maps;
+    s.winner_sword = true;
     s.write_to(install);
-    testtree::write(install / "Rus_Artefacts.ini",
-                    testtree::cp1251_lines({"[Меч победителя]", "GlobalIndex=1", "Type=Sword", "Name=Меч победителя",
-                                            "Icon=sword.png", "Cost=10"}));
     return install;
 }
 

@@ -133,11 +133,18 @@ TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
     EXPECT_TRUE(app.studio->workspace.last_good);
 }
 
-// Without an install Play says what it needs and opens the drawer on it;
-// Exit with nothing unsaved drops the studio for the title.
-TEST_F(Tools, ThePlayOfAStudioWithoutAnInstallSaysWhyAndExitLeaves) {
+// A map whose band names a base unit the built-in content lacks: Play says
+// which, the studio stays, and Exit with nothing unsaved leaves for the title.
+TEST_F(Tools, ThePlayOfAMapWithAUnitTheGameLacksSaysWhichAndExitLeaves) {
     App app = test::quiet_app();
-    const fs::path ex = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path ex = tmp.path() / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+    const fs::path map = ex / "maps" / "hello" / "map.toml";
+    std::string text = morvek_test::read_file(map);
+    const size_t at = text.find("qm:infantryman");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("qm:infantryman").size(), "qm:swordsman");  // unit 12
+    morvek_test::write_file(map, text);
     ASSERT_EQ(app.open_studio(ex), std::nullopt);
     Frames f(app);
     until_built(f);
@@ -146,10 +153,12 @@ TEST_F(Tools, ThePlayOfAStudioWithoutAnInstallSaysWhyAndExitLeaves) {
     f.frame();
     f.frame();
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->log.back(), "Playing needs the game's install (MORVEK_QM_DIR).");
+    EXPECT_FALSE(app.game);
+    ASSERT_FALSE(app.studio->log.empty());
+    EXPECT_EQ(app.studio->log.back(), "The map uses units or items the game lacks: units 12");
     EXPECT_TRUE(app.studio->drawer_open);
     EXPECT_TRUE(app.screen.is<screen::Studio>());
-    EXPECT_TRUE(f.where("Playing needs the game's install"));
+    EXPECT_TRUE(f.where("The map uses units or items the game lacks: units 12"));
     const auto exit = f.where(studio::icons::text(studio::icons::LEAVE_BOX));
     ASSERT_TRUE(exit);
     const uint64_t n = f.shell.frames_begun();

@@ -87,8 +87,8 @@ std::optional<rules::save::Install> context_for(const rules::save::SaveMeta& met
             continue;
         }
         if (open->id != ref->id || open->version != ref->version || open->hash != ref->hash) {
-            diag::log("load: " + place.string() + " holds another " + open->id + " " + open->version +
-                      " than the save's " + ref->id + " " + ref->version);
+            diag::log("load: " + place.string() + " holds " + open->id + " " + open->version +
+                      ", not the package the save was made with (" + ref->id + " " + ref->version + ", another content)");
             continue;
         }
         opened = std::move(*open);

@@ -53,6 +53,13 @@ std::optional<rules::save::Install> install_context(const std::shared_ptr<qm_art
 std::vector<std::filesystem::path> package_places(const rules::save::PackRef& ref) {
     std::vector<std::filesystem::path> out;
     if (!ref.path.empty()) out.emplace_back(ref.path);
+    // The id comes from the save file: only a plain folder name is looked up.
+    const bool plain = !ref.id.empty() && ref.id != "." && ref.id != ".." &&
+                       ref.id.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    if (!plain) {
+        diag::log("load: the save's package id is no folder name; only its own path is tried");
+        return out;
+    }
     if (const auto hub = hub::local_dir()) out.push_back(*hub / "packages" / ref.id);
     if (const auto data = platform::app_dir()) out.push_back(*data / "packages" / ref.id);
     return out;

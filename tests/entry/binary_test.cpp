@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "core/platform/instance_lock.hpp"
+#include "formats/qm/install/synthetic.hpp"
 #include "support/child.hpp"
+#include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "support/env.hpp"
+#include "support/skip.hpp"
 
 namespace {
 
@@ -28,7 +31,7 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         exe = fs::current_path() / "morvek";
-        if (!fs::exists(exe)) GTEST_SKIP() << "morvek is not built";
+        if (!fs::exists(exe)) MORVEK_SKIP_OR_FAIL("morvek is not built");
         fs::create_directory(run_dir);
         fs::permissions(run_dir, fs::perms::owner_all);
         fs::create_directory(tmp_dir);
@@ -164,6 +167,69 @@ TEST_F(Program, CheckPackagePrintsTheReport) {
               "texts the package uses)\n2 errors, 0 warnings\n");
     EXPECT_EQ(run({"--check-package", (home / "nowhere").string()}), 2);
     EXPECT_EQ(err.rfind((home / "nowhere").string() + ": ", 0), 0u) << err;
+    EXPECT_FALSE(fs::exists(log));
+}
+
+// Past the rules, every map is opened against the content it would be played
+// with: an opener's refusal is an error, a unit the content lacks a warning
+// without an install and an error with one.
+TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
+    const fs::path example = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const auto install = [&](int units) {
+        const fs::path dir = home / ("install-" + std::to_string(units));
+        testtree::SyntheticInstall s;
+        s.units = units;
+        s.maps = 1;
+        s.winner_sword = true;
+        s.write_to(dir);
+        return dir.string();
+    };
+    // The example's copy with one text replaced.
+    const auto edited = [&](const std::string& name, const std::string& file, const std::string& was,
+                            const std::string& becomes) {
+        const fs::path copy = home / name;
+        fs::copy(example, copy, fs::copy_options::recursive);
+        std::string text = read_file(copy / file);
+        const size_t at = text.find(was);
+        EXPECT_NE(at, std::string::npos) << was;
+        if (at != std::string::npos) text.replace(at, was.size(), becomes);
+        write_file(copy / file, text);
+        return copy;
+    };
+    const fs::path ending = edited("ending", "triggers/story.toml", "{ victory = true }]\n\n", "{ ending = \"road\" }]\n\n");
+    const fs::path swordsmen = edited("swordsmen", "maps/hello/map.toml", "qm:infantryman", "qm:swordsman");
+    const std::string lacking = "maps/hello/map.toml:14: army `band`: troop `qm:swordsman` is unit 12, which ";
+    struct Case {
+        fs::path package;
+        std::optional<std::string> qm_dir;
+        int code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {example, std::nullopt, 0, "0 errors, 0 warnings\n"},
+        {example, install(12), 0, "0 errors, 0 warnings\n"},
+        // The story compiler refuses what the rules let pass: the opener's "{where}: {message}".
+        {ending, std::nullopt, 1,
+         "error: map `hello` does not open: triggers/story.toml:9: end_campaign is not supported yet (Morvek Studio "
+         "round 2026-12-01)\n1 error, 0 warnings\n"},
+        {swordsmen, std::nullopt, 0,
+         "warning: " + lacking + "the built-in content lacks (hint: without an install the game leaves it out: name a "
+         "base unit the built-in content has (qm:knight to qm:pilgrim_warrior, numbers 1 to 10) or a package unit on "
+         "one)\n0 errors, 1 warning\n"},
+        {swordsmen, install(10), 1,
+         "error: " + lacking + "the install lacks (hint: the game leaves it out: name a unit the install has, or a "
+         "package unit on one)\n1 error, 0 warnings\n"},
+        {swordsmen, install(12), 0, "0 errors, 0 warnings\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // A found install is remembered for the next start: each case keeps its own memory.
+        const std::string config = (home / ("config-" + std::to_string(n++))).string();
+        EXPECT_EQ(run({"--check-package", c.package.string()}, {{"MORVEK_QM_DIR", c.qm_dir}, {"MORVEK_CONFIG_DIR", config}}),
+                  c.code)
+            << c.package << " " << c.qm_dir.value_or("-") << "\n" << err;
+        EXPECT_EQ(out, c.out) << c.package << " " << c.qm_dir.value_or("-");
+    }
     EXPECT_FALSE(fs::exists(log));
 }
 

@@ -1434,16 +1434,15 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
 }
 
 // A generated install whose tables hold the example package's units and
-// items: militiamen (4), swordsmen (12) and the winner's sword (item 1).
+// items: militiamen (4), the band's infantrymen (8) and the winner's sword
+// (item 1).
 fs::path studio_install(const fs::path& install) {
     testtree::SyntheticInstall s;
     s.units = 12;
     s.maps = 1;
     s.map_bytes = three_maps;
+    s.winner_sword = true;
     s.write_to(install);
-    testtree::write(install / "Rus_Artefacts.ini",
-                    testtree::cp1251_lines({"[Меч победителя]", "GlobalIndex=1", "Type=Sword", "Name=Меч победителя",
-                                            "Icon=sword.png", "Cost=10"}));
     return install;
 }
 
@@ -1502,6 +1501,37 @@ TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
     EXPECT_TRUE(fs::exists(stamps / "Meadow 1.png"));
     EXPECT_EQ(read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml"),
               read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml"));
+}
+
+// The studio's Play of the example, quick-saved, left for the title and
+// loaded from its Load screen: the save opens the package where it lay.
+void expect_studio_game_saved_and_loaded(const std::string& log, const std::string& played, const fs::path& shots) {
+    EXPECT_NE(played.find("GAME studio play: map \u00abhello-story/hello\u00bb"), std::string::npos) << played;
+    EXPECT_NE(read_file(shots / "saved.png.txt").find("\tQuick save written (F9 loads it).\n"), std::string::npos);
+    const std::string listed = read_file(shots / "listed.png.txt");
+    EXPECT_NE(listed.find("\tQuick save\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\tThe Road\n"), std::string::npos) << listed;
+    EXPECT_NE(log.find("load: the save's package hello-story 0.1.0 from " + std::string(MORVEK_SOURCE_DIR) +
+                       "/examples/hello-story\n"),
+              std::string::npos)
+        << log;
+    const std::string loaded = read_file(shots / "loaded.png.txt");
+    EXPECT_EQ(loaded.find("Cannot load"), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("\tHero\n"), std::string::npos) << "on the world map\n" << loaded;
+}
+
+TEST_F(ScriptedRun, AGamePlayedFromTheStudioWithoutAnInstallIsSavedAndLoadedFromTheTitle) {
+    PLAY(RUNS / "studio_play" / "script.run", 0);
+    for (const char* shot : {"saved.png", "listed.png", "loaded.png"}) expect_like_reference("studio_play", shot);
+    expect_studio_game_saved_and_loaded(log, read_file(home / "Documents" / "Morvek" / "morvek-play.log"), tmp.path());
+}
+
+TEST_F(ScriptedRun, AGamePlayedFromTheStudioOnAnInstallIsSavedAndLoadedFromTheTitle) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_play" / "script.run", 0);
+    expect_like_reference("studio_play", "loaded.png", runs);
+    expect_studio_game_saved_and_loaded(log, read_file(home / "Documents" / "Morvek" / "morvek-play.log"), tmp.path());
 }
 
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {

@@ -4,14 +4,18 @@
 // the same map, and the once-per-run offer to continue a cut-off session.
 #include <variant>
 
+#include "authoring/pack/open/open.hpp"
 #include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
+#include "core/platform/folders.hpp"
+#include "formats/qm/install/install.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
+#include "services/hub/local_dir.hpp"
 #include "ui/kit/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trace.hpp"
@@ -24,6 +28,7 @@
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/screens/saves/battle_start.hpp"
 #include "ui/screens/saves/quick.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/map/story/story.hpp"
 
@@ -40,6 +45,69 @@ std::optional<rules::save::Install> install_context(const std::shared_ptr<qm_art
     const std::optional<std::filesystem::path> folder = rules::save::install_dir();
     if (!art || !content || !folder) return std::nullopt;
     return rules::save::Install{*folder, content, nullptr};
+}
+
+// Where a package game's package may lie: where it lay when the game was
+// saved, then the folder of its id among the hub's packages and among the
+// player's own.
+std::vector<std::filesystem::path> package_places(const rules::save::PackRef& ref) {
+    std::vector<std::filesystem::path> out;
+    if (!ref.path.empty()) out.emplace_back(ref.path);
+    // The id comes from the save file: only a plain folder name is looked up.
+    const bool plain = !ref.id.empty() && ref.id != "." && ref.id != ".." &&
+                       ref.id.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+    if (!plain) {
+        diag::log("load: the save's package id is no folder name; only its own path is tried");
+        return out;
+    }
+    if (const auto hub = hub::local_dir()) out.push_back(*hub / "packages" / ref.id);
+    if (const auto data = platform::app_dir()) out.push_back(*data / "packages" / ref.id);
+    return out;
+}
+
+// The save names the place, so only a package is opened there: a folder
+// with its package.toml or a .mvpack archive.
+bool looks_like_package(const std::filesystem::path& place) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(place, ec)) return std::filesystem::is_regular_file(place / "package.toml", ec);
+    return place.extension() == ".mvpack" && std::filesystem::is_regular_file(place, ec);
+}
+
+// A package game's save: the package it was played from, opened again and
+// kept alive in `opened` while the save store rebuilds the game around it.
+// Without the same package (another hash, or nowhere) the store answers that
+// the save needs it. Other saves get the plain install context.
+std::optional<rules::save::Install> context_for(const rules::save::SaveMeta& meta,
+                                                const std::shared_ptr<qm_art::QmArt>& art,
+                                                const std::shared_ptr<const rules::content::Content>& install_content,
+                                                const std::shared_ptr<const rules::content::Content>& builtin,
+                                                std::optional<pack::open::Opened>& opened,
+                                                rules::save::OpenPackage& for_save) {
+    const auto* ref = std::get_if<rules::save::PackRef>(&meta.scenario);
+    if (!ref) return install_context(art, install_content);
+    const qm::install::QmInstall* install = art ? art->install() : nullptr;
+    for (const std::filesystem::path& place : package_places(*ref)) {
+        if (!looks_like_package(place)) continue;
+        auto open = pack::open::open(place, ref->map, pack::open::lang(), install);
+        if (!open) {
+            diag::log("load: the package at " + place.string() + " does not open: " + open.error());
+            continue;
+        }
+        if (open->id != ref->id || open->version != ref->version || open->hash != ref->hash) {
+            diag::log("load: " + place.string() + " holds " + open->id + " " + open->version +
+                      ", not the package the save was made with (" + ref->id + " " + ref->version + ", another content)");
+            continue;
+        }
+        opened = std::move(*open);
+        break;
+    }
+    const auto& base = install && install_content ? install_content : builtin;
+    const std::filesystem::path folder = rules::save::install_dir().value_or(std::filesystem::path());
+    if (!opened) return rules::save::Install{folder, base, nullptr};
+    for_save = opened->for_save();
+    diag::log("load: the save's package " + ref->id + " " + ref->version + " from " + opened->path);
+    auto with = std::make_shared<const rules::content::Content>(base->with_package(opened->units, opened->items));
+    return rules::save::Install{folder, std::move(with), &for_save};
 }
 
 std::string load_failure(const rules::save::SaveError& e) {
@@ -68,7 +136,11 @@ std::optional<rules::marks::RunMark> App::run_mark_of_same_map(const rules::game
 }
 
 void App::load(const std::filesystem::path& path) {
-    const auto context = install_context(art, install_content);
+    std::optional<pack::open::Opened> opened;
+    rules::save::OpenPackage for_save;
+    auto meta = rules::save::read_meta_uncached(path);
+    const auto context = meta ? context_for(*meta, art, install_content, content, opened, for_save)
+                              : install_context(art, install_content);
     auto loaded = rules::save::load(path, content, context ? &*context : nullptr);
     if (!loaded) {
         // A save made with a mod the game lacks: the box offers that mod.
@@ -174,7 +246,9 @@ void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t
     std::optional<rules::save::SaveError> failed;
     std::optional<rules::game::Game> restored;
     if (decoded) {
-        const auto context = install_context(art, install_content);
+        std::optional<pack::open::Opened> opened;
+        rules::save::OpenPackage for_save;
+        const auto context = context_for(decoded->first, art, install_content, content, opened, for_save);
         auto r = rules::save::restore(decoded->first, std::move(decoded->second), content,
                                       context ? &*context : nullptr);
         if (r) restored = std::move(r.value());

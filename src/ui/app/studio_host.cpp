@@ -77,16 +77,15 @@ void App::open_studio_entry() {
 }
 
 ScreenResult App::play_from_studio(const studio::Play& play) {
-    if (!art || !art->install()) {
-        studio->tell(std::string(i18n::tr("Playing needs the game's install (MORVEK_QM_DIR).")));
-        return std::nullopt;
-    }
-    auto opened = pack::open::open(play.root, play.map, pack::open::lang(), art->install());
+    // Without an install the built-in content is the base, as the opener's
+    // tables are: a package on its units plays the same road either way.
+    const qm::install::QmInstall* install = art ? art->install() : nullptr;
+    auto opened = pack::open::open(play.root, play.map, pack::open::lang(), install);
     if (!opened) {
         studio->tell(opened.error());
         return std::nullopt;
     }
-    const auto& base = install_content ? install_content : content;
+    const auto& base = install && install_content ? install_content : content;
     auto with = std::make_shared<const rules::content::Content>(base->with_package(opened->units, opened->items));
     if (const rules::map_refs::Unknown lacking = rules::map_refs::unknown(opened->scenario, *with); !lacking.empty()) {
         studio->tell(i18n::fill(i18n::tr("The map uses units or items the game lacks: {ids}"), {{"ids", lacking.text()}}));

@@ -275,6 +275,14 @@ TEST(DiffReplay, TheExamplePackageOpensOnItsStorysFirstDialog) {
     const std::string list = (EXAMPLES / "hello-story.jsonl").string();
     const Replay english = play_example(list);
     morvek_test::expect_golden("difftest/hello_story_states.jsonl", state_text(english, true));
+    // The map's band: three troops of qm:infantryman, unit 8 of the alias
+    // table, all seated at the start.
+    ASSERT_FALSE(english.states.empty());
+    ASSERT_EQ(english.states[0].armies.size(), 1u);
+    const auto& band = english.states[0].armies[0].units;
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->size(), 3u);
+    for (const auto& u : *band) EXPECT_EQ(u.type, 8);
     ASSERT_EQ(english.looks.size(), 1u);
     EXPECT_EQ(at(english.looks[0], "story", "id"), record::Value("road"));
     const record::Value choices = at(english.looks[0], "story", "choices");

@@ -33,7 +33,9 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     EXPECT_EQ(std::count(package.begin(), package.end(), '\n'), 11);
     EXPECT_NE(package.find("id = \"spring-raid\"\n"), std::string::npos);
     const std::string map = slurp(made.value() / "maps/main/map.toml");
-    EXPECT_EQ(map.size(), 484u);
+    EXPECT_EQ(map.size(), 489u);
+    // The raiders are infantrymen, unit 8 of the built-in content.
+    EXPECT_NE(map.find("unit = \"qm:infantryman\""), std::string::npos) << map;
     for (const char* lang : {"en", "ru"}) {
         const auto texts = toml::parse(slurp(made.value() / "texts" / (std::string(lang) + ".toml")));
         ASSERT_TRUE(texts) << lang;

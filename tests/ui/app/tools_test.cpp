@@ -9,6 +9,7 @@
 #include "authoring/editor/command.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
+#include "core/platform/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
@@ -133,11 +134,18 @@ TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
     EXPECT_TRUE(app.studio->workspace.last_good);
 }
 
-// Without an install Play says what it needs and opens the drawer on it;
-// Exit with nothing unsaved drops the studio for the title.
-TEST_F(Tools, ThePlayOfAStudioWithoutAnInstallSaysWhyAndExitLeaves) {
+// A map whose band names a base unit the built-in content lacks: Play says
+// which, the studio stays, and Exit with nothing unsaved leaves for the title.
+TEST_F(Tools, ThePlayOfAMapWithAUnitTheGameLacksSaysWhichAndExitLeaves) {
     App app = test::quiet_app();
-    const fs::path ex = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path ex = tmp.path() / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+    const fs::path map = ex / "maps" / "hello" / "map.toml";
+    std::string text = morvek_test::read_file(map);
+    const size_t at = text.find("qm:infantryman");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string("qm:infantryman").size(), "qm:swordsman");  // unit 12
+    morvek_test::write_file(map, text);
     ASSERT_EQ(app.open_studio(ex), std::nullopt);
     Frames f(app);
     until_built(f);
@@ -146,18 +154,98 @@ TEST_F(Tools, ThePlayOfAStudioWithoutAnInstallSaysWhyAndExitLeaves) {
     f.frame();
     f.frame();
     ASSERT_TRUE(app.studio);
-    EXPECT_EQ(app.studio->log.back(), "Playing needs the game's install (MORVEK_QM_DIR).");
+    EXPECT_FALSE(app.game);
+    ASSERT_FALSE(app.studio->log.empty());
+    EXPECT_EQ(app.studio->log.back(), "The map uses units or items the game lacks: units 12");
     EXPECT_TRUE(app.studio->drawer_open);
     EXPECT_TRUE(app.screen.is<screen::Studio>());
-    EXPECT_TRUE(f.where("Playing needs the game's install"));
-    const auto exit = f.where(studio::icons::text(studio::icons::LEAVE_BOX));
-    ASSERT_TRUE(exit);
-    const uint64_t n = f.shell.frames_begun();
-    f.frame(shell::FrameScript().mouse_move(n, exit->first, exit->second).click(n, 0, exit->first, exit->second));
-    f.frame();
+    EXPECT_TRUE(f.where("The map uses units or items the game lacks: units 12"));
+    ASSERT_TRUE(f.click(studio::icons::text(studio::icons::LEAVE_BOX)));
     f.frame();
     EXPECT_FALSE(app.studio);
     EXPECT_TRUE(app.screen.is<screen::MainMenu>());
+}
+
+// A game played from the studio and quick-saved: F9 opens the package again
+// where it lay, else by its id among the player's packages; a package that
+// changed since, or that is nowhere, asks for the package instead.
+TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
+    enum class After { Kept, MovedToThePlayersPackages, Changed, Gone };
+    const struct {
+        After after;
+        bool loads;
+    } cases[] = {{After::Kept, true}, {After::MovedToThePlayersPackages, true}, {After::Changed, false}, {After::Gone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.after));
+        const fs::path ex = tmp.path() / ("played-" + std::to_string(int(c.after))) / "hello-story";
+        fs::create_directories(ex.parent_path());
+        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+        App app = test::quiet_app();
+        ASSERT_EQ(app.open_studio(ex), std::nullopt);
+        Frames f(app);
+        until_built(f);
+        input::inject_key(uint16_t(shell::Key::F5));
+        f.frame();
+        f.frame();
+        ASSERT_TRUE(app.game);
+        ASSERT_TRUE(app.screen.is<screen::WorldMap>());
+        input::inject_key(uint16_t(shell::Key::F5));
+        f.frame();
+        ASSERT_EQ(app.notice, "Quick save written (F9 loads it).");
+        const auto data = platform::app_dir();
+        ASSERT_TRUE(data);
+        switch (c.after) {
+            case After::Kept: break;
+            case After::MovedToThePlayersPackages:
+                fs::create_directories(*data / "packages");
+                fs::rename(ex, *data / "packages" / "hello-story");
+                break;
+            case After::Changed: {
+                const fs::path texts = ex / "texts" / "en.toml";
+                std::string text = morvek_test::read_file(texts);
+                text.replace(text.find("The Road"), 8, "The Lane");
+                morvek_test::write_file(texts, text);
+                break;
+            }
+            case After::Gone: fs::remove_all(ex); break;
+        }
+        // Esc > To the menu returns to the studio, whose Exit leaves for the
+        // title; F9 there loads the quick save.
+        input::inject_key(uint16_t(shell::Key::Escape));
+        f.frame();
+        f.frame();
+        ASSERT_TRUE(f.click("To the menu"));
+        f.frame();
+        ASSERT_FALSE(app.game);
+        ASSERT_TRUE(app.screen.is<screen::Studio>());
+        ASSERT_TRUE(f.click(studio::icons::text(studio::icons::LEAVE_BOX)));
+        f.frame();
+        ASSERT_TRUE(app.screen.is<screen::MainMenu>());
+        input::inject_key(uint16_t(shell::Key::F9));
+        f.frame();
+        const std::optional<std::string> told = app.notice;
+        f.frame();
+        if (c.loads) {
+            EXPECT_EQ(told, "Quick save loaded.");
+            EXPECT_TRUE(app.screen.is<screen::WorldMap>());
+            ASSERT_TRUE(app.game);
+            ASSERT_TRUE(app.game->origin);
+            const auto* ref = std::get_if<rules::save::PackRef>(&*app.game->origin);
+            ASSERT_TRUE(ref);
+            EXPECT_EQ(ref->id, "hello-story");
+            EXPECT_TRUE(app.game->has_story()) << "the story is attached again";
+            // The band keeps its three built-in troops.
+            ASSERT_FALSE(app.game->world.armies.empty());
+            size_t troops = 0;
+            for (const auto& a : app.game->world.armies) troops += a.troops.size();
+            EXPECT_EQ(troops, 3u);
+        } else {
+            EXPECT_EQ(told,
+                      "Cannot load: this save needs the package hello-story 0.1.0: open it and load the save again.");
+            EXPECT_FALSE(app.game);
+        }
+        if (c.after == After::MovedToThePlayersPackages) fs::remove_all(*data / "packages" / "hello-story");
+    }
 }
 
 TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {

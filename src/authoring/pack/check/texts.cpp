@@ -72,6 +72,21 @@ void text_rules(const load::Package& p, diag::Report& r) {
         r.warning_hint(use.file, use.line, "text key `" + use.key + "` has no text in " + list,
                        "add it to texts/" + std::string(missing.front()) + ".toml: " + stanza(use.key));
     }
+    // A map keeps its texts each up to a NUL: one would cut its text short
+    // and the map file could not be written at all.
+    for (const auto& [lang, flat] : p.texts) {
+        const std::string file = "texts/" + lang + ".toml";
+        std::optional<std::string_view> content;
+        for (const auto& [key, text] : flat) {
+            if (text.find('\0') == std::string::npos) continue;
+            if (!content) {
+                diag::Report quiet;
+                content = load::text_of(p.files.files, file, quiet).value_or("");
+            }
+            r.error_hint(file, key_line(*content, key), "text `" + key + "` holds a NUL character",
+                         "remove the \\u0000 from the text");
+        }
+    }
     if (p.texts.empty()) return;
     // The program's faces never change: each thread parses them once and
     // keeps them (FreeType faces are not shared between threads).

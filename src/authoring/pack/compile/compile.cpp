@@ -60,11 +60,15 @@ BaseTables BaseTables::builtin() {
 
 base::Result<std::string, std::string> Texts::get(std::string_view key) const {
     const std::string k(key);
+    const std::string* found = nullptr;
     if (const auto own = package.texts.find(lang); own != package.texts.end())
-        if (const auto t = own->second.find(k); t != own->second.end()) return t->second;
-    for (const auto& [code, flat] : package.texts)
-        if (const auto t = flat.find(k); t != flat.end()) return t->second;
-    return base::err("text key `" + k + "` has no text");
+        if (const auto t = own->second.find(k); t != own->second.end()) found = &t->second;
+    for (auto code = package.texts.begin(); !found && code != package.texts.end(); ++code)
+        if (const auto t = code->second.find(k); t != code->second.end()) found = &t->second;
+    if (!found) return base::err("text key `" + k + "` has no text");
+    // A map text ends at its NUL: the writer would refuse the whole map.
+    if (found->find('\0') != std::string::npos) return base::err("text key `" + k + "` holds a NUL character");
+    return *found;
 }
 
 std::optional<std::uint32_t> MapNames::unit(std::string_view name) const { return find(units, name); }

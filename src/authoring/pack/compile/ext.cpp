@@ -123,6 +123,8 @@ Ext<std::int64_t> ext_int(std::string_view where, std::string_view key, const Pl
 Ext<std::string> ext_string(std::string_view where, std::string_view key, const Plain& value) {
     const auto* s = std::get_if<std::string>(&value.value);
     if (!s) return fail(field(where, key, " is not a string"));
+    // The map file ends each text at its NUL.
+    if (s->find('\0') != std::string::npos) return fail(field(where, key, " holds a NUL character"));
     return *s;
 }
 

@@ -216,6 +216,61 @@ Compile<base::Unit> apply(std::string_view where, std::string_view label, const 
     return base::Unit{};
 }
 
+// The bytes a field's form covers from its place; a text covers none.
+std::size_t width_of(const Field& f) {
+    switch (f.form) {
+    case Form::U8:
+    case Form::I8: return 1;
+    case Form::U16: return 2;
+    case Form::Bytes: return f.n;
+    case Form::I8x4: return 4;
+    case Form::U16s: return 2 * f.n;
+    case Form::Troops:
+    case Form::Barracks: return 18;
+    case Form::Text: return 0;
+    }
+    return 0;
+}
+
+// Each given key's bytes, written alone over a blank record; a value that
+// does not read is left to the compile to refuse.
+template <class R, std::size_t N>
+std::vector<RawClash> clashes_in(const std::optional<read::FreeTable>& ext, const Field (&table)[N]) {
+    std::vector<RawClash> out;
+    if (!ext) return out;
+    const auto q = ext->find("qmm");
+    if (q == ext->end()) return out;
+    const auto* t = std::get_if<read::FreeTable>(&q->second.value);
+    if (!t) return out;
+    struct Written {
+        const Field* field;
+        std::array<std::uint8_t, R::SIZE> bytes;
+    };
+    std::vector<Written> written;
+    for (const auto& named : *t) {
+        const auto& name = named.first;
+        const Field* f = std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
+        if (f == std::end(table) || width_of(*f) == 0) continue;
+        R blank;
+        RawRecord<R> raw(blank);
+        std::string a, b, c;
+        if (!put("", name, *f, named.second, raw, {&a, &b, &c})) continue;
+        written.push_back({f, raw.bytes});
+    }
+    for (std::size_t i = 0; i < written.size(); ++i)
+        for (std::size_t j = i + 1; j < written.size(); ++j) {
+            const Field& x = *written[i].field;
+            const Field& y = *written[j].field;
+            const std::size_t from = std::max(x.at, y.at), to = std::min(x.at + width_of(x), y.at + width_of(y));
+            for (std::size_t at = from; at < to; ++at)
+                if (written[i].bytes[at] != written[j].bytes[at]) {
+                    out.push_back({x.key, y.key, at});
+                    break;
+                }
+        }
+    return out;
+}
+
 template <std::size_t N>
 std::vector<std::string_view> names_of(const Field (&table)[N]) {
     std::vector<std::string_view> out;
@@ -224,6 +279,13 @@ std::vector<std::string_view> names_of(const Field (&table)[N]) {
 }
 
 }  // namespace
+
+std::vector<RawClash> raw_clashes(std::string_view record, const std::optional<read::FreeTable>& ext) {
+    if (record == "building") return clashes_in<qm::qmm::Building>(ext, BUILDING);
+    if (record == "army") return clashes_in<qm::qmm::Army>(ext, ARMY);
+    if (record == "point") return clashes_in<qm::qmm::Point>(ext, POINT);
+    return {};
+}
 
 std::vector<std::string_view> raw_names(std::string_view record) {
     if (record == "building") return names_of(BUILDING);

@@ -43,4 +43,13 @@ Compile<base::Unit> raw_point(std::string_view where, std::string_view label, co
 // The raw key names of "building", "army" or "point" records, sorted.
 std::vector<std::string_view> raw_names(std::string_view record);
 
+// Two raw keys of one record that write one byte with different values (the
+// later key in ascending order would win); the first such byte of each pair.
+struct RawClash {
+    std::string_view first;
+    std::string_view second;
+    std::size_t byte = 0;
+};
+std::vector<RawClash> raw_clashes(std::string_view record, const std::optional<read::FreeTable>& ext);
+
 }  // namespace pack::compile

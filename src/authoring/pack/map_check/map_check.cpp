@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack/compile/scenario.hpp"
 #include "authoring/pack/reach/reach.hpp"
 #include "packages/pack/terrain/terrain.hpp"
 #include "packages/pack/triggers/map_refs.hpp"
@@ -287,6 +288,11 @@ void Pass::objects_and_buildings() {
             error(line, "building type `" + b.type + "` is unknown", "use one of: " + joined(BUILDING_TYPES));
         if (!one_of(b.faction, FACTIONS))
             error(line, who + ": faction `" + b.faction + "` is unknown", "use player, ally, neighbour or enemy");
+        for (const compile::RawClash& c : compile::raw_clashes("building", b.ext))
+            error(line,
+                  who + ": ext.qmm fields `" + std::string(c.first) + "` and `" + std::string(c.second) +
+                      "` give byte " + std::to_string(c.byte) + " different values",
+                  "both keys write that byte: give them the same value there, or drop one");
         if (outside(who, b.cell, line)) continue;
         const auto size = b.size ? *b.size : compile::default_footprint(b.type).value_or(std::array<std::uint32_t, 2>{1, 1});
         const std::uint32_t w = size[0], h = size[1];

@@ -71,7 +71,7 @@ constexpr std::string_view MAP_TOML =
     "faction = \"enemy\"\n"
     "model = \"bandits\"\n"
     "gold = 60\n"
-    "troops = [{ unit = \"qm:bandit\", level = 1, count = 3 }]\n"
+    "troops = [{ unit = \"qm:infantryman\", level = 1, count = 3 }]\n"
     "\n"
     "[victory]\n"
     "kind = \"defeat_army\"\n"

@@ -23,7 +23,7 @@ struct PackRef {
     std::string id;
     std::string version;
     std::uint64_t hash = 0;
-    std::string path;  // where the package lay; never opened from a save
+    std::string path;  // where the package lay: a load looks there first
     std::string map;
     bool operator==(const PackRef&) const = default;
 };

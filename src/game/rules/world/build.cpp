@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "formats/qm/qmm/qmm.hpp"
 #include "game/rules/ai/wear.hpp"
@@ -45,6 +46,26 @@ bool hand_out(const content::Content& c, std::vector<Troop>& troops, uint32_t it
 // Counts troops that found no formation cell, saturating.
 void count_dropped(uint64_t& dropped, uint64_t n) { dropped = dropped + n < dropped ? UINT64_MAX : dropped + n; }
 
+// A map whose troops name units the game lacks would otherwise play with
+// emptier armies and nobody the wiser: each holder's loss goes to the log.
+void log_dropped(const std::string& holder, const Placed& p) {
+    uint64_t lacking = 0;
+    for (const auto& [unit, n] : p.lacking) {
+        lacking += n;
+        diag::log("world: " + holder + " loses " + std::to_string(n) + (n == 1 ? " troop" : " troops") + " of unit " +
+                  std::to_string(unit) + ": the game has no such unit");
+    }
+    if (p.not_placed > lacking)
+        diag::log("world: " + holder + " loses " + std::to_string(p.not_placed - lacking) +
+                  " troops: no room in its formation");
+}
+
+std::string holder_name(std::string_view what, uint32_t number, const std::string& name) {
+    std::string out = std::string(what) + " " + std::to_string(number);
+    if (!name.empty()) out += " \u00ab" + name + "\u00bb";
+    return out;
+}
+
 bool has_item(const content::Content& c, uint32_t id) { return id != 0 && c.try_item(id) != nullptr; }
 
 Location location_from(const qm::qmm::Building& b, size_t index, size_t count, const content::Content& c,
@@ -79,6 +100,7 @@ Location location_from(const qm::qmm::Building& b, size_t index, size_t count, c
     if (garrisoned) {
         Placed p = place_troops(c, {}, groups_of(b.garrison));
         count_dropped(dropped, p.not_placed);
+        log_dropped(holder_name("building", l.id, l.name), p);
         l.garrison = std::move(p.troops);
         for (auto& t : l.garrison) t.last_paid = start;
     }
@@ -166,7 +188,12 @@ Placed place_troops(const content::Content& c, std::vector<formation::Slot> take
     auto order = fm.col_order();
     for (const auto& g : groups) {
         if (!c.try_unit(g.unit)) {
-            out.not_placed += static_cast<uint64_t>(std::max(g.count, 0));
+            const auto n = static_cast<uint64_t>(std::max(g.count, 0));
+            out.not_placed += n;
+            if (n == 0) continue;
+            auto same = std::find_if(out.lacking.begin(), out.lacking.end(), [&](const auto& l) { return l.first == g.unit; });
+            if (same == out.lacking.end()) out.lacking.emplace_back(g.unit, n);
+            else same->second += n;
             continue;
         }
         for (int32_t k = 0; k < g.count; ++k) {
@@ -238,6 +265,7 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
         for (const auto& g : groups_of(ma.troops)) groups.push_back(g);
         Placed p = place_troops(c, {}, groups);
         count_dropped(w.dropped_units, p.not_placed);
+        log_dropped(holder_name("army", ma.id, qm::qmm::collapse_spaces(ma.name)), p);
         Army a;
         a.troops = std::move(p.troops);
         if (led && !a.troops.empty()) a.troops[0].kind = content::WageKind::Leader;
@@ -308,7 +336,9 @@ HeroStart World::hero_start(const qm::qmm::Scenario& s, const content::Content& 
     auto hero = c.formation.first_free({}, order);
     if (!hero) diag::panic("empty formation");
     h.hero_slot = *hero;
-    h.troops = place_troops(c, {*hero}, groups_of(hc.troops)).troops;
+    Placed p = place_troops(c, {*hero}, groups_of(hc.troops));
+    log_dropped("the hero", p);
+    h.troops = std::move(p.troops);
     for (uint8_t it : hc.artefacts)
         if (has_item(c, it)) h.items.push_back(it);
     for (uint8_t sp : hc.spells)

@@ -80,6 +80,9 @@ struct TroopGroup {
 struct Placed {
     std::vector<Troop> troops;
     uint64_t not_placed = 0;
+    // Of those, the troops of units the content lacks: (unit, count) in
+    // the order met.
+    std::vector<std::pair<uint32_t, uint64_t>> lacking;
 };
 
 // The troops of every bandit gang of the demo world.

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "authoring/pack/check/check.hpp"
 #include "authoring/pack/check/texts.hpp"
+#include "authoring/pack/compile/compile.hpp"
+#include "support/child.hpp"
+#include "support/source_dir.hpp"
 #include "support/authoring/pack/compile/fixture.hpp"
 
 namespace {
@@ -217,6 +221,58 @@ TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
     for (const auto& f : findings(files)) said.push_back(f.file + " " + f.message + " | " + f.hint.value_or("-"));
     EXPECT_EQ(std::find(said.begin(), said.end(), want[1]), said.end());
     EXPECT_NE(std::find(said.begin(), said.end(), want[0]), said.end());
+}
+
+// The example package's files as they are on disk.
+FileSet example_files() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    FileSet out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = morvek_test::read_file(e.path());
+    return out;
+}
+
+// A NUL in a text would cut the text short in the map file, which refuses
+// to hold one: the rules name the key and its line, and the compiler hands
+// no such text on.
+TEST(PackCheck, ATextHoldingANulIsRefused) {
+    struct Case {
+        const char* file;
+        const char* was;
+        const char* becomes;
+        const char* key;
+        std::uint32_t line;
+        bool in_map;  // a text of the compiled map itself
+    };
+    const Case cases[] = {
+        {"texts/en.toml", "title = \"The Road\"", "title = \"The\\u0000Road\"", "map.title", 12, true},
+        {"texts/en.toml", "text = \"A band holds", "text = \"A band\\u0000 holds", "dialog.road.text", 21, false},
+        {"texts/ru.toml", "title = \"\u0417\u0434", "title = \"\\u0000\u0417\u0434", "package.title", 2, false},
+    };
+    EXPECT_EQ(findings(example_files()), std::vector<Finding>{}) << "the example checks clean";
+    for (const Case& c : cases) {
+        FileSet files = example_files();
+        std::string& text = files[c.file];
+        const std::size_t at = text.find(c.was);
+        ASSERT_NE(at, std::string::npos) << c.was;
+        text.replace(at, std::string(c.was).size(), c.becomes);
+        EXPECT_EQ(findings(files), (std::vector<Finding>{{E, c.file, c.line,
+                                                          std::string("text `") + c.key + "` holds a NUL character",
+                                                          "remove the \\u0000 from the text"}}))
+            << c.key;
+        pack::files::Files f;
+        f.files = files;
+        const auto p = pack::load::Package::parse(std::move(f)).first;
+        const auto compiled = pack::compile::compile_map(p, pack::compile::BaseTables::builtin(), "en", "hello");
+        if (c.in_map) {
+            ASSERT_FALSE(compiled.ok()) << c.key;
+            EXPECT_NE(compiled.error().to_text().find("text key `map.title` holds a NUL character"), std::string::npos)
+                << compiled.error().to_text();
+        } else {
+            ASSERT_TRUE(compiled.ok()) << compiled.error().to_text();
+        }
+    }
 }
 
 }  // namespace

@@ -204,4 +204,37 @@ TEST(PackMapCheck, TableLines) {
     EXPECT_EQ(pack::map_check::table_line("[[hero]]\n", "hero"), std::nullopt);
 }
 
+// Two raw keys sharing a byte: an import writes them equal; given apart, the
+// later key in ascending order would overwrite the other's byte unseen.
+TEST(PackMapCheck, RawBuildingKeysThatShareAByteMustAgree) {
+    struct Case {
+        const char* qmm;
+        std::vector<std::string> want;
+    };
+    const std::string hint = " | both keys write that byte: give them the same value there, or drop one";
+    const Case cases[] = {
+        {"start_for = [1, 2, 3]\nunknown_302 = [3, 0, 0, 0, 0, 0]\n", {}},
+        {"start_for = [1, 2, 3]\nunknown_302 = [4, 0, 0, 0, 0, 0]\n",
+         {"E maps/m/map.toml:18 building `b`: ext.qmm fields `start_for` and `unknown_302` give byte 302 different "
+          "values" + hint}},
+        {"stale_artifacts = [0, 0, 7, 0, 0, 0]\nunknown_352 = 7\n", {}},
+        {"stale_artifacts = [0, 0, 7, 0, 0, 0]\nunknown_352 = 8\n",
+         {"E maps/m/map.toml:18 building `b`: ext.qmm fields `stale_artifacts` and `unknown_352` give byte 352 "
+          "different values" + hint}},
+        {"unknown_302 = [9, 9, 9, 9, 9, 9]\nunknown_352 = 8\nstart_for = [0, 0, 0]\n",
+         {"E maps/m/map.toml:18 building `b`: ext.qmm fields `start_for` and `unknown_302` give byte 302 different "
+          "values" + hint}},
+        // A value that does not read is the compile's to refuse, not a clash.
+        {"start_for = [1, 2, 300]\nunknown_302 = [4, 0, 0, 0, 0, 0]\n", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string m = std::string(HEAD) + HERO + ENEMY + building("b", "village", "[20, 20]") +
+                              "[building.ext.qmm]\n" + c.qmm;
+        std::vector<std::string> clashes;
+        for (const std::string& s : said(m, true))
+            if (s.find("ext.qmm fields") != std::string::npos) clashes.push_back(s);
+        EXPECT_EQ(clashes, c.want) << c.qmm;
+    }
+}
+
 }  // namespace

@@ -39,6 +39,9 @@ struct SyntheticInstall {
     // The bytes of map i; empty maps when not set.
     std::function<std::string(int)> map_bytes;
     std::function<std::string(std::string_view)> encode_picture;  // converted copy of a picture
+    // The item table holds item 1 alone, the winner's sword (the example
+    // package's base item), in place of the rings.
+    bool winner_sword = false;
 
     void write_to(const std::filesystem::path& dir) const {
         write(dir / "_Global.ini", cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50", "MinSpellLife=1"}));
@@ -64,6 +67,8 @@ struct SyntheticInstall {
             a.push_back("Icon=ring.png");
             a.push_back("Cost=" + std::to_string(i));
         }
+        if (winner_sword)
+            a = {"[Меч победителя]", "GlobalIndex=1", "Type=Sword", "Name=Меч победителя", "Icon=sword.png", "Cost=10"};
         write(dir / "Rus_Artefacts.ini", cp1251_lines(a));
         std::vector<std::string> s;
         for (int i = 1; i <= spells; ++i) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "core/diag/init.hpp"
 #include "formats/qm/qmm/qmm.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "game/rules/world/world.hpp"
 #include "game/rules/world/world_json.hpp"
+#include "support/child.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace rules::world;
 using rules::content::Content;
@@ -208,6 +212,28 @@ TEST(WorldBuild, ArmiesAndHeroStart) {
     EXPECT_EQ(w.armies[2].attitude, -2);
     EXPECT_EQ(w.armies[3].uid, 258u);
     EXPECT_EQ(w.armies[3].post, (CellXY{9, 10}));
+}
+
+// Troops the world cannot seat are told in the log, each holder once per
+// reason: a unit the content lacks by its number, a full formation by count.
+TEST(WorldBuild, TroopsLeftOutAreLogged) {
+    morvek_test::TempDir tmp;
+    const auto log = tmp.path() / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.c_str());
+        diag::init();
+        const World w = World::from_scenario(scenario(), content());
+        return w.dropped_units > 1 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    const std::string text = morvek_test::read_file(log);
+    const std::string lines[] = {
+        "] world: army 12 \u00abRaiders\u00bb loses 1 troop of unit 200: the game has no such unit\n",
+        "] world: building 1 \u00abCastle of Stone\u00bb loses ",
+        " troops: no room in its formation\n",
+    };
+    for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("world: army 13"), std::string::npos) << "the ship's archer has a seat\n" << text;
 }
 
 TEST(WorldBuild, RestoreFromSave) {

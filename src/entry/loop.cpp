@@ -32,6 +32,7 @@
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/pan/pan.hpp"
+#include "ui/kit/perf_log/perf_log.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/debug_banner/debug_banner.hpp"
 #include "ui/screens/script_sample/script_sample.hpp"
@@ -250,6 +251,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::touch_probe::begin_frame();
         // 5.
         app.frame();
+        ui::perf_log::after_leaving(screen_name, ui::screen_name(app.screen), app.audio.settings);
         ui::pan::end_frame();
         app.draw_fps();
         if (ui::snapshot::script_sample()) ui::script_sample::draw();

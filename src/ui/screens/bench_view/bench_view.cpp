@@ -62,15 +62,15 @@ Act choice(const shell::Rect& c, const std::optional<std::string>& failed) {
                   INK, x, y, w, size);
     if (failed) y = paragraph(*failed, {1.0f, 0.55f, 0.45f, 1}, x, y + 6 * k, w, size);
     const float bw = 170 * k, bh = 40 * k, gap = 14 * k;
-    const float by = c.y + c.h - bh - 40 * k;
+    const float by = c.y + c.h - bh - 44 * k;
     Act act = Act::None;
     const shell::Rect mine{x, by, bw, bh}, all{x + bw + gap, by, bw, bh};
     const shell::Rect cancel{c.x + c.w - 20 * k - 130 * k, by, 130 * k, bh};
     if (button(mine, i18n::tr("My settings"))) act = Act::Mine;
     if (button(all, i18n::tr("All presets"))) act = Act::All;
     if (button(cancel, i18n::tr("Cancel"))) act = Act::Cancel;
-    widgets::text_centered(i18n::tr("about 30 seconds"), NOTE, mine.x + bw / 2, by + bh + 6 * k, 12 * k);
-    widgets::text_centered(i18n::tr("about 3 minutes"), NOTE, all.x + bw / 2, by + bh + 6 * k, 12 * k);
+    widgets::text_centered(i18n::tr("about 30 seconds"), NOTE, mine.x + bw / 2, by + bh + 20 * k, 12 * k);
+    widgets::text_centered(i18n::tr("about 3 minutes"), NOTE, all.x + bw / 2, by + bh + 20 * k, 12 * k);
     return act;
 }
 
@@ -80,16 +80,16 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     float y = c.y + 14 * k;
     chrome::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
                                                                  {"m", std::to_string(p.cells)}}),
-                        INK, x, y, 15 * k);
-    y += 24 * k;
+                        INK, x, y + 15 * k, 15 * k);
+    y += 26 * k;
     y = paragraph(p.name, INK, x, y, w, 14 * k);
     const std::string total = p.measuring ? "12" : "3";
     const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring));
     chrome::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
                                                : i18n::tr("Settling: {s} s of {total} s"),
                                    {{"s", s}, {"total", total}}),
-                        NOTE, x, y + 4 * k, 13 * k);
-    y += 26 * k;
+                        NOTE, x, y + 17 * k, 13 * k);
+    y += 28 * k;
     chrome::fill({x, y, w, 12 * k}, {0, 0, 0, 0.45f});
     chrome::fill({x, y, w * bar_fraction(p.cell, p.cells, p.elapsed, p.measuring), 12 * k}, {0.45f, 0.78f, 0.33f, 1});
     y += 22 * k;
@@ -108,29 +108,37 @@ Act results(const shell::Rect& c, const bench::Report& r) {
                              {{"map", r.map}}),
                   INK, x, y, w, size);
     const std::array<float, 5> share{0.36f, 0.11f, 0.18f, 0.18f, 0.17f};
-    const auto columns = [&](const std::array<std::string, 5>& texts, float at, shell::Color color) {
+    const auto columns = [&](const std::array<std::string, 5>& texts, float at, std::optional<shell::Color> color) {
         float cx = x;
         size_t lines = 1;
         for (size_t i = 0; i < 5; ++i) {
             const auto wrapped = widgets::wrap(texts[i], share[i] * w - 6 * k, size);
-            for (size_t l = 0; l < wrapped.size(); ++l)
-                chrome::shadow_text(wrapped[l], color, cx, at + float(l) * 16 * k, size);
+            for (size_t l = 0; color && l < wrapped.size(); ++l)
+                chrome::shadow_text(wrapped[l], *color, cx, at + size + float(l) * 16 * k, size);
             lines = std::max(lines, wrapped.size());
             cx += share[i] * w;
         }
         return lines;
     };
+    const auto texts_of = [](const bench::CellResult& res) {
+        return std::array<std::string, 5>{res.name, one(res.figures.fps), one(res.figures.frame_ms_median),
+                                          one(res.figures.frame_ms_p99), std::to_string(res.figures.slow)};
+    };
+    size_t row_lines = 1;
     if (!phone) {
-        columns({std::string(i18n::tr("Cell")), std::string(i18n::tr("FPS")), std::string(i18n::tr("Frame ms, median")),
-                 std::string(i18n::tr("Frame ms, 99%")), std::string(i18n::tr("Slow frames"))},
-                y + 4 * k, NOTE);
-        y += 26 * k;
+        const size_t head = columns({std::string(i18n::tr("Cell")), std::string(i18n::tr("FPS")),
+                                     std::string(i18n::tr("Frame ms, median")), std::string(i18n::tr("Frame ms, 99%")),
+                                     std::string(i18n::tr("Slow frames"))},
+                                    y + 4 * k, NOTE);
+        y += float(head) * 16 * k + 10 * k;
+        for (const bench::CellResult& res : r.results) row_lines = std::max(row_lines, columns(texts_of(res), 0, {}));
         chrome::fill({x, y, w, 1 * k}, {0.93f, 0.87f, 0.75f, 0.5f});
         y += 6 * k;
     }
     // The list's room: above the device line, the message and the buttons.
     const float bottom = c.y + c.h - 120 * k;
-    const float row_h = phone ? 4 * k + 22 * k : 16 * k + 10 * k;
+    const float row_h = phone ? 4 * k + std::max(float(row_lines) * 16 * k, 22 * k) + 16 * k
+                              : float(row_lines) * 16 * k + 10 * k;
     const size_t visible = std::max<size_t>(1, size_t((bottom - y) / row_h));
     size_t& first = SCROLL.slot();
     first = std::min(first, r.results.size() > visible ? r.results.size() - visible : 0);
@@ -138,17 +146,15 @@ Act results(const shell::Rect& c, const bench::Report& r) {
     for (size_t i = first; i < r.results.size() && i < first + visible; ++i) {
         const bench::CellResult& res = r.results[i];
         if (phone) {
-            chrome::shadow_text(res.name, INK, x, y, size);
+            chrome::shadow_text(res.name, INK, x, y + size, size);
             chrome::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
                                            {{"fps", one(res.figures.fps)},
                                             {"med", one(res.figures.frame_ms_median)},
                                             {"p99", one(res.figures.frame_ms_p99)},
                                             {"slow", std::to_string(res.figures.slow)}}),
-                                NOTE, x, y + 16 * k, 12 * k);
+                                NOTE, x, y + 16 * k + size, 12 * k);
         } else {
-            columns({res.name, one(res.figures.fps), one(res.figures.frame_ms_median), one(res.figures.frame_ms_p99),
-                     std::to_string(res.figures.slow)},
-                    y, INK);
+            columns(texts_of(res), y, INK);
         }
         y += row_h;
     }
@@ -168,10 +174,10 @@ Act results(const shell::Rect& c, const bench::Report& r) {
     if (r.saved) {
         std::string text = i18n::fill(i18n::tr("Saved: {path}"), {{"path", *r.saved}});
         if (r.copied) text += ". " + std::string(i18n::tr("The text is on the clipboard."));
-        paragraph(text, INK, x, y + 2 * k, c.w - 40 * k - 300 * k, 12 * k);
+        paragraph(text, INK, x, y + 2 * k, c.w - 40 * k, 12 * k);
     } else if (r.error) {
         paragraph(i18n::fill(i18n::tr("Not saved: {e}"), {{"e", *r.error}}), {1.0f, 0.55f, 0.45f, 1}, x, y + 2 * k,
-                  c.w - 40 * k - 300 * k, 12 * k);
+                  c.w - 40 * k, 12 * k);
     }
     const float bw = 130 * k, bh = 36 * k, by = c.y + c.h - bh - 12 * k;
     if (button({c.x + c.w - 20 * k - 2 * bw - 12 * k, by, bw, bh}, i18n::tr("Save"))) return Act::Save;
@@ -191,8 +197,9 @@ unsigned shown_seconds(double elapsed, bool measuring) {
 }
 
 float paragraph(std::string_view text, shell::Color color, float x, float y, float width, float size) {
+    // y is the top of the first line; the text is drawn on its baseline.
     for (const std::string& line : widgets::wrap(text, width, size)) {
-        chrome::shadow_text(line, color, x, y, size);
+        chrome::shadow_text(line, color, x, y + size, size);
         y += 1.3f * size;
     }
     return y;

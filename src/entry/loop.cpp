@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdio>
 
 #include "core/diag/log.hpp"
@@ -21,6 +22,8 @@
 #include "services/telemetry/crash.hpp"
 #include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/app/app.hpp"
+#include "ui/app/bench_host.hpp"
+#include "ui/kit/bench/bench.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
@@ -29,6 +32,7 @@
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/pan/pan.hpp"
+#include "ui/kit/perf_log/perf_log.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/debug_banner/debug_banner.hpp"
 #include "ui/screens/script_sample/script_sample.hpp"
@@ -160,6 +164,14 @@ Picture opaque_screen(ui::shell::Shell& shell) {
 ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig config, Exit exit) {
     uint64_t frames = 0;
     uint32_t slow_countdown = 0;
+    // MORVEK_BENCH_MID_CELL with MORVEK_BENCH_MID, and MORVEK_BENCH_END.
+    std::optional<std::pair<size_t, std::filesystem::path>> bench_mid;
+    if (auto cell = platform::env_text("MORVEK_BENCH_MID_CELL"))
+        if (auto path = platform::env_text("MORVEK_BENCH_MID"))
+            if (auto n = ui::app::parse_count(*cell)) bench_mid = std::pair{size_t(*n), std::filesystem::path(*path)};
+    bool bench_mid_taken = false;
+    std::optional<std::string> bench_end = platform::env_text("MORVEK_BENCH_END");
+    if (!bench_end && std::getenv("MORVEK_BENCH_END")) bench_end = std::string();
     ui::frame_cap::Pacer pacer;
     const bool scripted = !config.script.empty();
     const bool real_clock = std::any_of(config.script.begin(), config.script.end(), [](const script::Line& l) {
@@ -250,6 +262,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::touch_probe::begin_frame();
         // 5.
         app.frame();
+        ui::perf_log::after_leaving(screen_name, ui::screen_name(app.screen), app.audio.settings);
         ui::pan::end_frame();
         app.draw_fps();
         if (ui::snapshot::script_sample()) ui::script_sample::draw();
@@ -258,7 +271,17 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::debug_banner::draw();
         ui::cursor::draw();
         if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
-        // 8 to 10: the performance test and the trailer never run here yet.
+        // 8, 9: the performance test's pictures for scripted runs. 10: the
+        // trailer never runs here yet.
+        if (bench_mid && !bench_mid_taken && ui::bench::measuring_cell() == bench_mid->first) {
+            bench_mid_taken = true;
+            write_png(opaque_screen(shell), bench_mid->second, "performance test mid picture");
+        }
+        if (bench_end && ui::bench::done()) {
+            if (!bench_end->empty()) export_exit_png(opaque_screen(shell), *bench_end, "performance test end picture");
+            exit(app, "performance test: end picture (MORVEK_BENCH_END)");
+            co_return;
+        }
         // 11.
         if (config.quiet) {
             app.dialogs.clear();
@@ -367,6 +390,11 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         if (frames == 1) diag::step("first frame shown");
         const std::string current(ui::screen_name(app.screen));
         const auto frame_total = Clock::now() - frame_start;
+        {
+            ui::BenchHost host(app);
+            ui::bench::measure_frame(host, std::chrono::duration<double, std::milli>(work).count(),
+                                     std::chrono::duration<double, std::milli>(frame_total).count());
+        }
         ui::gpu_probe::report_submitted(frame_probe::Stage::submit);
         frame_probe::set_screen(drawn_screen);
         frame_probe::end_frame(work, frame_total);

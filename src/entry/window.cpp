@@ -16,7 +16,7 @@
 #include "formats/qm/install/game_import.hpp"
 #include "formats/qm/install/install.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/perf_log/startup.hpp"
+#include "ui/kit/perf_log/perf_log.hpp"
 #include "ui/kit/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/launch/launch.hpp"
@@ -101,7 +101,8 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         telemetry::start(std::move(qm));
     }
     diag::step("window open: " + shell.gpu().backend_name() + ", " + shell.gpu().backend_version());
-    ui::perf_log::startup();
+    ui::perf_log::startup(float(shell.screen_size().w), float(shell.screen_size().h), shell.dpi_scale(),
+                          shell.gpu().max_texture_size());
     shell.gpu().clear({0, 0, 0, 1});
     co_await ui::shell::next_frame();
     diag::step("first black frame shown");

@@ -2595,3 +2595,65 @@ TEST_F(ScriptedRun, TheMapEditorsFormsEditATownAnEventAndTheScenarioOneUndoStepA
     const std::string original = editor_forms_map();
     EXPECT_EQ(saved->to_payload(), std::vector<uint8_t>(original.begin(), original.end()));
 }
+
+// The performance test from the title's options on a generated install:
+// the choice, a "My settings" run to its results, saved; the player's
+// settings file is the same before and after.
+TEST_F(ScriptedRun, ThePerformanceTestRunsFromTheOptionsAndSavesItsResults) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path data = home / "Documents" / "Morvek";
+    const std::string settings = "{\"frame_cap\":30,\"battery_saver\":true}";
+    fs::create_directories(data / "saves");
+    morvek_test::write_file(data / "saves" / "audio.json", settings);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    // The file as the program itself writes these settings, before the test.
+    PLAY(runs / "bench" / "quit.run", 0);
+    const std::string before = read_file(data / "saves" / "audio.json");
+    ASSERT_NE(before.find("\"frame_cap\": 30"), std::string::npos) << before;
+    PLAY(runs / "bench" / "script.run", 0);
+    expect_like_reference("bench", "choice.png", runs);
+    EXPECT_EQ(read_file(data / "saves" / "audio.json"), before);
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("morvek-bench-", 0) == 0) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u) << log;
+    const std::string text = read_file(saved[0]);
+    EXPECT_EQ(text.rfind("Morvek: performance test\nChoice: my settings\nMap: ", 0), 0u) << text;
+    size_t cells = 0;
+    for (size_t at = text.find("\nMorvekBench cell="); at != std::string::npos; at = text.find("\nMorvekBench cell=", at + 1))
+        ++cells;
+    EXPECT_EQ(cells, 2u) << text;
+    EXPECT_NE(log.find("MorvekBench START choice=mine cells=2 map="), std::string::npos) << log;
+    EXPECT_NE(log.find("] device: os=linux arch="), std::string::npos) << log;
+    const std::string shown = read_file(tmp.path() / "saved.png.txt");
+    EXPECT_NE(shown.find("Saved:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(saved[0].filename().string()), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The text is on the"), std::string::npos) << shown;
+}
+
+// An unattended "My settings" run from the trigger file: both cells, the
+// picture of the second, the results file and the answer, then the end
+// picture ends the program.
+TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path data = home / "Documents" / "Morvek";
+    fs::create_directories(data);
+    morvek_test::write_file(data / "bench-autorun.txt", "\xEF\xBB\xBF# by hand\r\nmine\r\n");
+    extra_env = {{"MORVEK_BENCH_MID_CELL", "+1"},
+                 {"MORVEK_BENCH_MID", (tmp.path() / "mid.png").string()},
+                 {"MORVEK_BENCH_END", (tmp.path() / "end.png").string()}};
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "bench" / "unattended.run", 0);
+    EXPECT_NE(log.find("exit: path: performance test: end picture (MORVEK_BENCH_END)"), std::string::npos) << log;
+    EXPECT_NE(log.find("] bench autorun: mine\n"), std::string::npos) << log;
+    EXPECT_TRUE(read_png(tmp.path() / "mid.png")) << log;
+    EXPECT_TRUE(read_png(tmp.path() / "end.png")) << log;
+    EXPECT_FALSE(fs::exists(data / "bench-autorun.txt"));
+    EXPECT_TRUE(fs::exists(data / "bench-autorun.done"));
+    const std::string finished = read_file(data / "bench-autorun.finished");
+    ASSERT_EQ(finished.rfind("morvek-bench-", 0), 0u) << finished << log;
+    ASSERT_EQ(finished.back(), '\n');
+    const std::string text = read_file(data / finished.substr(0, finished.size() - 1));
+    EXPECT_NE(text.find("\nMorvekBench cell=mine.near "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nMorvekBench cell=mine.far "), std::string::npos) << text;
+}

@@ -2162,6 +2162,37 @@ Downloading {v}… = Загрузка {v}…
 Morvek {v} waits for its install = Морвек {v} ждёт установки
 Could not update = Не удалось обновить
 Check now = Проверить сейчас
+# The performance test's window.
+The test needs the game: the Quelmarch folder. = Тесту нужна игра: папка Quelmarch.
+No map of the game was found. = Не найдено ни одной карты игры.
+No folder to save into. = Некуда сохранить.
+My settings = Мои настройки
+All presets = Все пресеты
+Original, 2.5D = Оригинал, 2.5D
+Low, 2.5D = Низкое, 2.5D
+Medium, 2.5D = Среднее, 2.5D
+High, 2.5D = Высокое, 2.5D
+Original, flat = Оригинал, плоская
+near = вблизи
+whole map = вся карта
+panning = панорама
+Measures how fast the game runs on this device: a map near and far, with your settings or with each quality preset. Clicks and taps do nothing until it is done. Esc stops it. = Измеряет, как быстро игра идёт на этом устройстве: карта вблизи и издали, с вашими настройками или с каждым пресетом качества. Щелчки и касания ничего не делают, пока тест идёт. Esc останавливает его.
+about 30 seconds = около 30 секунд
+about 3 minutes = около 3 минут
+Cell {n} of {m} = Ячейка {n} из {m}
+Measuring: {s} s of {total} s = Измерение: {s} с из {total} с
+Settling: {s} s of {total} s = Подготовка: {s} с из {total} с
+Do not touch the screen. The test stops by itself, then its results are shown. = Не трогайте экран. Тест остановится сам и покажет результаты.
+Map: {map}. The frame times are the whole frame, vertical sync included. = Карта: {map}. Время кадра — весь кадр, вместе с вертикальной синхронизацией.
+FPS = Кадр/с
+Frame ms, median = Кадр, мс, медиана
+Frame ms, 99% = Кадр, мс, 99%
+Slow frames = Медленные кадры
+FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow} = {fps} кадр/с, кадр {med} мс, 99% {p99} мс, медленных {slow}
+Renderer: {gpu}; Screen: {w}x{h}; Morvek {v}; system: {os}; Vertical sync: {vsync} = Видеокарта: {gpu}; экран: {w}x{h}; Morvek {v}; система: {os}; вертикальная синхронизация: {vsync}
+Saved: {path} = Сохранено: {path}
+The text is on the clipboard. = Текст в буфере обмена.
+Not saved: {e} = Не сохранено: {e}
 )MVCAT"},
     {"bar.txt",
      R"MVCAT(# The in-game bar, the event windows' notices and rewards, the end-of-map summary.

@@ -16,6 +16,7 @@
 #include "core/local/local.hpp"
 #include "formats/qm/install/install.hpp"
 #include "ui/kit/assets/announce.hpp"
+#include "ui/app/bench_host.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -191,7 +192,10 @@ void App::draw_fps() {
 
 void App::shutdown() {
     using Clock = std::chrono::steady_clock;
-    bench::abort();
+    {
+        BenchHost host(*this);
+        bench::abort(host);
+    }
     const auto t0 = Clock::now();
     diag::log("exit: closing the replay");
     recording::quit(game ? &*game : nullptr);

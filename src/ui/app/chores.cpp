@@ -23,6 +23,7 @@
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/app/bench_host.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
@@ -112,7 +113,8 @@ void App::start_hub_maps() {
 }
 
 void App::frame() {
-    if (bench::handle_escape()) return;
+    BenchHost bench_host(*this);
+    if (bench::handle_escape(bench_host)) return;
     // A frozen map no window showed last frame is let go.
     if (shell::Shell* sh = shell::active()) map_freeze::begin_frame(sh->gpu());
     mobile::refresh_safe_insets();
@@ -131,8 +133,9 @@ void App::frame() {
     if (game_import::tick(install, install_content != nullptr)) reload_install();
     if (auto names = map_import::tick(install, content.get()); names && !names->empty())
         maps_written(names->front(), false);
-    // Chore 3: an install copied in while none is loaded. Chore 4 (the
-    // automatic benchmark) has no work on this platform yet. Chore 5:
+    // Chore 3: an install copied in while none is loaded. Chore 4: the
+    // unattended performance test's trigger file. Chore 5:
+    bench_autorun::tick(bench_host, bench_host.seen());
     install_poll();
     holiday_start::files_tick(main_menu::season_due(audio.settings, holiday::today(), remote_config::holiday()),
                               install_content != nullptr);
@@ -148,7 +151,7 @@ void App::frame() {
     ads::sync_tick();
     poll.stop();
 
-    bench::before_frame();
+    bench::before_frame(bench_host);
     const bool tool = screen.is<screen::Editor>();
     const bool before = std::exchange(qm_font::NATIVE_METRICS.slot(), !tool ? true : qm_font::NATIVE_METRICS.slot());
     frame_content();

@@ -13,7 +13,9 @@
 #include "ui/app/trace.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/app/bench_host.hpp"
 #include "ui/kit/bench/bench.hpp"
+#include "ui/screens/bench_view/bench_view.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/cursor/cursor.hpp"
@@ -63,7 +65,7 @@ bool key_pressed(keymap::Action a) { return input::is_key_pressed(keymap::key_fo
 
 void App::frame_content() {
     FrameFlags flags;
-    const bool bench = bench::running();
+    const bool bench = bench::window_open();
 
     mark(1);
     display::follow_settings(audio.settings);
@@ -277,6 +279,10 @@ void App::frame_content() {
     cloud_view::modal();
     console.draw();
     display::draw_notice(clock::now());
+    if (bench) {
+        BenchHost host(*this);
+        bench_view::modal(host);
+    }
     bool dismissed = false;
     widgets::popup_frame(dismissed);
     if (dismissed) {

@@ -447,19 +447,14 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
     // The notice would show over the next test's frames.
     ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
 
-    using ui::bench::State;
-    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Open{"note"}; });
-    auto seen = ui::bench::bench_phase();
-    EXPECT_EQ(seen.state, State::Open);
-    EXPECT_EQ(seen.text, "note");
-    ui::bench::put_run(std::make_unique<ui::bench::Run>());
-    EXPECT_EQ(ui::bench::bench_phase().state, State::Running);
-    EXPECT_TRUE(ui::bench::running());
-    EXPECT_EQ(ui::bench::bench_phase().state, State::Running) << "the run stays in the slot";
-    ui::bench::put_report({});
-    EXPECT_EQ(ui::bench::bench_phase().state, State::Finished);
+    // The options' row opens the choice only from a closed window.
+    ui::bench::open_choice();
+    EXPECT_TRUE(ui::bench::window_open());
     EXPECT_FALSE(ui::bench::running());
-    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Closed{}; });
+    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Done{}; });
+    ui::bench::open_choice();
+    EXPECT_TRUE(ui::bench::done()) << "a shown result stays";
+    ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Idle{}; });
 }
 
 TEST(SafeInsets, AreEstimatedOnANewSizeAndEveryThirtyFirstFrame) {

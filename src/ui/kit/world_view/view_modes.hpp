@@ -32,6 +32,12 @@ inline float HOME_ZOOM = 1.0f;
 inline float SPRITE_VIEW = 1.5f;
 inline bool ZOOM_LOCKED = false;
 inline bool BENCH_FIT = false;
+// The map view's own counts the performance test reads over a panning cell:
+// ground-cache refills, scroll steps and frames the camera moved.
+struct BenchCounts {
+    uint64_t fills = 0, scrolls = 0, moving = 0;
+};
+inline BenchCounts BENCH_COUNTS;
 
 namespace decor {
 // The map's decorations: drawn at all, and the density their list is built at (0..3).

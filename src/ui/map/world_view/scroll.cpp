@@ -8,6 +8,7 @@
 #include "ui/kit/chrome/texts.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 
@@ -56,6 +57,8 @@ void scroll(const rules::game::Game& g, MapView& v, int64_t elapsed_ms, std::pai
     }
     const MapPoint from = camera_centre(g, v);
     v.free_centre = Camera::looking_in(g, area, v.zoom, {from[0] + step[0], from[1] + step[1]}).focus();
+    ++BENCH_COUNTS.scrolls;
+    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
 }
 
 void pan(const rules::game::Game& g, MapView& v, Vec2 d, bool blocked) {
@@ -71,6 +74,7 @@ void pan(const rules::game::Game& g, MapView& v, Vec2 d, bool blocked) {
         step = {x * cs + y * sn, y * cs - x * sn};
     }
     v.free_centre = Camera::looking_in(g, area, v.zoom, {from[0] - step[0], from[1] - step[1]}).focus();
+    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
 }
 
 std::string scroll_check_line(std::optional<std::pair<int32_t, int32_t>> origin, uint64_t differ, uint32_t worst,
@@ -82,7 +86,9 @@ std::string scroll_check_line(std::optional<std::pair<int32_t, int32_t>> origin,
 }
 
 void bench_pan_look(const rules::game::Game& g, MapView& v, MapPoint at) {
+    const MapPoint from = camera_centre(g, v);
     v.free_centre = Camera::looking_in(g, map_area(), v.zoom, at).focus();
+    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
 }
 
 std::array<float, 4> bench_pan_path(const rules::game::Game& g, float zoom) {

@@ -496,7 +496,10 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     frame_probe::time(Stage::ground_cache, [&] {
         switch (plan->kind) {
         case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
-        case terrain::GroundPlan::Fill: render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill); break;
+        case terrain::GroundPlan::Fill:
+            ++BENCH_COUNTS.fills;
+            render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill);
+            break;
         case terrain::GroundPlan::Scroll: {
             const shell::Size sz = plan->current.size;
             if (plan->previous)

@@ -403,10 +403,7 @@ void send_log_row(Cursor& c, const RowLayout& l) {
 void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
     const std::string label = translated("Performance test");
     if (!in_game) {
-        if (labelled_row_help(c, l, label, translated("Run"), std::nullopt).clicked)
-            bench::PHASE.with_borrow_mut([](bench::Phase& p) {
-                if (std::holds_alternative<bench::phase::Closed>(p)) p = bench::phase::Open{};
-            });
+        if (labelled_row_help(c, l, label, translated("Run"), std::nullopt).clicked) bench::open_choice();
         return;
     }
     const float w = std::max(l.least_value, 120 * l.k);

@@ -97,9 +97,9 @@ TEST_F(SaveDir, HeldBackWhileTheSavesMoveWorksAndPausedDuringABenchmark) {
         EXPECT_FALSE(DEFERRED.slot());
         fs::remove(file);
     }
-    bench::put_run(std::make_unique<bench::Run>());
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Running{std::make_unique<bench::Run>()}; });
     EXPECT_EQ(changed().save(), Saved::Paused);
-    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Closed{}; });
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; });
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(DEFERRED.slot());
     // The cloud worker's thread has its own slots: its write goes straight

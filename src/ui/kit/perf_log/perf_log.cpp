@@ -1,0 +1,162 @@
+#include "ui/kit/perf_log/perf_log.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include "core/diag/log.hpp"
+#include "core/lab/flags.hpp"
+#include "ui/kit/audio/choices.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
+#include "ui/kit/sharp/retain.hpp"
+#include "ui/shell/gl_string.hpp"
+
+namespace ui::perf_log {
+
+namespace {
+
+const char* yes(bool b) { return b ? "true" : "false"; }
+
+uint32_t whole(float v) { return uint32_t(std::max(0.0f, std::round(v))); }
+
+std::string_view preset_word(const audio::Settings& s) {
+    const auto p = quality_preset::current(s);
+    if (!p) return "none";
+    static constexpr std::string_view WORDS[] = {"Original", "Low", "Medium", "High"};
+    return WORDS[size_t(*p)];
+}
+
+std::string_view display_word(display::DisplayMode m) {
+    static constexpr std::string_view WORDS[] = {"Windowed", "Borderless", "Fullscreen"};
+    return WORDS[std::min<size_t>(size_t(m), 2)];
+}
+
+}  // namespace
+
+std::string gl_string(unsigned name) { return shell::gl_string(name); }
+
+std::string shortest(float v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string device_text() {
+#if defined(__x86_64__)
+    constexpr std::string_view ARCH = "x86_64";
+#elif defined(__aarch64__)
+    constexpr std::string_view ARCH = "aarch64";
+#else
+    constexpr std::string_view ARCH = "unknown";
+#endif
+    return "os=" + std::string(bench::build_os()) + " arch=" + std::string(ARCH) +
+           " cpus=" + std::to_string(std::thread::hardware_concurrency()) + " os_name=" + bench::quoted(bench::os_name());
+}
+
+std::string display_text(float width, float height, float scale) {
+    return "screen=" + std::to_string(whole(width)) + "x" + std::to_string(whole(height)) + " dpi=" + shortest(scale);
+}
+
+std::string settings_line(const audio::Settings& s) {
+    using audio::spelling;
+    std::string l = "quality=" + std::string(preset_word(s));
+    const auto add = [&](std::string_view key, std::string_view value) {
+        l += " ";
+        l += key;
+        l += "=";
+        l += value;
+    };
+    add("map_render_scale", shortest(s.map_render_scale));
+    add("frame_cap", std::to_string(s.frame_cap));
+    add("battery_saver", yes(s.battery_saver));
+    add("map_anim", spelling(s.map_anim));
+    add("map_light", spelling(s.map_light));
+    add("map_light_quality",
+        s.map_light_quality ? "Some(" + std::string(spelling(*s.map_light_quality)) + ")" : std::string("None"));
+    add("map_shadows", spelling(s.map_shadows));
+    add("map_mist", spelling(s.map_mist));
+    add("map_live_water", yes(s.map_live_water));
+    add("map_water_rate", spelling(s.map_water_rate));
+    add("map_water_quality", spelling(s.map_water_quality));
+    add("map_weather", yes(s.map_weather));
+    add("map_living", yes(s.map_living));
+    add("map_holiday", yes(s.map_holiday));
+    add("map_tilt", yes(s.map_tilt));
+    add("map_first_person", yes(s.map_first_person));
+    add("map_eyes", yes(s.map_eyes));
+    add("map_horizon", yes(s.map_horizon));
+    add("map_globe", yes(s.map_globe));
+    add("map_sprite_size", shortest(s.map_sprite_size));
+    add("map_extended", yes(s.map_extended));
+    add("map_steady", yes(s.map_steady));
+    add("map_zoom", shortest(s.map_zoom));
+    add("ui_scale", shortest(s.ui_scale));
+    add("text_size", shortest(s.text_size));
+    add("display", display_word(s.display));
+    add("show_fps", yes(s.show_fps));
+    add("debug_mode", yes(s.debug_mode));
+    add("record_game", yes(s.record_game));
+    return l;
+}
+
+Render render(const audio::Settings& s, float width, float height) {
+    Render r;
+    for (const auto& [scale, pct] : {std::pair{1.0f, 100u}, std::pair{0.75f, 75u}, std::pair{0.5f, 50u}})
+        if (std::fabs(s.map_render_scale - scale) <= 0.001f) {
+            r.scale = scale;
+            r.percent = pct;
+        }
+    r.width = std::max<uint32_t>(uint32_t(std::ceil(r.scale * width)), 1);
+    r.height = std::max<uint32_t>(uint32_t(std::ceil(r.scale * height)), 1);
+    return r;
+}
+
+std::string view_word(bool tilted, bool first_person) {
+    if (!tilted) return "flat";
+    return first_person ? "first-person" : "2.5D";
+}
+
+std::vector<std::string> bench_header(const audio::Settings& s, float width, float height, float scale,
+                                      std::string_view view) {
+    const Render r = render(s, width, height);
+    return {"Device: " + device_text(), "Display: " + display_text(width, height, scale),
+            "Render: window " + std::to_string(whole(width)) + "x" + std::to_string(whole(height)) + ", map " +
+                std::to_string(r.width) + "x" + std::to_string(r.height) + " (scale " + std::to_string(r.percent) +
+                "%), view " + std::string(view),
+            "Settings: " + settings_line(s)};
+}
+
+std::string retain_line(bool retain) { return retain ? "sprite retain: on" : "sprite retain: off"; }
+
+std::string static_draw_line(bool static_draw, bool replay_floor, bool retain) {
+    if (!static_draw) return {};
+    return replay_floor || retain ? "static draw: off (the replay floor or the sprite retain is on)" : "static draw: on";
+}
+
+void remember(const audio::Settings& s) {
+    std::string line = settings_line(s);
+    diag::log("settings: " + line);
+    REMEMBERED.slot() = std::move(line);
+}
+
+void after_leaving(std::string_view before, std::string_view now, const audio::Settings& s) {
+    if (before == now || (before != "options" && before != "settings")) return;
+    const std::string line = settings_line(s);
+    if (REMEMBERED.slot() != line) remember(s);
+}
+
+void startup(float width, float height, float scale, uint32_t max_texture) {
+    diag::log("device: " + device_text());
+    diag::log("gl: vendor=" + bench::quoted(gl_string(0x1F00)) + " renderer=" + bench::quoted(gl_string(0x1F01)) +
+              " version=" + bench::quoted(gl_string(0x1F02)) + " glsl=" + bench::quoted(gl_string(0x8B8C)) +
+              " max_texture=" + std::to_string(max_texture));
+    diag::log("display: " + display_text(width, height, scale));
+    const bool retain = sharp::retain::enabled::ON.slot();
+    diag::log(retain_line(retain));
+    const std::string line = static_draw_line(lab::static_draw(), lab::replay_floor(), retain);
+    if (!line.empty()) std::cerr << line + "\n";
+}
+
+}  // namespace ui::perf_log

@@ -47,7 +47,8 @@ protected:
         };
         ui::shell::drive(shell, task(shell));
     }
-    // Measured on a shell of the size the runs use, after the App's first frame.
+    // Measured on a shell of the size the runs use; call it after the App's
+    // first frame, whose display settings place the book.
     static ui::saves::Book book() {
         ui::shell::HeadlessShell shell;
         ui::shell::set_active(&shell);
@@ -73,6 +74,8 @@ TEST_F(SaveScreens, TheSelectedRowLoadsOnASecondClickOnlyAndPPinsKeepingTheSelec
     // opening only arms it; a click on row 1 moves the selection.
     App app = ui::test::quiet_app();
     app.screen = ui::screen::Load{1, {}};
+    // The book is measured with the display the App's frame follows.
+    run(app, FrameScript{}, 1);
     FrameScript s;
     s.click(30, 0, cx(row(0)), cy(row(0))).click(40, 0, cx(row(1)), cy(row(1))).key(50, Key::P);
     run(app, std::move(s), 60);
@@ -103,6 +106,7 @@ TEST_F(SaveScreens, ClearAllDeletesTheUnpinnedSavesOnly) {
     ASSERT_TRUE(rules::save::set_pinned(kept, true));
     App app = ui::test::quiet_app();
     app.screen = ui::screen::Load{1, {}};
+    run(app, FrameScript{}, 1);
     const ui::saves::Book b = book();
     const ui::shell::Rect clear = b.at_design(17, b.button_y, 140 * b.text_size, b.button_height);
     FrameScript s;

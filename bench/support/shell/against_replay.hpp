@@ -26,6 +26,14 @@ GlReplay capture_frame(ui::shell::Shell& sh, Draw&& draw) {
     return replay;
 }
 
+// `frame` run `warm` times outside the timing (fonts, caches), then one
+// frame of `draw` kept as the replay's calls.
+template <class Frame, class Draw>
+GlReplay warm_then_capture(ui::shell::Shell& sh, int warm, Frame&& frame, Draw&& draw) {
+    for (int i = 0; i < warm; ++i) frame();
+    return capture_frame(sh, draw);
+}
+
 template <class Frame>
 void against_replay(benchmark::State& state, const GlReplay& replay, Frame&& frame) {
     state.counters["calls"] = double(replay.calls());

@@ -65,17 +65,10 @@ void events_frame(benchmark::State& state, std::string search, std::optional<uin
     };
     // Outside the timing: the first frames make the fonts; the last is kept
     // as the replay's calls.
-    morvek_bench::GlReplay replay;
-    for (int i = 0; i < 3; ++i) {
-        if (i == 2) {
-            replay = morvek_bench::capture_frame(sh, [&] {
-                ui::input::begin_frame();
-                (void)e.frame(nullptr);
-            });
-        } else {
-            frame();
-        }
-    }
+    const morvek_bench::GlReplay replay = morvek_bench::warm_then_capture(sh, 2, frame, [&] {
+        ui::input::begin_frame();
+        (void)e.frame(nullptr);
+    });
     if (!e.modal || !std::holds_alternative<ui::editor::modal::Events>(*e.modal)) {
         state.SkipWithError("the events window closed");
         set_active(nullptr);

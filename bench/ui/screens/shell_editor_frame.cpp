@@ -82,18 +82,12 @@ void editor_frame(benchmark::State& state, float zoom) {
     };
     // Outside the timing: the first frames make the overview, the row index
     // and the fonts; the last is kept as the replay's calls.
-    morvek_bench::GlReplay replay;
-    for (int i = 0; i < 3; ++i) {
-        if (i == 1) e.cam->zoom = zoom, e.cam->cx = 100, e.cam->cy = 100;
-        if (i == 2) {
-            replay = morvek_bench::capture_frame(sh, [&] {
-                ui::input::begin_frame();
-                (void)e.frame(nullptr);
-            });
-        } else {
-            frame();
-        }
-    }
+    frame();
+    e.cam->zoom = zoom, e.cam->cx = 100, e.cam->cy = 100;
+    const morvek_bench::GlReplay replay = morvek_bench::warm_then_capture(sh, 1, frame, [&] {
+        ui::input::begin_frame();
+        (void)e.frame(nullptr);
+    });
     state.counters["calls"] = double(replay.calls());
     state.counters["vertices"] = double(replay.vertices());
     SDL_Window* w = SDL_GL_GetCurrentWindow();

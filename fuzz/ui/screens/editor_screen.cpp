@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authoring/editor/doc.hpp"
+#include "fuzz/driver/bytes.hpp"
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/display/display.hpp"
@@ -24,16 +25,7 @@
 
 namespace {
 
-struct Bytes {
-    const uint8_t* p;
-    size_t n;
-    uint8_t take() {
-        if (!n) return 0;
-        --n;
-        return *p++;
-    }
-    uint16_t word() { return uint16_t(take() | take() << 8); }
-};
+using fuzz_driver::Bytes;
 
 qm::qmm::Scenario laid_out(Bytes& b) {
     qm::qmm::Scenario s;

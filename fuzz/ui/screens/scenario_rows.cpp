@@ -8,25 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/driver/bytes.hpp"
 #include "ui/screens/new_game/rows.hpp"
 
 namespace {
 
-struct Bytes {
-    const uint8_t* p;
-    size_t n;
-    uint8_t take() {
-        if (!n) return 0;
-        --n;
-        return *p++;
-    }
-    std::string text() {
-        static const char* const PIECES[] = {"a", "B", "map", "Map", ".qmm", ".QMM", " ", "ё", "Ё", "x1", "", "tutorial"};
-        std::string s;
-        for (uint8_t k = take() % 4; k > 0; --k) s += PIECES[take() % 12];
-        return s;
-    }
-};
+using fuzz_driver::Bytes;
+
+// A short text of pieces that sort, fold and match in telling ways.
+std::string text(Bytes& b) {
+    static const char* const PIECES[] = {"a", "B", "map", "Map", ".qmm", ".QMM", " ", "ё", "Ё", "x1", "", "tutorial"};
+    std::string s;
+    for (uint8_t k = b.take() % 4; k > 0; --k) s += PIECES[b.take() % 12];
+    return s;
+}
 
 }  // namespace
 
@@ -37,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qm::qmm::Scenario s;
         s.header.width = uint32_t(b.take()) * (b.take() % 3 == 0 ? 16777216u : 1u);
         s.header.scenario_kind = b.take() % 4;
-        std::string name = b.text();
-        s.texts = {b.text(), b.text(), b.text(), b.text()};
+        std::string name = text(b);
+        s.texts = {text(b), text(b), text(b), text(b)};
         auto e = ui::entry_of(name, "/m/" + name, std::move(s), b.take() % 4);
         e.base_beside_mod = b.take() % 2;
         entries.push_back(std::move(e));
@@ -46,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::new_game::Marks m;
     m.show = int8_t(b.take());
     m.order = int8_t(b.take());
-    m.favourites = {b.text()};
-    m.completed["none"] = {b.text()};
+    m.favourites = {text(b)};
+    m.completed["none"] = {text(b)};
     ui::new_game::ListChoices ch;
     ch.show = ui::new_game::show_choice(m);
     ch.order = ui::new_game::order_choice(m);
     ch.lang = int8_t(b.take()) % 3;
-    ch.tutorial = b.text();
+    ch.tutorial = text(b);
     ch.base_open = b.take() % 2;
     const ui::new_game::Visible v = ui::new_game::build_list(entries, m, ch);
     if (v.main_rows > v.rows.size()) std::abort();
@@ -65,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (r.group.chapters[j] == r.group.chapters[i]) std::abort();
         }
     }
-    if (auto pick = ui::new_game::pick_row(entries, v, b.text()); pick && *pick >= v.rows.size()) std::abort();
+    if (auto pick = ui::new_game::pick_row(entries, v, text(b)); pick && *pick >= v.rows.size()) std::abort();
     if (ui::new_game::build_list(entries, m, ch).rows.size() != v.rows.size()) std::abort();
     return 0;
 }

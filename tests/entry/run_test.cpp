@@ -213,7 +213,7 @@ protected:
     do {                                                                         \
         const std::optional<int> code = play(script);                            \
         if (!code) MORVEK_SKIP_OR_FAIL("no window can open here: " << err);      \
-        ASSERT_EQ(*code, expected) << err;                                       \
+        ASSERT_EQ(*code, expected) << err << "\nthe log:\n" << log;            \
     } while (0)
 
 // Sized as a scripted screenshot (its env file), where the class screen once

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "core/platform/fd.hpp"
 #include "core/platform/read_file.hpp"
@@ -276,8 +277,15 @@ base::Result<std::unique_ptr<Writer>, std::string> Writer::open(const std::files
     w->jobs_ = std::make_shared<Channel<Job>>();
     w->positions_ = std::make_shared<Channel<uint64_t>>();
     w->path_ = path;
-    w->thread_ = diag::spawn("replay-writer", [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
-                                               pos]() mutable { run_writer(*jobs, *positions, std::move(fd), pos); });
+    try {
+        w->thread_ = diag::spawn("replay-writer", [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
+                                                   pos]() mutable { run_writer(*jobs, *positions, std::move(fd), pos); });
+    } catch (const std::system_error& e) {
+        // No writer, no replay: the game goes on unrecorded, and a fresh
+        // file that only holds its header goes.
+        if (!resume) ::unlink(path.c_str());
+        return base::err(std::string("the writer thread cannot start: ") + e.what());
+    }
     return w;
 }
 

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
+#include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/thread.hpp"
 #include "core/platform/read_file.hpp"
@@ -16,6 +19,8 @@
 #include "game/rules/save/writer.hpp"
 
 namespace rules::save {
+
+void read_request(const StampedPath& job);
 
 namespace {
 
@@ -64,9 +69,21 @@ unsigned cores() {
     return n == 0 ? 1 : n;
 }
 
+// No reader could start: requests are read on the caller's thread.
+std::atomic<bool> READ_IN_PLACE{false};
+
 void start_readers() {
     const unsigned n = std::min(cores(), 4u);
-    for (unsigned i = 0; i < n; ++i) diag::spawn("save metas " + std::to_string(i), [] { meta_reader(); }).detach();
+    unsigned started = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        try {
+            diag::spawn("save metas " + std::to_string(i), [] { meta_reader(); }).detach();
+            ++started;
+        } catch (const std::system_error& e) {
+            diag::log("saves: reader " + std::to_string(i) + " cannot start: " + e.what());
+        }
+    }
+    if (started == 0) READ_IN_PLACE = true;
 }
 
 // Descending modification time (absent counts as oldest), then path descending.
@@ -238,6 +255,10 @@ void request_metas(std::vector<StampedPath> requests) {
     });
     if (requests.empty()) return;
     Queue& q = META_QUEUE();
+    if (READ_IN_PLACE) {
+        for (const StampedPath& r : requests) read_request(r);
+        return;
+    }
     {
         std::lock_guard lock(q.lock);
         push_front_requests(q.requests, requests);
@@ -253,13 +274,29 @@ void want_metas(std::span<const ListedSave> rows) {
 }
 
 void warm_meta_cache() {
-    diag::spawn("save list", [] {
-        auto games = games_dir();
-        if (!games) return;
-        std::vector<StampedPath> all = files_of(*games, SaveKind::Manual);
-        request_metas(all);
-        request_metas(files_of(*games, SaveKind::Auto));
-    }).detach();
+    try {
+        diag::spawn("save list", [] {
+            auto games = games_dir();
+            if (!games) return;
+            std::vector<StampedPath> all = files_of(*games, SaveKind::Manual);
+            request_metas(all);
+            request_metas(files_of(*games, SaveKind::Auto));
+        }).detach();
+    } catch (const std::system_error& e) {
+        // Only a head start: the book asks for what it shows.
+        diag::log(std::string("saves: the list cannot be warmed: ") + e.what());
+    }
+}
+
+void read_request(const StampedPath& job) {
+    if (cached_meta(job.first, job.second) || failed_meta(job.first, job.second)) return;
+    if (auto m = read_meta_uncached(job.first)) {
+        remember_meta(job.first, job.second, std::move(*m));
+    } else {
+        Failed& f = META_FAILED();
+        std::lock_guard lock(f.lock);
+        f.entries.insert_or_assign(job.first, job.second);
+    }
 }
 
 void meta_reader() {
@@ -272,14 +309,7 @@ void meta_reader() {
             job = std::move(q.requests.front());
             q.requests.pop_front();
         }
-        if (cached_meta(job.first, job.second) || failed_meta(job.first, job.second)) continue;
-        if (auto m = read_meta_uncached(job.first)) {
-            remember_meta(job.first, job.second, std::move(*m));
-        } else {
-            Failed& f = META_FAILED();
-            std::lock_guard lock(f.lock);
-            f.entries.insert_or_assign(job.first, job.second);
-        }
+        read_request(job);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,11 +31,16 @@ bool system_open(const std::filesystem::path& folder) {
         return false;
     }
     // The opener returns at once; its exit is collected so no zombie stays.
-    diag::spawn("folder-open", [pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        diag::spawn("folder-open", [pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error& e) {
+        // The folder opens all the same; its opener stays a zombie until we end.
+        diag::log(std::string("folder: the opener's exit cannot be collected: ") + e.what());
+    }
     return true;
 }
 

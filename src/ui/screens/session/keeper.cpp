@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -56,12 +57,23 @@ public:
     static Writer& get() {
         static Writer* w = [] {
             auto* made = new Writer();
-            diag::spawn("", [made] { made->run(); }).detach();
+            try {
+                diag::spawn("", [made] { made->run(); }).detach();
+            } catch (const std::system_error& e) {
+                // Without its thread the keeper writes on the caller's.
+                diag::log(std::string("session: the keeper's thread cannot start (") + e.what() +
+                          "); its writes are done in place");
+                made->in_place_ = true;
+            }
             return made;
         }();
         return *w;
     }
     void send(Job job) {
+        if (in_place_) {
+            handle(job);
+            return;
+        }
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -79,19 +91,23 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            if (std::holds_alternative<Flush>(job)) {
-                flush_now();
-            } else if (const auto* e = std::get_if<End>(&job)) {
-                std::lock_guard lock(WRITE_LOCK);
-                std::error_code ec;
-                // A marker that is a folder or cannot go is passed over.
-                if (!fs::is_directory(rules::save::session_marker(e->dir), ec))
-                    fs::remove(rules::save::session_marker(e->dir), ec);
-            } else if (auto* b = std::get_if<Barrier>(&job)) {
-                b->reply->set_value();
-            }
+            handle(job);
         }
     }
+    static void handle(Job& job) {
+        if (std::holds_alternative<Flush>(job)) {
+            flush_now();
+        } else if (const auto* e = std::get_if<End>(&job)) {
+            std::lock_guard lock(WRITE_LOCK);
+            std::error_code ec;
+            // A marker that is a folder or cannot go is passed over.
+            if (!fs::is_directory(rules::save::session_marker(e->dir), ec))
+                fs::remove(rules::save::session_marker(e->dir), ec);
+        } else if (auto* b = std::get_if<Barrier>(&job)) {
+            b->reply->set_value();
+        }
+    }
+    bool in_place_ = false;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Job> jobs_;

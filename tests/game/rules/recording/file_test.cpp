@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/diag/thread.hpp"
 #include "core/record/record.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
@@ -176,6 +177,24 @@ TEST(ReplayWriter, FreshFilesAndTheirRecords) {
     EXPECT_EQ(*snapshot::unpack(r->segments[0].body, 100), "{\"version\":1}");
     EXPECT_EQ(r->segments[0].entries, std::vector<stream::Entry>{wait(5)});
     EXPECT_EQ(morvek_test::read_file(dir.path() / "replay-5.mvreplay"), "older file, longer than what comes");
+}
+
+// A writer thread the system refuses: no replay, an error that says so,
+// and no header-only file left behind; the next start records again.
+TEST(ReplayWriter, ARefusedThreadGivesAnErrorAndLeavesNoFile) {
+    morvek_test::TempDir dir;
+    header::ReplayHeader h;
+    h.morvek = "1.7.1";
+    {
+        diag::RefuseSpawn refuse("replay-writer");
+        auto w = file::Writer::fresh(dir.path(), 5, h);
+        ASSERT_FALSE(w.ok());
+        EXPECT_EQ(w.error().rfind("the writer thread cannot start: ", 0), 0u) << w.error();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+    auto w = file::Writer::fresh(dir.path(), 5, h);
+    ASSERT_TRUE(w.ok()) << w.error();
+    EXPECT_EQ((*w)->path().filename(), "replay-5.mvreplay");
 }
 
 TEST(ReplayWriter, ResumeTable) {

@@ -1,12 +1,16 @@
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/diag/thread.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/writer.hpp"
+#include "support/child.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rules::save {
@@ -98,6 +102,35 @@ TEST(SaveList, ReadersFillRowsAndRememberFailures) {
     morvek_test::write_file(bad, l.saved("Mended"));
     EXPECT_EQ(list_files(l.games, SaveKind::Auto).size(), 2u);
     (void)good;
+}
+
+// When the system refuses every reader thread, the rows are read on the
+// asking thread: the book still fills. The readers start once a process, so
+// the case runs in a fresh copy of this program.
+TEST(SaveList, WithoutReaderThreadsTheRowsAreReadInPlace) {
+    if (std::getenv("MORVEK_TEST_NO_READERS")) {
+        Listing l;
+        const fs::path bad = l.put_file("auto", "bad.mvsave", "not a save");
+        l.put_file("auto", "good.mvsave", l.saved("Good"));
+        std::vector<std::unique_ptr<diag::RefuseSpawn>> refuse;
+        for (int i = 0; i < 4; ++i)
+            refuse.push_back(std::make_unique<diag::RefuseSpawn>("save metas " + std::to_string(i)));
+        auto rows = list_files(l.games, SaveKind::Auto);
+        ASSERT_EQ(rows.size(), 2u);
+        want_metas(rows);
+        for (auto& r : rows)
+            EXPECT_EQ(r.fill(), r.path == bad ? ListedSave::Fill::Failed : ListedSave::Fill::Ready) << r.path;
+        return;
+    }
+    const int code = morvek_test::in_child([] {
+        ::setenv("MORVEK_TEST_NO_READERS", "1", 1);
+        std::string filter = "--gtest_filter=SaveList.WithoutReaderThreadsTheRowsAreReadInPlace";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter.data(), nullptr};
+        ::execv(self, argv);
+        return 97;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(SaveList, NewestRequestsGoFirst) {

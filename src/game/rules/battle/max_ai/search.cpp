@@ -4,10 +4,12 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
 
+#include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/thread.hpp"
 #include "core/i18n/fill.hpp"
@@ -76,7 +78,15 @@ public:
     bool run(uint32_t n, const Work& work) {
         std::unique_lock use(use_, std::try_to_lock);
         if (!use.owns_lock()) return false;
-        while (threads_.size() + 1 < n) threads_.push_back(diag::spawn("max-root", [this] { serve(); }));
+        while (threads_.size() + 1 < n) {
+            try {
+                threads_.push_back(diag::spawn("max-root", [this] { serve(); }));
+            } catch (const std::system_error& e) {
+                // Fewer shares: every root move is still taken by those that run.
+                diag::log(std::string("battle search: a thread cannot start: ") + e.what());
+                n = uint32_t(threads_.size() + 1);
+            }
+        }
         if (slots_.size() < n) slots_.resize(n);
         work_ = &work;
         failed_.store(false);
@@ -677,8 +687,14 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
         // Another search holds the kept threads: this one starts its own.
         std::vector<diag::Thread> own;
         slots.resize(threads);
-        for (uint32_t t = 0; t < threads; ++t)
-            own.push_back(diag::spawn("max-root", [&, t] { share(t, slots[t]); }));
+        for (uint32_t t = 0; t < threads; ++t) {
+            try {
+                own.push_back(diag::spawn("max-root", [&, t] { share(t, slots[t]); }));
+            } catch (const std::system_error& e) {
+                diag::log(std::string("battle search: a thread cannot start: ") + e.what());
+                share(t, slots[t]);
+            }
+        }
         bool failed = false;
         for (diag::Thread& t : own) failed |= !t.join();
         if (failed) diag::panic("a search thread failed");

@@ -262,7 +262,12 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::touch_probe::begin_frame();
         // 5.
         app.frame();
-        ui::perf_log::after_leaving(screen_name, ui::screen_name(app.screen), app.audio.settings);
+        if (diag::profiling()) ui::perf_log::profile_once();
+        {
+            ui::PerfLogSource source(app);
+            ui::perf_log::after_frame(screen_name, ui::screen_name(app.screen), source);
+        }
+        ui::perf_log::tick();
         ui::pan::end_frame();
         app.draw_fps();
         if (ui::snapshot::script_sample()) ui::script_sample::draw();

@@ -2637,11 +2637,15 @@ TEST_F(ScriptedRun, ThePerformanceTestRunsFromTheOptionsAndSavesItsResults) {
 TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path data = home / "Documents" / "Morvek";
-    fs::create_directories(data);
+    fs::create_directories(data / "saves");
     morvek_test::write_file(data / "bench-autorun.txt", "\xEF\xBB\xBF# by hand\r\nmine\r\n");
+    // Debug mode for the memory lines, and the map drawn at half its size
+    // by the environment over the setting's full size.
+    morvek_test::write_file(data / "saves" / "audio.json", "{\"debug_mode\":true,\"frame_cap\":60}");
     extra_env = {{"MORVEK_BENCH_MID_CELL", "+1"},
                  {"MORVEK_BENCH_MID", (tmp.path() / "mid.png").string()},
-                 {"MORVEK_BENCH_END", (tmp.path() / "end.png").string()}};
+                 {"MORVEK_BENCH_END", (tmp.path() / "end.png").string()},
+                 {"MORVEK_MAP_SCALE", "0.5"}};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "bench" / "unattended.run", 0);
     EXPECT_NE(log.find("exit: path: performance test: end picture (MORVEK_BENCH_END)"), std::string::npos) << log;
@@ -2656,4 +2660,29 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     const std::string text = read_file(data / finished.substr(0, finished.size() - 1));
     EXPECT_NE(text.find("\nMorvekBench cell=mine.near "), std::string::npos) << text;
     EXPECT_NE(text.find("\nMorvekBench cell=mine.far "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nRender: window 1280x800, map 640x400 (scale 50%), view "), std::string::npos) << text;
+    // The performance log: the profile line once (the trigger starts the
+    // run on the first frame, whose cells run uncapped, before the line),
+    // the map lines once on entering the first cell's map from the title,
+    // memory in debug mode.
+    const auto count = [&](std::string_view what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("] profile: frame_cap setting=0 in_use=0 swap_interval=1 (default, vsync; requested, not read back)\n"),
+              1u) << log;
+    EXPECT_EQ(count("] map: file="), 1u) << log;
+    const size_t map = log.find("] map: file=");
+    ASSERT_NE(map, std::string::npos);
+    const std::string map_line = log.substr(map, log.find('\n', map) - map);
+    EXPECT_NE(map_line.find(" mod=\"none\" cells="), std::string::npos) << map_line;
+    EXPECT_NE(map_line.find(" hero=("), std::string::npos) << map_line;
+    const size_t view = log.find("] view: window=1280x800 dpi=1 map_render=640x400 map_scale=50% map_zoom=");
+    ASSERT_NE(view, std::string::npos) << log;
+    EXPECT_GT(view, map);
+    EXPECT_NE(log.find(" frame_cap_now=0 terrain=\"opt=", view), std::string::npos) << log;
+    EXPECT_NE(log.find("] gpu-textures: gpu_tex_est_mb=", view), std::string::npos) << log;
+    EXPECT_GE(count("] mem: rss_mb="), 2u) << log;
+    EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
 }

@@ -10,6 +10,7 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/perf_log/perf_log.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/map_scale/map_scale.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/world_view/scroll.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
@@ -117,11 +118,11 @@ bench::Device BenchHost::device() {
 }
 
 std::vector<std::string> BenchHost::header() {
-    const shell::Size s = window_size();
-    shell::Shell* sh = shell::active();
+    const perf_log::Screen s = perf_log::screen_now();
     const audio::Settings& st = app_.audio.settings;
-    return perf_log::bench_header(st, float(s.w), float(s.h), sh ? sh->dpi_scale() : 1.0f,
-                                  perf_log::view_word(world_view::tilt_view(), st.map_first_person));
+    return perf_log::bench_header(st, s.width, s.height, s.scale,
+                                  perf_log::view_word(world_view::tilt_view(), st.map_first_person),
+                                  map_scale::in_use::SWITCH());
 }
 
 bool BenchHost::escape_pressed() {
@@ -137,6 +138,14 @@ void BenchHost::autorun_finished(const std::string& outcome, bool error) {
 }
 
 std::variant<std::string, std::string> BenchHost::save(const bench::Report& r) { return bench::save(r); }
+
+const audio::Settings& PerfLogSource::settings() { return app_.audio.settings; }
+
+const rules::game::Game* PerfLogSource::game() { return app_.game ? &*app_.game : nullptr; }
+
+float PerfLogSource::map_zoom() { return app_.map_view.zoom; }
+
+std::optional<float> PerfLogSource::forced_scale() { return map_scale::in_use::SWITCH(); }
 
 bench_autorun::Seen BenchHost::seen() {
     bench_autorun::Seen s;

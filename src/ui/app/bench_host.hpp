@@ -4,6 +4,7 @@
 
 #include "ui/kit/bench/autorun.hpp"
 #include "ui/kit/bench/bench.hpp"
+#include "ui/kit/perf_log/perf_log.hpp"
 
 namespace ui {
 
@@ -36,6 +37,19 @@ public:
 
     // The unattended run's view of the App this frame.
     bench_autorun::Seen seen();
+
+private:
+    App& app_;
+};
+
+// What the performance log's world-map lines read of the App.
+class PerfLogSource : public perf_log::Source {
+public:
+    explicit PerfLogSource(App& app) : app_(app) {}
+    const audio::Settings& settings() override;
+    const rules::game::Game* game() override;
+    float map_zoom() override;
+    std::optional<float> forced_scale() override;
 
 private:
     App& app_;

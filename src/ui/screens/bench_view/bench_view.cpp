@@ -16,6 +16,7 @@
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::bench_view {
@@ -24,6 +25,9 @@ namespace {
 
 constexpr shell::Color INK{0.96f, 0.91f, 0.76f, 1};
 constexpr shell::Color NOTE{0.80f, 0.76f, 0.64f, 1};
+
+// A press on the results list that drags its rows.
+constinit local::Local<hub_view::DragState> RESULTS_DRAG{[] { return hub_view::DragState(); }};
 
 std::string one(double v) {
     char buf[32];
@@ -141,8 +145,16 @@ Act results(const shell::Rect& c, const bench::Report& r) {
                               : float(row_lines) * 16 * k + 10 * k;
     const size_t visible = std::max<size_t>(1, size_t((bottom - y) / row_h));
     size_t& first = SCROLL.slot();
-    first = std::min(first, r.results.size() > visible ? r.results.size() - visible : 0);
+    const size_t most = r.results.size() > visible ? r.results.size() - visible : 0;
+    first = std::min(first, most);
     const float list_top = y;
+    if (most > 0) {
+        // Up drags the rows up, a row's height a row, held within the list.
+        const float dragged = hub_view::drag_frame(RESULTS_DRAG.slot(), {x, list_top, w, float(visible) * row_h},
+                                                   float(first), row_h, float(most), hub_view::drag_threshold())
+                                  .value;
+        first = size_t(std::clamp(std::round(dragged), 0.0f, float(most)));
+    }
     for (size_t i = first; i < r.results.size() && i < first + visible; ++i) {
         const bench::CellResult& res = r.results[i];
         if (phone) {

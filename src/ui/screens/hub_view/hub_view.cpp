@@ -26,9 +26,9 @@ namespace {
 constexpr shell::Color SELECTED{0.12f, 0.2f, 0.62f, 0.75f}, HOVERED{1.0f, 0.85f, 0.5f, 0.12f},
     HERO_TITLE{1.0f, 0.82f, 0.42f, 1}, HERO_FRAME{0.75f, 0.72f, 0.62f, 0.8f}, NO_PICTURE{0.05f, 0.04f, 0.03f, 0.8f};
 
-float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
-
 }  // namespace
+
+float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
 
 DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
     const bool free = !widgets::SWALLOWED.slot() && !widgets::DRAG.slot();

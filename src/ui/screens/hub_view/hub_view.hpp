@@ -33,6 +33,8 @@ struct DragResult {
 // value (up raises it, `unit` pixels a step, within 0 and max); one that
 // does not is a tap where it began, also when let go in the frame it came.
 DragResult drag_frame(DragState& drag, shell::Rect area, float value, float unit, float max, float threshold);
+// How far a press must move to drag rather than tap: 12 pixels at 1080 high.
+float drag_threshold();
 
 // A pane whose content is `max` pixels taller than it: swipes, the wheel
 // and drags move the offset (within 0 and max), and a scrollbar shows it

@@ -91,6 +91,15 @@ public:
         const uint64_t f = screen_.shell.frames_begun();
         frames(3, ui::shell::FrameScript().mouse_move(f + 1, x, y).click(f + 2, 0, x, y));
     }
+    // Presses at a point, moves dy down in four frames, lets go.
+    void drag(float x, float y, float dy) {
+        const uint64_t f = screen_.shell.frames_begun();
+        ui::shell::FrameScript s;
+        s.mouse_move(f + 1, x, y).mouse_down(f + 2, 0, x, y);
+        for (int i = 1; i <= 4; ++i) s.mouse_move(f + 2 + uint64_t(i), x, y + dy * float(i) / 4);
+        s.mouse_up(f + 7, 0, x, y + dy);
+        frames(9, std::move(s));
+    }
 
     bool blocked = false;
 

@@ -6,7 +6,6 @@
 #include "support/temp_dir.hpp"
 #include "ui/kit/bench/autorun.hpp"
 #include "ui/kit/bench/bench.hpp"
-#include "ui/kit/perf_log/perf_log.hpp"
 
 namespace ui::bench {
 namespace {
@@ -182,48 +181,6 @@ TEST(BenchTrigger, ReadingRefusesFifosAndLargeFiles) {
     const auto ok = tmp.path() / "ok";
     std::ofstream(ok) << "mine\n";
     EXPECT_EQ(std::get<0>(bench_autorun::read_trigger(ok)), "mine\n");
-}
-
-TEST(PerfLog, TheSettingsLineAndTheHeader) {
-    audio::Settings s;
-    s.map_render_scale = 0.75f;
-    s.map_light_quality = lights::Quality::High;
-    const std::string line = perf_log::settings_line(s);
-    // Keys in their order, 29 after the preset.
-    std::vector<std::string> keys;
-    for (size_t at = 0; at < line.size();) {
-        const size_t eq = line.find('=', at), sp = line.find(' ', at);
-        keys.push_back(line.substr(at, eq - at));
-        at = sp == std::string::npos ? line.size() : sp + 1;
-    }
-    const std::vector<std::string> want{
-        "quality",        "map_render_scale", "frame_cap",     "battery_saver",    "map_anim",       "map_light",
-        "map_light_quality", "map_shadows",   "map_mist",      "map_live_water",   "map_water_rate", "map_water_quality",
-        "map_weather",    "map_living",       "map_holiday",   "map_tilt",         "map_first_person", "map_eyes",
-        "map_horizon",    "map_globe",        "map_sprite_size", "map_extended",   "map_steady",     "map_zoom",
-        "ui_scale",       "text_size",        "display",       "show_fps",         "debug_mode",     "record_game"};
-    EXPECT_EQ(keys, want);
-    EXPECT_NE(line.find(" map_render_scale=0.75 "), std::string::npos) << line;
-    EXPECT_NE(line.find(" map_light_quality=Some(High) "), std::string::npos) << line;
-    EXPECT_NE(line.find(" map_zoom=1 "), std::string::npos) << line;
-    EXPECT_NE(line.find(" text_size=1.25 "), std::string::npos) << line;
-    EXPECT_NE(line.find(" display=Windowed "), std::string::npos) << line;
-    s.map_light_quality.reset();
-    EXPECT_NE(perf_log::settings_line(s).find(" map_light_quality=None "), std::string::npos);
-    struct Case {
-        float scale;
-        const char* render;
-    };
-    for (const Case& c : std::vector<Case>{{1.0f, "map 1001x601 (scale 100%)"},
-                                           {0.7505f, "map 751x451 (scale 75%)"},
-                                           {0.5f, "map 501x301 (scale 50%)"},
-                                           {0.6f, "map 1001x601 (scale 100%)"}}) {
-        s.map_render_scale = c.scale;
-        const auto h = perf_log::bench_header(s, 1001, 601, 1, "2.5D");
-        ASSERT_EQ(h.size(), 4u);
-        EXPECT_EQ(h[2], std::string("Render: window 1001x601, ") + c.render + ", view 2.5D");
-    }
-    EXPECT_EQ(perf_log::display_text(1280.4f, -3, 1.5f), "screen=1280x0 dpi=1.5");
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/ui/kit/bench/null_host.hpp"
+#include "support/ui/kit/modal_frames.hpp"
+#include "ui/kit/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 
 namespace ui::bench_view {
@@ -14,6 +19,63 @@ TEST(BenchWindow, BarAndShownSeconds) {
     EXPECT_EQ(shown_seconds(2.9, false), 2u);
     EXPECT_EQ(shown_seconds(12.4, true), 12u);
     EXPECT_EQ(shown_seconds(-1, true), 0u);
+}
+
+// The window alone in frames, its swallowed input let go at each frame's
+// start as the App's frame does.
+struct ResultsFrames {
+    morvek_test::NullBenchHost host;
+    morvek_test::ModalFrames m{[this] {
+        widgets::SWALLOWED.slot() = false;
+        modal(host);
+    }};
+    explicit ResultsFrames(size_t rows) {
+        SCROLL.slot() = 0;
+        morvek_test::show_results(rows);
+    }
+    ~ResultsFrames() {
+        bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; });
+        SCROLL.slot() = 0;
+    }
+    bool row(size_t i) { return m.where("row " + std::to_string(i)).has_value(); }
+};
+
+TEST(BenchWindow, DraggingTheResultsScrollsThemWithinTheList) {
+    ResultsFrames w(40);
+    const auto top = w.m.where("row 0"), second = w.m.where("row 1");
+    ASSERT_TRUE(top && second);
+    // The rows shown: a strict part of the 40.
+    size_t shown = 0;
+    while (w.row(shown)) ++shown;
+    ASSERT_GT(shown, 2u);
+    ASSERT_LT(shown, 40u);
+    const float row_h = second->second - top->second;
+    ASSERT_GT(row_h, 0);
+    const auto [x, y] = *second;
+    // Up by three rows and a third: three rows on.
+    w.m.drag(x, y, -3.3f * row_h);
+    EXPECT_EQ(SCROLL.slot(), 3u);
+    EXPECT_FALSE(w.row(2));
+    EXPECT_TRUE(w.row(3));
+    // A press that hardly moves is no drag.
+    w.m.drag(x, y, -0.2f * row_h);
+    EXPECT_EQ(SCROLL.slot(), 3u);
+    // Down past the top holds at the first row; up past the end at the last page.
+    w.m.drag(x, y, 10 * row_h);
+    EXPECT_EQ(SCROLL.slot(), 0u);
+    w.m.drag(x, top->second, -60 * row_h);
+    EXPECT_EQ(SCROLL.slot(), 40u - shown);
+    EXPECT_TRUE(w.row(39));
+    EXPECT_EQ(w.host.saves, 0u);
+}
+
+TEST(BenchWindow, AListThatFitsDoesNotDrag) {
+    ResultsFrames w(3);
+    const auto r = w.m.where("row 1");
+    ASSERT_TRUE(r);
+    w.m.drag(r->first, r->second, -200);
+    EXPECT_EQ(SCROLL.slot(), 0u);
+    EXPECT_TRUE(w.row(0));
 }
 
 }  // namespace

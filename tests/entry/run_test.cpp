@@ -1555,6 +1555,18 @@ TEST_F(ScriptedRun, FightingTheRoadGuardsBandLeadsToTheBattleWithItsThreeTroops)
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
+TEST_F(ScriptedRun, FightingTheRoadGuardsBandOnAnInstallLeadsToTheSameBattle) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_fight" / "script.run", 0);
+    expect_like_reference("studio_fight", "battle.png", runs);
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const std::regex enemy(R"(\|   Enemy Slot \{)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(played.begin(), played.end(), enemy), std::sregex_iterator()), 3)
+        << played;
+    EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
+}
+
 TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     PLAY(RUNS / "studio_pay" / "script.run", 0);
     // The same page as after the battle: both end on the map's first day.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1532,6 +1533,49 @@ TEST_F(ScriptedRun, AGamePlayedFromTheStudioOnAnInstallIsSavedAndLoadedFromTheTi
     PLAY(runs / "studio_play" / "script.run", 0);
     expect_like_reference("studio_play", "loaded.png", runs);
     expect_studio_game_saved_and_loaded(log, read_file(home / "Documents" / "Morvek" / "morvek-play.log"), tmp.path());
+}
+
+// The road guard's question in the studio's Play of the example: its window
+// with the speaker and both choices, then each answer's way to the victory
+// page.
+TEST_F(ScriptedRun, FightingTheRoadGuardsBandLeadsToTheBattleWithItsThreeTroops) {
+    PLAY(RUNS / "studio_fight" / "script.run", 0);
+    for (const char* shot : {"question.png", "battle.png", "victory.png"}) expect_like_reference("studio_fight", shot);
+    const std::string question = read_file(tmp.path() / "question.png.txt");
+    for (const char* text : {"\tThe road guard\n", "\tRoad guard\n", "\tWe fight.\n", "\tPay them a hundred gold.\n"})
+        EXPECT_NE(question.find(text), std::string::npos) << text << "\n" << question;
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abfight\u00bb, gold 500\n"), std::string::npos)
+        << played;
+    const std::regex enemy(R"(\|   Enemy Slot \{)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(played.begin(), played.end(), enemy), std::sregex_iterator()), 3)
+        << "the band's three troops\n"
+        << played;
+    EXPECT_NE(played.find("BATTLE ends: Victory"), std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
+}
+
+TEST_F(ScriptedRun, FightingTheRoadGuardsBandOnAnInstallLeadsToTheSameBattle) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_fight" / "script.run", 0);
+    expect_like_reference("studio_fight", "battle.png", runs);
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const std::regex enemy(R"(\|   Enemy Slot \{)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(played.begin(), played.end(), enemy), std::sregex_iterator()), 3)
+        << played;
+    EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
+}
+
+TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
+    PLAY(RUNS / "studio_pay" / "script.run", 0);
+    // The same page as after the battle: both end on the map's first day.
+    expect_like_reference("studio_fight", "victory.png");
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abpay\u00bb, gold 400\n"), std::string::npos)
+        << played;
+    EXPECT_EQ(played.find("SCREEN battle"), std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {

@@ -12,6 +12,7 @@
 #include "ui/map/world_view/events.hpp"
 #include "ui/kit/dialogs/draw.hpp"
 #include "ui/kit/language/settings.hpp"
+#include "ui/screens/story_dialog/story_dialog.hpp"
 
 namespace ui {
 
@@ -65,6 +66,20 @@ void App::answer_dialogs(ScreenResult& result) {
     if (dialogs.empty() && game) take_events(game->enter_waiting_building(), result);
 }
 
+bool App::story_window() const {
+    return game && game->story && !game->triggers.open.empty() && dialogs.empty() && screen.is<screen::WorldMap>();
+}
+
+void App::answer_story(ScreenResult& result) {
+    if (result || !story_window() || map_view.holds_dialogs()) return;
+    const std::optional<story_dialog::Shown> shown = story_dialog::waiting(*game);
+    if (!shown) return;
+    const std::optional<size_t> picked = story_dialog::draw(*shown, assets);
+    if (!picked) return;
+    const std::string choice = shown->choices.empty() ? std::string() : shown->choices[*picked].id;
+    take_events(story_dialog::answer(*game, shown->dialog, choice), result);
+}
+
 void App::after_dialogs(ScreenResult& result) {
     if (!game) return;
     bool window_queued = false;
@@ -110,6 +125,12 @@ void App::game_ends(ScreenResult& result) {
             result = defeat_end();
         }
         if (result) return;
+    }
+    // A package story that ended decides the map, as a battle's end does.
+    if (dialogs.empty() && !revealing && game->story && game->triggers.ended &&
+        screen.is<screen::WorldMap>()) {
+        result = *game->triggers.ended == rules::triggers::Ending::Victory ? Screen(screen::Victory{}) : defeat_end();
+        return;
     }
     // One defeat dialog while the army lies fallen, however many frames it lies.
     if (!screen.is<screen::Battle>() && game->army_fallen()) {

@@ -244,6 +244,9 @@ public:
     bool summary_wanted() const;
     // The front dialog's answer, the game ends and the fallen army (app/answers.cpp).
     void answer_dialogs(ScreenResult& result);
+    // The package story's waiting dialog over the world map, and its pick.
+    bool story_window() const;
+    void answer_story(ScreenResult& result);
     void game_ends(ScreenResult& result);
     // The game's events after a dialog, the unshown event windows and the
     // building kept aside (app/answers.cpp).

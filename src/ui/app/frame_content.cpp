@@ -198,7 +198,7 @@ void App::frame_content() {
     const bool telemetry_window = telemetry_view::showing();
     // The import and move windows keep the screen's input away.
     const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
-    widgets::BLOCKED.slot() = !dialogs.empty() || console_keys || key_help || building_aside || update_wanted ||
+    widgets::BLOCKED.slot() = !dialogs.empty() || story_window() || console_keys || key_help || building_aside || update_wanted ||
                               widgets::popup_open() || bench || telemetry_window || cloud_view::covering() ||
                               import_windows;
     mark(26);
@@ -275,6 +275,7 @@ void App::frame_content() {
     }
     if (!result && cheat_result) result = std::move(cheat_result);
     answer_dialogs(result);
+    answer_story(result);
     after_dialogs(result);
     cloud_view::modal();
     console.draw();

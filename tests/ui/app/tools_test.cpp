@@ -192,6 +192,10 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         input::inject_key(uint16_t(shell::Key::F5));
         f.frame();
         ASSERT_EQ(app.notice, "Quick save written (F9 loads it).");
+        // The road guard's question stands over the map until it is answered.
+        ASSERT_TRUE(f.click("We fight."));
+        f.frame();
+        EXPECT_TRUE(app.game->triggers.open.empty());
         const auto data = platform::app_dir();
         ASSERT_TRUE(data);
         switch (c.after) {
@@ -234,6 +238,9 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
             ASSERT_TRUE(ref);
             EXPECT_EQ(ref->id, "hello-story");
             EXPECT_TRUE(app.game->has_story()) << "the story is attached again";
+            // Saved while the road guard asked: his question stands again.
+            ASSERT_EQ(app.game->triggers.open.size(), 1u);
+            EXPECT_EQ(app.game->triggers.open[0].id, "road");
             // The band keeps its three built-in troops.
             ASSERT_FALSE(app.game->world.armies.empty());
             size_t troops = 0;

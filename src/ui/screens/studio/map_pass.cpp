@@ -1,6 +1,8 @@
 // The studio's own drawing of the shown map under the toolkit's output: the
 // map layers in the canvas the Map tab laid out, the minimap in the Minimap
 // tab's rectangle.
+#include <cmath>
+
 #include "authoring/studio/layers/layers.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/gui_host/host.hpp"

@@ -1,10 +1,9 @@
+// Stand-in for ui::story_dialog: the least window that shows a dialog and takes its pick, in the look of the game's other windows.
 // The window of a package story's dialog on the world map: the dialog's
 // title, its speaker's portrait and name, its text and one button for each
 // choice the story offered. The game keeps the dialogs it handed out and
 // not yet answered, so the window shows the oldest of them, also after a
 // load; the player's pick goes back into the story.
-// Stand-in for the package story dialog window: the least that shows a
-// dialog and takes its pick, in the look of the game's other windows.
 #pragma once
 
 #include <cstdint>

@@ -1888,6 +1888,15 @@ Deleted {n} objects = Удалено объектов: {n}
 Pasted {n} objects = Вставлено объектов: {n}
 Saved the stamp {name} = Штамп {name} сохранён
 {n} cells outside the selection were not pasted = {n} клеток вне выделения не вставлены
+Show or hide the layer (Alt+click: only this layer) = Показать или скрыть слой (Alt+щелчок: только этот слой)
+Lock the layer: no picks, no edits = Запереть слой: ни выбора, ни правок
+Overlays = Наложения
+Reach = Досягаемость
+Cells the hero cannot walk to, on the map's story = Клетки, до которых герой не дойдёт, по сюжету карты
+Grid = Сетка
+Footprints = Площади зданий
+Hide diff = Скрыть разницу
+Show diff = Показать разницу
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -1897,6 +1897,9 @@ Grid = Сетка
 Footprints = Площади зданий
 Hide diff = Скрыть разницу
 Show diff = Показать разницу
+The map has no build yet: wait for it = У карты ещё нет сборки: подождите её
+The map changed since its last build: wait for the build = Карта изменилась после сборки: подождите новую
+Object = Объект
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -99,6 +99,7 @@ void Viewer::ui(Tab tab) {
         case Tab::Script: script_tab(); break;
         case Tab::Minimap: minimap_tab(); break;
         case Tab::Layers: layers_tab(); break;
+        case Tab::Inspector: inspector_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -174,9 +175,6 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::Stamps:
             stamps_dock();
-            break;
-        case Tab::Inspector:
-            weak(i18n::tr("Nothing selected"));
             break;
         case Tab::Triggers:
             if (!built_package || !map_view.shown) {

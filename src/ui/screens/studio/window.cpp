@@ -511,7 +511,8 @@ void StudioScreen::conflict_window() {
     Conflict& c = conflicts.front();
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 3), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Appearing);
+    // As tall as the banner, its diff shown or not.
+    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Always);
     const std::string title = i18n::fill(i18n::tr("{path} changed on disk"), {{"path", c.path}}) + "###studio-conflict";
     std::optional<bool> reload;
     if (ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {

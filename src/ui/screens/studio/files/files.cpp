@@ -35,16 +35,13 @@ namespace ui::studio {
 void show_dir(const files::Dir& dir, std::optional<std::string>& open_request) {
     for (const auto& [name, sub] : dir.dirs) {
         ImGui::PushID(name.c_str());
-        const bool open = ImGui::CollapsingHeader(name.c_str());
-        if (ImGui::IsItemVisible()) {
-            const ImVec2 pad = ImGui::GetStyle().FramePadding;
-            gui_host::note_at(name, ImGui::GetItemRectMin().x + ImGui::GetFontSize() + pad.x * 3,
-                              ImGui::GetItemRectMin().y + pad.y, ImGui::GetFontSize());
-        }
+        const bool open = ImGui::TreeNodeEx(name.c_str(), ImGuiTreeNodeFlags_SpanAvailWidth);
+        if (ImGui::IsItemVisible())
+            gui_host::note_at(name, ImGui::GetItemRectMin().x + ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.x * 2,
+                              ImGui::GetItemRectMin().y, ImGui::GetFontSize());
         if (open) {
-            ImGui::Indent();
             show_dir(sub, open_request);
-            ImGui::Unindent();
+            ImGui::TreePop();
         }
         ImGui::PopID();
     }

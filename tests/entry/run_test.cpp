@@ -1480,7 +1480,7 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_tabs" / "script.run", 0);
-    for (const char* shot : {"tree.png", "script.png", "selected.png", "layers.png", "minimap.png", "inspector.png", "story.png"})
+    for (const char* shot : {"tree.png", "script.png", "selected.png", "layers.png", "minimap.png", "inspector.png", "undone.png", "story.png"})
         expect_like_reference("studio_tabs", shot, runs);
     const std::string tree = read_file(tmp.path() / "tree.png.txt");
     const size_t maps = tree.find("\tmaps\n"), hello = tree.find("\thello\n"), readme = tree.find("\tREADME.md\n");
@@ -1488,6 +1488,9 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     const std::string inspector = read_file(tmp.path() / "inspector.png.txt");
     EXPECT_NE(inspector.find("\tArmy\n"), std::string::npos) << "the click in the band's entry chose it\n" << inspector;
     EXPECT_NE(inspector.find("\tband\n"), std::string::npos) << inspector;
+    // The gold typed in changed the map's text; Ctrl+Z took it back.
+    EXPECT_NE(inspector.find("\tUnsaved changes\n"), std::string::npos) << inspector;
+    EXPECT_EQ(read_file(tmp.path() / "undone.png.txt").find("Unsaved changes"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {

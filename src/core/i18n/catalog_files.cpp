@@ -1900,6 +1900,25 @@ Show diff = Показать разницу
 The map has no build yet: wait for it = У карты ещё нет сборки: подождите её
 The map changed since its last build: wait for the build = Карта изменилась после сборки: подождите новую
 Object = Объект
+{label}: key in the file = {label}: ключ в файле
+Edit in the Script tab = Правьте во вкладке «Сценарий»
+Reset to the base value = Вернуть базовое значение
+Search fields = Искать поля
+Fields = Поля
+Id = Идентификатор
+Description = Описание
+Size = Размер
+Faction = Сторона
+Max gold = Предел золота
+Recruit = Набор
+Model = Модель
+Ship = Корабль
+Troops = Отряды
+Radius = Радиус
+Active = Включена
+Kind = Вид
+Sprite = Спрайт
+Classes = Классы
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

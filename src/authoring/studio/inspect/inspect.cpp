@@ -6,6 +6,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/toml/document.hpp"
 #include "core/toml/edit.hpp"
+#include "core/toml/number.hpp"
 
 namespace studio::inspect {
 
@@ -25,6 +26,25 @@ std::optional<T> whole(std::string_view s) {
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return n;
+}
+
+// Every integer inside fits 64 signed bits, as TOML asks of its readers.
+bool fits_i64(const toml_doc::Value& v) {
+    switch (v.kind()) {
+        case toml_doc::Kind::Integer: {
+            const auto n = toml_doc::to_integer(v.raw());
+            return n && n->as_i64();
+        }
+        case toml_doc::Kind::Array:
+            for (const toml_doc::Value e : v.elements())
+                if (!fits_i64(e)) return false;
+            return true;
+        case toml_doc::Kind::Table:
+            for (const toml_doc::Key k : v.keys())
+                if (!fits_i64(k.value())) return false;
+            return true;
+        default: return true;
+    }
 }
 
 std::string fill(std::string_view pattern, std::string_view key, std::string_view text) {
@@ -120,6 +140,11 @@ base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_v
             return one(edit::cell_value(xy[0], xy[1]));
         }
         case Type::TomlValue: {
+            // The reader's own verdict first: a value the writer would take
+            // (a number out of range, say) may still not be TOML.
+            auto read = toml_doc::parse("v = " + std::string(trimmed(text)) + "\n");
+            if (!read) return base::err("`" + name + "`: " + read.error().message);
+            if (!fits_i64(read.value().root().find("v").value())) return base::err("`" + name + "`: a whole number past 64 bits");
             std::optional<toml_doc::edit::Value> v = toml_doc::edit::Value::parse(trimmed(text));
             if (!v) return base::err("`" + name + "`: not one TOML value");
             return one(std::move(*v));

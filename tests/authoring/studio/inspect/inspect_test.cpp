@@ -117,13 +117,14 @@ TEST(StudioInspect, TypedTextsBecomeOneKeysEditOrAClearRefusal) {
         {POINT, "active", "yes", "`active` takes true or false, not \"yes\""},
         {OBJECT, "sprite", "12", "object0.sprite=12"},
         {HERO, "troops", "[{ unit = \"a\", count = 2 }]", "hero.troops0.count=2,hero.troops0.unit='a'"},
-        {HERO, "troops", "1 2", "`troops`: not one TOML value"},
+        {HERO, "troops", "1 2", "`troops`: "},
+        {HERO, "troops", "9223372036854775808", "`troops`: "},  // not TOML, though a writer would take it
         {MILL, "income", "7", "building0.income=7"},
     };
     for (const Case& c : cases) {
         auto edit = inspect::set(c.at, c.key, c.typed);
         if (!edit) {
-            EXPECT_EQ(edit.error(), c.want) << c.key << " " << c.typed;
+            EXPECT_EQ(edit.error().rfind(c.want, 0), 0u) << edit.error() << " for " << c.key << " " << c.typed;
             continue;
         }
         auto text = studio::edit::apply_to_text(MAP, edit.value());

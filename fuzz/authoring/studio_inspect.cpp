@@ -10,36 +10,14 @@
 #include "authoring/studio/edit/map_edit.hpp"
 #include "authoring/studio/inspect/inspect.hpp"
 #include "fuzz/driver/bytes.hpp"
+#include "support/authoring/studio/inspect_map.hpp"
 #include "support/toml_reference.hpp"
 
 namespace {
 
 using studio::edit::Kind;
 
-const std::string MAP = R"(title = "t"
-
-[hero]
-cell = [1, 2]
-gold = 500
-
-[[building]]
-id = "mill"
-type = "mill"
-cell = [4, 4]
-income = 5
-
-[[army]]
-id = "band"
-cell = [9, 9]
-
-[[point]]
-id = "p"
-cell = [2, 2]
-
-[[object]]
-kind = "tree"
-cell = [3, 3]
-)";
+const std::string MAP(inspect_fixture::MAP);
 
 const char* ARRAYS[] = {"hero", "building", "army", "point", "object"};
 

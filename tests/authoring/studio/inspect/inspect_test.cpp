@@ -8,6 +8,7 @@
 
 #include "authoring/studio/edit/map_edit.hpp"
 #include "authoring/studio/inspect/inspect.hpp"
+#include "support/authoring/studio/inspect_map.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -16,27 +17,7 @@ namespace inspect = studio::inspect;
 using studio::edit::Kind;
 using studio::edit::Locator;
 
-const std::string MAP = R"(title = "t"
-
-[hero]
-cell = [1, 2]
-classes = ["knight"]
-gold = 500
-
-[[building]]
-id = "mill"
-type = "mill"
-cell = [4, 4]
-income = 5
-
-[[point]]
-id = "p"
-cell = [2, 2]
-
-[[object]]
-kind = "tree"
-cell = [3, 3]
-)";
+const std::string MAP(inspect_fixture::MAP);
 
 const Locator MILL{"maps/m/map.toml", Kind::Building, std::string("mill"), 0};
 const Locator POINT{"maps/m/map.toml", Kind::Point, std::string("p"), 0};

@@ -155,7 +155,7 @@ void Viewer::output() {
     ImGui::EndChild();
 }
 
-// Stand-in for ui::studio: the tabs other than Problems and Output show what they hold in plain lines, without their editors.
+// Stand-in for ui::studio: the Palette and the story tabs show what they hold in plain lines, without their editors.
 void Viewer::other_body(Tab tab) {
     const ::studio::map::Built* built = map_view.current();
     switch (tab) {

@@ -1475,6 +1475,60 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
     EXPECT_TRUE(map < stamps && stamps < files) << "the Stamps pane between the map and the files\n" << again;
 }
 
+TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
+    qm_dir = studio_install(tmp.path() / "install");
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_tabs" / "script.run", 0);
+    for (const char* shot : {"tree.png", "script.png", "selected.png", "layers.png", "minimap.png", "inspector.png", "undone.png", "story.png"})
+        expect_like_reference("studio_tabs", shot, runs);
+    const std::string tree = read_file(tmp.path() / "tree.png.txt");
+    const size_t maps = tree.find("\tmaps\n"), hello = tree.find("\thello\n"), readme = tree.find("\tREADME.md\n");
+    EXPECT_TRUE(maps < hello && hello < readme && readme != std::string::npos) << "folders first\n" << tree;
+    const std::string inspector = read_file(tmp.path() / "inspector.png.txt");
+    EXPECT_NE(inspector.find("\tArmy\n"), std::string::npos) << "the click in the band's entry chose it\n" << inspector;
+    EXPECT_NE(inspector.find("\tband\n"), std::string::npos) << inspector;
+    // The gold typed in changed the map's text; Ctrl+Z took it back.
+    EXPECT_NE(inspector.find("\tUnsaved changes\n"), std::string::npos) << inspector;
+    EXPECT_EQ(read_file(tmp.path() / "undone.png.txt").find("Unsaved changes"), std::string::npos);
+}
+
+TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path pkg = tmp.path() / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const fs::path map = pkg / "maps" / "hello" / "map.toml";
+    std::string disk = read_file(map);
+    disk.replace(disk.find("gold = 100"), 10, "gold = 250");
+    // Another program changes the map once the studio holds an unsaved edit of it.
+    const fs::path err_file = tmp.path() / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(exec_run(runs / "studio_conflict" / "script.run", err_file));
+    bool edited = false, ended = false;
+    int status = 0;
+    for (int i = 0; i < 1200 && !edited && !ended; ++i) {
+        edited = fs::exists(tmp.path() / "edited.png.txt");
+        ended = !edited && ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!edited && !ended) ::usleep(50000);
+    }
+    if (edited) morvek_test::write_file(map, disk);
+    if (!ended) ::waitpid(pid, &status, 0);
+    err = read_file(err_file);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) MORVEK_SKIP_OR_FAIL("no window can open here: " << err);
+    ASSERT_TRUE(edited) << err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    for (const char* shot : {"edited.png", "conflict.png", "diff.png", "kept.png"})
+        expect_like_reference("studio_conflict", shot, runs);
+    EXPECT_NE(read_file(tmp.path() / "conflict.png.txt").find("\tmaps/hello/map.toml changed on disk\n"), std::string::npos);
+    const std::string diff = read_file(tmp.path() / "diff.png.txt");
+    EXPECT_NE(diff.find("\t-gold = 100# mine\n"), std::string::npos) << diff;
+    EXPECT_NE(diff.find("\t+gold = 250\n"), std::string::npos) << diff;
+    EXPECT_NE(read_file(tmp.path() / "kept.png.txt").find("\tmaps/hello/map.toml kept: the disk text is the saved one now\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(map), disk) << "Keep mine writes nothing";
+}
+
 TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
     qm_dir = studio_install(tmp.path() / "install");
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
@@ -1582,8 +1636,9 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstal
     PLAY(RUNS / "studio_example" / "script.run", 0);
     expect_like_reference("studio_example", "example.png");
     const std::string shown = read_file(tmp.path() / "example.png.txt");
+    // The File system tab's tree: the maps folder, closed, and the files at the top.
     for (const char* text : {"\thello-story\n", "\tInstall not found: set the game folder in the game's settings\n",
-                             "\tmaps/hello/map.toml\n"})
+                             "\tmaps\n", "\tpackage.toml\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
 }
 

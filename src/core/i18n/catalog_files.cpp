@@ -1888,6 +1888,37 @@ Deleted {n} objects = Удалено объектов: {n}
 Pasted {n} objects = Вставлено объектов: {n}
 Saved the stamp {name} = Штамп {name} сохранён
 {n} cells outside the selection were not pasted = {n} клеток вне выделения не вставлены
+Show or hide the layer (Alt+click: only this layer) = Показать или скрыть слой (Alt+щелчок: только этот слой)
+Lock the layer: no picks, no edits = Запереть слой: ни выбора, ни правок
+Overlays = Наложения
+Reach = Досягаемость
+Cells the hero cannot walk to, on the map's story = Клетки, до которых герой не дойдёт, по сюжету карты
+Grid = Сетка
+Footprints = Площади зданий
+Hide diff = Скрыть разницу
+Show diff = Показать разницу
+The map has no build yet: wait for it = У карты ещё нет сборки: подождите её
+The map changed since its last build: wait for the build = Карта изменилась после сборки: подождите новую
+Object = Объект
+{label}: key in the file = {label}: ключ в файле
+Edit in the Script tab = Правьте во вкладке «Сценарий»
+Reset to the base value = Вернуть базовое значение
+Search fields = Искать поля
+Fields = Поля
+Id = Идентификатор
+Description = Описание
+Size = Размер
+Faction = Сторона
+Max gold = Предел золота
+Recruit = Набор
+Model = Модель
+Ship = Корабль
+Troops = Отряды
+Radius = Радиус
+Active = Включена
+Kind = Вид
+Sprite = Спрайт
+Classes = Классы
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/platform/inotify_read.hpp"
+
 namespace platform {
 
 namespace {
@@ -61,27 +63,14 @@ bool ChangeWatch::watch(const std::filesystem::path& folder) {
 
 std::optional<std::vector<std::filesystem::path>> ChangeWatch::changes() {
     std::vector<std::filesystem::path> out;
-    alignas(inotify_event) std::array<char, 8192> buf;
-    while (!lost_) {
-        const ssize_t n = ::read(fd_.get(), buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) break;
-        if (n <= 0) {
-            lost_ = true;
-            break;
-        }
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
-            inotify_event e;
-            std::memcpy(&e, buf.data() + at, sizeof e);
-            const char* name = buf.data() + at + sizeof(inotify_event);
-            at += ssize_t(sizeof(inotify_event) + e.len);
+    if (!lost_ && !read_inotify(fd_.get(), [&](const inotify_event& e, std::string_view name) {
             if (e.mask & (IN_Q_OVERFLOW | IN_UNMOUNT)) {
                 lost_ = true;
-                break;
+                return false;
             }
             const auto f = folders_.find(e.wd);
-            if (f == folders_.end()) continue;
-            out.push_back(e.len > 0 ? f->second / std::string(name, ::strnlen(name, e.len)) : f->second);
+            if (f == folders_.end()) return true;
+            out.push_back(name.empty() ? f->second : f->second / std::string(name));
             // A folder moved elsewhere is no longer the one at its name: the
             // watch ends, and a folder that comes to that name is watched anew.
             if (e.mask & IN_MOVE_SELF) ::inotify_rm_watch(fd_.get(), e.wd);
@@ -90,8 +79,9 @@ std::optional<std::vector<std::filesystem::path>> ChangeWatch::changes() {
                     by_path_.erase(p);
                 folders_.erase(f);
             }
-        }
-    }
+            return true;
+        }))
+        lost_ = true;
     if (lost_) return std::nullopt;
     return out;
 }

@@ -95,11 +95,14 @@ void Viewer::ui(Tab tab) {
     switch (tab) {
         case Tab::Problems: problems(); break;
         case Tab::Output: output(); break;
+        case Tab::FileSystem: files_tab(); break;
+        case Tab::Script: script_tab(); break;
+        case Tab::Minimap: minimap_tab(); break;
+        case Tab::Layers: layers_tab(); break;
+        case Tab::Inspector: inspector_tab(); break;
         default: other_body(tab); break;
     }
 }
-
-void Viewer::select(const ::studio::map::Selection& chosen) { selection = chosen; }
 
 void Viewer::problems() {
     const std::vector<pack::diag::Diagnostic> list = problem_list(workspace.diagnostics, report.diagnostics);
@@ -152,7 +155,7 @@ void Viewer::output() {
     ImGui::EndChild();
 }
 
-// Stand-in for ui::studio: the tabs other than Problems and Output show what they hold in plain lines, without their editors.
+// Stand-in for ui::studio: the Palette and the story tabs show what they hold in plain lines, without their editors.
 void Viewer::other_body(Tab tab) {
     const ::studio::map::Built* built = map_view.current();
     switch (tab) {
@@ -167,34 +170,11 @@ void Viewer::other_body(Tab tab) {
                 weak(i18n::tr("The package has no map to show yet."));
             }
             break;
-        case Tab::Minimap:
-            if (!built) weak(i18n::tr("Nothing to show: the map does not compile."));
-            else minimap(*built);
-            break;
-        case Tab::FileSystem:
-            gui_host::label(i18n::tr("Package folder"));
-            ImGui::BeginChild("studio-files", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
-            for (const std::string& e : workspace.entries) gui_host::label(e);
-            ImGui::EndChild();
-            break;
-        case Tab::Script:
-            weak(i18n::tr("No file open: pick a text file in the file system."));
-            break;
         case Tab::Palette:
             weak(i18n::tr("The palette of the current tool shows here."));
             break;
         case Tab::Stamps:
             stamps_dock();
-            break;
-        case Tab::Layers:
-            if (!map_view.shown) {
-                weak(i18n::tr("No map to show."));
-                break;
-            }
-            for (const auto& l : ::studio::layers::fixed()) gui_host::label(i18n::tr(l.label));
-            break;
-        case Tab::Inspector:
-            weak(i18n::tr("Nothing selected"));
             break;
         case Tab::Triggers:
             if (!built_package || !map_view.shown) {

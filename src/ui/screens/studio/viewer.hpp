@@ -76,6 +76,12 @@ struct Viewer {
 
 private:
     void other_body(Tab tab);
+    // The tabs of files/, script/ and layers_tab/.
+    void files_tab();
+    void script_tab();
+    void minimap_tab();
+    void layers_tab();
+    void inspector_tab();
     // The shown map's canvas and minimap laid out for the map drawing pass
     // (map_tab/body.cpp).
     void map_canvas(const ::studio::map::Built& built);

@@ -19,6 +19,7 @@
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
+#include "ui/screens/studio/watch/banner.hpp"
 #include "ui/screens/studio/window.hpp"
 
 namespace ui::studio {
@@ -505,20 +506,21 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
     return action;
 }
 
-// Stand-in for ui::studio::watch: the conflict window answers Reload or Keep mine, without the diff of its banner.
 void StudioScreen::conflict_window() {
     if (conflicts.empty()) return;
     Conflict& c = conflicts.front();
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 3), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Appearing);
+    // As tall as the banner, its diff shown or not.
+    ImGui::SetNextWindowSize(ImVec2(560, 0), ImGuiCond_Always);
     const std::string title = i18n::fill(i18n::tr("{path} changed on disk"), {{"path", c.path}}) + "###studio-conflict";
     std::optional<bool> reload;
     if (ImGui::Begin(title.c_str(), nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        gui_host::label_wrapped(i18n::tr("The file changed on disk, and it has unsaved changes here."), theme::TEXT);
-        if (gui_host::button(i18n::tr("Reload"))) reload = true;
-        ImGui::SameLine();
-        if (gui_host::button(i18n::tr("Keep mine"))) reload = false;
+        gui_host::note_at(title, ImGui::GetWindowPos().x + ImGui::GetStyle().FramePadding.x,
+                          ImGui::GetWindowPos().y + ImGui::GetStyle().FramePadding.y, ImGui::GetFontSize());
+        const std::optional<size_t> open = workspace.doc_index(c.path);
+        const watch::Answer answer = watch::banner(c, open ? std::string_view(workspace.docs[*open].text) : std::string_view());
+        if (answer != watch::Answer::None) reload = answer == watch::Answer::Reload;
     }
     ImGui::End();
     if (!reload) return;

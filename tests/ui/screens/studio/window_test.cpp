@@ -4,6 +4,9 @@
 // opening the drawer, the unsaved-changes prompt, the tool column.
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "support/temp_dir.hpp"
@@ -141,7 +144,15 @@ TEST(StudioWindow, AProblemClickedOpensItsFileShowsItsMapAndBringsTheScriptTabFo
     ASSERT_TRUE(t.s.selected_doc);
     EXPECT_EQ(t.s.workspace.docs[*t.s.selected_doc].path, "maps/inland/map.toml");
     EXPECT_EQ(t.s.open_file, "maps/inland/map.toml");
-    EXPECT_EQ(t.s.reveal, ui::studio::Reveal(ui::studio::RevealLine{3}));
+    // The Script tab took the reveal: its editor's cursor is at the start of
+    // line 3 (characters, as the editor counts).
+    EXPECT_EQ(t.s.reveal, ui::studio::Reveal());
+    const std::string inland = t.s.workspace.docs[*t.s.selected_doc].text;
+    const size_t third = inland.find('\n', inland.find('\n') + 1) + 1;
+    ASSERT_NE(ImGui::GetActiveID(), 0u) << "the editor is focused";
+    EXPECT_EQ(size_t(ImGui::GetCurrentContext()->InputTextState.GetCursorPos()),
+              size_t(std::count_if(inland.begin(), inland.begin() + ptrdiff_t(third),
+                                   [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })));
     // The Script tab joined the Map tab's leaf and is shown there; the
     // arrangement is kept as changed.
     const auto found = ui::studio::workspaces::find(t.s.layouts[0], ui::studio::Tab::Script);

@@ -17,7 +17,7 @@ constexpr std::array ALL{
     ERASER,        BUCKET,        EYEDROPPER,   DASHED_SQUARE, LASSO,     WAND,        SWORD,
     BUILDINGS,     MAP_PIN,       NODES,        HAND,       MINUS,        PLUS,        CIRCLE,
     OPPOSED_ARROWS, ZOOM_IN,      ZOOM_OUT,     FOUR_CORNERS, CROP_MARKS, BIN,         CIRCLE_ARROWS,
-    LEAVE_BOX,     DOCUMENT_PLUS, OPEN_FOLDER,  LAYERS,     ARROW_LEFT,
+    LEAVE_BOX,     DOCUMENT_PLUS, OPEN_FOLDER,  LAYERS,     ARROW_LEFT,    EYE,         EYE_SHUT,     LOCK,        LOCK_OPEN,
 };
 
 // The layout texts' code points and the pictures they stand for.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/platform/tree_watch.hpp"
 
 namespace ui::studio::watch {
 
@@ -17,11 +18,21 @@ public:
     virtual std::vector<std::string> changed() = 0;
 };
 
-// Stand-in for ui::studio::watch: the watcher starts on any folder and reports no change.
+// The package folder watched at every depth; dropping it stops the watch.
 class Watch final : public Reports {
 public:
     static base::Result<std::unique_ptr<Reports>, std::string> start(const std::filesystem::path& root);
-    std::vector<std::string> changed() override { return {}; }
+    // Sorted, without repeats; never waits.
+    std::vector<std::string> changed() override;
+
+private:
+    Watch(platform::TreeWatch tree, std::filesystem::path root) : tree_(std::move(tree)), root_(std::move(root)) {}
+    platform::TreeWatch tree_;
+    std::filesystem::path root_;
 };
+
+// Paths below the canonical root as package paths ("/" between parts), the
+// root itself and paths outside it left out; "" first when events were lost.
+std::vector<std::string> package_paths(const std::filesystem::path& root, const platform::TreeWatch::Drained& drained);
 
 }  // namespace ui::studio::watch

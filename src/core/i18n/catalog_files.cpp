@@ -1888,6 +1888,19 @@ Deleted {n} objects = Удалено объектов: {n}
 Pasted {n} objects = Вставлено объектов: {n}
 Saved the stamp {name} = Штамп {name} сохранён
 {n} cells outside the selection were not pasted = {n} клеток вне выделения не вставлены
+# The story forms and the Variables tab.
+Text keys = Ключи текстов
+No text for this key in the language: = Для этого ключа нет текста на этом языке:
+Not used = Не используется
+Show the trigger = Показать триггер
+Show the dialog = Показать диалог
+New variable = Новая переменная
+Variable name = Имя переменной
+Type and start = Тип и начальное значение
+Used = Где используется
+No triggers file in the package = В пакете нет файла триггеров
+yes = да
+no = нет
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -95,6 +95,7 @@ void Viewer::ui(Tab tab) {
     switch (tab) {
         case Tab::Problems: problems(); break;
         case Tab::Output: output(); break;
+        case Tab::Variables: variables_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -209,13 +210,6 @@ void Viewer::other_body(Tab tab) {
         case Tab::Dialogs:
             if (built_package)
                 for (const auto& d : built_package->dialogs) gui_host::label(d.value.id);
-            break;
-        case Tab::Variables:
-            if (!built_package) {
-                weak(i18n::tr("Open a map to see its variables."));
-                break;
-            }
-            for (const auto& v : built_package->vars) gui_host::label(v.value.name);
             break;
         default: break;
     }

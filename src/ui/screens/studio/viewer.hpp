@@ -74,6 +74,12 @@ struct Viewer {
     // A problem row was clicked: show it on the map and in the Script tab.
     void problem_clicked(const pack::diag::Diagnostic& problem);
 
+    // The Variables tab (story_vars/tab.cpp): a rename across every story
+    // file as one undo step, and the cell of where a variable is used.
+    void variables_tab();
+    void rename_variable(const pack::load::Package& package, std::string_view old_name, std::string_view new_name);
+    void usage_cell(const pack::load::Package& package, std::string_view name);
+
 private:
     void other_body(Tab tab);
     // The shown map's canvas and minimap laid out for the map drawing pass

@@ -1901,6 +1901,20 @@ Used = Где используется
 No triggers file in the package = В пакете нет файла триггеров
 yes = да
 no = нет
+# The Dialogs tab.
+end = конец
+Open a map to see its dialogs. = Откройте карту, чтобы увидеть её диалоги.
+This map has no dialogs. = На этой карте нет диалогов.
+Dialog = Диалог
+The dialog's text is not readable. = Текст диалога не читается.
+Speaker = Говорящий
+Title = Заголовок
+Text = Текст
+Choice = Выбор
+New choice = Новый выбор
+A window shows at most five choices. = Окно показывает не больше пяти вариантов.
+Preview = Просмотр
+conditions use the variables' starting values = условия берут начальные значения переменных
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -96,6 +96,7 @@ void Viewer::ui(Tab tab) {
         case Tab::Problems: problems(); break;
         case Tab::Output: output(); break;
         case Tab::Variables: variables_tab(); break;
+        case Tab::Dialogs: dialogs_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -206,10 +207,6 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::TriggerForm:
             weak(i18n::tr("Select a trigger in the list."));
-            break;
-        case Tab::Dialogs:
-            if (built_package)
-                for (const auto& d : built_package->dialogs) gui_host::label(d.value.id);
             break;
         default: break;
     }

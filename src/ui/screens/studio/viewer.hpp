@@ -80,7 +80,17 @@ struct Viewer {
     void rename_variable(const pack::load::Package& package, std::string_view old_name, std::string_view new_name);
     void usage_cell(const pack::load::Package& package, std::string_view name);
 
+    // The Dialogs tab (story_dialogs/tab.cpp): a one-line cell that commits
+    // a changed text when it lets go, one edit as one undo step (a texts
+    // file made in the same step when the language has none yet).
+    void dialogs_tab();
+    std::optional<std::string> inline_cell(const std::pair<std::string, std::string>& key, const std::string& current);
+    void apply_one(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
+    void apply_text(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
+    void new_choice(const pack::load::Package& package, const std::string& dialog);
+
 private:
+    void dialogs_body();
     void other_body(Tab tab);
     // The shown map's canvas and minimap laid out for the map drawing pass
     // (map_tab/body.cpp).

@@ -4,62 +4,22 @@
 // use a variable, and new declarations with free names.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "support/temp_dir.hpp"
-#include "support/ui/screens/studio/studio_frames.hpp"
+#include "support/ui/screens/studio/story_frames.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using morvek_test::GuiFrames;
 using studio_screen_test::Studio;
 using ui::shell::Key;
 
 constexpr const char* STORY = "triggers/story.toml";
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The example story copied, opened in the studio's Story workspace.
-struct StoryTab {
-    morvek_test::TempDir dir{"studio-vars"};
-    fs::path root = dir.path() / "hello-story";
-    std::optional<Studio> t;
-    explicit StoryTab(const std::function<void(const fs::path&)>& change = {}) {
-        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", root, fs::copy_options::recursive);
-        if (change) change(root);
-        t.emplace(root);
-        t->settle();
-        t->key(Key::Num2, {Key::LeftAlt});
-        t->frame();
-    }
-    Studio& s() { return *t; }
-    std::string text(const std::string& path) { return t->s.workspace.text_of(path).value(); }
-    // Into the field showing `shown`, typed over, and Enter.
-    void rename(const std::string& shown, const std::string& typed) {
-        // The field is the text that reads exactly the name (trigger ids hold it too).
-        const auto at = ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
-            std::optional<std::pair<float, float>> out;
-            for (const auto& d : log)
-                if (d.text == shown) out = std::pair{d.x + d.width / 2, d.y - d.height / 2};
-            return out;
-        });
-        ASSERT_TRUE(at) << shown;
-        t->frame(GuiFrames::click(*at));
-        t->frame();
-        t->frame(GuiFrames::key(Key::A, {Key::LeftControl}));
-        t->frame({ui::shell::TextEvent{typed}});
-        t->key(Key::Enter);
-        t->frame();
-    }
+struct StoryTab : studio_screen_test::StoryStudio {
+    using StoryStudio::StoryStudio;
+    void rename(const std::string& shown, const std::string& typed) { ASSERT_TRUE(type_over(shown, typed)) << shown; }
 };
 
 TEST(StudioVariablesTab, ListsEachVariableWithItsStartAndTheTriggersThatUseIt) {
@@ -127,7 +87,7 @@ TEST(StudioVariablesTab, NewVariablesTakeFreeNamesInTheFirstDeclaringFile) {
 TEST(StudioVariablesTab, WithoutAVarsTableTheFirstTriggersFileGetsOne) {
     StoryTab v([](const fs::path& root) {
         // No variable at all: the trigger that sets one goes too.
-        std::string text = read(root / STORY);
+        std::string text = studio_screen_test::read_file(root / STORY);
         text.replace(text.find("[vars]\npaid = false\n"), 19, "");
         text.replace(text.find("{ set = \"paid\", value = true }, "), 32, "");
         std::ofstream(root / STORY, std::ios::binary) << text;

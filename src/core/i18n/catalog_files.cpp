@@ -1915,6 +1915,15 @@ New choice = Новый выбор
 A window shows at most five choices. = Окно показывает не больше пяти вариантов.
 Preview = Просмотр
 conditions use the variables' starting values = условия берут начальные значения переменных
+# The Triggers tab.
+New trigger = Новый триггер
+From template = Из шаблона
+From the QM map · read only = Из карты QM · только чтение
+QM event = Событие QM
+Hero enters an area: dialog = Герой входит в область: диалог
+Every week: message = Каждую неделю: сообщение
+Army defeated: victory = Армия разбита: победа
+Dialog choice: set a variable = Выбор в диалоге: задать переменную
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

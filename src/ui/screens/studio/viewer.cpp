@@ -97,6 +97,7 @@ void Viewer::ui(Tab tab) {
         case Tab::Output: output(); break;
         case Tab::Variables: variables_tab(); break;
         case Tab::Dialogs: dialogs_tab(); break;
+        case Tab::Triggers: triggers_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -197,13 +198,6 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::Inspector:
             weak(i18n::tr("Nothing selected"));
-            break;
-        case Tab::Triggers:
-            if (!built_package || !map_view.shown) {
-                weak(i18n::tr("Open a map to see its triggers."));
-                break;
-            }
-            for (const auto& t : built_package->triggers) gui_host::label(t.value.id);
             break;
         case Tab::TriggerForm:
             weak(i18n::tr("Select a trigger in the list."));

@@ -11,6 +11,7 @@
 
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/map/selection.hpp"
+#include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
@@ -88,6 +89,11 @@ struct Viewer {
     void apply_one(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
     void apply_text(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
     void new_choice(const pack::load::Package& package, const std::string& dialog);
+
+    // The Triggers tab (story_ws/triggers_tab.cpp): a creation's steps as
+    // one undo step, the new trigger selected.
+    void triggers_tab();
+    void create_trigger(std::string_view label, const base::Result<::studio::story::Created, std::string>& result);
 
 private:
     void dialogs_body();

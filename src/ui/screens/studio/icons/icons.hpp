@@ -64,6 +64,7 @@ inline constexpr char32_t LAYERS = 0xE53B;           // layers
 inline constexpr char32_t ARROW_LEFT = 0xE5C4;       // arrow_back
 inline constexpr char32_t ARROW_RIGHT = 0xE5C8;      // arrow_forward
 inline constexpr char32_t TURN_RIGHT = 0xE5DA;       // subdirectory_arrow_right
+inline constexpr char32_t BOLT = 0xEA0B;             // bolt
 
 // The picture of a code point the studio's layout texts name; nothing (0)
 // for one the table does not hold.

@@ -4,6 +4,7 @@
 // use a variable, and new declarations with free names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,24 @@ TEST(StudioVariablesTab, ListsEachVariableWithItsStartAndTheTriggersThatUseIt) {
     // The link reads the trigger's id; a click makes it the selected one.
     ASSERT_TRUE(t.click("paid_off "));
     EXPECT_EQ(t.s.selected_trigger, "t:paid_off");
+}
+
+TEST(StudioVariablesTab, AVariableSetInAChoiceLinksToItsDialog) {
+    StoryTab v([](const fs::path& root) {
+        const fs::path road = root / "dialogs" / "road.toml";
+        std::string text = studio_screen_test::read_file(road);
+        text.replace(text.find("then = [{ give_gold = -100 }]"), 29,
+                     "then = [{ give_gold = -100 }, { set = \"paid\", value = true }]");
+        std::ofstream(road, std::ios::binary) << text;
+    });
+    Studio& t = v.s();
+    EXPECT_TRUE(t.g.shown("Triggers:"));
+    ASSERT_TRUE(t.g.shown("Dialogs:"));
+    const auto dialogs = *t.g.where("Dialogs:");
+    bool linked = false;
+    for (const auto& at : t.g.all("road "))
+        linked |= std::abs(at.second - dialogs.second) < 4 && at.first > dialogs.first;
+    EXPECT_TRUE(linked) << "road's link on the Dialogs line of the cell";
 }
 
 TEST(StudioVariablesTab, ARenameRewritesEveryStoryFileAsOneUndoStep) {

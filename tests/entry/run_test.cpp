@@ -1514,7 +1514,9 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
     for (const char* shown : {"\tstart\n", "\tpaid_off\n", "\tband_beaten\n", "\tflag: no\n", "\tpaid_off ",
                               "\tPreview\n", "\tPay them a hundred gold.\n"})
         EXPECT_NE(story.find(shown), std::string::npos) << shown << "\n" << story;
-    EXPECT_NE(read_file(tmp.path() / "renamed.png.txt").find("\tsettled\n"), std::string::npos);
+    const std::string renamed = read_file(tmp.path() / "renamed.png.txt");
+    EXPECT_NE(renamed.find("\tsettled\n"), std::string::npos) << renamed;
+    EXPECT_NE(renamed.find("\t{ set = \"settled\", value = true }\n"), std::string::npos) << renamed;
     // Saved: the story file renames the variable where it is declared and
     // set, and no other file of the package changed.
     const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";

@@ -1924,6 +1924,12 @@ Hero enters an area: dialog = Герой входит в область: диа�
 Every week: message = Каждую неделю: сообщение
 Army defeated: victory = Армия разбита: победа
 Dialog choice: set a variable = Выбор в диалоге: задать переменную
+# The Trigger tab.
+These rows are written as tables: edit them in the Script tab. = Эти строки записаны таблицами: правьте их на вкладке «Скрипт».
+The trigger's text is not readable. = Текст триггера не читается.
+When = Когда
+If = Если
+Then = Тогда
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -98,6 +98,7 @@ void Viewer::ui(Tab tab) {
         case Tab::Variables: variables_tab(); break;
         case Tab::Dialogs: dialogs_tab(); break;
         case Tab::Triggers: triggers_tab(); break;
+        case Tab::TriggerForm: trigger_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -198,9 +199,6 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::Inspector:
             weak(i18n::tr("Nothing selected"));
-            break;
-        case Tab::TriggerForm:
-            weak(i18n::tr("Select a trigger in the list."));
             break;
         default: break;
     }

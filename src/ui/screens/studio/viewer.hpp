@@ -93,6 +93,7 @@ struct Viewer {
     // The Triggers tab (story_ws/triggers_tab.cpp): a creation's steps as
     // one undo step, the new trigger selected.
     void triggers_tab();
+    void trigger_tab();
     void create_trigger(std::string_view label, const base::Result<::studio::story::Created, std::string>& result);
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/screens/studio/forms/forms.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -19,8 +20,8 @@ namespace {
 
 // What is typed into a focused field, by context and field id; forgotten as
 // soon as the field lets go of the keyboard.
-std::map<std::pair<const void*, ImGuiID>, std::string>& typing() {
-    static std::map<std::pair<const void*, ImGuiID>, std::string> buffers;
+std::map<std::pair<int, ImGuiID>, std::string>& typing() {
+    static std::map<std::pair<int, ImGuiID>, std::string> buffers;
     return buffers;
 }
 
@@ -41,7 +42,7 @@ struct FieldScope {
 // lost the keyboard this frame.
 std::optional<std::string> typed_field(std::string_view id, const std::string& shown, float width) {
     FieldScope scope(id);
-    const std::pair<const void*, ImGuiID> key{ImGui::GetCurrentContext(), ImGui::GetID("##field")};
+    const std::pair<int, ImGuiID> key{context_token(), ImGui::GetID("##field")};
     auto& buffers = typing();
     const auto held = buffers.find(key);
     std::string text = held != buffers.end() ? held->second : shown;
@@ -77,6 +78,19 @@ std::optional<std::string> combo(std::string_view id, std::string_view current, 
 }
 
 }  // namespace
+
+int context_token() {
+    static int last = 0;
+    // Kept in the context's own storage, which a new context starts without.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID key = ImHashStr("studio-form-context");
+    int token = storage->GetInt(key, 0);
+    if (token == 0) {
+        token = ++last;
+        storage->SetInt(key, token);
+    }
+    return token;
+}
 
 std::optional<std::string> text_field(std::string_view id, std::string_view current, float width) {
     const std::string now(current);

@@ -16,6 +16,11 @@
 
 namespace ui::studio::forms {
 
+// A number for the current window of the toolkit context in force, new in
+// every new context, so memory kept by field id never passes from one
+// context to the next.
+int context_token();
+
 // A single-line field at least 40 points wide: the typed text when the
 // field lets go of the keyboard with a text other than `current`.
 std::optional<std::string> text_field(std::string_view id, std::string_view current, float width);

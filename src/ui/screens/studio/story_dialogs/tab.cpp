@@ -11,6 +11,7 @@
 #include "authoring/studio/texts/texts.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/gui_host/items.hpp"
+#include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/story_dialogs/story_dialogs.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -20,8 +21,8 @@ namespace ui::studio {
 namespace {
 
 // Per cell: the value it was showing and what is typed over it.
-std::map<std::pair<const void*, ImGuiID>, std::pair<std::string, std::string>>& cell_memory() {
-    static std::map<std::pair<const void*, ImGuiID>, std::pair<std::string, std::string>> cells;
+std::map<std::pair<int, ImGuiID>, std::pair<std::string, std::string>>& cell_memory() {
+    static std::map<std::pair<int, ImGuiID>, std::pair<std::string, std::string>> cells;
     return cells;
 }
 
@@ -31,7 +32,7 @@ std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>
                                        bool multiline, float width = 0) {
     ImGui::PushID(key.first.c_str());
     ImGui::PushID(key.second.c_str());
-    const std::pair<const void*, ImGuiID> id{ImGui::GetCurrentContext(), ImGui::GetID("##cell")};
+    const std::pair<int, ImGuiID> id{forms::context_token(), ImGui::GetID("##cell")};
     auto& memory = cell_memory();
     auto it = memory.find(id);
     if (it == memory.end() || it->second.first != current) it = memory.insert_or_assign(id, std::pair{current, current}).first;

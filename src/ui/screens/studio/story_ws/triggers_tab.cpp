@@ -11,6 +11,7 @@
 #include "authoring/studio/story_graph/story_graph.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/gui_host/items.hpp"
+#include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
@@ -38,8 +39,8 @@ std::string lowered(std::string_view s) {
 
 // The search text of a field, by context and id, while the studio runs.
 std::string& trigger_query() {
-    static std::map<std::pair<const void*, ImGuiID>, std::string> queries;
-    return queries[{ImGui::GetCurrentContext(), ImGui::GetID("studio-story-trigger-search")}];
+    static std::map<std::pair<int, ImGuiID>, std::string> queries;
+    return queries[{forms::context_token(), ImGui::GetID("studio-story-trigger-search")}];
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // one undo step and selected at once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "authoring/studio/story/story.hpp"
 #include "support/ui/screens/studio/story_frames.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
@@ -56,6 +59,25 @@ TEST(StudioTriggersTab, TemplatesAreTheFourBuiltInTablesByteForByte) {
         EXPECT_EQ(ui::studio::story_ws::TEMPLATES[i].text.back(), '\n');
     }
     EXPECT_EQ(ui::studio::story_ws::template_title("Not a template"), "Not a template");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StudioTriggerTab, ShowsTheSelectedTriggersRowsAndSaysWhichAreTables) {
+    StoryStudio v([](const std::filesystem::path& root) {
+        std::ofstream(root / "triggers" / "story.toml", std::ios::app)
+            << "\n[[trigger]]\nid = \"tabled\"\nwhen = { event = \"week_start\" }\n\n[[trigger.then]]\nvictory = true\n";
+    });
+    Studio& t = v.s();
+    EXPECT_TRUE(t.g.shown("Select a trigger in the list."));
+    ASSERT_TRUE(t.click("paid_off"));
+    EXPECT_TRUE(t.g.shown("{ set = \"paid\", value = true }"));
+    EXPECT_TRUE(t.g.shown("{ event = \"dialog_choice\", dialog = \"road\", choice = \"pay\" }"));
+    EXPECT_FALSE(t.g.shown("These rows are written as tables"));
+    ASSERT_TRUE(t.click("tabled"));
+    EXPECT_TRUE(t.g.shown("These rows are written as tables: edit them in the Script tab."));
 }
 
 }  // namespace

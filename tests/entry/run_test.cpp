@@ -1558,6 +1558,34 @@ TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
               read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml"));
 }
 
+TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {
+    qm_dir = studio_install(tmp.path() / "install");
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_story" / "script.run", 0);
+    for (const char* shot : {"story.png", "renamed.png", "saved.png"}) expect_like_reference("studio_story", shot, runs);
+    const std::string story = read_file(tmp.path() / "story.png.txt");
+    for (const char* shown : {"\tstart\n", "\tpaid_off\n", "\tband_beaten\n", "\tflag: no\n", "\tpaid_off ",
+                              "\tPreview\n", "\tPay them a hundred gold.\n"})
+        EXPECT_NE(story.find(shown), std::string::npos) << shown << "\n" << story;
+    const std::string renamed = read_file(tmp.path() / "renamed.png.txt");
+    EXPECT_NE(renamed.find("\tsettled\n"), std::string::npos) << renamed;
+    EXPECT_NE(renamed.find("\t{ set = \"settled\", value = true }\n"), std::string::npos) << renamed;
+    // Saved: the story file renames the variable where it is declared and
+    // set, and no other file of the package changed.
+    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path copy = tmp.path() / "hello-story";
+    std::string want = read_file(source / "triggers" / "story.toml");
+    want.replace(want.find("paid = false"), 4, "settled");
+    want.replace(want.find("set = \"paid\""), 12, "set = \"settled\"");
+    EXPECT_EQ(read_file(copy / "triggers" / "story.toml"), want);
+    for (const auto& e : fs::recursive_directory_iterator(source)) {
+        if (e.is_regular_file() && e.path().filename() != "story.toml") {
+            EXPECT_EQ(read_file(copy / fs::relative(e.path(), source)), read_file(e.path())) << e.path();
+        }
+    }
+}
+
 // The studio's Play of the example, quick-saved, left for the title and
 // loaded from its Load screen: the save opens the package where it lay.
 void expect_studio_game_saved_and_loaded(const std::string& log, const std::string& played, const fs::path& shots) {

@@ -1919,6 +1919,48 @@ Active = Включена
 Kind = Вид
 Sprite = Спрайт
 Classes = Классы
+# The story forms and the Variables tab.
+Text keys = Ключи текстов
+No text for this key in the language: = Для этого ключа нет текста на этом языке:
+Not used = Не используется
+Show the trigger = Показать триггер
+Show the dialog = Показать диалог
+New variable = Новая переменная
+Variable name = Имя переменной
+Type and start = Тип и начальное значение
+Used = Где используется
+No triggers file in the package = В пакете нет файла триггеров
+yes = да
+no = нет
+# The Dialogs tab.
+end = конец
+Open a map to see its dialogs. = Откройте карту, чтобы увидеть её диалоги.
+This map has no dialogs. = На этой карте нет диалогов.
+Dialog = Диалог
+The dialog's text is not readable. = Текст диалога не читается.
+Speaker = Говорящий
+Title = Заголовок
+Text = Текст
+Choice = Выбор
+New choice = Новый выбор
+A window shows at most five choices. = Окно показывает не больше пяти вариантов.
+Preview = Просмотр
+conditions use the variables' starting values = условия берут начальные значения переменных
+# The Triggers tab.
+New trigger = Новый триггер
+From template = Из шаблона
+From the QM map · read only = Из карты QM · только чтение
+QM event = Событие QM
+Hero enters an area: dialog = Герой входит в область: диалог
+Every week: message = Каждую неделю: сообщение
+Army defeated: victory = Армия разбита: победа
+Dialog choice: set a variable = Выбор в диалоге: задать переменную
+# The Trigger tab.
+These rows are written as tables: edit them in the Script tab. = Эти строки записаны таблицами: правьте их на вкладке «Скрипт».
+The trigger's text is not readable. = Текст триггера не читается.
+When = Когда
+If = Если
+Then = Тогда
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -318,3 +318,30 @@ TEST(StorySteps, TriggerAndDialogEditsThroughTheWorkspace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StorySteps, ACreationIsOneUndoStepAndAFailingStepLeavesNothing) {
+    Opened o("story_elsewhere");
+    const std::string before = o.text("triggers/story.toml");
+    const size_t steps = o.ws.history.undo.size();
+    const auto inland = studio::story::new_trigger_steps(o.package, "inland", o.texts());
+    ASSERT_EQ(inland.steps.size(), 2u) << "a file made, then written";
+    o.apply(inland.steps, "New trigger");
+    ASSERT_EQ(o.ws.history.undo.size(), steps + 1);
+    EXPECT_EQ(o.ws.history.undo.back().label, "New trigger");
+    ASSERT_TRUE(o.ws.undo());
+    EXPECT_TRUE(o.text("triggers/inland.toml").empty());
+
+    // The second step fails: the made file goes again and no step is left.
+    std::vector<Step> failing = {inland.steps[0],
+                                 Step{Step::Edit{"triggers/story.toml",
+                                                 {studio::story::drop_choice("no_such_dialog", "no_such_choice")}}}};
+    const size_t now = o.ws.history.undo.size();
+    EXPECT_TRUE(studio::story::apply_steps(o.ws, failing, "New trigger"));
+    EXPECT_EQ(o.ws.history.undo.size(), now);
+    EXPECT_TRUE(o.text("triggers/inland.toml").empty());
+    EXPECT_EQ(o.text("triggers/story.toml"), before);
+}
+
+}  // namespace

@@ -179,6 +179,8 @@ base::Result<Created, std::string> template_steps(const pack::load::Package& pac
 }
 
 Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::string& label) {
+    // One undo step for the whole creation; a failing step leaves nothing.
+    ws.begin_group();
     for (const Step& s : steps) {
         Error e;
         if (const auto* c = std::get_if<Step::Create>(&s.what))
@@ -187,8 +189,12 @@ Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::stri
             const auto& edit = std::get<Step::Edit>(s.what);
             e = ws.apply_doc(edit.path, label, edit.edits);
         }
-        if (e) return e;
+        if (e) {
+            ws.cancel_group();
+            return e;
+        }
     }
+    ws.end_group(label);
     return std::nullopt;
 }
 

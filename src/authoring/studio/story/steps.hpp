@@ -52,7 +52,8 @@ inline constexpr std::size_t MAX_CHOICES = 5;
 // The workspace's current texts (open documents before the disk), while
 // the workspace lives.
 TextSource texts_of(const Workspace& ws);
-// Each step in order under the label, stopping at the first that fails.
+// The steps in order as one undo step under the label; the first that
+// fails undoes the others.
 Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::string& label);
 
 }  // namespace studio::story

@@ -100,6 +100,10 @@ void Viewer::ui(Tab tab) {
         case Tab::Minimap: minimap_tab(); break;
         case Tab::Layers: layers_tab(); break;
         case Tab::Inspector: inspector_tab(); break;
+        case Tab::Variables: variables_tab(); break;
+        case Tab::Dialogs: dialogs_tab(); break;
+        case Tab::Triggers: triggers_tab(); break;
+        case Tab::TriggerForm: trigger_tab(); break;
         default: other_body(tab); break;
     }
 }
@@ -155,7 +159,7 @@ void Viewer::output() {
     ImGui::EndChild();
 }
 
-// Stand-in for ui::studio: the Palette and the story tabs show what they hold in plain lines, without their editors.
+// Stand-in for ui::studio: the Palette tab shows a line, without its editor.
 void Viewer::other_body(Tab tab) {
     const ::studio::map::Built* built = map_view.current();
     switch (tab) {
@@ -175,27 +179,6 @@ void Viewer::other_body(Tab tab) {
             break;
         case Tab::Stamps:
             stamps_dock();
-            break;
-        case Tab::Triggers:
-            if (!built_package || !map_view.shown) {
-                weak(i18n::tr("Open a map to see its triggers."));
-                break;
-            }
-            for (const auto& t : built_package->triggers) gui_host::label(t.value.id);
-            break;
-        case Tab::TriggerForm:
-            weak(i18n::tr("Select a trigger in the list."));
-            break;
-        case Tab::Dialogs:
-            if (built_package)
-                for (const auto& d : built_package->dialogs) gui_host::label(d.value.id);
-            break;
-        case Tab::Variables:
-            if (!built_package) {
-                weak(i18n::tr("Open a map to see its variables."));
-                break;
-            }
-            for (const auto& v : built_package->vars) gui_host::label(v.value.name);
             break;
         default: break;
     }

@@ -11,6 +11,7 @@
 
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/map/selection.hpp"
+#include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
@@ -74,7 +75,29 @@ struct Viewer {
     // A problem row was clicked: show it on the map and in the Script tab.
     void problem_clicked(const pack::diag::Diagnostic& problem);
 
+    // The Variables tab (story_vars/tab.cpp): a rename across every story
+    // file as one undo step, and the cell of where a variable is used.
+    void variables_tab();
+    void rename_variable(const pack::load::Package& package, std::string_view old_name, std::string_view new_name);
+    void usage_cell(const pack::load::Package& package, std::string_view name);
+
+    // The Dialogs tab (story_dialogs/tab.cpp): a one-line cell that commits
+    // a changed text when it lets go, one edit as one undo step (a texts
+    // file made in the same step when the language has none yet).
+    void dialogs_tab();
+    std::optional<std::string> inline_cell(const std::pair<std::string, std::string>& key, const std::string& current);
+    void apply_one(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
+    void apply_text(const std::string& path, std::string_view label, const ::studio::doc::DocEdit& edit);
+    void new_choice(const pack::load::Package& package, const std::string& dialog);
+
+    // The Triggers tab (story_ws/triggers_tab.cpp): a creation's steps as
+    // one undo step, the new trigger selected.
+    void triggers_tab();
+    void trigger_tab();
+    void create_trigger(std::string_view label, const base::Result<::studio::story::Created, std::string>& result);
+
 private:
+    void dialogs_body();
     void other_body(Tab tab);
     // The tabs of files/, script/ and layers_tab/.
     void files_tab();

@@ -17,7 +17,7 @@ constexpr std::array ALL{
     ERASER,        BUCKET,        EYEDROPPER,   DASHED_SQUARE, LASSO,     WAND,        SWORD,
     BUILDINGS,     MAP_PIN,       NODES,        HAND,       MINUS,        PLUS,        CIRCLE,
     OPPOSED_ARROWS, ZOOM_IN,      ZOOM_OUT,     FOUR_CORNERS, CROP_MARKS, BIN,         CIRCLE_ARROWS,
-    LEAVE_BOX,     DOCUMENT_PLUS, OPEN_FOLDER,  LAYERS,     ARROW_LEFT,    EYE,         EYE_SHUT,     LOCK,        LOCK_OPEN,
+    LEAVE_BOX, DOCUMENT_PLUS, OPEN_FOLDER, LAYERS, ARROW_LEFT, EYE, EYE_SHUT, LOCK, LOCK_OPEN, ARROW_RIGHT, TURN_RIGHT, BOLT,
 };
 
 // The layout texts' code points and the pictures they stand for.
@@ -43,6 +43,9 @@ constexpr std::pair<char32_t, char32_t> LAYOUT[] = {
     {0xE136, CARET_DOWN},  // the drawer, open
     {0xE13C, CARET_UP},    // the drawer, closed
     {0xE058, ARROW_LEFT},  // back to the menu
+    {0xE5DE, ARROW_RIGHT}, // a link to a trigger or a dialog
+    {0xE06C, TURN_RIGHT},  // where a dialog's choice leads
+    {0xE244, BOLT},        // the story's triggers
 };
 
 }  // namespace

@@ -66,6 +66,9 @@ inline constexpr char32_t EYE = 0xE8F4;              // visibility
 inline constexpr char32_t EYE_SHUT = 0xE8F5;         // visibility_off
 inline constexpr char32_t LOCK = 0xE897;             // lock
 inline constexpr char32_t LOCK_OPEN = 0xE898;        // lock_open
+inline constexpr char32_t ARROW_RIGHT = 0xE5C8;      // arrow_forward
+inline constexpr char32_t TURN_RIGHT = 0xE5DA;       // subdirectory_arrow_right
+inline constexpr char32_t BOLT = 0xEA0B;             // bolt
 
 // The picture of a code point the studio's layout texts name; nothing (0)
 // for one the table does not hold.

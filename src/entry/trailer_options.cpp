@@ -96,12 +96,6 @@ TrailerOptions read_trailer_options(const Args& args) {
         return out;
     }
     auto shot = trailer::parse(text);
-    // Any text file parses; a shot file says how long the shot is.
-    if (shot.ok() && !(shot->duration > 0)) {
-        to_stderr(*path + ": not a shot file: it has no duration line (such as \"duration 16s\")\n");
-        out.exit_code = 2;
-        return out;
-    }
     if (!shot.ok()) {
         std::string msg = *path + ":\n  ";
         const auto& errors = shot.error();

@@ -56,7 +56,7 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
     morvek_test::TempDir tmp;
     const auto& dir = tmp.path();
     auto shot = dir / "shot.txt";
-    morvek_test::write_file(shot, "# a shot\nsize 1920x1080\nfps 30\nduration 2s\n");
+    morvek_test::write_file(shot, "# a shot\nmap Some Map\nsize 1920x1080\nfps 30\nduration 2s\n");
     auto bad = dir / "bad.txt";
     morvek_test::write_file(bad, "fps 500\nsize wide\n");
     int code = morvek_test::in_child([&] {

@@ -44,13 +44,7 @@ uint32_t every_from(const std::optional<std::string>& value) {
     return std::max<uint32_t>(every, 1);
 }
 
-uint64_t frame_count(double duration, uint32_t fps) {
-    double frames = std::round(duration * static_cast<double>(fps));
-    if (!(frames > 0)) return 0;
-    // A count past the integer range would be undefined to convert.
-    if (!(frames < 18446744073709551616.0)) return UINT64_MAX;
-    return static_cast<uint64_t>(frames);
-}
+uint64_t frame_count(double duration, uint32_t fps) { return trailer::frame_count(duration, fps); }
 
 namespace {
 

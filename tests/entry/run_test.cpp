@@ -25,6 +25,7 @@
 #include "formats/qm/gfx/encoders.hpp"
 #include "formats/qm/gfx/install_art.hpp"
 #include "formats/qm/gfx/water.hpp"
+#include "core/digest/sha256.hpp"
 #include "core/font_faces/embedded.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
@@ -2730,3 +2731,77 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     EXPECT_GE(count("] mem: rss_mb="), 2u) << log;
     EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
 }
+
+namespace {
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// What Debian's ffprobe sees in a video: one line a stream.
+std::string probe_streams(const fs::path& video) {
+    const std::string command = "ffprobe -v error -count_frames -show_entries "
+                                "stream=codec_type,codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+                                video.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string said;
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, n);
+    ::pclose(pipe);
+    return said;
+}
+
+TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
+    if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer" / "script.run", 0);
+    EXPECT_NE(log.find("trailer: start: map Scenario(\"Map2\"), hero knight, seed 24301"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    size_t pngs = 0;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "f")) pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, 60u);
+    const auto hashes = text_lines(read_file(tmp.path() / "h"));
+    ASSERT_EQ(hashes.size(), 60u);
+    EXPECT_EQ(hashes.front().substr(0, 2), "0 ");
+    EXPECT_EQ(hashes.back().substr(0, 3), "59 ");
+    // The first and last frames' pictures against the references, and the
+    // first hash against the first picture's pixels, rows bottom-up.
+    for (const char* frame : {"frame_000000.png", "frame_000059.png"}) {
+        if (std::getenv("MORVEK_WRITE_REFERENCE"))
+            fs::copy_file(tmp.path() / "f" / frame, runs / "trailer" / frame, fs::copy_options::overwrite_existing);
+        const auto got = read_png(tmp.path() / "f" / frame);
+        const auto want = read_png(runs / "trailer" / frame);
+        ASSERT_TRUE(got && want) << frame;
+        ASSERT_EQ(got->w, want->w);
+        ASSERT_EQ(got->h, want->h);
+        EXPECT_LE(pixels_off(*got, *want), size_t(got->w) * got->h / 1000) << frame;
+    }
+    const auto first = read_png(tmp.path() / "f" / "frame_000000.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->w, 128u);
+    EXPECT_EQ(first->h, 72u);
+    std::string bottom_up;
+    for (uint32_t y = first->h; y-- > 0;)
+        bottom_up.append(reinterpret_cast<const char*>(first->px.data()) + size_t(y) * first->w * 4, first->w * 4);
+    EXPECT_EQ(hashes.front(), "0 " + digest::sha256(bottom_up));
+    EXPECT_EQ(probe_streams(tmp.path() / "clip.mp4"), "h264,video,128,72,60\n");
+    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
+}
+
+TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksEndsAfterTheFirstFrameWritingNothing) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_no_map" / "script.run", 0);
+    EXPECT_NE(log.find("stderr: trailer: no map Nowhere in the install\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
+    for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+}
+
+}  // namespace

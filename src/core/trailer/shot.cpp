@@ -505,6 +505,14 @@ struct Parser {
 
 }  // namespace
 
+uint64_t frame_count(double duration, uint32_t fps) {
+    const double frames = std::round(duration * static_cast<double>(fps));
+    if (!(frames > 0)) return 0;
+    // A count past the integer range would be undefined to convert.
+    if (!(frames < 18446744073709551616.0)) return UINT64_MAX;
+    return static_cast<uint64_t>(frames);
+}
+
 double action_time(const Action& a) {
     return std::visit([](const auto& x) { return x.time; }, a);
 }

@@ -139,6 +139,9 @@ struct Shot {
     std::optional<float> battle_pace(double t) const;
 };
 
+// duration x fps rounded half away from zero; negative as 0.
+uint64_t frame_count(double duration, uint32_t fps);
+
 // The longest shot taken: a day, so its frame count always fits.
 inline constexpr double MAX_DURATION = 86400;
 

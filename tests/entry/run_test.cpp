@@ -2759,6 +2759,20 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
         MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
     qm_dir = three_map_install(tmp.path() / "install");
+    // Map music for the sound track: a second of a 16-bit mono tone.
+    morvek_test::write_file(*qm_dir / "_Sounds.ini", "[Backgrounds]\r\nBkgMap2=tone.wav\r\nBkgMenuMain=tone.wav\r\n");
+    std::string wav = "RIFF....WAVEfmt ";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav += char(v >> (8 * i));
+    };
+    le(16, 4), le(1, 2), le(1, 2), le(22050, 4), le(44100, 4), le(2, 2), le(16, 2);
+    wav += "data";
+    le(44100, 4);
+    for (int i = 0; i < 22050; ++i) le(uint16_t(int16_t(8000 * std::sin(i * 0.1))), 2);
+    const uint32_t riff = uint32_t(wav.size() - 8);
+    for (int i = 0; i < 4; ++i) wav[4 + i] = char(riff >> (8 * i));
+    fs::create_directories(*qm_dir / "Sounds");
+    morvek_test::write_file(*qm_dir / "Sounds" / "tone.wav", wav);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer" / "script.run", 0);
     EXPECT_NE(log.find("trailer: start: map Scenario(\"Map2\"), hero knight, seed 24301"), std::string::npos) << log;
@@ -2790,7 +2804,11 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     for (uint32_t y = first->h; y-- > 0;)
         bottom_up.append(reinterpret_cast<const char*>(first->px.data()) + size_t(y) * first->w * 4, first->w * 4);
     EXPECT_EQ(hashes.front(), "0 " + digest::sha256(bottom_up));
-    EXPECT_EQ(probe_streams(tmp.path() / "clip.mp4"), "h264,video,128,72,60\n");
+    // One H.264 stream of the 60 frames and one AAC stream of the mix.
+    const std::string streams = probe_streams(tmp.path() / "clip.mp4");
+    EXPECT_EQ(streams.rfind("h264,video,128,72,60\naac,audio,", 0), 0u) << streams << log;
+    EXPECT_EQ(std::count(streams.begin(), streams.end(), '\n'), 2) << streams;
+    EXPECT_NE(log.find("trailer: sound: 2 events, 2 music tracks, muxed into clip.mp4\n"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
 }
 

@@ -11,7 +11,9 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/trailer/sinks.hpp"
+#include "formats/qm/sound/table.hpp"
 #include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/trailer/trailer_runtime.hpp"
 #include "ui/screens/screens/start_game.hpp"
 
 namespace ui::trailer {
@@ -49,6 +51,33 @@ void stop(Recorder& r, const std::string& message) {
     r.done = true;
 }
 
+// The sound log the audio fills while the shot plays, from the install's
+// sound table.
+void start_sound(const App& app, const ::trailer::Shot& shot) {
+    std::optional<std::filesystem::path> dir;
+    if (app.audio.backend) dir = app.audio.backend->dir;
+    else if (app.audio.follow) dir = app.audio.follow->folder;
+    const char* no_table = "no sound: the install's sound table cannot be read";
+    if (!dir) return warn(no_table);
+    auto table = qm::sound::read_table(*dir);
+    if (!table) return warn(no_table);
+    jukebox::Jukebox box(*table);
+    RUNTIME.slot() = Runtime{*dir, std::move(*table), std::move(box), shot.music, {}};
+}
+
+// Mixes what the shot played and joins it with the video.
+void finish_sound(const Config& c) {
+    std::optional<Runtime> rt = std::exchange(RUNTIME.slot(), std::nullopt);
+    if (!rt || !c.out) return;
+    const uint32_t rate = qm::sound::raw_rate_from_env();
+    join_sound(*c.out, rt->log, c.shot->fps, c.shot->duration,
+               [&](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
+                   auto pcm = qm::sound::read_sound(rt->dir, name, rate);
+                   if (!pcm) return base::err(pcm.error().text());
+                   return std::move(pcm).value();
+               });
+}
+
 void set_up(App& app, const Config& c, Recorder& r) {
     const ::trailer::Shot& shot = *c.shot;
     if (!shot.map) return stop(r, "the shot names no map");
@@ -75,6 +104,7 @@ void set_up(App& app, const Config& c, Recorder& r) {
     auto sinks = Sinks::open(plan);
     if (!sinks.ok()) return stop(r, sinks.error());
     r.sinks = std::move(sinks).value();
+    start_sound(app, shot);
 }
 
 // Closes the outputs and writes the summary.
@@ -85,6 +115,7 @@ void finish(const Config& c, Recorder& r) {
             warn("ffmpeg ended with " + (WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
                                                             : "signal " + std::to_string(WTERMSIG(*status))));
         r.sinks.reset();
+        finish_sound(c);
     }
     if (c.mode != Mode::Plan && r.written > 0)
         log("done: " + std::to_string(r.written) + " frames" + (c.out ? " into " + *c.out : std::string()));

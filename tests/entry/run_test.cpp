@@ -2823,3 +2823,22 @@ TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksEndsAfterTheFirstFrameWriti
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    std::vector<std::string> lists;
+    for (int run = 0; run < 2; ++run) {
+        PLAY(runs / "trailer_preview" / "script.run", 0);
+        lists.push_back(read_file(tmp.path() / "h"));
+    }
+    const auto lines = text_lines(lists[0]);
+    ASSERT_EQ(lines.size(), 6u) << log;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(10 * i));
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -49,6 +49,8 @@ PACKAGES=(
   fonts-hack
   fonts-material-design-icons-iconfont
   libgl1-mesa-dri
+  # the trailer's video encoder
+  ffmpeg
   # tools the tests cross-check against
   python3-onnx
   python3-pil

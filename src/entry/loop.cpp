@@ -23,6 +23,7 @@
 #include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
+#include "ui/app/trailer/recorder.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
@@ -261,6 +262,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::text_probe::begin_frame();
         ui::touch_probe::begin_frame();
         // 5.
+        ui::trailer::before_frame(app);
         app.frame();
         if (diag::profiling()) ui::perf_log::profile_once();
         {
@@ -277,7 +279,15 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::cursor::draw();
         if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
         // 8, 9: the performance test's pictures for scripted runs. 10: the
-        // trailer never runs here yet.
+        // trailer's capture, and its end.
+        const bool trailer_over = ui::trailer::after_frame(app, [&] {
+            Picture p = opaque_screen(shell);
+            return ui::trailer::Frame{p.width, p.height, std::move(p.rgba)};
+        });
+        if (trailer_over) {
+            exit(app, "trailer: last frame written");
+            co_return;
+        }
         if (bench_mid && !bench_mid_taken && ui::bench::measuring_cell() == bench_mid->first) {
             bench_mid_taken = true;
             write_png(opaque_screen(shell), bench_mid->second, "performance test mid picture");

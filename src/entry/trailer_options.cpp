@@ -32,7 +32,9 @@ bool has_arg(const Args& args, std::string_view option) {
 ModeSize mode_and_size(uint32_t w, uint32_t h, bool plan, bool preview) {
     uint32_t width = w == 0 ? 1 : w;
     if (plan) return {ui::trailer::Mode::Plan, 64, std::max<uint32_t>(h * 64u / width, 64)};
-    if (preview) return {ui::trailer::Mode::Preview, 640, (h * 640u / width) & ~1u};
+    // A shot narrower than the preview is previewed at its own size.
+    if (preview) return w < 640 ? ModeSize{ui::trailer::Mode::Preview, w, h}
+                                : ModeSize{ui::trailer::Mode::Preview, 640, (h * 640u / width) & ~1u};
     return {ui::trailer::Mode::Render, w, h};
 }
 
@@ -44,13 +46,7 @@ uint32_t every_from(const std::optional<std::string>& value) {
     return std::max<uint32_t>(every, 1);
 }
 
-uint64_t frame_count(double duration, uint32_t fps) {
-    double frames = std::round(duration * static_cast<double>(fps));
-    if (!(frames > 0)) return 0;
-    // A count past the integer range would be undefined to convert.
-    if (!(frames < 18446744073709551616.0)) return UINT64_MAX;
-    return static_cast<uint64_t>(frames);
-}
+uint64_t frame_count(double duration, uint32_t fps) { return trailer::frame_count(duration, fps); }
 
 namespace {
 
@@ -96,12 +92,6 @@ TrailerOptions read_trailer_options(const Args& args) {
         return out;
     }
     auto shot = trailer::parse(text);
-    // Any text file parses; a shot file says how long the shot is.
-    if (shot.ok() && !(shot->duration > 0)) {
-        to_stderr(*path + ": not a shot file: it has no duration line (such as \"duration 16s\")\n");
-        out.exit_code = 2;
-        return out;
-    }
     if (!shot.ok()) {
         std::string msg = *path + ":\n  ";
         const auto& errors = shot.error();

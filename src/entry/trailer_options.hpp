@@ -31,8 +31,8 @@ uint32_t every_from(const std::optional<std::string>& value);
 // duration x fps rounded half away from zero; negative as 0.
 uint64_t frame_count(double duration, uint32_t fps);
 
-// Reads the options and variables. On a bad shot file (unreadable, with
-// errors, or no shot file at all: no duration) it writes the error to the
+// Reads the options and variables. On a bad shot file (unreadable, not
+// UTF-8, or with errors, each on its own line) it writes the error to the
 // standard error and gives the exit code (2).
 struct TrailerOptions {
     std::optional<ui::trailer::Config> config;

@@ -587,11 +587,15 @@ TEST_F(Program, AHomeFolderThatIsNotThereIsNotMade) {
 }
 
 TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
-    write_file(home / "notes.txt", "just some notes\nnothing of a shot\n");
+    write_file(home / "notes.txt", "# notes\nsize 64x64\nfps 0\n");
     ASSERT_EQ(run({"--trailer", "notes.txt"}), 2);
-    EXPECT_EQ(err, "notes.txt: not a shot file: it has no duration line (such as \"duration 16s\")\n");
+    EXPECT_EQ(err,
+              "notes.txt:\n"
+              "  line 3: fps: 0: from 1 to 120\n"
+              "  map: the shot names no map (`map <name>` or `save <file>`)\n"
+              "  duration: the shot has no time to play (give `duration <seconds>` or a timed line)\n");
 
-    write_file(home / "a.shot", "size 64x64\nfps 30\nduration 1s\n");
+    write_file(home / "a.shot", "map Some Map\nsize 64x64\nfps 30\nduration 1s\n");
     ASSERT_EQ(run({"--trailer", "a.shot"}), 0) << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),

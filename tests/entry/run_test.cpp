@@ -25,6 +25,7 @@
 #include "formats/qm/gfx/encoders.hpp"
 #include "formats/qm/gfx/install_art.hpp"
 #include "formats/qm/gfx/water.hpp"
+#include "core/digest/sha256.hpp"
 #include "core/font_faces/embedded.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
@@ -2813,3 +2814,114 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     EXPECT_GE(count("] mem: rss_mb="), 2u) << log;
     EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
 }
+
+namespace {
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// What Debian's ffprobe sees in a video: one line a stream.
+std::string probe_streams(const fs::path& video) {
+    const std::string command = "ffprobe -v error -count_frames -show_entries "
+                                "stream=codec_type,codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+                                video.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string said;
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, n);
+    ::pclose(pipe);
+    return said;
+}
+
+TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
+    if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
+    qm_dir = three_map_install(tmp.path() / "install");
+    // Map music for the sound track: a second of a 16-bit mono tone.
+    morvek_test::write_file(*qm_dir / "_Sounds.ini", "[Backgrounds]\r\nBkgMap2=tone.wav\r\nBkgMenuMain=tone.wav\r\n");
+    std::string wav = "RIFF....WAVEfmt ";
+    auto le = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav += char(v >> (8 * i));
+    };
+    le(16, 4), le(1, 2), le(1, 2), le(22050, 4), le(44100, 4), le(2, 2), le(16, 2);
+    wav += "data";
+    le(44100, 4);
+    for (int i = 0; i < 22050; ++i) le(uint16_t(int16_t(8000 * std::sin(i * 0.1))), 2);
+    const uint32_t riff = uint32_t(wav.size() - 8);
+    for (int i = 0; i < 4; ++i) wav[4 + i] = char(riff >> (8 * i));
+    fs::create_directories(*qm_dir / "Sounds");
+    morvek_test::write_file(*qm_dir / "Sounds" / "tone.wav", wav);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer" / "script.run", 0);
+    EXPECT_NE(log.find("trailer: start: map Scenario(\"Map2\"), hero knight, seed 24301"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    size_t pngs = 0;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "f")) pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, 60u);
+    const auto hashes = text_lines(read_file(tmp.path() / "h"));
+    ASSERT_EQ(hashes.size(), 60u);
+    EXPECT_EQ(hashes.front().substr(0, 2), "0 ");
+    EXPECT_EQ(hashes.back().substr(0, 3), "59 ");
+    // The first and last frames' pictures against the references, and the
+    // first hash against the first picture's pixels, rows bottom-up.
+    for (const char* frame : {"frame_000000.png", "frame_000059.png"}) {
+        if (std::getenv("MORVEK_WRITE_REFERENCE"))
+            fs::copy_file(tmp.path() / "f" / frame, runs / "trailer" / frame, fs::copy_options::overwrite_existing);
+        const auto got = read_png(tmp.path() / "f" / frame);
+        const auto want = read_png(runs / "trailer" / frame);
+        ASSERT_TRUE(got && want) << frame;
+        ASSERT_EQ(got->w, want->w);
+        ASSERT_EQ(got->h, want->h);
+        EXPECT_LE(pixels_off(*got, *want), size_t(got->w) * got->h / 1000) << frame;
+    }
+    const auto first = read_png(tmp.path() / "f" / "frame_000000.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->w, 128u);
+    EXPECT_EQ(first->h, 72u);
+    std::string bottom_up;
+    for (uint32_t y = first->h; y-- > 0;)
+        bottom_up.append(reinterpret_cast<const char*>(first->px.data()) + size_t(y) * first->w * 4, first->w * 4);
+    EXPECT_EQ(hashes.front(), "0 " + digest::sha256(bottom_up));
+    // One H.264 stream of the 60 frames and one AAC stream of the mix.
+    const std::string streams = probe_streams(tmp.path() / "clip.mp4");
+    EXPECT_EQ(streams.rfind("h264,video,128,72,60\naac,audio,", 0), 0u) << streams << log;
+    EXPECT_EQ(std::count(streams.begin(), streams.end(), '\n'), 2) << streams;
+    EXPECT_NE(log.find("trailer: sound: 2 events, 2 music tracks, muxed into clip.mp4\n"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
+}
+
+TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksEndsAfterTheFirstFrameWritingNothing) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_no_map" / "script.run", 0);
+    EXPECT_NE(log.find("stderr: trailer: no map Nowhere in the install\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
+    for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    std::vector<std::string> lists;
+    for (int run = 0; run < 2; ++run) {
+        PLAY(runs / "trailer_preview" / "script.run", 0);
+        lists.push_back(read_file(tmp.path() / "h"));
+    }
+    const auto lines = text_lines(lists[0]);
+    ASSERT_EQ(lines.size(), 6u) << log;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(10 * i));
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
+}
+
+}  // namespace

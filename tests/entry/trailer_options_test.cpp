@@ -26,7 +26,9 @@ TEST(TrailerOptions, ModeAndSizeFromTheShot) {
         {1920, 1080, false, true, Mode::Preview, 640, 360}, {1920, 1080, true, false, Mode::Plan, 64, 64},
         {1920, 1080, true, true, Mode::Plan, 64, 64},       {1000, 333, false, true, Mode::Preview, 640, 212},
         {1080, 1920, true, false, Mode::Plan, 64, 113},     {0, 100, true, false, Mode::Plan, 64, 6400},
-        {1280, 720, false, false, Mode::Render, 1280, 720},
+        {1280, 720, false, false, Mode::Render, 1280, 720}, {1918, 1080, false, true, Mode::Preview, 640, 360},
+        // Narrower than the preview: its own size, not 640 x 86,400.
+        {16, 2160, false, true, Mode::Preview, 16, 2160},   {640, 480, false, true, Mode::Preview, 640, 480},
     };
     for (const auto& c : cases) {
         auto ms = entry::mode_and_size(c.w, c.h, c.plan, c.preview);
@@ -56,7 +58,7 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
     morvek_test::TempDir tmp;
     const auto& dir = tmp.path();
     auto shot = dir / "shot.txt";
-    morvek_test::write_file(shot, "# a shot\nsize 1920x1080\nfps 30\nduration 2s\n");
+    morvek_test::write_file(shot, "# a shot\nmap Some Map\nsize 1920x1080\nfps 30\nduration 2s\n");
     auto bad = dir / "bad.txt";
     morvek_test::write_file(bad, "fps 500\nsize wide\n");
     int code = morvek_test::in_child([&] {

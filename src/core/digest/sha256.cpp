@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "core/diag/panic.hpp"
 #include "core/platform/fd.hpp"
@@ -38,6 +39,16 @@ std::string finish(const Md& ctx) {
 }
 
 }  // namespace
+
+Sha256::Sha256() : ctx_(start().release()) {}
+Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_)); }
+void Sha256::add(std::string_view bytes) { EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), bytes.data(), bytes.size()); }
+std::string Sha256::hex() {
+    Md ctx(static_cast<EVP_MD_CTX*>(std::exchange(ctx_, nullptr)));
+    std::string out = finish(ctx);
+    ctx_ = start().release();
+    return out;
+}
 
 std::string sha256(std::string_view bytes) {
     Md ctx = start();

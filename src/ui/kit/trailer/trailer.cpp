@@ -1,4 +1,4 @@
-// Stand-in for ui::trailer: the record and its slot only.
+// Stand-in for ui::trailer: the record and its slot; the recorder is ui/app/trailer.
 #include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::trailer {

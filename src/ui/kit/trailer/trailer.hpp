@@ -1,4 +1,4 @@
-// Stand-in for ui::trailer: the record and its slot are real; the recorder is missing.
+// Stand-in for ui::trailer: the record keeps the shot as an optional beside the mode, not as one source of Shot, Fly or Off.
 // The trailer run's configuration, set once at start-up.
 #pragma once
 

@@ -1,4 +1,6 @@
-// Stand-in for ui::trailer: RUNTIME holds only what the sound state uses while a trailer records; the recorder that fills it is missing.
+// What the audio logs into while a trailer records its sound: the install's
+// sound table, the music player made from it, the shot's music switch and
+// the log. The recorder fills it at start and takes it after the last frame.
 #pragma once
 
 #include <filesystem>

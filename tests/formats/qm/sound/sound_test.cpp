@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "formats/qm/sound/decode.hpp"
 #include "formats/qm/sound/table.hpp"
 #include "support/env.hpp"
+#include "support/formats/sndfile_read.hpp"
 
 namespace {
 
@@ -50,23 +50,8 @@ std::vector<uint8_t> fmt(uint16_t tag, uint16_t channels, uint32_t rate, uint16_
     return b;
 }
 
-// Reads a file with libsndfile as 16-bit samples.
-struct Ref {
-    int rate = 0, channels = 0;
-    std::vector<int16_t> samples;
-};
-Ref sndfile_read(const fs::path& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    Ref r;
-    if (!f) return r;
-    r.rate = info.samplerate;
-    r.channels = info.channels;
-    r.samples.resize(size_t(info.frames * info.channels));
-    r.samples.resize(size_t(sf_read_short(f, r.samples.data(), sf_count_t(r.samples.size()))));
-    sf_close(f);
-    return r;
-}
+using Ref = morvek_test::SndfileRead;
+using morvek_test::sndfile_read;
 
 std::vector<int16_t> samples16(const Pcm& p) {
     std::vector<int16_t> s(p.data.size() / 2);

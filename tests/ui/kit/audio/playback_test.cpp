@@ -276,9 +276,9 @@ TEST_F(Playback, ATrailerRecordingLogsItsSoundsAndPlaysNothing) {
     const auto& entries = trailer::RUNTIME.slot()->log.entries;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].kind, ::trailer::SoundEntry::Kind::Effect);
-    EXPECT_EQ(entries[0].file, "click.wav");
+    EXPECT_EQ(entries[0].name, "click.wav");
     EXPECT_EQ(entries[1].kind, ::trailer::SoundEntry::Kind::Music);
-    EXPECT_EQ(entries[1].file, "menu.wav");
+    EXPECT_EQ(entries[1].name, "menu.wav");
 }
 
 TEST_F(Playback, NoInstallOrTheSwitchMakesItSilentAndLogsTheCues) {

@@ -168,23 +168,25 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
     EnvVar size("MORVEK_SIZE", std::nullopt);
     struct Case {
         const char* shot;
+        uint32_t width, height;
         bool phone;
         float dp, text;
         bool large;
     };
+    // The window sizes of phones, beyond what a shot's size line takes.
     const Case cases[] = {
-        {"size 1179x2556\nlayout phone", true, 3, 1.25f, true},
-        {"size 2556x1179\nlayout phone", true, 3, 1.25f, true},
-        {"size 1920x1080\nlayout desktop", false, 1, 1.5f, false},
-        {nullptr, false, 1, 1.5f, false},
+        {"layout phone", 1179, 2556, true, 3, 1.25f, true},
+        {"layout phone", 2556, 1179, true, 3, 1.25f, true},
+        {"layout desktop", 1920, 1080, false, 1, 1.5f, false},
+        {nullptr, 0, 0, false, 1, 1.5f, false},
     };
     for (const Case& c : cases) {
         const int code = morvek_test::in_child([&] {
             if (c.shot) {
-                auto shot = ::trailer::parse(c.shot);
+                auto shot = ::trailer::parse("map M\nduration 1\n" + std::string(c.shot));
                 if (!shot.ok() || shot->layout_phone != c.phone) return 2;
                 trailer::Config config;
-                config.width = shot->width, config.height = shot->height, config.shot = shot.value();
+                config.width = c.width, config.height = c.height, config.shot = shot.value();
                 trailer::CONFIG.set(std::optional<trailer::Config>(config));
             }
             audio::Settings s;

@@ -1,0 +1,340 @@
+#include "ui/kit/trailer/sinks.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "core/diag/log.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/write_file.hpp"
+#include "formats/qm/gfx/png.hpp"
+#include "ui/kit/trailer/trailer.hpp"
+
+extern char** environ;
+
+namespace ui::trailer {
+
+namespace {
+
+std::string errno_text(int e) { return std::strerror(e); }
+
+// The program's environment, with CUDA_DEVICE_ORDER=PCI_BUS_ID when
+// CUDA_VISIBLE_DEVICES is set, so device numbers mean the same to the
+// encoder as to the user's tools.
+std::vector<std::string> child_environment() {
+    std::vector<std::string> env;
+    const bool cuda = std::getenv("CUDA_VISIBLE_DEVICES") != nullptr;
+    for (char** e = environ; e && *e; ++e) {
+        if (cuda && std::strncmp(*e, "CUDA_DEVICE_ORDER=", 18) == 0) continue;
+        env.emplace_back(*e);
+    }
+    if (cuda) env.emplace_back("CUDA_DEVICE_ORDER=PCI_BUS_ID");
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& items) {
+    std::vector<char*> out;
+    for (auto& s : items) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Every byte, however often the pipe takes less; false with errno set.
+bool write_whole(int fd, const uint8_t* p, size_t n) {
+    while (n) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool print_plan() {
+    const auto* slot = CONFIG.get();
+    return slot && *slot && (*slot)->mode == Mode::Plan;
+}
+
+}  // namespace
+
+void log(std::string message) {
+    diag::log("trailer: " + message);
+    if (print_plan()) std::printf("%s\n", message.c_str());
+}
+
+void warn(std::string message) {
+    std::fprintf(stderr, "trailer warning: %s\n", message.c_str());
+    log("warning: " + message);
+}
+
+std::string choose_encoder(const SinkPlan& plan) {
+    if (plan.encoder.starts_with("h264_nvenc") && (plan.width > 4096 || plan.height > 4096)) return "libx264";
+    return plan.encoder;
+}
+
+std::string as_ffmpeg_path(const std::string& path) {
+    const std::string first = path.substr(0, path.find('/'));
+    if (path.starts_with('-') || first.find(':') != std::string::npos) return "./" + path;
+    return path;
+}
+
+std::vector<std::string> encoder_command(const SinkPlan& plan, std::string& chosen) {
+    chosen = choose_encoder(plan);
+    const std::string rate = std::to_string(plan.fps) + (plan.every ? "/" + std::to_string(*plan.every) : "");
+    std::vector<std::string> a = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
+                                  std::to_string(plan.width) + "x" + std::to_string(plan.height), "-r", rate, "-i",
+                                  "-"};
+    if (chosen == "libx264")
+        a.insert(a.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16"});
+    else
+        a.insert(a.end(), {"-c:v", chosen, "-preset", "p6", "-cq", "18", "-rc", "vbr"});
+    a.insert(a.end(), {"-pix_fmt", "yuv420p", "-r", rate, as_ffmpeg_path(plan.out.value_or(""))});
+    return a;
+}
+
+std::string frame_name(uint64_t n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "frame_%06llu.png", static_cast<unsigned long long>(n));
+    return buf;
+}
+
+std::string beside(const std::string& out, const std::string& ext) {
+    const std::filesystem::path p(out);
+    if (!p.has_extension()) return out + "." + ext;
+    return (p.parent_path() / (p.stem().string() + "." + ext)).string();
+}
+
+std::string hash_line(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+    digest::Sha256 hash;
+    const size_t row = size_t{width} * 4;
+    for (uint32_t y = height; y-- > 0;)
+        hash.add(std::string_view(reinterpret_cast<const char*>(rgba.data()) + y * row, row));
+    return std::to_string(n) + " " + hash.hex() + "\n";
+}
+
+base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, bool pipe_in) {
+    int fds[2] = {-1, -1};
+    if (pipe_in && ::pipe2(fds, O_CLOEXEC) != 0) return base::err(errno_text(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (pipe_in)
+        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Whatever else the program holds open stays out of the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t def;
+    sigemptyset(&def);
+    sigaddset(&def, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &def);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> args = argv, env = child_environment();
+    auto arg_p = pointers(args), env_p = pointers(env);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, &attr, arg_p.data(), env_p.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (pipe_in) ::close(fds[0]);
+    if (rc != 0) {
+        if (pipe_in) ::close(fds[1]);
+        return base::err(errno_text(rc));
+    }
+    return Child{pid, pipe_in ? fds[1] : -1};
+}
+
+int finish_child(Child& child) {
+    if (child.input >= 0) ::close(std::exchange(child.input, -1));
+    int status = 0;
+    if (child.pid > 0) {
+        while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        child.pid = -1;
+    }
+    return status;
+}
+
+Sinks::Sinks(Sinks&& o) noexcept
+    : plan_(std::move(o.plan_)),
+      opened_(o.opened_),
+      write_times_(std::move(o.write_times_)),
+      encoder_(std::exchange(o.encoder_, std::nullopt)),
+      hash_fd_(std::exchange(o.hash_fd_, -1)) {}
+
+Sinks& Sinks::operator=(Sinks&& o) noexcept {
+    if (this != &o) {
+        close_all();
+        plan_ = std::move(o.plan_);
+        opened_ = o.opened_;
+        write_times_ = std::move(o.write_times_);
+        encoder_ = std::exchange(o.encoder_, std::nullopt);
+        hash_fd_ = std::exchange(o.hash_fd_, -1);
+    }
+    return *this;
+}
+
+Sinks::~Sinks() { close_all(); }
+
+void Sinks::close_all() {
+    // An encoder left running sees the end of its input, and is waited for
+    // so no child outlives the run unreaped.
+    if (encoder_) finish_child(*encoder_);
+    encoder_.reset();
+    if (hash_fd_ >= 0) ::close(std::exchange(hash_fd_, -1));
+}
+
+base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
+    // A dead encoder gives EPIPE on the pipe and a warning, not a killed program.
+    std::signal(SIGPIPE, SIG_IGN);
+    Sinks s;
+    s.plan_ = plan;
+    std::error_code ec;
+    if (plan.out) {
+        const std::filesystem::path folder = std::filesystem::path(*plan.out).parent_path();
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder, ec);
+            if (ec) return base::err(folder.string() + ": " + ec.message());
+        }
+        std::string chosen;
+        auto argv = encoder_command(plan, chosen);
+        if (chosen != plan.encoder) log("encoder: " + chosen + " (the NVENC H.264 encoder stops at 4096 pixels a side)");
+        auto child = spawn(argv, true);
+        if (!child.ok()) return base::err("cannot start ffmpeg: " + child.error());
+        s.encoder_ = *child;
+    }
+    if (plan.frames) {
+        std::filesystem::create_directories(*plan.frames, ec);
+        if (ec) return base::err(*plan.frames + ": " + ec.message());
+    }
+    if (plan.hashes) {
+        s.hash_fd_ = ::open(plan.hashes->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (s.hash_fd_ < 0) return base::err(*plan.hashes + ": " + errno_text(errno));
+    }
+    s.opened_ = std::chrono::steady_clock::now();
+    log("render: " + std::to_string(plan.width) + "x" + std::to_string(plan.height) + " at " +
+        std::to_string(plan.fps) + " fps, encoder " + plan.encoder);
+    return s;
+}
+
+bool Sinks::write(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+    if (rgba.size() != size_t{width} * height * 4 || width != plan_.width || height != plan_.height) {
+        warn("frame " + std::to_string(n) + " was read back at " + std::to_string(width) + "x" +
+             std::to_string(height) + " (" + std::to_string(rgba.size()) + " bytes), not " +
+             std::to_string(plan_.width) + "x" + std::to_string(plan_.height) + "; the render ends");
+        return false;
+    }
+    bool go_on = true;
+    if (plan_.frames) {
+        const std::string path = (std::filesystem::path(*plan_.frames) / frame_name(n)).string();
+        auto png = qm::gfx::encode_png(width, height, rgba);
+        std::string error = png.ok() ? "" : png.error();
+        if (png.ok())
+            if (auto w = platform::replace_file(path, *png); !w.ok()) error = w.error().text;
+        if (!error.empty()) {
+            warn(path + ": " + error + "; the render ends after this frame");
+            go_on = false;
+        }
+    }
+    if (encoder_ && encoder_->input >= 0 && !write_whole(encoder_->input, rgba.data(), rgba.size())) {
+        warn("the encoder stopped taking frames at frame " + std::to_string(n) + "; the render ends");
+        ::close(std::exchange(encoder_->input, -1));
+        return false;
+    }
+    if (hash_fd_ >= 0) {
+        const std::string line = hash_line(n, width, height, rgba);
+        (void)write_whole(hash_fd_, reinterpret_cast<const uint8_t*>(line.data()), line.size());
+    }
+    write_times_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count());
+    return go_on;
+}
+
+std::optional<int> Sinks::close_encoder() {
+    if (!encoder_) return std::nullopt;
+    const int status = finish_child(*encoder_);
+    encoder_.reset();
+    return status;
+}
+
+std::vector<::trailer::MixInput> sound_inputs(const ::trailer::SoundLog& log_in, uint32_t fps, double duration,
+                                              const SoundLoader& load, size_t& tracks) {
+    const auto starts = log_in.starts(fps);
+    std::vector<double> music;
+    for (const auto& s : starts)
+        if (s.entry->kind == ::trailer::SoundEntry::Kind::Music) music.push_back(s.seconds);
+    std::map<std::string, qm::sound::Pcm> decoded;
+    std::vector<::trailer::MixInput> inputs;
+    tracks = 0;
+    for (const auto& s : starts) {
+        auto it = decoded.find(s.entry->name);
+        if (it == decoded.end()) {
+            auto pcm = load(s.entry->name);
+            if (!pcm.ok()) {
+                warn("sound " + s.entry->name + ": " + pcm.error());
+                continue;
+            }
+            it = decoded.emplace(s.entry->name, std::move(pcm).value()).first;
+        }
+        ::trailer::MixInput in;
+        in.sound = it->second;
+        in.start = s.seconds;
+        if (s.entry->kind == ::trailer::SoundEntry::Kind::Music) {
+            in.gain = 0.6f;
+            double end = duration;
+            for (double m : music)
+                if (m > s.seconds + 1e-9) {
+                    end = std::min(m, duration);
+                    break;
+                }
+            in.limit = end - s.seconds;
+            ++tracks;
+        } else {
+            in.gain = 0.9f;
+        }
+        inputs.push_back(std::move(in));
+    }
+    return inputs;
+}
+
+void join_sound(const std::string& out, const ::trailer::SoundLog& log_in, uint32_t fps, double duration,
+                const SoundLoader& load) {
+    size_t tracks = 0;
+    const auto inputs = sound_inputs(log_in, fps, duration, load, tracks);
+    const std::string wav = beside(out, "mix.wav");
+    auto bytes = ::trailer::mix_wav(inputs, duration);
+    if (!bytes) return warn("sound: the shot is too long for one WAV file; the video stays silent");
+    if (auto w = platform::replace_file(wav, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        !w.ok())
+        return warn(wav + ": " + w.error().text);
+    const std::string muxed = beside(out, "muxed.mp4");
+    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(out), "-i", as_ffmpeg_path(wav),
+                        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
+                        as_ffmpeg_path(muxed)},
+                       false);
+    if (!child.ok()) return warn("cannot start ffmpeg for the sound: " + child.error());
+    const int status = finish_child(*child);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return warn("ffmpeg muxing the sound ended with " +
+                    (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                       : "signal " + std::to_string(WTERMSIG(status))));
+    std::error_code ec;
+    std::filesystem::rename(muxed, out, ec);
+    if (ec) return warn(out + ": " + ec.message());
+    std::filesystem::remove(wav, ec);
+    log("sound: " + std::to_string(log_in.entries.size()) + " events, " + std::to_string(tracks) +
+        " music tracks, muxed into " + out);
+}
+
+}  // namespace ui::trailer

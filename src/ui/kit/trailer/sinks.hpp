@@ -1,0 +1,109 @@
+// The trailer's outputs: numbered PNG frames, the SHA-256 list of the frames
+// and the video, made by the outside encoder "ffmpeg" fed through a pipe,
+// later joined with the mixed sound track.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/base/result.hpp"
+#include "core/trailer/sound_log.hpp"
+#include "formats/qm/sound/pcm.hpp"
+#include "formats/trailer/mix.hpp"
+
+namespace ui::trailer {
+
+// What the outputs are opened with.
+struct SinkPlan {
+    std::optional<std::string> out, frames, hashes;
+    std::string encoder = "h264_nvenc";  // as configured
+    uint32_t width = 0, height = 0;
+    uint32_t fps = 60;
+    // Preview captures one frame in `every`; none in a full render.
+    std::optional<uint64_t> every;
+};
+
+// "ffmpeg" and its arguments for the frames of a plan with `out` given;
+// `chosen` is the encoder it runs.
+std::vector<std::string> encoder_command(const SinkPlan& plan, std::string& chosen);
+// The encoder's name for the plan: the NVENC H.264 encoder stops at 4096
+// pixels a side.
+std::string choose_encoder(const SinkPlan& plan);
+// A path as ffmpeg reads it: never taken for an option or a protocol.
+std::string as_ffmpeg_path(const std::string& path);
+// "frame_" + at least six digits + ".png".
+std::string frame_name(uint64_t n);
+// "clip.mp4" gives "clip.<ext>" ("clip.mix.wav"); no extension gets ".<ext>".
+std::string beside(const std::string& out, const std::string& ext);
+// The frame's hash line: rows given top row first, hashed bottom row first.
+std::string hash_line(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
+
+// An outside program run with an argument list (never a shell), its input a
+// pipe (`pipe_in`) or /dev/null, and no descriptor of ours but 0 to 2.
+struct Child {
+    pid_t pid = -1;
+    int input = -1;  // the pipe's writing end; -1 when closed or none
+};
+base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, bool pipe_in);
+// Closes the child's input and waits for it; its wait status.
+int finish_child(Child& child);
+
+class Sinks {
+public:
+    Sinks() = default;
+    Sinks(Sinks&&) noexcept;
+    Sinks& operator=(Sinks&&) noexcept;
+    ~Sinks();
+
+    // Opens the plan's outputs, in order: the video's folder and the
+    // encoder, the frames folder, the hash file. A failure gives its message
+    // and leaves nothing running.
+    static base::Result<Sinks, std::string> open(const SinkPlan& plan);
+
+    // One frame, RGBA rows top row first with every alpha 255. False when
+    // the encoder stopped taking frames (the run ends) or the frame's PNG
+    // could not be written; each warns.
+    bool write(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
+
+    // Closes the encoder's input and waits for it; its wait status, none
+    // without an encoder.
+    std::optional<int> close_encoder();
+
+    const std::vector<double>& write_times() const { return write_times_; }
+    const SinkPlan& plan() const { return plan_; }
+
+private:
+    SinkPlan plan_;
+    std::chrono::steady_clock::time_point opened_;
+    std::vector<double> write_times_;
+    std::optional<Child> encoder_;
+    int hash_fd_ = -1;
+    void close_all();
+};
+
+// The sound of a sound log entry by its name: decoded PCM or the error.
+using SoundLoader = std::function<base::Result<qm::sound::Pcm, std::string>(const std::string& name)>;
+
+// The log's sounds as mix inputs: an effect whole at gain 0.9, a music track
+// at 0.6 until the next track starts or the shot ends. Each name is loaded
+// once; one that fails warns and is left out. `tracks`: the music kept.
+std::vector<::trailer::MixInput> sound_inputs(const ::trailer::SoundLog& log, uint32_t fps, double duration,
+                                              const SoundLoader& load, size_t& tracks);
+
+// Joins the video `out` with the sounds of the log, mixed over `duration`
+// seconds; failures warn and leave the silent video.
+void join_sound(const std::string& out, const ::trailer::SoundLog& log, uint32_t fps, double duration,
+                const SoundLoader& load);
+
+// "trailer: " + message into the run log (and the standard output when
+// planning); warnings also on the standard error.
+void log(std::string message);
+void warn(std::string message);
+
+}  // namespace ui::trailer

@@ -1,0 +1,125 @@
+#include "formats/trailer/mix.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "core/trailer/sound_log.hpp"
+#include "support/formats/sndfile_read.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+qm::sound::Pcm pcm16(std::vector<int16_t> samples, uint16_t channels) {
+    qm::sound::Pcm p;
+    p.rate = trailer::MIX_RATE;
+    p.channels = channels;
+    p.bits = 16;
+    for (int16_t s : samples) {
+        p.data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s)));
+        p.data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+    }
+    return p;
+}
+
+qm::sound::Pcm pcm8(uint8_t byte, size_t frames) {
+    qm::sound::Pcm p;
+    p.rate = trailer::MIX_RATE;
+    p.channels = 1;
+    p.bits = 8;
+    p.data.assign(frames, byte);
+    return p;
+}
+
+// The mix read back by libsndfile.
+morvek_test::SndfileRead read_back(const std::vector<uint8_t>& wav) {
+    const fs::path path = fs::path(::testing::TempDir()) / "mix_test.wav";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    return morvek_test::sndfile_read(path);
+}
+
+uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
+}
+
+TEST(TrailerMix, TheFileHasOneFramePerSampleOfTheShot) {
+    struct Case {
+        double duration;
+        uint32_t data_bytes;
+    } cases[] = {{0, 0}, {-3, 0}, {1.5, 288000}, {1.0 / 96000, 4}};
+    for (const auto& c : cases) {
+        auto wav = trailer::mix_wav({}, c.duration);
+        ASSERT_TRUE(wav);
+        ASSERT_EQ(wav->size(), 44u + c.data_bytes) << c.duration;
+        EXPECT_EQ(std::memcmp(wav->data(), "RIFF", 4), 0);
+        EXPECT_EQ(u32_at(*wav, 4), 36 + c.data_bytes);
+        EXPECT_EQ(u32_at(*wav, 40), c.data_bytes);
+        if (c.data_bytes == 0) continue;
+        auto r = read_back(*wav);
+        EXPECT_EQ(r.rate, 48000);
+        EXPECT_EQ(r.channels, 2);
+        EXPECT_EQ(r.samples.size(), c.data_bytes / 2);
+    }
+    // Four GiB of samples do not fit the RIFF length.
+    EXPECT_FALSE(trailer::mix_wav({}, 86400));
+}
+
+TEST(TrailerMix, SoundsAddInThirtyTwoBitsAndClampOnce) {
+    const double frame = 1.0 / 48000;
+    struct Case {
+        const char* what;
+        std::vector<trailer::MixInput> inputs;
+        std::vector<int16_t> want;  // the first four frames, left and right
+    } cases[] = {
+        {"two loud sounds",
+         {{{}, pcm16({30000, -30000}, 2), 0, 1}, {{}, pcm16({30000, -30000}, 2), 0, 1}},
+         {32767, -32768, 0, 0, 0, 0, 0, 0}},
+        {"a loud sound taken back by a negative one",
+         {{{}, pcm16({30000, 30000}, 2), 0, 1}, {{}, pcm16({30000, 30000}, 2), 0, 1},
+          {{}, pcm16({-30000, -30000}, 2), 0, 1}},
+         {30000, 30000, 0, 0, 0, 0, 0, 0}},
+        {"mono 8-bit silence and full scale with gain",
+         {{{}, pcm8(128, 2), 0, 1}, {{}, pcm8(255, 1), 2 * frame, 0.5f}},
+         {0, 0, 0, 0, 16256, 16256, 0, 0}},
+        {"a start before 0", {{{}, pcm16({100, 200, 300}, 1), -1, 1}}, {100, 100, 200, 200, 300, 300, 0, 0}},
+        {"a limit", {{2 * frame, pcm16({1, 2, 3, 4}, 1), 0, 1}}, {1, 1, 2, 2, 0, 0, 0, 0}},
+        {"truncated toward zero", {{{}, pcm16({-3, 3}, 2), 0, 0.5f}}, {-1, 1, 0, 0, 0, 0, 0, 0}},
+        {"cut at the end", {{{}, pcm16({7, 7, 7, 7, 7, 7}, 1), 3 * frame, 1}}, {0, 0, 0, 0, 0, 0, 7, 7}},
+        {"starting at the end", {{{}, pcm16({7}, 1), 4 * frame, 1}}, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto wav = trailer::mix_wav(c.inputs, 4 * frame);
+        ASSERT_TRUE(wav);
+        auto r = read_back(*wav);
+        EXPECT_EQ(r.samples, c.want) << c.what;
+    }
+}
+
+TEST(TrailerMix, SoundsAtAnotherRateAreResampledFirst) {
+    qm::sound::Pcm slow = pcm16(std::vector<int16_t>(24000, 1000), 1);
+    slow.rate = 24000;
+    auto wav = trailer::mix_wav({{{}, slow, 0, 1}}, 2);
+    ASSERT_TRUE(wav);
+    auto r = read_back(*wav);
+    ASSERT_EQ(r.samples.size(), 2u * 96000);
+    // A second of sound at half the rate fills the first second of the mix.
+    EXPECT_NEAR(r.samples[2 * 24000], 1000, 2);
+    EXPECT_EQ(r.samples[2 * 60000], 0);
+}
+
+TEST(TrailerMix, TheLogGivesStartsInSeconds) {
+    trailer::SoundLog log;
+    log.push(0, trailer::SoundEntry::Kind::Music, "theme");
+    log.push(45, trailer::SoundEntry::Kind::Effect, "step");
+    auto starts = log.starts(30);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].seconds, 0);
+    EXPECT_EQ(starts[0].entry->name, "theme");
+    EXPECT_EQ(starts[1].seconds, 1.5);
+    EXPECT_EQ(starts[1].entry->kind, trailer::SoundEntry::Kind::Effect);
+}
+
+}  // namespace

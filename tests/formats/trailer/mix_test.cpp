@@ -8,6 +8,7 @@
 
 #include "core/trailer/sound_log.hpp"
 #include "support/formats/sndfile_read.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -36,7 +37,9 @@ qm::sound::Pcm pcm8(uint8_t byte, size_t frames) {
 
 // The mix read back by libsndfile.
 morvek_test::SndfileRead read_back(const std::vector<uint8_t>& wav) {
-    const fs::path path = fs::path(::testing::TempDir()) / "mix_test.wav";
+    // A folder of its own: the cases run side by side in other processes.
+    const morvek_test::TempDir dir;
+    const fs::path path = dir.path() / "mix_test.wav";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     return morvek_test::sndfile_read(path);
 }

@@ -270,7 +270,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::perf_log::tick();
         ui::pan::end_frame();
         app.draw_fps();
-        if (ui::snapshot::script_sample()) ui::script_sample::draw();
+        if (ui::snapshot::FONTS.slot()) ui::script_sample::draw();
         // 7.
         ui::widgets::draw_keyboard_strip();
         ui::debug_banner::draw();

@@ -1178,7 +1178,7 @@ std::string generated_map(int i, const char* title) {
     for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
     s.header.scenario_kind = i == 0 ? 1 : i == 1 ? 2 : 0;
     s.texts = {title, "A generated map for the scripted run.", i < 2 ? "The Northern March" : "",
-               i == 0 ? "Map1.qmm" : ""};
+               i == 0 ? "Map0.qmm" : ""};
     const auto bytes = s.to_payload();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -1412,7 +1412,7 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
 TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGameList) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path maps = *qm_dir / "Maps_Rus";
-    const std::string old_map = read_file(maps / "Map1.qmm");
+    const std::string old_map = read_file(maps / "Map0.qmm");
     // The picked folder, typed relative to the run's folder: a new map and
     // one named like a map already there in another letter case.
     fs::create_directories(tmp.path() / "picked");
@@ -1423,14 +1423,14 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     for (const char* shot : {"options.png", "unread.png", "question.png", "added.png", "listed.png"})
         expect_like_reference("map_import", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "unread.png.txt").find("Cannot copy the map: "), std::string::npos);
-    EXPECT_NE(read_file(tmp.path() / "question.png.txt").find("These maps are already in the game: Map1.qmm."),
+    EXPECT_NE(read_file(tmp.path() / "question.png.txt").find("These maps are already in the game: Map0.qmm."),
               std::string::npos);
     const std::string added = read_file(tmp.path() / "added.png.txt");
     EXPECT_NE(added.find("\tMaps added: 1\n"), std::string::npos) << added;
     EXPECT_NE(added.find("\tFresh.qmm\n"), std::string::npos) << added;
     EXPECT_NE(read_file(tmp.path() / "listed.png.txt").find("Fresh Meadow"), std::string::npos);
     EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
-    EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
+    EXPECT_EQ(read_file(maps / "Map0.qmm"), old_map) << "Keep the old leaves the map that was there";
     EXPECT_FALSE(fs::exists(maps / "map1.QMM"));
 }
 
@@ -2729,4 +2729,75 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     EXPECT_NE(log.find("] gpu-textures: gpu_tex_est_mb=", view), std::string::npos) << log;
     EXPECT_GE(count("] mem: rss_mb="), 2u) << log;
     EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
+}
+
+// Each scene starts straight into its screen over a staged game of the
+// generated town map, and the run ends with its picture.
+TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPicture) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* shot;
+        const char* shows;  // a text the picture's probe must hold
+    };
+    const Case cases[] = {
+        {"title", "title.png", "New game"},
+        {"options:screen", "options.png", "Screen"},
+        {"authors:40", "authors.png", "About the authors"},
+        {"import-notice", "import.png", "Maps added: 2"},
+        {"classes:Map0.qmm", "classes.png", "The hero's starting characteristics"},
+        {"map:Map0.qmm:8,5", "map.png", "Time:"},
+        {"building:Map0.qmm:0", "building.png", "Harrowgate"},
+        {"hero:Map0.qmm:0", "hero.png", "No quests under way."},
+        {"spells:Map0.qmm", "spells.png", "The hero's spell book"},
+        {"menu:Map0.qmm", "menu.png", "Save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / c.shot).string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_NE(log.find("snapshot taken (MORVEK_SNAPSHOT), the run ends"), std::string::npos) << log;
+        EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
+        expect_like_reference("scenes", c.shot, runs);
+    }
+}
+
+// A scene that cannot be built says why and still leaves the picture of
+// the screen the program is on; a game scene draws the same bytes twice.
+TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* why;
+    };
+    const Case failing[] = {
+        {"Title", "no map named"},
+        {"map:Nowhere.qmm", "no map Nowhere.qmm in the install"},
+        {"battle:Map0.qmm:0", "no such army"},
+        {"building:Map0.qmm:9", "no such building"},
+        {"map:Map0.qmm:x,1", "bad x"},
+        {"walkabout:Map0.qmm", "unknown scene walkabout"},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / "failed.png").string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_NE(log.find("MORVEK_SCENE=" + std::string(c.scene) + ": " + c.why + "\n"), std::string::npos) << log;
+        ASSERT_TRUE(read_png(tmp.path() / "failed.png"));
+        // The program stays on its title.
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find("New game"), std::string::npos);
+        fs::remove(tmp.path() / "failed.png");
+    }
+    std::string first;
+    for (int i = 0; i < 2; ++i) {
+        extra_env = {{"MORVEK_SCENE", "map:Map0.qmm"}, {"MORVEK_SNAPSHOT", (tmp.path() / "again.png").string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        const std::string bytes = read_file(tmp.path() / "again.png");
+        ASSERT_FALSE(bytes.empty());
+        if (i == 0) first = bytes;
+        else EXPECT_TRUE(bytes == first) << "two runs of one game scene differ";
+    }
 }

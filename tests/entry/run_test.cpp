@@ -2791,6 +2791,33 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
         EXPECT_NE(read_file(tmp.path() / "run.txt").find("New game"), std::string::npos);
         fs::remove(tmp.path() / "failed.png");
     }
+    // Timed opens over a staged game: the first item of a frame only, and
+    // a building that is not there says so.
+    extra_env = {{"MORVEK_SCENE", "map:Map0.qmm"},
+                 {"MORVEK_SCENE_OPEN", "5:building:0,5:hero,8:building:9"},
+                 {"MORVEK_SNAPSHOT", (tmp.path() / "opened.png").string()}};
+    PLAY(runs / "scenes" / "script.run", 0);
+    EXPECT_NE(log.find("opened building:0: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("opened hero"), std::string::npos) << log;
+    EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:9: cannot open that here"), std::string::npos) << log;
+    // The map's save slot is seeded once; a second staging would replace
+    // that game, so it is refused unless a save folder of its own is set.
+    const auto seeded = [&](std::optional<fs::path> saves) {
+        extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"}, {"MORVEK_SCENE_SLOT", "1"},
+                     {"MORVEK_SNAPSHOT", (tmp.path() / "slot.png").string()}};
+        if (saves) extra_env.push_back({"MORVEK_SAVE_DIR", saves->string()});
+        PLAY(runs / "scenes" / "script.run", 0);
+    };
+    seeded(std::nullopt);
+    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    seeded(std::nullopt);
+    EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: the map's save slot holds a game; set MORVEK_SAVE_DIR to stage "
+                       "over it\n"),
+              std::string::npos)
+        << log;
+    seeded(tmp.path() / "own-saves");
+    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    EXPECT_FALSE(fs::is_empty(tmp.path() / "own-saves"));
     std::string first;
     for (int i = 0; i < 2; ++i) {
         extra_env = {{"MORVEK_SCENE", "map:Map0.qmm"}, {"MORVEK_SNAPSHOT", (tmp.path() / "again.png").string()}};

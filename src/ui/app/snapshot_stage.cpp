@@ -33,6 +33,8 @@
 #include "game/rules/save/writer.hpp"
 #include "game/rules/town/service.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "ui/map/world_view/scroll.hpp"
 
 namespace ui::snapshot {
 
@@ -181,8 +183,49 @@ std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
     return std::nullopt;
 }
 
+void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y);
+
+// The staged pointer over the first hostile army, its tooltip showing;
+// with MORVEK_SCENE_ARMY_DEAD two of its troops show as fallen.
+void hover_army(App& app) {
+    rules::game::Game& g = *app.game;
+    const auto& armies = g.world.armies;
+    const auto it = std::find_if(armies.begin(), armies.end(), [](const auto& a) { return a.attitude < 0; });
+    if (it == armies.end()) {
+        diag::log("MORVEK_SCENE_ARMY_HOVER: no enemy army on the map");
+        return;
+    }
+    const size_t index = size_t(it - armies.begin());
+    const auto [x, y] = it->tile(g.world.tiles());
+    centre_on(app, g, x, y);
+    if (env_one("MORVEK_SCENE_ARMY_DEAD")) {
+        auto& troops = g.world.armies[index].troops;
+        if (troops.size() > 1) {
+            troops[1].hurt = rules::ai::troop_max_hp(*g.content, troops[1]);
+            troops[1].died_at = 0;
+        }
+        if (troops.size() > 2) troops[2].died_at = 0;
+    }
+    (void)g.look_around();
+    if (auto at = world_view::army_pointer(g, index)) widgets::POINTER.slot() = input::Point{at->x, at->y};
+}
+
+// The battle on screen, the game's or the custom one.
+battle_view::BattleView* battle_on_screen(App& app, bool custom_too) {
+    if (auto* b = app.screen.get<screen::Battle>()) return b->view.get();
+    if (auto* b = app.screen.get<screen::CustomBattle>(); b && custom_too) return b->view.get();
+    return nullptr;
+}
+
 // The switches that shape what a scene shows, after the scene is built.
 void after_scene(App& app) {
+    if (platform::env_text("MORVEK_SCENE_ARMY_HOVER") && app.game) hover_army(app);
+    const auto exit = platform::env_text("MORVEK_SCENE_BATTLE_EXIT");
+    if (auto* view = battle_on_screen(app, true); view && exit && (*exit == "1" || *exit == "plain"))
+        view->exit_open = true;
+    if (auto* view = battle_on_screen(app, false); view && env_one("MORVEK_SCENE_BATTLE_CODE")) view->copy_battle_code();
+    if (auto* view = battle_on_screen(app, true); view && env_one("MORVEK_SCENE_BATTLE_RESTART"))
+        view->exit_open = view->exit_confirm = true;
     if (auto text = platform::env_text("MORVEK_SCENE_DESCRIPTION")) new_game::SCENE_TEXT.slot() = *text;
     if (auto v = env_float("MORVEK_SCENE_DESC_SCROLL")) new_game::DESC_SCENE.slot() = *v;
     if (env_one("MORVEK_SCENE_RULES")) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/app/fixture.hpp"
+#include "ui/kit/bench/bench.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/options/slots.hpp"
@@ -48,6 +49,14 @@ TEST(StagedScene, MenuScenesTakeTheirArgumentsAsTheNamesSay) {
         EXPECT_EQ(ui::main_menu::GROUP.slot(), ui::main_menu::Group::Screen);
         ui::main_menu::GROUP.slot().reset();
         ui::main_menu::ADV_SCROLL.slot() = 0;
+    }
+    for (const char* name : {"bench", "bench:results"}) {
+        ui::App app = ui::test::quiet_app();
+        ASSERT_EQ(try_stage(app, name), std::nullopt) << name;
+        EXPECT_TRUE(app.screen.is<ui::screen::Options>()) << name;
+        EXPECT_EQ(ui::main_menu::GROUP.slot(), ui::main_menu::Group::Other) << "the performance test's group";
+        ui::main_menu::GROUP.slot().reset();
+        ui::bench::PHASE.with_borrow_mut([](ui::bench::Phase& p) { p = ui::bench::phase::Idle{}; });
     }
     {
         ui::App app = ui::test::quiet_app();

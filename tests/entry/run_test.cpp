@@ -2752,6 +2752,8 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"hero:Map0.qmm:0", "hero.png", "No quests under way."},
         {"spells:Map0.qmm", "spells.png", "The hero's spell book"},
         {"menu:Map0.qmm", "menu.png", "Save"},
+        {"settings:Map0.qmm:keys", "settings.png", "Keys"},
+        {"defeat:Map0.qmm", "defeat.png", "Load"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

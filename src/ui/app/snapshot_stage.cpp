@@ -429,6 +429,17 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(g.start_battle()));
         view->can_retreat = g.can_retreat();
         next = screen::Battle{std::move(view)};
+    } else if (key == "settings") {
+        next = screen::Settings{};
+        if (arg(2) == std::optional<std::string_view>("keys")) main_menu::open_keys();
+        else if (auto group = arg(2) ? main_menu::group_from_name(*arg(2)) : std::nullopt) main_menu::open_group(group);
+    } else if (key == "defeat") {
+        app.dialogs.push_back(dialog::Dialog::defeat_window(true));
+    } else if (key == "report") {
+        rules::game::DayReport report;
+        const auto day = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
+        report.day = uint64_t(std::max<int32_t>(0, day.value_or(19260)));
+        app.dialogs.push_back(dialog::Dialog::day_report(g, report));
     } else {
         return "unknown scene " + std::string(key);
     }

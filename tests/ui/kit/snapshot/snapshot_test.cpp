@@ -26,6 +26,18 @@ TEST(StagedScenes, TheBaseMapsSceneActsOnceByItsWord) {
     }
 }
 
+TEST(StagedScenes, AnUnsetBaseMapsSceneDoesNotUseUpItsOneAnswer) {
+    ui::snapshot::rearm_scenes();
+    {
+        morvek_test::EnvVar v{"MORVEK_SCENE_BASE_MAPS", std::nullopt};
+        EXPECT_EQ(ui::snapshot::base_maps_scene(), 2);
+    }
+    morvek_test::EnvVar v{"MORVEK_SCENE_BASE_MAPS", "end"};
+    EXPECT_EQ(ui::snapshot::base_maps_scene(), 0) << "asked before the variable was set";
+    EXPECT_EQ(ui::snapshot::base_maps_scene(), 2);
+    ui::snapshot::rearm_scenes();
+}
+
 TEST(StagedScenes, TheListsOpenOnceAndTheCardWheneverAsked) {
     for (const char* value : {"1", "0", "yes"}) {
         const bool on = std::string(value) == "1";

@@ -1178,7 +1178,7 @@ std::string generated_map(int i, const char* title) {
     for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 300;
     s.header.scenario_kind = i == 0 ? 1 : i == 1 ? 2 : 0;
     s.texts = {title, "A generated map for the scripted run.", i < 2 ? "The Northern March" : "",
-               i == 0 ? "Map0.qmm" : ""};
+               i == 0 ? "Map1.qmm" : ""};
     const auto bytes = s.to_payload();
     return std::string(bytes.begin(), bytes.end());
 }
@@ -1412,7 +1412,7 @@ TEST_F(ScriptedRun, NewGameOnAGeneratedInstallThroughThePickerAndTheClassChoice)
 TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGameList) {
     qm_dir = three_map_install(tmp.path() / "install");
     const fs::path maps = *qm_dir / "Maps_Rus";
-    const std::string old_map = read_file(maps / "Map0.qmm");
+    const std::string old_map = read_file(maps / "Map1.qmm");
     // The picked folder, typed relative to the run's folder: a new map and
     // one named like a map already there in another letter case.
     fs::create_directories(tmp.path() / "picked");
@@ -1423,14 +1423,14 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     for (const char* shot : {"options.png", "unread.png", "question.png", "added.png", "listed.png"})
         expect_like_reference("map_import", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "unread.png.txt").find("Cannot copy the map: "), std::string::npos);
-    EXPECT_NE(read_file(tmp.path() / "question.png.txt").find("These maps are already in the game: Map0.qmm."),
+    EXPECT_NE(read_file(tmp.path() / "question.png.txt").find("These maps are already in the game: Map1.qmm."),
               std::string::npos);
     const std::string added = read_file(tmp.path() / "added.png.txt");
     EXPECT_NE(added.find("\tMaps added: 1\n"), std::string::npos) << added;
     EXPECT_NE(added.find("\tFresh.qmm\n"), std::string::npos) << added;
     EXPECT_NE(read_file(tmp.path() / "listed.png.txt").find("Fresh Meadow"), std::string::npos);
     EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
-    EXPECT_EQ(read_file(maps / "Map0.qmm"), old_map) << "Keep the old leaves the map that was there";
+    EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
     EXPECT_FALSE(fs::exists(maps / "map1.QMM"));
 }
 

@@ -9,6 +9,7 @@ list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/"
 # This build leaves the interface out: of the targets over it, only those
 # that reach no further than its share here (CMakeLists.txt) are built.
 set(interface_slice bench_trigger cloud_files decorations hub_scene input_mappers interface_files picture_transforms run_switches
+    scene_values
     scenario_rows settings story_show text_edit)
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)

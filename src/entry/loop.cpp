@@ -15,6 +15,7 @@
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
 #include "game/rules/game/game.hpp"
+#include "game/rules/town/service.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/game/save_body.hpp"
 #include "game/rules/save/codec.hpp"
@@ -234,6 +235,14 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 else if (name == "army") opened = ui::Screen(ui::screen::Army{});
                 else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
                 else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
+                else if (name == "building" && app.game) {
+                    // The N-th building's window on its first tab, when it has one.
+                    const auto n = ui::app::parse_count(std::string_view(target).substr(name.size() + (target.size() > name.size())));
+                    const auto& places = app.game->world.locations;
+                    if (n && *n < places.size())
+                        if (const auto tab = rules::town::first_tab(places[*n], *app.game->content))
+                            opened = ui::Screen(ui::screen::Building{nullptr, uint8_t(*tab)});
+                }
                 else if (const auto hub = ui::app::parse_hub_scene(target)) {
                     auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
                     view->stage(hub->tab, hub->pick);
@@ -272,7 +281,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::perf_log::tick();
         ui::pan::end_frame();
         app.draw_fps();
-        if (ui::snapshot::script_sample()) ui::script_sample::draw();
+        if (ui::snapshot::FONTS.slot()) ui::script_sample::draw();
         // 7.
         ui::widgets::draw_keyboard_strip();
         ui::debug_banner::draw();

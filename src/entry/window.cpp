@@ -42,6 +42,7 @@
 #include "ui/kit/widgets/gallery.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/app/snapshot_stage.hpp"
 
 namespace entry {
 
@@ -173,6 +174,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         }
     }
 
+    ui::snapshot::stage(app);
     LoopConfig config = LoopConfig::from_env();
     if (config.script_error) exit_now(app, *config.script_error, EXIT_USAGE);
     // Scripted screenshots and trailers run as fast as they can draw.

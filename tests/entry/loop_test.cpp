@@ -74,21 +74,23 @@ TEST(MainLoop, ExitConditionsAreTestedInTheirOrder) {
 
 TEST(MainLoop, ASnapshotSeriesShootsEveryStepUntilItsLast) {
     morvek_test::TempDir tmp;
-    for (const char* series : {"3:10", "0:10"}) {
+    for (const char* series : {"3:10", "0:10", "3:0"}) {
         HeadlessShell shell;
         ui::App app = title_app();
         LoopConfig config;
-        config.snapshot = tmp.path() / (std::string(series[0] == '3' ? "a" : "b") + ".png");
+        const bool three = std::string_view(series) == "3:10";
+        config.snapshot = tmp.path() / (std::string(three ? "a" : "b") + ".png");
         config.series = ui::app::parse_series(series, 20);
         const Ended e = run(shell, app, config);
         EXPECT_EQ(e.reason, "snapshot taken (MORVEK_SNAPSHOT), the run ends");
-        if (series[0] == '3') {
+        if (three) {
             EXPECT_EQ(e.presented, 39u) << "ends in frame 40";
-            for (const char* f : {"a-0.png", "a-10.png", "a-20.png"}) EXPECT_TRUE(fs::exists(tmp.path() / f)) << f;
-            EXPECT_FALSE(fs::exists(tmp.path() / "a-30.png"));
+            for (const char* f : {"a-000.png", "a-010.png", "a-020.png"}) EXPECT_TRUE(fs::exists(tmp.path() / f)) << f;
+            EXPECT_FALSE(fs::exists(tmp.path() / "a-030.png"));
         } else {
             EXPECT_EQ(e.presented, 19u) << "one shot at frame 20, as without a series";
             EXPECT_TRUE(fs::exists(tmp.path() / "b.png"));
+            fs::remove(tmp.path() / "b.png");
         }
     }
 }

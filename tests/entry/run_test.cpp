@@ -2925,3 +2925,103 @@ TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
 }
 
 }  // namespace
+
+// Each scene starts straight into its screen over a staged game of the
+// generated town map, and the run ends with its picture.
+TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPicture) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* shot;
+        const char* shows;  // a text the picture's probe must hold
+    };
+    const Case cases[] = {
+        {"title", "title.png", "New game"},
+        {"options:screen", "options.png", "Screen"},
+        {"authors:40", "authors.png", "About the authors"},
+        {"import-notice", "import.png", "Maps added: 2"},
+        {"classes:Map0.qmm", "classes.png", "The hero's starting characteristics"},
+        {"map:Map0.qmm:8,5", "map.png", "Time:"},
+        {"building:Map0.qmm:0", "building.png", "Harrowgate"},
+        {"hero:Map0.qmm:0", "hero.png", "No quests under way."},
+        {"spells:Map0.qmm", "spells.png", "The hero's spell book"},
+        {"menu:Map0.qmm", "menu.png", "Save"},
+        {"settings:Map0.qmm:keys", "settings.png", "Keys"},
+        {"defeat:Map0.qmm", "defeat.png", "Load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / c.shot).string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_NE(log.find("snapshot taken (MORVEK_SNAPSHOT), the run ends"), std::string::npos) << log;
+        EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
+        expect_like_reference("scenes", c.shot, runs);
+    }
+}
+
+// A scene that cannot be built says why and still leaves the picture of
+// the screen the program is on; a game scene draws the same bytes twice.
+TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* why;
+    };
+    const Case failing[] = {
+        {"Title", "no map named"},
+        {"map:Nowhere.qmm", "no map Nowhere.qmm in the install"},
+        {"battle:Map0.qmm:0", "no such army"},
+        {"building:Map0.qmm:9", "no such building"},
+        {"map:Map0.qmm:x,1", "bad x"},
+        {"walkabout:Map0.qmm", "unknown scene walkabout"},
+    };
+    for (const Case& c : failing) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / "failed.png").string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_NE(log.find("MORVEK_SCENE=" + std::string(c.scene) + ": " + c.why + "\n"), std::string::npos) << log;
+        ASSERT_TRUE(read_png(tmp.path() / "failed.png"));
+        // The program stays on its title.
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find("New game"), std::string::npos);
+        fs::remove(tmp.path() / "failed.png");
+    }
+    // Timed opens over a staged game: the first item of a frame only, and
+    // a building that is not there says so.
+    extra_env = {{"MORVEK_SCENE", "map:Map0.qmm"},
+                 {"MORVEK_SCENE_OPEN", "5:building:0,5:hero,8:building:9"},
+                 {"MORVEK_SNAPSHOT", (tmp.path() / "opened.png").string()}};
+    PLAY(runs / "scenes" / "script.run", 0);
+    EXPECT_NE(log.find("opened building:0: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("opened hero"), std::string::npos) << log;
+    EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:9: cannot open that here"), std::string::npos) << log;
+    // The map's save slot is seeded once; a second staging would replace
+    // that game, so it is refused unless a save folder of its own is set.
+    const auto seeded = [&](std::optional<fs::path> saves) {
+        extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"}, {"MORVEK_SCENE_SLOT", "1"},
+                     {"MORVEK_SNAPSHOT", (tmp.path() / "slot.png").string()}};
+        if (saves) extra_env.push_back({"MORVEK_SAVE_DIR", saves->string()});
+        PLAY(runs / "scenes" / "script.run", 0);
+    };
+    seeded(std::nullopt);
+    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    seeded(std::nullopt);
+    EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: the map's save slot holds a game; set MORVEK_SAVE_DIR to stage "
+                       "over it\n"),
+              std::string::npos)
+        << log;
+    seeded(tmp.path() / "own-saves");
+    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    EXPECT_FALSE(fs::is_empty(tmp.path() / "own-saves"));
+    std::string first;
+    for (int i = 0; i < 2; ++i) {
+        extra_env = {{"MORVEK_SCENE", "map:Map0.qmm"}, {"MORVEK_SNAPSHOT", (tmp.path() / "again.png").string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        const std::string bytes = read_file(tmp.path() / "again.png");
+        ASSERT_FALSE(bytes.empty());
+        if (i == 0) first = bytes;
+        else EXPECT_TRUE(bytes == first) << "two runs of one game scene differ";
+    }
+}

@@ -854,6 +854,7 @@ Add = Добавить
 These maps are already in the game: {names}. Replace them? = Эти карты уже есть в игре: {names}. Заменить их?
 Cannot copy the map: {e}. = Не удалось скопировать карту: {e}.
 Maps added: {n} = Добавлено карт: {n}
+«{file}» uses units or items that are not in your game ({ids}): it needs a mod, and it may work wrongly. It cannot be started. = «{file}» использует отряды или предметы, которых нет в вашей игре ({ids}): ему нужен мод, и он может работать неправильно. Его нельзя начать.
 Nothing was added: the maps are already in the game. = Ничего не добавлено: эти карты уже есть в игре.
 The map «{title}» uses units or items that are not in your game ({ids}). It needs a mod, so it cannot be started. = Карта «{title}» использует отряды или предметы, которых нет в вашей игре ({ids}). Ей нужен мод, поэтому её нельзя начать.
 The map file, or a folder of maps: = Файл карты или папка с картами:

@@ -23,7 +23,7 @@ using ui::App;
 using namespace ui::lacking;
 using namespace hub::save_mod;
 
-std::shared_ptr<const rules::content::Content> builtin() {
+std::shared_ptr<const rules::content::Content> mod_free_content() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     return c;
 }
@@ -37,7 +37,7 @@ protected:
     morvek_test::TempDir tmp;
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::EnvVar hub{"MORVEK_HUB_DIR", (tmp.path() / "hub").string()};
-    App app = App::create({}, builtin());
+    App app = App::create({}, mod_free_content());
 };
 
 TEST_F(AppLacking, ARecordedModNotInstalledNorListedIsNotInTheCatalog) {
@@ -136,7 +136,7 @@ TEST_F(AppLacking, NewSavesRecordTheActiveModByItsInstalledVersion) {
     ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
     app.refresh_mods();
     EXPECT_EQ(rules::save::played_mod(), (rules::save::SaveMod{"vuzedade", "2.1"}));
-    const rules::game::Game g = rules::game::Game::create(builtin(), 0);
+    const rules::game::Game g = rules::game::Game::create(mod_free_content(), 0);
     const auto meta = rules::save::meta_of(g, rules::save::SaveKind::Manual, "With the mod");
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->mod, (rules::save::SaveMod{"vuzedade", "2.1"}));

@@ -1,26 +1,15 @@
-// Stand-in for ui::snapshot: the window size, the series names and the picker's scene switches.
 #include "ui/kit/snapshot/snapshot.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <string_view>
+#include <cstdio>
 
 #include "core/platform/env.hpp"
 
 namespace ui::snapshot {
 
 namespace {
-
-std::optional<int32_t> number(std::string_view s) {
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-') return std::nullopt;
-    }
-    int32_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 bool is_one(const char* name) {
     const auto v = platform::env_text(name);
@@ -33,16 +22,14 @@ std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
 }  // namespace
 
 uint8_t base_maps_scene() {
-    if (BASE_TAKEN.exchange(true)) return 2;
     const auto v = platform::env_text("MORVEK_SCENE_BASE_MAPS");
-    if (v && *v == "open") return 1;
-    if (v && *v == "end") return 0;
+    if (!v || BASE_TAKEN.exchange(true)) return 2;
+    if (*v == "open") return 1;
+    if (*v == "end") return 0;
     return 2;
 }
 
 bool card_scene() { return is_one("MORVEK_SCENE_CARD"); }
-
-bool script_sample() { return is_one("MORVEK_SCENE_SCRIPT_SAMPLE"); }
 
 bool open_lang_list() { return !LANG_TAKEN.load() && is_one("MORVEK_SCENE_LANG_LIST") && !LANG_TAKEN.exchange(true); }
 
@@ -54,22 +41,94 @@ void rearm_scenes() {
     MOD_TAKEN = false;
 }
 
-std::optional<std::pair<int32_t, int32_t>> size() {
-    auto text = platform::env_text("MORVEK_SIZE");
-    if (!text) return std::nullopt;
-    std::string_view s(*text);
-    auto x = s.find('x');
+std::optional<std::pair<int32_t, int32_t>> parse_size(std::string_view s) {
+    const size_t x = s.find('x');
     if (x == std::string_view::npos) return std::nullopt;
-    auto w = number(s.substr(0, x));
-    auto h = number(s.substr(x + 1));
+    auto w = parse_signed(s.substr(0, x));
+    auto h = parse_signed(s.substr(x + 1));
     if (!w || !h) return std::nullopt;
     return std::make_pair(*w, *h);
 }
 
+std::optional<std::pair<int32_t, int32_t>> size() {
+    auto text = platform::env_text("MORVEK_SIZE");
+    return text ? parse_size(*text) : std::nullopt;
+}
+
+std::optional<input::Point> parse_point(std::string_view s) {
+    const size_t comma = s.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto x = platform::parse_float(platform::trim(s.substr(0, comma)));
+    auto y = platform::parse_float(platform::trim(s.substr(comma + 1)));
+    if (!x || !y) return std::nullopt;
+    return input::Point{*x, *y};
+}
+
+std::optional<input::Point> pointer() {
+    auto text = platform::env_text("MORVEK_MOUSE");
+    return text ? parse_point(*text) : std::nullopt;
+}
+
 std::filesystem::path series_path(const std::filesystem::path& snapshot, uint64_t k) {
+    char number[32];
+    std::snprintf(number, sizeof number, "-%03llu", static_cast<unsigned long long>(k));
+    const std::string name = snapshot.filename().string();
+    const size_t dot = name.rfind('.');
     std::filesystem::path p = snapshot;
-    p.replace_filename(snapshot.stem().string() + "-" + std::to_string(k) + snapshot.extension().string());
+    p.replace_filename(dot == std::string::npos ? name + number : name.substr(0, dot) + number + name.substr(dot));
     return p;
+}
+
+rules::content::ExperimentalRules parse_experimental(std::string_view text) {
+    using R = rules::content::ExperimentalRules;
+#define MORVEK_RULE_MEMBER(name, title, group, place, form, bit) &R::name,
+    static constexpr bool R::*MEMBERS[] = {MORVEK_RULE_SWITCHES(MORVEK_RULE_MEMBER)};
+#undef MORVEK_RULE_MEMBER
+    static_assert(std::size(MEMBERS) == EXPERIMENTAL_WORDS.size());
+    R out;
+    std::vector<std::string_view> words = split(text, ',');
+    for (std::string_view& w : words) w = platform::trim(w);
+    for (size_t i = 0; i < EXPERIMENTAL_WORDS.size(); ++i)
+        out.*MEMBERS[i] = std::find(words.begin(), words.end(), EXPERIMENTAL_WORDS[i]) != words.end();
+    return out;
+}
+
+std::optional<PackView> parse_pack_view(std::string_view text) {
+    static constexpr std::string_view GROUPS[] = {"all",   "weapons", "armour",  "helms", "shields",
+                                                  "rings", "amulets", "potions", "other"};
+    static constexpr std::string_view ORDERS[] = {"shown", "name-up", "name-down", "price-down", "price-up"};
+    const size_t comma = text.find(',');
+    const std::string_view group = platform::trim(text.substr(0, comma));
+    const std::string_view order = comma == std::string_view::npos ? "shown" : platform::trim(text.substr(comma + 1));
+    const auto at = [](auto& table, std::string_view w) -> std::optional<uint8_t> {
+        for (size_t i = 0; i < std::size(table); ++i)
+            if (table[i] == w) return uint8_t(i);
+        return std::nullopt;
+    };
+    auto g = at(GROUPS, group);
+    auto o = at(ORDERS, order);
+    if (!g || !o) return std::nullopt;
+    return PackView{*g, *o};
+}
+
+std::vector<std::string_view> split(std::string_view text, char sep) {
+    std::vector<std::string_view> out;
+    for (size_t at = 0;;) {
+        const size_t end = text.find(sep, at);
+        out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) return out;
+        at = end + 1;
+    }
+}
+
+std::vector<std::string_view> scene_words(std::string_view name) { return split(name, ':'); }
+
+std::optional<int32_t> parse_signed(std::string_view s) {
+    s = platform::trim(s);
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
 }
 
 }  // namespace ui::snapshot

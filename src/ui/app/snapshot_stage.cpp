@@ -1,0 +1,514 @@
+#include "ui/app/snapshot_stage.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/diag/log.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
+#include "core/platform/env.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/bench_host.hpp"
+#include "ui/app/switches.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/screens/hub_view/screen.hpp"
+#include "ui/screens/items_view/items_view.hpp"
+#include "ui/screens/map_import/modal.hpp"
+#include "ui/screens/new_game/new_game.hpp"
+#include "ui/screens/options/options.hpp"
+#include "ui/screens/options/rows.hpp"
+#include "ui/screens/options/slots.hpp"
+#include "ui/screens/saves/book.hpp"
+#include "ui/screens/update_view/update_view.hpp"
+#include "game/rules/save/codec.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "game/rules/town/service.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "game/rules/ai/wear.hpp"
+#include "ui/map/world_view/scroll.hpp"
+
+namespace ui::snapshot {
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+bool env_one(const char* name) { return platform::env_text(name) == std::optional<std::string>("1"); }
+
+std::optional<float> env_float(const char* name) { return platform::env_float(name); }
+
+std::optional<uint64_t> word_count(const Words& w, size_t i) {
+    return i < w.size() ? app::parse_count(w[i]) : std::nullopt;
+}
+
+std::optional<std::string> stage_load(App& app, const Words& w) {
+    auto view = std::make_shared<saves::LoadView>(saves::LoadView::make(true));
+    if (w.size() > 1 && w[1] == "cloud") view->cloud = true;
+    if (w.size() > 1 && w[1] == "auto") {
+        view->tab = rules::save::SaveKind::Auto;
+        view->refresh();
+    }
+    if (auto row = word_count(w, 2)) view->selected = size_t(*row);
+    app.screen = screen::Load{1, std::move(view)};
+    return std::nullopt;
+}
+
+std::optional<std::string> stage_bench(App& app, const Words& w) {
+    app.screen = screen::Options{};
+    main_menu::open_group(main_menu::Group(3));
+    if (w.size() < 2) {
+        bench::snapshot_stage("choice");
+        return std::nullopt;
+    }
+    if (w[1] == "run") {
+        BenchHost host(app);
+        return bench::start_run(host, w.size() > 2 && w[2] == "all", std::nullopt, false, false);
+    }
+    bench::snapshot_stage(w[1]);
+    return std::nullopt;
+}
+
+std::optional<std::string> stage_editor(App& app, const Words& w) {
+    app.open_editor();
+    if (w.size() < 2 || !app.editor) return std::nullopt;
+    auto at = index_of(app.scenarios, w[1]);
+    if (auto* err = std::get_if<std::string>(&at)) return *err;
+    std::optional<std::string> arg;
+    if (w.size() > 2) arg = std::string(w[2]);
+    app.editor->open_for_snapshot(app.scenarios[std::get<size_t>(at)].path, std::move(arg));
+    return std::nullopt;
+}
+
+std::optional<std::string> stage_options(App& app, const Words& w) {
+    app.screen = screen::Options{};
+    if (w.size() > 1)
+        if (auto group = main_menu::group_from_name(w[1])) {
+            main_menu::open_group(group);
+            if (auto help = platform::env_text("MORVEK_SCENE_HELP")) main_menu::scene_help(platform::trim(*help));
+        }
+    if (auto scroll = env_float("MORVEK_SCENE_SCROLL")) main_menu::ADV_SCROLL.slot() = *scroll;
+    return std::nullopt;
+}
+
+std::optional<std::string> stage_custom_battle(App& app, const Words& w) {
+    app.open_custom();
+    ScreenResult round = app.custom_round();
+    auto* battle = round ? round->get<screen::CustomBattle>() : nullptr;
+    if (!battle || !battle->view) return std::string("no custom battle");
+    if (w.size() > 1 && w[1] == "watch") {
+        battle->view->watch = true;
+        const auto speed = w.size() > 2 ? app::parse_count(w[2]) : std::nullopt;
+        battle->view->speed = speed && *speed <= 255 ? uint8_t(*speed) : uint8_t(4);
+    }
+    app.screen = std::move(*round);
+    return std::nullopt;
+}
+
+void stage_import_notice(App& app) {
+    app.screen = screen::ScenarioSelect{};
+    std::vector<std::string> lines{
+        i18n::fill(i18n::tr("Maps added: {n}"), {{"n", "2"}}), "Fresh.QMm, Other.QMm",
+        i18n::fill(i18n::tr("«{file}» uses units or items that are not in your game ({ids}): it needs a mod, and it "
+                            "may work wrongly. It cannot be started."),
+                   {{"file", "Mod.QMm"}, {"ids", "units 104; items 35"}})};
+    map_import::MODAL.with_borrow_mut([&](std::optional<map_import::Modal>& m) {
+        m = map_import::Notice{std::string(i18n::tr("Add a map…")), std::move(lines)};
+    });
+}
+
+// The menu and tool scenes; none when the keyword names a game scene.
+std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
+    const std::string_view key = w[0];
+    if (key == "title") return std::optional<std::string>();
+    if (key == "fonts") {
+        FONTS.slot() = true;
+        return std::optional<std::string>();
+    }
+    if (key == "hub") {
+        auto view = std::make_shared<hub_view::HubView>(hub_view::HubView::make());
+        const auto tab = word_count(w, 1);
+        std::optional<std::string> arg;
+        if (w.size() > 2) arg = std::string(w[2]);
+        view->stage(unsigned(std::min<uint64_t>(tab.value_or(0), 3)), arg);
+        if (w.size() > 3) view->search_for_snapshot(std::string(w[3]));
+        app.screen = screen::Hub{false, std::move(view)};
+        return std::optional<std::string>();
+    }
+    if (key == "load") return stage_load(app, w);
+    if (key == "bench") return stage_bench(app, w);
+    if (key == "update") {
+        update_view::stage_offer();
+        return std::optional<std::string>();
+    }
+    if (key == "editor") return stage_editor(app, w);
+    if (key == "custom") {
+        app.open_custom();
+        return std::optional<std::string>();
+    }
+    if (key == "authors") {
+        double seconds = 25;
+        if (w.size() > 1)
+            if (auto v = platform::parse_float(platform::trim(w[1]))) seconds = *v;
+        app.screen = screen::Authors{clock::now() - seconds};
+        return std::optional<std::string>();
+    }
+    if (key == "options") return stage_options(app, w);
+    if (key == "tutorial") {
+        app.screen = screen::TutorialOffer{};
+        return std::optional<std::string>();
+    }
+    if (key == "scenarios") {
+        if (w.size() > 1) new_game::set_pick(w[1]);
+        app.screen = screen::ScenarioSelect{};
+        return std::optional<std::string>();
+    }
+    if (key == "import-notice") {
+        stage_import_notice(app);
+        return std::optional<std::string>();
+    }
+    if (key == "custom-battle") return stage_custom_battle(app, w);
+    if (key == "holiday-welcome") {
+        holiday_windows::GREETING.slot() = true;
+        return std::optional<std::string>();
+    }
+    return std::nullopt;
+}
+
+void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y);
+
+// The staged pointer over the first hostile army, its tooltip showing;
+// with MORVEK_SCENE_ARMY_DEAD two of its troops show as fallen.
+void hover_army(App& app) {
+    rules::game::Game& g = *app.game;
+    const auto& armies = g.world.armies;
+    const auto it = std::find_if(armies.begin(), armies.end(), [](const auto& a) { return a.attitude < 0; });
+    if (it == armies.end()) {
+        diag::log("MORVEK_SCENE_ARMY_HOVER: no enemy army on the map");
+        return;
+    }
+    const size_t index = size_t(it - armies.begin());
+    const auto [x, y] = it->tile(g.world.tiles());
+    centre_on(app, g, x, y);
+    if (env_one("MORVEK_SCENE_ARMY_DEAD")) {
+        auto& troops = g.world.armies[index].troops;
+        if (troops.size() > 1) {
+            troops[1].hurt = rules::ai::troop_max_hp(*g.content, troops[1]);
+            troops[1].died_at = 0;
+        }
+        if (troops.size() > 2) troops[2].died_at = 0;
+    }
+    (void)g.look_around();
+    if (auto at = world_view::army_pointer(g, index)) widgets::POINTER.slot() = input::Point{at->x, at->y};
+}
+
+// The battle on screen, the game's or the custom one.
+battle_view::BattleView* battle_on_screen(App& app, bool custom_too) {
+    if (auto* b = app.screen.get<screen::Battle>()) return b->view.get();
+    if (auto* b = app.screen.get<screen::CustomBattle>(); b && custom_too) return b->view.get();
+    return nullptr;
+}
+
+// The switches that shape what a scene shows, after the scene is built.
+void after_scene(App& app) {
+    if (platform::env_text("MORVEK_SCENE_ARMY_HOVER") && app.game) hover_army(app);
+    const auto exit = platform::env_text("MORVEK_SCENE_BATTLE_EXIT");
+    if (auto* view = battle_on_screen(app, true); view && exit && (*exit == "1" || *exit == "plain"))
+        view->exit_open = true;
+    if (auto* view = battle_on_screen(app, false); view && env_one("MORVEK_SCENE_BATTLE_CODE")) view->copy_battle_code();
+    if (auto* view = battle_on_screen(app, true); view && env_one("MORVEK_SCENE_BATTLE_RESTART"))
+        view->exit_open = view->exit_confirm = true;
+    if (auto text = platform::env_text("MORVEK_SCENE_DESCRIPTION")) new_game::SCENE_TEXT.slot() = *text;
+    if (auto v = env_float("MORVEK_SCENE_DESC_SCROLL")) new_game::DESC_SCENE.slot() = *v;
+    if (env_one("MORVEK_SCENE_RULES")) {
+        new_game::RULES_OPEN.slot() = true;
+        if (auto v = env_float("MORVEK_SCENE_SCROLL")) new_game::RULES_SCROLL.slot() = *v;
+    }
+    if (auto filter = platform::env_text("MORVEK_SCENE_FILTER")) items_view::FILTER.slot() = *filter;
+    if (auto view = platform::env_text("MORVEK_SCENE_PACK_VIEW"))
+        if (auto pv = parse_pack_view(*view)) {
+            items_view::GROUP.slot() = pv->group;
+            items_view::SORT.slot() = pv->sort;
+        }
+    if (auto commands = platform::env_text("MORVEK_SCENE_CONSOLE")) run_console(app, *commands);
+    if (auto line = platform::env_text("MORVEK_SCENE_CONSOLE_LINE")) {
+        app.console.open = true;
+        app.console.line = *line;
+    }
+}
+
+std::optional<int32_t> env_signed(const char* name) {
+    auto text = platform::env_text(name);
+    return text ? parse_signed(*text) : std::nullopt;
+}
+
+// "a,b,c": the pieces that read as 32-bit ids.
+std::vector<uint32_t> id_list(std::string_view text) {
+    std::vector<uint32_t> out;
+    for (std::string_view piece : split(text, ','))
+        if (auto id = platform::parse_u32(platform::trim(piece))) out.push_back(*id);
+    return out;
+}
+
+// The variables that shape a staged game, in their fixed order.
+void shape_game(App& app, rules::game::Game& g) {
+    const rules::content::Content& c = *g.content;
+    if (env_one("MORVEK_SCENE_MAX")) {
+        auto s = g.rule_settings();
+        s.max_ai = true;
+        g.set_rule_settings(s);
+    }
+    if (auto b = platform::env_text("MORVEK_SCENE_BENCHED"))
+        if (auto n = platform::parse_unsigned(*b); n && *n >= 1 && *n < g.squad.size()) g.squad[*n].battle_disabled = true;
+    if (auto f = platform::env_text("MORVEK_SCENE_FORMATION")) {
+        const std::string_view v = platform::trim(*f);
+        if (v == "clicks") app.audio.settings.formation_controls = unit_drag::Controls::Clicks;
+        else if (v == "drag") app.audio.settings.formation_controls = unit_drag::Controls::Drag;
+        else if (v == "both") app.audio.settings.formation_controls = unit_drag::Controls::Both;
+    }
+    if (platform::env_text("MORVEK_SCENE_QUIET")) (void)g.drain_events();
+    if (auto p = env_signed("MORVEK_SCENE_HURT"))
+        for (size_t i = 0; i < g.squad.size(); ++i) g.squad[i].hp = hurt_hp(g.squad[i].max_hp(c), *p, i);
+    if (auto list = platform::env_text("MORVEK_SCENE_SPELLS")) {
+        const std::vector<uint32_t> ids = id_list(*list);
+        rules::units::SpellSlots slots{};
+        for (size_t k = 0; k < ids.size() && k < slots.size(); ++k)
+            slots[k] = rules::units::SpellSlot{ids[k], g.now() + 600 + 1440 * uint64_t(k)};
+        for (rules::units::Unit& u : g.squad) {
+            u.spells = slots;
+            u.drain = 20;
+        }
+        const bool endless = env_one("MORVEK_SCENE_SPELLS_ENDLESS");
+        for (auto& army : g.world.armies)
+            for (auto& troop : army.troops) {
+                troop.spells = slots;
+                if (endless)
+                    for (auto& s : troop.spells)
+                        if (s) s->until = 1'036'800'000;
+            }
+    }
+    if (auto list = platform::env_text("MORVEK_SCENE_ITEMS"))
+        for (uint32_t id : id_list(*list)) (void)g.pack.add(id);
+    if (auto list = platform::env_text("MORVEK_SCENE_PACK_AT")) {
+        for (std::string_view pair : split(*list, ','))
+            if (const size_t colon = pair.find(':'); colon != std::string_view::npos) {
+                auto slot = app::parse_count(pair.substr(0, colon));
+                auto id = app::parse_count(pair.substr(colon + 1));
+                if (slot && id && *id <= UINT32_MAX) (void)g.pack.set(size_t(std::min<uint64_t>(*slot, 255)), uint32_t(*id));
+            }
+    }
+    if (auto held = platform::env_text("MORVEK_SCENE_HELD"))
+        if (auto id = platform::parse_u32(platform::trim(*held))) g.held_item = *id;
+}
+
+void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) {
+    const auto [px, py] = g.world.tiles().center(x, y);
+    app.map_view.free_centre = world_view::MapPoint{px, py};
+}
+
+// The game built for a scene: from the named install map, with the
+// experimental switches and the scripted events' fixed seed.
+std::variant<rules::game::Game, std::string> build_game(App& app, std::string_view map) {
+    auto at = index_of(app.scenarios, map);
+    if (auto* err = std::get_if<std::string>(&at)) return *err;
+    if (!app.install_content) return std::string("no install content");
+    const ScenarioEntry& entry = app.scenarios[std::get<size_t>(at)];
+    if (!entry.scenario) return "no map " + std::string(map) + " in the install";
+    auto content = app.install_content;
+    if (const auto& rules = new_game::EXPERIMENTAL.slot())
+        content = std::make_shared<const rules::content::Content>(content->with_experimental(*rules));
+    rules::game::Game g = rules::game::Game::from_scenario(content, *entry.scenario, 0);
+    g.event_rng = 0x5EED;
+    return g;
+}
+
+// Writes a game of the map into its save slot, so the class screen shows
+// a game in progress. Never over a player's game: with the slot taken the
+// scene asks for a save folder of its own.
+std::optional<std::string> seed_map_slot(App& app, size_t index) {
+    if (!app.install_content) return std::string("no install content");
+    auto built = build_game(app, app.scenarios[index].path.filename().string());
+    if (auto* err = std::get_if<std::string>(&built)) return *err;
+    rules::game::Game& g = std::get<rules::game::Game>(built);
+    const ScenarioEntry& entry = app.scenarios[index];
+    auto ref = rules::save::of_map(entry.path, entry.path.filename().string());
+    if (!ref) return ref.error().text;
+    g.set_map(ref->first, ref->second);
+    g.event_rng = 0x5EED;
+    const auto games = rules::save::games_dir();
+    if (!games) return std::string("no save folder");
+    if (auto key = rules::save::map_slot_key(g); key && !platform::env_text("MORVEK_SAVE_DIR") &&
+                                                 std::filesystem::exists(rules::save::map_slot_path(*games, *key)))
+        return std::string("the map's save slot holds a game; set MORVEK_SAVE_DIR to stage over it");
+    auto written = rules::save::write_map_slot(*games, rules::save::date_name(g.clock.minutes), g);
+    if (!written) return written.error().text();
+    return std::nullopt;
+}
+
+std::optional<std::string> game_scene(App& app, const Words& w) {
+    if (w.size() < 2) return std::string("no map named");
+    const std::string_view key = w[0];
+    if (key == "classes") {
+        auto at = index_of(app.scenarios, w[1]);
+        if (auto* err = std::get_if<std::string>(&at)) return *err;
+        if (env_one("MORVEK_SCENE_SLOT"))
+            if (auto err = seed_map_slot(app, std::get<size_t>(at))) return err;
+        if (env_one("MORVEK_SCENE_ASK")) new_game::HERO_ASK.slot() = true;
+        app.screen = screen::ClassSelect{std::get<size_t>(at)};
+        return std::nullopt;
+    }
+    auto built = build_game(app, w[1]);
+    if (auto* err = std::get_if<std::string>(&built)) return *err;
+    rules::game::Game g = std::move(std::get<rules::game::Game>(built));
+    shape_game(app, g);
+    Screen next = screen::WorldMap{};
+    const auto arg = [&](size_t i) { return i < w.size() ? std::optional<std::string_view>(w[i]) : std::nullopt; };
+    if (key == "map") {
+        if (auto xy = arg(2); xy && xy->find(',') != std::string_view::npos) {
+            const size_t comma = xy->find(',');
+            auto x = parse_signed(xy->substr(0, comma));
+            if (!x) return std::string("bad x");
+            auto y = parse_signed(xy->substr(comma + 1));
+            if (!y) return std::string("bad y");
+            centre_on(app, g, *x, *y);
+        }
+        if (auto e = platform::env_text("MORVEK_SCENE_EXPLORED"); e && platform::trim(*e) == "1")
+            for (int32_t y = 0; y < g.fog.h; ++y)
+                for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
+    } else if (key == "minimap") {
+        for (int32_t y = 0; y < g.fog.h; ++y)
+            for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
+        app.minimap = true;
+    } else if (key == "hero" || key == "journal") {
+        screen::Hero hero;
+        if (auto t = arg(2))
+            if (auto n = app::parse_count(*t); n && *n <= 4) hero.state.tab = uint8_t(*n);
+        next = hero;
+    } else if (key == "spells" || key == "spells-pages") {
+        const size_t want = key == "spells" ? 15 : 20;
+        g.spells.clear();
+        for (const auto& s : g.content->spells)
+            if (s.id <= 255 && g.spells.size() < want) g.spells.push_back(uint8_t(s.id));
+        g.mana = env_signed("MORVEK_SCENE_MANA").value_or(500);
+        next = screen::SpellBook{};
+    } else if (key == "menu") {
+        next = screen::Menu{arg(2) == std::optional<std::string_view>("restart")};
+    } else if (key == "save") {
+        next = screen::Save{};
+    } else if (key == "army") {
+        screen::Army army;
+        if (auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt) {
+            if (*n >= g.squad.size()) return std::string("no such squad member");
+            army.selection.picked = size_t(*n);
+        }
+        next = std::move(army);
+    } else if (key == "building") {
+        auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
+        if (!n) return std::string("no index given");
+        if (*n >= g.world.locations.size()) return std::string("no such building");
+        const auto tab = rules::town::first_tab(g.world.locations[*n], *g.content);
+        if (!tab) return std::string("the building has no window");
+        const auto [x, y] = g.world.locations[*n].tile;
+        centre_on(app, g, x, y);
+        g.location = *n;
+        (void)g.drain_events();
+        next = screen::Building{nullptr, uint8_t(*tab)};
+    } else if (key == "battle") {
+        auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
+        if (!n) return std::string("no index given");
+        if (*n >= g.world.armies.size()) return std::string("no such army");
+        g.foe = rules::game::ArmyFoe{*n};
+        auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(g.start_battle()));
+        view->can_retreat = g.can_retreat();
+        next = screen::Battle{std::move(view)};
+    } else if (key == "settings") {
+        next = screen::Settings{};
+        if (arg(2) == std::optional<std::string_view>("keys")) main_menu::open_keys();
+        else if (auto group = arg(2) ? main_menu::group_from_name(*arg(2)) : std::nullopt) main_menu::open_group(group);
+    } else if (key == "defeat") {
+        app.dialogs.push_back(dialog::Dialog::defeat_window(true));
+    } else if (key == "report") {
+        rules::game::DayReport report;
+        const auto day = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
+        report.day = uint64_t(std::max<int32_t>(0, day.value_or(19260)));
+        app.dialogs.push_back(dialog::Dialog::day_report(g, report));
+    } else {
+        return "unknown scene " + std::string(key);
+    }
+    // The common end: the screen, a look around, then the game handed over.
+    app.screen = std::move(next);
+    (void)g.look_around();
+    if (auto v = env_float("MORVEK_SCENE_SCROLL")) main_menu::ADV_SCROLL.slot() = *v;
+    if (auto show = platform::env_text("MORVEK_SCENE_SHOW")) {
+        const std::vector<std::string_view> parts = split(*show, ',');
+        std::array<int32_t, 3> v{};
+        bool ok = parts.size() == 3;
+        for (size_t i = 0; ok && i < 3; ++i)
+            if (auto n = parse_signed(parts[i])) v[i] = *n;
+            else ok = false;
+        // The reach never passes the map's own size.
+        const rules::map::TileMap& m = g.world.tiles();
+        if (ok) g.reveal_area(v[0], v[1], std::clamp(v[2], 0, std::max(m.width, m.height)));
+    }
+    app.content = g.content;
+    app.set_game(std::move(g));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& maps, std::string_view name) {
+    for (size_t i = 0; i < maps.size(); ++i)
+        if (maps[i].path.filename().string() == name) return i;
+    return "no map " + std::string(name) + " in the install";
+}
+
+int32_t hurt_hp(int32_t max_hp, int32_t percent, size_t member) {
+    // In 64 bits: a far member (any past 2^31 / 15 is at the floor anyway) never wraps.
+    const int64_t p = std::clamp<int64_t>(int64_t(percent) - 15 * int64_t(std::min<size_t>(member, 200000000)), 0, 100);
+    return int32_t(std::max<int64_t>(1, int64_t(max_hp) * p / 100));
+}
+
+void run_console(App& app, std::string_view commands) {
+    app.console.open = true;
+    for (std::string_view piece : split(commands, ';')) {
+        piece = platform::trim(piece);
+        if (piece.empty()) continue;
+        app.console.print("> " + std::string(piece), console::ECHO);
+        if (ScreenResult next = app.run_cheat(std::string(piece))) app.screen = std::move(*next);
+    }
+}
+
+std::optional<std::string> try_stage(App& app, std::string_view scene) {
+    const Words w = scene_words(scene);
+    if (auto done = menu_scene(app, w)) return *done;
+    return game_scene(app, w);
+}
+
+void stage(App& app) {
+    if (platform::env_text("MORVEK_SNAPSHOT_LANG") == std::optional<std::string>("ru")) language::set(std::nullopt);
+    widgets::POINTER.slot() = pointer();
+    {
+        auto pan = platform::env_text("MORVEK_SCENE_PAN");
+        pan::FORCED.slot() = pan ? parse_point(*pan) : std::nullopt;
+    }
+    if (env_one("MORVEK_SNAPSHOT_FPS")) app.audio.settings.show_fps = true;
+    if (env_one("MORVEK_SNAPSHOT_DEBUG")) app.audio.settings.debug_mode = true;
+    input::SNAPSHOT_RIGHT.slot() = env_one("MORVEK_MOUSE_RIGHT");
+    const auto scene = platform::env_text("MORVEK_SCENE");
+    if (!scene) return;
+    if (auto words = platform::env_text("MORVEK_SCENE_EXPERIMENTAL"))
+        new_game::EXPERIMENTAL.slot() = parse_experimental(*words);
+    if (auto err = try_stage(app, *scene)) diag::log("MORVEK_SCENE=" + *scene + ": " + *err);
+    after_scene(app);
+}
+
+}  // namespace ui::snapshot

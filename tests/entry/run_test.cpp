@@ -1499,7 +1499,11 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     const std::string added = read_file(tmp.path() / "added.png.txt");
     EXPECT_NE(added.find("\tMaps added: 1\n"), std::string::npos) << added;
     EXPECT_NE(added.find("\tFresh.qmm\n"), std::string::npos) << added;
-    EXPECT_NE(read_file(tmp.path() / "listed.png.txt").find("Fresh Meadow"), std::string::npos);
+    // The list opens on the map just added: its title in the list and over the details.
+    const std::string listed = read_file(tmp.path() / "listed.png.txt");
+    size_t fresh = 0;
+    for (size_t at = listed.find("\tFresh Meadow\n"); at != std::string::npos; at = listed.find("\tFresh Meadow\n", at + 1)) ++fresh;
+    EXPECT_GE(fresh, 3u) << listed;
     EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
     EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
     EXPECT_FALSE(fs::exists(maps / "map1.QMM"));

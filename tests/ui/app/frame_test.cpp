@@ -53,6 +53,13 @@ void run(App& app, int n, FrameScript script = {}, const std::function<void(int)
 
 Key key_of(ui::keymap::Action a) { return Key(ui::keymap::key_for(a)); }
 
+// The App writes changed settings to the tests' shared saves folder, where
+// every later App reads them: what a case changed goes back to the defaults.
+void forget_settings(App& app) {
+    app.audio.settings = ui::audio::Settings();
+    app.audio.save_now();
+}
+
 // Where the text probe saw a text drawn last frame (its centre), if it did.
 std::optional<ui::input::Point> drawn_at(std::string_view text) {
     return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::input::Point> {
@@ -159,6 +166,7 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
         c.setup(app, script);
         run(app, 2, script);
         EXPECT_TRUE(c.done(app)) << c.step;
+        forget_settings(app);
     }
     ui::language::set(std::nullopt);
     ui::language::set(std::string("Eng"));
@@ -266,6 +274,8 @@ TEST_F(ProbedFrame, TheFrameRateStandsBelowTheDebugBand) {
     }
     EXPECT_FLOAT_EQ(baselines[1] - baselines[0], 30 * ui::display::DP);
     diag::set_debug(false);
+    App app = quiet_app();
+    forget_settings(app);
 }
 
 // The modal windows lie over the front dialog.

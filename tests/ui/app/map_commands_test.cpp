@@ -227,14 +227,7 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
             if (row.mana_spent_while_aiming) (void)app.run_cheat("mana -100");
             const int32_t mana = g.mana;
             p.play(1, [] { return false; });
-            // Where the army stands now: its plans come in from the AI's
-            // workers as they finish, so it may have stepped on meanwhile.
-            const auto at = [&] {
-                for (const auto& a : g.world.armies)
-                    if (a.uid == uid) return a.tile(g.world.tiles());
-                return cell;
-            }();
-            p.tap(at.first, at.second, 2, [] { return false; });
+            p.tap(cell.first, cell.second, 2, [] { return false; });
             note("reading", g.reading ? "yes" : "no");
             note("aim left", ui::world_view::TARGETING.slot().on ? "yes" : "no");
             if (g.reading) {

@@ -262,6 +262,8 @@ void App::frame_content() {
     if (screen.is<screen::Studio>() || screen.is<screen::Editor>()) {
         ScreenResult hosted = screen.is<screen::Studio>() ? host_studio() : host_editor();
         if (hosted) screen = std::move(*hosted);
+        // The play log still names the screen, and the art follows it.
+        switch_to(std::nullopt);
         return;
     }
 

@@ -355,8 +355,6 @@ void App::frame_content() {
     flags.quiet = game && !game->foe && !(game->endless_wait && *game->endless_wait > 0) && dialogs.empty() &&
                   !building_aside && !update_wanted && !bench;
     ScreenResult result = frame_probe::time(frame_probe::Stage::screen_body, [&] { return screen_step(flags); });
-    // A hovered effect badge's popup lies over the whole screen.
-    spell_badges::flush();
 
     // 29. The new-game screens' requests.
     if (auto req = std::exchange(new_game::MOD_REQUEST.slot(), std::nullopt)) choose_mod(req->mod);

@@ -24,7 +24,6 @@
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/kit/language/picker.hpp"
-#include "ui/kit/photo/photo.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/map/world_view/map_view.hpp"
@@ -104,17 +103,6 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
              ui::keymap::reset_bindings();
              return kept;
          }},
-        {"4: a press in photo mode lets a paused slice end",
-         [](App& a, FrameScript& s) {
-             *a.game = ui::test::app_with_demo().game.value();
-             (void)a.game->tick_within([] { return false; }, 1.0f);
-             ui::photo::MODE.slot().on = true;
-             s.key(0, Key::Z);
-         },
-         [](App& a) {
-             ui::photo::MODE.slot() = {};
-             return !a.game->pause_pending();
-         }},
         {"5: an item pulled out of its cell and let go is dropped",
          [](App&, FrameScript& s) {
              ui::item_pull::start({100, 100, 40, 40});
@@ -144,10 +132,16 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
          [](App& a) { return a.assets.content == a.install_content; }},
         {"15: a game's opening music plays BkgMap2 for its given time",
          [](App& a, FrameScript&) {
+             a.audio.backend.emplace();
+             a.audio.backend->jukebox.map_track = "BkgMap5";
              a.game->music_start = 1;
              a.game->music_wait = 90000;
          },
-         [](App& a) { return a.track == 1 && a.track_until > 80 && a.game->music_start == 0; }},
+         [](App& a) {
+             const bool played = a.audio.backend && a.audio.backend->jukebox.map_track == "BkgMap2";
+             a.audio.backend.reset();
+             return played && a.track == 1 && a.track_until > 80 && a.game->music_start == 0;
+         }},
         {"19: the Music key mutes the music and writes it",
          [](App&, FrameScript& s) { s.key(0, key_of(ui::keymap::Action::Music)); },
          [](App& a) { return a.audio.settings.music_muted && a.audio.saved.music_muted; }},

@@ -65,6 +65,17 @@ constexpr uint8_t CUE_PANEL_DOWN = 1, CUE_CAST_SPELL = 4, CUE_BATTLE = 7, CUE_EV
 
 bool key_pressed(keymap::Action a) { return input::is_key_pressed(keymap::key_for(a)); }
 
+// The open popup over everything drawn before it; a tap beside it closes it
+// and is spent.
+void draw_open_popup() {
+    bool dismissed = false;
+    widgets::popup_frame(dismissed);
+    if (dismissed) {
+        widgets::close_popup();
+        widgets::CLAIMED.slot() = true;
+    }
+}
+
 bool text_focus() { return widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); }); }
 
 // A content in the language now in force: a copy of the built-in content
@@ -260,7 +271,12 @@ void App::frame_content() {
     // 21. The studio and the map editor are hosted here and end the frame;
     // they set the screen themselves.
     if (screen.is<screen::Studio>() || screen.is<screen::Editor>()) {
+        // The editor's lists open as popups: one holds the input under it and
+        // lies on top.
+        widgets::BLOCKED.slot() = widgets::popup_open();
         ScreenResult hosted = screen.is<screen::Studio>() ? host_studio() : host_editor();
+        widgets::BLOCKED.slot() = false;
+        draw_open_popup();
         if (hosted) screen = std::move(*hosted);
         // The play log still names the screen, and the art follows it.
         switch_to(std::nullopt);
@@ -415,12 +431,7 @@ void App::frame_content() {
         BenchHost host(*this);
         bench_view::modal(host);
     }
-    bool dismissed = false;
-    widgets::popup_frame(dismissed);
-    if (dismissed) {
-        widgets::close_popup();
-        widgets::CLAIMED.slot() = true;
-    }
+    draw_open_popup();
     // The update window offers a restart only where leaving loses nothing.
     if (update_wanted && !result &&
         update_view::frame(screen.is<screen::MainMenu>() || screen.is<screen::Options>()))

@@ -19,6 +19,7 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/game/save_body.hpp"
 #include "game/rules/save/codec.hpp"
+#include "game/rules/town/service.hpp"
 #include "core/diag/run_clock.hpp"
 #include "services/telemetry/crash.hpp"
 #include "ui/kit/perf_analytics/perf_analytics.hpp"
@@ -29,6 +30,7 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
+#include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/touch_probe/touch_probe.hpp"
 #include "ui/screens/hub_view/screen.hpp"
@@ -104,6 +106,17 @@ std::filesystem::path probe_beside(const std::filesystem::path& shot) {
 void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& shot) {
     const ui::shell::Size s = shell.screen_size();
     ui::text_probe::write_to(probe_beside(shot), 0, float(s.w), float(s.h));
+}
+
+// "building:N": the window of the world's N-th building on its first tab,
+// with the hero set down in it; none when N names no building with a window.
+ui::ScreenResult open_building(std::string_view argument, rules::game::Game& game) {
+    const std::optional<uint64_t> n = ui::app::parse_count(argument);
+    if (!n || *n >= game.world.locations.size()) return std::nullopt;
+    const auto tab = rules::town::first_tab(game.world.locations[*n], *game.content);
+    if (!tab) return std::nullopt;
+    game.location = *n;
+    return ui::Screen(ui::screen::Building{nullptr, uint8_t(*tab)});
 }
 
 }  // namespace
@@ -204,6 +217,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     }
     for (;;) {
         // 1.
+        {
+            const ui::shell::Size size = shell.screen_size();
+            ui::frame_state::SCREEN.slot() = {float(size.w), float(size.h), shell.dpi_scale()};
+        }
         const auto frame_start = Clock::now();
         const std::string screen_name(ui::screen_name(app.screen));
         const std::string_view drawn_screen = ui::screen_name(app.screen);
@@ -226,7 +243,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             } else if (target == "add_maps") {
                 ui::map_import::REQUESTED.slot() = true;
             } else {
-                const std::string name = target.substr(0, target.find(':'));
+                const size_t colon = target.find(':');
+                const std::string name = target.substr(0, colon);
                 ui::ScreenResult opened;
                 if (name == "map") opened = ui::Screen(ui::screen::WorldMap{});
                 else if (name == "spells") opened = ui::Screen(ui::screen::SpellBook{});
@@ -235,14 +253,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 else if (name == "army") opened = ui::Screen(ui::screen::Army{});
                 else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
                 else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
-                else if (name == "building" && app.game) {
-                    // The N-th building's window on its first tab, when it has one.
-                    const auto n = ui::app::parse_count(std::string_view(target).substr(name.size() + (target.size() > name.size())));
-                    const auto& places = app.game->world.locations;
-                    if (n && *n < places.size())
-                        if (const auto tab = rules::town::first_tab(places[*n], *app.game->content))
-                            opened = ui::Screen(ui::screen::Building{nullptr, uint8_t(*tab)});
-                }
+                else if (name == "building" && app.game && colon != std::string::npos)
+                    opened = open_building(std::string_view(target).substr(colon + 1), *app.game);
                 else if (const auto hub = ui::app::parse_hub_scene(target)) {
                     auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
                     view->stage(hub->tab, hub->pick);

@@ -10,7 +10,6 @@
 #include "core/diag/log.hpp"
 #include "core/diag/run_clock.hpp"
 #include "core/diag/secret.hpp"
-#include "core/diag/thread.hpp"
 #include "authoring/difftest/cli.hpp"
 #include "entry/check_package.hpp"
 #include "entry/exit.hpp"
@@ -22,7 +21,6 @@
 #include "core/platform/env.hpp"
 #include "core/platform/instance_lock.hpp"
 #include "formats/qm/install/dotenv.hpp"
-#include "formats/qm/gfx/picture_cache.hpp"
 #include "services/remote_config/fetch.hpp"
 #include "game/rules/save/folders.hpp"
 #include "services/telemetry/crash.hpp"
@@ -175,10 +173,6 @@ int run(int argc, char** argv) {
     // The last run's configuration now, a fresh one from its own thread.
     remote_config::start();
     update::set_enabled(true);
-
-    // Old picture-cache versions are removed beside the start-up, never
-    // waited for.
-    if (diag::Thread prune = qm::gfx::picture_cache::spawn_prune(); prune.joinable()) prune.detach();
 
     auto [width, height] = window_size();
     diag::step("opening the window (" + std::to_string(width) + "x" + std::to_string(height) + ", OpenGL)");

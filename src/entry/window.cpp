@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <system_error>
 
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/signals.hpp"
+#include "core/diag/thread.hpp"
 #include "entry/exit.hpp"
 #include "entry/loop.hpp"
 #include "entry/start.hpp"
@@ -14,6 +16,7 @@
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
 #include "formats/qm/install/game_import.hpp"
+#include "formats/qm/gfx/picture_cache.hpp"
 #include "formats/qm/install/install.hpp"
 #include "services/telemetry/hub.hpp"
 #include "ui/kit/perf_log/perf_log.hpp"
@@ -27,6 +30,7 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/display/fitting.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
+#include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/menu_art/menu_art.hpp"
 #include "ui/kit/language/language.hpp"
@@ -61,10 +65,17 @@ using Clock = std::chrono::steady_clock;
 
 Args ARGUMENTS;
 
+// The frame's screen as the chrome, the map and the performance log read it.
+void note_screen(ui::shell::Shell& shell) {
+    const ui::shell::Size s = shell.screen_size();
+    ui::frame_state::SCREEN.slot() = {float(s.w), float(s.h), shell.dpi_scale()};
+}
+
 // One frame while the install loads: the title drawn inert under a light
 // black veil, with the preparation line and its bar. The install is treated
 // as present: the missing-install help would only flash before it arrives.
 void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
+    note_screen(shell);
     shell.gpu().clear({0, 0, 0, 1});
     ui::display::follow_settings(app.audio.settings);
     ui::widgets::BLOCKED.slot() = true;
@@ -101,6 +112,14 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         if (auto dir = platform::env_text("MORVEK_QM_DIR")) qm = std::filesystem::path(*dir);
         telemetry::start(std::move(qm));
     }
+    // Tidying beside the start-up, never waited for: the old picture-cache
+    // folder of the app's documents and the cache versions of older releases.
+    try {
+        diag::spawn("unnamed", [] { platform::tidy_app_dir(); }).detach();
+    } catch (const std::system_error&) {
+        // The old folder waits for the next run.
+    }
+    if (diag::Thread prune = qm::gfx::picture_cache::spawn_prune(); prune.joinable()) prune.detach();
     diag::step("window open: " + shell.gpu().backend_name() + ", " + shell.gpu().backend_version());
     ui::perf_log::startup(float(shell.screen_size().w), float(shell.screen_size().h), shell.dpi_scale(),
                           shell.gpu().max_texture_size());
@@ -114,50 +133,56 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     ui::language::init();
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     diag::step("loading the art and sounds");
-    qm::install::Loading loading = qm::install::start_load(hub::mods::folders());
+    ui::prep_line::Start prep = ui::prep_line::start(hub::mods::folders());
     open_sound_output();
-    ui::App app = ui::App::create(ui::assets::Assets::load_with(nullptr, content), content);
-    ui::launch::start();
-    ui::analytics::session_start(float(shell.screen_size().w), float(shell.screen_size().h), app.audio.settings);
-
-    // The install arrives on the "install-load" thread; until it does the
-    // title is drawn inert.
-    uint32_t waited = 0;
-    double longest = 0;
-    const auto wait_began = Clock::now();
-    auto previous = wait_began;
-    bool installed = false;
-    for (;;) {
-        if (auto got = loading.poll()) {
-            if (got->ok()) app.adopt_started_install(std::move(got->value())), installed = true;
-            else diag::log("Quelmarch install not usable, using placeholders: " + got->error().text());
-            break;
-        }
-        if (loading.closed()) {
-            diag::log("install: the loading thread ended without a result");
-            break;
-        }
-        if (waited == 0) diag::log("prep wait: first wait frame, settings orientation None");
-        waiting_frame(shell, app);
-        co_await ui::shell::next_frame();
-        ++waited;
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - previous).count());
-        previous = now;
-    }
-    diag::log("prep wait: " + std::to_string(waited) + " frames, longest " + one_decimal(longest) +
-              " ms, ended after " +
-              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
-              " ms");
-    // Without an install the menus may still have their window art.
-    if (!installed)
+    ui::assets::Assets assets = ui::assets::Assets::load_with(prep.art, content);
+    // Without an install the menus may still have their window art, until one arrives.
+    if (!prep.art)
         if (const auto art = ui::menu_art::root()) {
             diag::log("menu art: " + art->string());
             ui::chrome::set_install(*art);
         }
-    // With an account and sync on, the cloud syncs in the background once the install is in.
+    telemetry::install_loaded(prep.art != nullptr);
+    // With an account and sync on, the cloud syncs in the background.
     if (ui::cloud_store::active() && ui::cloud_store::on()) ui::cloud_store::submit(cloud::Job::Sync{}, false);
     server_status::start_probe(ui::cloud_store::has_account());
+    ui::App app = ui::App::create(std::move(assets), content);
+    ui::analytics::session_start(float(shell.screen_size().w), float(shell.screen_size().h), app.audio.settings);
+    ui::launch::start();
+
+    // The install arrives on the "install-load" thread; until it does the
+    // title is drawn inert.
+    if (prep.loading) {
+        uint32_t waited = 0;
+        double longest = 0;
+        const auto wait_began = Clock::now();
+        auto previous = wait_began;
+        for (;;) {
+            if (auto got = prep.loading->poll()) {
+                if (got->ok()) app.adopt_started_install(std::move(got->value()));
+                else diag::log("Quelmarch install not usable, using placeholders: " + got->error().text());
+                break;
+            }
+            // A thread gone without a result ends the wait as a result would.
+            if (prep.loading->closed()) break;
+            if (waited == 0) {
+                const auto& o = app.audio.settings.orientation;
+                diag::log("prep wait: first wait frame, settings orientation " +
+                          (o ? "Some(" + std::string(ui::audio::display_name(*o)) + ")" : std::string("None")));
+            }
+            waiting_frame(shell, app);
+            co_await ui::shell::next_frame();
+            ++waited;
+            const auto now = Clock::now();
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(now - previous).count());
+            previous = now;
+        }
+        diag::log("prep wait: " + std::to_string(waited) + " frames, longest " + one_decimal(longest) +
+                  " ms, ended after " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
+                  " ms");
+        prep.loading.reset();
+    }
     diag::step("started");
     // Sent to the background, ended by the system or minimised: the session slot is written at once.
     ui::ios::observe_app_state(shell);

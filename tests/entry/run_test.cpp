@@ -635,6 +635,63 @@ TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {
     EXPECT_EQ(play.find("CHEAT nonsense"), std::string::npos);
 }
 
+// The key help's Music button presses the Music key: the music is muted
+// and the settings file keeps it.
+TEST_F(ScriptedRun, TheKeyHelpsMusicButtonMutesTheMusicInTheSettingsFile) {
+    PLAY(RUNS / "music_tile" / "script.run", 0);
+    for (const char* shot : {"keys.png", "muted.png"}) expect_like_reference("music_tile", shot);
+    EXPECT_NE(read_file(tmp.path() / "keys.png.txt").find("music off / on"), std::string::npos);
+    std::optional<fs::path> settings;
+    for (const auto& e : fs::recursive_directory_iterator(home))
+        if (e.path().filename() == "audio.json") settings = e.path();
+    ASSERT_TRUE(settings) << "no audio.json under " << home;
+    EXPECT_NE(read_file(*settings).find("\"music_muted\": true"), std::string::npos) << read_file(*settings);
+}
+
+// F2 on the army sheet: the interface and the units' names in Russian.
+TEST_F(ScriptedRun, F2OnTheArmySheetNamesTheUnitsInTheOtherLanguage) {
+    PLAY(RUNS / "army_language" / "script.run", 0);
+    for (const char* shot : {"english.png", "russian.png"}) expect_like_reference("army_language", shot);
+    const std::string english = read_file(tmp.path() / "english.png.txt");
+    const std::string russian = read_file(tmp.path() / "russian.png.txt");
+    EXPECT_NE(english.find("\tArchmage (no name)\n"), std::string::npos) << english;
+    EXPECT_EQ(russian.find("\tArchmage"), std::string::npos) << russian;
+    EXPECT_NE(russian.find("\tЧародей (без имени)\n"), std::string::npos) << russian;
+}
+
+// On an upright phone a tap outside the hero window closes it, as Escape would.
+TEST_F(ScriptedRun, ATapOutsideTheHeroWindowOnAPhoneClosesIt) {
+    PLAY(RUNS / "phone_outside" / "script.run", 0);
+    for (const char* shot : {"hero.png", "closed.png"}) expect_like_reference("phone_outside", shot);
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t hero = play.find("SCREEN hero");
+    ASSERT_NE(hero, std::string::npos) << play;
+    EXPECT_NE(play.find("SCREEN world map", hero), std::string::npos) << play;
+}
+
+// The mods the hub lists as installed are read when the App is made, so the
+// title offers them even while no install is there.
+TEST_F(ScriptedRun, WithoutAnInstallTheTitleOffersTheHubsTwoMods) {
+    const fs::path hub = home / "Documents" / "Morvek" / "hub";
+    fs::create_directories(hub);
+    morvek_test::write_file(hub / "installed.json",
+                            R"({"entries":{"forest":{"version":"1","kind":"mod","title":{"en":"Deep Forest","ru":"Глухой лес"},"files":[]},)"
+                            R"("north":{"version":"1","kind":"mod","title":{"en":"Northern March","ru":"Северная марка"},"files":[]}}})");
+    PLAY(RUNS / "hub_mods_title" / "script.run", 0);
+    expect_like_reference("hub_mods_title", "list.png");
+    const std::string list = read_file(tmp.path() / "list.png.txt");
+    for (const char* title : {"Deep Forest", "Northern March"}) EXPECT_NE(list.find(title), std::string::npos) << list;
+}
+
+// MORVEK_SCENE_OPEN's "building:N" opens the N-th building's window of the
+// game in play, and says so of a building the world lacks.
+TEST_F(ScriptedRun, TheSceneOpenOfABuildingShowsItsWindowAndRefusesOneThatIsNotThere) {
+    PLAY(RUNS / "scene_building" / "script.run", 0);
+    expect_like_reference("scene_building", "building.png");
+    EXPECT_NE(log.find("opened building:1: "), std::string::npos) << log;
+    EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here"), std::string::npos) << log;
+}
+
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
     PLAY(RUNS / "debug_banner" / "script.run", 0);
     expect_like_reference("debug_banner", "banner.png");
@@ -705,12 +762,25 @@ TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
 }
 
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
+    // What the start-up tidies beside itself: the app folder's old picture
+    // cache and a picture-cache version of an older release.
+    const fs::path old_cache = home / "Documents" / "Morvek" / "cache" / "pictures" / "x.bin";
+    const fs::path old_version = home / "Library" / "Caches" / "Morvek" / "pictures" / "1.7.0-f3" / "00000000000000aa.mvpc";
+    for (const fs::path& f : {old_cache, old_version}) {
+        fs::create_directories(f.parent_path());
+        morvek_test::write_file(f, "old");
+    }
     PLAY(RUNS / "title" / "script.run", 0);
     expect_like_reference("title", "title.png");
+    EXPECT_FALSE(fs::exists(old_cache));
+    EXPECT_FALSE(fs::exists(old_version.parent_path()));
+    // Without an install the load needs no thread of its own: no wait.
+    EXPECT_EQ(log.find("prep wait: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Quelmarch install not usable, using placeholders: "), std::string::npos) << log;
     // The start-up's milestones in order, and the run's own end.
     size_t at = 0;
     for (const char* line : {"-- window open: ", "-- first black frame shown", "-- fonts loaded",
-                             "-- loading the art and sounds", "prep wait: ", "-- started", "-- first frame shown",
+                             "-- loading the art and sounds", "-- started", "-- first frame shown",
                              "exit: path: run script: quit", "exit: closing the replay",
                              "exit: ending the process now (the last line of a clean exit)"}) {
         const size_t next = log.find(line, at);
@@ -1429,7 +1499,11 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     const std::string added = read_file(tmp.path() / "added.png.txt");
     EXPECT_NE(added.find("\tMaps added: 1\n"), std::string::npos) << added;
     EXPECT_NE(added.find("\tFresh.qmm\n"), std::string::npos) << added;
-    EXPECT_NE(read_file(tmp.path() / "listed.png.txt").find("Fresh Meadow"), std::string::npos);
+    // The list opens on the map just added: its title in the list and over the details.
+    const std::string listed = read_file(tmp.path() / "listed.png.txt");
+    size_t fresh = 0;
+    for (size_t at = listed.find("\tFresh Meadow\n"); at != std::string::npos; at = listed.find("\tFresh Meadow\n", at + 1)) ++fresh;
+    EXPECT_GE(fresh, 3u) << listed;
     EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
     EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
     EXPECT_FALSE(fs::exists(maps / "map1.QMM"));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -216,8 +217,14 @@ void finish_output() {
     for (int i = 0; i < 50 && !file.pump_done.load(); ++i) ::usleep(2000);
 }
 
+namespace {
+// Set by init: only a run that tried to open its log at start opens it later.
+std::atomic<bool> STARTED{false};
+}  // namespace
+
 void init() {
     start_clock();
+    STARTED.store(true);
     detail::PLAY_ON.store(true);
     auto path = log_path();
     int fd = -1;
@@ -253,6 +260,7 @@ void init() {
 }
 
 void reopen_log() {
+    if (!STARTED.load()) return;
     auto path = log_path();
     if (!path) return;
     {

@@ -20,11 +20,15 @@
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/kit/spell_badges/spell_badges.hpp"
 #include "ui/kit/unit_sheet/card.hpp"
@@ -54,22 +58,40 @@ double interface_seconds() {
     return shell::active_time();
 }
 
+// The counter's clock: the wall clock while a trailer records (its frames
+// take what they take), else the interface's, fixed for scripted runs.
+double fps_seconds() {
+    const auto* trailer = trailer::CONFIG.get();
+    if (trailer && *trailer && clock::SHOT.load()) {
+        static const auto start = std::chrono::steady_clock::now();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return interface_seconds();
+}
+
 }  // namespace
 
 App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content) {
     App app;
     app.assets = std::move(assets);
     app.content = std::move(content);
-    app.audio = audio::Audio::create(std::nullopt);
-    app.install_content = qm_content_of(nullptr, app.audio.settings.impossible);
-    app.scenarios = scenarios_of(nullptr);
+    // The art the start-up found at once, when it did.
+    app.art = app.assets.art;
+    const qm::install::QmInstall* install = app.art ? app.art->install() : nullptr;
+    app.audio = audio::Audio::create(install ? std::optional<std::filesystem::path>(install->folder) : std::nullopt);
+    app.install_content = qm_content_of(install, app.audio.settings.impossible);
+    if (app.install_content) app.install_wide = app.install_content->formation.columns == 6;
+    app.scenarios = scenarios_of(install);
     keymap::reset_bindings();
     keymap::load_from(app.audio.settings.keys);
     app.screen = screen::MainMenu{};
-    app.follow_row_setting();
-    holiday::set_running_mod(app.active_mod);
-    app.record_played_mod();
+    app.titled_lang = i18n::lang();
+    app.titled_prefix = language::data_prefix();
+    app.read_mods();
     app.start_hub_maps();
+    app.follow_row_setting();
+    app.record_played_mod();
+    holiday::set_running_mod(app.active_mod);
     return app;
 }
 
@@ -173,7 +195,7 @@ void App::rotate_music() {
 
 void App::draw_fps() {
     FpsCount& c = COUNT.slot();
-    const double now = interface_seconds();
+    const double now = fps_seconds();
     ++c.frames;
     if (now - c.updated >= 0.5) {
         c.shown = uint32_t(std::lround(double(c.frames) / (now - c.updated)));
@@ -182,12 +204,15 @@ void App::draw_fps() {
     }
     if (!show_fps) return;
     const float sk = chrome::strip_k();
-    const float size = std::round(14 * sk);
+    const float size = qm_font::native_size(qm_font::FACE.slot(), std::round(14 * sk));
     const std::string text = "FPS " + std::to_string(c.shown);
     const shell::Size sc = widgets::screen_size();
     const float right = float(sc.w) - 8 * sk - display::SAFE.right;
     const float w = widgets::measure(text, size).width;
-    widgets::text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + display::SAFE.top, size);
+    // Below the debug band while it shows.
+    float top = display::SAFE.top;
+    if (diag::debug_mode()) top = std::max(top, display::SAFE.top + (display::DP > 0 ? 30 * display::DP : 24 * chrome::k()));
+    chrome::shadow_text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + top, size);
 }
 
 void App::shutdown() {

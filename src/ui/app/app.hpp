@@ -24,6 +24,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/save/meta.hpp"
 #include "core/base/result.hpp"
+#include "core/i18n/lang.hpp"
 #include "ui/app/one_shot.hpp"
 #include "ui/app/tools.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
@@ -201,6 +202,9 @@ public:
     // The settings' show_fps and wide_row (absent: follow the install).
     bool show_fps = false;
     std::optional<bool> wide_row;
+    // The language and data prefix the contents are titled in.
+    i18n::Lang titled_lang = i18n::Lang::English;
+    std::optional<std::string> titled_prefix;
 
     // Creation: the settings, the content of the install when one is
     // already loaded, the key bindings, the main menu.
@@ -222,6 +226,10 @@ public:
     ScreenResult menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& flags);
     // Makes the result current with its side effects and writes the play log.
     void switch_to(ScreenResult result);
+    // The content the current screen shows: the custom battles' own, else the game's, else the built-in one.
+    std::shared_ptr<const rules::content::Content> screen_content() const;
+    // The language list's pick, and every content retitled once the language changed.
+    void follow_language();
     void draw_fps();
     uint8_t mood() const;
     void shutdown();
@@ -274,6 +282,8 @@ public:
     // "mod-switch" thread; its result replaces the art, the install's
     // content, the scenarios and the mod state together.
     void apply_mod(const std::optional<std::string>& choice, ModBuilt built);
+    // The installed and active mods as the hub's folder has them.
+    void read_mods();
     void refresh_mods();
     void choose_mod(const std::optional<std::string>& choice);
     void reload_hub_maps();

@@ -19,8 +19,6 @@
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/audio/settings_file.hpp"
-#include "ui/screens/game_import/game_import.hpp"
-#include "ui/screens/map_import/modal.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/app/bench_host.hpp"
@@ -61,7 +59,8 @@ void mod_switch_chore(App& app) {
     if (app.mod_switch || !app.next_mod) return;
     const std::optional<std::string> next = std::move(*app.next_mod);
     app.next_mod.reset();
-    app.choose_mod(next);
+    // A choice of what already plays starts no switch.
+    if (next != app.active_mod) app.choose_mod(next);
 }
 
 // The hub maps' repair report waits while the new-game screens show.
@@ -114,29 +113,31 @@ void App::start_hub_maps() {
 
 void App::frame() {
     BenchHost bench_host(*this);
-    if (bench::handle_escape(bench_host)) return;
-    // A frozen map no window showed last frame is let go.
+    // 1. A frozen map no window showed last frame is let go.
     if (shell::Shell* sh = shell::active()) map_freeze::begin_frame(sh->gpu());
-    mobile::refresh_safe_insets();
+    // 2.
     analytics::frame({screen_name(screen), dialogs.size(), game ? &*game : nullptr, &audio.settings,
                       audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});
+    // 3. Escape that cancelled the performance test ends the frame.
+    if (bench::handle_escape(bench_host)) return;
+    // 4.
+    mobile::refresh_safe_insets();
 
+    // 5. The chores, timed for the frame probe. 1: the saves move of an older release is offered from the title.
     frame_probe::Scoped poll(frame_probe::Stage::hub_poll);
-    // Chore 1: the saves move of an older release is offered from the title
-    // screen. Chore 2:
-    const std::optional<std::filesystem::path> install =
-        art && art->install() ? std::optional<std::filesystem::path>(art->install()->folder) : std::nullopt;
-    if (screen.is<screen::MainMenu>()) saves_move::offer_if_due(install.has_value());
+    const bool install = art && art->install();
+    if (screen.is<screen::MainMenu>()) saves_move::offer_if_due(install);
+    // 2.
     audio::flush_deferred();
     saves_move::tick();
     if (std::exchange(saves_move::FINISHED.slot(), false)) reload_hub_maps();
-    if (game_import::tick(install, install_content != nullptr)) reload_install();
-    if (auto names = map_import::tick(install, content.get()); names && !names->empty())
-        maps_written(names->front(), false);
-    // Chore 3: an install copied in while none is loaded. Chore 4: the
-    // unattended performance test's trigger file. Chore 5:
+    // 3. An install copied in while none is loaded, looked for only where
+    // adopting it changes nothing under the player.
+    if (!install_content && (screen.is<screen::MainMenu>() || screen.is<screen::ScenarioSelect>())) install_poll();
+    // 4. The unattended performance test's trigger file; the promotion syncs.
     bench_autorun::tick(bench_host, bench_host.seen());
-    install_poll();
+    ads::sync_tick();
+    // 5. Holiday files.
     holiday_start::files_tick(main_menu::season_due(audio.settings, holiday::today(), remote_config::holiday()),
                               install_content != nullptr);
     if (holiday::GENERATION.slot() != holiday_generation) {
@@ -144,13 +145,15 @@ void App::frame() {
         diag::log("holiday: the game or the look changed (generation " + std::to_string(holiday_generation) + ", on " +
                   (holiday::on() ? "true" : "false") + ")");
     }
+    // 6.
     mod_switch_chore(*this);
-    // Chore 7: the missing-mod offer of a save that failed to load.
+    // 7. The missing-mod offer of a save that failed to load.
     lacking_step();
+    // 8.
     hub_report_chore(*this);
-    ads::sync_tick();
     poll.stop();
 
+    // 6, 7.
     bench::before_frame(bench_host);
     const bool tool = screen.is<screen::Editor>();
     const bool before = std::exchange(qm_font::NATIVE_METRICS.slot(), !tool ? true : qm_font::NATIVE_METRICS.slot());

@@ -10,6 +10,7 @@
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/input/input.hpp"
@@ -46,21 +47,6 @@
 #include "ui/map/world_view/frame.hpp"
 
 namespace ui {
-
-namespace {
-
-// A language changed during the battle: the content's texts and the
-// fighters' names follow it (without an install the names stay).
-void follow_language(battle_view::BattleView& view, const qm_art::QmArt* art) {
-    const std::optional<std::string> now = language::data_prefix();
-    if (!view.texts_in) view.texts_in = now;
-    if (*view.texts_in == now) return;
-    view.texts_in = now;
-    if (const qm::install::QmInstall* install = art ? art->install() : nullptr)
-        view.retitle(std::make_shared<const rules::content::Content>(view.battle.content->retitled(*install, now)));
-}
-
-}  // namespace
 
 ScreenResult App::title_choice(uint8_t choice) {
     switch (choice) {
@@ -175,7 +161,6 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 9: {
         const std::shared_ptr<battle_view::BattleView> view = screen.get<screen::Battle>()->view;
         if (!view) return Screen(screen::MainMenu{});
-        follow_language(*view, art.get());
         ScreenResult r = view->frame(*game, assets, notice, dialogs);
         // The exit window's choice the battle leaves to the App.
         switch (std::exchange(view->way_out, saves::NO_CHOICE)) {
@@ -205,6 +190,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             widgets::BLOCKED.slot() = was;
         } else {
             main_menu::draw_backdrop(false);
+            // The import's window stands alone over the backdrop.
+            if (game_import::busy()) return std::nullopt;
         }
         const bool wide_default = install_content ? install_wide : true;
         if (!main_menu::options_window(audio.settings, wide_default, in_game)) {
@@ -238,7 +225,6 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         if (!view) return Screen(screen::CustomBattleSetup{});
         rules::custom::Session& session = custom_setup_made().session;
         std::pair<uint32_t, uint32_t> tally{session.won, session.lost};
-        follow_language(*view, art.get());
         const uint8_t answer = view->frame_custom(assets, tally);
         session.won = tally.first;
         session.lost = tally.second;
@@ -254,8 +240,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         const std::function<void()> under = [this, saving] { bar_still(uint8_t(saving ? 2 : 3)); };
         if (auto* save = screen.get<screen::Save>()) {
             if (!save->view) save->view = std::make_shared<saves::SaveView>(saves::SaveView::make(false));
-            const bool quick = game && !game->foe;
-            return saves::save_screen(*game, under, *save->view, quick, notice);
+            return saves::save_screen(*game, under, *save->view, flags.quiet, notice);
         }
         auto* load = screen.get<screen::Load>();
         if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
@@ -325,9 +310,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return Screen(screen::MainMenu{});
     }
     case 19:
-        return host_editor();
     case 20:
-        return host_studio();
+        // Hosted before the step (App::frame_content).
+        return std::nullopt;
     default:
         return screens::placeholder(name);
     }

@@ -1,16 +1,16 @@
 // The App's work for one frame, in a fixed order: later steps see what
-// earlier ones changed, and what is drawn later lies on top. Steps whose
-// modules have not arrived keep their place (and their trace mark) so the
-// order holds when they do.
+// earlier ones changed, and what is drawn later lies on top.
 #include <chrono>
 
 #include "core/diag/switches.hpp"
 #include "core/frame_probe/frame_probe.hpp"
+#include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
+#include "formats/qm/install/install.hpp"
 #include "ui/app/app.hpp"
+#include "ui/app/warm_up.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
-#include "ui/app/trace.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/app/bench_host.hpp"
@@ -18,6 +18,7 @@
 #include "ui/screens/bench_view/bench_view.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/display/fitting.hpp"
@@ -30,6 +31,7 @@
 #include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/language/language.hpp"
+#include "ui/kit/language/picker.hpp"
 #include "ui/screens/main_menu/look.hpp"
 #include "ui/kit/window_layout/window_layout.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -37,8 +39,10 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/push.hpp"
+#include "ui/map/game_bar/layout.hpp"
 #include "ui/map/minimap/ground.hpp"
 #include "ui/kit/pan/pan.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/screens/telemetry_view/telemetry_view.hpp"
 #include "ui/screens/update_view/update_view.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
@@ -54,20 +58,89 @@ namespace ui {
 
 namespace {
 
-using app::mark;
+using rules::content::Content;
 
 // Cue kinds the frame queues.
 constexpr uint8_t CUE_PANEL_DOWN = 1, CUE_CAST_SPELL = 4, CUE_BATTLE = 7, CUE_EVENT = 8;
 
 bool key_pressed(keymap::Action a) { return input::is_key_pressed(keymap::key_for(a)); }
 
+// The open popup over everything drawn before it; a tap beside it closes it
+// and is spent.
+void draw_open_popup() {
+    bool dismissed = false;
+    widgets::popup_frame(dismissed);
+    if (dismissed) {
+        widgets::close_popup();
+        widgets::CLAIMED.slot() = true;
+    }
+}
+
+bool text_focus() { return widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); }); }
+
+// A content in the language now in force: a copy of the built-in content
+// (a demo game's) becomes a copy of the rebuilt one, with its switches and
+// formation; an install's is retitled from the install; anything else stays.
+std::shared_ptr<const Content> in_language(const std::shared_ptr<const Content>& c, const Content& rebuilt,
+                                           const qm::install::QmInstall* install,
+                                           const std::optional<std::string>& prefix) {
+    if (!c) return c;
+    if (c->lineage == rebuilt.lineage) {
+        Content fresh = rebuilt.with_experimental(c->experimental).with_formation(c->formation);
+        return std::make_shared<const Content>(std::move(fresh));
+    }
+    if (install) return std::make_shared<const Content>(c->retitled(*install, prefix));
+    return c;
+}
+
+// The battle screens' fighters take their names from the retitled content.
+void retitle_battle(Screen& screen, const Content& rebuilt, const qm::install::QmInstall* install,
+                    const std::optional<std::string>& prefix) {
+    std::shared_ptr<battle_view::BattleView> view;
+    if (auto* b = screen.get<screen::Battle>()) view = b->view;
+    if (auto* b = screen.get<screen::CustomBattle>()) view = b->view;
+    if (!view) return;
+    auto now = in_language(view->battle.content, rebuilt, install, prefix);
+    if (now != view->battle.content) view->retitle(std::move(now));
+}
+
 }  // namespace
+
+std::shared_ptr<const Content> App::screen_content() const {
+    if (screen.is<screen::CustomBattleSetup>() || screen.is<screen::CustomBattle>()) return custom_content();
+    if (game) return game->content;
+    return content;
+}
+
+void App::follow_language() {
+    // The language list's pick, from the options or the scenario choice.
+    std::optional<int64_t> picked;
+    widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
+        if (p && p->first == widgets::field_id(language::LIST_ID)) picked = std::exchange(p, std::nullopt)->second;
+    });
+    if (picked && *picked >= 0) language::choose(size_t(*picked));
+    const i18n::Lang lang = i18n::lang();
+    const std::optional<std::string> prefix = language::data_prefix();
+    if (lang == titled_lang && prefix == titled_prefix) return;
+    titled_lang = lang;
+    titled_prefix = prefix;
+    // The same built-in content in the new language keeps its lineage, so
+    // whatever was made from it still counts as made from it.
+    Content rebuilt = Content::builtin();
+    rebuilt.lineage = content ? content->lineage : rebuilt.lineage;
+    const qm::install::QmInstall* install = art ? art->install() : nullptr;
+    if (install && install_content)
+        install_content = std::make_shared<const Content>(install_content->retitled(*install, prefix));
+    if (game && game->content != content) game->content = in_language(game->content, rebuilt, install, prefix);
+    retitle_battle(screen, rebuilt, install, prefix);
+    content = std::make_shared<const Content>(std::move(rebuilt));
+}
 
 void App::frame_content() {
     FrameFlags flags;
     const bool bench = bench::window_open();
 
-    mark(1);
+    // 1. Settings follow-up.
     display::follow_settings(audio.settings);
     map_scale::SETTING.slot() = audio.settings.map_render_scale;
     // The frozen map under windows is kept only while the settings look the same.
@@ -76,28 +149,28 @@ void App::frame_content() {
         look_noted = audio.settings;
     }
     main_menu::follow_look(audio.settings);
-    main_menu::apply_options(audio.settings);
-    if (game) main_menu::follow_settings(audio.settings, *game);
     wide_row = audio.settings.wide_row;
-    diag::set_debug(audio.settings.debug_mode);
     recording::follow(game ? &*game : nullptr, game_serial, audio.settings);
 
-    mark(2);
+    // 2. Minimap placement.
     if (minimap::follow(audio.settings.minimap_size, audio.settings.minimap_corner)) audio.save_now();
-    mark(3);  // the settings' key list: the record does not keep one yet
+    // 3. The settings' key list follows the bindings.
+    audio.settings.keys = keymap::settings_keys();
 
-    mark(4);
-    pan::begin_frame(!screen.is<screen::WorldMap>() || !dialogs.empty(), screen.index(), dialogs.size());
+    // 4. Input begins. The map pans only under a dialog; the editor never.
+    pan::begin_frame(!screen.is<screen::Editor>() && (!screen.is<screen::WorldMap>() || !dialogs.empty()),
+                     screen.index(), dialogs.size());
     input::begin_frame();
+    // Photo mode holds the game still: a press lets a slice stopped part-way end.
+    if (game && photo::active() && game->pause_pending() && input::any_press()) game->finish_pause();
     rest::tick();
     widgets::pointer();
 
-    mark(5);
+    // 5. Item pull. 6.
     item_pull::follow();
-    mark(6);
     chrome::BIGGEST.slot() = {};
 
-    mark(7);
+    // 7. Art warm-up.
     frame_probe::time(frame_probe::Stage::texture_warm, [&] {
         warm_debt_ms = app::warm_up(warm_debt_ms, [&](double budget) {
             double used = chrome::warm(budget);
@@ -106,19 +179,19 @@ void App::frame_content() {
         });
     });
 
-    mark(8);
+    // 8. The minimap, once a game.
     if (!game) minimap_built = false;
     if (game && !minimap_built && shell::active()) {
         minimap::prebuild(*game, art.get(), world_view::surface_color);
         minimap_built = true;
     }
-    mark(9);
+    // 9. Cursor requests.
     cursor::WANT.slot() = 0;
     cursor::SYSTEM.slot() = cursor::HIDDEN;
     cursor::TOOLKIT.slot() = false;
     widgets::track_held_key();
 
-    mark(10);
+    // 10. Display keys.
     if (display::hotkey_pressed()) {
         audio.settings.display = display::next_mode(audio.settings.display);
         display::notice(audio.settings.display);
@@ -130,56 +203,102 @@ void App::frame_content() {
         widgets::SWALLOWED.slot() = true;
     }
 
-    mark(11);  // language: the content is titled once per language (below, with the art)
-    mark(12);  // the art's content follows the screen (again at the end)
-    if (const auto& in_play = game ? game->content : content; in_play && assets.content != in_play)
-        assets.content = in_play;
-    mark(13);
+    // 11. Language. 12. The art's content follows the screen (again at the switch).
+    follow_language();
+    assets.content = screen_content();
+    // 13. A custom round ends when its screen is left.
     if (custom_setup && !screen.is<screen::CustomBattle>()) custom_setup->session.end_round();
-    mark(14);
+    // 14.
     offer_session();
 
-    mark(15);
+    // 15. Music: the opening a game asks for, the rotation, the won battle.
+    if (game && std::exchange(game->music_start, 0) != 0) {
+        track = 1;
+        track_until = clock::now() + double(game->music_wait.value_or(0)) / 1000.0;
+        won_battle_music = false;
+        audio.set_map_track("BkgMap2", 2);
+    }
+    if (const auto* b = screen.get<screen::Battle>(); b && b->view)
+        won_battle_music = b->view->battle.outcome() == rules::battle::Outcome::Victory;
     if (mood() == 5 && game && !won_battle_music && clock::now() >= track_until) rotate_music();
 
-    mark(16);
+    // 16. Screen-change cue.
     if (!last_screen_seen || *last_screen_seen != screen.index()) {
-        if (screen.is<screen::Building>()) audio::cue(CUE_CAST_SPELL);
-        else if (screen.is<screen::Battle>() || screen.is<screen::CustomBattle>()) audio::cue(CUE_BATTLE);
+        if (screen.is<screen::Building>()) {
+            const bool chord_place = game && game->location && *game->location < game->world.locations.size() &&
+                                     (game->world.locations[*game->location].kind == rules::world::LocationKind::Village ||
+                                      game->world.locations[*game->location].kind == rules::world::LocationKind::Shipyard);
+            if (chord_place) audio::cue(CUE_EVENT, uint8_t(game->event_chord()));
+            else audio::cue(CUE_CAST_SPELL);
+        } else if (screen.is<screen::Battle>() || screen.is<screen::CustomBattle>()) {
+            audio::cue(CUE_BATTLE);
+        }
         last_screen_seen = screen.index();
     }
 
-    mark(17);
-    if (!dialogs.empty() && !dialogs.front().announced) {
+    // 17. Dialog cue.
+    if (!dialogs.empty() && !dialogs.front().announced &&
+        !(screen.is<screen::WorldMap>() && map_view.holds_dialogs())) {
         dialog::Dialog& d = dialogs.front();
         if (!d.not_before || clock::now() >= *d.not_before) {
             d.announced = true;
-            audio::cue(d.event || d.chime ? CUE_EVENT : CUE_PANEL_DOWN);
+            if (d.kind == 1 || d.event || d.chime) audio::cue(CUE_EVENT, game ? uint8_t(game->event_chord()) : 0);
+            else audio::cue(CUE_PANEL_DOWN);
         }
     }
 
-    mark(18);
+    // 18.
     if (game) game->armies_snap();
 
-    mark(19);  // the Music key: the settings record keeps no music switch yet
+    // 19. The Music key.
+    const bool waiting = screen.is<screen::WorldMap>() && dialogs.empty() && game && game->wait_ticks > 0;
+    if (key_pressed(keymap::Action::Music) && keymap::LISTENING.slot() >= keymap::NONE && !key_help && !text_focus() &&
+        dialogs.empty() && !building_aside && !update_wanted && !waiting) {
+        audio.settings.music_muted = !audio.settings.music_muted;
+        audio.save_now();
+    }
 
-    mark(20);
+    // 20. Sound and options.
     audio.take_cloud_pulled();
     audio.frame(jukebox::Mood::of_app(mood()));
-    follow_row_setting();
-    battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
+    if (game) main_menu::follow_settings(audio.settings, *game);
     battle_view::ANIM_SPEED.slot() = main_menu::anim_speed(audio.settings);
+    battle_view::HIT_SHAKE.slot() = audio.settings.hit_shake;
+    main_menu::apply_options(audio.settings);
+    follow_row_setting();
+    update_view::tick(audio.settings.updates);
 
-    mark(21);  // the studio and the map editor are hosted by the screen step
+    // 21. The studio and the map editor are hosted here and end the frame;
+    // they set the screen themselves.
+    if (screen.is<screen::Studio>() || screen.is<screen::Editor>()) {
+        // The editor's lists open as popups: one holds the input under it and
+        // lies on top.
+        widgets::BLOCKED.slot() = widgets::popup_open();
+        ScreenResult hosted = screen.is<screen::Studio>() ? host_studio() : host_editor();
+        widgets::BLOCKED.slot() = false;
+        draw_open_popup();
+        if (hosted) screen = std::move(*hosted);
+        // The play log still names the screen, and the art follows it.
+        switch_to(std::nullopt);
+        return;
+    }
 
-    mark(22);
-    mark(23);
+    // 22. The update window waits for a calm screen.
+    {
+        const bool still = game && !game->foe && !game->step_playing();
+        const bool calm_screen = screen.is<screen::MainMenu>() || screen.is<screen::Options>() ||
+                                 screen.is<screen::Settings>() || (screen.is<screen::WorldMap>() && still);
+        const bool calm = calm_screen && dialogs.empty() && !key_help && !console.open && !building_aside &&
+                          !widgets::popup_open();
+        update_wanted = update_view::wanted(audio.settings.updates, calm);
+    }
+
+    // 23. Console.
     ScreenResult cheat_result;
     {
         const bool cheat_screen = (game && (screen.is<screen::WorldMap>() || screen.is<screen::Battle>())) ||
                                   screen.is<screen::CustomBattle>();
-        const bool focus = widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
-        const bool may = cheat_screen && dialogs.empty() && !key_help && !update_wanted && !focus &&
+        const bool may = cheat_screen && dialogs.empty() && !key_help && !update_wanted && !text_focus() &&
                          !widgets::popup_open();
         if (console.open) console.set_content(game ? game->content : custom_content());
         const console::InputResult in = console.input(may);
@@ -190,19 +309,52 @@ void App::frame_content() {
         }
         if (in.command) cheat_result = run_cheat(*in.command);
     }
-    mark(24);
-    update_view::tick(audio.settings.updates);
-    update_wanted = update_view::wanted(audio.settings.updates, screen.is<screen::MainMenu>() && dialogs.empty() &&
-                                                                    !key_help && !widgets::popup_open() && !bench);
-    mark(25);
+
+    // 24. Background imports.
+    const std::optional<std::filesystem::path> install_folder =
+        art && art->install() ? std::optional<std::filesystem::path>(art->install()->folder) : std::nullopt;
+    if (auto names = map_import::tick(install_folder, install_content.get()); names && !names->empty())
+        maps_written(names->front(), true);
+    diag::set_debug(audio.settings.debug_mode);
+    if (game_import::tick(install_folder, install_content != nullptr)) reload_install();
+
+    // 25. Widgets are blocked under anything modal.
     const bool telemetry_window = telemetry_view::showing();
     // The import and move windows keep the screen's input away.
     const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
     widgets::BLOCKED.slot() = !dialogs.empty() || story_window() || console_keys || key_help || building_aside || update_wanted ||
                               widgets::popup_open() || bench || telemetry_window || cloud_view::covering() ||
                               import_windows;
-    mark(26);
-    mark(27);
+
+    // 26. Outside taps, judged against the windows drawn last frame.
+    {
+        const std::vector<shell::Rect> windows = std::exchange(chrome::DRAWN_WINDOWS.slot(), {});
+        const bool held = input::HELD.slot();
+        const input::Point p = widgets::pointer();
+        if (!held && input::is_mouse_button_pressed(0)) {
+            outside_press = true;
+            outside_x = p.x, outside_y = p.y;
+        }
+        bool tap = false;
+        if (outside_press && !held && input::is_mouse_button_released(0)) {
+            outside_press = false;
+            const auto* load = screen.get<screen::Load>();
+            const bool window_screen = screen.is<screen::Army>() || screen.is<screen::Hero>() ||
+                                       screen.is<screen::SpellBook>() || screen.is<screen::Menu>() ||
+                                       screen.is<screen::Settings>() || screen.is<screen::Save>() ||
+                                       (load && !(load->view && load->view->from_menu));
+            const bool modal = !dialogs.empty() || notice || widgets::BLOCKED.slot() || widgets::popup_open() ||
+                               pending_load || load_error || key_help || update_wanted || console.open ||
+                               building_aside;
+            if (!modal && game && window_screen) {
+                const float slop = display::DP > 0 ? 12 * display::DP : 6;
+                tap = widgets::outside_tap(windows, game_bar::bar_rect(), {outside_x, outside_y}, p, slop);
+            }
+        }
+        widgets::OUTSIDE_TAP.slot() = tap;
+    }
+
+    // 27. Title-screen chores, then the mods the hub updated.
     if (screen.is<screen::MainMenu>()) {
         holiday_look_chore();
         english_maps_chore();
@@ -212,15 +364,15 @@ void App::frame_content() {
     }
     updated_mods_chore();
 
-    mark(28);
-    // The key flags are the frame's: an endless wait the screen ends now
-    // (its stop key shares F5 with the quick save) still holds the save back.
+    // 28. The screen step. The key flags are the frame's: an endless wait the
+    // screen ends now (its stop key shares F5 with the quick save) still holds
+    // the save back.
     const uint64_t endless_at_start = key_flags() & key_flags::ENDLESS;
+    flags.quiet = game && !game->foe && !(game->endless_wait && *game->endless_wait > 0) && dialogs.empty() &&
+                  !building_aside && !update_wanted && !bench;
     ScreenResult result = frame_probe::time(frame_probe::Stage::screen_body, [&] { return screen_step(flags); });
-    // A hovered effect badge's popup lies over the whole screen.
-    spell_badges::flush();
 
-    mark(29);
+    // 29. The new-game screens' requests.
     if (auto req = std::exchange(new_game::MOD_REQUEST.slot(), std::nullopt)) choose_mod(req->mod);
     if (auto cont = std::exchange(new_game::CONTINUE_REQUEST.slot(), std::nullopt)) {
         load(*cont);
@@ -232,17 +384,12 @@ void App::frame_content() {
         }
         return;
     }
+    // A hovered effect badge's popup lies over the whole screen.
+    spell_badges::flush();
     widgets::BLOCKED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
-    // This build only announces a release: nothing is installed to restart into.
-    if (update_wanted) (void)update_view::frame(false);
-    else if (telemetry_window && !bench) telemetry_view::modal();
-    if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), false);
-    game_import::modal();
-    saves_move::modal();
-    if (import_windows) widgets::SWALLOWED.slot() = true;
 
-    mark(30);
+    // 30. Answers, keys, overlays and game events.
     if (answer_requests(result, flags)) return;
     const uint8_t context = help_context(result ? *result : screen);
     const uint64_t kf = key_flags() | endless_at_start;
@@ -257,7 +404,8 @@ void App::frame_content() {
         }
         widgets::SWALLOWED.slot() = true;
     }
-    if (!key_help && !result && !widgets::SWALLOWED.slot() && !widgets::popup_open()) {
+    if (!key_help && !result && !widgets::SWALLOWED.slot() && !widgets::popup_open() &&
+        keymap::LISTENING.slot() >= keymap::NONE) {
         if (key_pressed(keymap::Action::Help) && hotkeys::allowed(context, hotkeys::HELP, kf, bench)) {
             key_help = key_help_fresh = true;
         } else if (key_pressed(keymap::Action::Language) && hotkeys::allowed(context, hotkeys::LANGUAGE, kf, bench)) {
@@ -277,19 +425,23 @@ void App::frame_content() {
     answer_dialogs(result);
     answer_story(result);
     after_dialogs(result);
-    cloud_view::modal();
     console.draw();
     display::draw_notice(clock::now());
     if (bench) {
         BenchHost host(*this);
         bench_view::modal(host);
     }
-    bool dismissed = false;
-    widgets::popup_frame(dismissed);
-    if (dismissed) {
-        widgets::close_popup();
-        widgets::CLAIMED.slot() = true;
-    }
+    draw_open_popup();
+    // The update window offers a restart only where leaving loses nothing.
+    if (update_wanted && !result &&
+        update_view::frame(screen.is<screen::MainMenu>() || screen.is<screen::Options>()))
+        quit = true;
+    if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), true);
+    game_import::modal();
+    saves_move::modal();
+    if (telemetry_window && !bench) telemetry_view::modal();
+    cloud_view::modal();
+    if (import_windows) widgets::SWALLOWED.slot() = true;
     battle_start(result);
     game_ends(result);
     frame_probe::time(frame_probe::Stage::autosave, [&] { noon_autosave(); });
@@ -297,8 +449,7 @@ void App::frame_content() {
         frame_probe::time(frame_probe::Stage::session,
                           [&] { keeper.tick(game ? &*game : nullptr, free_play(flags), clock::now()); });
 
-    mark(31);
-    // A load a screen asked for takes the place of the switch.
+    // 31. A load a screen asked for takes the place of the switch.
     if (std::optional<std::string> path = std::exchange(pending_load, std::nullopt)) {
         load(*path);
         return;

@@ -2,8 +2,13 @@
 #include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/app/app.hpp"
-#include "ui/screens/new_game/new_game.hpp"
+#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 
 namespace ui {
 
@@ -15,6 +20,12 @@ void App::open_editor() {
 }
 
 ScreenResult App::host_editor() {
+    // The editor is worked with the system's own pointer.
+    cursor::release();
+    const bool quiet = !bench::running() && !building_aside && dialogs.empty() && !update_wanted &&
+                       !widgets::FOCUS.with_borrow([](const auto& f) { return f.has_value(); }) &&
+                       !widgets::popup_open();
+    if (quiet && !editor_notice && input::is_key_pressed(keymap::key_for(keymap::Action::Language))) language::cycle();
     if (!editor) {
         open_editor();
         return std::nullopt;

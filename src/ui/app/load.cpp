@@ -18,7 +18,6 @@
 #include "services/hub/local_dir.hpp"
 #include "ui/kit/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
-#include "ui/app/trace.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -35,8 +34,6 @@
 namespace ui {
 
 namespace {
-
-using app::mark;
 
 // The install context of the save store: the install's folder and content,
 // only when both are there.
@@ -152,31 +149,23 @@ void App::load(const std::filesystem::path& path) {
         return;
     }
     rules::game::Game g = std::move(loaded.value());
-    mark(201);
     g.keep_run_mark(run_mark_of_same_map(g));
-    mark(202);
     g.take_old_keep_xp(audio.settings.keep_xp_on_promotion);
     main_menu::follow_settings(audio.settings, g);
-    mark(203);
     map_view.toasts.clear();
     notice.reset();
     load_error.reset();
     lacking.reset();
-    mark(204);
     world_view::LAST_CAM.slot() = world_view::LastCam();
     map_view.open_around_hero(g);
     items_view::GROUP.slot() = 0;
     items_view::SORT.slot() = 0;
-    mark(205);
     diag::play(g.clock.label(), play_game_line(g, "loaded"));
-    mark(206);
     install_content = saves::session_content(install_content, g);
-    mark(207);
     if (g.script && g.script->pending)
         story::show(g, rules::events::Question{*g.script->pending}, dialogs);
     else if (g.script && g.script->window)
         story::show(g, rules::events::Fired{*g.script->window, true}, dialogs);
-    mark(208);
     if (g.foe) {
         const bool retreat = g.can_retreat();
         rules::battle::Battle b = g.start_battle();
@@ -187,9 +176,7 @@ void App::load(const std::filesystem::path& path) {
     } else {
         screen = screen::WorldMap{};
     }
-    mark(209);
     analytics::save_loaded(path.string(), g, audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original");
-    mark(210);
     set_game(std::move(g));
 }
 

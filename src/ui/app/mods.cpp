@@ -4,6 +4,7 @@
 // on the main thread, so the screens always see one source.
 #include <system_error>
 
+#include "core/diag/init.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "services/hub/local_dir.hpp"
@@ -86,12 +87,16 @@ void App::apply_mod(const std::optional<std::string>& choice, ModBuilt built) {
     }
 }
 
-void App::refresh_mods() {
+void App::read_mods() {
     const auto hub = hub::local_dir();
     mods.clear();
     if (hub)
         for (auto& [id, title] : hub::mods::installed_mods(*hub)) mods.push_back({id, title.en, title.ru});
     active_mod = hub ? hub::mods::active_mod(*hub) : std::nullopt;
+}
+
+void App::refresh_mods() {
+    read_mods();
     record_played_mod();
     const bool was_running = holiday::MOD_RUNNING.slot();
     const std::optional<std::string> previous = holiday::PLAYED.slot();
@@ -167,22 +172,28 @@ void App::maps_written(const std::string& file_name, bool pick) {
 }
 
 void App::install_poll() {
-    if (art && art->install()) return;
     mobile::stage_from_env();
     mobile::unpack_tick();
     if (mobile::unpacking()) return;
     const double now = clock::now();
     const bool recheck = mobile::take_recheck();
     mobile::look_for_archives(recheck, now);
-    if (!recheck) {
-        if (now < mobile::NEXT_POLL.slot()) return;
+    bool look = recheck;
+    if (now >= mobile::NEXT_POLL.slot()) {
         mobile::NEXT_POLL.slot() = now + 5;
-        if (!mobile::install_listed()) return;
+        // The log file may have been taken away through the Files app meanwhile.
+        diag::reopen_log();
+        look = look || mobile::install_listed();
     }
+    if (!look) return;
     auto loaded = qm::install::QmInstall::from_env(hub::mods::folders());
-    if (loaded) adopt_started_install(std::move(*loaded));
-    // "Check again" answers even when nothing changed.
-    else if (recheck) display::post_notice(std::string(i18n::tr("Quelmarch is still not found.")));
+    if (!loaded) {
+        // "Check again" answers even when nothing changed.
+        if (recheck) display::post_notice(std::string(i18n::tr("Quelmarch is still not found.")));
+        return;
+    }
+    diag::reopen_log();
+    adopt_started_install(std::move(*loaded));
 }
 
 }  // namespace ui

@@ -2,7 +2,7 @@
 // order, and the play log's "SCREEN " and "MESSAGE " lines.
 #include "core/diag/log.hpp"
 #include "ui/app/app.hpp"
-#include "ui/app/trace.hpp"
+#include "ui/screens/evo_tree/model.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -10,8 +10,6 @@
 namespace ui {
 
 namespace {
-
-using app::mark;
 
 constexpr size_t WORLD_MAP = 6, BUILDING = 7, ARMY = 8, HERO = 10, LOAD = 15, CLASS_SELECT = 5;
 
@@ -23,7 +21,7 @@ bool over_map(size_t s) { return s >= HERO && s <= LOAD; }
 void App::switch_to(ScreenResult result) {
     if (result) {
         const size_t from = screen.index(), to = result->index();
-        mark(101);
+        // 1. Back to the tool a map was played from.
         const bool to_title = result->is<screen::MainMenu>() || result->is<screen::ScenarioSelect>();
         if (studio_package && to_title) {
             studio_package.reset();
@@ -41,35 +39,47 @@ void App::switch_to(ScreenResult result) {
             screen = screen::Editor{};
             return;
         }
-        mark(102);
+        // 2.
         if (to == LOAD) load_error.reset();
         if (to_title) dialogs.clear();
-        mark(103);  // the world map's camera fit is reset on entering it from elsewhere (the view keeps it)
-        mark(104);
-        const bool map_to_map = from == WORLD_MAP && to == WORLD_MAP;
-        if (!map_to_map) {
-            mark(105);
-            if (game && to == WORLD_MAP && (from == ARMY || from == BUILDING || over_map(from))) {
-                // The events the closing window raises are shown by the world map's handler when it arrives.
-                (void)game->window_closed();
-            }
-            mark(106);
+        // 3. The map fits its camera anew when entered from outside its own windows.
+        const bool from_map_window = from == WORLD_MAP || from == BUILDING || from == ARMY || over_map(from);
+        if (to == WORLD_MAP && !from_map_window) {
+            map_view.last_frame_ms.reset();
+            world_view::LAST_CAM.slot() = world_view::LastCam();
         }
-        mark(107);
+        // 4.
+        if (from == WORLD_MAP && to != WORLD_MAP) map_view.drag_state = world_view::DRAG_NONE;
+        const bool map_to_map = from == WORLD_MAP && to == WORLD_MAP;
+        if (map_to_map) evo_tree::close();
+        if (!map_to_map) {
+            // 5. The closing window's events are the game's events; a screen they ask for waits.
+            if (game && to == WORLD_MAP && (from == ARMY || from == BUILDING || over_map(from))) {
+                ScreenResult dropped;
+                take_events(game->window_closed(), dropped);
+            }
+            // 6.
+            if (to != ARMY) evo_tree::close();
+        }
+        // 7. The item in hand stays only between screens that both keep it.
         if (game && from != to && (from == ARMY || to == ARMY || from == HERO || to == HERO)) (void)game->drop_held();
-        mark(108);
+        // 8.
         if (game && to == ARMY && from != ARMY) game->army_window_opened();
-        mark(109);
-        // The sheet's timed records name units of this sheet only.
-        if (from == ARMY && to != ARMY) items_view::forget_unit_records();
-        if (to == WORLD_MAP) items_view::clear_pack_filter();
-        if (from == CLASS_SELECT) notice.reset();
-        mark(110);
+        // 9. A game started from the class choice opens around its hero.
+        if (from == CLASS_SELECT) {
+            notice.reset();
+            if (to == WORLD_MAP && game) map_view.open_around_hero(*game);
+        }
+        // 10. The sheet's filter and timed records name this sheet's units only.
         widgets::clear_focus();
-        mark(111);
+        if (from == ARMY && to != ARMY) {
+            items_view::clear_pack_filter();
+            items_view::forget_unit_records();
+        }
+        // 11.
         screen = std::move(*result);
     }
-    mark(112);
+    // 12. The play log.
     const std::string label = game ? game->clock.label() : std::string("menu");
     const std::string_view name = screen_name(screen);
     if (logged_screen != name) {
@@ -82,7 +92,8 @@ void App::switch_to(ScreenResult result) {
         if (notice) diag::play(label, "MESSAGE " + *notice);
         logged_message = notice;
     }
-    mark(113);  // the art's content follows the screen's (with the art holder's content slot)
+    // 13. The art's content follows the new screen.
+    assets.content = screen_content();
 }
 
 }  // namespace ui

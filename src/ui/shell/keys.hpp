@@ -63,8 +63,8 @@ enum class Key : uint16_t {
     LeftSuper = 0xFFEB,
     RightSuper = 0xFFEC,
     Delete = 0xFFFF,
-    // The phone's back button (no X symbol fits in 16 bits; 0xFF00 is free).
-    Back = 0xFF00,
+    // The phone's back button (no X symbol fits in 16 bits; 0xFF04 is free).
+    Back = 0xFF04,
 };
 
 // One past the largest code.

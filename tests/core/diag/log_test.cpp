@@ -131,9 +131,19 @@ TEST_F(LogFiles, APreviousLogInTheWayIsKeptUnderAnotherName) {
 TEST_F(LogFiles, TheLogLivesInTheDataFolderAndReopensWhenItAppears) {
     int code = in_child([&] {
         morvek_test::set_env("MORVEK_LOG", std::nullopt);
+        morvek_test::set_env("MORVEK_CRASH_TEST", std::nullopt);
         morvek_test::set_env("HOME", dir.c_str());
         auto path = diag::log_path();
         if (!path || *path != dir / "Documents" / "Morvek" / "morvek.log") return 1;
+        // A process that never opened its log (a test of the interface) keeps its output.
+        diag::reopen_log();
+        if (fs::exists(*path)) return 3;
+        // At start the data folder cannot be made (a file stands in its way)...
+        morvek_test::write_file(dir / "Documents", "in the way");
+        diag::init();
+        if (fs::exists(*path)) return 2;
+        // ...then it can, and the log opens in it.
+        fs::remove(dir / "Documents");
         diag::reopen_log();
         diag::log("x: after reopen");
         return 0;

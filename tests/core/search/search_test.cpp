@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/search/unicode.hpp"
+#include "support/skip.hpp"
 
 using search::ByteRange;
 using search::find;
@@ -15,7 +16,7 @@ using search::Match;
 using search::matches;
 
 TEST(Unicode, TablesMatchTheInstalledUnicodeData) {
-    if (!std::filesystem::exists("/usr/share/unicode/UnicodeData.txt")) GTEST_SKIP() << "unicode-data not installed";
+    if (!std::filesystem::exists("/usr/share/unicode/UnicodeData.txt")) MORVEK_SKIP_OR_FAIL("unicode-data not installed");
     std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR + "/scripts/gen-unicode.py --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }

@@ -14,6 +14,7 @@
 #include "support/toml_reference.hpp"
 #include "core/toml/document.hpp"
 #include "core/toml/number.hpp"
+#include "support/skip.hpp"
 
 namespace toml_doc {
 namespace {
@@ -157,7 +158,7 @@ TEST(TomlCorpus, NewerDocumentsReadTheirHandWrittenValues) {
 // The .json files are tomllib's own reading, and tomllib refuses every
 // invalid document too.
 TEST(TomlCorpus, TomllibAgreesWithTheCorpus) {
-    if (std::system("python3 -c 'import tomllib' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 with tomllib";
+    if (std::system("python3 -c 'import tomllib' >/dev/null 2>&1") != 0) MORVEK_SKIP_OR_FAIL("no python3 with tomllib");
     const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/core/toml/tomllib_check.py " +
                             CORPUS.string() + " >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -12,7 +12,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/app/trace.hpp"
+#include "ui/app/warm_up.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/display/display.hpp"
@@ -125,8 +125,8 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             } else if (i == 18) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::WorldMap>()) << "watching ends on the world map without a way back";
-            } else if (i == 19) {
-                EXPECT_FALSE(r) << "the map editor is made first, its warning over it";
+            } else if (i == 19 || i == 20) {
+                EXPECT_FALSE(r) << "the tools are hosted before the screen step";
             } else if (i == 22) {
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(r->is<ui::screen::CustomBattleSetup>()) << "a custom battle without its round shows the setup";
@@ -229,28 +229,28 @@ TEST(Dispatch, TitleChoicesAndMenuAnswers) {
     }
 }
 
-TEST(Switch, RunsItsStepsInOrderAndDropsTheItemInHandOnlyAroundTheArmyAndHero) {
-    App app = title_app();
-    app.set_game(demo());
-    app.screen = ui::screen::Army{};
-    ui::app::TRACE.slot().emplace();
-    app.switch_to(Screen(ui::screen::Hero{}));
-    std::vector<uint16_t> want;
-    for (uint16_t s = 101; s <= 113; ++s) want.push_back(s);
-    EXPECT_EQ(*ui::app::TRACE.slot(), want);
-    EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
-    EXPECT_EQ(app.logged_screen, "hero");
-
-    // A world map to itself skips the window-closing steps; no result runs only the log steps.
-    ui::app::TRACE.slot()->clear();
-    app.screen = ui::screen::WorldMap{};
-    app.switch_to(Screen(ui::screen::WorldMap{}));
-    app.switch_to(std::nullopt);
-    EXPECT_EQ(*ui::app::TRACE.slot(),
-              (std::vector<uint16_t>{101, 102, 103, 104, 107, 108, 109, 110, 111, 112, 113, 112, 113}));
-    EXPECT_EQ(app.logged_screen, "world map");
+TEST(Switch, DropsTheItemInHandOnlyAroundTheArmyAndHeroAndReturnsToTheEditor) {
+    struct Case {
+        Screen from, to;
+        bool dropped;
+    };
+    const Case cases[] = {{ui::screen::Army{}, ui::screen::Hero{}, true},
+                          {ui::screen::WorldMap{}, ui::screen::Army{}, true},
+                          {ui::screen::Army{}, ui::screen::Army{}, false},
+                          {ui::screen::WorldMap{}, ui::screen::Building{}, false}};
+    for (const Case& c : cases) {
+        App app = title_app();
+        app.set_game(demo());
+        app.game->held_item = app.game->content->items.front().global_index;
+        app.screen = c.from;
+        app.switch_to(c.to);
+        EXPECT_EQ(!app.game->held_item, c.dropped) << c.from.index() << " to " << c.to.index();
+        EXPECT_EQ(app.logged_screen, ui::screen_name(c.to));
+    }
 
     // The main menu from an editor test play returns to the editor.
+    App app = title_app();
+    app.set_game(demo());
     app.editor_test_play = true;
     app.notice = "Test play";
     app.switch_to(Screen(ui::screen::MainMenu{}));
@@ -258,19 +258,6 @@ TEST(Switch, RunsItsStepsInOrderAndDropsTheItemInHandOnlyAroundTheArmyAndHero) {
     EXPECT_FALSE(app.game);
     EXPECT_FALSE(app.editor_test_play);
     EXPECT_FALSE(app.notice);
-    ui::app::TRACE.slot().reset();
-}
-
-TEST(Frame, ContentRunsItsThirtyOneStepsInOrder) {
-    HeadlessShell shell;
-    App app = title_app();
-    ui::app::TRACE.slot().emplace();
-    frames(shell, 1, [&](int) { app.frame(); });
-    std::vector<uint16_t> want;
-    for (uint16_t s = 1; s <= 31; ++s) want.push_back(s);
-    want.insert(want.end(), {112, 113});
-    EXPECT_EQ(*ui::app::TRACE.slot(), want);
-    ui::app::TRACE.slot().reset();
 }
 
 TEST(Frame, AWarmUpDebtIsPaidFourMillisecondsAFrame) {

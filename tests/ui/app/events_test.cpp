@@ -21,22 +21,11 @@ namespace {
 
 using ui::App;
 using ui::Screen;
-using ui::shell::HeadlessShell;
 
 using ui::test::app_with_demo;
 using ui::test::builtin;
 
-void frames(App& app, int n, const std::function<void(int)>& before = {}) {
-    HeadlessShell shell;
-    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
-        for (int i = 0; i < n; ++i) {
-            if (before) before(i);
-            app.frame();
-            co_await ui::shell::next_frame();
-        }
-    };
-    ui::shell::drive(shell, task(shell));
-}
+void frames(App& app, int n, const std::function<void(int)>& before = {}) { ui::test::run_frames(app, n, {}, before); }
 
 // A battle of the demo's first army whose exit window left this choice,
 // with or without the save made at its start.

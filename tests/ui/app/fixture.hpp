@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "game/rules/save/writer.hpp"
@@ -12,6 +14,8 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/screens/start_game.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
 
 namespace ui::test {
 
@@ -57,6 +61,32 @@ inline App app_with_demo() {
     App app = quiet_app();
     app.set_game(screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
     return app;
+}
+
+// A 4 x 4 opaque PNG; false when it cannot be written.
+inline bool write_png(const std::filesystem::path& path) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = 4;
+    img.height = 4;
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> px(4 * 4 * 4, 200);
+    return png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr) != 0;
+}
+
+// n frames of the App on a fresh headless shell with the script's input;
+// `before` runs first in each frame.
+inline void run_frames(App& app, int n, shell::FrameScript script = {}, const std::function<void(int)>& before = {}) {
+    shell::HeadlessShell shell;
+    shell.set_script(std::move(script));
+    auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+        for (int i = 0; i < n; ++i) {
+            if (before) before(i);
+            app.frame();
+            co_await shell::next_frame();
+        }
+    };
+    shell::drive(shell, task(shell));
 }
 
 }  // namespace ui::test

@@ -14,7 +14,8 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/app/trace.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -93,7 +94,7 @@ TEST_F(Load, AFailedLoadKeepsTheGameScreenAndViewAndSaysWhyInEitherLanguage) {
     }
 }
 
-TEST_F(Load, ASuccessfulLoadRunsItsTenStepsInOrderAndOpensTheMap) {
+TEST_F(Load, ASuccessfulLoadForgetsTheOldGamesViewAndOpensTheMap) {
     App source = app_with_demo();
     source.game->gold = 777;
     const fs::path path = saved(*source.game, "kept");
@@ -101,10 +102,12 @@ TEST_F(Load, ASuccessfulLoadRunsItsTenStepsInOrderAndOpensTheMap) {
     app.notice = "old";
     app.load_error = "old";
     app.map_view.toasts.push_back({"old toast", 0});
-    ui::app::TRACE.slot() = std::vector<uint16_t>();
+    ui::world_view::LAST_CAM.slot() = {3.0f, ui::world_view::MapPoint{1, 2}};
+    ui::items_view::GROUP.slot() = 2;
     app.load(path);
-    const std::vector<uint16_t> trace = *std::exchange(ui::app::TRACE.slot(), std::nullopt);
-    EXPECT_EQ(trace, (std::vector<uint16_t>{201, 202, 203, 204, 205, 206, 207, 208, 209, 210}));
+    EXPECT_EQ(ui::world_view::LAST_CAM.slot().zoom, 1.0f) << "the camera fits the loaded map anew";
+    EXPECT_FALSE(ui::world_view::LAST_CAM.slot().free_centre);
+    EXPECT_EQ(ui::items_view::GROUP.slot(), 0);
     ASSERT_TRUE(app.game);
     EXPECT_EQ(app.game->gold, 777);
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());

@@ -315,6 +315,10 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     ASSERT_FALSE(app.load_error) << *app.load_error;
     ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
     ASSERT_FALSE(app.dialogs.empty()) << "the question open at saving time is asked again";
+    // The windows' chords draw from the game's generator as each shows, and
+    // when each shows depends on the map's timing: the walk below is laid
+    // out for the generator as the save left it, so it is put back after.
+    const rules::rng::Rng loaded_rng = app.game->rng;
     Player p(app);
     // Every window answered with Enter, as the keys answer them.
     int answered = 0;
@@ -326,6 +330,7 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     });
     ASSERT_TRUE(app.dialogs.empty());
     EXPECT_GE(answered, 1);
+    app.game->rng = loaded_rng;
     // To the village, then into the raiders: each walk is two taps.
     const auto& w = app.game->world;
     const size_t village = location_named(*app.game, "Hamlet");

@@ -107,8 +107,10 @@ TEST(ModSwitch, ChoicesMadeWhileOneBuildsApplyTheFirstThenTheNewest) {
     struct Case {
         std::vector<Choice> chosen, built;
     };
+    // A queued choice of the mod that the first switch made active starts none.
     for (const Case& c : {Case{{"A", "B"}, {"A", "B"}}, Case{{"A", "B", "C"}, {"A", "C"}},
-                          Case{{std::nullopt}, {std::nullopt}}}) {
+                          Case{{std::nullopt}, {std::nullopt}}, Case{{"A", "A"}, {"A"}}, Case{{"A", "B", "A"}, {"A"}},
+                          Case{{"A", std::nullopt}, {"A", std::nullopt}}}) {
         const auto [code, log] = in_hub([&](const fs::path&) {
             App app = ui::test::quiet_app();
             Builder b;
@@ -322,25 +324,43 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
     EXPECT_NE(log.find("hub: the played mod A is updated; it is loaded again"), std::string::npos) << log;
 }
 
-TEST(InstallPoll, AnInstallCopiedInWhileTheTitleShowsIsTakenWithinFiveSeconds) {
-    const auto [code, log] = in_hub([](const fs::path&) {
-        morvek_test::set_env("MORVEK_QM_DIR", std::nullopt);
-        App app = ui::test::quiet_app();
-        frames(3, [&](int) { app.frame(); });
-        if (app.art) return 2;
-        testtree::SyntheticInstall().write_to(fs::path(std::getenv("HOME")) / "Documents" / "Quelmarch" / "Game");
-        const double copied = ui::clock::now();
-        double taken = -1;
-        frames(2000, [&](int) {
-            if (taken >= 0) return;
-            app.frame();
-            if (app.art && app.art->install()) taken = ui::clock::now();
-            else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// An install copied in is taken within five seconds on the title and the
+// scenario choice; under a game in play it waits (it would change the game's
+// content under the player).
+TEST(InstallPoll, AnInstallCopiedInIsTakenWithinFiveSecondsOnlyOnTheTitleScreens) {
+    struct Case {
+        const char* where;
+        bool game;
+        ui::Screen screen;
+        bool taken;
+    };
+    const Case cases[] = {{"the title", false, ui::screen::MainMenu{}, true},
+                          {"the scenario choice", false, ui::screen::ScenarioSelect{}, true},
+                          {"the demo's world map", true, ui::screen::WorldMap{}, false},
+                          {"the title with the demo in play", true, ui::screen::MainMenu{}, true}};
+    for (const Case& c : cases) {
+        const auto [code, log] = in_hub([&](const fs::path&) {
+            morvek_test::set_env("MORVEK_QM_DIR", std::nullopt);
+            App app = c.game ? ui::test::app_with_demo() : ui::test::quiet_app();
+            app.screen = c.screen;
+            frames(3, [&](int) { app.frame(); });
+            if (app.art) return 2;
+            testtree::SyntheticInstall().write_to(fs::path(std::getenv("HOME")) / "Documents" / "Quelmarch" / "Game");
+            const double copied = ui::clock::now();
+            double taken = -1;
+            frames(400, [&](int) {
+                if (taken >= 0 || ui::clock::now() - copied > 6) return;
+                // The screen stays where the case puts it.
+                app.screen = c.screen;
+                app.frame();
+                if (app.art && app.art->install()) taken = ui::clock::now();
+                else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+            if ((taken >= 0) != c.taken) return 3;
+            return !c.taken || (taken - copied <= 5.5 && app.install_content) ? 0 : 4;
         });
-        if (taken < 0) return 3;
-        return taken - copied <= 5.5 && app.install_content ? 0 : 4;
-    });
-    EXPECT_EQ(code, 0) << log;
+        EXPECT_EQ(code, 0) << c.where << "\n" << log;
+    }
 }
 
 TEST(MapsWritten, AFailedListingKeepsTheOldMapsAndSaysWhy) {

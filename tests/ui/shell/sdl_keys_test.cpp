@@ -17,7 +17,7 @@ TEST(SdlKeys, MapIntoTheProgramsCodes) {
                           Case{SDLK_F1, uint16_t(Key::F1)}, Case{SDLK_F12, uint16_t(Key::F12)},
                           Case{SDLK_KP_0, uint16_t(Key::Kp0)}, Case{SDLK_KP_9, uint16_t(Key::Kp9)},
                           Case{SDLK_KP_ENTER, uint16_t(Key::KpEnter)}, Case{SDLK_LSHIFT, uint16_t(Key::LeftShift)},
-                          Case{SDLK_RGUI, uint16_t(Key::RightSuper)}, Case{SDLK_AC_BACK, uint16_t(Key::Back)},
+                          Case{SDLK_RGUI, uint16_t(Key::RightSuper)}, Case{SDLK_AC_BACK, 0xFF04},
                           Case{SDLK_DELETE, uint16_t(Key::Delete)}, Case{SDLK_VOLUMEUP, 0}})
         EXPECT_EQ(uint16_t(key_from_sdl(c.sym)), c.code) << c.sym;
     EXPECT_EQ(uint16_t(Key::F10), 0xFFC7);

@@ -1,5 +1,6 @@
 #include "game/rules/content/content.hpp"
 
+#include <atomic>
 #include <ostream>
 #include <sstream>
 
@@ -33,6 +34,10 @@ size_t TacticalCache::size() const {
 }
 
 Content::Content() : Content({}, {}, {}, qm::data::GlobalOptions{}, formation::Formation{true, 6}) {}
+uint64_t Content::next_lineage() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
 std::shared_ptr<const Content> Content::blank() {
     static const std::shared_ptr<const Content> empty = std::make_shared<const Content>();
     return empty;

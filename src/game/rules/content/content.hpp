@@ -69,6 +69,10 @@ public:
     std::unordered_map<uint32_t, size_t> item_index;
     TacticalCache tactical;
     formation::Formation formation;
+    // The build this content comes from: a copy (a game's, a retitled or a
+    // re-formed one) keeps it, a fresh build of tables gets a new one, so the
+    // interface can tell a game's content from another install's or mod's.
+    uint64_t lineage = next_lineage();
 
     // Empty tables, default options, formation {reserve row, 6 columns}.
     Content();
@@ -133,6 +137,9 @@ public:
 
     // Rebuilds both indexes from the tables (the last row with an id wins).
     void reindex();
+
+    // A lineage no content had before; any thread.
+    static uint64_t next_lineage();
 };
 
 // Replaces names and descriptions by the Russian ones the rows carry

@@ -294,7 +294,7 @@ Assets Assets::load_with(std::shared_ptr<qm_art::QmArt> art, std::shared_ptr<con
     Assets a;
     a.art = std::move(art);
     a.content = std::move(content);
-    a.pictures_for = a.content.get();
+    a.pictures_for = a.content ? a.content->lineage : 0;
     if (const auto folder = platform::env_text("MORVEK_ASSETS"); folder && !folder->empty() && a.content) {
         const fs::path dir = fs::weakly_canonical(fs::path(*folder));
         // Keys come from packages: only plain names, read inside the folder.

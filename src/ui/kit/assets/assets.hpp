@@ -33,8 +33,10 @@ class Assets {
 public:
     std::shared_ptr<qm_art::QmArt> art;  // absent: placeholders everywhere
     std::shared_ptr<const rules::content::Content> content;
-    // The content the own pictures were loaded for; they show only with it.
-    const rules::content::Content* pictures_for = nullptr;
+    // The lineage of the content the own pictures were loaded for: they show
+    // with it and every copy of it (a game's content), not with another
+    // install's or mod's (0: loaded for none).
+    uint64_t pictures_for = 0;
     std::unordered_map<uint32_t, chrome::Texture> unit_pictures;
     std::unordered_map<uint32_t, chrome::Texture> item_pictures;
 
@@ -53,7 +55,7 @@ public:
     void draw_unit(uint32_t unit, bool side, float cx, float cy, float size, float alpha = 1) const;
 
 private:
-    bool own_pictures() const { return content && content.get() == pictures_for; }
+    bool own_pictures() const { return content && pictures_for != 0 && content->lineage == pictures_for; }
 };
 
 Token token(const rules::content::Content& content, uint32_t unit);

@@ -84,6 +84,14 @@ void show_system() {
     if (shell::Shell* s = shell::active()) s->show_cursor(false);
 }
 
+void release() {
+    TOOLKIT.slot() = true;
+    uint8_t& applied = APPLIED.slot();
+    if (applied == TOOLKIT_OWNED) return;
+    applied = TOOLKIT_OWNED;
+    if (shell::Shell* s = shell::active()) s->show_cursor(true);
+}
+
 size_t animation_frame(double t, uint32_t period_ms, size_t frames) {
     if (period_ms == 0) return 0;
     const uint64_t m = uint64_t(std::floor(std::max(t, 0.0) * 1000)) / period_ms;

@@ -31,6 +31,9 @@ inline constinit local::Local<uint8_t> APPLIED{[] { return uint8_t(0); }};
 void reset_frame();
 void draw();
 void show_system();
+// The pointer is the system's own this frame (the map editor's): shown,
+// and left alone by draw.
+void release();
 
 // One picture of a cursor (a still one, or a frame of an animation).
 struct Picture {

@@ -78,6 +78,8 @@ struct Dialog {
     std::optional<PinnedTip> pinned_tip;
     size_t scroll = 0;
     std::optional<uint16_t> event;
+    // 1 for an event window of the map's script, 0 for every other window.
+    uint16_t kind = 0;
     // The location whose village offer the dialog puts.
     std::optional<uint64_t> offer_at;
     float section_scroll = 0;

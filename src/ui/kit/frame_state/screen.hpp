@@ -1,6 +1,6 @@
-// Stand-in for ui::frame_state: the SCREEN record is real as a slot; the application shell does not fill it yet, so readers ask the window shell.
-// The frame's logical screen size and display scale as the shell recorded
-// it; a width or height of 0 or less means not recorded.
+// The frame's logical screen size and display scale, written by the frame
+// loop at the start of every frame (and every frame while the install
+// loads); a width or height of 0 or less means not recorded (tests).
 #pragma once
 
 #include "core/local/local.hpp"

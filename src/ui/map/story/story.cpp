@@ -41,7 +41,7 @@ const qm::qmm::Event* event_of(const Game& g, uint16_t n) { return g.script ? g.
 dialog::Dialog* last_window_of(std::deque<dialog::Dialog>& dialogs, uint16_t event) {
     if (dialogs.empty()) return nullptr;
     dialog::Dialog& d = dialogs.back();
-    return d.event == event ? &d : nullptr;
+    return d.kind == 1 && d.event == event ? &d : nullptr;
 }
 
 std::optional<std::string> leader_caption(const Game& g, uint8_t army) {
@@ -91,6 +91,7 @@ std::optional<chrome::Texture> custom_picture(std::span<const uint8_t> data) {
 
 dialog::Dialog event_dialog(const Game& g, uint16_t event, bool question) {
     dialog::Dialog d = dialog::Dialog::create(event_title(g, event));
+    d.kind = 1;
     d.event = event;
     d.question = question;
     const qm::qmm::Event* e = event_of(g, event);
@@ -119,8 +120,9 @@ dialog::Dialog event_dialog(const Game& g, uint16_t event, bool question) {
     if (question) return d;
     for (uint8_t s : r.spells_learned)
         if (s != 0 && content.spell(s)) d.spells_learnt.push_back(s);
+    // Unit 0 is an empty slot, as the rules take it, even where the content has a unit 0.
     for (uint8_t u : r.units_add)
-        if (content.try_unit(u)) d.units_joined.push_back(u);
+        if (u != 0 && content.try_unit(u)) d.units_joined.push_back(u);
     const auto op = rules::events::op_code(*e);
     if (!(op && *op == 6))
         for (uint8_t i : r.artifacts_add)

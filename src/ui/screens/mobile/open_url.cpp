@@ -5,7 +5,6 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
-#include "core/platform/files_url.hpp"
 #include "core/platform/open_link.hpp"
 
 namespace ui::mobile {
@@ -56,18 +55,6 @@ bool open_url(std::string_view url) {
     }
     if (!hand_over(std::string(url))) {
         refused(url);
-        return false;
-    }
-    return true;
-}
-
-bool open_folder(std::string_view path) {
-    if (path.empty() || path.find('\0') != std::string_view::npos || path.size() > MAX_LINK) return false;
-    // The phone shows a folder through its Files-app link; the desktop's
-    // opener takes the folder itself.
-    diag::log("folder: " + platform::ios_files_url(path));
-    if (!hand_over(std::string(path))) {
-        refused(path);
         return false;
     }
     return true;

@@ -1,4 +1,4 @@
-// Opening a link or a folder on the device: the address is checked here,
+// Opening a link on the device: the address is checked here,
 // then handed to the opener (the desktop's "xdg-open"; tests put a recorder
 // in its place).
 #pragma once
@@ -21,8 +21,6 @@ void set_opener(Opener opener);
 // at most MAX_LINK long, is opened; anything else logs "could not open "
 // and the link. Whether it was opened.
 bool open_url(std::string_view url);
-// A folder of the device; a path with a zero byte opens nothing.
-bool open_folder(std::string_view path);
 
 // Whether the text is an absolute https address with a host.
 bool https_with_host(std::string_view url);

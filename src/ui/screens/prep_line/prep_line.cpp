@@ -2,17 +2,30 @@
 
 #include <algorithm>
 
+#include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/locate.hpp"
 #include "formats/qm/stored/convert.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/qm_font/face.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 
 namespace ui::prep_line {
+
+Start start(const qm::install::ModFolders& mods) {
+    if (qm::install::begin_load(mods))
+        if (auto thread = qm::install::spawn_load(mods)) return {std::move(*thread), nullptr};
+    auto loaded = qm::install::QmInstall::from_env(mods);
+    if (!loaded) {
+        diag::log("Quelmarch install not usable, using placeholders: " + loaded.error().text());
+        return {};
+    }
+    return {std::nullopt, std::make_shared<qm_art::QmArt>(qm_art::QmArt::load(std::move(*loaded)))};
+}
 
 float fraction(std::optional<std::pair<uint64_t, uint64_t>> progress) {
     if (!progress || progress->second == 0) return 0;

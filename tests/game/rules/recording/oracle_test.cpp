@@ -8,6 +8,7 @@
 #include "game/rules/recording/samples.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
+#include "support/skip.hpp"
 
 using namespace rules::recording;
 
@@ -97,7 +98,7 @@ bool have_python() { return std::system("python3 -c 'import json' >/dev/null 2>&
 }  // namespace
 
 TEST(RecordingOracle, BlocksDecodeAlike) {
-    if (!have_python()) GTEST_SKIP() << "python3 is missing";
+    if (!have_python()) MORVEK_SKIP_OR_FAIL("python3 is missing");
     morvek_test::TempDir dir;
     const auto entries = morvek_test::every_entry();
     morvek_test::write_file(dir.path() / "block", stream::encode(entries));
@@ -109,7 +110,7 @@ TEST(RecordingOracle, BlocksDecodeAlike) {
 }
 
 TEST(RecordingOracle, FilesReadAlike) {
-    if (!have_python()) GTEST_SKIP() << "python3 is missing";
+    if (!have_python()) MORVEK_SKIP_OR_FAIL("python3 is missing");
     morvek_test::TempDir dir;
     header::ReplayHeader h;
     h.morvek = "1.7.1";

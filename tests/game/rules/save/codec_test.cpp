@@ -7,6 +7,7 @@
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/load.hpp"
 #include "support/temp_dir.hpp"
+#include "support/skip.hpp"
 
 namespace rules::save {
 namespace {
@@ -126,7 +127,7 @@ TEST(SaveCodec, CampaignAndPlayedMod) {
 
 // An independent reader: Python's own bz2, json and base64.
 TEST(SaveCodec, PythonReadsEveryFileWeWrite) {
-    if (std::system("python3 -c 'import bz2, json, base64' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+    if (std::system("python3 -c 'import bz2, json, base64' >/dev/null 2>&1") != 0) MORVEK_SKIP_OR_FAIL("no python3");
     morvek_test::TempDir dir;
     game::Game g = map_file_game();
     std::get<MapRef>(*g.origin).hash = fnv1a(map_file_bytes());

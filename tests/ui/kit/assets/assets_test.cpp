@@ -84,7 +84,7 @@ struct Drawn : ::testing::Test, morvek_test::ArtScreen {
         open();
         shell.begin_frame();
         assets.content = content();
-        assets.pictures_for = assets.content.get();
+        assets.pictures_for = assets.content->lineage;
     }
     void TearDown() override { close(); }
     shell::RecordingGpu& gpu() {
@@ -272,14 +272,46 @@ TEST_F(Drawn, OwnPicturesOnlyForTheirContentAndOnlyFromPlainKeys) {
     const auto& q = gpu().quads();
     EXPECT_EQ(q.back().rect, (Rect{10, 10, 80, 80})) << "at 80% inside the gradient";
     EXPECT_EQ(q.back().texture, assets.unit_pictures.at(3).id);
-    // After a mod switch the content is another one: the token again.
-    assets.content = std::make_shared<const rules::content::Content>(*c);
-    shell.recording().clear_records();
-    assets.draw_portrait(3, false, {0, 0, 100, 100});
-    for (const auto& quad : gpu().quads()) EXPECT_NE(quad.texture, assets.unit_pictures.at(3).id);
 
     for (const char* key : {"3", "a_b-c.d", "Ab9"}) EXPECT_TRUE(usable_key(key)) << key;
     for (const char* key : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a b", "ключ"}) EXPECT_FALSE(usable_key(key)) << key;
+}
+
+// As play has them: pictures loaded for the built-in content, a game built
+// from it (a copy with its rule switches), and a mod's content built afresh.
+TEST_F(Drawn, OwnPicturesFollowAGameBuiltFromTheirContentButNotAnotherBuild) {
+    morvek_test::TempDir tmp{"own-art-play"};
+    const auto builtin = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    ASSERT_FALSE(builtin->units.empty());
+    const uint32_t unit = builtin->units.front().global_index;
+    write_png(tmp / (builtin->unit_key(unit) + ".png"), 4, 4);
+    {
+        morvek_test::EnvVar dir{"MORVEK_ASSETS", tmp.path().string()};
+        assets = Assets::load_with(nullptr, builtin);
+    }
+    ASSERT_EQ(assets.unit_pictures.count(unit), 1u) << builtin->unit_key(unit);
+    const shell::TextureId own = assets.unit_pictures.at(unit).id;
+    const auto drawn = [&](std::shared_ptr<const rules::content::Content> c) {
+        assets.content = std::move(c);
+        shell.recording().clear_records();
+        assets.draw_portrait(unit, false, {0, 0, 100, 100});
+        for (const auto& quad : gpu().quads())
+            if (quad.texture == own) return true;
+        return false;
+    };
+    rules::content::ExperimentalRules switched;
+    switched.set_fixes(true);
+    const struct {
+        const char* what;
+        std::shared_ptr<const rules::content::Content> content;
+        bool own;
+    } cases[] = {
+        {"the content they were loaded for", builtin, true},
+        {"a game's copy with its rule switches", std::make_shared<const rules::content::Content>(builtin->with_experimental(switched)), true},
+        {"a copy with another formation", std::make_shared<const rules::content::Content>(builtin->with_formation({false, 4})), true},
+        {"a mod's content, built afresh", std::make_shared<const rules::content::Content>(rules::content::Content::builtin()), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(drawn(c.content), c.own) << c.what;
 }
 
 TEST_F(Drawn, APictureLargerThanTheGpuTakesIsNotLoaded) {

@@ -96,6 +96,32 @@ TEST_F(Story, EachOutcomeQueuesAmendsOrDoesNothing) {
     EXPECT_TRUE(q.back().question);
     show(game, QuestAdded{2}, q);
     EXPECT_FALSE(q.back().note) << "no notice on a question";
+    // A report that carries the same event number is no event window: nothing lands on it.
+    dialog::Dialog report = dialog::Dialog::create("Report");
+    report.event = 2;
+    q.push_back(report);
+    show(game, ItemsLost{2, {5}}, q);
+    show(game, UnitsLost{2, {1}}, q);
+    EXPECT_TRUE(q.back().items_lost.empty());
+    EXPECT_TRUE(q.back().units_departed.empty());
+    EXPECT_EQ(q[0].kind, 1);
+    EXPECT_EQ(q[1].kind, 1);
+}
+
+TEST_F(Story, AGivenUnitZeroIsAnEmptySlotEvenWhereTheContentHasOne) {
+    rules::content::Content c = *game.content;
+    qm::data::UnitDef zero = c.units.front();
+    zero.global_index = 0;
+    c.units.push_back(zero);
+    c.reindex();
+    ASSERT_TRUE(c.try_unit(0));
+    uint32_t known = 0;
+    for (const qm::data::UnitDef& u : c.units)
+        if (u.global_index > 0 && u.global_index < 256) known = u.global_index;
+    ASSERT_NE(known, 0u) << "a unit an event can give";
+    game.content = std::make_shared<const rules::content::Content>(std::move(c));
+    game.script->events[0].results.units_add = {0, uint8_t(known), 0, 0};
+    EXPECT_EQ(event_dialog(game, 1, false).units_joined, (std::vector<uint32_t>{known}));
 }
 
 TEST_F(Story, TheInterpretersGuardsBecomeLogLines) {

@@ -215,15 +215,15 @@ TEST(OpenLink, OnlyAPlainHttpsLinkReachesTheOpenerAsOneArgument) {
         for (const std::string& l : {std::string("https://example.org/a b"), std::string("ftp://example.org/x"),
                                      with_nul, long_link, std::string("https://example.org/x;rm'-rf")})
             (void)mobile::open_url(l);
-        if (mobile::open_folder(std::string("/a\0b", 4))) return 2;
-        (void)mobile::open_folder("/home/me/Documents");
-        return opened == std::vector<std::string>{"https://example.org/x;rm'-rf", "/home/me/Documents"} ? 0 : 3;
+        return opened == std::vector<std::string>{"https://example.org/x;rm'-rf"} ? 0 : 3;
     });
     const std::string text = morvek_test::read_file(log);
     EXPECT_EQ(code, 0) << text;
     for (const char* line : {"could not open \"ftp://example.org/x\"", "could not open \"https://example.org/a b\"",
                              "could not open \"https://example.org/a\\u{0}b\"", "(4096 bytes)"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // Only refusals are logged: the link that opened leaves no line.
+    EXPECT_EQ(text.find("x;rm"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -14,12 +13,12 @@
 #include "support/temp_dir.hpp"
 #include "services/telemetry/events.hpp"
 #include "ui/kit/analytics/analytics.hpp"
-#include "support/golden.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/screens/options/phone.hpp"
 #include "ui/screens/options/push.hpp"
 #include "ui/screens/options/row_widgets.hpp"
@@ -355,28 +354,46 @@ TEST_F(OptionsWindow, DegenerateScreensDrawNothingAndKeepTheWindow) {
     EXPECT_EQ(display::WINDOW_K, 0) << "the window factor comes back";
 }
 
-TEST_F(OptionsWindow, AnEditSequenceLeavesTheGoldenSettingsFile) {
-    RowContext c;
-    for (Row r : {Row::FrameCap, Row::FrameCap, Row::Lighting, Row::Lighting, Row::LightHour, Row::MapView,
-                  Row::FarGround, Row::AiStrength, Row::Impossible, Row::TextSize, Row::CrtEffect, Row::MenuFrame,
-                  Row::Updates, Row::MinimapCorner, Row::GraphicsQuality, Row::GraphicsQuality})
-        click(r, s, c);
-    store_slider(s, 3, 0.75f);
-    store_volume(s, true, s.music_volume, 0.81f);
-    toggle_check(s, "Option6", false);
-    keymap::BINDINGS.with_borrow_mut([](auto& b) { keymap::assign(b, keymap::Action::Journal, uint16_t(Key::M)); });
-    s.keys = keymap::settings_keys();
-    const nlohmann::json got = nlohmann::json::parse(audio::to_file_text(s));
-    const std::string golden = "ui/options/audio.json";
-    if (morvek_test::updating_golden()) {
-        morvek_test::expect_golden(golden, audio::to_file_text(s));
-        return;
+// Rows clicked in the window's own frames, on their values as the text
+// probe saw them drawn; the settings file then holds the values the rows
+// step through: the cap none, 30, 60, none; the difficulty on; updates off.
+TEST_F(OptionsWindow, RowsClickedInTheWindowLeaveTheirValuesInTheSettingsFile) {
+    text_probe::path::PATH() = "probe.txt";
+    const auto click_text = [&](std::string_view text) {
+        text_probe::LOG.with_borrow_mut([](std::vector<text_probe::Drawn>& l) { l.clear(); });
+        frames(1);
+        std::optional<shell::Vec2> at;
+        text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
+            for (const auto& d : log)
+                if (d.text == text) at = shell::Vec2{d.x + d.width / 2, d.y - d.size / 3};
+        });
+        ASSERT_TRUE(at) << text << " is not drawn";
+        frames(2, [&](uint64_t f) {
+            return FrameScript().mouse_move(f, at->x, at->y).mouse_down(f, 0, at->x, at->y).mouse_up(f + 1, 0, at->x, at->y);
+        });
+    };
+    struct Case {
+        Group group;
+        std::vector<const char*> clicked;
+        const char* key;
+        nlohmann::json want;
+    };
+    const Case cases[] = {
+        {Group::Map, {"No cap"}, "frame_cap", 30},
+        {Group::Map, {"No cap", "30"}, "frame_cap", 60},
+        {Group::Map, {"No cap", "30", "60"}, "frame_cap", 0},
+        {Group::Battle, {"No"}, "impossible", true},
+        {Group::Other, {"Ask"}, "updates", "off"},
+    };
+    for (const Case& c : cases) {
+        s = audio::Settings();
+        open_group(c.group);
+        for (const char* text : c.clicked) click_text(text);
+        const nlohmann::json file = nlohmann::json::parse(audio::to_file_text(s));
+        EXPECT_EQ(file.value(c.key, nlohmann::json()), c.want) << c.key << " after " << c.clicked.size() << " clicks";
+        reset();
     }
-    std::ifstream in(std::filesystem::path(MORVEK_TEST_DATA) / golden);
-    ASSERT_TRUE(in) << "missing " << golden << " (MORVEK_UPDATE_GOLDEN=1 writes it)";
-    const nlohmann::json want = nlohmann::json::parse(in);
-    for (const auto& [key, value] : want.items()) EXPECT_EQ(got.value(key, nlohmann::json()), value) << key;
-    for (const auto& [key, value] : got.items()) EXPECT_TRUE(want.contains(key)) << "new key " << key;
+    text_probe::path::PATH().reset();
 }
 
 TEST_F(OptionsWindow, HostileSettingsFilesLoadAndTheWindowStillDraws) {

@@ -361,10 +361,14 @@ void frame(Viewer& v) {
         // 11.
         const bool has_map = v.built_package && !v.built_package->maps.empty();
         const std::string_view text = no_map_message(v.install_present, v.built_package != nullptr, v.build_failed, has_map);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(16, FLT_MAX, 0, text.data(), text.data() + text.size());
-        list->AddText(ImGui::GetFont(), 16, ImVec2(at.x + (width - size.x) / 2, at.y + (height - size.y) / 2),
-                      IM_COL32(176, 176, 176, 255), text.data(), text.data() + text.size());
+        // A label, so the words are the page's own text; centred on the canvas.
+        const ImVec2 after = ImGui::GetCursorScreenPos();
+        ImGui::PushFont(theme::font_at(16));
+        const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+        ImGui::SetCursorScreenPos(ImVec2(at.x + std::max((width - size.x) / 2, 0.0f), at.y + (height - size.y) / 2));
+        gui_host::label_colored(text, theme::rgb(176, 176, 176));
+        ImGui::PopFont();
+        ImGui::SetCursorScreenPos(after);
         c.hover_inside = false;
         c.hover_status.reset();
     }

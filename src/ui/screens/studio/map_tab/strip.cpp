@@ -122,6 +122,7 @@ void selection_group(Viewer& v, std::optional<std::string>& command) {
 void tool_strip(Viewer& v, std::optional<std::string>& command) {
     Canvas& c = v.canvas;
     // The map chooser.
+    ImGui::AlignTextToFramePadding();
     gui_host::label(i18n::tr("Map"));
     if (!v.built_package) {
         weak(i18n::tr("The package could not be read: see Output."));

@@ -26,10 +26,15 @@ using Combine = studio::select::Combine;
 
 const std::array<float, 4> RECT{0, 0, 1600, 1100};
 
+std::filesystem::path prepared(Package& p, const std::function<void(Package&)>& before) {
+    if (before) before(p);
+    return p.path();
+}
+
 struct Board {
     Package p;
-    Studio t{p.path()};
-    Board() {
+    Studio t;
+    explicit Board(const std::function<void(Package&)>& before = {}) : t(prepared(p, before)) {
         t.settle();
         t.s.log.clear();
         t.s.canvas.pixels_per_point = 1;
@@ -382,6 +387,62 @@ TEST(StudioCanvasInput, AHillMustFitItsOwnSquare) {
     }
     EXPECT_FALSE(map_tab::hill_fits({0, 0}, 3, 40, 40));
     EXPECT_TRUE(map_tab::hill_fits({1, 1}, 3, 3, 3));
+}
+
+TEST(StudioCanvasInput, AStoryPickWritesTheCellOrAreaIntoItsRow) {
+    const char* TRIGGERS =
+        "[[trigger]]\n"
+        "id = \"watch\"\n"
+        "when = { event = \"hero_enters\", area = [9, 9, 1, 1] }\n"
+        "if = [{ hero_at = [9, 9] }]\n"
+        "then = [{ message = \"hello\" }, { teleport = [9, 9, 1, 1] }]\n";
+    Board b([&](Package& p) {
+        std::filesystem::create_directories(p.path() / "triggers");
+        p.write("triggers/picks.toml", TRIGGERS);
+    });
+    const std::string file = "triggers/picks.toml";
+    using Section = studio::story::Section;
+    auto request = [&](Section section, std::optional<size_t> row, std::string key, bool area) {
+        b.t.s.pick_request = ui::studio::story_forms::PickRequest{section, row, std::move(key), area, "watch", file};
+    };
+    auto text = [&] { return b.t.s.workspace.text_of(file).value(); };
+    // A press left of the map: both corners are kept inside it.
+    request(Section::When, std::nullopt, "area", true);
+    b.drag({-3, 0}, {1, 0});
+    EXPECT_FALSE(b.t.s.pick_request);
+    EXPECT_NE(text().find("area = [0, 0, 2, 1]"), std::string::npos) << text();
+    // A cell for an `if` row; a plain click on an area pick is 1 by 1.
+    request(Section::If, 0, "hero_at", false);
+    b.frame(b.click({4, 5}));
+    EXPECT_NE(text().find("hero_at = [4, 5]"), std::string::npos) << text();
+    request(Section::Then, 1, "teleport", true);
+    b.frame(b.click({6, 7}));
+    EXPECT_NE(text().find("teleport = [6, 7, 1, 1]"), std::string::npos) << text();
+    EXPECT_NE(text().find("message = \"hello\""), std::string::npos) << "the other row kept\n" << text();
+    // While a pick waits, no tool acts.
+    b.c().set_tool(map_tab::FILL);
+    request(Section::Then, 5, "teleport", false);
+    const Results r = b.frame(b.click({6, 7}));
+    EXPECT_FALSE(r.act);
+    EXPECT_EQ(b.t.s.log.back(), "The pick lost its row.");
+    EXPECT_EQ(b.t.s.workspace.history.undo.size(), 3u);
+}
+
+TEST(StudioCanvasInput, APlacedBuildingIsSelectedAndAnnounced) {
+    Board b;
+    b.c().set_tool(map_tab::BUILDING);
+    const Results r = b.frame(b.click({30, 30}));
+    ASSERT_TRUE(r.place);
+    ui::studio::Viewer v = ui::studio::Viewer::lend(b.t.s);
+    map_tab::place_at(v, *r.place);
+    EXPECT_EQ(b.t.s.log.back(), "Added building village_1 at (30, 30)");
+    EXPECT_EQ(b.t.s.selection, (studio::map::Selection{studio::map::Selection::Building{"village_1"}}));
+    EXPECT_NE(b.text().find("id = \"village_1\""), std::string::npos);
+    // A hidden layer takes nothing.
+    b.c().layer_sets["coast"].toggle_locked("buildings");
+    ui::studio::Viewer again = ui::studio::Viewer::lend(b.t.s);
+    map_tab::place_at(again, {31, 30});
+    EXPECT_EQ(b.t.s.log.back(), "The layer is hidden or locked: nothing is placed");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "authoring/studio/geometry/geometry.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/map_tab/input.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -443,6 +444,68 @@ TEST(StudioCanvasInput, APlacedBuildingIsSelectedAndAnnounced) {
     ui::studio::Viewer again = ui::studio::Viewer::lend(b.t.s);
     map_tab::place_at(again, {31, 30});
     EXPECT_EQ(b.t.s.log.back(), "The layer is hidden or locked: nothing is placed");
+}
+
+TEST(StudioMapFrame, TheBurnQuestionAndTheStagingShapes) {
+    {
+        Board b;
+        const std::string before = b.text();
+        b.c().burn_open = true;
+        ui::studio::Viewer v = ui::studio::Viewer::lend(b.t.s);
+        map_tab::answer_burn(v, false);
+        EXPECT_FALSE(b.c().burn_open);
+        EXPECT_EQ(b.text(), before);
+        EXPECT_TRUE(b.t.s.workspace.history.undo.empty());
+        b.c().burn_open = true;
+        map_tab::answer_burn(v, true);
+        EXPECT_FALSE(b.c().burn_open);
+        ASSERT_EQ(b.t.s.workspace.history.undo.size(), 1u) << "burnt in the same call";
+        EXPECT_EQ(b.painted(30, 20), 13);
+    }
+    struct Case {
+        const char* shape;
+        uint8_t tool;
+        size_t cells;  // selected
+    };
+    // The coast is 50 wide: the middle is (25, h / 2), the rectangle 19 by 13.
+    const Case cases[] = {
+        {"rect", map_tab::MARQUEE, 19 * 13},
+        {"paint", map_tab::BRUSH, 19 * 13},
+        {"float", map_tab::MARQUEE, 19 * 13},
+        {"lasso", map_tab::LASSO, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Board b;
+        b.c().selection_request = c.shape;
+        ui::studio::Viewer v = ui::studio::Viewer::lend(b.t.s);
+        map_tab::stage(v);
+        EXPECT_FALSE(b.c().selection_request);
+        EXPECT_EQ(b.c().tool, c.tool);
+        ASSERT_TRUE(b.c().selection);
+        if (c.cells) EXPECT_EQ(b.c().selection->count(), c.cells);
+        else EXPECT_GT(b.c().selection->count(), 300u);
+        const auto h = b.t.s.map_view.current()->compiled.scenario.header.height;
+        if (std::string(c.shape) == "paint") {
+            EXPECT_EQ(b.painted(25, h / 2), 14);
+            EXPECT_NE(b.painted(25 - 14, h / 2 - 3), 14) << "kept inside the rectangle";
+        }
+        if (std::string(c.shape) == "float") {
+            EXPECT_TRUE(b.c().paste_armed && b.c().clip);
+            EXPECT_EQ(b.c().cursor_override, (Cell{25 + 14, int64_t(h / 2) + 2}));
+        }
+    }
+    Board wand;
+    wand.c().selection_request = "wand";
+    wand.c().cursor_override = Cell{30, 20};
+    ui::studio::Viewer v = ui::studio::Viewer::lend(wand.t.s);
+    map_tab::stage(v);
+    EXPECT_EQ(wand.c().tool, map_tab::WAND);
+    ASSERT_TRUE(wand.c().selection);
+    EXPECT_TRUE(wand.c().selection->get(30, 20));
+    wand.c().selection_request = "circle";
+    map_tab::stage(v);
+    EXPECT_EQ(wand.t.s.log.back(), "no selection \"circle\": rect, lasso, wand, paint or float");
 }
 
 }  // namespace

@@ -140,8 +140,7 @@ void click_to_move(Ctx& x) {
     if (!x.in.clicked || !x.hover_inside() || !file) return;
     if (c.gesture != Canvas::Gesture::Dragging) {
         // Picked as the Select tool picks: hidden and locked layers keep theirs.
-        const auto stack = stack_at(x.built.compiled, *file, x.hover->first, x.hover->second);
-        const auto object = x.layers.first_pickable(stack);
+        const auto object = pick_any(x.built.compiled, *file, x.layers, x.hover->first, x.hover->second);
         if (!object) return;
         const auto cell = ::studio::map::cell_of(*file, *object);
         if (!cell) return;

@@ -161,9 +161,8 @@ void Viewer::output() {
     ImGui::EndChild();
 }
 
-// Stand-in for ui::studio: the Palette tab shows a line, without its editor.
+// The Map, Palette and Stamps tabs (map_tab/).
 void Viewer::other_body(Tab tab) {
-    const ::studio::map::Built* built = map_view.current();
     switch (tab) {
         case Tab::Map:
             map_tab::frame(*this);

@@ -1604,33 +1604,39 @@ TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndK
     EXPECT_EQ(read_file(map), disk) << "Keep mine writes nothing";
 }
 
-TEST_F(ScriptedRun, TheStudiosMapTabCopiesPastesAndSavesAStampOfTheShownMap) {
+TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     qm_dir = studio_install(tmp.path() / "install");
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_map" / "script.run", 0);
-    for (const char* shot : {"selected.png", "stamp.png", "deleted.png", "stamps.png", "stamped.png"})
+    for (const char* shot : {"brushed.png", "pasted.png", "placed.png", "stamp.png", "stamps.png", "palette.png", "lasso.png"})
         expect_like_reference("studio_map", shot, runs);
-    EXPECT_NE(read_file(tmp.path() / "selected.png.txt").find("\tCopied 2500 cells\n"), std::string::npos);
-    const std::string pasted = read_file(tmp.path() / "stamp.png.txt");
-    EXPECT_NE(pasted.find("\tPasted 1 objects\n"), std::string::npos) << pasted;
-    EXPECT_NE(pasted.find("\tThe stamp is saved in this package and shows in the Stamps tab.\n"), std::string::npos) << pasted;
-    const std::string deleted = read_file(tmp.path() / "deleted.png.txt");
-    EXPECT_NE(deleted.find("\tSaved the stamp Meadow 1\n"), std::string::npos) << deleted;
-    EXPECT_NE(deleted.find("\tDeleted "), std::string::npos) << deleted;
+    const std::string placed = read_file(tmp.path() / "placed.png.txt");
+    EXPECT_NE(placed.find("\tAdded building village_1 at ("), std::string::npos) << placed;
     const std::string listed = read_file(tmp.path() / "stamps.png.txt");
-    EXPECT_NE(listed.find("\tMeadow 1\n"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("\t50×50\n"), std::string::npos) << listed;
-    // Pasted back at the top left from the Stamps tab: both armies of the
-    // stamp come back.
-    const std::string stamped = read_file(tmp.path() / "stamped.png.txt");
-    EXPECT_NE(stamped.find("\tPasted 2 objects\n"), std::string::npos) << stamped;
-    // The stamp's pair, beside the package's own files, which stay unsaved.
+    EXPECT_NE(listed.find("\tHill 2\n"), std::string::npos) << listed;
+    // The Lasso's strip (its mode buttons and the selection's count), its
+    // button lit in the tool column.
+    const std::string lasso = read_file(tmp.path() / "lasso.png.txt");
+    EXPECT_NE(lasso.find(" cells\n"), std::string::npos) << lasso;
     const fs::path stamps = tmp.path() / "hello-story" / ".editor" / "stamps";
-    EXPECT_NE(read_file(stamps / "Meadow 1.toml").find("width = 50\nheight = 50\n"), std::string::npos);
-    EXPECT_TRUE(fs::exists(stamps / "Meadow 1.png"));
-    EXPECT_EQ(read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml"),
-              read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml"));
+    EXPECT_TRUE(fs::exists(stamps / "Hill 2.toml"));
+    EXPECT_TRUE(fs::exists(stamps / "Hill 2.png"));
+    // Saved: the example's text as it was, then the new entries.
+    const std::string before = read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml");
+    const std::string after = read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml");
+    ASSERT_EQ(after.substr(0, before.size()), before) << after;
+    const std::string added = after.substr(before.size());
+    EXPECT_NE(added.find("[[building]]\nid = \"village_1\"\ntype = \"village\""), std::string::npos) << added;
+}
+
+TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet) {
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
+    expect_like_reference("studio_map_no_install", "map.png");
+    const std::string shown = read_file(tmp.path() / "map.png.txt");
+    for (const char* text : {"\tInstall not found: set the game folder in the game's settings\n", "\tBurn everything\n"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
 }
 
 TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {

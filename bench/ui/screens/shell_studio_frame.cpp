@@ -19,6 +19,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
+#include "bench/support/studio_open.hpp"
 #include "support/source_dir.hpp"
 #include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/input/input.hpp"
@@ -30,41 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ui::shell;
 
-struct Open {
-    ui::gui_host::Host host;
-    ui::studio::StudioScreen studio;
-    ui::audio::StudioPrefs prefs;
-
-    explicit Open(const fs::path& folder)
-        : studio(ui::studio::StudioScreen::make(
-              std::move(::studio::Workspace::open(folder).value()),
-              std::make_unique<ui::studio::WorkerBuilds>(::studio::worker::Worker::start()),
-              ui::studio::watch::Watch::start(folder))) {}
-
-    void frame(Shell& s, bool mark = false) {
-        s.begin_frame();
-        if (mark) s.gpu().mark_batches();
-        ui::input::begin_frame();
-        host.begin(s);
-        ui::studio::theme::apply(host, prefs.scale);
-        ui::studio::Given given;
-        given.host = &host;
-        given.start_toolkit = [this] { host.new_frame(); };
-        given.screen = s.screen_size();
-        given.gpu = &s.gpu();
-        benchmark::DoNotOptimize(studio.frame(given, prefs));
-        host.render(&s.gpu());
-    }
-    // Frames until the build thread's results for the package are in.
-    void settle(Shell& s) {
-        for (int i = 0; i < 2000; ++i) {
-            frame(s);
-            s.end_frame();
-            if (studio.fast_ok && studio.fast_generation == studio.generation && !studio.build_wanted) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-};
+using Open = morvek_bench::StudioOpen;
 
 const fs::path EXAMPLE = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
 
@@ -73,21 +40,7 @@ void BM_StudioFrameAgainstItsReplay(benchmark::State& state) {
     set_active(&s);
     Open o(EXAMPLE);
     o.settle(s);
-    const auto frame = [&] {
-        o.frame(s);
-        s.end_frame();
-        glFinish();
-    };
-    morvek_bench::GlReplay replay;
-    // Outside the timing: the first frames bake and upload the fonts, the
-    // third is kept as the replay's calls.
-    for (int i = 0; i < 3; ++i) {
-        o.frame(s, i == 2);
-        if (i == 2) replay = morvek_bench::GlReplay::capture(s.gpu(), s.gpu().save_batches());
-        s.end_frame();
-        glFinish();
-    }
-    morvek_bench::against_replay(state, replay, frame);
+    o.against_its_replay(state, s);
     set_active(nullptr);
 }
 BENCHMARK(BM_StudioFrameAgainstItsReplay)->UseManualTime()->Unit(benchmark::kMillisecond);

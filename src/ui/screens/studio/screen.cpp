@@ -13,6 +13,7 @@
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/start/start.hpp"
 #include "ui/screens/studio/viewer.hpp"
 #include "ui/shell/gpu.hpp"
@@ -55,6 +56,7 @@ StudioScreen StudioScreen::make(::studio::Workspace ws, std::unique_ptr<Builds> 
     s.layouts[0] = workspaces::default_dock(workspaces::Kind::Map, 1280);
     s.layouts[1] = workspaces::default_dock(workspaces::Kind::Story, 1280);
     s.worker = std::move(builds);
+    map_tab::take_staging(s.canvas);
     return s;
 }
 

@@ -10,6 +10,8 @@
 #include "core/i18n/tr.hpp"
 #include "packages/pack/codes/codes.hpp"
 #include "ui/kit/gui_host/items.hpp"
+#include "ui/screens/studio/map_tab/frame.hpp"
+#include "ui/screens/studio/map_tab/palette_tab.hpp"
 #include "ui/screens/studio/rows/rows.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
@@ -159,23 +161,14 @@ void Viewer::output() {
     ImGui::EndChild();
 }
 
-// Stand-in for ui::studio: the Palette tab shows a line, without its editor.
+// The Map, Palette and Stamps tabs (map_tab/).
 void Viewer::other_body(Tab tab) {
-    const ::studio::map::Built* built = map_view.current();
     switch (tab) {
         case Tab::Map:
-            if (built) {
-                map_canvas(*built);
-            } else if (!install_present) {
-                weak(i18n::tr("Install not found: set the game folder in the game's settings"));
-            } else if (map_view.shown) {
-                weak(build_failed ? i18n::tr("The map does not compile: see Problems.") : i18n::tr("Building the map…"));
-            } else {
-                weak(i18n::tr("The package has no map to show yet."));
-            }
+            map_tab::frame(*this);
             break;
         case Tab::Palette:
-            weak(i18n::tr("The palette of the current tool shows here."));
+            map_tab::palette_tab(*this);
             break;
         case Tab::Stamps:
             stamps_dock();

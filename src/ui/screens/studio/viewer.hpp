@@ -53,6 +53,8 @@ struct Viewer {
     bool map_switched = false;
     // A stamp was armed from the Stamps list: the Map tab comes forward.
     bool stamp_chosen = false;
+    // The key bindings in force, for the tips of the Map tab's buttons.
+    const commands::Overrides* keys = nullptr;
 
     static Viewer lend(StudioScreen& screen);
 
@@ -96,6 +98,9 @@ struct Viewer {
     void trigger_tab();
     void create_trigger(std::string_view label, const base::Result<::studio::story::Created, std::string>& result);
 
+    // The Stamps tab's list; Paste arms a stamp (map_tab/stamps_dock.cpp).
+    void stamps_dock();
+
 private:
     void dialogs_body();
     void other_body(Tab tab);
@@ -105,12 +110,8 @@ private:
     void minimap_tab();
     void layers_tab();
     void inspector_tab();
-    // The shown map's canvas and minimap laid out for the map drawing pass
-    // (map_tab/body.cpp).
-    void map_canvas(const ::studio::map::Built& built);
+    // The minimap laid out for the map drawing pass (map_tab/body.cpp).
     void minimap(const ::studio::map::Built& built);
-    // The Stamps tab's list; Paste arms a stamp (map_tab/stamps_dock.cpp).
-    void stamps_dock();
 };
 
 // The problems the Problems tab lists: the workspace's, then the install's

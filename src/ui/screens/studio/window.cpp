@@ -168,7 +168,8 @@ void StudioScreen::take_keys(const Given& given, audio::StudioPrefs& prefs, std:
         settings.keys(queue, prefs, shell_presses);
         return;
     }
-    if (palette.open || leave_prompt || !conflicts.empty() || canvas.save_stamp_open || canvas.burn_open) return;
+    if (palette.open || palette.open_with || leave_prompt || !conflicts.empty() || canvas.save_stamp_open || canvas.burn_open)
+        return;
     const bool text_focus = given.host->text_focus();
     // Escape drops a pick request even when it runs a command too.
     for (size_t i = 0; i < queue.events().size(); ++i)
@@ -394,6 +395,7 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
 
     // 9. The bottom drawer; its header writes the drawer's state back.
     Viewer viewer = Viewer::lend(*this);
+    viewer.keys = &keys;
     begin_panel("studio-drawer", ImVec2(left, middle_bottom), ImVec2(std::max(screen.x - left, 1.0f), drawer_h), ImVec2(8, 3));
     {
         drawer_switches(drawer_open, drawer_tab, listed.size());
@@ -472,7 +474,7 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
     }
 
     // 17. The command palette.
-    if (const std::optional<std::string_view> chosen = palette.show(workspace.last_good.get(), keys))
+    if (const std::optional<std::string> chosen = palette.show(keys))
         take(run_command(*chosen, prefs));
 
     // 18. An outside change of a file with unsaved edits.

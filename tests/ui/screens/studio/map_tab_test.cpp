@@ -400,10 +400,13 @@ TEST(StudioActions, HelpersFindFillAndName) {
     Settled s;
     const auto& built = *s.t.s.map_view.current();
     const auto& file = *s.t.s.workspace.last_good->maps.at("coast").map;
-    EXPECT_EQ(map_tab::pick_any(built.compiled, file, 4, 20), (S{S::Point{0}}));
-    EXPECT_EQ(map_tab::pick_any(built.compiled, file, 3, 7), (S{S::Object{0}}));
+    studio::layers::Set layers;
+    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 4, 20), (S{S::Point{0}}));
+    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 3, 7), (S{S::Object{0}}));
+    layers.toggle_locked("objects");
+    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 3, 7), std::nullopt) << "a locked layer keeps its entries";
     EXPECT_EQ(map_tab::stack_at(built.compiled, file, 10, 10).size(), 1u) << "the raiders at the gate";
-    EXPECT_EQ(map_tab::pick_any(built.compiled, file, 44, 44), std::nullopt);
+    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 44, 44), std::nullopt);
 }
 
 struct Box final : map_tab::Checkbox {

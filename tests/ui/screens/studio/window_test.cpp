@@ -275,7 +275,7 @@ TEST(StudioWindow, TheSoloViewStoresNothingAndResettingDropsTheKey) {
     t.frame();
     EXPECT_EQ(ui::studio::workspaces::to_json(t.s.layouts[0]), ui::studio::workspaces::to_json(before));
     EXPECT_TRUE(t.prefs.layouts.empty());
-    EXPECT_TRUE(t.g.shown("Map «coast»")) << "a fresh one-tab view each frame";
+    EXPECT_TRUE(t.g.shown("Burn everything")) << "a fresh one-tab view each frame";
     // Shown again, a closed tab is a change kept until the layout is reset.
     t.key(Key::Tab);
     ASSERT_TRUE(t.click("Stamps"));

@@ -1,7 +1,5 @@
 #include "ui/screens/studio/commands/commands.hpp"
 
-#include <imgui.h>
-#include <imgui_stdlib.h>
 
 #include <variant>
 
@@ -242,29 +240,6 @@ std::vector<PaletteRow> palette_rows(const Overrides& overrides) {
         p.enabled = r.note.empty();
         out.push_back(std::move(p));
     }
-    return out;
-}
-
-PaletteOutcome palette_content(PaletteState& state, size_t rows, const std::function<bool(size_t)>& enabled,
-                               const std::function<void(size_t)>& draw_row) {
-    PaletteOutcome out;
-    ImGui::BeginChild("studio-palette-content", ImVec2(564, 314), false, ImGuiWindowFlags_NoScrollbar);
-    ImGui::SetNextItemWidth(-1);
-    if (state.just_opened) ImGui::SetKeyboardFocusHere();
-    const std::string hint(i18n::tr("Type a command or an object's name"));
-    out.query_changed = ImGui::InputTextWithHint("##studio-palette-query", hint.c_str(), &state.query);
-    ImGui::Dummy(ImVec2(0, 4));
-    if (rows == 0) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-        gui_host::label(i18n::tr("Nothing found"));
-        ImGui::PopStyleColor();
-    } else {
-        ImGui::BeginChild("studio-palette-rows");
-        for (size_t r = 0; r < rows; ++r) draw_row(r);
-        ImGui::EndChild();
-        if (state.confirmed && *state.confirmed < rows && enabled(*state.confirmed)) out.chosen = state.confirmed;
-    }
-    ImGui::EndChild();
     return out;
 }
 

@@ -109,21 +109,4 @@ struct PaletteRow {
 };
 std::vector<PaletteRow> palette_rows(const Overrides& overrides);
 
-// The palette window's content (564 x 314): the query field, then the rows
-// the palette ranked, each drawn by `draw_row`, or "Nothing found".
-struct PaletteState {
-    std::string query;
-    // The palette opened this frame: the field takes the keyboard.
-    bool just_opened = false;
-    // The row the palette's own keys or clicks confirmed.
-    std::optional<size_t> confirmed;
-};
-struct PaletteOutcome {
-    bool query_changed = false;
-    // The confirmed row, when it lies in the list and is enabled.
-    std::optional<size_t> chosen;
-};
-PaletteOutcome palette_content(PaletteState& state, size_t rows, const std::function<bool(size_t)>& enabled,
-                               const std::function<void(size_t)>& draw_row);
-
 }  // namespace ui::studio::commands

@@ -18,6 +18,7 @@ constexpr std::array ALL{
     BUILDINGS,     MAP_PIN,       NODES,        HAND,       MINUS,        PLUS,        CIRCLE,
     OPPOSED_ARROWS, ZOOM_IN,      ZOOM_OUT,     FOUR_CORNERS, CROP_MARKS, BIN,         CIRCLE_ARROWS,
     LEAVE_BOX, DOCUMENT_PLUS, OPEN_FOLDER, LAYERS, ARROW_LEFT, EYE, EYE_SHUT, LOCK, LOCK_OPEN, ARROW_RIGHT, TURN_RIGHT, BOLT,
+    SQUARE,        PEAKS,         GRAINS,       TREE,       TUFT,
 };
 
 // The layout texts' code points and the pictures they stand for.
@@ -46,6 +47,21 @@ constexpr std::pair<char32_t, char32_t> LAYOUT[] = {
     {0xE5DE, ARROW_RIGHT}, // a link to a trigger or a dialog
     {0xE06C, TURN_RIGHT},  // where a dialog's choice leads
     {0xE244, BOLT},        // the story's triggers
+    {0xE45E, SQUARE},      // square brush
+    {0xE18A, CIRCLE},      // round brush
+    {0xE69C, PLUS},        // add to the selection
+    {0xE69E, MINUS},       // subtract from the selection
+    {0xE746, DASHED_SQUARE_INNER},   // select all
+    {0xEAF8, DASHED_SQUARE_CORNER},  // deselect
+    {0xE744, DIAGONAL_SPLIT},        // invert
+    {0xE1CA, TWO_SQUARES}, // copy
+    {0xEAE0, SCISSORS},    // cut
+    {0xE196, CLIPBOARD},   // paste
+    {0xE4A6, BIN},         // delete
+    {0xE7AE, PEAKS},       // hills and mountains
+    {0xE1DA, GRAINS},      // stones
+    {0xE6DA, TREE},        // a forest family
+    {0xEBAE, TUFT},        // thicket
 };
 
 }  // namespace

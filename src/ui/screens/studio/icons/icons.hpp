@@ -69,6 +69,11 @@ inline constexpr char32_t LOCK_OPEN = 0xE898;        // lock_open
 inline constexpr char32_t ARROW_RIGHT = 0xE5C8;      // arrow_forward
 inline constexpr char32_t TURN_RIGHT = 0xE5DA;       // subdirectory_arrow_right
 inline constexpr char32_t BOLT = 0xEA0B;             // bolt
+inline constexpr char32_t SQUARE = 0xE3C1;           // crop_square
+inline constexpr char32_t PEAKS = 0xE564;            // terrain
+inline constexpr char32_t GRAINS = 0xE3EA;           // grain
+inline constexpr char32_t TREE = 0xEA63;             // park
+inline constexpr char32_t TUFT = 0xF205;             // grass
 
 // The picture of a code point the studio's layout texts name; nothing (0)
 // for one the table does not hold.

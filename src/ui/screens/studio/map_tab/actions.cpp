@@ -211,14 +211,6 @@ std::optional<size_t> first_on(const List& list, int64_t x, int64_t y) {
 
 }  // namespace
 
-std::optional<::studio::map::Selection> pick_any(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                                 int64_t x, int64_t y) {
-    if (auto hit = ::studio::map::hit(compiled, file, x, y)) return hit;
-    if (auto p = first_on(file.point, x, y)) return ::studio::map::Selection{::studio::map::Selection::Point{*p}};
-    if (auto o = first_on(file.object, x, y)) return ::studio::map::Selection{::studio::map::Selection::Object{*o}};
-    return std::nullopt;
-}
-
 std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                int64_t x, int64_t y) {
     std::vector<::studio::map::Selection> out;
@@ -226,6 +218,11 @@ std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& co
     if (auto p = first_on(file.point, x, y)) out.push_back({::studio::map::Selection::Point{*p}});
     if (auto o = first_on(file.object, x, y)) out.push_back({::studio::map::Selection::Object{*o}});
     return out;
+}
+
+std::optional<::studio::map::Selection> pick_any(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+                                                 const ::studio::layers::Set& layers, int64_t x, int64_t y) {
+    return layers.first_pickable(stack_at(compiled, file, x, y));
 }
 
 std::string sel_name(const ::studio::map::Selection& s) {

@@ -45,9 +45,9 @@ void show_objects(::studio::Workspace& workspace, ::studio::map::MapView& view, 
 // given); none for a bad grid, a cell outside, or a cell already of `code`.
 std::optional<std::vector<Cell>> fill_region(const std::vector<uint8_t>& codes, uint32_t width, uint32_t height,
                                              int64_t x, int64_t y, uint8_t code, const ::studio::select::Mask* mask);
-// An army, a building or the hero there, else the first point, else the first object.
+// The first entry of the stack there on a pickable layer: what a click selects.
 std::optional<::studio::map::Selection> pick_any(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                                 int64_t x, int64_t y);
+                                                 const ::studio::layers::Set& layers, int64_t x, int64_t y);
 // What stands there, layer by layer: the hit, the first point, the first object.
 std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                int64_t x, int64_t y);

@@ -28,7 +28,10 @@ void Canvas::drop_gesture() {
     marquee_dragging = marquee_started_inside = false;
     marquee_start = {0, 0};
     stroke.reset();
+    stroke_taken.clear();
     last_stroke_cell.reset();
+    held.reset();
+    pick_start.reset();
 }
 
 void Canvas::zoom_by(float factor) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -175,6 +176,16 @@ public:
     // Gestures. The object drag: none, an object being dragged, a moved
     // object waiting for its build.
     enum class Gesture : uint8_t { None, Dragging, Moved } gesture = Gesture::None;
+    // The object of the gesture, the cell it stood on, where the pointer
+    // took it from it and the cell it is shown at.
+    std::optional<::studio::map::Selection> held;
+    Cell held_from{0, 0}, grab{0, 0}, held_cell{0, 0};
+    // The toolkit's press became a drag.
+    bool toolkit_dragging = false;
+    // The cells already in the forest or eraser stroke.
+    std::set<Cell> stroke_taken;
+    // Where the drag of an area pick began.
+    std::optional<Cell> pick_start;
     std::optional<Cell> last_stroke_cell;
     std::optional<Stroke> stroke;
     uint64_t stroke_seed = 1;

@@ -1,0 +1,26 @@
+// The Palette tab's thumbnail grids: cells of a picture (or its fallback
+// glyph) over a label, filtered by the studio's fuzzy matcher.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui::studio::grid {
+
+struct GridItem {
+    std::string label;
+    std::string glyph;  // shown when there is no picture
+    bool selected = false;
+};
+
+// Every index in order for a blank query, else the ranked matches.
+std::vector<size_t> filter(std::string_view query, const std::vector<std::string>& labels);
+// floor(width / cell), at least 2.
+size_t columns(float available, float cell);
+// Draws the cells; the index clicked this frame.
+std::optional<size_t> grid(const std::vector<GridItem>& items, float cell);
+
+}  // namespace ui::studio::grid

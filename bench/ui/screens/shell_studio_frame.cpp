@@ -19,7 +19,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
-#include "bench/support/studio_open.hpp"
+#include "bench/support/shell/studio_open.hpp"
 #include "support/source_dir.hpp"
 #include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/input/input.hpp"

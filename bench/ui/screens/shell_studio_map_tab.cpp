@@ -17,7 +17,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
-#include "bench/support/studio_open.hpp"
+#include "bench/support/shell/studio_open.hpp"
 #include "formats/qm/install/install.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "packages/pack/terrain/terrain.hpp"

@@ -717,7 +717,16 @@ TEST_F(ScriptedRun, ThePlayThroughTimedByTheFrameProbeWritesItsCsvAndSummaries) 
         EXPECT_NE(log.find(label), std::string::npos) << label << "\n" << log;
     const size_t exit = log.find("exit: path: ");
     ASSERT_NE(exit, std::string::npos);
-    EXPECT_NE(log.find("] frame probe ", exit), std::string::npos) << "the exit writes the last window";
+    // The exit writes the window of the frames since the last one. That
+    // window is empty only when the 5 s window closed in the last frame,
+    // after that frame's picture.
+    if (log.find("] frame probe ", exit) == std::string::npos) {
+        const size_t last_shot = log.rfind("run script shot written to saved.png", exit);
+        const size_t last_window = log.rfind("] frame probe ", exit);
+        ASSERT_NE(last_shot, std::string::npos) << log;
+        EXPECT_TRUE(last_window != std::string::npos && last_window > last_shot) << "the exit writes the last window\n"
+                                                                                 << log;
+    }
 }
 
 // A staged screenshot of the title with the touch probe: the header and a

@@ -1,21 +1,25 @@
 // The map-object pass of a 256 x 256 map with 20,000 objects (and nothing
 // else on it: no places, no armies) through the real window shell off
-// screen. Each side of a pair is timed from the pass's start until its
-// batches are built (for retaining and static drawing, which save the
-// upload, until they are handed to GL); the GPU's work is waited for
-// outside the timing, as under the software renderer it would drown the
-// pass. The pairs run
-// interleaved, frame by frame, so both sides see the same machine load; the
-// benchmark's time is the second side's, and the counters give both sides,
-// their ratio and the draw calls of a frame. Each pair runs at zoom 1 and
-// with the whole map fitted to the screen, where all the objects are in view.
+// screen, at zoom 1 and with the whole map fitted to the screen, where all
+// the objects are in view. Every pair runs its two sides in turns, frame by
+// frame (morvek_bench::in_turns), a fixed number of turns; the counters give
+// the median of the turns' b / a with its quartiles (b_q1, b_q3), each
+// side's median and its draw calls. Every frame ends with glFinish: the
+// pass-only pairs time the pass until its batches are built (for
+// retaining and static drawing, which save the upload, until they are
+// handed to GL) and wait for the GPU outside the timing, as under the
+// software renderer its drawing would drown the pass; the static-draw pair
+// also times the whole frame up to and through its glFinish.
 //   - the flat and the depth fast path against the general path, along one
-//     bench_pan_path, both first checked to agree (aim: 0.6x or less);
-//   - retained sprites replayed at rest against the pass rebuilt (aim: 0.5x
-//     or less), with and without comparing the pieces;
-//   - the static-draw replay at rest against the pass without it;
-//   - the flat view's object memo kept against rebuilt each frame (aim: 0.5x
-//     or less), for the search and keying of the visible objects alone.
+//     bench_pan_path, both first checked to agree;
+//   - the floor under the fast paths: the general path's own calls in bare GL;
+//   - retained sprites replayed at rest against the pass rebuilt;
+//   - the static-draw replay at rest against the pass without it, with the
+//     plants swaying and still, timed whole or up to the upload, both sides
+//     first checked to draw the same pixels (pixels_differ);
+//   - the floor under the replays: the pass's own calls from prebuilt buffers;
+//   - the flat view's object memo kept against rebuilt each frame, for the
+//     search and keying of the visible objects alone.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -34,11 +38,10 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/sharp/retain.hpp"
 #include "ui/kit/sharp/sprites.hpp"
-#include "ui/shell/headless_shell.hpp"
-#include "ui/shell/recording_gpu.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/map/static_draw/static_draw.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
@@ -60,20 +63,11 @@ using namespace ui::world_view;
 using Clock = std::chrono::steady_clock;
 namespace retain = ui::sharp::retain;
 
-// Range 1 of a benchmark runs it on the recording backend in place of GL:
-// the pass's own work alone, without any driver.
-bool RECORDED = false;
-ui::shell::HeadlessShell& headless() {
-    static ui::shell::HeadlessShell h({1280, 800});
-    return h;
-}
-ui::shell::Shell& shell() { return RECORDED ? static_cast<ui::shell::Shell&>(headless()) : morvek_bench::offscreen_shell(); }
+ui::shell::Shell& shell() { return morvek_bench::offscreen_shell(); }
 
-// The art of each backend: its atlas lives on that backend's GPU.
 ui::qm_art::QmArt& art() {
     static ui::qm_art::QmArt on_gl(morvek_test::map::decorated_art());
-    static ui::qm_art::QmArt recorded(morvek_test::map::decorated_art());
-    return RECORDED ? recorded : on_gl;
+    return on_gl;
 }
 
 const rules::game::Game& busy();
@@ -135,16 +129,22 @@ struct Capture {
     uint64_t timed = 0;
 };
 
-// One frame of the object pass at a map point and ZOOM; `upload` times
-// the hand-over of its batches to GL too (what retaining and static drawing
-// save). With `keep` the frame's batches are kept there.
-Cost objects_frame(MapPoint at, bool upload = false, Capture* keep = nullptr) {
+// How much of a frame is timed: the pass (until its batches are built),
+// the pass and its upload, or the whole frame through its glFinish.
+enum class Timed : uint8_t { Pass, Upload, Whole };
+
+// One frame of the object pass at a map point and ZOOM, timed as `timed`
+// says. With `keep` the frame's batches are kept there; with `shot` the
+// screen is read into it (after the timing).
+Cost objects_frame(MapPoint at, Timed timed = Timed::Pass, Capture* keep = nullptr,
+                   std::vector<uint8_t>* shot = nullptr) {
     ui::shell::Shell& s = shell();
     const rules::game::Game& g = busy();
     s.begin_frame();
     ui::input::begin_frame();
     s.gpu().clear({0, 0, 0, 1});
     s.gpu().flush();
+    glFinish();
     (void)s.gpu().take_draw_calls();
     if (keep) s.gpu().mark_batches();
     const auto start = Clock::now();
@@ -162,12 +162,14 @@ Cost objects_frame(MapPoint at, bool upload = false, Capture* keep = nullptr) {
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const uint64_t before_flush = keep ? s.gpu().take_draw_calls() : 0;
     s.gpu().flush();
-    if (upload) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (timed == Timed::Upload) seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    glFinish();
+    if (timed == Timed::Whole) seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const Cost cost{seconds, before_flush + s.gpu().take_draw_calls()};
-    if (keep) keep->batches = s.gpu().save_batches(), keep->timed = upload ? cost.calls : before_flush;
+    if (keep) keep->batches = s.gpu().save_batches(), keep->timed = timed != Timed::Pass ? cost.calls : before_flush;
+    if (shot) *shot = morvek_bench::gl_read_screen(s.drawable_size());
     s.end_frame();
-    if (RECORDED) static_cast<ui::shell::RecordingGpu&>(s.gpu()).clear_records();
-    else glFinish();
+    glFinish();
     return cost;
 }
 
@@ -182,6 +184,7 @@ Cost floor_frame(const morvek_bench::GlReplay& r, uint64_t timed, bool upload) {
     ui::input::begin_frame();
     s.gpu().clear({0, 0, 0, 1});
     s.gpu().flush();
+    glFinish();
     (void)s.gpu().take_draw_calls();
     const double seconds = r.draw(upload, 0, timed);
     (void)r.draw(upload, timed);
@@ -198,8 +201,8 @@ std::vector<MapPoint> pan_stops() {
     return out;
 }
 
-// The two sides' own timings in turns: the mean of each side, b / a of the
-// sums, and the draw calls of each.
+// The two sides' own timings in turns: the median of the turns' b / a and
+// its quartiles, each side's median and the draw calls of each.
 void interleaved(benchmark::State& state, const std::function<Cost()>& a, const std::function<Cost()>& b) {
     const auto sample = [](const std::function<Cost()>& f) {
         return [&f] {
@@ -209,30 +212,34 @@ void interleaved(benchmark::State& state, const std::function<Cost()>& a, const 
     };
     const auto [sa, sb] = morvek_bench::in_turns(state, sample(a), sample(b));
     if (sa.empty()) return;
-    morvek_bench::Sample ta, tb;
+    std::vector<double> ta, tb, ratio;
+    double calls_a = 0, calls_b = 0;
     for (size_t i = 0; i < sa.size(); ++i) {
-        ta.seconds += sa[i].seconds, ta.calls += sa[i].calls;
-        tb.seconds += sb[i].seconds, tb.calls += sb[i].calls;
+        ta.push_back(sa[i].seconds), tb.push_back(sb[i].seconds);
+        ratio.push_back(sa[i].seconds > 0 ? sb[i].seconds / sa[i].seconds : 0);
+        calls_a += sa[i].calls, calls_b += sb[i].calls;
     }
     const double n = double(sa.size());
-    state.counters["a_ms"] = ta.seconds * 1000 / n;
-    state.counters["b_ms"] = tb.seconds * 1000 / n;
-    state.counters["b_over_a"] = ta.seconds > 0 ? tb.seconds / ta.seconds : 0;
-    state.counters["a_calls"] = ta.calls / n;
-    state.counters["b_calls"] = tb.calls / n;
+    state.counters["a_ms"] = morvek_bench::median_of(ta) * 1000;
+    state.counters["b_ms"] = morvek_bench::median_of(tb) * 1000;
+    state.counters["b_over_a"] = morvek_bench::median_of(ratio);
+    state.counters["b_q1"] = morvek_bench::quantile_of(ratio, 0.25);
+    state.counters["b_q3"] = morvek_bench::quantile_of(ratio, 0.75);
+    state.counters["a_calls"] = calls_a / n;
+    state.counters["b_calls"] = calls_b / n;
 }
 
-// The pass at rest with a switch off against on, the upload timed too.
-void off_against_on(benchmark::State& state, local::Local<bool>& on, MapPoint at) {
+// The pass at rest with a switch off against on, timed as `timed` says.
+void off_against_on(benchmark::State& state, local::Local<bool>& on, MapPoint at, Timed timed = Timed::Upload) {
     interleaved(
         state,
         [&] {
             on.slot() = false;
-            return objects_frame(at, true);
+            return objects_frame(at, timed);
         },
         [&] {
             on.slot() = true;
-            return objects_frame(at, true);
+            return objects_frame(at, timed);
         });
 }
 
@@ -255,23 +262,24 @@ bool paths_agree(benchmark::State& state, local::Local<uint8_t>& mode, const std
     return true;
 }
 
+// Each side pans onto its stop: neither finds the objects or their order
+// kept from the other's frame at the same stop. As on a real pan, the
+// memos no longer match but keep their memory.
+void panned() {
+    if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
+    SORT_MEMO.slot().unsorted.clear();
+}
+
+// Range 0: the zoom.
 void fast_against_general(benchmark::State& state, bool tilted) {
-    RECORDED = state.range(0) != 0;
     Still still;
-    zoom_from(state, state.range(1), RECORDED ? "recording backend" : "GL");
+    zoom_from(state, state.range(0));
     TILT_VIEW = tilted;
     local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
     const std::vector<MapPoint> stops = pan_stops();
     if (!paths_agree(state, mode, stops)) return;
     size_t i = 0;
     MapPoint at = stops[0];
-    // Each side pans onto its stop: neither finds the objects or their order
-    // kept from the other's frame at the same stop. As on a real pan, the
-    // memos no longer match but keep their memory.
-    const auto panned = [] {
-        if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
-        SORT_MEMO.slot().unsorted.clear();
-    };
     interleaved(
         state,
         [&] {
@@ -286,34 +294,29 @@ void fast_against_general(benchmark::State& state, bool tilted) {
             return objects_frame(at);
         });
     mode.slot() = fast::ON;
-    RECORDED = false;
 }
+// Turns of each pair: at least ten, enough for quartiles, and the whole
+// binary within five minutes on two cores.
+constexpr int TURNS = 24;
 void BM_FlatFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, false); }
-BENCHMARK(BM_FlatFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatFastAgainstGeneral)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, true); }
-BENCHMARK(BM_DepthFastAgainstGeneral)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthFastAgainstGeneral)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under the fast paths: the general path's own frames at each
-// stop of the pan, captured, their draw calls handed to GL in bare GL
-// (interleaved with the general path, which is side a): the driver's part
-// of the general path's time, which a fast path drawing the same
-// primitives in the same calls pays as well. Where b_over_a is above the
-// aim (0.6x), no fast path of the same primitives can meet it: fast / general
-// >= floor / general. Range 0: flat or tilted; range 1: the zoom; range 2:
-// the calls streamed as the shell streams them (1) or from buffers made
-// beforehand (0, the least any path pays).
+// stop of the pan, captured, their draw calls handed to GL in bare GL from
+// buffers made beforehand (the least any path pays), in turns with the
+// general path (side a): the driver's part of the general path's time,
+// which a fast path drawing the same primitives in the same calls pays as
+// well, so fast / general >= floor / general. Range 0: flat or tilted;
+// range 1: the zoom.
 void BM_FloorUnderFastPaths(benchmark::State& state) {
-    RECORDED = false;
     Still still;
-    const bool tilted = state.range(0) != 0, upload = state.range(2) != 0;
-    zoom_from(state, state.range(1), (std::string(tilted ? "tilted" : "flat") + (upload ? ", streamed" : ", prebuilt")).c_str());
+    const bool tilted = state.range(0) != 0;
+    zoom_from(state, state.range(1), tilted ? "tilted" : "flat");
     TILT_VIEW = tilted;
     local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
     const std::vector<MapPoint> stops = pan_stops();
-    const auto panned = [] {
-        if (auto& memo = OBJ_MEMO.slot()) memo->key.clear();
-        SORT_MEMO.slot().unsorted.clear();
-    };
     mode.slot() = fast::OFF;
     std::vector<morvek_bench::GlReplay> replays;
     std::vector<uint64_t> timed;
@@ -321,7 +324,7 @@ void BM_FloorUnderFastPaths(benchmark::State& state) {
     for (const MapPoint& p : stops) {
         Capture c;
         panned();
-        const Cost cost = objects_frame(p, false, &c);
+        const Cost cost = objects_frame(p, Timed::Pass, &c);
         replays.push_back(morvek_bench::GlReplay::capture(shell().gpu(), c.batches));
         timed.push_back(c.timed);
         calls += double(cost.calls), kept += double(replays.back().calls()), vertices += double(replays.back().vertices());
@@ -338,89 +341,89 @@ void BM_FloorUnderFastPaths(benchmark::State& state) {
             panned();
             return objects_frame(stops[k]);
         },
-        [&] { return floor_frame(replays[k], timed[k], upload); });
+        [&] { return floor_frame(replays[k], timed[k], false); });
     mode.slot() = fast::ON;
 }
-BENCHMARK(BM_FloorUnderFastPaths)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorUnderFastPaths)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Range 0: the replay compares every piece, or by counts only; range 1: the
-// zoom; range 2: GL or the recording backend.
+// Range 0: the zoom. The replay compares every piece.
 void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
-    RECORDED = state.range(2) != 0;
     Still still;
     const MapPoint at{128, 88};
     retain::STATE.slot() = retain::State{};
-    retain::enabled::NOCMP.slot() = state.range(0) != 0;
-    const std::string label = std::string(state.range(0) ? "no comparison" : "compared") +
-                              (RECORDED ? ", recording backend" : ", GL");
-    zoom_from(state, state.range(1), label.c_str());
+    retain::enabled::NOCMP.slot() = false;
+    zoom_from(state, state.range(0));
     // Recorded before the timing: every timed frame replays.
     retain::enabled::ON.slot() = true;
     (void)objects_frame(at);
     off_against_on(state, retain::enabled::ON, at);
     const bool replayed = retain::STATE.slot().retained.has_value();
     retain::enabled::ON.slot() = false;
-    retain::enabled::NOCMP.slot() = false;
     retain::STATE.slot() = retain::State{};
-    RECORDED = false;
     if (!replayed) state.SkipWithError("nothing was retained");
 }
-BENCHMARK(BM_RetainedReplayAgainstRebuild)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetainedReplayAgainstRebuild)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The frame with and without the static draw, the plants swaying (range 1:
+// 0) or still (1); range 0: the zoom; range 2: timed whole, through its
+// glFinish (1), or the pass and its upload (0). Both sides are first
+// checked to draw the same pixels.
 void BM_StaticDrawAgainstOff(benchmark::State& state) {
     Still still;
-    zoom_from(state, state.range(0));
+    const bool hold = state.range(1) != 0, whole = state.range(2) != 0;
+    zoom_from(state, state.range(0),
+              (std::string(hold ? "plants still" : "plants sway") + (whole ? ", whole frame" : ", pass and upload")).c_str());
+    if (hold) ui::map_anim::ENV.slot() = ui::map_anim::parse("off");
     const MapPoint at{128, 88};
     ui::static_draw::STORE.slot() = {};
+    ui::static_draw::ON.slot() = false;
+    std::vector<uint8_t> afresh, replayed;
+    (void)objects_frame(at, Timed::Whole, nullptr, &afresh);
     // Waited for and recorded before the timing: every timed frame replays.
     ui::static_draw::ON.slot() = true;
     for (int i = 0; i < 2; ++i) (void)objects_frame(at);
-    off_against_on(state, ui::static_draw::ON, at);
-    const bool replayed = ui::static_draw::STORE.slot().record.has_value();
+    (void)objects_frame(at, Timed::Whole, nullptr, &replayed);
+    state.counters["pixels_differ"] = double(morvek_bench::differing_pixels(afresh, replayed));
+    off_against_on(state, ui::static_draw::ON, at, whole ? Timed::Whole : Timed::Upload);
+    const bool recorded = ui::static_draw::STORE.slot().record.has_value();
     ui::static_draw::ON.slot() = false;
     ui::static_draw::STORE.slot() = {};
-    if (!replayed) state.SkipWithError("nothing was recorded");
+    ui::map_anim::ENV.slot().reset();
+    if (!recorded) state.SkipWithError("nothing was recorded");
+    else if (afresh.empty() || afresh.size() != replayed.size() || state.counters["pixels_differ"] != 0)
+        state.SkipWithError("the replay draws other pixels");
 }
-BENCHMARK(BM_StaticDrawAgainstOff)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticDrawAgainstOff)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The floor under retaining and static drawing: the pass at rest rebuilt
 // and handed over (side a, the side both pairs measure against), its own
-// calls handed to GL in bare GL (side b), all inside the timing as the
-// pairs time them. Where b_over_a is above the aim (0.5x), no replay of
-// the same primitives meets it. Range 0: the zoom; range 1: the calls
-// streamed as a replay of kept batches hands them over (1) or from buffers
-// made beforehand, as static geometry does (0).
+// calls handed to GL in bare GL from buffers made beforehand, as static
+// geometry is (side b), all inside the timing as the pairs time them.
+// Range 0: the zoom.
 void BM_FloorUnderReplays(benchmark::State& state) {
-    RECORDED = false;
     Still still;
-    const bool upload = state.range(1) != 0;
-    zoom_from(state, state.range(0), upload ? "streamed" : "prebuilt");
+    zoom_from(state, state.range(0));
     const MapPoint at{128, 88};
     retain::enabled::ON.slot() = false;
     ui::static_draw::ON.slot() = false;
     Capture c;
-    (void)objects_frame(at, true, &c);
+    (void)objects_frame(at, Timed::Upload, &c);
     const morvek_bench::GlReplay replay = morvek_bench::GlReplay::capture(shell().gpu(), c.batches);
     state.counters["kept_calls"] = double(replay.calls());
     state.counters["vertices"] = double(replay.vertices());
     interleaved(
-        state, [&] { return objects_frame(at, true); },
-        [&] { return floor_frame(replay, replay.calls(), upload); });
+        state, [&] { return objects_frame(at, Timed::Upload); },
+        [&] { return floor_frame(replay, replay.calls(), false); });
 }
-BENCHMARK(BM_FloorUnderReplays)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorUnderReplays)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The visible objects searched and keyed, without drawing them: the memo
 // dropped before each search, against kept. The hills, which the search
 // draws as it finds them, come from the map art as in play (placeholder
-// shapes would each be a draw call and drown the search).
-// Range 0: GL or the recording backend; range 1: the zoom.
+// shapes would each be a draw call and drown the search). Range 0: the zoom.
 void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
-    RECORDED = state.range(0) != 0;
     Still still;
-    zoom_from(state, state.range(1), RECORDED ? "recording backend" : "GL");
+    zoom_from(state, state.range(0));
     const rules::game::Game& g = busy();
     WorldDraw r;
     r.game = &g;
@@ -445,8 +448,7 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
         s.gpu().flush();
         (void)s.gpu().take_draw_calls();
         s.end_frame();
-        if (RECORDED) static_cast<ui::shell::RecordingGpu&>(s.gpu()).clear_records();
-        else glFinish();
+        glFinish();
         return Cost{seconds, 0};
     };
     interleaved(
@@ -458,8 +460,7 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
         search);
     state.counters["objects"] = double(list.size());
     OBJ_MEMO.slot().reset();
-    RECORDED = false;
 }
-BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/map/static_draw/static_draw.hpp"
 
+#include <algorithm>
 #include <iostream>
 
 #include "core/diag/log.hpp"
@@ -36,12 +37,30 @@ Mode begin(shell::Gpu& gpu, const std::optional<Key>& key, std::span<const std::
     s.last = key;
     if (s.record && s.record->gpu != gpu.instance()) s.record.reset();  // another GPU's geometry
     if (s.record) {
-        if (s.record->key == *key) return Replay{plan(s.record->table, storable)};
+        if (s.record->key == *key) {
+            Replay r{plan(s.record->table, storable)};
+            const uint32_t join = JOIN.slot();
+            const bool long_run = std::ranges::any_of(r.plan, [&](const Step& t) {
+                return t.tag == Step::Tail && t.end_index - t.first_index >= join;
+            });
+            if (!long_run && SHORT_AFRESH.slot()) {
+                s.afresh = *key;
+                s.afresh_join = join;
+                return Off{};
+            }
+            return r;
+        }
         retire(s, frame, *s.record);
         s.record.reset();
     }
     if (held) return Recording{*key};
     return Wait{};
+}
+
+bool known_afresh(const std::optional<Key>& key) {
+    const Store& s = STORE.slot();
+    return key && SHORT_AFRESH.slot() && s.afresh == key && s.afresh_join == JOIN.slot() && s.record &&
+           s.record->key == *key && s.last == key;
 }
 
 std::vector<Step> plan(std::span<const Entry> table, std::span<const std::optional<uint32_t>> storable) {
@@ -109,11 +128,7 @@ void store(shell::Gpu& gpu, const Key& key, size_t objects, std::vector<std::pai
     r.key = key;
     r.gpu = gpu.instance();
     r.table.assign(objects, Entry{});
-    struct Chunk {
-        std::vector<shell::Vertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    std::vector<Chunk> chunks;
+    std::vector<Chunk>& chunks = r.kept;
     size_t stored = 0, vertices = 0, indices = 0;
     for (auto& [object, cap] : captures) {
         if (object >= objects) continue;
@@ -148,6 +163,7 @@ void store(shell::Gpu& gpu, const Key& key, size_t objects, std::vector<std::pai
     Store& s = STORE.slot();
     if (s.record) retire(s, gpu.frame_counter(), *s.record);
     s.record = std::move(r);
+    s.afresh.reset();
 }
 
 bool head_holds(shell::Gpu& gpu, const shell::BatchPos& before, uint32_t state) {
@@ -161,12 +177,27 @@ bool head_holds(shell::Gpu& gpu, const shell::BatchPos& before, uint32_t state) 
 }
 
 void draw_tail(shell::Gpu& gpu, const Step& step) {
-    const Store& s = STORE.slot();
+    Store& s = STORE.slot();
     if (!s.record || step.chunk >= s.record->chunks.size() || step.state >= s.record->states.size() ||
         step.end_index <= step.first_index)
         return;
-    gpu.draw_static(s.record->chunks[step.chunk], s.record->states[step.state].texture, step.first_index,
-                    step.end_index - step.first_index);
+    const Record& r = *s.record;
+    const uint32_t count = step.end_index - step.first_index;
+    const shell::TextureId texture = r.states[step.state].texture;
+    if (count < JOIN.slot() && step.chunk < r.kept.size() && step.end_index <= r.kept[step.chunk].indices.size() &&
+        gpu.cpu_model() == shell::Mat4::identity()) {
+        const Chunk& c = r.kept[step.chunk];
+        const std::span<const uint16_t> run(c.indices.data() + step.first_index, count);
+        uint16_t lo = UINT16_MAX, hi = 0;
+        for (const uint16_t i : run) lo = std::min(lo, i), hi = std::max(hi, i);
+        if (hi < c.vertices.size()) {
+            s.joined.resize(count);
+            for (size_t k = 0; k < count; ++k) s.joined[k] = uint16_t(run[k] - lo);
+            gpu.draw_mesh(std::span(c.vertices).subspan(lo, size_t(hi - lo) + 1), s.joined, texture);
+            return;
+        }
+    }
+    gpu.draw_static(r.chunks[step.chunk], texture, step.first_index, count);
 }
 
 }  // namespace ui::static_draw

@@ -520,9 +520,9 @@ void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
     const ObjectLook look = object_look();
     static_draw::Mode mode = static_draw::Off{};
-    if (gpu) {
+    const std::optional<std::vector<uint64_t>> key = gpu ? static_key(r, c) : std::nullopt;
+    if (gpu && !static_draw::known_afresh(key)) {
         const auto& m = g.world.tiles();
-        const std::optional<std::vector<uint64_t>> key = static_key(r, c);
         // Without a key the static draw is off: the table is not built for it.
         std::vector<std::optional<uint32_t>> storable(key ? list.size() : 0);
         for (size_t k = 0; k < storable.size(); ++k) {

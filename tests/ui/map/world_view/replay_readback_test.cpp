@@ -54,6 +54,8 @@ protected:
         retain::enabled::ON.slot() = false;
         retain::STATE.slot() = retain::State{};
         ui::static_draw::ON.slot() = false;
+        ui::static_draw::JOIN.slot() = ui::static_draw::JOIN_BELOW;
+        ui::static_draw::SHORT_AFRESH.slot() = true;
         ui::static_draw::STORE.slot() = ui::static_draw::Store{};
         flat_fast::mode::MODE.slot() = fast::ON;
         depth_fast::mode::MODE.slot() = fast::ON;
@@ -132,9 +134,15 @@ TEST_F(ReplayReadBack, StaticGeometryReplaysAsThePlainDrawing) {
         (void)frame();
         const auto [recorded, log] = frame();
         EXPECT_NE(log.find("static draw: recorded decorations="), std::string::npos) << what << "\n" << log;
-        const ui::shell::Image replayed = frame().first;
         expect_same(plain, recorded, what + ", recording");
-        expect_same(plain, replayed, what + ", replay");
+        // Every run joined to the open batch, every run drawn from the stored
+        // geometry, and a mix: runs of six objects or more stored.
+        ui::static_draw::SHORT_AFRESH.slot() = false;
+        for (const uint32_t join : {uint32_t(UINT32_MAX), 0u, 36u}) {
+            ui::static_draw::JOIN.slot() = join;
+            const ui::shell::Image replayed = frame().first;
+            expect_same(plain, replayed, what + ", replay joining runs under " + std::to_string(join) + " indices");
+        }
     }
 }
 

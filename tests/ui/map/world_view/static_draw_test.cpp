@@ -94,10 +94,14 @@ protected:
     }
     void TearDown() override {
         ON.slot() = false;
+        JOIN.slot() = JOIN_BELOW;
+        SHORT_AFRESH.slot() = true;
         STORE.slot() = Store{};
         ui::shell::set_active(nullptr);
     }
     auto& gpu() { return static_cast<ui::shell::RecordingGpu&>(shell.gpu()); }
+    // The last frame's draw calls.
+    uint64_t calls = 0;
     // One live map drawing; what went to the standard error.
     std::string frame() {
         ::testing::internal::CaptureStderr();
@@ -110,8 +114,10 @@ protected:
             req.game = &game;
             req.art = &art;
             req.camera = cam;
+            (void)gpu().take_draw_calls();
             ui::world_view::draw_world(req);
             gpu().flush();
+            calls = gpu().take_draw_calls();
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
@@ -137,7 +143,39 @@ TEST_F(StaticMap, AKeyHeldTwoFramesIsRecordedThenReplayedWithoutTheSwayingPlants
     EXPECT_TRUE(gpu().static_draws().empty());
 
     EXPECT_EQ(frame().find("static draw:"), std::string::npos) << "a replay records nothing";
-    EXPECT_FALSE(gpu().static_draws().empty()) << "the runs come from the stored geometry";
+    // The runs here are a few rocks between plants, each one shorter than a
+    // draw call of its own is worth.
+    struct Case {
+        const char* what;
+        uint32_t join;
+        bool short_afresh;
+        bool from_stored;  // some run drawn from the stored geometry
+        bool more_calls;   // than the map drawn afresh (joined runs may end a
+                           // full batch one run early: one call more)
+    };
+    // The second frame afresh: the first finds the view's caches as the
+    // replay left them.
+    ON.slot() = false;
+    (void)frame();
+    (void)frame();
+    const uint64_t afresh = calls;
+    ON.slot() = true;
+    const Case cases[] = {
+        {"as played: no long run, drawn afresh", JOIN_BELOW, true, false, false},
+        {"every run joined to the open batch", UINT32_MAX, false, false, false},
+        {"every run from the stored geometry", 0, true, true, true},
+    };
+    for (const Case& c : cases) {
+        JOIN.slot() = c.join;
+        SHORT_AFRESH.slot() = c.short_afresh;
+        (void)frame();
+        EXPECT_EQ(!gpu().static_draws().empty(), c.from_stored) << c.what;
+        if (c.more_calls) EXPECT_GT(calls, afresh + 1) << c.what;
+        else EXPECT_LE(calls, afresh + 1) << c.what;
+        EXPECT_TRUE(STORE.slot().record) << c.what;
+    }
+    JOIN.slot() = JOIN_BELOW;
+    SHORT_AFRESH.slot() = true;
 
     // The plants hold still: the record keeps them too, on the next key.
     ui::map_anim::ENV.slot() = ui::map_anim::parse("off");

@@ -32,7 +32,7 @@
 namespace entry {
 
 std::pair<uint32_t, uint32_t> window_size() {
-    if (const auto* slot = ui::trailer::CONFIG.get(); slot && *slot) return {(*slot)->width, (*slot)->height};
+    if (const auto* c = ui::trailer::running()) return {c->width, c->height};
     const auto text = platform::env_text("MORVEK_SIZE");
     if (!text) return {1280, 800};
     const auto s = ui::snapshot::size();
@@ -133,10 +133,10 @@ int run(int argc, char** argv) {
 
     auto trailer = read_trailer_options(args);
     if (trailer.exit_code != 0) return trailer.exit_code;
-    if (trailer.config && trailer.config->shot && !prepare_trailer_run(*trailer.config)) return EXIT_USAGE;
+    if (trailer.config && trailer.config->shot() && !prepare_trailer_run(*trailer.config)) return EXIT_USAGE;
     ui::trailer::CONFIG.set(std::move(trailer.config));
-    if (const auto* slot = ui::trailer::CONFIG.get(); slot && *slot && (*slot)->shot) {
-        ui::clock::STEP.store(1.0 / static_cast<double>((*slot)->shot->fps));
+    if (const auto* c = ui::trailer::shot_run()) {
+        ui::clock::STEP.store(1.0 / static_cast<double>(c->shot()->fps));
         ui::clock::FRAMES.store(0);
         ui::clock::SHOT.store(true);
     }

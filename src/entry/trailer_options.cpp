@@ -76,7 +76,8 @@ TrailerOptions read_trailer_options(const Args& args) {
     TrailerOptions out;
     auto path = shot_path(args);
     if (!path) {
-        if (fly_on()) out.config = ui::trailer::Config{};  // Fly, 1280 x 720, nothing else
+        out.config = ui::trailer::Config{};  // Off
+        if (fly_on()) out.config->source = ui::trailer::source::Fly{};  // 1280 x 720, nothing else
         return out;
     }
     auto read = platform::read_file(*path);
@@ -105,7 +106,7 @@ TrailerOptions read_trailer_options(const Args& args) {
     c.mode = ms.mode;
     c.width = ms.width;
     c.height = ms.height;
-    c.shot = shot.value();
+    c.source = shot.value();
     c.shot_file = *path;
     c.out = option_value(args, "--out");
     if (!c.out) c.out = platform::env_text("MORVEK_TRAILER_RECORD");
@@ -118,7 +119,7 @@ TrailerOptions read_trailer_options(const Args& args) {
 }
 
 bool prepare_trailer_run(const ui::trailer::Config& c) {
-    const auto& shot = *c.shot;
+    const auto& shot = *c.shot();
     diag::log("trailer: " + std::string(ui::trailer::mode_name(c.mode)) + " of \"" + c.shot_file +
               "\": " + std::to_string(frame_count(shot.duration, shot.fps)) + " frames at " +
               std::to_string(shot.fps) + " fps, " + std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -203,10 +203,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     LoopConfig config = LoopConfig::from_env();
     if (config.script_error) exit_now(app, *config.script_error, EXIT_USAGE);
     // Scripted screenshots and trailers run as fast as they can draw.
-    const bool trailer = [] {
-        const auto* slot = ui::trailer::CONFIG.get();
-        return slot && *slot;
-    }();
+    const bool trailer = ui::trailer::running() != nullptr;
     if (trailer) config.pace = false;
     if (config.pace && !shell.display_paced() && !ui::frame_cap::in_use::SWITCH().cap)
         diag::log("frame pacing: presenting does not wait for a display; holding " +

@@ -3013,6 +3013,88 @@ TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
     EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
 }
 
+// What the program printed: the log takes its standard output and error
+// as "stderr: " lines.
+std::string printed(const std::string& log) {
+    std::string out;
+    for (const std::string& line : text_lines(log))
+        if (const size_t at = line.find("] stderr: "); at != std::string::npos) out += line.substr(at + 10) + "\n";
+    return out;
+}
+
+// Occurrences of the text in the other.
+size_t times_in(const std::string& all, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
+// A plan of Map2 (32 x 16 cells, the hero at (4, 5), no armies), played
+// with the player's own save folder: every keyframe reported in order, the
+// last one at the end; the timed actions and their warnings; a memory line
+// every 30 frames; the shot's look, language and counter never reach the
+// player's settings file.
+TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsAlone) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path saves = home / "Documents" / "Morvek" / "saves";
+    fs::create_directories(saves);
+    const std::string settings = "{\"show_fps\": false, \"map_light\": 0}\n";
+    morvek_test::write_file(saves / "audio.json", settings);
+    extra_env = {{"MORVEK_SAVE_DIR", saves.string()}};
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_plan" / "script.run", 0);
+    const std::string out = printed(log);
+    EXPECT_EQ(read_file(saves / "audio.json"), settings) << "the shot's settings are for the run only";
+    // The reports go to the standard output, in keyframe order.
+    const size_t k0 = out.find("keyframe 0.00s: hero at (4, 5), date ");
+    const size_t k1 = out.find("keyframe 1.00s: hero at ");
+    const size_t k2 = out.find("keyframe 2.00s: hero at ");
+    ASSERT_NE(k0, std::string::npos) << out << log;
+    ASSERT_NE(k1, std::string::npos) << out;
+    ASSERT_NE(k2, std::string::npos) << out;
+    EXPECT_LT(k0, k1);
+    EXPECT_LT(k1, k2);
+    EXPECT_EQ(times_in(out, "keyframe "), 5u) << "three reports and a warning (printed twice)\n" << out;
+    EXPECT_NE(out.find("warning: keyframe 2.00s: target army A7 is gone (no army with that id on the map)\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("trailer warning: keyframe 2.00s: target army A7 is gone"), std::string::npos) << out;
+    // The camera's lost target is warned about once, though every later frame lacks it.
+    EXPECT_EQ(times_in(out, "is gone at Army(7, 0.0, 0.0), "), 2u) << "on each stream once\n" << out;
+    for (const char* line : {"walk at 0.50s: [(6, 5), (40, 3)]\n", "warning: walk at 0.50s: cell 40,3 is off the map\n",
+                             "reveal at 1.00s: (20, 8) radius 3\n", "pass at 1.50s: 2 hours\n",
+                             "lang: en (for this run only)\n",
+                             "look: [(\"lighting\", \"on\"), (\"shadows\", \"sun\")] (for this run only)\n",
+                             "fps_counter: on (the real frame rate, for this run only)\n", "hour: 9 (the clock "})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
+    // 60 frames: memory lines at frames 0 and 30.
+    EXPECT_NE(out.find("frame 0: VmRSS:"), std::string::npos) << out;
+    EXPECT_NE(out.find("frame 30: VmRSS:"), std::string::npos) << out;
+    EXPECT_EQ(times_in(out, ": VmRSS:"), 2u) << out;
+    EXPECT_NE(log.find("trailer: keyframe 0.00s: hero at (4, 5)"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << "a plan writes nothing\n" << log;
+}
+
+// The free camera over Map2: F8 prints where it looks (the hero's cell
+// (4, 5), whose centre on the map's square grid is (4, 5 × 0.6875)),
+// a wheel notch takes 2 degrees off the field of view and a right-drag of
+// a tenth of the window's width turns it by 18 degrees.
+TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_fly" / "script.run", 0);
+    EXPECT_NE(log.find("trailer: fly: map Scenario(\"Map2\"); WASD, Q/E, right-drag, wheel; F8 prints the camera"),
+              std::string::npos) << log;
+    const auto lines = text_lines(printed(log));
+    ASSERT_EQ(lines.size(), 2u) << log;
+    const std::string first = lines[0].substr(lines[0].find("s pitch="));
+    const std::string second = lines[1].substr(lines[1].find("s pitch="));
+    EXPECT_EQ(first, "s pitch=55.0 yaw=0.0 dist=30.0 fov=35.0 target=4.00,3.44");
+    EXPECT_EQ(second, "s pitch=55.0 yaw=18.0 dist=30.0 fov=33.0 target=4.00,3.44");
+    EXPECT_NE(log.find("trailer fly: " + lines[1]), std::string::npos) << log;
+    for (const char* shot : {"start.png", "turned.png"}) expect_like_reference("trailer_fly", shot, runs);
+}
+
 }  // namespace
 
 // Each scene starts straight into its screen over a staged game of the

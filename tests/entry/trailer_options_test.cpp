@@ -65,16 +65,16 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
         morvek_test::set_env("MORVEK_TRAILER_SHOT", std::nullopt);
         morvek_test::set_env("MORVEK_TRAILER_FLY", " 1 ");
         auto fly = entry::read_trailer_options({"--trailer"});
-        if (!fly.config || fly.config->mode != Mode::Fly || fly.config->width != 1280 || fly.config->shot) return 1;
+        if (!fly.config || fly.config->mode != Mode::Fly || fly.config->width != 1280 || !fly.config->fly()) return 1;
         morvek_test::set_env("MORVEK_TRAILER_FLY", "true");
-        if (entry::read_trailer_options({}).config) return 2;
+        if (auto off = entry::read_trailer_options({}).config; !off || !off->off()) return 2;
 
         morvek_test::set_env("MORVEK_TRAILER_SHOT", shot.c_str());
         morvek_test::set_env("MORVEK_TRAILER_RECORD", "");
         auto run = entry::read_trailer_options({"--preview", "--trailer"});
         if (!run.config || run.config->mode != Mode::Preview || run.config->height != 360) return 3;
         if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10) return 4;
-        if (run.config->shot->fps != 30 || run.config->shot_file != shot.string()) return 5;
+        if (run.config->shot()->fps != 30 || run.config->shot_file != shot.string()) return 5;
 
         if (entry::read_trailer_options({"--trailer", bad.string()}).exit_code != 2) return 6;
         if (entry::read_trailer_options({"--trailer", (dir / "none").string()}).exit_code != 2) return 7;

@@ -7,6 +7,8 @@
 #include "game/rules/marks/records.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
+#include "ui/app/trailer/recorder.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/map/world_view/events.hpp"
@@ -34,7 +36,9 @@ void App::answer_dialogs(ScreenResult& result) {
     if (screen.is<screen::WorldMap>() && map_view.holds_dialogs()) return;
     dialog::Dialog& front = dialogs.front();
     if (front.not_before && clock::now() < *front.not_before) return;
-    const uint8_t answer = dialog::draw_content(front, assets, game ? &*game : nullptr);
+    // A trailer answers for the player.
+    const uint8_t answer = trailer::running() ? trailer::auto_close(front)
+                                              : dialog::draw_content(front, assets, game ? &*game : nullptr);
     if (answer == 4) return;
     const dialog::Dialog d = std::move(front);
     dialogs.pop_front();

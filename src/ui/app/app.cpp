@@ -61,8 +61,7 @@ double interface_seconds() {
 // The counter's clock: the wall clock while a trailer records (its frames
 // take what they take), else the interface's, fixed for scripted runs.
 double fps_seconds() {
-    const auto* trailer = trailer::CONFIG.get();
-    if (trailer && *trailer && clock::SHOT.load()) {
+    if (trailer::running() && clock::SHOT.load()) {
         static const auto start = std::chrono::steady_clock::now();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }

@@ -9,6 +9,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
+#include "ui/app/trailer/recorder.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/bench/bench.hpp"
@@ -118,6 +119,12 @@ void App::battle_start(ScreenResult& result) {
     const bool on_map = screen.is<screen::WorldMap>();
     if (!on_map && !screen.is<screen::Building>()) return;
     if (on_map && game->step_playing()) return;
+    // A trailer may settle it on the map.
+    if (on_map)
+        if (ScreenResult settled = trailer::battle_on_map(*game, notice, dialogs)) {
+            result = std::move(settled);
+            return;
+        }
     result = saves::battle(*game, editor_test_play ? nullptr : &keeper);
 }
 

@@ -4,40 +4,39 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 #include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "core/trailer/sample.hpp"
 #include "core/trailer/shot.hpp"
+#include "formats/qm/sound/table.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/language/language.hpp"
+#include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/trailer/sinks.hpp"
-#include "formats/qm/sound/table.hpp"
+#include "ui/kit/trailer/timeline.hpp"
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/trailer/trailer_runtime.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/saves/battle_start.hpp"
 #include "ui/screens/screens/start_game.hpp"
+#include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
 
 namespace ui::trailer {
 
 namespace {
 
-struct Recorder {
-    bool started = false;
-    bool done = false;
-    bool finished = false;
-    uint64_t written = 0;
-    std::optional<Sinks> sinks;
-};
+using MapPoint = std::array<float, 2>;
 
-Recorder& recorder() {
-    static Recorder r;
-    return r;
-}
-
-const Config* shot_config() {
-    const auto* slot = CONFIG.get();
-    if (!slot || !*slot || !(*slot)->shot || (*slot)->mode == Mode::Fly) return nullptr;
-    return &**slot;
-}
+Runtime& rt() { return RUNTIME.slot(); }
 
 uint8_t hero_class(const std::string& hero) {
     if (hero == "archmage") return 1;
@@ -45,10 +44,29 @@ uint8_t hero_class(const std::string& hero) {
     return 0;
 }
 
-void stop(Recorder& r, const std::string& message) {
+void stop(const std::string& message) {
     std::fprintf(stderr, "trailer: %s\n", message.c_str());
     diag::log("trailer: " + message);
-    r.done = true;
+    rt().done = true;
+}
+
+MapPoint centre(const rules::game::Game& g, int32_t x, int32_t y) {
+    const auto p = g.world.tiles().center(x, y);
+    return {p.first, p.second};
+}
+
+int32_t rounded(float v) { return int32_t(std::lround(v)); }
+
+const rules::world::Army* army_by_id(const rules::game::Game& g, uint8_t id) {
+    for (const auto& a : g.world.armies)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+std::string one_decimal(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", v);
+    return buf;
 }
 
 // The sound log the audio fills while the shot plays, from the install's
@@ -62,63 +80,355 @@ void start_sound(const App& app, const ::trailer::Shot& shot) {
     auto table = qm::sound::read_table(*dir);
     if (!table) return warn(no_table);
     jukebox::Jukebox box(*table);
-    RUNTIME.slot() = Runtime{*dir, std::move(*table), std::move(box), shot.music, {}};
+    rt().sound = SoundRec{*dir, std::move(*table), std::move(box), shot.music, {}};
 }
 
 // Mixes what the shot played and joins it with the video.
 void finish_sound(const Config& c) {
-    std::optional<Runtime> rt = std::exchange(RUNTIME.slot(), std::nullopt);
-    if (!rt || !c.out) return;
+    std::optional<SoundRec> rec = std::exchange(rt().sound, std::nullopt);
+    if (!rec || !c.out) return;
     const uint32_t rate = qm::sound::raw_rate_from_env();
-    join_sound(*c.out, rt->log, c.shot->fps, c.shot->duration,
+    join_sound(*c.out, rec->log, c.shot()->fps, c.shot()->duration,
                [&](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
-                   auto pcm = qm::sound::read_sound(rt->dir, name, rate);
+                   auto pcm = qm::sound::read_sound(rec->dir, name, rate);
                    if (!pcm) return base::err(pcm.error().text());
                    return std::move(pcm).value();
                });
 }
 
-void set_up(App& app, const Config& c, Recorder& r) {
-    const ::trailer::Shot& shot = *c.shot;
-    if (!shot.map) return stop(r, "the shot names no map");
-    if (const auto* save = std::get_if<::trailer::map_ref::Save>(&*shot.map))
-        return stop(r, "cannot load the save " + save->path + ": saved games are not played by the recorder yet");
-    const std::string& name = std::get<::trailer::map_ref::Scenario>(*shot.map).name;
-    const ScenarioEntry* entry = nullptr;
-    for (const auto& e : app.scenarios)
-        if (e.map_name == name && e.scenario) entry = &e;
-    if (!entry) return stop(r, "no map " + name + " in the install");
-    if (!app.install_content) return stop(r, "no install content");
-    rules::game::Game g = screens::start_game(app.content, entry, app.install_content, hero_class(shot.hero), "");
+std::string look_text(const std::vector<std::pair<std::string, std::string>>& look) {
+    std::string out = "[";
+    for (size_t i = 0; i < look.size(); ++i)
+        out += (i ? ", (\"" : "(\"") + look[i].first + "\", \"" + look[i].second + "\")";
+    return out + "]";
+}
+
+// One display setting of a look pair; the parser let only these through.
+void apply_look(audio::Settings& s, const std::string& key, const std::string& v) {
+    using daylight::LightMode;
+    if (key == "lighting")
+        s.map_light = v == "on" ? LightMode::GameClock : v == "cycle" ? LightMode::Cycle
+                    : v == "fixed" ? LightMode::Fixed : LightMode::Off;
+    else if (key == "shadows") s.map_shadows = v == "sun" ? daylight::ShadowMode::Sun : daylight::ShadowMode::Painted;
+    else if (key == "water") s.map_live_water = v == "on";
+    else if (key == "water_rate")
+        s.map_water_rate = v == "every" ? water::FrameRate::EveryFrame : v == "third" ? water::FrameRate::EveryThird
+                                                                                       : water::FrameRate::EveryOther;
+    else if (key == "water_quality")
+        s.map_water_quality = v == "high" ? water::Quality::High : v == "low" ? water::Quality::Low : water::Quality::Medium;
+    else if (key == "weather") s.map_weather = v == "on";
+    else if (key == "living") s.map_living = v == "on";
+    else if (key == "mist") s.map_mist = v == "flat" ? mist::MistMode::Flat : v == "clouds" ? mist::MistMode::Clouds
+                                                                                          : mist::MistMode::Off;
+    else if (key == "anim") s.map_anim = v == "near" ? map_anim::Mode::Near : v == "off" ? map_anim::Mode::Off
+                                                                                        : map_anim::Mode::On;
+}
+
+// The shot's run settings: the hour, the held clock, the timed light, the
+// frame-rate counter, the language, the look and the opening battle. None
+// is saved: the settings file is left alone while a shot runs.
+bool apply_settings(App& app, const ::trailer::Shot& shot) {
+    rules::game::Game& g = *app.game;
+    if (shot.start_hour) {
+        const double h = *shot.start_hour;
+        g.clock.minutes = std::round(h * 60 + std::floor(g.clock.minutes / 1440) * 1440);
+        log("hour: " + shortest(h) + " (the clock " + g.clock.label() + ")");
+    }
+    if (shot.clock_hold) {
+        double m = std::fmod(g.clock.minutes, 1440);
+        if (m < 0) m += 1440;
+        const double hour = std::fmod(m / 60, 24);
+        daylight::HOLD.slot() = float(hour);
+        log("clock hold at " + fixed2(hour) + " h");
+    }
+    if (!shot.hours.empty()) {
+        daylight::SWEEP.slot() = true;
+        log("hour: timed, " + std::to_string(shot.hours.size()) + " keys (the light and the sun shadows follow them)");
+    }
+    if (shot.fps_counter) {
+        app.audio.settings.show_fps = true;
+        log("fps_counter: on (the real frame rate, for this run only)");
+    }
+    if (shot.lang) {
+        language::set(*shot.lang == "en" ? std::optional<std::string>("Eng") : std::nullopt);
+        log("lang: " + *shot.lang + " (for this run only)");
+    }
+    if (!shot.look.empty()) {
+        std::optional<std::string> preset;
+        for (const auto& [k, v] : shot.look)
+            if (k == "preset") preset = v;
+        if (preset) {
+            const auto p = *preset == "low" ? quality_preset::Preset::Low
+                         : *preset == "medium" ? quality_preset::Preset::Medium
+                         : *preset == "high" ? quality_preset::Preset::High : quality_preset::Preset::Original;
+            quality_preset::set(app.audio.settings, p);
+        }
+        for (const auto& [k, v] : shot.look)
+            if (k != "preset") apply_look(app.audio.settings, k, v);
+        log("look: " + look_text(shot.look) + " (for this run only)");
+    }
+    if (shot.battle) {
+        std::optional<size_t> index;
+        for (size_t i = 0; i < g.world.armies.size(); ++i)
+            if (g.world.armies[i].id == *shot.battle) index = i;
+        if (!index) {
+            stop("battle: no army A" + std::to_string(*shot.battle) + " on the map");
+            return false;
+        }
+        g.foe = rules::game::ArmyFoe{*index};
+        const auto [hx, hy] = g.tile();
+        log("battle: A" + std::to_string(*shot.battle) + " against the hero at " + cell_text(hx, hy) + ", " +
+            (shot.battles_show ? "on its screen" : "on the map"));
+        if (shot.battles_show) app.screen = saves::battle(g, nullptr);
+    }
+    return true;
+}
+
+void set_up(App& app, const Config& c) {
+    const ::trailer::Shot* shot = c.shot();
+    std::optional<::trailer::MapRef> map;
+    std::string hero = "knight";
+    uint32_t seed = 24301;
+    if (shot) {
+        if (!shot->map) return stop("the shot names no map");
+        map = *shot->map;
+        hero = shot->hero;
+        seed = shot->seed;
+    } else {
+        auto named = platform::env_text("MORVEK_TRAILER_FLY_MAP");
+        const bool given = named && !platform::trim(*named).empty();
+        map = ::trailer::map_ref::Scenario{given ? *named : std::string("DE1-Zuvivo zavo")};
+    }
+    std::string shown;
+    if (const auto* save = std::get_if<::trailer::map_ref::Save>(&*map)) {
+        app.load(save->path);
+        if (auto error = std::exchange(app.load_error, std::nullopt))
+            return stop("cannot load the save " + save->path + ": " + *error);
+        if (!app.game) return stop("cannot load the save " + save->path + ": no game in it");
+        shown = debug_form(true, save->path);
+    } else {
+        const std::string& name = std::get<::trailer::map_ref::Scenario>(*map).name;
+        const ScenarioEntry* entry = nullptr;
+        for (const auto& e : app.scenarios)
+            if (e.map_name == name && e.scenario) entry = &e;
+        if (!entry) return stop("no map " + name + " in the install");
+        if (!app.install_content) return stop("no install content");
+        rules::game::Game g = screens::start_game(app.content, entry, app.install_content, hero_class(hero), "");
+        app.map_view.open_around_hero(g);
+        app.set_game(std::move(g));
+        app.dialogs.clear();
+        app.screen = screen::WorldMap{};
+        shown = debug_form(false, name);
+    }
+    rules::game::Game& g = *app.game;
     // The events' random draws follow the shot's seed.
-    g.event_rng = shot.seed;
+    g.event_rng = seed;
     (void)g.look_around();
-    app.map_view.open_around_hero(g);
-    log("start: map " + debug_form(false, name) + ", hero " + shot.hero + ", seed " + std::to_string(shot.seed));
-    app.set_game(std::move(g));
-    app.dialogs.clear();
-    app.screen = screen::WorldMap{};
+    if (!shot) {
+        const MapPoint at = world_view::hero_display_pos(g);
+        rt().fly = FlyCam{at[0], at[1]};
+        log("fly: map " + shown + "; WASD, Q/E, right-drag, wheel; F8 prints the camera");
+        return;
+    }
+    log("start: map " + shown + ", hero " + shot->hero + ", seed " + std::to_string(seed));
+    if (!apply_settings(app, *shot)) return;
     if (c.mode == Mode::Plan) return;
-    SinkPlan plan{c.out, c.frames, c.hashes, c.encoder, c.width, c.height, shot.fps, std::nullopt};
+    SinkPlan plan{c.out, c.frames, c.hashes, c.encoder, c.width, c.height, shot->fps, std::nullopt};
     if (c.mode == Mode::Preview) plan.every = c.every;
     auto sinks = Sinks::open(plan);
-    if (!sinks.ok()) return stop(r, sinks.error());
-    r.sinks = std::move(sinks).value();
-    start_sound(app, shot);
+    if (!sinks.ok()) return stop(sinks.error());
+    rt().sinks = std::move(sinks).value();
+    start_sound(app, *shot);
+}
+
+battle_view::BattleView* battle_screen(App& app) {
+    auto* b = app.screen.get<screen::Battle>();
+    return b && b->view ? b->view.get() : nullptr;
+}
+
+void report_keys(App& app, const std::vector<::trailer::Keyframe>& keys, double t) {
+    if (!app.game) return;
+    const rules::game::Game& g = *app.game;
+    while (rt().next_key_report < keys.size() && keys[rt().next_key_report].time <= t + 1e-9) {
+        const ::trailer::Keyframe& k = keys[rt().next_key_report++];
+        const auto [hx, hy] = g.tile();
+        std::string line = "keyframe " + fixed2(k.time) + "s: hero at " + cell_text(hx, hy) + ", date " +
+                           g.clock.label() + ", fitted distance " + one_decimal(FITTED.slot());
+        for (const auto& a : g.world.armies) {
+            const auto [ax, ay] = a.tile(g.world.tiles());
+            line += "\n    army A" + std::to_string(a.id) + " " + (a.attitude < 0 ? "enemy" : "friend") + " at " +
+                    cell_text(ax, ay);
+        }
+        log(line);
+        if (const auto* army = k.target ? std::get_if<::trailer::target::Army>(&*k.target) : nullptr;
+            army && !army_by_id(g, army->id))
+            warn("keyframe " + fixed2(k.time) + "s: target army A" + std::to_string(army->id) +
+                 " is gone (no army with that id on the map)");
+    }
+}
+
+void run_action(rules::game::Game& g, const ::trailer::Action& action) {
+    if (const auto* r = std::get_if<::trailer::action::Reveal>(&action)) {
+        log("reveal at " + fixed2(r->time) + "s: " + cell_text(r->cell.first, r->cell.second) + " radius " +
+            std::to_string(r->radius));
+        g.reveal_area(r->cell.first, r->cell.second, r->radius);
+    } else if (const auto* p = std::get_if<::trailer::action::Pass>(&action)) {
+        if (g.foe) return warn("pass at " + fixed2(p->time) + "s: a battle is pending, nothing passes");
+        log("pass at " + fixed2(p->time) + "s: " + std::to_string(p->hours) + " hours");
+        g.begin_wait(p->hours);
+        rt().pass_until = g.clock.minutes + double(p->hours) * 60;
+    } else if (const auto* w = std::get_if<::trailer::action::Walk>(&action)) {
+        std::string route = "[";
+        for (size_t i = 0; i < w->route.size(); ++i)
+            route += (i ? ", " : "") + cell_text(w->route[i].first, w->route[i].second);
+        log("walk at " + fixed2(w->time) + "s: " + route + "]");
+        rt().walk.assign(w->route.begin(), w->route.end());
+        const auto& m = g.world.tiles();
+        for (const auto& [x, y] : w->route)
+            if (x < 0 || y < 0 || x >= int32_t(m.width) || y >= int32_t(m.height))
+                warn("walk at " + fixed2(w->time) + "s: cell " + std::to_string(x) + "," + std::to_string(y) +
+                     " is off the map");
+    }
+}
+
+void keep_walking(rules::game::Game& g) {
+    auto& walk = rt().walk;
+    const auto hero = g.tile();
+    while (!walk.empty() && walk.front() == ::trailer::Cell(hero.first, hero.second)) walk.pop_front();
+    if (!g.path.empty() || g.foe || walk.empty()) return;
+    const auto [x, y] = walk.front();
+    if (!g.set_destination(x, y)) {
+        warn("the way to " + cell_text(x, y) + " is blocked (the hero stands at " + cell_text(hero.first, hero.second) +
+             ")");
+        walk.clear();
+    }
+}
+
+void keep_passing(rules::game::Game& g, bool dialog_queued) {
+    auto& until = rt().pass_until;
+    if (!until) return;
+    if (*until <= g.clock.minutes + 1e-6) {
+        until.reset();
+        log("pass done: " + g.clock.label());
+        return;
+    }
+    if (g.wait_ticks == 0 && g.path.empty() && !g.foe && !dialog_queued)
+        g.begin_wait(uint32_t(std::max(1.0, std::ceil((*until - g.clock.minutes) / 60))));
+}
+
+void timeline(App& app, const Config& c) {
+    const ::trailer::Shot& shot = *c.shot();
+    const double t = shot_time(clock::FRAMES.load(), shot.fps);
+    if (auto pace = shot.battle_pace(t)) {
+        if (auto* view = battle_screen(app)) {
+            if (!view->watch) view->toggle_watch();
+            view->speed_override = *pace;
+        }
+    }
+    if (auto hour = ::trailer::sample_hour(shot.hours, t)) {
+        double h = std::fmod(*hour, 24);
+        if (h < 0) h += 24;
+        daylight::HOLD.slot() = float(h);
+    }
+
+    const auto values = ::trailer::sample_values(shot.keys, t);
+    if (shot.view_flat) {
+        world_view::HOME_ZOOM = flat_zoom(values[15]);
+        world_view::ZOOM_LOCKED = true;
+    }
+    const auto blend = ::trailer::sample_target(shot.keys, t);
+    std::optional<MapPoint> point;
+    if (app.game && blend) {
+        for (const ::trailer::Target* target : {&blend->from, &blend->to}) {
+            const auto* army = std::get_if<::trailer::target::Army>(target);
+            if (army && !army_by_id(*app.game, army->id) && !rt().target_warned) {
+                rt().target_warned = true;
+                warn("target army A" + std::to_string(army->id) + " is gone at " + debug_form(*target) + ", " +
+                     fixed2(t) + "s: the camera has no target there");
+            }
+        }
+        const auto p0 = resolve(*app.game, blend->from), p1 = resolve(*app.game, blend->to);
+        if (p0 && p1)
+            point = MapPoint{(*p0)[0] + ((*p1)[0] - (*p0)[0]) * blend->weight,
+                             (*p0)[1] + ((*p1)[1] - (*p0)[1]) * blend->weight};
+    }
+    CAMERA.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
+    TARGET.slot() = point;
+    if (c.mode == Mode::Plan) report_keys(app, shot.keys, t);
+
+    for (size_t i : due_actions(shot.actions, rt().next_action, t)) {
+        // Without a game the action is dropped, and the rest wait a frame.
+        if (!app.game) break;
+        run_action(*app.game, shot.actions[i]);
+    }
+    if (!app.game) return;
+    keep_walking(*app.game);
+    keep_passing(*app.game, !app.dialogs.empty());
+}
+
+// Where the pointer was last frame, for the fly camera's drag.
+std::optional<input::Point>& last_pointer() {
+    static std::optional<input::Point> p;
+    return p;
+}
+
+void fly(App&) {
+    auto& cam = rt().fly;
+    if (!cam) return;
+    using shell::Key;
+    const bool held = input::HELD.slot();
+    auto down = [&](Key k) { return !held && input::is_key_down(uint16_t(k)); };
+    FlyInput in;
+    in.d = float(std::min(shell::active_frame_time(), 0.1));
+    in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
+    in.shift = down(Key::LeftShift) || down(Key::RightShift);
+    in.q = down(Key::Q), in.e = down(Key::E);
+    const input::Point p = input::mouse_position();
+    in.right = input::is_mouse_button_down(2);
+    // The drag counts from the first frame the button is held.
+    if (!in.right) last_pointer().reset();
+    else if (last_pointer()) {
+        const shell::Size size = shell::active() ? shell::active()->screen_size() : shell::Size{1280, 720};
+        in.dx = (p.x - last_pointer()->x) / std::max(float(size.w), 1.0f);
+        in.dy = (p.y - last_pointer()->y) / std::max(float(size.h), 1.0f);
+    }
+    if (in.right) last_pointer() = p;
+    if (!held) in.wheel = input::mouse_wheel().y + input::synthetic_wheel();
+    fly_step(*cam, in);
+    CAMERA.slot() = fly_request(*cam);
+    TARGET.slot() = MapPoint{cam->x, cam->y};
+    if (!held && input::is_key_pressed(uint16_t(Key::F8))) {
+        const std::string line = fly_line(*cam, clock::now());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        diag::log("trailer fly: " + line);
+    }
 }
 
 // Closes the outputs and writes the summary.
-void finish(const Config& c, Recorder& r) {
-    r.finished = true;
-    if (r.sinks) {
-        if (auto status = r.sinks->close_encoder(); status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0))
-            warn("ffmpeg ended with " + (WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
-                                                            : "signal " + std::to_string(WTERMSIG(*status))));
-        r.sinks.reset();
-        finish_sound(c);
+void finish(const Config& c) {
+    rt().finished = true;
+    std::optional<Sinks> sinks = std::exchange(rt().sinks, std::nullopt);
+    if (!sinks) return;
+    if (auto status = sinks->close_encoder(); status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0))
+        warn("ffmpeg ended with " + (WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
+                                                        : "signal " + std::to_string(WTERMSIG(*status))));
+    finish_sound(c);
+    if (sinks->close_hashes()) diag::log("trailer: hashes written to " + *c.hashes);
+    const uint64_t n = rt().written;
+    if (n > 0) {
+        const double s = sinks->seconds_open();
+        log("render: " + std::to_string(n) + " frames in " + one_decimal(s) + " s, " +
+            one_decimal(s * 1000 / double(n)) + " ms a frame");
     }
-    if (c.mode != Mode::Plan && r.written > 0)
-        log("done: " + std::to_string(r.written) + " frames" + (c.out ? " into " + *c.out : std::string()));
+}
+
+std::string vm_rss() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS", 0) == 0) return std::string(platform::trim(line));
+    return {};
 }
 
 }  // namespace
@@ -132,34 +442,125 @@ std::string debug_form(bool save, const std::string& text) {
     return out + "\")";
 }
 
-void before_frame(App& app) {
-    const Config* c = shot_config();
-    Recorder& r = recorder();
-    if (!c || r.started) return;
-    r.started = true;
-    set_up(app, *c, r);
+std::string debug_form(const ::trailer::Target& target) {
+    auto f = [](float v) { return one_decimal(v); };
+    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) return "Cell(" + f(c->x) + ", " + f(c->y) + ")";
+    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) return "Hero(" + f(h->dx) + ", " + f(h->dy) + ")";
+    const auto& a = std::get<::trailer::target::Army>(target);
+    return "Army(" + std::to_string(a.id) + ", " + f(a.dx) + ", " + f(a.dy) + ")";
 }
 
-bool after_frame(App&, const ReadBack& read) {
-    const Config* c = shot_config();
-    Recorder& r = recorder();
-    if (!c || r.finished) return false;
-    if (r.done) {
-        finish(*c, r);
-        return true;
+std::optional<MapPoint> resolve(const rules::game::Game& g, const ::trailer::Target& target) {
+    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) {
+        const int32_t i = int32_t(std::floor(c->x)), j = int32_t(std::floor(c->y));
+        const float fx = c->x - float(i), fy = c->y - float(j);
+        const MapPoint a = centre(g, i, j), b = centre(g, i + 1, j), d = centre(g, i, j + 1), e = centre(g, i + 1, j + 1);
+        const MapPoint top{a[0] + (b[0] - a[0]) * fx, a[1] + (b[1] - a[1]) * fx};
+        const MapPoint bottom{d[0] + (e[0] - d[0]) * fx, d[1] + (e[1] - d[1]) * fx};
+        return MapPoint{top[0] + (bottom[0] - top[0]) * fy, top[1] + (bottom[1] - top[1]) * fy};
     }
-    const ::trailer::Shot& shot = *c->shot;
+    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) {
+        const MapPoint at = world_view::hero_display_pos(g);
+        const auto [hx, hy] = g.tile();
+        const MapPoint off = centre(g, hx + rounded(h->dx), hy + rounded(h->dy)), here = centre(g, hx, hy);
+        return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
+    }
+    const auto& a = std::get<::trailer::target::Army>(target);
+    const rules::world::Army* army = army_by_id(g, a.id);
+    if (!army) return std::nullopt;
+    const auto at = g.army_display_pos(*army);
+    const auto [ax, ay] = army->tile(g.world.tiles());
+    const MapPoint off = centre(g, ax + rounded(a.dx), ay + rounded(a.dy)), here = centre(g, ax, ay);
+    return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
+}
+
+void before_frame(App& app) {
+    const Config* c = running();
+    if (!c) return;
+    if (!rt().started) {
+        rt().started = true;
+        set_up(app, *c);
+    }
+    world_view::TILT_VIEW = !(c->shot() && c->shot()->view_flat);
+    if (c->fly()) return fly(app);
+    if (rt().done) return;
+    timeline(app, *c);
+}
+
+bool after_frame(App& app, const ReadBack& read) {
+    const Config* c = shot_run();
+    if (!c || c->mode == Mode::Fly || rt().finished) return false;
+    const ::trailer::Shot& shot = *c->shot();
+    auto* view = battle_screen(app);
+    if (!shot.battle_speed && shot.battle_speeds.empty() && shot.battles_show && view && !rt().battle_played) {
+        rt().battle_played = true;
+        view->fx.reset();
+        (void)view->battle.auto_play_to_end();
+        view->quick_done = true;
+    }
+    if (!rt().done && !app.screen.is<screen::WorldMap>() && !app.screen.is<screen::Building>() &&
+        !app.screen.is<screen::Battle>()) {
+        warn("the screen left the map (" + std::string(screen_name(app.screen)) + "); the shot ends here");
+        rt().done = true;
+    }
     const uint64_t n = clock::FRAMES.load();
-    const bool capture = c->mode == Mode::Render || (c->mode == Mode::Preview && n % std::max<uint64_t>(c->every, 1) == 0);
-    if (r.sinks && capture) {
-        Frame f = read();
-        if (!r.sinks->write(n, f.width, f.height, f.rgba)) r.done = true;
-        else ++r.written;
+    const uint64_t total = ::trailer::frame_count(shot.duration, shot.fps);
+    if (view && n % shot.fps == 0) log("battle at " + fixed2(double(n) / shot.fps) + "s: " + view->state_line());
+    if (c->mode == Mode::Plan && n % 30 == 0) log("frame " + std::to_string(n) + ": " + vm_rss());
+    if (!rt().done) {
+        const bool capture = c->mode == Mode::Render || (c->mode == Mode::Preview && n % std::max<uint64_t>(c->every, 1) == 0);
+        if (capture) {
+            Frame f = read();
+            if (rt().sinks) {
+                if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
+                else rt().done = true;
+            }
+        }
+        if (n + 1 >= total) {
+            if (c->mode == Mode::Plan) report_keys(app, shot.keys, shot.duration);
+            rt().done = true;
+        }
     }
-    if (n + 1 >= ::trailer::frame_count(shot.duration, shot.fps)) r.done = true;
-    if (!r.done) return false;
-    finish(*c, r);
+    if (!rt().done) return false;
+    finish(*c);
     return true;
+}
+
+uint8_t auto_close(const dialog::Dialog& d) {
+    const Config* c = running();
+    if (!c) return 4;
+    if (d.not_before && clock::now() < *d.not_before) return 4;
+    const bool choice = d.question || d.offer_question || d.session || (d.defeat && d.can_load);
+    if (!choice) return 0;
+    if (!d.event) return 1;
+    bool yes = true;
+    if (const auto* shot = c->shot()) {
+        const auto it = shot->events.find(*d.event);
+        yes = it == shot->events.end() || it->second == 0;
+    }
+    log("event " + std::to_string(*d.event) + ": " + (yes ? "yes" : "no"));
+    return yes ? 1 : 2;
+}
+
+ScreenResult battle_on_map(rules::game::Game& g, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
+    const Config* c = running();
+    if (!c || (c->shot() && c->shot()->battles_show)) return std::nullopt;
+    rules::battle::Battle b = g.start_battle();
+    b.begin();
+    (void)b.auto_play_to_end();
+    const rules::game::BattleResult r = g.resolve_battle(b);
+    const bool lost = std::holds_alternative<rules::game::Lost>(r.outcome);
+    const bool withdrew = std::holds_alternative<rules::game::Unfinished>(r.outcome);
+    log("battle on the map at " + fixed2(clock::now()) + "s: " + (lost ? "lost" : withdrew ? "withdrew" : "won"));
+    if (lost) {
+        dialogs.push_back(dialog::Dialog::defeat_window(false));
+        return Screen(screen::WorldMap{});
+    }
+    if (withdrew) return Screen(screen::WorldMap{});
+    if (g.won()) return Screen(screen::Victory{});
+    if (auto d = dialog::Dialog::victory(r)) dialogs.push_back(std::move(*d));
+    notice.reset();
+    return Screen(screen::WorldMap{});
 }
 
 }  // namespace ui::trailer

@@ -1,12 +1,23 @@
 // The trailer recorder's frame hooks: the first frame builds the game the
-// shot names and opens the outputs; every frame after drawing is captured
-// until the shot's last frame, then the outputs close and the run ends.
+// shot names and opens the outputs; before every frame the game and the
+// camera follow the shot's timeline (or the free camera flies); after it the
+// picture is captured until the shot's last frame, then the outputs close
+// and the run ends. The application asks it to answer dialogs and to settle
+// battles on the map.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/trailer/shot.hpp"
+#include "game/rules/game/game.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/screens/screens/screen.hpp"
 
 namespace ui {
 class App;
@@ -25,7 +36,20 @@ void before_frame(App& app);
 // True when the run is over and the program should end.
 bool after_frame(App& app, const ReadBack& read);
 
+// The map position a target points at this frame; none for a gone army.
+std::optional<std::array<float, 2>> resolve(const rules::game::Game& game, const ::trailer::Target& target);
+
+// The answer to the dialog at the front of the queue: 0 close, 1 the first
+// button, 2 the second, 4 leave it open.
+uint8_t auto_close(const dialog::Dialog& dialog);
+// A pending battle settled on the map: the screen to show (the world map or
+// the victory screen), or none when the battle screen opens as usual.
+ScreenResult battle_on_map(rules::game::Game& game, std::optional<std::string>& notice,
+                                          std::deque<dialog::Dialog>& dialogs);
+
 // A map reference as the log shows it: Scenario("name") or Save("path").
 std::string debug_form(bool save, const std::string& text);
+// A target as the log shows it: Army(12, 0.0, 0.0).
+std::string debug_form(const ::trailer::Target& target);
 
 }  // namespace ui::trailer

@@ -76,8 +76,17 @@ void Audio::set_map_track(const std::string& name, float fade) {
     backend->next_fade = fade;
 }
 
+namespace {
+// A trailer plays its shot with the settings it chose; they are not the
+// player's to keep mid-run.
+bool recording_trailer() {
+    return trailer::shot_run() != nullptr;
+}
+}  // namespace
+
 void Audio::write_changed(bool at_exit) {
-    if (settings == saved) return;
+    // Nor at the exit: the settings file is the player's.
+    if (settings == saved || recording_trailer()) return;
     if (!at_exit && retry_at_ && wall() < *retry_at_) return;
     settings = settings.clamped();
     if (settings.save() == Saved::Failed) {
@@ -89,17 +98,7 @@ void Audio::write_changed(bool at_exit) {
     retry_at_.reset();
 }
 
-namespace {
-// A trailer plays its shot with the settings it chose; they are not the
-// player's to keep mid-run.
-bool recording_trailer() {
-    const auto* slot = trailer::CONFIG.get();
-    return slot && *slot && (*slot)->shot;
-}
-}  // namespace
-
 void Audio::frame() {
-    if (recording_trailer()) return;
     if (!input::is_mouse_button_down(0)) write_changed(false);
 }
 

@@ -41,7 +41,7 @@ std::vector<Cue> take_cues() {
     return once;
 }
 
-void record_trailer(trailer::Runtime& rt, const std::vector<Cue>& cues, jukebox::Mood mood, double now) {
+void record_trailer(trailer::SoundRec& rt, const std::vector<Cue>& cues, jukebox::Mood mood, double now) {
     const uint64_t frame = clock::FRAMES.load();
     for (const Cue& c : cues) {
         if (is_triumph(c)) {
@@ -69,7 +69,7 @@ void Audio::frame(jukebox::Mood mood) {
             waiting.reset();
         }
     const std::vector<Cue> cues = take_cues();
-    if (auto& rt = trailer::RUNTIME.slot()) {
+    if (auto& rt = trailer::RUNTIME.slot().sound) {
         record_trailer(*rt, cues, mood, now());
         return;
     }

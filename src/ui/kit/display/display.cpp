@@ -111,9 +111,9 @@ void from_env() {
 
 // The frame size of a trailer recorded with the phone layout.
 std::optional<std::pair<uint32_t, uint32_t>> phone_trailer() {
-    const auto* slot = trailer::CONFIG.get();
-    if (!slot || !*slot || !(*slot)->shot || !(*slot)->shot->layout_phone) return std::nullopt;
-    return std::pair{(*slot)->width, (*slot)->height};
+    const trailer::Config* c = trailer::shot_run();
+    if (!c || !c->shot()->layout_phone) return std::nullopt;
+    return std::pair{c->width, c->height};
 }
 
 }  // namespace
@@ -160,8 +160,12 @@ void follow_settings(const audio::Settings& settings) {
         LARGE_WINDOWS = settings.large_windows;
     }
     BAR_SIZE = settings.bottom_bar_size;
-    world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
-    world_view::ZOOM_LOCKED = settings.zoom_locked;
+    // A flat trailer shot sets the zoom itself, frame by frame.
+    const trailer::Config* shot = trailer::shot_run();
+    if (!shot || !shot->shot()->view_flat) {
+        world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
+        world_view::ZOOM_LOCKED = settings.zoom_locked;
+    }
     world_view::EXTEND_EDGE = settings.map_extended;
     publish_decor(settings.map_decor);
     terrain::follow_ground(settings);

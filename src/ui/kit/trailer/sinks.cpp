@@ -63,15 +63,19 @@ bool write_whole(int fd, const uint8_t* p, size_t n) {
 }
 
 bool print_plan() {
-    const auto* slot = CONFIG.get();
-    return slot && *slot && (*slot)->mode == Mode::Plan;
+    const Config* c = running();
+    return c && c->mode == Mode::Plan;
 }
 
 }  // namespace
 
 void log(std::string message) {
     diag::log("trailer: " + message);
-    if (print_plan()) std::printf("%s\n", message.c_str());
+    // Flushed at once: the program may end without flushing its streams.
+    if (print_plan()) {
+        std::printf("%s\n", message.c_str());
+        std::fflush(stdout);
+    }
 }
 
 void warn(std::string message) {
@@ -259,6 +263,16 @@ bool Sinks::write(uint64_t n, uint32_t width, uint32_t height, const std::vector
     }
     write_times_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count());
     return go_on;
+}
+
+bool Sinks::close_hashes() {
+    if (hash_fd_ < 0) return false;
+    ::close(std::exchange(hash_fd_, -1));
+    return true;
+}
+
+double Sinks::seconds_open() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
 }
 
 std::optional<int> Sinks::close_encoder() {

@@ -75,6 +75,10 @@ public:
     // without an encoder.
     std::optional<int> close_encoder();
 
+    // Closes the hash list; true when one was open.
+    bool close_hashes();
+    double seconds_open() const;
+
     const std::vector<double>& write_times() const { return write_times_; }
     const SinkPlan& plan() const { return plan_; }
 

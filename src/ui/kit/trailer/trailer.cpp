@@ -1,4 +1,3 @@
-// Stand-in for ui::trailer: the record and its slot; the recorder is ui/app/trailer.
 #include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::trailer {
@@ -13,6 +12,27 @@ const char* mode_name(Mode mode) {
         case Mode::Fly: return "Fly";
     }
     return "Fly";
+}
+
+const Config* running() {
+    const auto* slot = CONFIG.get();
+    if (!slot || !*slot || (*slot)->off()) return nullptr;
+    return &**slot;
+}
+
+const Config* shot_run() {
+    const Config* c = running();
+    return c && c->shot() ? c : nullptr;
+}
+
+std::optional<view25::TrailerCam> camera() {
+    if (!running()) return std::nullopt;
+    return CAMERA.slot();
+}
+
+std::optional<std::array<float, 2>> target() {
+    if (!running()) return std::nullopt;
+    return TARGET.slot();
 }
 
 }  // namespace ui::trailer

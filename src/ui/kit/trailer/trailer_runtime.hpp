@@ -1,19 +1,25 @@
-// What the audio logs into while a trailer records its sound: the install's
-// sound table, the music player made from it, the shot's music switch and
-// the log. The recorder fills it at start and takes it after the last frame.
+// The trailer run's mutable state, one per process on the main thread: the
+// timeline's progress, the open outputs, the sound recording the audio logs
+// into and the free camera.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 
 #include "core/local/local.hpp"
-#include "formats/qm/sound/table.hpp"
+#include "core/trailer/shot.hpp"
 #include "core/trailer/sound_log.hpp"
+#include "formats/qm/sound/table.hpp"
 #include "ui/kit/jukebox/jukebox.hpp"
+#include "ui/kit/trailer/sinks.hpp"
 
 namespace ui::trailer {
 
-struct Runtime {
+// The install's sound table, the music player made from it, the shot's
+// music switch and the log the audio fills.
+struct SoundRec {
     std::filesystem::path dir;
     qm::sound::SoundTable table;
     jukebox::Jukebox jukebox;
@@ -21,7 +27,28 @@ struct Runtime {
     ::trailer::SoundLog log;
 };
 
-// Present while a trailer is being recorded.
-inline constinit local::Local<std::optional<Runtime>> RUNTIME{[] { return std::optional<Runtime>(); }};
+// The free camera's values: the target in map units, angles in degrees.
+struct FlyCam {
+    float x = 0, y = 0;
+    float pitch = 55, yaw = 0, dist = 30, fov = 35, speed = 6;
+};
+
+struct Runtime {
+    std::optional<double> pass_until;  // game minutes
+    std::deque<::trailer::Cell> walk;
+    std::optional<Sinks> sinks;
+    std::optional<SoundRec> sound;
+    std::optional<FlyCam> fly;
+    uint64_t next_action = 0;
+    uint64_t next_key_report = 0;
+    uint64_t written = 0;
+    bool started = false;
+    bool battle_played = false;
+    bool done = false;
+    bool finished = false;
+    bool target_warned = false;
+};
+
+inline constinit local::Local<Runtime> RUNTIME{[] { return Runtime(); }};
 
 }  // namespace ui::trailer

@@ -6,6 +6,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 
 namespace ui::world_view {
 
@@ -94,7 +95,8 @@ std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_vie
     return *cam;
 }
 
-const std::optional<view25::TrailerCam>& trailer() {
+std::optional<view25::TrailerCam> trailer() {
+    if (auto recorder = trailer::camera()) return recorder;
     static const std::optional<view25::TrailerCam> cam = [] {
         std::string error;
         auto c = trailer_cam_from(env("MORVEK_TRAILER_CAM"), &error);
@@ -110,7 +112,7 @@ bool tilt_view() { return current_modes().tilt; }
 bool first_person() { return current_modes().first; }
 // A trailer camera tune in force says itself whether it is the eyes view.
 bool eyes_view() {
-    if (const auto& t = trailer()) return t->eyes;
+    if (const auto t = trailer()) return t->eyes;
     return current_modes().eyes;
 }
 bool auto_turn_on() { return current_modes().auto_turn; }

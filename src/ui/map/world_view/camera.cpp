@@ -97,7 +97,7 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     std::array<float, 4> margin{half.x, half.y, half.x, half.y};
     const float pitch = std::clamp(view_pitch(), 5.0f, 89.9f);
     const float yaw = view_yaw();
-    const std::optional<view25::TrailerCam>& tune = trailer();
+    const std::optional<view25::TrailerCam> tune = trailer();
     if (sized && tilt && !photo_on && !eyes_view() && !first_person() && !tune) {
         view25::TiltCamera probe;
         probe.target = {0, 0};
@@ -140,13 +140,16 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
             t.yaw = yaw;
             t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
         } else if (tune) {
-            // The trailer camera's tune, over the plain tilted view's values.
-            t.target = {f[0], f[1]};
+            // The trailer camera's tune, over the plain tilted view's values;
+            // the recorder's own point is looked at as it stands.
+            const auto aim = trailer::target();
+            t.target = aim ? decltype(t.target){(*aim)[0], (*aim)[1]} : decltype(t.target){f[0], f[1]};
             t.pitch = std::clamp(tune->pitch.value_or(view_pitch()), 5.0f, 89.9f);
             t.yaw = tune->yaw.value_or(yaw);
             t.fov = std::clamp(tune->fov.value_or(35.0f), 5.0f, 120.0f);
             const float fit = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
             t.distance = tune->dist ? *tune->dist : tune->extra ? *tune->extra * fit : fit;
+            trailer::FITTED.slot() = t.distance;
             if (tune->bend > 0) {
                 view25::Bend b;
                 b.centre = t.target;

@@ -20,7 +20,7 @@ namespace {
 
 // A switch of the shot's plan; the fly camera has no plan, so all are off.
 bool plan_asks(const trailer::Config& config, bool ::trailer::Shot::*what) {
-    return config.mode != trailer::Mode::Fly && config.shot && (*config.shot).*what;
+    return config.mode != trailer::Mode::Fly && config.shot() && (*config.shot()).*what;
 }
 
 const std::optional<trailer::Config>& trailer_config() {
@@ -33,11 +33,11 @@ const std::optional<trailer::Config>& trailer_config() {
 
 bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog) {
     if (nofog) return false;
-    return !config || plan_asks(*config, &::trailer::Shot::fog);
+    return !config || config->off() || plan_asks(*config, &::trailer::Shot::fog);
 }
 
 bool interface_hidden_for(const std::optional<trailer::Config>& config) {
-    return config && !plan_asks(*config, &::trailer::Shot::ui);
+    return config && !config->off() && !plan_asks(*config, &::trailer::Shot::ui);
 }
 
 bool fog_allowed() { return fog_allowed_for(trailer_config(), trailer_nofog::NOFOG.slot()); }

@@ -1,5 +1,6 @@
 #include "ui/map/world_view/map_view.hpp"
 
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/shows.hpp"
@@ -32,6 +33,8 @@ std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::ga
 }
 
 MapPoint camera_centre(const rules::game::Game& g, const MapView& v) {
+    // A trailer shot points the camera itself.
+    if (auto t = trailer::target()) return *t;
     return v.free_centre ? *v.free_centre : hero_display_pos(g);
 }
 

@@ -181,7 +181,7 @@ struct Nearness {
 Nearness nearness(const Camera& c, Rect area, const Stood& stood, Vec2 foot, Vec2 fade_foot,
                   const std::optional<std::array<Vec2, 4>>& q, bool near_faded) {
     Nearness n;
-    const std::optional<view25::TrailerCam>& tune = trailer();
+    const std::optional<view25::TrailerCam> tune = trailer();
     if (!tune && !first_person()) return n;
     const view25::TiltCamera& t = *c.view;
     const shell::Vec3 e = t.eye();

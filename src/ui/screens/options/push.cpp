@@ -10,6 +10,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/marks/mark.hpp"
 #include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/chrome/texts.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
 #include "ui/kit/gestures/gesture_mapper.hpp"
@@ -140,7 +141,8 @@ void set_override(std::string_view key, const std::optional<std::string>& text) 
 }
 
 void apply_options(const audio::Settings& s) {
-    world_view::TILT_VIEW = s.map_tilt;
+    // A trailer sets the view its shot asks for.
+    if (!trailer::running()) world_view::TILT_VIEW = s.map_tilt;
     world_view::FIRST_PERSON = s.map_first_person;
     world_view::FAR_GROUND = s.map_globe ? 2 : s.map_horizon ? 1 : 0;
     world_view::EYES = s.map_eyes;

@@ -1,5 +1,6 @@
 // This process's trailer configuration for a test run in a child (it is set
-// once per process): none without a mode, else the mode with the shot, if any.
+// once per process): none without a mode, else the mode with the shot, or
+// the fly camera without one.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,8 @@ inline void set_trailer(std::optional<ui::trailer::Mode> mode, std::optional<::t
     if (!mode) return;
     ui::trailer::Config config;
     config.mode = *mode;
-    config.shot = shot;
+    if (shot) config.source = *shot;
+    else config.source = ui::trailer::source::Fly{};
     ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(config));
 }
 

@@ -147,11 +147,13 @@ namespace {
 TEST_F(Live, NothingIsWrittenWhileATrailerPlaysItsShot) {
     const int code = morvek_test::in_child([&] {
         trailer::Config config;
-        config.shot = ::trailer::Shot{};
+        config.source = ::trailer::Shot{};
         trailer::CONFIG.set(std::optional<trailer::Config>(config));
         Audio a = make();
         a.settings.crt_curve = true;
         a.frame();
+        // Nor when asked outright, as the minimap and the music key do.
+        a.save_now();
         return std::filesystem::exists(file) ? 1 : 0;
     });
     EXPECT_EQ(code, 0);

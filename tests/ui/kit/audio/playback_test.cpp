@@ -39,7 +39,7 @@ struct Playback : SaveDirTest {
         SaveDirTest::TearDown();
         output::OUTPUT.slot().reset();
         holiday::ON.slot() = holiday::MOD_RUNNING.slot() = false;
-        trailer::RUNTIME.slot().reset();
+        trailer::RUNTIME.slot().sound.reset();
         input::STATE.with_borrow_mut([](input::State& s) { s.mapped.left_down = false; });
     }
     Audio make() {
@@ -261,11 +261,11 @@ TEST_F(Playback, HolidaySoundsReplaceTheNormalOnesAndFallBackOnceWithTheirLines)
 
 TEST_F(Playback, ATrailerRecordingLogsItsSoundsAndPlaysNothing) {
     Audio a = make();
-    trailer::Runtime rt;
+    trailer::SoundRec rt;
     rt.dir = install.dir;
     rt.table = a.backend->table;
     rt.jukebox = jukebox::Jukebox(rt.table);
-    trailer::RUNTIME.slot() = std::move(rt);
+    trailer::RUNTIME.slot().sound = std::move(rt);
     const size_t calls = out->calls.size();
     a.settings.music_volume = 0.2f;
     cue(CueKind::ButtonDown);
@@ -273,7 +273,7 @@ TEST_F(Playback, ATrailerRecordingLogsItsSoundsAndPlaysNothing) {
     frame(a, Mood::menu());
     EXPECT_EQ(out->calls.size(), calls);
     EXPECT_FALSE(a.saved.music_volume == 0.2f) << "the settings wait";
-    const auto& entries = trailer::RUNTIME.slot()->log.entries;
+    const auto& entries = trailer::RUNTIME.slot().sound->log.entries;
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].kind, ::trailer::SoundEntry::Kind::Effect);
     EXPECT_EQ(entries[0].name, "click.wav");

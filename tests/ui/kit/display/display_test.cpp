@@ -186,7 +186,7 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
                 auto shot = ::trailer::parse("map M\nduration 1\n" + std::string(c.shot));
                 if (!shot.ok() || shot->layout_phone != c.phone) return 2;
                 trailer::Config config;
-                config.width = c.width, config.height = c.height, config.shot = shot.value();
+                config.width = c.width, config.height = c.height, config.source = shot.value();
                 trailer::CONFIG.set(std::optional<trailer::Config>(config));
             }
             audio::Settings s;

@@ -17,13 +17,12 @@ base::Result<std::string, std::string> encode_png(uint32_t width, uint32_t heigh
     image.width = width;
     image.height = height;
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    std::string png;
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
-        png.resize(size);
-        if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) png.clear();
-        png.resize(size);
-    }
+    // One pass into room for the largest PNG the picture can make: asking
+    // the size first would compress it twice.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::string png(size, '\0');
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) png.resize(size);
+    else png.clear();
     const std::string why = image.warning_or_error ? image.message : "the PNG encoder failed";
     png_image_free(&image);
     if (png.empty()) return base::err(why);

@@ -2948,6 +2948,10 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer" / "script.run", 0);
     EXPECT_NE(log.find("trailer: start: map Scenario(\"Map2\"), hero knight, seed 24301"), std::string::npos) << log;
+    // The driver names itself; whatever it says follows the line's start.
+    const size_t renderer = log.find("] trailer: renderer: ");
+    ASSERT_NE(renderer, std::string::npos) << log;
+    EXPECT_NE(log[renderer + 21], '\n') << "an empty renderer name under a GL context";
     EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
     size_t pngs = 0;
     for (const auto& e : fs::directory_iterator(tmp.path() / "f")) pngs += e.path().extension() == ".png";

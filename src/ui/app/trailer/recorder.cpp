@@ -9,6 +9,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
+#include "core/text/utf8.hpp"
 #include "core/trailer/sample.hpp"
 #include "core/trailer/shot.hpp"
 #include "formats/qm/sound/table.hpp"
@@ -28,6 +29,7 @@
 #include "ui/screens/saves/battle_start.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/shell/gl_string.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::trailer {
@@ -37,6 +39,9 @@ namespace {
 using MapPoint = std::array<float, 2>;
 
 Runtime& rt() { return RUNTIME.slot(); }
+
+// The graphics driver's renderer name (GL_RENDERER).
+constexpr unsigned GL_RENDERER_NAME = 0x1F01;
 
 uint8_t hero_class(const std::string& hero) {
     if (hero == "archmage") return 1;
@@ -184,6 +189,8 @@ bool apply_settings(App& app, const ::trailer::Shot& shot) {
     return true;
 }
 
+void log_renderer() { diag::log("trailer: renderer: " + text::lossy_utf8(shell::gl_string(GL_RENDERER_NAME))); }
+
 void set_up(App& app, const Config& c) {
     const ::trailer::Shot* shot = c.shot();
     std::optional<::trailer::MapRef> map;
@@ -228,10 +235,11 @@ void set_up(App& app, const Config& c) {
         const MapPoint at = world_view::hero_display_pos(g);
         rt().fly = FlyCam{at[0], at[1]};
         log("fly: map " + shown + "; WASD, Q/E, right-drag, wheel; F8 prints the camera");
-        return;
+        return log_renderer();
     }
     log("start: map " + shown + ", hero " + shot->hero + ", seed " + std::to_string(seed));
     if (!apply_settings(app, *shot)) return;
+    log_renderer();
     if (c.mode == Mode::Plan) return;
     SinkPlan plan{c.out, c.frames, c.hashes, c.encoder, c.width, c.height, shot->fps, std::nullopt};
     if (c.mode == Mode::Preview) plan.every = c.every;

@@ -3079,6 +3079,22 @@ TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsA
     EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << "a plan writes nothing\n" << log;
 }
 
+// The army sheet, opened by its key at frame 20 of the 60, is a screen a
+// shot may not show: the shot ends after that frame with its warning, the
+// frames before it hashed in order.
+TEST_F(ScriptedRun, ATrailerShotEndsWhenTheScreenLeavesTheMap) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_left" / "script.run", 0);
+    EXPECT_NE(printed(log).find("trailer warning: the screen left the map (army); the shot ends here\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+    const auto hashes = text_lines(read_file(tmp.path() / "h"));
+    ASSERT_GE(hashes.size(), 10u) << log;
+    EXPECT_LE(hashes.size(), 21u) << "frames after the key were taken";
+    for (size_t i = 0; i < hashes.size(); ++i) EXPECT_EQ(hashes[i].substr(0, hashes[i].find(' ')), std::to_string(i));
+}
+
 // The free camera over Map2: F8 prints where it looks (the hero's cell
 // (4, 5), whose centre on the map's square grid is (4, 5 × 0.6875)),
 // a wheel notch takes 2 degrees off the field of view and a right-drag of

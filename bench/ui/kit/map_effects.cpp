@@ -3,16 +3,23 @@
 // cloud shadows (aim: within 2x), cloud and billow mist and the weather (aim:
 // within 4x). Each frame ends with glFinish, as the shell's frame benchmarks
 // do, so the rasteriser's work is inside the timing and nothing is copied
-// back. Also the cloud threshold by a full sort against
-// nth_element (the same index). The title's snow split into its flake tiles
-// and veil against its one full-screen pass. And the floors under the
-// passes (see floor_run).
+// back. Every pass runs in turns with the copy pass (PassAgainstCopy, a
+// fixed count of turns; b_over_a is the median of the turns' ratios with
+// its quartiles), after its picture is checked once outside the timing: it
+// changes the pixels it must and no others, and the weather gives the
+// picture of the pass that visits every flake and streak cell, byte for
+// byte. Also the cloud threshold by a full sort against nth_element (the
+// same index). The title's snow split into its flake tiles and veil against
+// its one full-screen pass. And the floors under the passes (see floor_run).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/support/shell/gl_replay.hpp"
@@ -95,20 +102,6 @@ void cloud_shadow_pass(shell::Gpu& gpu, const Gl& g) {
     cloud_shadow::draw(gpu, d);
 }
 
-void Copy(benchmark::State& s) { run(s, copy_pass); }
-void MistFlat(benchmark::State& s) {
-    mist::MODE.slot() = mist::MistMode::Flat;
-    run(s, mist_pass);
-}
-void MistClouds(benchmark::State& s) {
-    mist::MODE.slot() = mist::MistMode::Clouds;
-    run(s, mist_pass);
-}
-void MistBillows(benchmark::State& s) {
-    mist::MODE.slot() = mist::MistMode::Billows;
-    run(s, mist_pass);
-}
-void CloudShadows(benchmark::State& s) { run(s, cloud_shadow_pass); }
 // The weather as the world view draws it: every kind at full strength over
 // four bands of land, the zoom of 20 pixels a cell, the visible cells those
 // the fog leaves seen (or the whole map).
@@ -129,7 +122,9 @@ const WeatherLand& weather_land() {
     }();
     return land;
 }
-void weather_draw(shell::Gpu& gpu, const Gl& g, bool all_seen) {
+// The weather's phase, in seconds of its 32.
+float WEATHER_PHASE = 0;
+weather::Draw weather_record(const Gl& g, bool all_seen) {
     const WeatherLand& land = weather_land();
     weather::Draw d;
     d.hom = {1 / 20.0f, 0, 0, 0, 1 / 20.0f, 0, 0, 0, 1};
@@ -143,16 +138,98 @@ void weather_draw(shell::Gpu& gpu, const Gl& g, bool all_seen) {
     d.row_height = 1;
     d.sun = 1;
     d.zoom = 20 / 32.0f;
-    weather::draw(gpu, d);
+    d.phase = WEATHER_PHASE;
+    return d;
 }
+void weather_draw(shell::Gpu& gpu, const Gl& g, bool all_seen) { weather::draw(gpu, weather_record(g, all_seen)); }
 void weather_fogged_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, false); }
 void weather_seen_pass(shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, true); }
-void weather_pass(benchmark::State& s, bool all_seen) {
-    if (!gl().window) return s.SkipWithError("no offscreen window");
-    run(s, [&](shell::Gpu& gpu, const Gl& g) { weather_draw(gpu, g, all_seen); });
+
+// Turns of every pair: medians of at least ten, in well under a minute.
+constexpr int64_t TURNS = 16;
+
+// One frame of `draw` over black, read back.
+template <class F>
+shell::Image picture_of(Gl& g, F draw) {
+    g.window->begin_frame();
+    g.window->gpu().clear({0, 0, 0, 1});
+    draw();
+    g.window->gpu().flush();
+    shell::Image img = g.window->gpu().read_screen();
+    g.window->end_frame();
+    return img;
 }
-void Weather(benchmark::State& s) { weather_pass(s, false); }
-void WeatherAllSeen(benchmark::State& s) { weather_pass(s, true); }
+
+// Pixels where two pictures differ, left of column x and from it on.
+std::pair<size_t, size_t> differing(const shell::Image& a, const shell::Image& b, uint32_t x) {
+    std::pair<size_t, size_t> n{0, 0};
+    if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size()) return {SIZE_MAX, SIZE_MAX};
+    for (uint32_t y = 0; y < a.h; ++y)
+        for (uint32_t i = 0; i < a.w; ++i)
+            if (std::memcmp(a.pixel(i, y), b.pixel(i, y), 4) != 0) ++(i < x ? n.first : n.second);
+    return n;
+}
+
+// The weather through the material that visits every flake and streak cell.
+void weather_every_cell(shell::Gpu& gpu, const Gl& g, bool all_seen) {
+    static const auto every = gpu.create_material(weather::material_desc(true));
+    if (every.ok()) weather::draw_with(gpu, weather_record(g, all_seen), every.value());
+}
+
+// A pass against the copy pass: 0 flat mist, 1 cloud mist, 2 billow mist,
+// 3 the weather under the fog, 4 the weather with the whole map seen, 5 the
+// same while the sand gusts blow (their gate is open at 2 s of the phase), 6
+// the copy pass itself. Checked first, over the copy: a mist changes pixels
+// only under the fog (the 20 explored columns of 64 are the first 400
+// pixels, less the fog's filtered edge), and most of them; the weather
+// changes the pixels where it is seen and gives the every-cell picture, at
+// the phase timed and at three more. (The cloud shadows are timed as the
+// last of their floors.)
+void PassAgainstCopy(benchmark::State& state) {
+    Gl& g = gl();
+    if (!g.window) return state.SkipWithError("no offscreen window");
+    auto& gpu = g.window->gpu();
+    const int64_t which = state.range(0);
+    static constexpr const char* LABELS[] = {"flat mist", "cloud mist", "billow mist", "weather under the fog",
+                                             "weather, whole map seen", "weather, whole map seen, gusts", "copy"};
+    state.SetLabel(LABELS[which]);
+    const mist::MistMode modes[] = {mist::MistMode::Flat, mist::MistMode::Clouds, mist::MistMode::Billows};
+    if (which < 3) mist::MODE.slot() = modes[which];
+    void (*const passes[])(shell::Gpu&, const Gl&) = {mist_pass,         mist_pass,         mist_pass, weather_fogged_pass,
+                                                      weather_seen_pass, weather_seen_pass, copy_pass};
+    const auto pass = passes[which];
+    const bool weather = which >= 3 && which <= 5;
+    const float phase = which == 5 ? 2.0f : 0.0f;
+    // Materials, textures and the cloud threshold are made on first use.
+    frame(g, [&] { pass(gpu, g); });
+    const shell::Image bare = picture_of(g, [&] { copy_pass(gpu, g); });
+    size_t seen = 0, fogged = 0, off = 0;
+    for (const float at : {phase, 2.0f, 7.3f, 31.9f}) {
+        WEATHER_PHASE = at;
+        const shell::Image drawn = picture_of(g, [&] { copy_pass(gpu, g), pass(gpu, g); });
+        // The fog's filtered edge runs from pixel 390 to 410.
+        if (at == phase) std::tie(seen, fogged) = differing(bare, drawn, 390);
+        if (!weather) break;
+        const shell::Image every = picture_of(g, [&] { copy_pass(gpu, g), weather_every_cell(gpu, g, which != 3); });
+        const auto [x, y] = differing(drawn, every, 390);
+        off += x + y;
+    }
+    WEATHER_PHASE = phase;
+    const size_t half = size_t(880) * 800 / 2;
+    const bool ok = which < 3    ? seen == 0 && fogged > half
+                    : which == 3 ? off == 0 && seen > size_t(390) * 800 / 2 && fogged < size_t(890) * 800 / 20
+                    : weather    ? off == 0 && seen + fogged > size_t(1280) * 800 / 2
+                                 : seen + fogged > half;
+    state.counters["changed"] = double(seen + fogged);
+    if (weather) state.counters["every_cell_differs"] = double(off);
+    if (!ok) {
+        std::fprintf(stderr, "%s: %zu changed in the explored columns, %zu under the fog, %zu off the every-cell picture\n",
+                     LABELS[which], seen, fogged, off);
+        return state.SkipWithError("the pass does not draw the picture it must");
+    }
+    morvek_bench::paired(
+        state, [&] { frame(g, [&] { copy_pass(gpu, g); }); }, [&] { frame(g, [&] { pass(gpu, g); }); });
+}
 
 void menu_snow(benchmark::State& s, bool split) {
     double t = 3;
@@ -339,7 +416,9 @@ void main() {
 )";
 
 const char* floor_label(int64_t kind) {
-    return kind == 0 ? "as drawn" : kind == 1 ? "reads" : kind == 2 ? "arithmetic" : kind == 3 ? "room" : "the pass";
+    constexpr const char* LABELS[] = {"as drawn",         "reads",         "arithmetic",         "room", "the pass",
+                                      "hash without sine", "hash by a read", "no flake or streak", "masks alone"};
+    return kind >= 0 && kind < 9 ? LABELS[kind] : "?";
 }
 
 void FloorCopy(benchmark::State& s) {
@@ -379,6 +458,35 @@ void FloorMistBillows(benchmark::State& s) {
 }
 // The weather under the fog, or with the whole map seen (no fog: every
 // pixel of the screen takes part).
+//   - "hash without sine" (5): the pass with its hash a few multiplies, the
+//     most any table of baked hashes could save;
+//   - "hash by a read" (6): the pass with each hash one nearest read of a
+//     texture, what a table of baked hashes costs;
+//   - "no flake or streak" (7): the pass with no flake or streak cell
+//     visited, what it costs where none can reach: the floor of a pass that
+//     visits cells only in the tiles a flake or streak reaches;
+//   - "masks alone" (8): the ground point, the fog and the masks' eight
+//     reads blended by hand, and nothing drawn from them but their colour:
+//     the floor of any form that keeps the masks' reads.
+std::string weather_variant(int64_t kind) {
+    std::string t = weather::fragment_text();
+    const auto swap = [&](const std::string& from, const std::string& to) {
+        const size_t at = t.find(from);
+        if (at != std::string::npos) t.replace(at, from.size(), to);
+        return at != std::string::npos;
+    };
+    const std::string hash = "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }";
+    if (kind == 5 && swap(hash, "float hash(vec2 p) { return fract(dot(p, vec2(0.1031, 0.11369)) * 13.7); }")) return t;
+    if (kind == 6 && swap(hash, "float hash(vec2 p) { return texture2D(Weather, fract(p / 64.0)).r; }")) return t;
+    if (kind == 7 && swap("float cells = n0 + n1 + n2 + n3;", "float cells = 0.0;") &&
+        swap("cells = t0 + t1 + t2;", "cells = 0.0;"))
+        return t;
+    if (kind == 8) {
+        const size_t at = t.find("    vec2 x = spos;");
+        if (at != std::string::npos) return t.substr(0, at) + "    gl_FragColor = vec4(mask.rgb * vis, 0.5);\n}\n";
+    }
+    return {};
+}
 void floor_weather(benchmark::State& s, bool all_seen) {
     const int64_t kind = s.range(0);
     s.SetLabel(floor_label(kind));
@@ -386,8 +494,9 @@ void floor_weather(benchmark::State& s, bool all_seen) {
         without_reads(weather::fragment_text(), {{"texel(Weather, at)", "fakeWeather(at)"},
                                                  {"texel(LowlandMask, at)", "fakeLow(at)"},
                                                  {"texture2D(Fog,", all_seen ? "fakeSeen(" : "fakeFog("}});
-    floor_run(s, all_seen ? weather_seen_pass : weather_fogged_pass, weather::vertex_text(),
-              kind == 0 || kind == 4 ? "" : kind == 1 ? WEATHER_READS : arithmetic, kind == 4);
+    std::string fragment = kind == 0 || kind == 4 ? "" : kind == 1 ? WEATHER_READS : kind == 2 ? arithmetic : weather_variant(kind);
+    if (kind > 4 && fragment.empty()) return s.SkipWithError("the pass's text has changed: the floor cannot be made");
+    floor_run(s, all_seen ? weather_seen_pass : weather_fogged_pass, weather::vertex_text(), fragment, kind == 4);
 }
 void FloorWeather(benchmark::State& s) { floor_weather(s, false); }
 void FloorWeatherAllSeen(benchmark::State& s) { floor_weather(s, true); }
@@ -409,19 +518,13 @@ void ThresholdByNthElement(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(cloud_shadow::threshold_of(noise(), 0.28f));
 }
 
-BENCHMARK(Copy)->Unit(benchmark::kMillisecond);
-BENCHMARK(MistFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(CloudShadows)->Unit(benchmark::kMillisecond);
-BENCHMARK(MistClouds)->Unit(benchmark::kMillisecond);
-BENCHMARK(MistBillows)->Unit(benchmark::kMillisecond);
-BENCHMARK(Weather)->Unit(benchmark::kMillisecond);
-BENCHMARK(WeatherAllSeen)->Unit(benchmark::kMillisecond);
+BENCHMARK(PassAgainstCopy)->DenseRange(0, 6)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorCopy)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorCloudShadows)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorMistClouds)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorWeather)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorWeatherAllSeen)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Arg(4)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeather)->DenseRange(0, 2)->Arg(4)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeatherAllSeen)->DenseRange(0, 2)->DenseRange(4, 8)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);

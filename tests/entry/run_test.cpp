@@ -1564,7 +1564,8 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_tabs" / "script.run", 0);
-    for (const char* shot : {"tree.png", "script.png", "selected.png", "layers.png", "minimap.png", "inspector.png", "undone.png", "story.png"})
+    for (const char* shot : {"tree.png", "script.png", "selected.png", "canvas.png", "layers.png", "minimap.png", "inspector.png",
+                             "undone.png", "story.png"})
         expect_like_reference("studio_tabs", shot, runs);
     const std::string tree = read_file(tmp.path() / "tree.png.txt");
     const size_t maps = tree.find("\tmaps\n"), hello = tree.find("\thello\n"), readme = tree.find("\tREADME.md\n");
@@ -1575,6 +1576,10 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     // The gold typed in changed the map's text; Ctrl+Z took it back.
     EXPECT_NE(inspector.find("\tUnsaved changes\n"), std::string::npos) << inspector;
     EXPECT_EQ(read_file(tmp.path() / "undone.png.txt").find("Unsaved changes"), std::string::npos);
+    const std::string canvas = read_file(tmp.path() / "canvas.png.txt");
+    EXPECT_NE(canvas.find("\tHero\n"), std::string::npos) << "the click on the map chose the hero\n" << canvas;
+    const std::string story = read_file(tmp.path() / "story.png.txt");
+    EXPECT_NE(story.find("\tWhen\n"), std::string::npos) << "the trigger chosen in the list is shown\n" << story;
 }
 
 TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {

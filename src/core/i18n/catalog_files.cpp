@@ -1899,6 +1899,7 @@ The map changed since its last build: wait for the build = Карта измен
 Object = Объект
 {label}: key in the file = {label}: ключ в файле
 Edit in the Script tab = Правьте во вкладке «Сценарий»
+Clear the search = Очистить поиск
 Reset to the base value = Вернуть базовое значение
 Search fields = Искать поля
 Fields = Поля

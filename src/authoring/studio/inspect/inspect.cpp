@@ -94,12 +94,14 @@ base::Result<base::Unit, std::string> known(edit::Kind kind, std::string_view ke
     return base::err("[[" + std::string(edit::kind_name(kind)) + "]] has no key `" + std::string(key) + "`");
 }
 
-std::vector<Field> fields_of(std::string_view text, const edit::Locator& at) {
+namespace {
+
+// The kind's fields with what the parsed text holds; none set without one.
+std::vector<Field> fields_in(const toml_doc::Document* doc, const edit::Locator& at) {
     std::vector<Field> out;
     for (std::string_view k : keys_of(at.kind)) out.push_back(Field{std::nullopt, k, ty_of(k)});
-    auto doc = toml_doc::parse(text);
     if (!doc) return out;
-    auto table = edit::table_ref(doc.value(), at);
+    auto table = edit::table_ref(*doc, at);
     if (!table) return out;
     for (Field& f : out) {
         const toml_doc::Key key = table.value().find(f.key);
@@ -109,6 +111,29 @@ std::vector<Field> fields_of(std::string_view text, const edit::Locator& at) {
         f.value = v.kind() == toml_doc::Kind::String ? std::string(v.text()) : std::string(trimmed(v.raw()));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<Field> fields_of(std::string_view text, const edit::Locator& at) {
+    auto doc = toml_doc::parse(text);
+    return fields_in(doc ? &doc.value() : nullptr, at);
+}
+
+const std::vector<Field>& FieldsCache::fields(std::string_view text, const edit::Locator& at) {
+    if (!read_ || text != text_) {
+        text_ = std::string(text);
+        auto doc = toml_doc::parse(text);
+        doc_.reset();
+        if (doc) doc_.emplace(std::move(doc).value());
+        read_ = true;
+        at_.reset();
+    }
+    if (at_ != at) {
+        fields_ = fields_in(doc_ ? &*doc_ : nullptr, at);
+        at_ = at;
+    }
+    return fields_;
 }
 
 base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_view key, std::string_view text) {

@@ -11,6 +11,7 @@
 #include "authoring/studio/edit/map_edit.hpp"
 #include "authoring/studio/edit/spans.hpp"
 #include "core/base/result.hpp"
+#include "core/toml/document.hpp"
 
 namespace studio::inspect {
 
@@ -31,6 +32,21 @@ std::string_view label_of(std::string_view key);
 base::Result<base::Unit, std::string> known(edit::Kind kind, std::string_view key);
 
 std::vector<Field> fields_of(std::string_view text, const edit::Locator& at);
+
+// fields_of as the Inspector asks it every frame: the text is parsed again
+// only when it is not the text read last, and the fields made again only
+// then or for another object; the answer is the one reading afresh gives.
+class FieldsCache {
+public:
+    const std::vector<Field>& fields(std::string_view text, const edit::Locator& at);
+
+private:
+    std::string text_;
+    std::optional<toml_doc::Document> doc_;
+    bool read_ = false;
+    std::optional<edit::Locator> at_;
+    std::vector<Field> fields_;
+};
 base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_view key, std::string_view text);
 base::Result<edit::Edit, std::string> reset(const edit::Locator& at, std::string_view key);
 

@@ -55,6 +55,8 @@ struct Viewer {
     bool stamp_chosen = false;
     // The key bindings in force, for the tips of the Map tab's buttons.
     const commands::Overrides* keys = nullptr;
+    // The Inspector writes each field's key under its label.
+    bool field_keys = false;
 
     static Viewer lend(StudioScreen& screen);
 

@@ -396,6 +396,7 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
     // 9. The bottom drawer; its header writes the drawer's state back.
     Viewer viewer = Viewer::lend(*this);
     viewer.keys = &keys;
+    viewer.field_keys = prefs.field_keys;
     begin_panel("studio-drawer", ImVec2(left, middle_bottom), ImVec2(std::max(screen.x - left, 1.0f), drawer_h), ImVec2(8, 3));
     {
         drawer_switches(drawer_open, drawer_tab, listed.size());

@@ -120,3 +120,23 @@ TEST(StudioInspect, TypedTextsBecomeOneKeysEditOrAClearRefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StudioInspect, TheCacheAnswersWhatReadingAfreshGives) {
+    // A row of frames as the Inspector asks: the same text twice, an edit,
+    // another object, a text that does not read, and the first text again.
+    std::string edited = MAP;
+    edited.replace(edited.find("income = 5"), 10, "income = 7");
+    const std::pair<std::string, Locator> frames[] = {
+        {MAP, MILL}, {MAP, MILL}, {edited, MILL}, {edited, POINT}, {"not toml [", POINT}, {MAP, POINT}, {MAP, MILL},
+    };
+    inspect::FieldsCache cache;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        const auto& [text, at] = frames[i];
+        EXPECT_EQ(cache.fields(text, at), inspect::fields_of(text, at)) << "frame " << i;
+    }
+    EXPECT_EQ(value_of(edited, MILL, "income"), std::optional<std::string>("7"));
+}
+
+}  // namespace

@@ -18,7 +18,8 @@ constexpr std::array ALL{
     BUILDINGS,     MAP_PIN,       NODES,        HAND,       MINUS,        PLUS,        CIRCLE,
     OPPOSED_ARROWS, ZOOM_IN,      ZOOM_OUT,     FOUR_CORNERS, CROP_MARKS, BIN,         CIRCLE_ARROWS,
     LEAVE_BOX, DOCUMENT_PLUS, OPEN_FOLDER, LAYERS, ARROW_LEFT, EYE, EYE_SHUT, LOCK, LOCK_OPEN, ARROW_RIGHT, TURN_RIGHT, BOLT,
-    SQUARE,        PEAKS,         GRAINS,       TREE,       TUFT,
+    SQUARE,        PEAKS,         GRAINS,       TREE,       TUFT,        PERSON,      TOWER,
+    CUBE,
 };
 
 // The layout texts' code points and the pictures they stand for.

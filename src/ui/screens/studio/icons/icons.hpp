@@ -74,6 +74,9 @@ inline constexpr char32_t PEAKS = 0xE564;            // terrain
 inline constexpr char32_t GRAINS = 0xE3EA;           // grain
 inline constexpr char32_t TREE = 0xEA63;             // park
 inline constexpr char32_t TUFT = 0xF205;             // grass
+inline constexpr char32_t PERSON = 0xE7FD;           // person
+inline constexpr char32_t TOWER = 0xEAAD;            // fort
+inline constexpr char32_t CUBE = 0xE9FE;             // view_in_ar
 
 // The picture of a code point the studio's layout texts name; nothing (0)
 // for one the table does not hold.

@@ -1,0 +1,100 @@
+// The Inspector tab on scripted toolkit frames over a selected market: the
+// header's badge and names, the key under each label by the preference,
+// the description under a text field, the search with its clear button,
+// and the section hidden by the previous frame's count for the same query.
+#include <gtest/gtest.h>
+
+#include "core/i18n/lang.hpp"
+#include "support/ui/screens/studio/studio_frames.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/screens/studio/icons/icons.hpp"
+
+namespace {
+
+using studio_screen_test::Studio;
+using Sel = studio::map::Selection;
+using morvek_test::GuiFrames;
+
+// Exactly this text drawn last frame.
+bool drawn(const std::string& text) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        return std::any_of(log.begin(), log.end(), [&](const auto& d) { return d.text == text; });
+    });
+}
+
+struct Inspector : ::testing::Test {
+    // The magnifier below the header (the tool bar has one too).
+    std::optional<std::pair<float, float>> glass() const {
+        const auto name = st.g.where("market_1");
+        if (!name) return std::nullopt;
+        for (const auto& at : st.g.all(ui::studio::icons::text(ui::studio::icons::MAGNIFIER)))
+            if (at.second > name->second) return at;
+        return std::nullopt;
+    }
+    studio_screen_test::Package pkg;
+    // Tall enough for every row of a building.
+    Studio st{pkg.path(), {1280, 1500}};
+    void SetUp() override {
+        i18n::set_lang(i18n::Lang::English);
+        st.settle();
+        ASSERT_TRUE(st.s.map_view.current());
+        st.s.selection = Sel{Sel::Building{"market_1"}};
+        st.s.bring_forward(ui::studio::Tab::Inspector);
+        st.frame();
+        st.frame();
+    }
+    // The search row's field and clear button, beside its magnifier.
+    void search(const std::string& typed) {
+        const auto at = glass();
+        ASSERT_TRUE(at);
+        st.frame(GuiFrames::click({at->first + 60, at->second}));
+        st.frame();
+        st.frame({ui::shell::TextEvent{typed}});
+    }
+    void clear() {
+        const auto row = glass();
+        ASSERT_TRUE(row);
+        for (const auto& at : st.g.all(ui::studio::icons::text(ui::studio::icons::CROSS)))
+            if (std::abs(at.second - row->second) < 4 && at.first > row->first) {
+                st.frame(GuiFrames::click(at));
+                st.frame();
+                return;
+            }
+        ADD_FAILURE() << "no clear button on the search row";
+    }
+};
+
+TEST_F(Inspector, TheHeaderTheDescriptionAndTheKeysUnderTheLabels) {
+    EXPECT_TRUE(drawn(ui::studio::icons::text(ui::studio::icons::TOWER))) << "the building's badge";
+    EXPECT_TRUE(drawn("Building"));
+    EXPECT_TRUE(drawn("market_1"));
+    EXPECT_TRUE(drawn("Fish Market")) << "the name's text in the package's English texts";
+    EXPECT_FALSE(drawn("gold_max")) << "keys only in the tooltips";
+    st.prefs.field_keys = true;
+    st.frame();
+    for (const char* key : {"gold_max", "income", "cell", "faction"}) EXPECT_TRUE(drawn(key)) << key;
+}
+
+TEST_F(Inspector, TheSearchNarrowsTheRowsAndItsClearButtonBringsThemBack) {
+    search("gold");
+    st.frame();
+    EXPECT_TRUE(drawn("Max gold"));
+    EXPECT_FALSE(drawn("Income"));
+    EXPECT_FALSE(drawn("Faction"));
+    EXPECT_FALSE(drawn("Fields")) << "with a query a plain list";
+    clear();
+    st.frame();
+    for (const char* label : {"Fields", "Max gold", "Income", "Faction"}) EXPECT_TRUE(drawn(label)) << label;
+}
+
+TEST_F(Inspector, ASectionCountedEmptyForOneQueryComesBackAtOnceForAnother) {
+    search("zz");
+    st.frame();
+    st.frame();
+    EXPECT_FALSE(drawn("Max gold"));
+    clear();
+    search("gold");
+    EXPECT_TRUE(drawn("Max gold")) << "the frame the query changed";
+}
+
+}  // namespace

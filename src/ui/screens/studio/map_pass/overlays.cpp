@@ -10,6 +10,7 @@
 #include "core/i18n/tr.hpp"
 #include "packages/pack/terrain/terrain.hpp"
 #include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/widgets/shapes.hpp"
 #include "ui/kit/widgets/text.hpp"
 
@@ -159,9 +160,7 @@ void stamp_preview(const Cells& cells, const ::studio::region::Clip& clip, Cell 
                   {1, 1, 1, 0.9f});
 }
 
-}  // namespace
-
-void draw_overlays(const OverlayIn& in) {
+void draw_marks(const OverlayIn& in) {
     const map_tab::Canvas& c = in.canvas;
     const canvas::Cam& cam = c.cam;
     const qm::qmm::Scenario& map = in.built.compiled.scenario;
@@ -195,6 +194,13 @@ void draw_overlays(const OverlayIn& in) {
                       {1, 1, 1, 0.7f});
     if (c.clip && c.paste_armed && over) stamp_preview(cells, *c.clip, pointer);
     if (over && !c.paste_armed) tool_preview(cells, c, pointer, in.pixels_per_point);
+}
+
+}  // namespace
+
+void draw_overlays(const OverlayIn& in) {
+    // One session: fills and lines share batches, not a draw call a mark.
+    sharp::session([&] { draw_marks(in); });
 }
 
 }  // namespace ui::studio::map_pass

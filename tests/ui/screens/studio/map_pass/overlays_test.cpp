@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "authoring/studio/map_fixture.hpp"
+#include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/terrain/terrain.hpp"
 #include "ui/screens/studio/map_pass/overlays.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -181,6 +184,51 @@ TEST(StudioMapPass, WithoutAnInstallTheLayersStillDraw) {
     EXPECT_GE(ground, 1u) << "the ground from the minimap's texture, clipped to the canvas";
     EXPECT_FALSE(of_colour(sh.recording(), HERO).meshes.empty()) << "and the marks over it";
     EXPECT_FALSE(sh.recording().scissor()) << "the clipping given back";
+    shell::set_active(nullptr);
+}
+
+TEST(StudioMapPass, PaintedCellsArePatchedIntoTheGroundAndRedrawnWhole250MsLater) {
+    studio_screen_test::Package pkg;
+    studio_screen_test::Studio st(pkg.path());
+    st.settle();
+    ASSERT_TRUE(st.s.map_view.current());
+    shell::HeadlessShell sh;
+    shell::set_active(&sh);
+    ui::qm_art::QmArt art(morvek_test::map::decorated_art());
+    ASSERT_TRUE(art.terrain_layer());
+    ui::studio::Given given;
+    given.gpu = &sh.gpu();
+    given.art = &art;
+    st.s.canvas.cam.zoom = 1;
+    const auto pass = [&] {
+        sh.begin_frame();
+        st.s.draw_map(given);
+        sh.recording().flush();
+    };
+    pass();
+    const ui::terrain::CellTextures& slot = art.terrain_layer()->cell_slot();
+    const auto first = slot.textures;
+    ASSERT_TRUE(first) << "the ground drew the map";
+    // Ten cells painted as the canvas paints them: the map's codes, a new
+    // terrain version and the cells counted.
+    auto& map = st.s.map_view.current()->compiled.scenario;
+    for (uint32_t x = 0; x < 10; ++x) {
+        map.terrain[x] = 14;
+        st.s.canvas.changed_cells.emplace_back(x, 0, 14);
+    }
+    st.s.map_view.touch_terrain();
+    pass();
+    EXPECT_EQ(slot.textures, first) << "patched, not made anew";
+    EXPECT_EQ(slot.key.codes, map.terrain);
+    EXPECT_TRUE(st.s.canvas.changed_cells.empty());
+    EXPECT_EQ(st.s.canvas.last_patch, st.now) << "the rest starts";
+    st.wait(std::chrono::milliseconds(249));
+    pass();
+    EXPECT_EQ(slot.textures, first);
+    st.wait(std::chrono::milliseconds(1));
+    pass();
+    EXPECT_NE(slot.textures, first) << "drawn whole after 250 ms";
+    EXPECT_FALSE(st.s.canvas.last_patch);
     shell::set_active(nullptr);
 }
 

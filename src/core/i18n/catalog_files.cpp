@@ -1994,6 +1994,15 @@ Shift+[ and Shift+] change it by 10 % = Shift+[ и Shift+] меняют её н�
 Size {size} = Размер {size}
 Square brush = Квадратная кисть
 [ and ] make it smaller and larger = [ и ] уменьшают и увеличивают её
+Pick on the map = Указать на карте
+Outline an area = Обвести область
+Down = Вниз
+Up: runs earlier = Вверх: выполняется раньше
+Down: runs later = Вниз: выполняется позже
+Delete this row = Удалить эту строку
+Add a row = Добавить строку
+Add a condition = Добавить условие
+Add an action = Добавить действие
 )MVCAT"},
     {"events.txt",
      R"MVCAT(# Event editor and map check.

@@ -8,11 +8,11 @@
 #include "authoring/studio/map/marks.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "packages/pack/codes/codes.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/map_tab/palette_tab.hpp"
 #include "ui/screens/studio/rows/rows.hpp"
+#include "ui/screens/studio/story_forms/story_forms.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
 namespace ui::studio {
@@ -23,12 +23,6 @@ constexpr shell::Color AMBER = theme::rgb(232, 176, 79);
 constexpr shell::Color RED = theme::rgb(224, 90, 90);
 
 void weak(std::string_view text) { gui_host::label_wrapped(text, theme::WEAK); }
-
-void monospace(std::string_view text) {
-    ImGui::PushFont(theme::font(theme::Style::Monospace));
-    gui_host::label(text);
-    ImGui::PopFont();
-}
 
 }  // namespace
 
@@ -58,19 +52,8 @@ bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
     ImGui::PushID(int(index));
     rows::problem_details(p, [&] {
         const bool warning = p.severity == pack::diag::Severity::Warning;
-        gui_host::label_colored(warning ? i18n::tr("Warning") : i18n::tr("Error"), warning ? AMBER : RED);
-        if (p.code) {
-            ImGui::SameLine();
-            monospace(*p.code);
-            if (ImGui::IsItemHovered()) {
-                const std::optional<pack::codes::Code> c = pack::codes::find(*p.code);
-                gui_host::tooltip(c ? *p.code + ": " + std::string(c->title) + "\n\n" + std::string(c->text) : *p.code);
-            }
-        }
-        if (const std::string where = location_of(p); !where.empty()) {
-            ImGui::SameLine();
-            monospace(where);
-        }
+        story_forms::problem_entry(warning ? i18n::tr("Warning") : i18n::tr("Error"), warning ? AMBER : RED, p.code,
+                                   location_of(p));
     });
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                          ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(),

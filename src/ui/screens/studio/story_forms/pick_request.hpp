@@ -1,6 +1,6 @@
-// Stand-in for ui::studio::story_forms: the pick request's record, until the story row forms arm it.
 // A story form's wait for a cell or an area picked on the map; the studio
-// screen keeps at most one and drops it on Escape.
+// screen keeps at most one (the trigger form replaces it, Escape drops it)
+// and the Map tab writes the picked value into the row it names.
 #pragma once
 
 #include <cstddef>

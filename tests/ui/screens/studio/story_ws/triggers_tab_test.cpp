@@ -1,12 +1,14 @@
 // The Triggers tab of the example story: the map's triggers listed and
 // searched, a click selecting one, and a trigger made from a template as
-// one undo step and selected at once.
+// one undo step and selected at once; the Trigger form edits rows as one
+// step a frame, keeps rows written as tables and arms a pick on the map.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "authoring/studio/story/story.hpp"
+#include "support/ui/screens/studio/scripted_form_ui.hpp"
 #include "support/ui/screens/studio/story_frames.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
 
@@ -65,19 +67,116 @@ TEST(StudioTriggersTab, TemplatesAreTheFourBuiltInTablesByteForByte) {
 
 namespace {
 
-TEST(StudioTriggerTab, ShowsTheSelectedTriggersRowsAndSaysWhichAreTables) {
-    StoryStudio v([](const std::filesystem::path& root) {
-        std::ofstream(root / "triggers" / "story.toml", std::ios::app)
-            << "\n[[trigger]]\nid = \"tabled\"\nwhen = { event = \"week_start\" }\n\n[[trigger.then]]\nvictory = true\n";
-    });
+using studio_screen_test::read_file;
+
+const char* const STORY = "triggers/story.toml";
+
+// Triggers added to the example's story file before the studio opens it.
+std::function<void(const std::filesystem::path&)> appended(const std::string& text) {
+    return [text](const std::filesystem::path& root) {
+        std::ofstream(root / "triggers" / "story.toml", std::ios::app) << text;
+    };
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Into a field, over its text, without Enter: it commits when it lets go.
+void type_without_enter(StoryStudio& v, const std::string& shown, const std::string& typed) {
+    const auto at = v.exactly(shown);
+    ASSERT_TRUE(at) << shown;
+    v.s().frame(morvek_test::GuiFrames::click(*at));
+    v.s().frame();
+    v.s().frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    v.s().frame({ui::shell::TextEvent{typed}});
+}
+
+TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
+    const std::string tabled = "\n[[trigger]]\nid = \"tabled\"\nwhen = { event = \"week_start\" }\n\n"
+                               "[[trigger.then]]\nvictory = true\n\n[[trigger.then]]\ndialog = \"road\"\n";
+    StoryStudio v(appended(tabled));
     Studio& t = v.s();
     EXPECT_TRUE(t.g.shown("Select a trigger in the list."));
-    ASSERT_TRUE(t.click("paid_off"));
-    EXPECT_TRUE(t.g.shown("{ set = \"paid\", value = true }"));
-    EXPECT_TRUE(t.g.shown("{ event = \"dialog_choice\", dialog = \"road\", choice = \"pay\" }"));
-    EXPECT_FALSE(t.g.shown("These rows are written as tables"));
+    const std::string before = v.text(STORY);
     ASSERT_TRUE(t.click("tabled"));
     EXPECT_TRUE(t.g.shown("These rows are written as tables: edit them in the Script tab."));
+    EXPECT_TRUE(t.g.shown("+ Add a condition"));
+    EXPECT_FALSE(t.g.shown("+ Add an action")) << "no row can be added to the tables";
+    // Another field edited: only its line changes; the tables stay as written.
+    ASSERT_TRUE(t.click("A new week starts"));
+    ASSERT_TRUE(t.click("Game starts"));
+    EXPECT_EQ(v.text(STORY), replaced(before, "when = { event = \"week_start\" }\n\n[[trigger.then]]",
+                                      "when = { event = \"game_start\" }\n\n[[trigger.then]]"));
+    EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");
+    EXPECT_TRUE(t.s.log.empty()) << t.s.log.front();
+}
+
+TEST(StudioTriggerTab, EditsOfTwoSectionsInOneFrameAreOneStep) {
+    StoryStudio v(appended("\n[[trigger]]\nid = \"paying\"\nwhen = { event = \"week_start\" }\n"
+                           "if = [{ var = \"paid\", value = true }]\nthen = [{ give_gold = 4321 }]\n"));
+    Studio& t = v.s();
+    ASSERT_TRUE(t.click("paying"));
+    const std::string before = v.text(STORY);
+    const size_t steps = v.steps();
+    {
+        // An action's number and a condition's box, in one frame.
+        studio_forms_test::GivenInputs given;
+        given.numbers["trigger-then-0-pos"] = 55;
+        given.toggled = {"op-on"};
+        t.frame();
+        EXPECT_TRUE(given.numbers.empty() && given.toggled.empty()) << "both widgets drawn";
+    }
+    ASSERT_EQ(v.steps(), steps + 1);
+    EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");
+    const auto draft = studio::story::trigger_draft(v.text(STORY), "paying");
+    ASSERT_TRUE(draft);
+    ASSERT_EQ(draft->if_rows.size(), 1u);
+    EXPECT_EQ(draft->if_rows[0].written(), "{ var = \"paid\", value = true, op = \"==\" }");
+    ASSERT_EQ(draft->then_rows.size(), 1u);
+    EXPECT_EQ(draft->then_rows[0].written(), "{ give_gold = 55 }");
+    ASSERT_TRUE(t.s.workspace.undo());
+    EXPECT_EQ(v.text(STORY), before);
+    // The toolkit's own field, typed and let go, is one step too.
+    type_without_enter(v, "4321", "77");
+    EXPECT_EQ(v.steps(), steps) << "nothing until the field lets go";
+    t.key(ui::shell::Key::Enter);
+    ASSERT_EQ(v.steps(), steps + 1);
+    EXPECT_NE(v.text(STORY).find("then = [{ give_gold = 77 }]"), std::string::npos);
+}
+
+TEST(StudioTriggerTab, RemovingRowsRewritesTheListAndTheLastRemovesTheKey) {
+    StoryStudio v;
+    Studio& t = v.s();
+    const std::string before = v.text(STORY);
+    ASSERT_TRUE(t.click("paid_off"));
+    ASSERT_TRUE(t.click("Remove", 1));
+    std::string want = replaced(before, "then = [{ set = \"paid\", value = true }, { victory = true }]",
+                                "then = [{ set = \"paid\", value = true }]");
+    EXPECT_EQ(v.text(STORY), want);
+    ASSERT_TRUE(t.click("band_beaten"));
+    ASSERT_TRUE(t.click("Remove"));
+    const auto draft = studio::story::trigger_draft(v.text(STORY), "band_beaten");
+    ASSERT_TRUE(draft);
+    EXPECT_TRUE(draft->then_rows.empty());
+    EXPECT_EQ(v.text(STORY).find("then", v.text(STORY).find("id = \"band_beaten\"")), std::string::npos);
+    EXPECT_TRUE(t.s.log.empty());
+}
+
+TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
+    StoryStudio v(appended("\n[[trigger]]\nid = \"entered\"\nwhen = { event = \"hero_enters\", at = [1, 2] }\n"
+                           "then = [{ victory = true }]\n"));
+    Studio& t = v.s();
+    ASSERT_TRUE(t.click("entered"));
+    EXPECT_TRUE(t.g.shown("Outline an area"));
+    ASSERT_TRUE(t.click("Pick on the map"));
+    ASSERT_TRUE(t.s.pick_request);
+    EXPECT_EQ(*t.s.pick_request,
+              (ui::studio::story_forms::PickRequest{studio::story::Section::When, std::nullopt, "at", false, "entered",
+                                                    STORY}));
 }
 
 }  // namespace

@@ -1665,7 +1665,8 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
         EXPECT_NE(story.find(shown), std::string::npos) << shown << "\n" << story;
     const std::string renamed = read_file(tmp.path() / "renamed.png.txt");
     EXPECT_NE(renamed.find("\tsettled\n"), std::string::npos) << renamed;
-    EXPECT_NE(renamed.find("\t{ set = \"settled\", value = true }\n"), std::string::npos) << renamed;
+    for (const char* shown : {"\tSet a variable\n", "\tset\n", "\tsettled\n", "\tVictory\n"})
+        EXPECT_NE(renamed.find(shown), std::string::npos) << shown << "\n" << renamed;
     // Saved: the story file renames the variable where it is declared and
     // set, and no other file of the package changed.
     const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
@@ -1679,6 +1680,35 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
             EXPECT_EQ(read_file(copy / fs::relative(e.path(), source)), read_file(e.path())) << e.path();
         }
     }
+}
+
+// A trigger made from a template in the studio's Story workspace and edited
+// in its Trigger form, then saved.
+TEST_F(ScriptedRun, TheStudiosTriggerFormEditsATriggerMadeFromATemplate) {
+    qm_dir = studio_install(tmp.path() / "install");
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_story_form" / "script.run", 0);
+    for (const char* shot : {"templates.png", "form.png", "added.png"})
+        expect_like_reference("studio_story_form", shot, runs);
+    const std::string form = read_file(tmp.path() / "form.png.txt");
+    for (const char* shown : {"\ttrigger_1\n", "\tArmy is defeated\n", "\tband\n", "\tVictory\n", "\t+ Add an action\n"})
+        EXPECT_NE(form.find(shown), std::string::npos) << shown << "\n" << form;
+    EXPECT_NE(read_file(tmp.path() / "added.png.txt").find("\tSet a variable\n"), std::string::npos);
+    // The template's table with its placeholders filled (the first free id,
+    // the shown map, its first army) in the map's new trigger file, the
+    // added row setting the first variable, a flag, to false; two rows are
+    // written one a line. Nothing else of the package changed.
+    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path copy = tmp.path() / "hello-story";
+    EXPECT_EQ(read_file(copy / "triggers" / "hello.toml"),
+              "# The triggers of the map hello: when the story moves, and what it does.\n\n"
+              "[[trigger]]\nid = \"trigger_1\"\nmap = \"hello\"\nwhen = { event = \"army_defeated\", army = \"band\" }\n"
+              "then = [\n    { victory = true },\n    { set = \"paid\", value = false },\n]\n");
+    for (const auto& e : fs::recursive_directory_iterator(source))
+        if (e.is_regular_file()) {
+            EXPECT_EQ(read_file(copy / fs::relative(e.path(), source)), read_file(e.path())) << e.path();
+        }
 }
 
 // The studio's Play of the example, quick-saved, left for the title and

@@ -113,9 +113,18 @@ std::optional<Row> new_row(Section section, std::string_view kind, const Options
         if (auto t = d ? text_of(*d) : std::nullopt) return t;
         return dialog;
     };
+    // A true/false variable takes no number: its new value is false.
+    const auto value_of = [&](const ArgSpec& a) {
+        if (a.kind.tag == ArgTag::VarValue) {
+            const Row* var = row_find(row, s->key);
+            const std::optional<std::string> name = var ? text_of(*var) : std::nullopt;
+            if (name && options.var_is_int(*name) == false) return te::Value::boolean(false);
+        }
+        return default_value(a.kind, a.key, options, dialog_of_row());
+    };
     for (const ArgSpec& a : s->args) {
         if (!a.group) {
-            if (!a.optional) row.entries.emplace_back(a.key, default_value(a.kind, a.key, options, dialog_of_row()));
+            if (!a.optional) row.entries.emplace_back(a.key, value_of(a));
             continue;
         }
         if (std::find(seen.begin(), seen.end(), *a.group) != seen.end()) continue;
@@ -123,7 +132,7 @@ std::optional<Row> new_row(Section section, std::string_view kind, const Options
         const auto in_group = [&](const ArgSpec& b) { return b.group == a.group; };
         if (std::any_of(s->args.begin(), s->args.end(), [&](const ArgSpec& b) { return in_group(b) && b.optional; }))
             continue;
-        row.entries.emplace_back(a.key, default_value(a.kind, a.key, options, dialog_of_row()));
+        row.entries.emplace_back(a.key, value_of(a));
     }
     return row;
 }

@@ -57,6 +57,19 @@ void list_section(sf::Ui& ui, const char* id, Section section, const char* key, 
         for (auto& e : ::studio::story::set_trigger_list(trigger, key, *result.rows, true)) edits.push_back(std::move(e));
 }
 
+// The draft of the last text read: the same text gives the same draft, and
+// reading a large trigger file again every frame costs more than the form.
+const std::optional<::studio::story::TriggerDraft>& draft_of(const std::string& text, const std::string& id) {
+    static std::string last_text, last_id;
+    static std::optional<::studio::story::TriggerDraft> last;
+    static bool filled = false;
+    if (!filled || id != last_id || text != last_text) {
+        last = ::studio::story::trigger_draft(text, id);
+        last_text = text, last_id = id, filled = true;
+    }
+    return last;
+}
+
 }  // namespace
 
 void Viewer::trigger_tab() {
@@ -85,7 +98,7 @@ void Viewer::trigger_tab() {
         trigger_hint(text.error());
         return;
     }
-    const std::optional<::studio::story::TriggerDraft> draft = ::studio::story::trigger_draft(*text, node->name);
+    const std::optional<::studio::story::TriggerDraft> draft = draft_of(*text, node->name);
     if (!draft) {
         trigger_hint(i18n::tr("The trigger's text is not readable."));
         return;

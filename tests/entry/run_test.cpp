@@ -1689,21 +1689,25 @@ TEST_F(ScriptedRun, TheStudiosTriggerFormEditsATriggerMadeFromATemplate) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_story_form" / "script.run", 0);
-    for (const char* shot : {"templates.png", "form.png", "added.png"})
+    for (const char* shot : {"templates.png", "form.png", "added.png", "refused.png"})
         expect_like_reference("studio_story_form", shot, runs);
     const std::string form = read_file(tmp.path() / "form.png.txt");
     for (const char* shown : {"\ttrigger_1\n", "\tArmy is defeated\n", "\tband\n", "\tVictory\n", "\t+ Add an action\n"})
         EXPECT_NE(form.find(shown), std::string::npos) << shown << "\n" << form;
     EXPECT_NE(read_file(tmp.path() / "added.png.txt").find("\tSet a variable\n"), std::string::npos);
+    const std::string refused = read_file(tmp.path() / "refused.png.txt");
+    for (const char* shown : {"\tHero enters a place\n", "\tPick on the map\n", "\t`12a` is not a whole number\n"})
+        EXPECT_NE(refused.find(shown), std::string::npos) << shown << "\n" << refused;
     // The template's table with its placeholders filled (the first free id,
-    // the shown map, its first army) in the map's new trigger file, the
-    // added row setting the first variable, a flag, to false; two rows are
-    // written one a line. Nothing else of the package changed.
+    // the shown map, its first army) in the map's new trigger file, its
+    // moment the new one with its place at 0, 0 (the refused text wrote
+    // nothing), the added row setting the first variable, a flag, to false;
+    // two rows are written one a line. Nothing else of the package changed.
     const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
     const fs::path copy = tmp.path() / "hello-story";
     EXPECT_EQ(read_file(copy / "triggers" / "hello.toml"),
               "# The triggers of the map hello: when the story moves, and what it does.\n\n"
-              "[[trigger]]\nid = \"trigger_1\"\nmap = \"hello\"\nwhen = { event = \"army_defeated\", army = \"band\" }\n"
+              "[[trigger]]\nid = \"trigger_1\"\nmap = \"hello\"\nwhen = { event = \"hero_enters\", at = [0, 0] }\n"
               "then = [\n    { victory = true },\n    { set = \"paid\", value = false },\n]\n");
     for (const auto& e : fs::recursive_directory_iterator(source))
         if (e.is_regular_file()) {

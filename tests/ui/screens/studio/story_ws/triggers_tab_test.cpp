@@ -177,6 +177,21 @@ TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     EXPECT_EQ(*t.s.pick_request,
               (ui::studio::story_forms::PickRequest{studio::story::Section::When, std::nullopt, "at", false, "entered",
                                                     STORY}));
+    // The Map workspace's canvas takes the click and writes the cell into the row.
+    t.key(ui::shell::Key::Num1, {ui::shell::Key::LeftAlt});
+    const std::string before = v.text(STORY);
+    t.frame(morvek_test::GuiFrames::click({640, 420}));
+    t.frame();
+    EXPECT_FALSE(t.s.pick_request);
+    ASSERT_FALSE(t.s.workspace.history.undo.empty());
+    EXPECT_EQ(t.s.workspace.history.undo.back().label, "map pick");
+    const auto draft = studio::story::trigger_draft(v.text(STORY), "entered");
+    ASSERT_TRUE(draft);
+    const studio::story::Row* at = studio::story::row_find(draft->when, "at");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->elements.size(), 2u) << at->written();
+    EXPECT_NE(at->written(), "[1, 2]");
+    EXPECT_EQ(v.text(STORY).substr(0, before.find("id = \"entered\"")), before.substr(0, before.find("id = \"entered\"")));
 }
 
 }  // namespace

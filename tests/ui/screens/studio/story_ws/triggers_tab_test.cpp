@@ -69,7 +69,7 @@ namespace {
 
 using studio_screen_test::read_file;
 
-const char* const STORY = "triggers/story.toml";
+const char* const TRIGGER_FILE = "triggers/story.toml";
 
 // Triggers added to the example's story file before the studio opens it.
 std::function<void(const std::filesystem::path&)> appended(const std::string& text) {
@@ -101,7 +101,7 @@ TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
     StoryStudio v(appended(tabled));
     Studio& t = v.s();
     EXPECT_TRUE(t.g.shown("Select a trigger in the list."));
-    const std::string before = v.text(STORY);
+    const std::string before = v.text(TRIGGER_FILE);
     ASSERT_TRUE(t.click("tabled"));
     EXPECT_TRUE(t.g.shown("These rows are written as tables: edit them in the Script tab."));
     EXPECT_TRUE(t.g.shown("+ Add a condition"));
@@ -109,7 +109,7 @@ TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
     // Another field edited: only its line changes; the tables stay as written.
     ASSERT_TRUE(t.click("A new week starts"));
     ASSERT_TRUE(t.click("Game starts"));
-    EXPECT_EQ(v.text(STORY), replaced(before, "when = { event = \"week_start\" }\n\n[[trigger.then]]",
+    EXPECT_EQ(v.text(TRIGGER_FILE), replaced(before, "when = { event = \"week_start\" }\n\n[[trigger.then]]",
                                       "when = { event = \"game_start\" }\n\n[[trigger.then]]"));
     EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");
     EXPECT_TRUE(t.s.log.empty()) << t.s.log.front();
@@ -120,7 +120,7 @@ TEST(StudioTriggerTab, EditsOfTwoSectionsInOneFrameAreOneStep) {
                            "if = [{ var = \"paid\", value = true }]\nthen = [{ give_gold = 4321 }]\n"));
     Studio& t = v.s();
     ASSERT_TRUE(t.click("paying"));
-    const std::string before = v.text(STORY);
+    const std::string before = v.text(TRIGGER_FILE);
     const size_t steps = v.steps();
     {
         // An action's number and a condition's box, in one frame.
@@ -132,37 +132,37 @@ TEST(StudioTriggerTab, EditsOfTwoSectionsInOneFrameAreOneStep) {
     }
     ASSERT_EQ(v.steps(), steps + 1);
     EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");
-    const auto draft = studio::story::trigger_draft(v.text(STORY), "paying");
+    const auto draft = studio::story::trigger_draft(v.text(TRIGGER_FILE), "paying");
     ASSERT_TRUE(draft);
     ASSERT_EQ(draft->if_rows.size(), 1u);
     EXPECT_EQ(draft->if_rows[0].written(), "{ var = \"paid\", value = true, op = \"==\" }");
     ASSERT_EQ(draft->then_rows.size(), 1u);
     EXPECT_EQ(draft->then_rows[0].written(), "{ give_gold = 55 }");
     ASSERT_TRUE(t.s.workspace.undo());
-    EXPECT_EQ(v.text(STORY), before);
+    EXPECT_EQ(v.text(TRIGGER_FILE), before);
     // The toolkit's own field, typed and let go, is one step too.
     type_without_enter(v, "4321", "77");
     EXPECT_EQ(v.steps(), steps) << "nothing until the field lets go";
     t.key(ui::shell::Key::Enter);
     ASSERT_EQ(v.steps(), steps + 1);
-    EXPECT_NE(v.text(STORY).find("then = [{ give_gold = 77 }]"), std::string::npos);
+    EXPECT_NE(v.text(TRIGGER_FILE).find("then = [{ give_gold = 77 }]"), std::string::npos);
 }
 
 TEST(StudioTriggerTab, RemovingRowsRewritesTheListAndTheLastRemovesTheKey) {
     StoryStudio v;
     Studio& t = v.s();
-    const std::string before = v.text(STORY);
+    const std::string before = v.text(TRIGGER_FILE);
     ASSERT_TRUE(t.click("paid_off"));
     ASSERT_TRUE(t.click("Remove", 1));
     std::string want = replaced(before, "then = [{ set = \"paid\", value = true }, { victory = true }]",
                                 "then = [{ set = \"paid\", value = true }]");
-    EXPECT_EQ(v.text(STORY), want);
+    EXPECT_EQ(v.text(TRIGGER_FILE), want);
     ASSERT_TRUE(t.click("band_beaten"));
     ASSERT_TRUE(t.click("Remove"));
-    const auto draft = studio::story::trigger_draft(v.text(STORY), "band_beaten");
+    const auto draft = studio::story::trigger_draft(v.text(TRIGGER_FILE), "band_beaten");
     ASSERT_TRUE(draft);
     EXPECT_TRUE(draft->then_rows.empty());
-    EXPECT_EQ(v.text(STORY).find("then", v.text(STORY).find("id = \"band_beaten\"")), std::string::npos);
+    EXPECT_EQ(v.text(TRIGGER_FILE).find("then", v.text(TRIGGER_FILE).find("id = \"band_beaten\"")), std::string::npos);
     EXPECT_TRUE(t.s.log.empty());
 }
 
@@ -176,22 +176,22 @@ TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     ASSERT_TRUE(t.s.pick_request);
     EXPECT_EQ(*t.s.pick_request,
               (ui::studio::story_forms::PickRequest{studio::story::Section::When, std::nullopt, "at", false, "entered",
-                                                    STORY}));
+                                                    TRIGGER_FILE}));
     // The Map workspace's canvas takes the click and writes the cell into the row.
     t.key(ui::shell::Key::Num1, {ui::shell::Key::LeftAlt});
-    const std::string before = v.text(STORY);
+    const std::string before = v.text(TRIGGER_FILE);
     t.frame(morvek_test::GuiFrames::click({640, 420}));
     t.frame();
     EXPECT_FALSE(t.s.pick_request);
     ASSERT_FALSE(t.s.workspace.history.undo.empty());
     EXPECT_EQ(t.s.workspace.history.undo.back().label, "map pick");
-    const auto draft = studio::story::trigger_draft(v.text(STORY), "entered");
+    const auto draft = studio::story::trigger_draft(v.text(TRIGGER_FILE), "entered");
     ASSERT_TRUE(draft);
     const studio::story::Row* at = studio::story::row_find(draft->when, "at");
     ASSERT_TRUE(at);
     EXPECT_EQ(at->elements.size(), 2u) << at->written();
     EXPECT_NE(at->written(), "[1, 2]");
-    EXPECT_EQ(v.text(STORY).substr(0, before.find("id = \"entered\"")), before.substr(0, before.find("id = \"entered\"")));
+    EXPECT_EQ(v.text(TRIGGER_FILE).substr(0, before.find("id = \"entered\"")), before.substr(0, before.find("id = \"entered\"")));
 }
 
 }  // namespace

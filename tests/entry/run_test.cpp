@@ -2943,6 +2943,84 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
 }
 
+// A run stopped by its "Cancel", by Escape, or cut off by the program's end
+// gives the player's settings back before the exit writes them: the file is
+// the one the program wrote in a plain run just before.
+TEST_F(ScriptedRun, AStoppedPerformanceTestLeavesTheSettingsFileAsItWas) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path data = home / "Documents" / "Morvek";
+    fs::create_directories(data / "saves");
+    morvek_test::write_file(data / "saves" / "audio.json", "{\"frame_cap\":30,\"battery_saver\":true}");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "bench" / "quit.run", 0);
+    const std::string before = read_file(data / "saves" / "audio.json");
+    ASSERT_NE(before.find("\"battery_saver\": true"), std::string::npos) << before;
+    struct Case {
+        const char* script;
+        bool cancelled;  // else aborted: the options screen is not asked back
+    };
+    for (const Case c : {Case{"cancel.run", true}, Case{"escape.run", true}, Case{"abort.run", false}}) {
+        SCOPED_TRACE(c.script);
+        PLAY(runs / "bench" / c.script, 0);
+        EXPECT_EQ(read_file(data / "saves" / "audio.json"), before);
+        EXPECT_NE(log.find("MorvekBench START choice=mine cells=2 map="), std::string::npos) << log;
+        EXPECT_EQ(log.find("MorvekBench cell="), std::string::npos) << log;
+        EXPECT_EQ(log.find("MorvekBench DONE"), std::string::npos) << log;
+        EXPECT_EQ(log.find("MorvekBench CANCELLED") != std::string::npos, c.cancelled) << log;
+        if (c.cancelled) {
+            // The window gone, the options back on their row.
+            const std::string shown = read_file(tmp.path() / "cancelled.png.txt");
+            EXPECT_NE(shown.find("\tPerformance test\n"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find("\tCell 1 of 2\n"), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(" s of "), std::string::npos) << shown;
+            fs::remove(tmp.path() / "cancelled.png.txt");
+        }
+    }
+}
+
+// The window staged for its pictures at fixed figures: a frozen run at its
+// fourth cell, and the results in both layouts. Each staged cell has 120
+// frames over 12 s, frame i of cell j taking ((3j + 7i) mod 13) x 0.4 + 14
+// ms: 10.0 FPS, median 16.4, 99 % 18.8 and none slow (worked out apart).
+TEST_F(ScriptedRun, ThePerformanceTestWindowIsStagedAtItsProgressAndItsResults) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* shot;
+        bool table;  // the desktop layout, under a staged window size
+        std::vector<std::pair<std::string, size_t>> shows;  // a probe line and how often
+    };
+    const Case cases[] = {
+        {"bench:running", "running.png", false,
+         {{"\tCell 4 of 10\n", 1}, {"\tLow, 2.5D · whole map\n", 1}, {"\tSettling: 0 s of 3 s\n", 1}}},
+        {"bench:results", "results.png", false,
+         {{"\tMap: Voduvu duzez. The frame times are the whole frame, vertical sync included.\n", 1},
+          {"\tOriginal, flat · whole map\n", 1},
+          {"\tFPS 10.0, frame 16.4 ms, 99% 18.8 ms, slow 0\n", 10},
+          {"Screen: 1920x1080; Morvek 1.7.1; system: Fedora Linux 44;", 1}}},
+        {"bench:results", "results-table.png", true,
+         {{"\tFrame ms, median\n", 1}, {"\tHigh, 2.5D · near\n", 1}, {"\t10.0\n", 10}, {"\t16.4\n", 10}, {"\t18.8\n", 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / c.shot).string()}};
+        if (c.table) extra_env.push_back({"MORVEK_SIZE", "1280x800"});
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
+        // Nothing loaded, measured or written by the staged run.
+        EXPECT_EQ(log.find("MorvekBench"), std::string::npos) << log;
+        const std::string shown = read_file(tmp.path() / "run.txt");
+        for (const auto& [text, times] : c.shows) {
+            size_t n = 0;
+            for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1)) ++n;
+            // Each text is drawn over its shadow: two probe lines.
+            EXPECT_EQ(n, 2 * times) << text << "\n" << shown;
+        }
+        expect_like_reference("bench", c.shot, runs);
+    }
+}
+
 namespace {
 
 std::vector<std::string> text_lines(const std::string& text) {

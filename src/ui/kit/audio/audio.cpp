@@ -89,7 +89,10 @@ void Audio::write_changed(bool at_exit) {
     if (settings == saved || recording_trailer()) return;
     if (!at_exit && retry_at_ && wall() < *retry_at_) return;
     settings = settings.clamped();
-    if (settings.save() == Saved::Failed) {
+    const Saved done = settings.save();
+    // Paused under a performance test: the file still holds the old copy.
+    if (done == Saved::Paused) return;
+    if (done == Saved::Failed) {
         // The old copy stays, so the change is written by a later try.
         retry_at_ = wall() + double(RETRY_EVERY.count());
         return;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "save_dir.hpp"
+#include "ui/kit/bench/bench.hpp"
 #include "ui/kit/cloud_store/cloud_store.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
@@ -86,6 +87,21 @@ TEST_F(Live, AFailedWriteIsRetriedEveryFiveSecondsAndAtExit) {
     a.shutdown();
     (void)::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(Settings::load().sfx_muted);
+}
+
+// A write paused under a performance test is not taken for written: the
+// settings the run leaves behind reach the file once it is over.
+TEST_F(Live, APausedWriteIsStillToWriteAfterThePerformanceTest) {
+    Audio a = make();
+    a.settings.sfx_muted = true;
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Running{std::make_unique<bench::Run>()}; });
+    a.frame();
+    EXPECT_FALSE(a.saved.sfx_muted);
+    bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; });
+    EXPECT_FALSE(fs::exists(file));
+    a.frame();
+    EXPECT_TRUE(Settings::load().sfx_muted);
+    EXPECT_TRUE(a.saved.sfx_muted);
 }
 
 TEST_F(Live, TheExitWaitsForTheSavesMoveBeforeItsLastWrite) {

@@ -30,6 +30,7 @@
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
 #include "services/mirror/identity.hpp"
 #include "core/platform/random.hpp"
 #include "services/cloud/http_dev.hpp"
@@ -38,6 +39,7 @@
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "ui/kit/qm_font/bitmap_font.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "support/source_dir.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -3230,6 +3232,94 @@ TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
     EXPECT_EQ(second, "s pitch=55.0 yaw=18.0 dist=30.0 fov=33.0 target=4.00,3.44");
     EXPECT_NE(log.find("trailer fly: " + lines[1]), std::string::npos) << log;
     for (const char* shot : {"start.png", "turned.png"}) expect_like_reference("trailer_fly", shot, runs);
+}
+
+// A saved game of the demo with the hero moved one cell east and the clock
+// at day 3, 10:00; a plan of it with the shot's further lines ("{army}"
+// stands for the id of the demo's first army).
+struct SavedDemo {
+    std::pair<int32_t, int32_t> hero;
+    uint8_t army = 0;
+    size_t troops = 0;  // of the first army of that id
+};
+std::optional<SavedDemo> save_demo(const fs::path& dir, const std::string& lines) {
+    const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    rules::game::Game g = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "Arno", {});
+    // The demo's armies share one id: the second loses a troop, so the
+    // battle's foe shows which of them a battle line took.
+    if (g.world.armies.size() < 2 || g.world.armies[1].id != g.world.armies[0].id) return std::nullopt;
+    if (g.world.armies[1].troops.size() < 2) return std::nullopt;
+    g.world.armies[1].troops.pop_back();
+    const auto& m = g.world.tiles();
+    const auto [x, y] = g.tile();
+    const auto c = m.center(x + 1, y);
+    g.pos = {c.first, c.second};
+    g.hero_glide.reset();
+    g.clock.minutes = 3 * 1440 + 10 * 60;
+    auto path = rules::save::write(dir, "trailer", false, g);
+    if (!path) return std::nullopt;
+    std::string more = lines;
+    if (const size_t at = more.find("{army}"); at != std::string::npos)
+        more.replace(at, 6, std::to_string(g.world.armies.front().id));
+    morvek_test::write_file(dir.parent_path() / "shot.txt", "save " + path->string() + "\nlang en\nclock hold\n" +
+                                                                "duration 3\nat 0 target=hero\n" + more);
+    return SavedDemo{{x + 1, y}, g.world.armies.front().id, g.world.armies.front().troops.size()};
+}
+
+// The state lines of the battle screen, one a whole second, in order.
+std::vector<std::string> battle_lines(const std::string& out) {
+    std::vector<std::string> lines;
+    for (const std::string& line : text_lines(out))
+        if (line.rfind("battle at ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// A shot of a saved game loads it as the load screen does and plays on it:
+// the plan reports the hero where the save put it, on the save's day, and
+// the held clock at the save's hour.
+TEST_F(ScriptedRun, ATrailerShotOfASaveLoadsItAndPlaysOnIt) {
+    const auto saved = save_demo(tmp.path() / "saves", "");
+    ASSERT_TRUE(saved);
+    PLAY(RUNS / "trailer_save" / "script.run", 0);
+    const std::string out = printed(log);
+    EXPECT_NE(out.find("start: map Save(\"" + (tmp.path() / "saves").string()), std::string::npos) << out << log;
+    EXPECT_NE(out.find("clock hold at 10.00 h\n"), std::string::npos) << out;
+    const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) + ")";
+    EXPECT_NE(out.find("keyframe 0.00s: hero at " + at + ", date 0, month 1, day 3, 10 h, "), std::string::npos)
+        << out;
+    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
+}
+
+// `battle A<id>` on the saved demo: with `battles show` the battle opens on
+// its screen against the first army of that id. With a pace the built-in AI plays both
+// sides in the animations' time, so the battle is under way at 0 s and has
+// moved on by the later seconds; without one it is played out at once.
+TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
+    for (const bool paced : {true, false}) {
+        SCOPED_TRACE(paced ? "paced" : "played out");
+        const auto saved = save_demo(tmp.path() / "saves", std::string("battles show\nbattle A{army}\n") +
+                                                               (paced ? "battle_speed 8\n" : ""));
+        ASSERT_TRUE(saved);
+        PLAY(RUNS / "trailer_save" / "script.run", 0);
+        const std::string out = printed(log);
+        const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) + ")";
+        EXPECT_NE(out.find("battle: A" + std::to_string(saved->army) + " against the hero at " + at + ", on its screen\n"),
+                  std::string::npos) << out << log;
+        const auto lines = battle_lines(out);
+        ASSERT_GE(lines.size(), 2u) << out;
+        EXPECT_EQ(lines[0].rfind("battle at 0.00s: round ", 0), 0u) << lines[0];
+        // The foe is the first army of the id, as camera targets take it.
+        if (paced) {
+            EXPECT_NE(lines[0].find(", Enemy " + std::to_string(saved->troops) + " alive, "), std::string::npos)
+                << lines[0];
+        }
+        EXPECT_EQ(lines[1].rfind("battle at 1.00s: round ", 0), 0u) << lines[1];
+        const bool decided = lines[0].ends_with("Victory") || lines[0].ends_with("Defeat");
+        EXPECT_EQ(decided, !paced) << lines[0];
+        if (paced) {
+            EXPECT_NE(lines[0].substr(17), lines.back().substr(lines.back().find(": round ") + 2)) << out;
+        }
+    }
 }
 
 }  // namespace

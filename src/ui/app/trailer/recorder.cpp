@@ -62,6 +62,22 @@ MapPoint centre(const rules::game::Game& g, int32_t x, int32_t y) {
 
 int32_t rounded(float v) { return int32_t(std::lround(v)); }
 
+// The point held within the centres of the map's cells: a shot whose edge is
+// clamped never looks past the map.
+MapPoint on_map(const rules::game::Game& g, MapPoint p) {
+    const auto& m = g.world.tiles();
+    if (m.width == 0 || m.height == 0) return p;
+    const int32_t w = int32_t(m.width) - 1, h = int32_t(m.height) - 1;
+    MapPoint lo = centre(g, 0, 0), hi = lo;
+    const std::pair<int32_t, int32_t> corners[] = {{w, 0}, {0, h}, {w, h}, {0, std::min(h, 1)}, {w, std::min(h, 1)}};
+    for (const auto& [x, y] : corners) {
+        const MapPoint c = centre(g, x, y);
+        lo = {std::min(lo[0], c[0]), std::min(lo[1], c[1])};
+        hi = {std::max(hi[0], c[0]), std::max(hi[1], c[1])};
+    }
+    return {std::clamp(p[0], lo[0], hi[0]), std::clamp(p[1], lo[1], hi[1])};
+}
+
 const rules::world::Army* army_by_id(const rules::game::Game& g, uint8_t id) {
     for (const auto& a : g.world.armies)
         if (a.id == id) return &a;
@@ -173,8 +189,9 @@ bool apply_settings(App& app, const ::trailer::Shot& shot) {
         log("look: " + look_text(shot.look) + " (for this run only)");
     }
     if (shot.battle) {
+        // The first army of the id, as the camera's army targets take it.
         std::optional<size_t> index;
-        for (size_t i = 0; i < g.world.armies.size(); ++i)
+        for (size_t i = 0; i < g.world.armies.size() && !index; ++i)
             if (g.world.armies[i].id == *shot.battle) index = i;
         if (!index) {
             stop("battle: no army A" + std::to_string(*shot.battle) + " on the map");
@@ -360,6 +377,7 @@ void timeline(App& app, const Config& c) {
             point = MapPoint{(*p0)[0] + ((*p1)[0] - (*p0)[0]) * blend->weight,
                              (*p0)[1] + ((*p1)[1] - (*p0)[1]) * blend->weight};
     }
+    if (point && app.game && !shot.edge_free) point = on_map(*app.game, *point);
     CAMERA.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
     TARGET.slot() = point;
     if (c.mode == Mode::Plan) report_keys(app, shot.keys, t);
@@ -490,6 +508,7 @@ void before_frame(App& app) {
         set_up(app, *c);
     }
     world_view::TILT_VIEW = !(c->shot() && c->shot()->view_flat);
+    if (c->shot()) world_view::EXTEND_EDGE = c->shot()->edge_free;
     if (c->fly()) return fly(app);
     if (rt().done) return;
     timeline(app, *c);

@@ -166,7 +166,8 @@ void follow_settings(const audio::Settings& settings) {
         world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
         world_view::ZOOM_LOCKED = settings.zoom_locked;
     }
-    world_view::EXTEND_EDGE = settings.map_extended;
+    // A trailer shot's edge switch holds over the setting.
+    if (!shot) world_view::EXTEND_EDGE = settings.map_extended;
     publish_decor(settings.map_decor);
     terrain::follow_ground(settings);
     water::follow(settings);

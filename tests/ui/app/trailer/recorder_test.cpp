@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
+#include "ui/app/fixture.hpp"
+#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/map/world_view/camera.hpp"
 
 namespace {
 
@@ -80,6 +88,90 @@ TEST(TrailerAnswers, BattlesOnTheMapAreSettledWithoutTheirScreen) {
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+// A save of the demo at day 2, 14:30, and a plan of it with the shot's
+// further lines, set as the process's configuration (once: in a child).
+std::optional<ui::App> planned(const std::string& lines) {
+    ui::App demo = ui::test::app_with_demo();
+    demo.game->clock.minutes = 2 * 1440 + 14 * 60 + 30;
+    auto path = rules::save::write(*rules::save::games_dir(), "trailer", false, *demo.game);
+    if (!path) return std::nullopt;
+    auto shot = ::trailer::parse("save " + path->string() + "\nfps 30\nduration 2\nlook lighting=on\n" + lines);
+    if (!shot.ok()) return std::nullopt;
+    ui::trailer::Config c;
+    c.mode = ui::trailer::Mode::Plan;
+    c.source = shot.value();
+    ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(c));
+    return ui::test::quiet_app();
+}
+
+// The hour the map's light shows at frames of a 30 fps shot: a held clock
+// keeps the saved game's 14:30 whatever hour the game reports; timed hours
+// 6 at 0 s and 18 at 2 s give 12 half-way (an eased step is half done at its
+// middle) and 18 at the end.
+TEST(TrailerHours, TheLightFollowsTheHeldClockOrTheTimedHours) {
+    struct Case {
+        const char* lines;
+        std::vector<std::pair<uint64_t, float>> hours;  // frame, hour shown
+    };
+    const Case cases[] = {
+        {"clock hold\n", {{0, 14.5f}, {45, 14.5f}}},
+        {"hour 0s 6\nhour 2s 18\n", {{0, 6.0f}, {30, 12.0f}, {60, 18.0f}}},
+    };
+    int i = 0;
+    for (const Case& k : cases) {
+        ++i;
+        const int code = morvek_test::in_child([&] {
+            std::optional<ui::App> app = planned(k.lines);
+            if (!app) return 90;
+            ui::clock::FRAMES = 0;
+            ui::trailer::before_frame(*app);
+            if (!app->game || app->game->clock.minutes != 2 * 1440 + 870) return 91;
+            ui::daylight::follow(app->audio.settings, 1);
+            for (const auto& [frame, hour] : k.hours) {
+                ui::clock::FRAMES = frame;
+                ui::trailer::before_frame(*app);
+                const auto held = ui::daylight::HOLD.slot();
+                if (!held || std::fabs(*held - hour) > 1e-4f) return int(frame) + 1;
+                // The game's own hour (20) does not reach the light.
+                (void)ui::daylight::frame_light(20.0f, 0, 1.0f / 30);
+                const auto shown = ui::daylight::LAST_HOUR.slot();
+                if (!shown || std::fabs(*shown - hour) > 1e-4f) return 200 + int(frame);
+            }
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "case " << i << " (frame + 1 held wrong; 200 + frame shown wrong)";
+    }
+}
+
+// The camera's point 40 cells left of the hero: a clamped edge keeps it on
+// the map's first column, and the view stays within the map whatever the
+// player's setting; a free edge looks there and the view may pass the edge.
+TEST(TrailerEdge, TheShotsEdgeSwitchClampsOrFreesTheCamera) {
+    for (const bool free : {false, true}) {
+        const int code = morvek_test::in_child([&] {
+            std::optional<ui::App> app = planned(std::string("at 0 target=hero-40,0\n") + (free ? "edge free\n" : ""));
+            if (!app) return 90;
+            ui::clock::FRAMES = 0;
+            ui::trailer::before_frame(*app);
+            if (!app->game) return 91;
+            // The player's setting says the opposite of the shot.
+            app->audio.settings.map_extended = !free;
+            ui::display::follow_settings(app->audio.settings);
+            if (ui::world_view::EXTEND_EDGE != free) return 1;
+            const auto aim = ui::trailer::target();
+            if (!aim) return 2;
+            const rules::game::Game& g = *app->game;
+            const auto hero = ui::world_view::hero_display_pos(g);
+            const auto first = g.world.tiles().center(0, 0), second = g.world.tiles().center(0, 1);
+            const float x = free ? hero[0] - 40 : std::min(first.first, second.first);
+            if (std::fabs((*aim)[0] - x) > 1e-4f) return 3;
+            if (std::fabs((*aim)[1] - hero[1]) > 1e-4f) return 4;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << (free ? "edge free" : "edge clamp");
+    }
 }
 
 TEST(TrailerAnswers, WithoutATrailerNothingIsAnswered) {

@@ -3293,12 +3293,13 @@ TEST_F(ScriptedRun, ATrailerShotOfASaveLoadsItAndPlaysOnIt) {
 // `battle A<id>` on the saved demo: with `battles show` the battle opens on
 // its screen against the first army of that id. With a pace the built-in AI plays both
 // sides in the animations' time, so the battle is under way at 0 s and has
-// moved on by the later seconds; without one it is played out at once.
+// moved on by the later seconds, and a pass meanwhile is refused; without a
+// pace it is played out at once.
 TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
     for (const bool paced : {true, false}) {
         SCOPED_TRACE(paced ? "paced" : "played out");
         const auto saved = save_demo(tmp.path() / "saves", std::string("battles show\nbattle A{army}\n") +
-                                                               (paced ? "battle_speed 8\n" : ""));
+                                                               (paced ? "battle_speed 8\npass 0.5s 2h\n" : ""));
         ASSERT_TRUE(saved);
         PLAY(RUNS / "trailer_save" / "script.run", 0);
         const std::string out = printed(log);
@@ -3308,8 +3309,11 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
         const auto lines = battle_lines(out);
         ASSERT_GE(lines.size(), 2u) << out;
         EXPECT_EQ(lines[0].rfind("battle at 0.00s: round ", 0), 0u) << lines[0];
-        // The foe is the first army of the id, as camera targets take it.
+        // The foe is the first army of the id, as camera targets take it;
+        // no time passes while the battle is pending.
         if (paced) {
+            EXPECT_NE(out.find("trailer warning: pass at 0.50s: a battle is pending, nothing passes\n"),
+                      std::string::npos) << out;
             EXPECT_NE(lines[0].find(", Enemy " + std::to_string(saved->troops) + " alive, "), std::string::npos)
                 << lines[0];
         }

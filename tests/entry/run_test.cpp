@@ -3154,7 +3154,8 @@ size_t times_in(const std::string& all, const std::string& text) {
 
 // A plan of Map2 (32 x 16 cells, the hero at (4, 5), no armies), played
 // with the player's own save folder: every keyframe reported in order, the
-// last one at the end; the timed actions and their warnings; a memory line
+// last one at the end; the timed actions and their warnings (the walk's cell
+// off the map refused as blocked once the hero has reached (6, 5)); a memory line
 // every 30 frames; the shot's look, language and counter never reach the
 // player's settings file.
 TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsAlone) {
@@ -3185,6 +3186,7 @@ TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsA
     EXPECT_EQ(times_in(out, "is gone at Army(7, 0.0, 0.0), "), 2u) << "on each stream once\n" << out;
     for (const char* line : {"walk at 0.50s: [(6, 5), (40, 3)]\n", "warning: walk at 0.50s: cell 40,3 is off the map\n",
                              "reveal at 1.00s: (20, 8) radius 3\n", "pass at 1.50s: 2 hours\n",
+                             "warning: the way to (40, 3) is blocked (the hero stands at (6, 5))\n",
                              "lang: en (for this run only)\n",
                              "look: [(\"lighting\", \"on\"), (\"shadows\", \"sun\")] (for this run only)\n",
                              "fps_counter: on (the real frame rate, for this run only)\n", "hour: 9 (the clock "})

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -29,6 +30,7 @@
 #include "core/font_faces/embedded.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/recording/file.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "services/mirror/identity.hpp"
@@ -3429,3 +3431,82 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
         else EXPECT_TRUE(bytes == first) << "two runs of one game scene differ";
     }
 }
+
+namespace {
+
+// The first file under `dir` whose folder is named `folder`.
+std::optional<fs::path> first_in(const fs::path& dir, const std::string& folder) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file() && it->path().parent_path().filename() == folder) return it->path();
+    return std::nullopt;
+}
+
+// "watch" drives a replay this program recorded, "replay" plays an action
+// list into the state it reaches; both end with their picture, and a bad
+// step or list says why over the title.
+TEST_F(ScriptedRun, WatchAndReplayScenesShowRecordedPlay) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const fs::path list = tmp.path() / "walk.jsonl", empty = tmp.path() / "empty.jsonl";
+    // A new game, then into the town four tiles east of the start.
+    morvek_test::write_file(list, "{\"op\":\"new_game\",\"map\":\"Map0\",\"hero\":1}\n[\"click_map\", 8, 5]\n");
+    morvek_test::write_file(empty, "");
+    // The new game of the list's first step, played on for its record.
+    extra_env = {{"MORVEK_SCENE", "replay:0"}, {"MORVEK_REPLAY", list.string()}};
+    PLAY(runs / "scenes_record" / "script.run", 0);
+    const auto replay = first_in(home, "replays");
+    ASSERT_TRUE(replay) << log;
+    // The waits cover three days in one segment: day 2 is there, a second
+    // keyframe is not.
+    const auto file = rules::recording::file::read(*replay);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_EQ(file->segments.size(), 1u);
+    ASSERT_GE(file->segments[0].checkpoints.back().day, 2u);
+    struct Case {
+        const char* scene;
+        const char* why;    // the logged error, or none
+        const char* shot;   // the reference, or none
+        const char* shows;  // a text the picture's probe must hold
+    };
+    const Case cases[] = {
+        {"watch:day=2,speed=9,play", nullptr, "watch.png", "Day 3"},
+        {"replay", nullptr, "replay.png", "Harrowgate"},
+        {"replay:0", nullptr, nullptr, "Time:"},
+        {"watch:corrupt", "no second keyframe", nullptr, "New game"},
+        {"watch:Day=2", "unknown watch step Day=2", nullptr, "New game"},
+        {"watch:day:2", "unknown watch step day", nullptr, "New game"},
+        {"watch:day=x", "bad day", nullptr, "New game"},
+        {"watch:speed=-1", "bad speed", nullptr, "New game"},
+        {"replay:x", "bad step", nullptr, "New game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const fs::path shot = tmp.path() / (c.shot ? c.shot : "other.png");
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_WATCH", replay->string()},
+                     {"MORVEK_REPLAY", list.string()}, {"MORVEK_SNAPSHOT", shot.string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        const std::string logged = "MORVEK_SCENE=" + std::string(c.scene) + ":";
+        if (c.why) EXPECT_NE(log.find(logged + " " + c.why + "\n"), std::string::npos) << log;
+        else EXPECT_EQ(log.find(logged), std::string::npos) << log;
+        ASSERT_TRUE(read_png(shot)) << log;
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
+        if (c.shot) expect_like_reference("scenes", c.shot, runs);
+    }
+    // Without their files, and with a list that starts no game.
+    const std::pair<std::vector<std::pair<std::string, std::string>>, std::string> unnamed[] = {
+        {{{"MORVEK_SCENE", "watch"}}, "watch: MORVEK_WATCH names no replay file"},
+        {{{"MORVEK_SCENE", "replay"}}, "replay: MORVEK_REPLAY names no action list"},
+        {{{"MORVEK_SCENE", "replay"}, {"MORVEK_REPLAY", empty.string()}}, "replay: the list has no new_game"},
+    };
+    for (const auto& [env, why] : unnamed) {
+        SCOPED_TRACE(why);
+        extra_env = env;
+        extra_env.push_back({"MORVEK_SNAPSHOT", (tmp.path() / "other.png").string()});
+        PLAY(runs / "scenes" / "script.run", 0);
+        EXPECT_NE(log.find("MORVEK_SCENE=" + why + "\n"), std::string::npos) << log;
+    }
+}
+
+}  // namespace

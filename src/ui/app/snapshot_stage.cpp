@@ -35,6 +35,12 @@
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "ui/map/world_view/scroll.hpp"
+#include "authoring/difftest/runner.hpp"
+#include "formats/qm/install/install.hpp"
+#include "game/rules/recording/file.hpp"
+#include "game/rules/recording/watch.hpp"
+#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/screens/watch/watch.hpp"
 
 namespace ui::snapshot {
 
@@ -176,6 +182,8 @@ std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
         return std::optional<std::string>();
     }
     if (key == "custom-battle") return stage_custom_battle(app, w);
+    if (key == "watch") return stage_watch(app, w.size() > 1 ? std::optional<std::string_view>(w[1]) : std::nullopt);
+    if (key == "replay") return stage_replay(app, w.size() > 1 ? std::optional<std::string_view>(w[1]) : std::nullopt);
     if (key == "holiday-welcome") {
         holiday_windows::GREETING.slot() = true;
         return std::optional<std::string>();
@@ -485,6 +493,144 @@ void run_console(App& app, std::string_view commands) {
         app.console.print("> " + std::string(piece), console::ECHO);
         if (ScreenResult next = app.run_cheat(std::string(piece))) app.screen = std::move(*next);
     }
+}
+
+namespace {
+
+// One frame's worth of watching, the loop's step when it plays a replay.
+constexpr float WATCH_TICK = 1.0f / 30.0f;
+// An hour of watching at most: a replay that never gets there ends the scene.
+constexpr int WATCH_TICKS = 30 * 3600;
+
+using WatchState = watch::WatchState;
+
+// Ticks the view while `going` holds; false when it never stopped.
+template <class Going>
+bool tick_while(watch::WatchView& view, Going going) {
+    for (int i = 0; i < WATCH_TICKS; ++i) {
+        if (!going(view.state)) return true;
+        view.tick(WATCH_TICK);
+    }
+    return !going(view.state);
+}
+
+// A copy of the replay whose second keyframe no longer restores, and
+// whose state hash just before it disagrees with the play.
+base::Result<rules::recording::file::ReplayFile, std::string> damaged(const std::string& path) {
+    namespace rr = rules::recording;
+    auto file = rr::file::read(path);
+    if (!file) return base::err(std::move(file).error());
+    rr::file::ReplayFile f = std::move(file).value();
+    if (f.segments.size() < 2) return base::err(std::string("no second keyframe"));
+    // Entries run on across segments: the one before the second keyframe's
+    // first is the last of an earlier segment that has any.
+    for (size_t s = 1; s-- > 0;)
+        if (!f.segments[s].entries.empty()) {
+            if (auto* h = std::get_if<rr::stream::StateHash>(&f.segments[s].entries.back().input)) h->hash ^= 1;
+            break;
+        }
+    f.segments[1].body = std::string(8, '\0');
+    return f;
+}
+
+}  // namespace
+
+std::optional<std::string> stage_watch(App& app, std::optional<std::string_view> steps) {
+    const auto path = platform::env_text("MORVEK_WATCH");
+    if (!path) return std::string("MORVEK_WATCH names no replay file");
+    if (!app.install_content) return std::string("no install");
+    const std::optional<std::filesystem::path> folder = rules::save::install_dir();
+    const std::vector<std::string_view> list = steps ? split(*steps, ',') : std::vector<std::string_view>{};
+    const bool corrupt = std::find(list.begin(), list.end(), "corrupt") != list.end();
+    namespace rw = rules::recording::watch;
+    std::optional<rw::ReplayPlayer> player;
+    if (corrupt) {
+        auto f = damaged(*path);
+        if (!f) return std::move(f).error();
+        player.emplace(std::move(f).value(), app.install_content, folder, std::nullopt);
+    } else {
+        auto opened = rw::ReplayPlayer::open(*path, app.install_content, folder);
+        if (!opened) return std::move(opened).error();
+        player.emplace(std::move(opened).value());
+    }
+    auto made = watch::WatchView::with_player(std::move(*player), std::nullopt);
+    if (!made) return std::move(made).error();
+    std::shared_ptr<watch::WatchView> view = std::move(made).value();
+    const auto reached = [](bool ok) { return ok ? std::nullopt : std::optional<std::string>("the replay never got there"); };
+    for (std::string_view step : list) {
+        if (step.empty() || step == "corrupt") continue;
+        const size_t eq = step.find('=');
+        const std::string_view word = step.substr(0, eq);
+        const std::optional<std::string_view> value =
+            eq == std::string_view::npos ? std::nullopt : std::optional<std::string_view>(step.substr(eq + 1));
+        std::optional<std::string> err;
+        if (word == "day" && value) {
+            const auto n = app::parse_count(*value);
+            if (!n) return std::string("bad day");
+            view->seek_day(view->days().first + *n);
+            err = reached(tick_while(*view, [](WatchState s) { return s == WatchState::Seeking; }));
+        } else if (word == "speed" && value) {
+            const auto n = app::parse_count(*value);
+            if (!n) return std::string("bad speed");
+            view->speed = uint8_t(std::min<uint64_t>(*n, 4));
+        } else if (step == "skip-battle" || step == "watch-battle") {
+            view->choose(step == "skip-battle");
+        } else if (step == "play") {
+            view->playing = true;
+        } else if (step == "drift" || step == "battle") {
+            const bool battle = step == "battle";
+            view->playing = true;
+            err = reached(tick_while(*view, [battle](WatchState s) {
+                return !(s == WatchState::Ended || s == WatchState::Drifted || (battle && s == WatchState::BattleCountdown));
+            }));
+            view->playing = false;
+        } else {
+            return "unknown watch step " + std::string(step);
+        }
+        if (err) return err;
+    }
+    app.content = app.install_content;
+    app.screen = screen::Watch{std::move(view)};
+    return std::nullopt;
+}
+
+std::optional<std::string> stage_replay(App& app, std::optional<std::string_view> step) {
+    const auto path = platform::env_text("MORVEK_REPLAY");
+    if (!path) return std::string("MORVEK_REPLAY names no action list");
+    auto read = difftest::read_action_list(*path, std::nullopt, std::nullopt);
+    if (!read) return std::move(read).error();
+    const std::vector<difftest::Action> actions = std::move(read).value();
+    std::optional<uint64_t> last;
+    if (step) {
+        last = app::parse_count(*step);
+        if (!last) return std::string("bad step");
+    }
+    const qm::install::QmInstall* install = app.art ? app.art->install() : nullptr;
+    if (!install) return std::string("no install");
+    // The runner borrows the install the art holds.
+    difftest::Runner runner(std::shared_ptr<const qm::install::QmInstall>(app.art, install));
+    for (size_t i = 0; i < actions.size() && (!last || i <= *last); ++i)
+        if (auto err = runner.apply(actions[i])) return err;
+    auto reached = difftest::Runner::into_view(std::move(runner));
+    if (!reached) return std::string("the list has no new_game");
+    rules::game::Game& g = reached->game;
+    Screen next = screen::WorldMap{};
+    if (reached->battle) {
+        next = screen::Battle{std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(std::move(*reached->battle)))};
+    } else if (reached->in_building) {
+        if (!g.location || *g.location >= g.world.locations.size()) return std::string("no building");
+        const auto tab = rules::town::first_tab(g.world.locations[*g.location], *g.content);
+        if (!tab) return std::string("the building has no window");
+        next = screen::Building{nullptr, uint8_t(*tab)};
+    }
+    const auto [x, y] = g.tile();
+    centre_on(app, g, x, y);
+    app.screen = std::move(next);
+    (void)g.look_around();
+    app.content = g.content;
+    app.install_content = g.content;
+    app.set_game(std::move(g));
+    return std::nullopt;
 }
 
 std::optional<std::string> try_stage(App& app, std::string_view scene) {

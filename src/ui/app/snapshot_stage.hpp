@@ -22,6 +22,12 @@ void stage(App& app);
 // Builds the named scene; an error is a short English text. A failing
 // scene leaves the App's screen and game as they were.
 std::optional<std::string> try_stage(App& app, std::string_view scene);
+// "watch[:STEPS]": the MORVEK_WATCH replay in the watching screen, driven
+// by the steps ("day=N", "speed=N", "play", "drift", "battle", ...).
+std::optional<std::string> stage_watch(App& app, std::optional<std::string_view> steps);
+// "replay[:STEP]": the MORVEK_REPLAY action list played up to STEP and the
+// state it reaches shown.
+std::optional<std::string> stage_replay(App& app, std::optional<std::string_view> step);
 // The position of the map list's first entry whose file name is `name`
 // byte for byte, or "no map " + name + " in the install".
 std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& maps, std::string_view name);

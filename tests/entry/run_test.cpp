@@ -3355,15 +3355,25 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"menu:Map0.qmm", "menu.png", "Save"},
         {"settings:Map0.qmm:keys", "settings.png", "Keys"},
         {"defeat:Map0.qmm", "defeat.png", "Load"},
+        {"walk:Map0.qmm:3,0", "walk.png", "Path left"},
+        {"victory:Map0.qmm:abc:loot", "victory.png", "160"},
+        {"event:Map0.qmm:1", "event.png", "The lost bell of Harrowgate"},
+        {"learn:Map0.qmm", "learn.png", "Hermit's gift"},
+        // No picture of their own: the probe says enough.
+        {"message:Map0.qmm", nullptr, "Сообщение"},
+        {"building:Map0.qmm:0:barracks", nullptr, "Hire"},
+        {"spells-pages:Map0.qmm", nullptr, "The hero's spell book"},
+        {"army:Map0.qmm:0:2:4", nullptr, "Level"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / c.shot).string()}};
+        const std::string shot = c.shot ? c.shot : "other.png";
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / shot).string()}};
         PLAY(runs / "scenes" / "script.run", 0);
         EXPECT_NE(log.find("snapshot taken (MORVEK_SNAPSHOT), the run ends"), std::string::npos) << log;
         EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
         EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
-        expect_like_reference("scenes", c.shot, runs);
+        if (c.shot) expect_like_reference("scenes", c.shot, runs);
     }
 }
 
@@ -3383,6 +3393,13 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
         {"building:Map0.qmm:9", "no such building"},
         {"map:Map0.qmm:x,1", "bad x"},
         {"walkabout:Map0.qmm", "unknown scene walkabout"},
+        {"walk:Map0.qmm:3", "no offset dx,dy"},
+        {"walk:Map0.qmm:x,0", "bad dx"},
+        {"walk:Map0.qmm:3,y", "bad dy"},
+        {"walk:Map0.qmm:90,90", "no way there"},
+        {"army:Map0.qmm:0:99999", "no such unit"},
+        {"event:Map0.qmm", "no index given"},
+        {"building:Map0.qmm", "no index given"},
     };
     for (const Case& c : failing) {
         SCOPED_TRACE(c.scene);

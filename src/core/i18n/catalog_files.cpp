@@ -920,6 +920,7 @@ Download «{title}» ({mb} MB) and load the save with it? = Загрузить �
 Download the mod = Загрузка мода
 The mod could not be downloaded: {e}. = Не удалось загрузить мод: {e}.
 The mod catalog is not loaded. = Каталог модов не загружен.
+Hermit's gift = Дар отшельника
 )MVCAT"},
     {"world.txt",
      R"MVCAT(# Building kinds, world map, spell book, building and village windows, photo mode.

@@ -35,6 +35,13 @@
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "ui/map/world_view/scroll.hpp"
+#include "game/rules/ai/battles.hpp"
+#include "game/rules/items/equip.hpp"
+#include "ui/map/story/story.hpp"
+#include "ui/map/world_view/events.hpp"
+#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/building_view/view.hpp"
+#include "ui/screens/evo_tree/model.hpp"
 #include "authoring/difftest/runner.hpp"
 #include "formats/qm/install/install.hpp"
 #include "game/rules/recording/file.hpp"
@@ -361,6 +368,71 @@ std::optional<std::string> seed_map_slot(App& app, size_t index) {
     return std::nullopt;
 }
 
+void explore_all(rules::game::Game& g) {
+    for (int32_t y = 0; y < g.fog.h; ++y)
+        for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
+}
+
+// "army:MAP:INDEX:UNIT:LEVEL" and the member's variables.
+std::optional<std::string> dress_member(rules::game::Game& g, size_t index, std::optional<std::string_view> unit,
+                                        std::optional<std::string_view> level) {
+    const rules::content::Content& c = *g.content;
+    if (unit)
+        if (auto id = platform::parse_u32(platform::trim(*unit))) {
+            if (!c.try_unit(*id)) return std::string("no such unit");
+            rules::units::Unit u = rules::units::Unit::create(c, *id, g.squad[index].slot);
+            u.level = (level ? parse_signed(*level) : std::nullopt).value_or(2);
+            if (index == 0) u.wage_kind = rules::content::WageKind(0);
+            g.squad[index] = std::move(u);
+        }
+    rules::units::Unit& member = g.squad[index];
+    if (platform::env_text("MORVEK_SCENE_SIGN_OFF")) member.sign_off = true;
+    if (env_one("MORVEK_SCENE_DEAD")) member.hp = 0;
+    if (auto wear = platform::env_text("MORVEK_SCENE_WEAR"))
+        for (uint32_t item : id_list(*wear))
+            if (auto slot = rules::items::slot_for(c, member, item); slot && *slot < member.items.size())
+                member.items[*slot] = item;
+    if (auto evo = platform::env_text("MORVEK_SCENE_EVO")) evo_tree::open(c, index, member.def, platform::trim(*evo) == "web");
+    return std::nullopt;
+}
+
+// "building:MAP:N:TAB": the tab by its word; the store's shelves hold every item.
+void open_building_tab(rules::game::Game& g, size_t location, std::string_view word, building_view::BuildingView& view) {
+    namespace bv = building_view;
+    if (word == "barracks") view.tab = bv::TAB_BARRACKS;
+    else if (word == "garrison") view.tab = bv::TAB_GARRISON;
+    else if (word == "store") {
+        view.tab = bv::TAB_STORE;
+        auto& stock = g.world.locations[location].treasure;
+        stock.clear();
+        for (const auto& item : g.content->items) stock.push_back(item.global_index);
+    } else if (word == "market") view.tab = bv::TAB_MARKET;
+    else if (word == "market-pack") {
+        view.tab = bv::TAB_MARKET;
+        view.selling = true;
+    } else if (word == "sanctuary") view.tab = bv::TAB_SANCTUARY;
+}
+
+// The message scene's dialog, from its variables.
+dialog::Dialog message_dialog() {
+    dialog::Dialog d = dialog::Dialog::create(platform::env_text("MORVEK_SCENE_TITLE").value_or("Сообщение"));
+    if (auto text = platform::env_text("MORVEK_SCENE_TEXT")) d.markup = *text;
+    if (auto unit = platform::env_text("MORVEK_SCENE_UNIT"))
+        if (auto id = platform::parse_u32(platform::trim(*unit))) d.picture = dialog::Portrait{*id};
+    const auto amount = [&](const char* name, const char* label) {
+        if (auto v = env_signed(name))
+            d.lines.push_back(std::string(label) + (*v < 0 ? "- " : "+ ") + std::to_string(std::abs(int64_t(*v))));
+    };
+    amount("MORVEK_SCENE_GOLD", "Деньги ");
+    amount("MORVEK_SCENE_MANA", "Мана ");
+    if (auto v = platform::env_text("MORVEK_SCENE_ITEMS")) d.items_received = id_list(*v);
+    if (auto v = platform::env_text("MORVEK_SCENE_LOST")) d.items_lost = id_list(*v);
+    if (auto v = platform::env_text("MORVEK_SCENE_JOINED")) d.units_joined = id_list(*v);
+    if (auto v = platform::env_text("MORVEK_SCENE_LEFT")) d.units_departed = id_list(*v);
+    if (auto v = platform::env_text("MORVEK_SCENE_SPELLS")) d.spells_learnt = id_list(*v);
+    return d;
+}
+
 std::optional<std::string> game_scene(App& app, const Words& w) {
     if (w.size() < 2) return std::string("no map named");
     const std::string_view key = w[0];
@@ -388,14 +460,16 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
             if (!y) return std::string("bad y");
             centre_on(app, g, *x, *y);
         }
-        if (auto e = platform::env_text("MORVEK_SCENE_EXPLORED"); e && platform::trim(*e) == "1")
-            for (int32_t y = 0; y < g.fog.h; ++y)
-                for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
+        if (auto e = platform::env_text("MORVEK_SCENE_EXPLORED"); e && platform::trim(*e) == "1") explore_all(g);
     } else if (key == "minimap") {
-        for (int32_t y = 0; y < g.fog.h; ++y)
-            for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
+        explore_all(g);
         app.minimap = true;
     } else if (key == "hero" || key == "journal") {
+        if (platform::env_text("MORVEK_SCENE_QUEST"))
+            g.journal.record(rules::journal::EntryKind::Quest, 1, 1, "Защитить деревню Солёную от разбойников",
+                             "Староста Тилион просит защитить деревню от разбойничьего отряда, который каждую ночь "
+                             "нападает на рыбаков. Разбойники укрылись в старом форте на севере; до их прихода "
+                             "осталось немного времени.");
         screen::Hero hero;
         if (auto t = arg(2))
             if (auto n = app::parse_count(*t); n && *n <= 4) hero.state.tab = uint8_t(*n);
@@ -406,7 +480,9 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         for (const auto& s : g.content->spells)
             if (s.id <= 255 && g.spells.size() < want) g.spells.push_back(uint8_t(s.id));
         g.mana = env_signed("MORVEK_SCENE_MANA").value_or(500);
-        next = screen::SpellBook{};
+        screen::SpellBook book;
+        if (key == "spells-pages") book.page = 1;
+        next = book;
     } else if (key == "menu") {
         next = screen::Menu{arg(2) == std::optional<std::string_view>("restart")};
     } else if (key == "save") {
@@ -415,6 +491,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         screen::Army army;
         if (auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt) {
             if (*n >= g.squad.size()) return std::string("no such squad member");
+            if (auto err = dress_member(g, size_t(*n), arg(3), arg(4))) return err;
             army.selection.picked = size_t(*n);
         }
         next = std::move(army);
@@ -428,14 +505,49 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         centre_on(app, g, x, y);
         g.location = *n;
         (void)g.drain_events();
-        next = screen::Building{nullptr, uint8_t(*tab)};
+        std::vector<rules::game::Event> took;
+        auto view = std::make_shared<building_view::BuildingView>();
+        view->tab = uint8_t(*tab);
+        if (auto t = arg(3)) open_building_tab(g, size_t(*n), *t, *view);
+        if (auto entry = arg(4) ? app::parse_count(*arg(4)) : std::nullopt) {
+            if (view->tab != building_view::TAB_MAIN) view->selected = size_t(*entry);
+            else if (platform::env_text("MORVEK_SCENE_TAKE")) {
+                const std::vector<uint16_t> hall = g.hall_here();
+                if (*entry < hall.size()) {
+                    auto taken = g.take_hall_entry(hall[*entry]);
+                    if (!taken) return taken.error().debug();
+                    took = std::move(*taken);
+                }
+            }
+        }
+        if (auto sel = platform::env_text("MORVEK_SCENE_SELECT"))
+            if (auto m = app::parse_count(platform::trim(*sel)); m && *m < g.squad.size())
+                view->picked = building_view::Picked{0, size_t(*m)};
+        next = screen::Building{view, view->tab};
+        // What the taking set off answers as the map would.
+        if (!took.empty())
+            if (ScreenResult answer = map_screen(world_view::handle_events(g, std::move(took), app.notice, app.dialogs)))
+                next = std::move(*answer);
     } else if (key == "battle") {
         auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
         if (!n) return std::string("no index given");
         if (*n >= g.world.armies.size()) return std::string("no such army");
         g.foe = rules::game::ArmyFoe{*n};
-        auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(g.start_battle()));
-        view->can_retreat = g.can_retreat();
+        const bool to_end = platform::env_text("MORVEK_SCENE_BATTLE_END").has_value();
+        if (to_end && !g.squad.empty()) g.squad[0].level = std::max(g.squad[0].level, 3);
+        if (auto hero = platform::env_text("MORVEK_SCENE_HERO")) {
+            const auto id = platform::parse_u32(*hero);
+            if (!id || !g.content->try_unit(*id) || g.squad.empty()) return std::string("no such unit");
+            rules::units::Unit u = rules::units::Unit::create(*g.content, *id, g.squad[0].slot);
+            u.level = std::max(g.squad[0].level, to_end ? 3 : 1);
+            u.wage_kind = rules::content::WageKind(0);
+            g.squad[0] = std::move(u);
+        }
+        const bool retreat = g.can_retreat();
+        rules::battle::Battle b = g.start_battle();
+        if (to_end) (void)b.hero_auto_play_to_end();
+        auto view = std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(std::move(b)));
+        view->can_retreat = retreat;
         next = screen::Battle{std::move(view)};
     } else if (key == "settings") {
         next = screen::Settings{};
@@ -448,6 +560,51 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         const auto day = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
         report.day = uint64_t(std::max<int32_t>(0, day.value_or(19260)));
         app.dialogs.push_back(dialog::Dialog::day_report(g, report));
+    } else if (key == "walk") {
+        const auto dxy = arg(2);
+        const size_t comma = dxy ? dxy->find(',') : std::string_view::npos;
+        if (comma == std::string_view::npos) return std::string("no offset dx,dy");
+        const auto dx = parse_signed(dxy->substr(0, comma));
+        if (!dx) return std::string("bad dx");
+        const auto dy = parse_signed(dxy->substr(comma + 1));
+        if (!dy) return std::string("bad dy");
+        (void)g.look_around();
+        const auto [hx, hy] = g.tile();
+        if (!g.set_destination(int32_t(int64_t(hx) + *dx), int32_t(int64_t(hy) + *dy))) return std::string("no way there");
+    } else if (key == "clash") {
+        explore_all(g);
+        if (g.world.armies.size() >= 2) (void)rules::ai::ai_battle(g, 0, false, 1);
+    } else if (key == "victory") {
+        const auto gold = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
+        rules::game::BattleResult r;
+        r.outcome = rules::game::WonNothing{};
+        r.gold = gold.value_or(160);
+        if (arg(3) == std::optional<std::string_view>("loot")) {
+            for (const auto& item : g.content->items) r.items.push_back(item.global_index);
+            if (!r.items.empty()) r.mana = 50;
+        }
+        if (!g.world.armies.empty()) r.foe = rules::game::FoeArmy{std::string(g.world.armies[0].shown_name())};
+        if (auto d = dialog::Dialog::victory(r)) app.dialogs.push_back(std::move(*d));
+    } else if (key == "message") {
+        app.dialogs.push_back(message_dialog());
+    } else if (key == "event") {
+        const auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
+        if (!n || *n > UINT16_MAX) return std::string("no index given");
+        dialog::Dialog d = story::event_dialog(g, uint16_t(*n), false);
+        if (auto v = platform::env_text("MORVEK_SCENE_LOST")) d.items_lost = id_list(*v);
+        if (auto v = platform::env_text("MORVEK_SCENE_JOINED")) d.units_joined = id_list(*v);
+        if (auto v = platform::env_text("MORVEK_SCENE_LEFT")) d.units_departed = id_list(*v);
+        if (auto v = platform::env_text("MORVEK_SCENE_EVENT_SCROLL"))
+            if (auto c = app::parse_count(platform::trim(*v))) d.scroll = size_t(*c);
+        if (auto v = platform::env_text("MORVEK_SCENE_EVENT_TEXT"); v && d.markup) d.markup = *v;
+        app.dialogs.push_back(std::move(d));
+    } else if (key == "learn") {
+        dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Hermit's gift")));
+        if (auto ids = arg(2)) d.spells_learnt = id_list(*ids);
+        else
+            for (const auto& spell : g.content->spells) d.spells_learnt.push_back(spell.id);
+        g.mana = 0;
+        app.dialogs.push_back(std::move(d));
     } else {
         return "unknown scene " + std::string(key);
     }

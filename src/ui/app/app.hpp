@@ -49,6 +49,9 @@
 namespace qm::install {
 struct QmInstall;
 }
+namespace rules::save {
+struct Install;
+}
 namespace ui::qm_art {
 class QmArt;
 }
@@ -314,6 +317,9 @@ public:
     // opens through load(), which keeps the game, screen and view and sets
     // load_error when it fails.
     void load(const std::filesystem::path& path);
+    // The install context a plain save loads with (the install's folder and
+    // content), none without both.
+    std::optional<rules::save::Install> save_context() const;
     void quick_save();
     void quick_load();
     void load_last_save();

@@ -127,6 +127,8 @@ bool same_map(const std::optional<rules::save::ScenarioRef>& a, const std::optio
     return std::get<rules::save::PackRef>(*a) == std::get<rules::save::PackRef>(*b);
 }
 
+std::optional<rules::save::Install> App::save_context() const { return install_context(art, install_content); }
+
 std::optional<rules::marks::RunMark> App::run_mark_of_same_map(const rules::game::Game& next) const {
     if (!game || !same_map(game->origin, next.origin)) return std::nullopt;
     return game->run_mark();

@@ -30,6 +30,9 @@
 #include "ui/screens/update_view/update_view.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
+#include "game/rules/save/load.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/screens/options/push.hpp"
 #include "game/rules/save/writer.hpp"
 #include "game/rules/town/service.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -273,6 +276,21 @@ std::vector<uint32_t> id_list(std::string_view text) {
     return out;
 }
 
+// The first member wears one item of each bonus the hero does not have yet.
+void dress_for_bonuses(rules::game::Game& g) {
+    if (g.squad.empty()) return;
+    const rules::content::Content& c = *g.content;
+    std::vector<qm::data::Bonus> seen = g.hero().stats(c).abilities;
+    rules::units::Unit& first = g.squad[0];
+    for (const auto& item : c.items) {
+        if (!item.bonus || std::find(seen.begin(), seen.end(), *item.bonus) != seen.end()) continue;
+        const auto slot = rules::items::slot_for(c, first, item.global_index);
+        if (!slot || *slot >= first.items.size()) continue;
+        first.items[*slot] = item.global_index;
+        seen.push_back(*item.bonus);
+    }
+}
+
 // The variables that shape a staged game, in their fixed order.
 void shape_game(App& app, rules::game::Game& g) {
     const rules::content::Content& c = *g.content;
@@ -289,9 +307,14 @@ void shape_game(App& app, rules::game::Game& g) {
         else if (v == "drag") app.audio.settings.formation_controls = unit_drag::Controls::Drag;
         else if (v == "both") app.audio.settings.formation_controls = unit_drag::Controls::Both;
     }
+    if (env_one("MORVEK_TOUCHPAD")) app.audio.settings.touchpad = true;
+    if (auto v = env_float("MORVEK_SCENE_TRAIT_SCROLL")) unit_sheet::SCENE_TRAIT_SCROLL.slot() = *v;
+    if (env_one("MORVEK_SCENE_BONUS_ITEMS")) dress_for_bonuses(g);
     if (platform::env_text("MORVEK_SCENE_QUIET")) (void)g.drain_events();
     if (auto p = env_signed("MORVEK_SCENE_HURT"))
         for (size_t i = 0; i < g.squad.size(); ++i) g.squad[i].hp = hurt_hp(g.squad[i].max_hp(c), *p, i);
+    if (auto t = platform::env_text("MORVEK_SCENE_TARGET"))
+        if (auto id = platform::parse_u32(platform::trim(*t))) world_view::TARGETING.slot() = world_view::Targeting{true, *id};
     if (auto list = platform::env_text("MORVEK_SCENE_SPELLS")) {
         const std::vector<uint32_t> ids = id_list(*list);
         rules::units::SpellSlots slots{};
@@ -310,6 +333,13 @@ void shape_game(App& app, rules::game::Game& g) {
                         if (s) s->until = 1'036'800'000;
             }
     }
+    if (auto p = platform::env_text("MORVEK_SCENE_POTION"); p && !p->empty()) {
+        const auto& items = c.items;
+        const auto potion = std::find_if(items.begin(), items.end(),
+                                         [](const auto& i) { return i.type == qm::data::ArtefactType::Potion; });
+        if (potion != items.end())
+            for (rules::units::Unit& u : g.squad) u.potions.push_back(potion->global_index);
+    }
     if (auto list = platform::env_text("MORVEK_SCENE_ITEMS"))
         for (uint32_t id : id_list(*list)) (void)g.pack.add(id);
     if (auto list = platform::env_text("MORVEK_SCENE_PACK_AT")) {
@@ -322,6 +352,7 @@ void shape_game(App& app, rules::game::Game& g) {
     }
     if (auto held = platform::env_text("MORVEK_SCENE_HELD"))
         if (auto id = platform::parse_u32(platform::trim(*held))) g.held_item = *id;
+    if (auto d = platform::env_text("MORVEK_SCENE_DEBUG"); d && !d->empty()) app.map_view.debug_on = true;
 }
 
 void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) {
@@ -342,6 +373,19 @@ std::variant<rules::game::Game, std::string> build_game(App& app, std::string_vi
         content = std::make_shared<const rules::content::Content>(content->with_experimental(*rules));
     rules::game::Game g = rules::game::Game::from_scenario(content, *entry.scenario, 0);
     g.event_rng = 0x5EED;
+    return g;
+}
+
+// The scene's game: the MORVEK_SCENE_SAVE save when one is named (the map
+// word then only has to be there), else a game of the install's map.
+std::variant<rules::game::Game, std::string> staged_game(App& app, std::string_view map) {
+    const auto save = platform::env_text("MORVEK_SCENE_SAVE");
+    if (!save || save->empty()) return build_game(app, map);
+    const auto context = app.save_context();
+    auto loaded = rules::save::load(*save, app.content, context ? &*context : nullptr);
+    if (!loaded) return "cannot load the save " + *save + ": " + loaded.error().text();
+    rules::game::Game g = std::move(loaded.value());
+    main_menu::follow_settings(app.audio.settings, g);
     return g;
 }
 
@@ -445,7 +489,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         app.screen = screen::ClassSelect{std::get<size_t>(at)};
         return std::nullopt;
     }
-    auto built = build_game(app, w[1]);
+    auto built = staged_game(app, w[1]);
     if (auto* err = std::get_if<std::string>(&built)) return *err;
     rules::game::Game g = std::move(std::get<rules::game::Game>(built));
     shape_game(app, g);

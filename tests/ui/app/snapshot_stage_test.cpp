@@ -7,7 +7,17 @@
 
 #include <algorithm>
 
+#include "formats/qm/qmm/scenario.hpp"
+#include "game/rules/items/equip.hpp"
+#include "game/rules/save/folders.hpp"
+#include "game/rules/save/writer.hpp"
+#include "game/rules/world/map_fields.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/map/world_view/map_view.hpp"
+#include "ui/screens/building_view/view.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -17,6 +27,32 @@
 namespace {
 
 using ui::snapshot::try_stage;
+
+// An App with one install map, "Map0.qmm": the hero starts west of a
+// town with barracks, over the built-in content.
+ui::App app_with_map() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 5);
+    for (auto& c : s.header.hero_classes) c.start_x = 4, c.start_y = 5, c.gold = 900;
+    qm::qmm::Building town;
+    town.type_code = 1;
+    town.x = 8, town.y = 5, town.width = 1, town.height = 1;
+    town.name = "Harrowgate";
+    rules::world::MapBuildingFields fields;
+    fields.has_barracks = true;
+    rules::world::set_fields(town, fields);
+    s.buildings = {town};
+    ui::App app = ui::test::quiet_app();
+    app.install_content = ui::test::builtin();
+    ui::ScenarioEntry entry;
+    entry.map_name = "Map0";
+    entry.path = "/nowhere/Map0.qmm";
+    entry.scenario = std::make_shared<const qm::qmm::Scenario>(std::move(s));
+    app.scenarios.push_back(std::move(entry));
+    return app;
+}
 
 TEST(StagedScene, MenuScenesTakeTheirArgumentsAsTheNamesSay) {
     {
@@ -90,9 +126,18 @@ TEST(StagedScene, AFailingSceneKeepsTheScreenAndTheGame) {
         {"map:Nowhere.QMm", "no map Nowhere.QMm in the install"},
         {"classes:X.QMm", "no map X.QMm in the install"},
         {"editor:Nowhere.QMm", "no map Nowhere.QMm in the install"},
+        {"army:Map0.qmm:0:99999", "no such unit"},
+        {"army:Map0.qmm:9", "no such squad member"},
+        {"walk:Map0.qmm:3", "no offset dx,dy"},
+        {"walk:Map0.qmm:3,y", "bad dy"},
+        {"event:Map0.qmm:x", "no index given"},
+        {"building:Map0.qmm:1", "no such building"},
+        {"battle:Map0.qmm:0", "no such army"},
     };
     for (const auto& c : cases) {
         ui::App app = ui::test::app_with_demo();
+        app.install_content = ui::test::builtin();
+        app.scenarios = app_with_map().scenarios;
         app.screen = ui::screen::WorldMap{};
         const uint64_t serial = app.game_serial;
         const std::string before = app.game->world.name;
@@ -102,6 +147,7 @@ TEST(StagedScene, AFailingSceneKeepsTheScreenAndTheGame) {
         ASSERT_TRUE(app.game) << c.name;
         EXPECT_EQ(app.game_serial, serial) << c.name;
         EXPECT_EQ(app.game->world.name, before) << c.name;
+        EXPECT_TRUE(app.dialogs.empty()) << c.name;
     }
 }
 
@@ -133,6 +179,113 @@ TEST(StagedScene, WoundsFallFifteenPointsAMemberAndNobodyDies) {
     EXPECT_EQ(ui::snapshot::hurt_hp(1000, INT32_MAX, 0), 1000);
     EXPECT_EQ(ui::snapshot::hurt_hp(INT32_MAX, 100, 0), INT32_MAX);
     EXPECT_EQ(ui::snapshot::hurt_hp(1000, INT32_MAX, size_t(1) << 40), 1);
+}
+
+TEST(StagedGame, TheVariablesShapeTheGameTheSceneHandsOver) {
+    const rules::content::Content& c = *ui::test::builtin();
+    uint32_t potion = 0;
+    for (const auto& item : c.items)
+        if (item.type == qm::data::ArtefactType::Potion) {
+            potion = item.global_index;
+            break;
+        }
+    ASSERT_NE(potion, 0u) << "the built-in content has a potion";
+    morvek_test::EnvVar potions{"MORVEK_SCENE_POTION", "yes"};
+    morvek_test::EnvVar target{"MORVEK_SCENE_TARGET", " 7 "};
+    morvek_test::EnvVar debug{"MORVEK_SCENE_DEBUG", "1"};
+    morvek_test::EnvVar touchpad{"MORVEK_TOUCHPAD", "1"};
+    morvek_test::EnvVar trait{"MORVEK_SCENE_TRAIT_SCROLL", "12.5"};
+    morvek_test::EnvVar bonus{"MORVEK_SCENE_BONUS_ITEMS", "1"};
+    ui::App app = app_with_map();
+    ASSERT_EQ(try_stage(app, "map:Map0.qmm"), std::nullopt);
+    ASSERT_TRUE(app.game);
+    for (const auto& u : app.game->squad) EXPECT_EQ(u.potions, std::vector<uint32_t>{potion});
+    EXPECT_TRUE(ui::world_view::TARGETING.slot().on);
+    EXPECT_EQ(ui::world_view::TARGETING.slot().spell, 7u);
+    EXPECT_TRUE(app.map_view.debug_on);
+    EXPECT_EQ(app.audio.settings.touchpad, std::optional<bool>(true));
+    EXPECT_EQ(ui::unit_sheet::SCENE_TRAIT_SCROLL.slot(), std::optional<float>(12.5f));
+    // Every item the hero wears now brings a bonus nobody else in the
+    // list brings: the hero's own first, then the items'.
+    const auto& hero = app.game->squad[0];
+    rules::units::Unit bare = hero;
+    bare.items = {};
+    std::vector<qm::data::Bonus> seen = bare.stats(c).abilities;
+    size_t worn = 0;
+    for (const auto& cell : hero.items) {
+        if (!cell) continue;
+        ++worn;
+        const auto& b = c.item(*cell).bonus;
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), *b), 0) << *b;
+        seen.push_back(*b);
+    }
+    EXPECT_GT(worn, 0u);
+    ui::world_view::TARGETING.slot() = {};
+    ui::unit_sheet::SCENE_TRAIT_SCROLL.slot().reset();
+}
+
+TEST(StagedGame, AKeywordShapesItsWindowOrSaysWhyNot) {
+    const rules::content::Content& c = *ui::test::builtin();
+    {
+        ui::App app = app_with_map();
+        const uint32_t unit = c.units.back().global_index;
+        ASSERT_EQ(try_stage(app, "army:Map0.qmm:0:" + std::to_string(unit) + ":5"), std::nullopt);
+        ASSERT_TRUE(app.screen.is<ui::screen::Army>());
+        EXPECT_EQ(app.game->squad[0].def, unit);
+        EXPECT_EQ(app.game->squad[0].level, 5);
+        EXPECT_EQ(app.game->squad[0].wage_kind, rules::content::WageKind(0));
+    }
+    {
+        ui::App app = app_with_map();
+        ASSERT_EQ(try_stage(app, "building:Map0.qmm:0:store:2"), std::nullopt);
+        const auto* b = app.screen.get<ui::screen::Building>();
+        ASSERT_TRUE(b && b->view);
+        EXPECT_EQ(b->view->tab, ui::building_view::TAB_STORE);
+        EXPECT_EQ(b->view->selected, std::optional<size_t>(2));
+        EXPECT_EQ(app.game->world.locations[0].treasure.size(), c.items.size()) << "the store holds every item";
+        EXPECT_EQ(app.game->location, std::optional<uint64_t>(0));
+    }
+    {
+        ui::App app = app_with_map();
+        ASSERT_EQ(try_stage(app, "spells-pages:Map0.qmm"), std::nullopt);
+        const auto* book = app.screen.get<ui::screen::SpellBook>();
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->page, 1u);
+        EXPECT_EQ(app.game->spells.size(), std::min<size_t>(20, c.spells.size()));
+    }
+    {
+        ui::App app = app_with_map();
+        ASSERT_EQ(try_stage(app, "victory:Map0.qmm:abc:loot"), std::nullopt);
+        ASSERT_EQ(app.dialogs.size(), 1u);
+        EXPECT_EQ(app.dialogs[0].items_received.size(), c.items.size());
+    }
+}
+
+TEST(StagedGame, ANamedSaveIsTheGameOrTheSceneFailsSayingWhy) {
+    ui::App made = ui::test::app_with_demo();
+    made.game->gold = 4321;
+    const auto games = rules::save::games_dir();
+    ASSERT_TRUE(games);
+    auto written = rules::save::write(*games, "staged", false, *made.game);
+    ASSERT_TRUE(written.ok()) << written.error().text();
+    {
+        morvek_test::EnvVar save{"MORVEK_SCENE_SAVE", written->string()};
+        ui::App app = app_with_map();
+        // The map word must be there but is not looked up.
+        ASSERT_EQ(try_stage(app, "menu:Elsewhere.qmm"), std::nullopt);
+        ASSERT_TRUE(app.game);
+        EXPECT_EQ(app.game->gold, 4321);
+        EXPECT_TRUE(app.screen.is<ui::screen::Menu>());
+        EXPECT_EQ(try_stage(app, "menu"), std::optional<std::string>("no map named"));
+    }
+    morvek_test::EnvVar save{"MORVEK_SCENE_SAVE", "/nowhere/x.mvsave"};
+    ui::App app = ui::test::app_with_demo();
+    const uint64_t serial = app.game_serial;
+    const auto why = try_stage(app, "map:Map0.qmm");
+    ASSERT_TRUE(why);
+    EXPECT_EQ(why->rfind("cannot load the save /nowhere/x.mvsave: ", 0), 0u) << *why;
+    EXPECT_EQ(app.game_serial, serial);
 }
 
 }  // namespace

@@ -3359,6 +3359,8 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"victory:Map0.qmm:abc:loot", "victory.png", "160"},
         {"event:Map0.qmm:1", "event.png", "The lost bell of Harrowgate"},
         {"learn:Map0.qmm", "learn.png", "Hermit's gift"},
+        {"chronicle:Map0.qmm", "chronicle.png", "Harrow Vale"},
+        {"summary:Map0.qmm:defeat", "summary.png", "1250 (day 4)"},
         // No picture of their own: the probe says enough.
         {"message:Map0.qmm", nullptr, "Сообщение"},
         {"building:Map0.qmm:0:barracks", nullptr, "Hire"},

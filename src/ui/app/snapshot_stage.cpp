@@ -41,6 +41,7 @@
 #include "game/rules/ai/battles.hpp"
 #include "game/rules/items/equip.hpp"
 #include "ui/map/story/story.hpp"
+#include "ui/screens/summary/summary.hpp"
 #include "ui/map/world_view/events.hpp"
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/screens/building_view/view.hpp"
@@ -604,6 +605,20 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         const auto day = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
         report.day = uint64_t(std::max<int32_t>(0, day.value_or(19260)));
         app.dialogs.push_back(dialog::Dialog::day_report(g, report));
+    } else if (key == "chronicle" || key == "summary") {
+        auto at = index_of(app.scenarios, w[1]);
+        if (auto* err = std::get_if<std::string>(&at)) return *err;
+        sample_record(g, app.scenarios[std::get<size_t>(at)].title);
+        if (key == "chronicle") {
+            screen::Hero hero;
+            hero.state.tab = 4;
+            next = hero;
+        } else {
+            const bool defeat = arg(2) == std::optional<std::string_view>("defeat");
+            ScreenResult page = summary::open(g, defeat ? 3 : 0, defeat);
+            if (!page) return std::string("no chronicle");
+            next = std::move(*page);
+        }
     } else if (key == "walk") {
         const auto dxy = arg(2);
         const size_t comma = dxy ? dxy->find(',') : std::string_view::npos;
@@ -678,6 +693,46 @@ std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& map
     for (size_t i = 0; i < maps.size(); ++i)
         if (maps[i].path.filename().string() == name) return i;
     return "no map " + std::string(name) + " in the install";
+}
+
+void sample_record(rules::game::Game& g, const std::string& title) {
+    namespace ch = rules::chronicle;
+    const uint64_t now = g.now();
+    ch::Chronicle c;
+    c.start(title, now);
+    std::vector<uint16_t> texts;
+    if (g.script)
+        for (size_t n = 1; n <= g.script->count() && n <= UINT16_MAX; ++n)
+            if (const auto* e = g.script->event(uint16_t(n)); e && !platform::trim(e->message).empty())
+                texts.push_back(uint16_t(n));
+    const auto [hx, hy] = g.tile();
+    const rules::content::Content& content = *g.content;
+    for (uint64_t d = 0; d < 4; ++d) {
+        const uint64_t day = now + d * 1440;
+        for (int32_t i = 0; i < 40; ++i) {
+            const int32_t x = hx - 6 + 2 * int32_t(d) + i % 16, y = hy + int32_t(d) + i / 16;
+            c.route_step(day + 60 + 9 * uint64_t(i), x, y);
+            if (x >= 0 && y >= 0 && x < g.fog.w && y < g.fog.h) (void)g.fog.mark(x, y);
+        }
+        for (size_t k = d; k < texts.size(); k += 4) c.note_text(day + 300 + k, texts[k]);
+        if (d == 1) {
+            const uint16_t first = texts.empty() ? 1 : texts[0];
+            c.note_text(day + 320, first);
+            c.note_answer(day + 320, first, true);
+        }
+        // A varied day: a battle, a first visit, hires, a level, and on the
+        // last day a spell and a find; each evening the noon's accounts.
+        c.record(day + 500, ch::Battle{{hx, hy}, ch::FoeRef{ch::foe_ref::Army{0}}, true, uint32_t(d), 3 + uint32_t(d)});
+        if (d == 1 && !g.world.locations.empty()) c.record(day + 505, ch::FirstVisit{0});
+        if (!content.units.empty()) c.record(day + 520, ch::Hired{content.units.front().global_index, 2});
+        c.record(day + 521, ch::LevelUp{2 + int32_t(d)});
+        if (d == 3) {
+            if (!content.spells.empty()) c.record(day + 540, ch::SpellLearned{uint32_t(content.spells.front().id)});
+            if (!content.items.empty()) c.record(day + 541, ch::ArtefactFound{content.items.front().global_index});
+        }
+        c.record(day + 720, ch::Noon{800 + 150 * int32_t(d), 150, 40});
+    }
+    g.chronicle = std::move(c);
 }
 
 int32_t hurt_hp(int32_t max_hp, int32_t percent, size_t member) {

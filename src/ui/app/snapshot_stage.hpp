@@ -9,6 +9,9 @@
 #include <variant>
 #include <vector>
 
+namespace rules::game {
+class Game;
+}
 namespace ui {
 class App;
 struct ScenarioEntry;
@@ -35,6 +38,10 @@ std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& map
 // MORVEK_SCENE_CONSOLE: each non-empty piece between ";" echoed into the
 // console and run; a screen a command answers with replaces the current one.
 void run_console(App& app, std::string_view commands);
+
+// Replaces the game's chronicle with a fixed four-day story under `title`:
+// a route, the map's event texts, and a day's entries each day.
+void sample_record(rules::game::Game& g, const std::string& title);
 
 // MORVEK_SCENE_HURT: member i keeps P - 15 i percent (0 to 100) of its hit
 // points, at least one.

@@ -3361,7 +3361,9 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"learn:Map0.qmm", "learn.png", "Hermit's gift"},
         {"chronicle:Map0.qmm", "chronicle.png", "Harrow Vale"},
         {"summary:Map0.qmm:defeat", "summary.png", "1250 (day 4)"},
+        {"load-lacking:confirm", "lacking.png", "14.3"},
         // No picture of their own: the probe says enough.
+        {"load-lacking:installed-long", nullptr, "the mod «Vuzedade:"},
         {"message:Map0.qmm", nullptr, "Сообщение"},
         {"building:Map0.qmm:0:barracks", nullptr, "Hire"},
         {"spells-pages:Map0.qmm", nullptr, "The hero's spell book"},

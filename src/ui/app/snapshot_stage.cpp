@@ -41,6 +41,9 @@
 #include "game/rules/ai/battles.hpp"
 #include "game/rules/items/equip.hpp"
 #include "ui/map/story/story.hpp"
+#include "game/rules/save/error.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
+#include "ui/screens/saves/lacking_box.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/map/world_view/events.hpp"
 #include "ui/screens/screens/map_next.hpp"
@@ -142,6 +145,48 @@ void stage_import_notice(App& app) {
     });
 }
 
+// The offer of the mod an autumn campaign's save needs, at STATE.
+void stage_load_lacking(App& app, std::optional<std::string_view> state) {
+    namespace sm = hub::save_mod;
+    const rules::map_refs::Unknown ids{{104, 105, 106}, {35}};
+    const rules::save::SaveError e(rules::save::SaveError::MissingContent{"Осенний поход", std::nullopt, ids});
+    std::string why = e.text();
+    if (why.ends_with('.')) why.pop_back();
+    app.load_error = i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", why}});
+    lacking::Lacking l;
+    l.save = "Осенний поход.mvsave";
+    l.name = "Осенний поход";
+    l.ids = ids.text();
+    const std::string_view s = state.value_or("");
+    const std::string mod = "dozevazev";
+    if (s == "downloadable" || s == "confirm") {
+        l.need = sm::Recorded{mod, ""};
+        l.offer = sm::Downloadable{mod, 14'300'000};
+        l.ask = s == "confirm";
+    } else if (s == "installed" || s == "installed-long") {
+        l.need = sm::Recorded{mod, ""};
+        l.offer = sm::Installed{mod};
+    } else {
+        l.need = sm::Unidentified{};
+        l.offer = sm::Unidentified{};
+    }
+    if (!std::holds_alternative<sm::Unidentified>(l.offer))
+        l.title = s == "installed-long" ? "Vuzedade: расширенное издание для долгих походов" : "Vuzedade";
+    l.refresh_message();
+    app.lacking = std::move(l);
+    app.lacking_box = saves::lacking_box(&*app.lacking, app.mod_switch.has_value());
+    app.screen = screen::Load{1, std::make_shared<saves::LoadView>(saves::LoadView::make(true))};
+}
+
+// MORVEK_SCENE_MOD_BUSY: a mod switch that never ends, so the scenario
+// list shows a mod being prepared. Its sending end lives for the run.
+void stage_mod_busy(App& app) {
+    static std::optional<app::OneShot<ModBuilt>::Sender> held;
+    auto [tx, rx] = app::OneShot<ModBuilt>::make();
+    held.emplace(std::move(tx));
+    app.mod_switch = App::ModSwitch{std::nullopt, std::move(rx)};
+}
+
 // The menu and tool scenes; none when the keyword names a game scene.
 std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
     const std::string_view key = w[0];
@@ -185,7 +230,12 @@ std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
     }
     if (key == "scenarios") {
         if (w.size() > 1) new_game::set_pick(w[1]);
+        if (env_one("MORVEK_SCENE_MOD_BUSY")) stage_mod_busy(app);
         app.screen = screen::ScenarioSelect{};
+        return std::optional<std::string>();
+    }
+    if (key == "load-lacking") {
+        stage_load_lacking(app, w.size() > 1 ? std::optional<std::string_view>(w[1]) : std::nullopt);
         return std::optional<std::string>();
     }
     if (key == "import-notice") {

@@ -12,6 +12,7 @@
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "game/rules/world/map_fields.hpp"
+#include "services/hub/save_mod/save_mod.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
@@ -113,6 +114,44 @@ TEST(StagedScene, MenuScenesTakeTheirArgumentsAsTheNamesSay) {
         battle = app.screen.get<ui::screen::CustomBattle>();
         ASSERT_TRUE(battle && battle->view);
         EXPECT_FALSE(battle->view->watch);
+    }
+}
+
+TEST(StagedScene, ABusyModSwitchAndTheLackingModOfferStayAsStaged) {
+    {
+        morvek_test::EnvVar busy{"MORVEK_SCENE_MOD_BUSY", "1"};
+        ui::App app = ui::test::quiet_app();
+        ASSERT_EQ(try_stage(app, "scenarios"), std::nullopt);
+        EXPECT_TRUE(app.screen.is<ui::screen::ScenarioSelect>());
+        ASSERT_TRUE(app.mod_switch);
+        EXPECT_FALSE(app.mod_switch->choice);
+        app.frame();
+        EXPECT_TRUE(app.mod_switch) << "the staged switch never ends";
+    }
+    const struct {
+        const char* name;
+        bool downloadable, installed, asks;
+    } states[] = {
+        {"load-lacking", false, false, false},
+        {"load-lacking:confirm", true, false, true},
+        {"load-lacking:downloadable", true, false, false},
+        {"load-lacking:installed", false, true, false},
+        {"load-lacking:other", false, false, false},
+    };
+    for (const auto& st : states) {
+        ui::App app = ui::test::quiet_app();
+        ASSERT_EQ(try_stage(app, st.name), std::nullopt) << st.name;
+        EXPECT_TRUE(app.screen.is<ui::screen::Load>()) << st.name;
+        ASSERT_TRUE(app.lacking && app.load_error) << st.name;
+        EXPECT_EQ(app.lacking->ids, "units 104, 105, 106; items 35") << st.name;
+        const auto* d = std::get_if<hub::save_mod::Downloadable>(&app.lacking->offer);
+        EXPECT_EQ(d != nullptr, st.downloadable) << st.name;
+        if (d) {
+            EXPECT_EQ(d->size, 14'300'000u);
+        }
+        EXPECT_EQ(std::holds_alternative<hub::save_mod::Installed>(app.lacking->offer), st.installed) << st.name;
+        EXPECT_EQ(app.lacking->ask, st.asks) << st.name;
+        EXPECT_EQ(app.lacking->title.empty(), !st.downloadable && !st.installed) << st.name;
     }
 }
 

@@ -127,6 +127,65 @@ std::string one_decimal(double v) {
     return buf;
 }
 
+bool staging_hooks(const LoopConfig& config, ui::App& app, uint64_t frames) {
+    bool opened_one = false;
+    // 2. Scene opening.
+    for (const ui::app::SceneOpen& item : config.scene_open) {
+        if (item.frame != frames) continue;
+        const auto t = Clock::now();
+        const std::string& target = item.target;
+        if (target == "minimap") {
+            app.minimap = true;
+        } else if (target == "keys") {
+            app.key_help = app.key_help_fresh = true;
+        } else if (target == "update_offer") {
+            ui::update_view::stage_offer();
+        } else if (target == "saves_move") {
+            ui::saves_move::open_from_settings();
+        } else if (target == "import_game") {
+            ui::game_import::IMPORT_ASKED.slot() = true;
+        } else if (target == "add_maps") {
+            ui::map_import::REQUESTED.slot() = true;
+        } else {
+            const size_t colon = target.find(':');
+            const std::string name = target.substr(0, colon);
+            ui::ScreenResult opened;
+            if (name == "map") opened = ui::Screen(ui::screen::WorldMap{});
+            else if (name == "spells") opened = ui::Screen(ui::screen::SpellBook{});
+            else if (name == "journal" || name == "hero") opened = ui::Screen(ui::screen::Hero{});
+            else if (name == "menu") opened = ui::Screen(ui::screen::Menu{});
+            else if (name == "army") opened = ui::Screen(ui::screen::Army{});
+            else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
+            else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
+            else if (name == "building" && app.game && colon != std::string::npos)
+                opened = open_building(std::string_view(target).substr(colon + 1), *app.game);
+            else if (const auto hub = ui::app::parse_hub_scene(target)) {
+                auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
+                view->stage(hub->tab, hub->pick);
+                if (hub->search) view->search_for_snapshot(*hub->search);
+                opened = ui::Screen(ui::screen::Hub{false, std::move(view)});
+            }
+            if (opened) {
+                app.screen = std::move(*opened);
+                opened_one = true;
+                diag::log("opened " + target + ": " + one_decimal(ms_since(t)) + " ms to set up");
+            } else {
+                diag::log("MORVEK_SCENE_OPEN=" + target + ": cannot open that here");
+            }
+        }
+        break;
+    }
+    // 3.
+    if (config.preset && config.preset->frame == frames) {
+        if (auto preset = ui::quality_preset::by_name(config.preset->name))
+            ui::quality_preset::set(app.audio.settings, *preset);
+        else
+            diag::log("MORVEK_SCENE_PRESET: no preset " + diag::shown(config.preset->name) +
+                      " (original, low, medium or high)");
+    }
+    return opened_one;
+}
+
 LoopConfig LoopConfig::from_env() {
     LoopConfig c;
     if (auto shot = platform::env_text("MORVEK_SNAPSHOT")) {
@@ -225,60 +284,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         const std::string screen_name(ui::screen_name(app.screen));
         const std::string_view drawn_screen = ui::screen_name(app.screen);
         telemetry::crash::set_screen(screen_name);
-        // 2. Scene opening.
-        for (const ui::app::SceneOpen& item : config.scene_open) {
-            if (item.frame != frames) continue;
-            const auto t = Clock::now();
-            const std::string& target = item.target;
-            if (target == "minimap") {
-                app.minimap = true;
-            } else if (target == "keys") {
-                app.key_help = app.key_help_fresh = true;
-            } else if (target == "update_offer") {
-                ui::update_view::stage_offer();
-            } else if (target == "saves_move") {
-                ui::saves_move::open_from_settings();
-            } else if (target == "import_game") {
-                ui::game_import::IMPORT_ASKED.slot() = true;
-            } else if (target == "add_maps") {
-                ui::map_import::REQUESTED.slot() = true;
-            } else {
-                const size_t colon = target.find(':');
-                const std::string name = target.substr(0, colon);
-                ui::ScreenResult opened;
-                if (name == "map") opened = ui::Screen(ui::screen::WorldMap{});
-                else if (name == "spells") opened = ui::Screen(ui::screen::SpellBook{});
-                else if (name == "journal" || name == "hero") opened = ui::Screen(ui::screen::Hero{});
-                else if (name == "menu") opened = ui::Screen(ui::screen::Menu{});
-                else if (name == "army") opened = ui::Screen(ui::screen::Army{});
-                else if (name == "save" && app.game) opened = ui::Screen(ui::screen::Save{});
-                else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
-                else if (name == "building" && app.game && colon != std::string::npos)
-                    opened = open_building(std::string_view(target).substr(colon + 1), *app.game);
-                else if (const auto hub = ui::app::parse_hub_scene(target)) {
-                    auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
-                    view->stage(hub->tab, hub->pick);
-                    if (hub->search) view->search_for_snapshot(*hub->search);
-                    opened = ui::Screen(ui::screen::Hub{false, std::move(view)});
-                }
-                if (opened) {
-                    app.screen = std::move(*opened);
-                    diag::log("opened " + target + ": " + one_decimal(ms_since(t)) + " ms to set up");
-                    slow_countdown = 6;
-                } else {
-                    diag::log("MORVEK_SCENE_OPEN=" + target + ": cannot open that here");
-                }
-            }
-            break;
-        }
-        // 3.
-        if (config.preset && config.preset->frame == frames) {
-            if (auto preset = ui::quality_preset::by_name(config.preset->name))
-                ui::quality_preset::set(app.audio.settings, *preset);
-            else
-                diag::log("MORVEK_SCENE_PRESET: no preset " + diag::shown(config.preset->name) +
-                          " (original, low, medium or high)");
-        }
+        // 2, 3.
+        if (staging_hooks(config, app, frames)) slow_countdown = 6;
         // 4.
         ui::text_probe::begin_frame();
         ui::touch_probe::begin_frame();

@@ -53,6 +53,11 @@ using Exit = std::function<void(ui::App&, std::string_view reason)>;
 // The loop; returns only after `exit` returned (in tests).
 ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig config, Exit exit);
 
+// The staging of one frame before it is drawn: the frame's timed open
+// (MORVEK_SCENE_OPEN) and quality preset (MORVEK_SCENE_PRESET); true when
+// a screen was opened.
+bool staging_hooks(const LoopConfig& config, ui::App& app, uint64_t frames);
+
 // A number with one decimal, as the log's timings show it.
 std::string one_decimal(double v);
 

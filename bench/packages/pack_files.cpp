@@ -3,6 +3,8 @@
 // loop that reads every entry (aim: 1.1x); from_dir of 4,096 files against
 // recursive_directory_iterator and whole-file reads (aim: 1.2x); and
 // Package::parse against the bare TOML parse of the same files (aim: 1.3x).
+// The from_zip and parse pairs run in turns and give ours / reference with
+// its quartiles (b_over_a); both sides are checked to hold the same files.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "packages/pack/files/files.hpp"
 #include "packages/pack/load/package.hpp"
 #include "core/platform/read_file.hpp"
+#include "bench/support/paired.hpp"
+#include "bench/support/zip_of.hpp"
 #include "support/temp_dir.hpp"
 #include "core/toml/document.hpp"
 
@@ -31,62 +35,41 @@ std::string noise(std::size_t n, std::uint32_t seed) {
 
 const std::string& sixty_mib_zip() {
     static const std::string zip = [] {
-        std::string out(64u << 20, '\0');
-        std::size_t used = 0;
-        auto* a = archive_write_new();
-        archive_write_set_format_zip(a);
-        archive_write_set_format_option(a, "zip", "compression", "store");
-        archive_write_open_memory(a, out.data(), out.size(), &used);
         const std::string body = noise(62000, 7);
-        for (int i = 0; i < 1000; ++i) {
-            auto* e = archive_entry_new();
-            const std::string name = "maps/m" + std::to_string(i % 20) + "/f" + std::to_string(i) + ".png";
-            archive_entry_set_pathname(e, name.c_str());
-            archive_entry_set_filetype(e, AE_IFREG);
-            archive_entry_set_perm(e, 0644);
-            archive_entry_set_size(e, static_cast<la_int64_t>(body.size()));
-            archive_write_header(a, e);
-            archive_write_data(a, body.data(), body.size());
-            archive_entry_free(e);
-        }
-        archive_write_close(a);
-        archive_write_free(a);
-        out.resize(used);
-        return out;
+        std::vector<std::pair<std::string, std::string_view>> files;
+        for (int i = 0; i < 1000; ++i)
+            files.emplace_back("maps/m" + std::to_string(i % 20) + "/f" + std::to_string(i) + ".png", body);
+        return morvek_bench::zip_of(files, "store");
     }();
     return zip;
 }
 
-void BM_FromZip(benchmark::State& state) {
-    const std::string& zip = sixty_mib_zip();
-    for (auto _ : state) {
-        auto f = pack::files::Files::from_zip(zip);
-        if (!f.ok() || f->files.size() != 1000) state.SkipWithError("from_zip failed");
-        benchmark::DoNotOptimize(f);
+std::map<std::string, std::string> bare_zip_read(const std::string& zip) {
+    std::map<std::string, std::string> files;
+    auto* a = archive_read_new();
+    archive_read_support_format_zip_seekable(a);
+    archive_read_open_memory(a, zip.data(), zip.size());
+    archive_entry* e = nullptr;
+    while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+        std::string data(static_cast<std::size_t>(archive_entry_size(e)), '\0');
+        archive_read_data(a, data.data(), data.size());
+        files[archive_entry_pathname(e)] = std::move(data);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * zip.size()));
+    archive_read_free(a);
+    return files;
 }
-BENCHMARK(BM_FromZip)->Unit(benchmark::kMillisecond);
 
-void BM_FromZipReference(benchmark::State& state) {
+void BM_FromZipAgainstBareLoop(benchmark::State& state) {
     const std::string& zip = sixty_mib_zip();
-    for (auto _ : state) {
-        std::map<std::string, std::string> files;
-        auto* a = archive_read_new();
-        archive_read_support_format_zip_seekable(a);
-        archive_read_open_memory(a, zip.data(), zip.size());
-        archive_entry* e = nullptr;
-        while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
-            std::string data(static_cast<std::size_t>(archive_entry_size(e)), '\0');
-            archive_read_data(a, data.data(), data.size());
-            files[archive_entry_pathname(e)] = std::move(data);
-        }
-        archive_read_free(a);
-        benchmark::DoNotOptimize(files);
-    }
+    const auto f = pack::files::Files::from_zip(zip);
+    if (!f.ok() || f->files != bare_zip_read(zip) || f->files.size() != 1000)
+        return state.SkipWithError("from_zip did not read the files the bare loop reads");
+    morvek_bench::paired(
+        state, [&] { benchmark::DoNotOptimize(bare_zip_read(zip)); },
+        [&] { benchmark::DoNotOptimize(pack::files::Files::from_zip(zip)); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * zip.size()));
 }
-BENCHMARK(BM_FromZipReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromZipAgainstBareLoop)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 const fs::path& folder_of_4096() {
     static morvek_test::TempDir dir("bench-pack");
@@ -154,28 +137,30 @@ pack::files::Files typical_package() {
     return f;
 }
 
-void BM_PackageParse(benchmark::State& state) {
-    const pack::files::Files set = typical_package();
-    for (auto _ : state) {
-        auto [p, report] = pack::load::Package::parse(set);
-        if (!report.diagnostics.empty() || p.units.size() != 500) state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(p);
+// The bare parse: every file of a copied set through the TOML reader.
+std::size_t bare_parse(const pack::files::Files& set) {
+    pack::files::Files copy = set;  // parse takes its set, so the reference copies one too
+    std::size_t n = 0;
+    for (const auto& [path, bytes] : copy.files) {
+        auto doc = toml_doc::parse(bytes);
+        n += doc.ok() ? doc->root().size() : 0;
     }
+    return n;
 }
-BENCHMARK(BM_PackageParse)->Unit(benchmark::kMillisecond);
 
-void BM_PackageParseReference(benchmark::State& state) {
+void BM_PackageParseAgainstBareParse(benchmark::State& state) {
     const pack::files::Files set = typical_package();
-    for (auto _ : state) {
-        pack::files::Files copy = set;  // parse takes its set, so the reference copies one too
-        std::size_t n = 0;
-        for (const auto& [path, bytes] : copy.files) {
-            auto doc = toml_doc::parse(bytes);
-            n += doc.ok() ? doc->root().size() : 0;
-        }
-        benchmark::DoNotOptimize(n);
+    {
+        auto [p, report] = pack::load::Package::parse(set);
+        // 7 manifest keys, one [[unit]] or [[item]] table per file, 50 sections per text file.
+        if (!report.diagnostics.empty() || p.units.size() != 500 || p.items.size() != 500 ||
+            p.texts.at("ru").size() != 5000 || bare_parse(set) != 7 + 100 + 100)
+            return state.SkipWithError("the two sides did not read the same package");
     }
+    morvek_bench::paired(
+        state, [&] { benchmark::DoNotOptimize(bare_parse(set)); },
+        [&] { benchmark::DoNotOptimize(pack::load::Package::parse(set)); });
 }
-BENCHMARK(BM_PackageParseReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageParseAgainstBareParse)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

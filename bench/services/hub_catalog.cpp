@@ -1,22 +1,28 @@
-// The hub's heavy reads beside references doing the same work:
+// The hub's heavy reads beside references doing the same work, each pair
+// in turns with the ratio ours / reference and its quartiles (b_over_a):
 // Catalog::parse (read and every check) of 2,000 entries against the JSON
 // library's parse of the same text (aim: within 2x); check_sum of 256 MiB
-// against a bare EVP digest over an mmap (aim: within 1.05x); unpacking a
-// mod of 20,000 entries against writing the same files directly (aim:
-// within 1.1x).
+// against one EVP digest over the file mapped afresh (aim: within 1.05x);
+// unpacking a deflated mod of 20,000 entries against a plain libarchive
+// loop that reads, inflates and writes the same files (aim: within 1.1x).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
+#include "core/archive/libarchive.hpp"
+#include "core/digest/sha256.hpp"
+#include "core/platform/read_file.hpp"
 #include "services/hub/catalog.hpp"
 #include "services/hub/guards.hpp"
 #include "services/hub/mods/unpack.hpp"
 #include "support/services/hub/tree.hpp"
+#include "bench/support/mapped_digest.hpp"
+#include "bench/support/paired.hpp"
+#include "bench/support/zip_of.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -78,38 +84,30 @@ BigFile& big() {
     return b;
 }
 
-void BM_CheckSum(benchmark::State& s) {
+void BM_CheckSumAgainstMappedDigest(benchmark::State& s) {
     auto& b = big();
-    for (auto _ : s) benchmark::DoNotOptimize(hub::check_sum(b.path, 256u << 20, b.sha, "x"));
-    s.SetBytesProcessed(int64_t(s.iterations()) * (256 << 20));
+    const size_t n = 256u << 20;
+    if (morvek_bench::mapped_digest(b.path) != b.sha) return s.SkipWithError("the two digests differ");
+    if (!hub::check_sum(b.path, n, b.sha, "x").ok()) return s.SkipWithError("check_sum refused the file");
+    morvek_bench::paired(
+        s, [&] { benchmark::DoNotOptimize(morvek_bench::mapped_digest(b.path)); },
+        [&] { benchmark::DoNotOptimize(hub::check_sum(b.path, n, b.sha, "x")); });
 }
-BENCHMARK(BM_CheckSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSumAgainstMappedDigest)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 
-void BM_CheckSumReference(benchmark::State& s) {
-    auto& b = big();
-    for (auto _ : s) {
-        const int fd = ::open(b.path.c_str(), O_RDONLY);
-        const size_t n = 256u << 20;
-        void* p = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned len = 0;
-        EVP_Digest(p, n, md, &len, EVP_sha256(), nullptr);
-        benchmark::DoNotOptimize(md);
-        ::munmap(p, n);
-        ::close(fd);
-    }
-    s.SetBytesProcessed(int64_t(s.iterations()) * (256 << 20));
-}
-BENCHMARK(BM_CheckSumReference)->Unit(benchmark::kMillisecond);
-
+// A mod of 20,000 small files in 50 folders, deflated as zip tools do.
 struct ManyFiles {
     morvek_test::TempDir dir{"bench-unpack"};
     fs::path zip = dir.path() / "m.zip";
-    std::vector<std::pair<std::string, std::string>> members;
+    std::map<std::string, std::string> members;
     ManyFiles() {
-        for (int i = 0; i < 20000; ++i)
-            members.emplace_back("d" + std::to_string(i % 50) + "/f" + std::to_string(i), std::string(64, 'x'));
-        th::put(zip, th::zip(members));
+        for (int i = 0; i < 20000; ++i) {
+            std::string body = "[unit]\nname = \"f" + std::to_string(i) + "\"\n";
+            while (body.size() < 400) body += "line " + std::to_string(body.size() * 7 + i) + "\n";
+            members.emplace("d" + std::to_string(i % 50) + "/f" + std::to_string(i), std::move(body));
+        }
+        std::vector<std::pair<std::string, std::string_view>> files(members.begin(), members.end());
+        th::put(zip, morvek_bench::zip_of(files, "deflate"));
     }
 };
 ManyFiles& many() {
@@ -117,33 +115,54 @@ ManyFiles& many() {
     return m;
 }
 
-void BM_Unpack(benchmark::State& s) {
-    auto& m = many();
-    for (auto _ : s) {
-        const fs::path out = m.dir.path() / "out";
-        benchmark::DoNotOptimize(hub::mods::unpack_zip(m.zip, out));
-        s.PauseTiming();
-        fs::remove_all(out);
-        s.ResumeTiming();
+// The plain way: libarchive reads and inflates each member, which is
+// written where its name says.
+void plain_unpack(const fs::path& zip, const fs::path& out) {
+    auto* a = archive_read_new();
+    archive_read_support_format_zip_seekable(a);
+    archive_read_open_filename(a, zip.c_str(), 1 << 16);
+    archive_entry* e = nullptr;
+    std::vector<char> buf(1 << 16);
+    while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+        const fs::path p = out / archive_entry_pathname(e);
+        fs::create_directories(p.parent_path());
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (la_ssize_t n; (n = archive_read_data(a, buf.data(), buf.size())) > 0;)
+            if (::write(fd, buf.data(), size_t(n)) != n) break;
+        ::close(fd);
     }
+    archive_read_free(a);
 }
-BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The bare extraction: the same files written straight from memory.
-void BM_UnpackReference(benchmark::State& s) {
-    auto& m = many();
-    for (auto _ : s) {
-        const fs::path out = m.dir.path() / "ref";
-        for (const auto& [name, bytes] : m.members) {
-            const fs::path p = out / name;
-            fs::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << bytes;
-        }
-        s.PauseTiming();
-        fs::remove_all(out);
-        s.ResumeTiming();
-    }
+// Every file under `root`, by its path below it.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = *platform::read_file(e.path());
+    return out;
 }
-BENCHMARK(BM_UnpackReference)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UnpackAgainstPlainLoop(benchmark::State& s) {
+    auto& m = many();
+    const fs::path ours = m.dir.path() / "out", plain = m.dir.path() / "ref";
+    const auto ok = hub::mods::unpack_zip(m.zip, ours);
+    plain_unpack(m.zip, plain);
+    if (!ok || ok->size() != m.members.size()) return s.SkipWithError("unpack_zip failed");
+    if (tree_of(ours) != m.members || tree_of(plain) != m.members) return s.SkipWithError("the trees differ");
+    // Each side's time leaves out removing what it wrote.
+    const auto timed = [](auto&& work, const fs::path& out) {
+        return [work, out] {
+            fs::remove_all(out);
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            return morvek_bench::Sample{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+        };
+    };
+    const auto [a, b] = morvek_bench::in_turns(s, timed([&] { plain_unpack(m.zip, plain); }, plain),
+                                               timed([&] { benchmark::DoNotOptimize(hub::mods::unpack_zip(m.zip, ours)); }, ours));
+    morvek_bench::report(s, a, b);
+    fs::remove_all(ours), fs::remove_all(plain);
+}
+BENCHMARK(BM_UnpackAgainstPlainLoop)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,12 +1,10 @@
 // Large downloads from the loopback HTTPS server: 256 MiB streamed into a
 // file through the program's watched stream, beside the same body taken
-// into memory (the phone's way); and the file's SHA-256 in 64 KiB blocks
-// beside one digest over the whole file mapped into memory. The RSS
+// into memory (the phone's way); and the file's SHA-256 beside one digest
+// over the whole file mapped afresh, in turns. The RSS
 // counters give how far each run rose above where it started.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <fstream>
 #include <thread>
 
+#include "bench/support/mapped_digest.hpp"
+#include "bench/support/paired.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 #include "services/update/download.hpp"
@@ -116,30 +116,17 @@ const std::filesystem::path& hashed_file() {
     return p;
 }
 
-void BM_Sha256File(benchmark::State& state) {
+// update::sha256_file against one digest over the file mapped afresh, in
+// turns (aim: within 1.05x).
+void BM_Sha256FileAgainstMapped(benchmark::State& state) {
     const auto& p = hashed_file();
-    for (auto _ : state) {
-        auto d = update::sha256_file(p);
-        benchmark::DoNotOptimize(d);
-    }
+    const auto ours = update::sha256_file(p);
+    if (!ours || *ours != morvek_bench::mapped_digest(p)) return state.SkipWithError("the two digests differ");
+    morvek_bench::paired(
+        state, [&] { benchmark::DoNotOptimize(morvek_bench::mapped_digest(p)); },
+        [&] { benchmark::DoNotOptimize(update::sha256_file(p)); });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SIZE));
 }
-BENCHMARK(BM_Sha256File)->Unit(benchmark::kMillisecond);
-
-void BM_ReferenceSha256Mapped(benchmark::State& state) {
-    const auto& p = hashed_file();
-    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    void* map = ::mmap(nullptr, SIZE, PROT_READ, MAP_PRIVATE, fd, 0);
-    for (auto _ : state) {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_Digest(map, SIZE, md, &len, EVP_sha256(), nullptr);
-        benchmark::DoNotOptimize(md);
-    }
-    ::munmap(map, SIZE);
-    ::close(fd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SIZE));
-}
-BENCHMARK(BM_ReferenceSha256Mapped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha256FileAgainstMapped)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

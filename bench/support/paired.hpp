@@ -54,9 +54,28 @@ inline double process_cpu_seconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Two kinds of frame, each timed whole, in turns: the medians of each side
-// and of b / a over the iterations, and the spread of b / a (its quartiles),
-// and the same of the CPU time b / a.
+// The medians of each side and of b / a over the turns, and the spread of
+// b / a (its quartiles); with CPU times, the same of their ratio.
+inline void report(benchmark::State& state, const std::vector<Sample>& sa, const std::vector<Sample>& sb,
+                   const std::vector<double>& cpu_a = {}, const std::vector<double>& cpu_b = {}) {
+    std::vector<double> ta, tb, ratio, cpu_ratio;
+    for (size_t i = 0; i < sa.size(); ++i) {
+        const double x = sa[i].seconds, y = sb[i].seconds;
+        ta.push_back(x), tb.push_back(y), ratio.push_back(x > 0 ? y / x : 0);
+        if (i < cpu_a.size() && i < cpu_b.size()) cpu_ratio.push_back(cpu_a[i] > 0 ? cpu_b[i] / cpu_a[i] : 0);
+    }
+    state.counters["a_ms"] = median_of(ta) * 1000;
+    state.counters["b_ms"] = median_of(tb) * 1000;
+    state.counters["b_over_a"] = median_of(ratio);
+    state.counters["b_over_a_q1"] = quantile_of(ratio, 0.25);
+    state.counters["b_over_a_q3"] = quantile_of(ratio, 0.75);
+    if (cpu_ratio.empty()) return;
+    state.counters["cpu_b_over_a"] = median_of(cpu_ratio);
+    state.counters["cpu_q1"] = quantile_of(cpu_ratio, 0.25);
+    state.counters["cpu_q3"] = quantile_of(cpu_ratio, 0.75);
+}
+
+// Two kinds of work, each timed whole, in turns (see report).
 template <class A, class B>
 void paired(benchmark::State& state, A&& a, B&& b) {
     using C = std::chrono::steady_clock;
@@ -72,20 +91,7 @@ void paired(benchmark::State& state, A&& a, B&& b) {
         };
     };
     const auto [sa, sb] = in_turns(state, timed(a, cpu_a), timed(b, cpu_b));
-    std::vector<double> ta, tb, ratio, cpu_ratio;
-    for (size_t i = 0; i < sa.size(); ++i) {
-        const double x = sa[i].seconds, y = sb[i].seconds;
-        ta.push_back(x), tb.push_back(y), ratio.push_back(x > 0 ? y / x : 0);
-        cpu_ratio.push_back(cpu_a[i] > 0 ? cpu_b[i] / cpu_a[i] : 0);
-    }
-    state.counters["a_ms"] = median_of(ta) * 1000;
-    state.counters["b_ms"] = median_of(tb) * 1000;
-    state.counters["b_over_a"] = median_of(ratio);
-    state.counters["b_over_a_q1"] = quantile_of(ratio, 0.25);
-    state.counters["b_over_a_q3"] = quantile_of(ratio, 0.75);
-    state.counters["cpu_b_over_a"] = median_of(cpu_ratio);
-    state.counters["cpu_q1"] = quantile_of(cpu_ratio, 0.25);
-    state.counters["cpu_q3"] = quantile_of(cpu_ratio, 0.75);
+    report(state, sa, sb, cpu_a, cpu_b);
 }
 
 }  // namespace morvek_bench

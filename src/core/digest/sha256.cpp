@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,11 +58,27 @@ std::string sha256(std::string_view bytes) {
     return finish(ctx);
 }
 
+// Below this a mapping costs more than the copy it saves.
+constexpr off_t MAPPED_FROM = 1 << 20;
+
 base::Result<std::string, std::error_code> sha256_file(const std::filesystem::path& p) {
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return base::err(std::error_code(errno, std::generic_category()));
     platform::Fd file(fd);
     Md ctx = start();
+    // A large regular file is digested where the page cache holds it, with
+    // no copy; whatever lies past the size seen (a file still growing) is
+    // read as a small one is.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= MAPPED_FROM) {
+        const size_t n = static_cast<size_t>(st.st_size);
+        void* at = ::mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (at != MAP_FAILED) {
+            EVP_DigestUpdate(ctx.get(), at, n);
+            ::munmap(at, n);
+            if (::lseek(fd, st.st_size, SEEK_SET) < 0) return base::err(std::error_code(errno, std::generic_category()));
+        }
+    }
     static thread_local char buf[65536];
     while (true) {
         ssize_t n = ::read(fd, buf, sizeof buf);

@@ -29,6 +29,10 @@ std::uint64_t u64(std::string_view b, std::size_t at) { return u32(b, at) | u32(
 // find it by. The end record's own count is not trusted.
 struct Central {
     std::uint32_t count = 0;
+    // The declared sizes: their sum and the largest, when every record
+    // gives its size in the record itself (not in a zip64 field).
+    bool sizes_known = true;
+    std::uint64_t declared = 0, largest = 0;
     // libarchive turns "\" into "/" in names; the stored names are judged.
     std::map<std::string, std::deque<std::string>> stored;
 };
@@ -53,6 +57,9 @@ std::optional<Central> central_entries(std::string_view b) {
     std::uint64_t at = start;
     while (c.count <= MAX_ENTRIES && at + 46 <= b.size() && std::memcmp(b.data() + at, "PK\x01\x02", 4) == 0) {
         ++c.count;
+        const std::uint64_t size = u32(b, at + 24);
+        if (size == 0xFFFFFFFFu) c.sizes_known = false;
+        c.declared += size, c.largest = std::max(c.largest, size);
         const std::uint32_t len = u16(b, at + 28);
         if (at + 46 + len <= b.size()) {
             std::string raw(b.substr(at + 46, len));
@@ -82,9 +89,20 @@ std::unique_ptr<Reader> open(std::string_view bytes, std::string& error) {
     return r;
 }
 
+bool ascii(const char* s) {
+    for (; *s; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80) return false;
+    return true;
+}
+
 std::string name_of(archive_entry* e, std::optional<Central>& central) {
-    const char* n = archive_entry_pathname_utf8(e);
-    if (!n) n = archive_entry_pathname(e);
+    // An ASCII name reads the same in every form; asking for the UTF-8 form
+    // costs a conversion (and its setup) per entry.
+    const char* n = archive_entry_pathname(e);
+    if (!n || !ascii(n)) {
+        n = archive_entry_pathname_utf8(e);
+        if (!n) n = archive_entry_pathname(e);
+    }
     std::string name = n ? n : "";
     if (central) {
         if (auto it = central->stored.find(name); it != central->stored.end() && !it->second.empty()) {
@@ -109,10 +127,16 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     const std::optional<Central> counted = central_entries(bytes);
     if (counted && counted->count > MAX_ENTRIES) return refuse("the package has more than 4096 entries");
 
+    // A directory whose every entry, folders and all, fits the budget needs
+    // no first walk: the reading walk admits each entry again before its
+    // bytes. Otherwise the first walk finds the entry that does not fit
+    // before anything is decompressed.
+    const bool fits = counted && counted->sizes_known && counted->count <= MAX_FILES &&
+                      counted->largest <= MAX_FILE && counted->declared <= MAX_TOTAL;
     Budget budget;
     std::optional<Central> first_names = counted;
     archive_entry* e = nullptr;
-    for (std::uint32_t index = 0;; ++index) {
+    for (std::uint32_t index = 0; !fits; ++index) {
         const int r = archive_read_next_header(first->a, &e);
         if (r == ARCHIVE_EOF) break;
         if (index >= MAX_ENTRIES) return refuse("the package has more than 4096 entries");
@@ -124,9 +148,7 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
         const std::uint64_t size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
         if (auto a = budget.admit(name, size); !a.ok()) return base::err(std::move(a.error()));
     }
-    first.reset();
-
-    auto second = open(bytes, error);
+    auto second = fits ? std::move(first) : (first.reset(), open(bytes, error));
     if (!second) return refuse("not a zip archive: " + error);
     Files set;
     budget = {};
@@ -134,6 +156,7 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     for (std::uint32_t index = 0;; ++index) {
         const int r = archive_read_next_header(second->a, &e);
         if (r == ARCHIVE_EOF) break;
+        if (index >= MAX_ENTRIES) return refuse("the package has more than 4096 entries");
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN)
             return refuse("cannot read entry " + std::to_string(index) + ": " + archive::error_text(second->a));
         const std::string name = name_of(e, stored);

@@ -257,6 +257,12 @@ TEST(PackFiles, ZipLimits) {
     EXPECT_EQ(Files::from_zip(python_zip(t, "[('a', 33554432), ('b', 33554432), ('c', 1)]")).error(),
               "the package is larger than 64 MiB (at c)");
     EXPECT_EQ(Files::from_zip(python_zip(t, "[('a', 33554433)]")).error(), "a is larger than 32 MiB");
+    // A central directory that understates the sizes passes the check made
+    // before reading, but not the reading: 80 MiB of zeros declared as 2 bytes.
+    std::string understated = python_zip(t, "[('a', 41943040), ('b', 41943040)]");
+    for (size_t at = understated.find("PK\x01\x02"); at != std::string::npos; at = understated.find("PK\x01\x02", at + 4))
+        understated.replace(at + 24, 4, std::string("\x01\0\0\0", 4));
+    EXPECT_FALSE(Files::from_zip(understated).ok());
 
     // Info-ZIP, with a folder entry and a file in it; then encrypted.
     const fs::path src = t / "src";

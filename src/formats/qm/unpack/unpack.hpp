@@ -101,6 +101,26 @@ using IoDone = base::Result<base::Unit, QmError::Io>;
 // created.
 IoDone write_file(MemberReader& member, const std::filesystem::path& dest, const std::filesystem::path& rel,
                   uint64_t declared, const Counter& count);
+
+// Members written one after another below one destination, as write_file
+// writes each, keeping the folder of the last one open for the next. In a
+// staging folder, which the caller removes whole on any failure, `in_place`
+// writes each file under its own name at once (a later member of the same
+// name still replaces an earlier one).
+class Writer {
+public:
+    Writer(std::filesystem::path dest, bool in_place);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    IoDone file(MemberReader& member, const std::filesystem::path& rel, uint64_t declared, const Counter& count);
+
+private:
+    std::filesystem::path dest_;
+    bool in_place_;
+    std::vector<std::string> folder_;  // the components of the open folder below dest
+    int fd_ = -1;
+};
 // Creates the folder dest/rel with the same rule for links.
 IoDone make_folders(const std::filesystem::path& dest, const std::filesystem::path& rel);
 

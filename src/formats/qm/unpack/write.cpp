@@ -170,13 +170,29 @@ IoDone make_folders(const fs::path& dest, const fs::path& rel) {
 
 IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& rel, uint64_t declared,
                   const Counter& count) {
+    return Writer(dest, false).file(member, rel, declared, count);
+}
+
+Writer::Writer(fs::path dest, bool in_place) : dest_(std::move(dest)), in_place_(in_place) {}
+Writer::~Writer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+IoDone Writer::file(MemberReader& member, const fs::path& rel, uint64_t declared, const Counter& count) {
     auto parts = plain_parts(rel);
     if (!parts) return base::err(not_plain(rel));
-    auto dir = open_folders(dest, *parts, parts->size() - 1);
-    if (!dir) return base::err(std::move(dir.error()));
-    const int folder = dir.value().get();
-    const std::string& leaf = parts->back();
-    const std::string temp = temp_name(leaf);
+    const std::string leaf = std::move(parts->back());
+    parts->pop_back();
+    if (fd_ < 0 || *parts != folder_) {
+        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+        auto dir = open_folders(dest_, *parts, parts->size());
+        if (!dir) return base::err(std::move(dir.error()));
+        fd_ = ::dup(dir.value().get());
+        if (fd_ < 0) return base::err(sys(errno));
+        folder_ = std::move(*parts);
+    }
+    const int folder = fd_;
+    const std::string temp = in_place_ ? leaf : temp_name(leaf);
 
     auto file = create_temp(folder, temp);
     if (!file) return base::err(std::move(file.error()));
@@ -211,7 +227,7 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
     }
     if (auto f = writer.flush(); !f) return fail(std::move(f.error()));
     if (!out.close()) return fail(sys(errno));
-    if (::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) return fail(sys(errno));
+    if (!in_place_ && ::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) return fail(sys(errno));
     return base::Unit{};
 }
 

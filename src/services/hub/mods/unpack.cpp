@@ -170,6 +170,8 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         return base::Unit{};
     };
     std::vector<std::string> names;
+    // Into the caller's staging folder, which goes whole when anything fails.
+    std::optional<qm::unpack::Writer> writer;
     while (true) {
         auto next = (*reader)->next();
         if (!next) return base::err(at + ": " + next.error());
@@ -185,10 +187,13 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         std::replace(name.begin(), name.end(), '\\', '/');
         if (m.other_kind || !safe_pieces(name)) return base::err(name + ": not a file name a mod may use");
         if (m.size > budget - total) return base::err(too_big);
-        std::error_code ec;
-        fs::create_directories(dest, ec);
-        if (ec) return base::err(name + ": " + ec.message());
-        auto w = qm::unpack::write_file(**reader, dest, fs::path(name), budget - total + 1, count);
+        if (!writer) {
+            std::error_code ec;
+            fs::create_directories(dest, ec);
+            if (ec) return base::err(name + ": " + ec.message());
+            writer.emplace(dest, true);
+        }
+        auto w = writer->file(**reader, fs::path(name), budget - total + 1, count);
         if (over) return base::err(too_big);
         if (!w) return base::err(name + ": " + w.error().reason());
         names.push_back(std::move(name));

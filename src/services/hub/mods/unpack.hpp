@@ -17,7 +17,9 @@ namespace hub::mods {
 inline constexpr std::uint64_t UNPACK_ENTRIES = 20000;
 inline constexpr std::uint64_t UNPACK_BYTES = std::uint64_t(2048) << 20;
 
-// The names written, in archive order, "/" between folders.
+// The names written, in archive order, "/" between folders. dest is a
+// staging folder: on failure it may hold part of the archive, and the
+// caller removes it whole.
 base::Result<std::vector<std::string>, std::string> unpack_zip(const std::filesystem::path& zip,
                                                                const std::filesystem::path& dest);
 // The same with other limits (tests).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "services/hub/mods/manifest.hpp"
 #include "formats/qm/stored/frame.hpp"
 #include "support/child.hpp"
@@ -50,6 +52,16 @@ TEST_F(HubUnpack, NamesAreCheckedPieceByPiece) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(*r, std::vector<std::string>{"Data/Pic.ugs"});
     EXPECT_EQ(morvek_test::read_file(dest / "Data" / "Pic.ugs"), "p");
+}
+
+TEST_F(HubUnpack, MembersLandInTheirFoldersAndALaterNameWins) {
+    auto r = unpack({{"a/x", "1"}, {"b/c/y", "2"}, {"a/z", "3"}, {"top", "4"}, {"a/x", "5"}, {"b/c/w", "6"}});
+    ASSERT_TRUE(r) << r.error();
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(dest))
+        if (e.is_regular_file()) tree[fs::relative(e.path(), dest).string()] = morvek_test::read_file(e.path());
+    const std::map<std::string, std::string> want{{"a/x", "5"}, {"a/z", "3"}, {"b/c/w", "6"}, {"b/c/y", "2"}, {"top", "4"}};
+    EXPECT_EQ(tree, want);
 }
 
 TEST_F(HubUnpack, OldNamesReadAsTheDosCodePageAndLinksAreRefused) {

@@ -5,6 +5,8 @@
 // every label with HarfBuzz; warm runs hit the layer's caches and the warm
 // reference finds each label's shaped glyphs in a filled map. Both look
 // every glyph up in a filled map.
+// The warm measure also runs in turns against the cached runs (aim: within
+// 1.5x), both sides giving the same widths.
 // Wrapping through the 16-entry cache: a hit against a miss.
 #include <benchmark/benchmark.h>
 #include <hb.h>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/support/paired.hpp"
 #include "ui/kit/script_font/chain.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/widgets/fonts.hpp"
@@ -153,6 +156,62 @@ void BM_reference_cached_runs_and_lookup(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_reference_cached_runs_and_lookup)->Unit(benchmark::kMicrosecond);
+
+// Each label's shaped run kept with its advances (the font's units, as
+// shaping gave them); measuring sums them at the label's size and looks
+// every glyph up in a filled map.
+struct CachedRuns {
+    Reference r;
+    std::unordered_map<std::string, std::vector<std::pair<uint32_t, int32_t>>> runs;
+    float scale = 0;
+    explicit CachedRuns(const std::vector<std::string>& ls, float pixels) {
+        const unsigned upem = hb_face_get_upem(hb_font_get_face(r.font));
+        hb_font_set_scale(r.font, int(upem), int(upem));
+        scale = pixels / float(upem);
+        std::vector<uint32_t> ids;
+        for (const auto& l : ls) {
+            r.shape(l, ids);
+            unsigned n = 0;
+            const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(r.buf, &n);
+            auto& run = runs[l];  // labels repeat
+            run.clear();
+            for (unsigned i = 0; i < n; ++i) run.emplace_back(ids[i], pos[i].x_advance);
+        }
+    }
+    float width(const std::string& l) const {
+        float pen = 0, seen = 0;
+        for (const auto& [g, advance] : runs.find(l)->second) {
+            pen += scale * float(advance);
+            if (auto it = r.glyphs.find(g); it != r.glyphs.end()) seen += it->second;
+        }
+        benchmark::DoNotOptimize(seen);
+        return pen;
+    }
+};
+
+// Through the fallback face, which the reference shapes with.
+void BM_measure_warm_against_cached_runs(benchmark::State& s) {
+    static Setup setup;
+    const auto ls = labels();
+    const CachedRuns ref(ls, 16);
+    const std::optional<ui::widgets::Font> face = ui::widgets::parse_embedded(ui::widgets::fallback_file()).value();
+    const auto measure = [&](const std::string& l) { return ui::widgets::measure_in(face, l, 16).width; };
+    for (const auto& l : ls)
+        if (measure(l) != ref.width(l)) return s.SkipWithError(("the widths differ for " + l).c_str());
+    morvek_bench::paired(
+        s,
+        [&] {
+            float total = 0;
+            for (const auto& l : ls) total += ref.width(l);
+            benchmark::DoNotOptimize(total);
+        },
+        [&] {
+            float total = 0;
+            for (const auto& l : ls) total += measure(l);
+            benchmark::DoNotOptimize(total);
+        });
+}
+BENCHMARK(BM_measure_warm_against_cached_runs)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 const std::string TIP = "Герой ведёт войско через древний лес; the road north leads to the gold mine and beyond.";
 

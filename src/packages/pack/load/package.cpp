@@ -20,6 +20,24 @@ void failed(diag::Report& report, std::string_view path, std::string_view text, 
 
 read::Error syntax_of(const toml_doc::SyntaxError& e) { return read::syntax(e); }
 
+// Lines of offsets met in file order, counted on from the last one, so a
+// file of many records is walked once.
+class Walk {
+public:
+    explicit Walk(std::string_view text) : text_(text) {}
+    std::uint32_t line(std::size_t offset) {
+        offset = std::min(offset, text_.size());
+        if (offset < at_) return line_of(text_, offset);
+        for (; at_ < offset; ++at_) line_ += text_[at_] == '\n';
+        return line_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::uint32_t line_ = 1;
+};
+
 template <class T, class File, class Spec>
 void entries(Package& p, diag::Report& report, std::string_view folder,
              read::Read<File> (*reader)(std::string_view), std::vector<read::Spanned<Spec>> File::*list,
@@ -39,7 +57,8 @@ void entries(Package& p, diag::Report& report, std::string_view folder,
             failed(report, path, *text, file.error());
             continue;
         }
-        for (auto& e : (*file).*list) into.push_back({path, std::move(e.value), line_of(*text, e.span.start)});
+        Walk walk(*text);
+        for (auto& e : (*file).*list) into.push_back({path, std::move(e.value), walk.line(e.span.start)});
     }
 }
 
@@ -51,24 +70,6 @@ void problem(diag::Report& report, std::string_view path, std::uint32_t line, tr
                        std::move(p.hint));
     else report.push(diag::Severity::Error, path, line, std::move(p.message), std::move(p.hint));
 }
-
-// Lines of offsets met in file order, counted on from the last one, so a
-// file of many records is walked once.
-class Walk {
-public:
-    explicit Walk(std::string_view text) : text_(text) {}
-    std::uint32_t line(std::size_t offset) {
-        offset = std::min(offset, text_.size());
-        if (offset < at_) return line_of(text_, offset);
-        for (; at_ < offset; ++at_) line_ += text_[at_] == '\n';
-        return line_;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::uint32_t line_ = 1;
-};
 
 // The paths of a story folder: "<folder>..." ending ".toml"; others there are
 // passed over without a word.

@@ -20,7 +20,11 @@ const char* type_name(toml_doc::Kind k) {
 // The document's depth is bounded by the TOML reader, so recursion is too.
 base::Result<base::Unit, std::string> flatten_into(toml_doc::Value table, std::string_view prefix, Flat& out) {
     for (toml_doc::Key k : table.keys()) {
-        std::string full = prefix.empty() ? std::string(k.name()) : std::string(prefix) + "." + std::string(k.name());
+        const std::string_view name = k.name();
+        std::string full;
+        full.reserve(prefix.size() + 1 + name.size());
+        if (!prefix.empty()) full.append(prefix).push_back('.');
+        full.append(name);
         const toml_doc::Value v = k.value();
         if (v.kind() == toml_doc::Kind::String) {
             out.insert_or_assign(out.end(), std::move(full), std::string(v.text()));  // keys mostly come in order

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -184,6 +185,8 @@ struct Chain::State {
         16, KeyHash{random_seed()}};
     std::unordered_map<std::tuple<size_t, uint16_t, uint16_t>, std::shared_ptr<const GlyphTex>, GlyphHash> glyphs{
         16, GlyphHash{random_seed()}};
+    // The DPI scale's bits ride in the key's face above the face's index.
+    std::unordered_map<ShapedKey, Extent, KeyHash, KeyEq> measured{16, KeyHash{random_seed()}};
     // Atlas pages on the GPU the glyphs were uploaded to.
     uint64_t gpu = 0;  // the instance the pages live on
     std::vector<shell::TextureId> pages;
@@ -240,7 +243,23 @@ std::vector<std::string> Chain::fallback_names() const {
     return names;
 }
 
+namespace {
+size_t measure_face(size_t primary, float dpi) { return size_t(std::bit_cast<uint32_t>(dpi)) << 32 | primary; }
+}  // namespace
+
+const Extent* Chain::measured(size_t primary, uint16_t size, float dpi, std::string_view text) const {
+    const auto it = st_->measured.find(ShapedView{measure_face(primary, dpi), size, text});
+    return it == st_->measured.end() ? nullptr : &it->second;
+}
+
+void Chain::keep_measured(size_t primary, uint16_t size, float dpi, std::string_view text, Extent e) {
+    auto& cache = st_->measured;
+    if (cache.size() > SHAPED_LIMIT) cache.clear();
+    cache.insert_or_assign(ShapedKey{measure_face(primary, dpi), size, std::string(text)}, e);
+}
+
 void Chain::forget_cached() {
+    st_->measured.clear();
     st_->shaped.clear();
     st_->glyphs.clear();
     st_->drop_pages();

@@ -46,6 +46,12 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// A whole text's measure: its advance, its ink height and its top above the
+// baseline, in logical units.
+struct Extent {
+    float width = 0, height = 0, top = 0;
+};
+
 struct FaceHandle;  // the parsed FreeType face and its shaper font
 
 struct Cover {
@@ -83,7 +89,12 @@ public:
     std::vector<std::string> fallback_names() const;
     const std::set<char32_t>& missing() const { return missing_; }
     void note_missing(char32_t c) { missing_.insert(c); }
-    // Empties both caches whole, as reaching their limits does.
+    // A text measured before through the primary face at this pixel size
+    // and DPI scale (null when not kept); measuring walks the face chain
+    // for every run, so a frame's labels are measured once.
+    const Extent* measured(size_t primary, uint16_t size, float dpi, std::string_view text) const;
+    void keep_measured(size_t primary, uint16_t size, float dpi, std::string_view text, Extent e);
+    // Empties the caches whole, as reaching their limits does.
     void forget_cached();
     size_t shaped_entries() const;
     size_t glyph_entries() const;

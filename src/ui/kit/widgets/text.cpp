@@ -48,6 +48,14 @@ std::string prepared(std::string_view text) {
     return std::string(text);
 }
 
+// The prepared text, in `changed` only where it differs from `text`.
+std::string_view prepared_view(std::string_view text, std::string& changed) {
+    if (qm_font::MODE.slot() != qm_font::FontMode::Modern || text.find("\xE2\x86\x92") == std::string_view::npos)
+        return text;
+    changed = prepared(text);
+    return changed;
+}
+
 Measured of(const script_font::Shaped& s, float scale) {
     return {s.advance / scale, (s.top - s.bottom) / scale, s.top / scale};
 }
@@ -162,21 +170,27 @@ float text_ttf(std::string_view raw, Color color, float x, float y, float size) 
 Measured measure_in(const std::optional<Font>& font, std::string_view raw, float size) {
     const uint16_t p = pixel_size(size);
     if (!font) return ascii_measure(raw, p);
-    const std::string text = prepared(raw);
+    std::string changed;
+    const std::string_view text = prepared_view(raw, changed);
     std::optional<Measured> m = script_font::with_chain([&](script_font::Chain& chain) -> std::optional<Measured> {
         const auto primary = chain.primary(*font);
         if (!primary) return std::nullopt;
-        const auto runs = script_font::runs_for(text, chain, *primary);
-        if (!runs) return of(*chain.shaped(*primary, text, p), 1.0f);
         const float d = script_font::dpi_scale();
-        const uint16_t dp = uint16_t(std::min(std::ceil(d * float(p)), MAX_SIZE));
-        std::vector<Measured> parts;
-        for (const script_font::Run& r : *runs) {
-            const std::string_view piece = std::string_view(text).substr(r.start, r.end - r.start);
-            parts.push_back(r.shaped ? of(*chain.shaped(r.face, piece, dp), d)
-                                     : of(*chain.shaped(*primary, piece, p), 1.0f));
-        }
-        return joined(parts);
+        if (const script_font::Extent* e = chain.measured(*primary, p, d, text)) return Measured{e->width, e->height, e->top};
+        const auto measured = [&]() -> Measured {
+            const auto runs = script_font::runs_for(text, chain, *primary);
+            if (!runs) return of(*chain.shaped(*primary, text, p), 1.0f);
+            const uint16_t dp = uint16_t(std::min(std::ceil(d * float(p)), MAX_SIZE));
+            std::vector<Measured> parts;
+            for (const script_font::Run& r : *runs) {
+                const std::string_view piece = text.substr(r.start, r.end - r.start);
+                parts.push_back(r.shaped ? of(*chain.shaped(r.face, piece, dp), d)
+                                         : of(*chain.shaped(*primary, piece, p), 1.0f));
+            }
+            return joined(parts);
+        }();
+        chain.keep_measured(*primary, p, d, text, {measured.width, measured.height, measured.offset_y});
+        return measured;
     });
     return m ? *m : ascii_measure(raw, p);
 }

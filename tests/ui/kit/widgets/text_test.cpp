@@ -13,6 +13,7 @@
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/qm_font/sheet.hpp"
+#include "ui/kit/script_font/chain.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/text_path.hpp"
@@ -157,6 +158,34 @@ TEST_F(Text, ArrowsBecomeTwoCharactersInTheBodyFacesOfTheModernMode) {
     });
     EXPECT_EQ(replace_for_slot(2, "→"), "→");
     EXPECT_EQ(replace_for_slot(0, "x→→y"), "x->->y");
+}
+
+// Measures are kept; a kept one must be what measuring afresh gives, for
+// each size, DPI scale and slot the text is measured under.
+TEST_F(Text, KeptMeasuresAreThoseOfAFreshMeasure) {
+    const auto fresh = [](std::string_view t, float size) {
+        script_font::with_chain([](script_font::Chain& c) { c.forget_cached(); });
+        return measure_ttf(t, size);
+    };
+    for (const float dpi : {1.0f, 2.0f, 1.5f, 1.0f}) {
+        shell::HeadlessShell shell({640, 480}, dpi);
+        shell::set_active(&shell);
+        for (const char* t : {"Hello world", "Hello नमस्ते world", "a→b"})
+            for (const float size : {12.0f, 20.0f}) {
+                const Measured kept = measure_ttf(t, size);
+                EXPECT_EQ(measure_ttf(t, size), kept) << t;
+                EXPECT_EQ(fresh(t, size), kept) << t << " at " << size << ", DPI " << dpi;
+                qm_font::with_mode(qm_font::FontMode::Modern, [&] { EXPECT_EQ(measure_ttf(t, size), fresh(t, size)) << t; });
+            }
+        shell::set_active(nullptr);
+    }
+    // The mixed text's shaped run is measured at the window's pixels: the DPI shows.
+    shell::HeadlessShell one({640, 480}, 1.0f), two({640, 480}, 1.37f);
+    shell::set_active(&one);
+    const Measured at_one = measure_ttf("Hello नमस्ते world", 20);
+    shell::set_active(&two);
+    EXPECT_NE(measure_ttf("Hello नमस्ते world", 20), at_one);
+    shell::set_active(nullptr);
 }
 
 TEST(TextPieces, PlainPiecesCutAtTheGamesLineBreaks) {

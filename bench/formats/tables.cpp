@@ -2,16 +2,25 @@
 // global options) against the bare floor: reading the same files and
 // scanning them for line ends. Also the ini reading alone (its share of the
 // whole), and a section of many keys, which must read in linear time.
+// In turns, checked to give the same rows: the tables against a plain
+// reader doing the same work (cp1251 decode by iconv's table, then sections, keys
+// and values into rows of std::string in std::map; aim: within 1.0x), and
+// against reading and decoding alone (aim: within 3x).
 #include <benchmark/benchmark.h>
 
+#include <iconv.h>
+
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
 #include <unistd.h>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/paired.hpp"
 #include "formats/qm/data/build.hpp"
 #include "formats/qm/data/global_options.hpp"
 #include "formats/qm/data/items.hpp"
@@ -269,6 +278,117 @@ void BM_RowsOnly(benchmark::State& state) {
     if (rows != 305) state.SkipWithError("the synthetic tables did not read into 305 rows");
 }
 BENCHMARK(BM_RowsOnly);
+
+// The file's bytes from cp1251 into UTF-8, byte by byte through a table of
+// the upper half that iconv filled once.
+std::string decoded(const std::string& bytes) {
+    static const std::array<std::string, 128> upper = [] {
+        std::array<std::string, 128> t;
+        iconv_t cd = iconv_open("UTF-8", "CP1251");
+        for (int b = 0x80; b < 0x100; ++b) {
+            char from = char(b), room[8];
+            char *in = &from, *to = room;
+            size_t in_left = 1, out_left = sizeof room;
+            if (iconv(cd, &in, &in_left, &to, &out_left) != size_t(-1)) t[size_t(b - 0x80)].assign(room, to);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x80) out += c;
+        else out += upper[size_t(static_cast<unsigned char>(c) - 0x80)];
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// A table's rows the plain way: each section's keys and values, in file
+// order of sections.
+using PlainRow = std::map<std::string, std::string>;
+std::vector<std::pair<std::string, PlainRow>> plain_rows(const std::string& text) {
+    std::vector<std::pair<std::string, PlainRow>> rows;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = trimmed(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            rows.emplace_back(std::string(line.substr(1, line.size() - 2)), PlainRow());
+        } else if (const size_t eq = line.find('='); eq != std::string_view::npos && !rows.empty()) {
+            rows.back().second[std::string(trimmed(line.substr(0, eq)))] = std::string(trimmed(line.substr(eq + 1)));
+        }
+    }
+    return rows;
+}
+
+// Our rows hold what the plain rows hold: every unit's, item's and spell's
+// name and gold cost, and the healing constant.
+bool same_rows(const std::vector<std::vector<std::pair<std::string, PlainRow>>>& plain, const Install& in) {
+    const auto ini = [&](size_t i) { return qm::text::ini::Ini::from_cp1251(read_file(in.files[i])); };
+    const auto units = qm::data::parse_units(ini(0)).value;
+    const auto items = qm::data::parse_artefacts(ini(1)).value;
+    const auto spells = qm::data::parse_spells(ini(2)).value;
+    const auto options = qm::data::GlobalOptions::from_ini(ini(3)).value;
+    if (units.size() != plain[0].size() || items.size() != plain[1].size() || spells.size() != plain[2].size())
+        return false;
+    for (size_t i = 0; i < units.size(); ++i)
+        if (!(units[i].name == plain[0][i].second.at("Name")) || units[i].cost != std::stoi(plain[0][i].second.at("Cost")))
+            return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!(items[i].name == plain[1][i].second.at("Name")) || items[i].cost != std::stoi(plain[1][i].second.at("Cost")))
+            return false;
+    for (size_t i = 0; i < spells.size(); ++i)
+        if (!(spells[i].name == plain[2][i].second.at("Name")) ||
+            spells[i].cost_gold != std::stoi(plain[2][i].second.at("CostGold")))
+            return false;
+    for (const auto& [name, row] : plain[3])
+        if (name == "GlobalOptions" && options.healing_const != std::stoi(row.at("HealingConst"))) return false;
+    return true;
+}
+
+// The tables read in turns against `reference`.
+template <class Reference>
+void tables_against(benchmark::State& state, const Install& in, Reference&& reference) {
+    morvek_bench::paired(state, reference, [&] {
+        benchmark::DoNotOptimize(
+            build_rows([&](size_t i) { return qm::text::ini::Ini::from_cp1251(read_file(in.files[i])); }));
+    });
+}
+
+void BM_TablesAgainstPlainReader(benchmark::State& state) {
+    const Install& in = install();
+    std::vector<std::vector<std::pair<std::string, PlainRow>>> plain;
+    for (const auto& p : in.files) plain.push_back(plain_rows(decoded(read_file(p))));
+    if (!same_rows(plain, in)) return state.SkipWithError("the tables and the plain rows differ");
+    tables_against(state, in, [&] {
+        size_t rows = 0;
+        for (const auto& p : in.files) rows += plain_rows(decoded(read_file(p))).size();
+        benchmark::DoNotOptimize(rows);
+    });
+}
+BENCHMARK(BM_TablesAgainstPlainReader)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_TablesAgainstReadAndDecode(benchmark::State& state) {
+    const Install& in = install();
+    std::string utf8;
+    for (const auto& p : in.files) utf8 += decoded(read_file(p));
+    if (utf8.find("Воин номер 100") == std::string::npos) return state.SkipWithError("the decode lost the names");
+    tables_against(state, in, [&] {
+        size_t bytes = 0;
+        for (const auto& p : in.files) bytes += decoded(read_file(p)).size();
+        benchmark::DoNotOptimize(bytes);
+    });
+}
+BENCHMARK(BM_TablesAgainstReadAndDecode)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // One section of n keys outside the schema, read as a unit row: the cost per
 // key must stay flat as n grows.

@@ -3,8 +3,8 @@
 //   read (new file times each round), framed until every row has it,
 //   against reading the same 500 with rules::save::read_meta in a loop.
 //   The aim: within 1.3 times the reference.
-// - One book frame over 500 filled saves against one over 50. The aim:
-//   within 1.2 times.
+// - One book frame over 500 filled saves against one over 50, in turns,
+//   both showing the same rows. The aim: within 1.2 times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/paired.hpp"
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
@@ -71,6 +72,7 @@ struct Screen {
         ui::shell::set_active(nullptr);
     }
     void frame(ui::saves::LoadView& v) {
+        shell.recording().clear_records();  // kept records would grow without end
         shell.begin_frame();
         benchmark::DoNotOptimize(ui::saves::load_screen(nullptr, {}, v, pending, message));
         shell.end_frame();
@@ -111,14 +113,33 @@ void BM_ReadMetaFiveHundredReference(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMetaFiveHundredReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void book_frame(benchmark::State& state, int n) {
-    Screen s(folder_of(n));
-    ui::saves::LoadView v = s.filled();
-    for (auto _ : state) s.frame(v);
+void BM_BookFrameFiveHundredAgainstFifty(benchmark::State& state) {
+    Screen fifty(folder_of(50));
+    ui::saves::LoadView small = fifty.filled();
+    Screen five_hundred(folder_of(500));
+    ui::saves::LoadView big = five_hundred.filled();
+    // Both open at the newest saves: the rows shown differ only by the count.
+    const auto frame = [](Screen& s, ui::saves::LoadView& v) {
+        ui::shell::set_active(&s.shell);
+        s.frame(v);
+    };
+    // The frames' quads, counted before the end of the frame clears them.
+    const auto quads = [&](Screen& s, ui::saves::LoadView& v) {
+        ui::shell::set_active(&s.shell);
+        s.shell.recording().clear_records();
+        s.shell.begin_frame();
+        benchmark::DoNotOptimize(ui::saves::load_screen(nullptr, {}, v, s.pending, s.message));
+        s.shell.gpu().flush();
+        const size_t n = s.shell.recording().quads().size();
+        s.shell.end_frame();
+        return n;
+    };
+    state.counters["quads_fifty"] = double(quads(fifty, small));
+    state.counters["quads_five_hundred"] = double(quads(five_hundred, big));
+    morvek_bench::paired(
+        state, [&] { frame(fifty, small); }, [&] { frame(five_hundred, big); });
+    ui::shell::set_active(nullptr);
 }
-void BM_BookFrameFiveHundred(benchmark::State& state) { book_frame(state, 500); }
-void BM_BookFrameFifty(benchmark::State& state) { book_frame(state, 50); }
-BENCHMARK(BM_BookFrameFiveHundred)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BookFrameFifty)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BookFrameFiveHundredAgainstFifty)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -379,6 +379,11 @@ void draw_badge(shell::Rect box, Badge badge) {
 }
 
 RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const {
+    return this->rows(rows.size(), [&](size_t i) { return rows[i]; }, selected, first, buttons);
+}
+
+RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_t selected, size_t& first,
+                   bool buttons) const {
     RowsOut out;
     const float ts = text_size;
     const size_t page = per_page();
@@ -387,15 +392,15 @@ RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first,
     widgets::swipe_rows(area, row_pitch() * k);
     if (!blocked && widgets::pointer_in(area.x, area.y, area.w, area.h)) {
         const float step = widgets::wheel();
-        if (step < 0 && first + page < rows.size()) ++first;
+        if (step < 0 && first + page < count) ++first;
         if (step > 0 && first > 0) --first;
     }
-    widgets::scrollbar(at_design(579, 60, 12, list_height), first, page, rows.size());
-    first = std::min(first, rows.size() > page ? rows.size() - page : 0);
+    widgets::scrollbar(at_design(579, 60, 12, list_height), first, page, count);
+    first = std::min(first, count > page ? count - page : 0);
     const float p = 22 * ts;
     std::optional<std::string> hint;
-    for (size_t i = first; i < rows.size() && i < first + page; ++i) {
-        const Row& row = rows[i];
+    for (size_t i = first; i < count && i < first + page; ++i) {
+        const Row row = row_at(i);
         const shell::Rect r = row_rect(i - first);
         const bool chosen = i == selected;
         const bool with_buttons = chosen && buttons && !row.fixed;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,10 @@ struct Book {
     float row_pitch() const;
     float phone_unit() const;
     void page(std::string_view left, std::string_view right) const;
+    // The list's rows, each made by row_at only when its page shows: a
+    // folder of many saves costs no more a frame than a page of them.
+    RowsOut rows(size_t count, const std::function<Row(size_t)>& row_at, size_t selected, size_t& first,
+                 bool buttons) const;
     RowsOut rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const;
     // A design rectangle of the window on the screen.
     shell::Rect at_design(float dx, float dy, float dw, float dh) const;

@@ -199,15 +199,11 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     const bool on_cloud = v.cloud && cloud_tab;
 
     std::vector<Row> rows;
-    if (on_cloud) {
-        rows = cloud_rows(*cloud_tab, v.downloading);
-    } else {
-        rows.reserve(v.saves.size());
-        for (const auto& s : v.saves) rows.push_back(row_of(s));
-    }
+    if (on_cloud) rows = cloud_rows(*cloud_tab, v.downloading);
+    const size_t count = on_cloud ? rows.size() : v.saves.size();
     const cloud_view::SaveLine* cloud_pick = on_cloud ? cloud_save_at(*cloud_tab, v.selected) : nullptr;
     const bool can_fetch = cloud_pick && !cloud_pick->too_new && !v.downloading;
-    if (rows.empty()) {
+    if (count == 0) {
         const float size = 16 * b.k;
         const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
         chrome::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
@@ -220,7 +216,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             v.armed = true;
         }
     } else {
-        const RowsOut out = b.rows(rows, v.selected, v.first, true);
+        const RowsOut out = b.rows(count, [&](size_t i) { return row_of(v.saves[i]); }, v.selected, v.first, true);
         const bool free = !widgets::BLOCKED.slot();
         std::optional<size_t> pin = out.pin_clicked;
         if (free && !pin && widgets::key(code(shell::Key::P)) && v.selected < v.saves.size()) pin = v.selected;
@@ -388,11 +384,9 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
     fill_metas(v.saves, v.requested, v.filled, v.first ? v.first - 1 : 0, nullptr);
     const size_t selected = typed_row(v.saves, v.name);
 
-    std::vector<Row> rows;
-    rows.reserve(v.saves.size() + 1);
-    rows.push_back(new_save_row(v, game.world.name));
-    for (const auto& s : v.saves) rows.push_back(row_of(s));
-    const RowsOut out = b.rows(rows, selected, v.first, false);
+    const Row fresh = new_save_row(v, game.world.name);
+    const RowsOut out = b.rows(
+        v.saves.size() + 1, [&](size_t i) { return i == 0 ? fresh : row_of(v.saves[i - 1]); }, selected, v.first, false);
     if (free && out.clicked) {
         if (*out.clicked == 0) v.name.clear();
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;

@@ -1,6 +1,6 @@
 // The map editor's document on a large map. Opening a 256×256 map file and
-// validating it against the plain reader (aim: at most 1.5× Scenario::load's
-// work); one Edit event step on 5,000 events, 1,000 with pictures, against
+// validating it against the plain reader, in turns, both reading the same
+// map (aim: at most 1.5× Scenario::load's work); one Edit event step on 5,000 events, 1,000 with pictures, against
 // copying and comparing the whole event list as a naive snapshot would
 // (aim: 0.1×); the history of 200 such steps is reported as history_MiB
 // (aim: under 16).
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "authoring/editor/doc.hpp"
+#include "bench/support/paired.hpp"
 #include "support/authoring/editor/map.hpp"
 
 namespace {
@@ -28,18 +29,18 @@ const std::vector<uint8_t>& many_events_file() {
     return f;
 }
 
-void BM_OpenAndIssues(benchmark::State& st) {
-    for (auto _ : st) {
-        auto d = EditorDoc::from_bytes(big_file(), "big.QMm", std::nullopt);
-        benchmark::DoNotOptimize(d->issues());
-    }
+void BM_OpenAndIssuesAgainstLoad(benchmark::State& st) {
+    const auto plain = qm::qmm::Scenario::from_file_bytes(big_file());
+    const auto d = EditorDoc::from_bytes(big_file(), "big.QMm", std::nullopt);
+    if (!plain || !d || !(d->scenario() == *plain)) return st.SkipWithError("the editor opened another map");
+    morvek_bench::paired(
+        st, [&] { benchmark::DoNotOptimize(qm::qmm::Scenario::from_file_bytes(big_file())); },
+        [&] {
+            auto doc = EditorDoc::from_bytes(big_file(), "big.QMm", std::nullopt);
+            benchmark::DoNotOptimize(doc->issues());
+        });
 }
-BENCHMARK(BM_OpenAndIssues)->Unit(benchmark::kMillisecond);
-
-void BM_ReferenceLoad(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(qm::qmm::Scenario::from_file_bytes(big_file()));
-}
-BENCHMARK(BM_ReferenceLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndIssuesAgainstLoad)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 size_t event_bytes(const qm::qmm::Event& e) {
     return sizeof(e) + e.title.capacity() + e.question.capacity() + e.message.capacity() +

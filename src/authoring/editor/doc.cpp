@@ -144,6 +144,7 @@ qm::QmResult<EditorDoc> EditorDoc::from_bytes(std::span<const uint8_t> file, con
     auto s = Scenario::parse_payload(payload);
     if (!s) return base::err(std::move(s).error());
     d.scenario_ = std::move(*s);
+    d.opened_ = std::make_shared<const std::vector<uint8_t>>(std::move(payload));
     if (game_maps && files::is_inside(path, *game_maps)) {
         d.origin_ = {Origin::Kind::Game, path};
     } else {
@@ -241,7 +242,8 @@ bool EditorDoc::dirty() const {
 }
 
 std::vector<validate::Issue> EditorDoc::issues(const palette::Names* names, const palette::Palette* palette) const {
-    return validate::validate(scenario_, names, palette);
+    const bool as_opened = opened_ && !group_ && (undo_.empty() ? dropped_serial_ : undo_.back().serial) == 0;
+    return validate::validate(scenario_, names, palette, validate::default_writer, as_opened ? opened_.get() : nullptr);
 }
 
 base::Result<std::vector<uint8_t>, SaveError> EditorDoc::file_bytes(const palette::Names* names,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -156,6 +157,9 @@ private:
     uint64_t next_serial_ = 1;
     uint64_t saved_serial_ = 0;
     uint64_t dropped_serial_ = 0;  // the newest entry the cap pushed out
+    // The payload the map was opened from; it stands for the map while the
+    // state is the opened one (serial 0, as dirty() counts it).
+    std::shared_ptr<const std::vector<uint8_t>> opened_;
     uint64_t revision_ = 0;
     uint8_t container_kind_ = 19;
 };

@@ -471,11 +471,17 @@ bool has_errors(const std::vector<Issue>& issues) {
     return std::any_of(issues.begin(), issues.end(), [](const Issue& i) { return i.severity == Severity::Error; });
 }
 
-base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Writer writer) {
+base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Writer writer,
+                                                           const std::vector<uint8_t>* read_from) {
     auto payload = writer(s);
-    auto back = Scenario::parse_payload(payload);
-    if (!back) return base::err(fill(tr("the written map does not read back: {e}"), {{"e", back.error().text()}}));
-    const Scenario& r = *back;
+    const bool read_before = read_from && payload == *read_from;
+    std::optional<Scenario> back;
+    if (!read_before) {
+        auto b = Scenario::parse_payload(payload);
+        if (!b) return base::err(fill(tr("the written map does not read back: {e}"), {{"e", b.error().text()}}));
+        back = std::move(*b);
+    }
+    const Scenario& r = read_before ? s : *back;
     if (r.buildings.size() != s.buildings.size() || r.events.size() != s.events.size() ||
         r.armies.size() != s.armies.size() || r.points.size() != s.points.size())
         return base::err(std::string(tr("the written map has a different number of records")));
@@ -493,6 +499,7 @@ base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Wr
                                      r.named_characters.size() + 4;
     };
     if (texts_bad()) return base::err(std::string(tr("the written map has a different number of texts than its records need")));
+    if (read_before) return payload;
     // Equal counts can still hide a changed field or text.
     if (!(r == s)) return base::err(std::string(tr("the written map reads back different")));
     if (writer(r) != payload) return base::err(std::string(tr("the written map does not serialise back to the same bytes")));
@@ -500,7 +507,7 @@ base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Wr
 }
 
 std::vector<Issue> validate(const Scenario& s, const palette::Names* names, const palette::Palette* palette,
-                            Writer writer) {
+                            Writer writer, const std::vector<uint8_t>* read_from) {
     Checker c(s, names);
     const palette::Palette* pal = palette && palette->from_sprites ? palette : nullptr;
     check_map(c, s, pal);
@@ -511,7 +518,7 @@ std::vector<Issue> validate(const Scenario& s, const palette::Names* names, cons
     check_points(c, s);
     check_events(c, s);
     if (!has_errors(c.issues)) {
-        if (auto r = self_check(s, writer); !r) c.error(Place::map(), std::move(r).error());
+        if (auto r = self_check(s, writer, read_from); !r) c.error(Place::map(), std::move(r).error());
     }
     std::stable_sort(c.issues.begin(), c.issues.end(),
                      [](const Issue& a, const Issue& b) { return a.severity > b.severity; });

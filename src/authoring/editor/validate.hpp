@@ -57,12 +57,18 @@ bool is_event_field(int32_t offset);
 using Writer = std::vector<uint8_t> (*)(const qm::qmm::Scenario&);
 std::vector<uint8_t> default_writer(const qm::qmm::Scenario& s);
 
+// read_from: the payload s was read from, when s is unchanged since (see
+// self_check).
 std::vector<Issue> validate(const qm::qmm::Scenario& s, const palette::Names* names = nullptr,
-                            const palette::Palette* palette = nullptr, Writer writer = default_writer);
+                            const palette::Palette* palette = nullptr, Writer writer = default_writer,
+                            const std::vector<uint8_t>* read_from = nullptr);
 
 bool has_errors(const std::vector<Issue>& issues);
 
 // The written payload, or why the map does not survive writing and reading.
-base::Result<std::vector<uint8_t>, std::string> self_check(const qm::qmm::Scenario& s, Writer writer = default_writer);
+// Written bytes equal to the payload s was read from (read_from) have
+// already read back into s, so reading and writing them again is left out.
+base::Result<std::vector<uint8_t>, std::string> self_check(const qm::qmm::Scenario& s, Writer writer = default_writer,
+                                                           const std::vector<uint8_t>* read_from = nullptr);
 
 }  // namespace editor::validate

@@ -281,6 +281,14 @@ TEST(Validate, SelfCheckThroughAWriterSeam) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].text.find("faction"), std::string::npos);
     EXPECT_TRUE(self_check(s).ok());
+    // The payload the map was read from stands in for reading the written
+    // bytes back only when they are those bytes: a faulty writer is still found.
+    const std::vector<uint8_t> read_from = s.to_payload();
+    EXPECT_EQ(self_check(s, default_writer, &read_from).value(), read_from);
+    EXPECT_EQ(self_check(s, moves_an_army, &read_from).error(), "the written map reads back different");
+    std::vector<uint8_t> other = read_from;
+    other.push_back(0);
+    EXPECT_EQ(self_check(s, default_writer, &other).value(), read_from);
 }
 
 TEST(Validate, Display) {

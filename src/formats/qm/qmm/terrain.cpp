@@ -23,15 +23,21 @@ QmResult<std::vector<uint8_t>> expand_terrain(std::span<const uint8_t> section, 
 }
 
 void compress_terrain(std::span<const uint8_t> grid, std::vector<uint8_t>& out) {
+    // Two bytes a run at the most, written in place and trimmed after.
+    const size_t at = out.size();
+    out.resize(at + 2 * grid.size());
+    uint8_t* to = out.data() + at;
     size_t i = 0;
     while (i < grid.size()) {
         const uint8_t v = grid[i];
+        const size_t most = std::min<size_t>(256, grid.size() - i);
         size_t n = 1;
-        while (n < 256 && i + n < grid.size() && grid[i + n] == v) ++n;
-        out.push_back(v);
-        out.push_back(static_cast<uint8_t>(n - 1));
+        while (n < most && grid[i + n] == v) ++n;
+        *to++ = v;
+        *to++ = static_cast<uint8_t>(n - 1);
         i += n;
     }
+    out.resize(size_t(to - out.data()));
 }
 
 }  // namespace qm::qmm

@@ -53,7 +53,7 @@ uint64_t mix_hash(uint64_t h, uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
-// Stand-in for ui::trailer: the recorder's wish for a smooth atlas; never while no recorder runs.
+// The trailer recorder asks for no smooth atlas, so the atlas is always sampled nearest.
 bool trailer_linear_atlas() { return false; }
 
 // The layer's mutable parts are used from the main thread only; a nested use

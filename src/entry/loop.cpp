@@ -37,6 +37,7 @@
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/perf_log/perf_log.hpp"
+#include "ui/map/crt/pass.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/debug_banner/debug_banner.hpp"
 #include "ui/screens/script_sample/script_sample.hpp"
@@ -290,6 +291,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::text_probe::begin_frame();
         ui::touch_probe::begin_frame();
         // 5.
+        ui::crt::begin_frame();
         ui::trailer::before_frame(app);
         app.frame();
         if (diag::profiling()) ui::perf_log::profile_once();
@@ -306,6 +308,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::debug_banner::draw();
         ui::cursor::draw();
         if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
+        ui::crt::end_frame();
         // 8, 9: the performance test's pictures for scripted runs. 10: the
         // trailer's capture, and its end.
         const bool trailer_over = ui::trailer::after_frame(app, [&] {

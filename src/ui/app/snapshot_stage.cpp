@@ -11,6 +11,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
 #include "ui/app/switches.hpp"
+#include "ui/kit/photo/photo.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/input/input.hpp"
@@ -960,6 +961,7 @@ void stage(App& app) {
     if (auto words = platform::env_text("MORVEK_SCENE_EXPERIMENTAL"))
         new_game::EXPERIMENTAL.slot() = parse_experimental(*words);
     if (auto err = try_stage(app, *scene)) diag::log("MORVEK_SCENE=" + *scene + ": " + *err);
+    photo::snapshot_request();
     after_scene(app);
 }
 

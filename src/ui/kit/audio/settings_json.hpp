@@ -100,6 +100,25 @@ struct Spelled {
     }
 };
 
+// An enum written as its spelling; read also as an object whose only key is
+// the spelling, with null (the form a unit variant takes elsewhere).
+template <class E>
+struct UnitVariant {
+    static void write(Writer& w, E v) { Spelled<E>::write(w, v); }
+    static bool read(Reader& r, E& out) {
+        if (r.peek() != Kind::BeginObject) return Spelled<E>::read(r, out);
+        const Token& open = r.take();
+        const Token& key = r.take();
+        if (key.kind != Kind::Key) return r.invalid_value(open, "a choice's name or an object of one name");
+        if (!Spelled<E>::pick(r, key, r.str(key), out)) return false;
+        const Token& value = r.take();
+        if (value.kind != Kind::Null) return r.invalid_type(value, "null");
+        const Token& close = r.take();
+        if (close.kind != Kind::EndObject) return r.invalid_length(2, "an object of one name", close);
+        return true;
+    }
+};
+
 // An optional value in another codec's form, null when absent.
 template <class C>
 struct Optional {

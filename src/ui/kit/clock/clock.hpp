@@ -22,6 +22,10 @@ namespace fixed {
 extern std::atomic<bool> FIXED;
 }  // namespace fixed
 
+// The wall-clock time a fixed interface clock shows, saves and names shots
+// with: 2025-06-15 12:00 UTC.
+inline constexpr uint64_t FIXED_TIME = 1749988800;
+
 // Either fixed mode.
 bool is_fixed();
 // Seconds: FRAMES x STEP in a fixed mode, else the shell's time since start.

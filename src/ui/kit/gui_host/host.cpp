@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "ui/kit/crt/crt.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -216,7 +217,9 @@ void Host::new_frame() {
         std::fill(std::begin(io.MouseDown), std::end(io.MouseDown), false);
         io.KeyCtrl = io.KeyShift = io.KeyAlt = false;
     }
-    io.MousePos = s_->mouse_x == -FLT_MAX ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(s_->mouse_x / ppp, s_->mouse_y / ppp);
+    // The toolkit reads the raw events: their point goes through the screen's bend here.
+    const input::Point bent = crt::pointer({s_->mouse_x, s_->mouse_y});
+    io.MousePos = s_->mouse_x == -FLT_MAX ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(bent.x / ppp, bent.y / ppp);
     ImGui::NewFrame();
 }
 
@@ -250,7 +253,7 @@ void Host::render(shell::Gpu* gpu) {
     const std::optional<shell::IRect> scissor_before = gpu->scissor();
     const shell::MaterialId material_before = gpu->material();
     gpu->set_material(0);
-    gpu->set_camera(shell::Camera2D::from_rect({0, 0, float(s_->screen.w), float(s_->screen.h)}));
+    gpu->set_camera(shell::Camera2D::from_rect({0, 0, float(s_->screen.w), float(s_->screen.h)}, crt::screen_target_id()));
     const float fb_w = float(s_->screen.w) * s_->dpi, fb_h = float(s_->screen.h) * s_->dpi;
     for (int n = 0; n < dd->CmdListsCount; ++n) {
         const ImDrawList* list = dd->CmdLists[n];

@@ -103,10 +103,11 @@ void sync() {
         shell::Camera2D cam;
         cam.target = {s.w / 2 - o.x, s.h / 2 - o.y};
         cam.zoom = {s.w > 0 ? 2 / s.w : 1, s.h > 0 ? -2 / s.h : 1};
+        cam.render_target = crt::screen_target_id();
         sh->gpu().set_camera(cam);
         CAMERA.slot() = true;
     } else if (CAMERA.slot()) {
-        sh->gpu().set_camera(shell::Camera2D::from_rect({0, 0, s.w, s.h}));
+        sh->gpu().set_camera(shell::Camera2D::from_rect({0, 0, s.w, s.h}, crt::screen_target_id()));
         CAMERA.slot() = false;
     }
 }

@@ -39,6 +39,7 @@ void rearm_scenes() {
     BASE_TAKEN = false;
     LANG_TAKEN = false;
     MOD_TAKEN = false;
+    LANGUAGE_OPENED.slot() = false;
 }
 
 std::optional<std::pair<int32_t, int32_t>> parse_size(std::string_view s) {

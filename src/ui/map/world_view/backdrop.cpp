@@ -27,6 +27,7 @@
 #include "ui/map/world_view/commands.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
+#include "ui/kit/crt/crt.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
 
 namespace ui::world_view {
@@ -106,7 +107,8 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
     frame_probe::Scoped timed(frame_probe::Stage::freeze);
     pan::unpanned([&] {
         const shell::Size px = sh->screen_size();
-        if (map_freeze::GATE.slot().closed || !in_range(px)) {
+        // The frozen copy is of the effect's target; it is not reused while the effect runs.
+        if (crt::ACTIVE.slot() || map_freeze::GATE.slot().closed || !in_range(px)) {
             map_freeze::release(gpu);
             gpu.clear(BACKGROUND);
             backdrop_world(g, art);

@@ -12,6 +12,7 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/photo/photo.hpp"
+#include "ui/map/crt/pass.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/touchpad/touch_mapper.hpp"
@@ -59,7 +60,13 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         v.free_centre = cam.focus();
         const float p = view_pitch();
         const float pitch = std::isnan(p) ? 8.0f : std::clamp(p, 8.0f, 89.9f);
-        m = photo::snapshot_start(detached, kept[0], kept[1], pitch, wrap_degrees(view_yaw()), v.zoom);
+        photo::Mode fresh;
+        fresh.on = true;
+        fresh.detached = detached;
+        fresh.centre_x = kept[0], fresh.centre_y = kept[1];
+        fresh.pitch = pitch, fresh.yaw = wrap_degrees(view_yaw()), fresh.zoom = v.zoom;
+        photo::snapshot_start(fresh);
+        m = fresh;
         started = true;
     }
     if (!m.on) return false;
@@ -67,7 +74,7 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     const float SW = float(screen.w), SH = float(screen.h);
     const float dp = display::DP;
     const bool phone = dp > 0;
-    const photo::Layout layout = photo::layout(phone, SW, SH, dp, chrome::k(), 0);
+    const photo::Layout layout = photo::layout(phone, SW, SH, dp, chrome::k(), display::safe_area().bottom);
     const photo::ButtonStates buttons = m.strip ? photo::states(layout) : photo::ButtonStates{};
     const bool esc = pressed(Key::Escape);
     // 2. Leaving puts the map view's centre back.
@@ -160,7 +167,10 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     // 11. The shot: the map as drawn, without the strip or the toasts.
     const double now = map_now();
     if (shot && gpu) {
-        auto written = photo::save_shot(gpu->read_screen());
+        // The effect's target holds the map without the effect; else the window.
+        std::optional<shell::Image> picture = crt::target_image();
+        if (!picture) picture = gpu->read_screen();
+        auto written = photo::save_shot(*picture);
         if (written) {
             const std::filesystem::path& path = written.value();
             push_toast(v, i18n::fill(i18n::tr("Shot saved: {file}"), {{"file", path.filename().string()}}), now);

@@ -10,7 +10,6 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/crt/crt.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
@@ -555,7 +554,7 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
 
 shell::Vec2 pointer() {
     if (const auto& p = widgets::POINTER.slot()) return {p->x, p->y};
-    input::Point p = crt::pointer(input::mouse_position());
+    input::Point p = input::mouse_position();
     if (pan::ON.slot()) {
         const auto& off = pan::PAN.slot().offset;
         p.x -= off.x, p.y -= off.y;

@@ -12,6 +12,7 @@
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/crt/crt.hpp"
 #include "ui/kit/frame_cap/frame_cap.hpp"
 #include "ui/kit/gestures/gesture_mapper.hpp"
 #include "ui/screens/options/slots.hpp"
@@ -163,6 +164,7 @@ void apply_options(const audio::Settings& s) {
         return o ? o->touchpad.value_or(false) : s.touchpad.value_or(false);
     });
     touchpad::SETTING.slot() = touchpad;
+    crt::SETTING.slot() = {s.crt_curve, s.crt, s.crt_quality};
 }
 
 bool options_open() {

@@ -25,6 +25,7 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/kit/language/picker.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
@@ -369,12 +370,12 @@ void language_row(Cursor& c, const RowLayout& l) {
     const RowButton b = labelled_row_help(c, l, translated("Language"), value, help_text(Row::Language));
     CHECK_LABEL.slot().reset();
     bool open = b.clicked;
-    if (!open && !LANGUAGE_OPENED.slot()) {
+    if (!open && !snapshot::LANGUAGE_OPENED.slot()) {
         const char* env = std::getenv("MORVEK_SCENE_LANGUAGE");
         if (env && std::string_view(env) == "1") open = true;
     }
     if (open) {
-        LANGUAGE_OPENED.slot() = true;
+        snapshot::LANGUAGE_OPENED.slot() = true;
         language::open_list({b.rect.x, b.rect.y + b.rect.h, b.rect.w, b.rect.h}, l.k);
     }
 }

@@ -11,6 +11,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/screens/telemetry_view/telemetry_view.hpp"
 #include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/crt/crt.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/screens/cloud_view/window.hpp"
 #include "ui/kit/display/display.hpp"
@@ -543,14 +544,8 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     case R::TextSize: return display::text_size_label(s.text_size);
     case R::LargeWindows: return on_off(s.large_windows);
     case R::MenuFrame: return menu_frame_label(s.menu_frame);
-    case R::CrtEffect: {
-        constexpr std::array<std::string_view, 4> L = {"Off", "Light", "Normal", "Strong"};
-        return tr(L[size_t(s.crt) % 4]);
-    }
-    case R::CrtQuality: {
-        constexpr std::array<std::string_view, 3> L = {"Fast", "Normal", "High"};
-        return tr(L[crt_quality_shown(s) % 3]);
-    }
+    case R::CrtEffect: return std::string(crt::label(s.crt));
+    case R::CrtQuality: return std::string(crt::label(crt::Quality(crt_quality_shown(s) % 3)));
     case R::CrtCurve: return on_off(s.crt_curve);
     case R::Orientation: return orientation_label(s.orientation ? uint8_t(*s.orientation) : 0);
     case R::Keys: return tr("Keys…");

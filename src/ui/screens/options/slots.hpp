@@ -33,9 +33,6 @@ inline constinit local::Local<float> KEYS_SCROLL{[] { return 0.0f; }};
 // Set by the key help when the player asks to change the keys.
 inline constinit local::Local<bool> KEYS_ASKED{[] { return false; }};
 
-// Stand-in for ui::snapshot: the once-a-run mark of the language list is a real slot, kept here until the staging keeps it.
-inline constinit local::Local<bool> LANGUAGE_OPENED{[] { return false; }};
-
 // Where this frame drew the window's controls (tests and the staging aim
 // their clicks by it).
 struct Drawn {

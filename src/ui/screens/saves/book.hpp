@@ -16,6 +16,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/save/listing.hpp"
 #include "ui/shell/geometry.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/text_edit/text_edit.hpp"
 
 namespace ui::saves {
@@ -81,8 +82,8 @@ struct SaveView {
 // otherwise the English text translated.
 std::string own(std::string_view section, std::string_view key, std::string_view english);
 
-// The time a fixed interface clock shows and saves with: 2025-06-15 12:00 UTC.
-inline constexpr uint64_t FIXED_TIME = 1749988800;
+// The time a fixed interface clock shows and saves with.
+inline constexpr uint64_t FIXED_TIME = clock::FIXED_TIME;
 
 // "Time: {date}" of seconds since 1970, in local time unless the
 // interface clock is fixed.

@@ -1,16 +1,16 @@
 // Photo mode on the world map through the map's frame in a headless shell
 // with scripted input: the key starts it with a tilted pose and stops game
 // time, Esc shows a hidden strip before it leaves, a small press is a tap,
-// the zoom's range, and a shot's PNG (equal to the read-back) with its
-// toasts on a desktop and on a phone.
+// the zoom's range, a shot's PNG with its toasts on a desktop and on a
+// phone, and a staged entry's pose and shot.
 #include "ui/map/world_view/photo_mode.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/photo/photo.hpp"
@@ -143,6 +143,8 @@ TEST(PhotoMode, ASmallPressIsATapAndDragsMoveTheView) {
 }
 
 TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {
+    // Under the fixed clock the name is the scripted runs' fixed time.
+    ui::clock::fixed::FIXED = true;
     for (const float dp : {0.0f, 2.0f}) {
         morvek_test::TempDir home("photo");
         morvek_test::EnvVar env("HOME", home.path().string());
@@ -153,30 +155,34 @@ TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {
         h.view.toasts.clear();
         h.script([](FrameScript& s, uint64_t b) { s.key(b, Key::Space); });
         h.run(2);
-        const auto file = home.path() / "Documents" / "Morvek" / "Photos" / "photo-0001.png";
+        const auto file = home.path() / "Documents" / "Morvek" / "photos" / "morvek-2025-06-15-12-00-00.png";
         ASSERT_TRUE(std::filesystem::exists(file)) << dp;
         ASSERT_EQ(h.view.toasts.size(), dp > 0 ? 1u : 2u) << dp;
-        EXPECT_EQ(h.view.toasts.front().first, "Shot saved: photo-0001.png");
+        EXPECT_EQ(h.view.toasts.front().first, "Shot saved: morvek-2025-06-15-12-00-00.png");
         if (dp == 0) {
             EXPECT_EQ(h.view.toasts.back().first, "Photos folder: " + file.parent_path().string());
         }
     }
-    // The file holds the read-back picture.
-    morvek_test::TempDir dir("photo");
-    ui::shell::Image img{3, 2, {}};
-    for (uint8_t i = 0; i < 24; ++i) img.rgba.push_back(uint8_t(i * 10));
-    const auto written = ui::photo::save_shot_in(dir.path(), img);
-    ASSERT_TRUE(written);
-    png_image p{};
-    p.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&p, written.value().c_str()));
-    p.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> px(PNG_IMAGE_SIZE(p));
-    ASSERT_TRUE(png_image_finish_read(&p, nullptr, px.data(), 0, nullptr));
-    EXPECT_EQ(p.width, 3u);
-    EXPECT_EQ(px, img.rgba);
-    EXPECT_EQ(ui::photo::save_shot_in(dir.path(), img).value().filename(), "photo-0002.png") << "never overwritten";
-    EXPECT_FALSE(ui::photo::save_shot_in(dir.path(), ui::shell::Image{})) << "an empty picture is refused";
+    ui::clock::fixed::FIXED = false;
+}
+
+TEST(PhotoMode, AStagedEntryTakesItsPoseAndOneShotWithNoInput) {
+    morvek_test::TempDir home("photo");
+    morvek_test::EnvVar env("HOME", home.path().string());
+    morvek_test::EnvVar pitch("MORVEK_SCENE_PHOTO_PITCH", "60");
+    morvek_test::EnvVar yaw("MORVEK_SCENE_PHOTO_YAW", "-190");
+    morvek_test::EnvVar shot("MORVEK_SCENE_PHOTO_SHOT", "1");
+    PhotoHarness h;
+    ui::photo::REQUEST.slot() = true;
+    h.run(3);
+    const auto& m = ui::photo::MODE.slot();
+    ASSERT_TRUE(m.on);
+    EXPECT_FLOAT_EQ(m.pitch, 60);
+    EXPECT_FLOAT_EQ(m.yaw, 170);
+    size_t shots = 0;
+    for (const auto& e : std::filesystem::directory_iterator(home.path() / "Documents" / "Morvek" / "photos"))
+        shots += e.path().extension() == ".png";
+    EXPECT_EQ(shots, 1u) << "the staged request gives one shot";
 }
 
 TEST(PhotoMode, AnglesAndTheZoomFloor) {

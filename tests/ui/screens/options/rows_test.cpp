@@ -76,7 +76,7 @@ TEST_F(OptionRows, AClickStepsEachRowAndValuesOutsideTheListGoWhereTheRowSays) {
         {Row::MinimapCorner, [](Settings&) {}, [](const Settings& s) { return s.minimap_corner == minimap::Corner::BottomRight; }, "Bottom right"},
         {Row::MinimapCorner, [](Settings& s) { s.minimap_corner = minimap::Corner::TopLeft; }, [](const Settings& s) { return s.minimap_corner == minimap::Corner::TopRight; }, "Top right"},
         {Row::LightQuality, [](Settings&) {}, [](const Settings& s) { return s.map_light_quality == lights::Quality::Medium; }, "Medium"},
-        {Row::CrtQuality, [](Settings&) {}, [](const Settings& s) { return s.crt_quality == crt::Quality::Normal; }, "Normal"},
+        {Row::CrtQuality, [](Settings&) {}, [](const Settings& s) { return s.crt_quality == crt::Quality::Normal; }, "Normal quality"},
         {Row::Impossible, [](Settings&) {}, [](const Settings& s) { return s.impossible == true; }, "Yes"},
         {Row::WideFront, [](Settings&) {}, [](const Settings& s) { return s.wide_row == false; }, "No"},
         {Row::Updates, [](Settings& s) { s.updates = ::update::Mode::Always; }, [](const Settings& s) { return s.updates == ::update::Mode::Off; }, "Off"},

@@ -559,7 +559,25 @@ TEST_F(ScriptedRun, TheRightButtonHeldOverTheMapShowsTheTooltipsOfBuildingsTheHe
 TEST_F(ScriptedRun, PhotoModePosesTheCameraOverTheStillMapAndWritesAShot) {
     PLAY(RUNS / "photo" / "script.run", 0);
     for (const char* shot : {"photo.png", "saved.png", "left.png"}) expect_like_reference("photo", shot);
-    EXPECT_TRUE(fs::exists(home / "Documents" / "Morvek" / "Photos" / "photo-0001.png"));
+    // Under the scripted runs' fixed clock a shot is named by their fixed time.
+    EXPECT_TRUE(fs::exists(home / "Documents" / "Morvek" / "photos" / "morvek-2025-06-15-12-00-00.png")) << log;
+}
+
+// Options set the CRT effect to Strong with the curved screen: the title and
+// the map are drawn through it (black rounded corners), and a click where the
+// Mods link is seen near the corner, off the link in the undistorted frame,
+// opens its list.
+TEST_F(ScriptedRun, TheCrtEffectFromTheOptionsBendsTheScreenAndClicksHitWhatIsSeen) {
+    PLAY(RUNS / "crt" / "script.run", 0);
+    for (const char* shot : {"title.png", "map.png"}) expect_like_reference("crt", shot);
+    const std::string settings = read_file(home / "Documents" / "Morvek" / "saves" / "audio.json");
+    EXPECT_NE(settings.find("\"crt\": \"Strong\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"crt_curve\": true"), std::string::npos) << settings;
+    EXPECT_NE(read_file(tmp.path() / "mods.png.txt").find("\tMod: No mod\n"), std::string::npos);
+    const auto title = read_png(tmp.path() / "title.png");
+    ASSERT_TRUE(title);
+    for (const size_t at : {size_t(0), size_t(title->w - 1), size_t(title->w) * (title->h - 1)})
+        EXPECT_EQ(title->px[at * 4] + title->px[at * 4 + 1] + title->px[at * 4 + 2], 0) << "a rounded corner is black";
 }
 
 TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
@@ -1467,6 +1485,22 @@ fs::path stronghold_install(const fs::path& install) {
     i.write_to(install);
     testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
     return install;
+}
+
+// A staged map scene in photo mode: the pose from its variables, the strip
+// in the scene's picture, and one shot of the map alone written with no input.
+TEST_F(ScriptedRun, AStagedMapSceneEntersPhotoModeWithItsPoseAndWritesOneShot) {
+    qm_dir = town_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    extra_env = {{"MORVEK_SNAPSHOT", (tmp.path() / "posed.png").string()}};
+    PLAY(runs / "photo_scene" / "script.run", 0);
+    EXPECT_EQ(log.find("MORVEK_SCENE=map:Map0.qmm:8,5: "), std::string::npos) << log;
+    expect_like_reference("photo_scene", "posed.png", runs);
+    const fs::path photos = home / "Documents" / "Morvek" / "photos";
+    ASSERT_TRUE(fs::exists(photos / "morvek-2025-06-15-12-00-00.png")) << log;
+    EXPECT_FALSE(fs::exists(photos / "morvek-2025-06-15-12-00-00-2.png")) << "the staged request gives one shot";
+    fs::copy_file(photos / "morvek-2025-06-15-12-00-00.png", tmp.path() / "shot.png");
+    expect_like_reference("photo_scene", "shot.png", runs);
 }
 
 TEST_F(ScriptedRun, ATapOnTheHostileFortTheHeroStandsInOpensItsBattleAfterTheSessionSave) {

@@ -2243,6 +2243,7 @@ Map decor: normal = Украшения: обычно
 Light = Слабый
 Strong = Сильный
 Fast = Быстрое
+Normal quality = Обычное качество
 Landscape = Альбомная
 Portrait = Книжная
 Enter a code = Ввести код

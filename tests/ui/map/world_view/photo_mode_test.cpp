@@ -43,6 +43,9 @@ struct PhotoHarness {
         CLOCK_OVERRIDE.slot() = ClockOverride{10, 1.0f / 60};
         ui::widgets::BLOCKED.slot() = false;
         ui::photo::MODE.slot() = {};
+        // The desktop form unless a test asks for the phone's; a window test
+        // before may have left a density.
+        ui::display::DP = 0;
     }
     ~PhotoHarness() {
         CLOCK_OVERRIDE.slot().reset();

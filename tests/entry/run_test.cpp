@@ -199,7 +199,16 @@ protected:
         ASSERT_EQ(want->w, got->w);
         ASSERT_EQ(want->h, got->h);
         const size_t off = pixels_off(*got, *want);
-        EXPECT_LE(off, size_t(got->w) * got->h / 1000) << shot << ": " << off << " pixels differ from the reference";
+        if (off <= size_t(got->w) * got->h / 1000) return;
+        // Keep the picture and say what the screen drew, so a failure far
+        // away can be looked at.
+        const fs::path kept = fs::current_path() / "failed-shots" / run / shot;
+        std::error_code ec;
+        fs::create_directories(kept.parent_path(), ec);
+        fs::copy_file(tmp.path() / shot, kept, fs::copy_options::overwrite_existing, ec);
+        ADD_FAILURE() << shot << ": " << off << " pixels differ from the reference; the picture is kept as " << kept
+                      << "; the texts it drew:\n"
+                      << read_file(tmp.path() / (shot + ".txt"));
     }
 
     morvek_test::TempDir tmp;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/rules/recording/session.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/writer.hpp"
@@ -12,6 +13,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/screens/saves/book.hpp"
+#include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -200,6 +202,38 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
     fs::last_write_time(manual, when);
     const fs::path greater = std::max(manual, *autosave);
     EXPECT_EQ(ui::last_save_path(), greater);
+}
+
+// A record made in the demo world, opened from the load screen while a game
+// over other content (an install's, lacking the demo's units) is in play:
+// the Record button refuses it with the reason shown, the program goes on.
+TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoadScreen) {
+    App source = ui::test::app_with_demo();
+    ui::recording::reset();
+    ui::audio::Settings on;
+    ui::recording::follow_at(&*source.game, 1, on, 0);
+    ASSERT_TRUE(rules::recording::session::current_save_point());
+    saved(*source.game, "demo with record");
+    ui::recording::quit(&*source.game);
+
+    const rules::content::Content& c = *source.game->content;
+    auto units = c.units;
+    std::erase_if(units, [&](const auto& u) { return c.unit_key(u.global_index) == "spearman"; });
+    auto bare = std::make_shared<const rules::content::Content>(units, c.items, c.spells, c.options, c.formation);
+    App app = ui::test::app_with_demo();
+    app.game->content = bare;
+    app.screen = ui::screen::Load{1, {}};
+    run(app, FrameScript{}, 1);
+    ASSERT_EQ(view(app).saves.size(), 1u);
+    const ui::saves::Book b = book();
+    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    FrameScript s;
+    s.click(5, 0, record.x + record.w / 2, cy(record));
+    run(app, std::move(s), 10);
+    EXPECT_TRUE(app.screen.is<ui::screen::Load>());
+    ASSERT_TRUE(app.load_error);
+    EXPECT_NE(app.load_error->find("the demo world needs units the game data lacks: spearman"), std::string::npos)
+        << *app.load_error;
 }
 
 }  // namespace

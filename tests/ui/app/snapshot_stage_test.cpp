@@ -327,4 +327,19 @@ TEST(StagedGame, ANamedSaveIsTheGameOrTheSceneFailsSayingWhy) {
     EXPECT_EQ(app.game_serial, serial);
 }
 
+// A staged game carries no map reference: saving it is refused, and the
+// refusal says so rather than leaving the player an empty reason.
+TEST(StagedGame, SavingAStagedGameIsRefusedSayingWhy) {
+    ui::App app = app_with_map();
+    ASSERT_EQ(try_stage(app, "map:Map0.qmm"), std::nullopt);
+    ASSERT_TRUE(app.game);
+    const auto games = rules::save::games_dir();
+    ASSERT_TRUE(games);
+    for (const bool automatic : {false, true}) {
+        auto written = rules::save::write(*games, "staged", automatic, *app.game);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().text(), "this game's scenario is unknown, it cannot be saved");
+    }
+}
+
 }  // namespace

@@ -89,7 +89,10 @@ Game Game::with_world(std::shared_ptr<const content::Content> content, world::Wo
 }
 
 Game Game::create(std::shared_ptr<const content::Content> content, uint8_t hero_class) {
-    world::World world = world::World::standard(*content);
+    // A new demo game starts over the built-in content, which holds its units.
+    auto built = world::World::standard(*content);
+    if (!built) diag::panic(built.error());
+    world::World world = std::move(built).value();
     if (world.locations.empty()) diag::panic("a demo world without locations");
     const auto [column, row] = world.locations[0].tile;
     const formation::Formation& f = content->formation;

@@ -383,7 +383,9 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
         // would not be its own.
         if (g.origin && std::holds_alternative<save::PackRef>(*g.origin))
             return base::err("a package snapshot needs its package (" + std::get<save::PackRef>(*g.origin).id + ")");
-        fresh = world::World::standard(*base);
+        auto demo = world::World::standard(*base);
+        if (!demo) return base::err("this replay was recorded in the demo world: " + demo.error());
+        fresh = std::move(demo).value();
     }
     std::set<uint8_t> map_armies;
     for (const auto* list : {&fresh->armies, &fresh->inactive})

@@ -118,7 +118,9 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
                            std::shared_ptr<const content::Content> content, const Install* install) {
     Fresh f;
     if (std::holds_alternative<DemoRef>(meta.scenario)) {
-        f.world = world::World::standard(*content);
+        auto demo = world::World::standard(*content);
+        if (!demo) return base::err(SaveError::Mismatch{demo.error()});
+        f.world = std::move(demo).value();
         f.plants = demo_plants(f.world);
         f.draws = f.world.armies.size() + f.world.inactive.size();
         f.content = std::move(content);

@@ -60,6 +60,7 @@ constexpr std::string_view PICTURE =
 
 constexpr const char* DEMO_UNITS[] = {"spearman", "archer", "swordsman", "healer", "bandit", "bandit_archer", "bandit_chief"};
 
+// Only after World::standard's check: every demo unit is there.
 uint32_t demo_unit(const content::Content& c, std::string_view key) {
     auto id = c.unit_by_key(key);
     if (!id) diag::panic("demo unit '" + std::string(key) + "' missing");
@@ -82,8 +83,13 @@ std::vector<Troop> gang(const content::Content& c) {
     return {troop(bandit, 0, 2), troop(bandit, 0, 3), troop(archer, 1, 2)};
 }
 
-World World::standard(const content::Content& c) {
-    for (const char* k : DEMO_UNITS) demo_unit(c, k);
+base::Result<World, std::string> World::standard(const content::Content& c) {
+    // Content other than the built-in one (an install's, a mod's) may lack
+    // them: a demo replay or save opened over it is refused, not a crash.
+    std::string missing;
+    for (const char* k : DEMO_UNITS)
+        if (!c.unit_by_key(k)) missing += (missing.empty() ? "" : ", ") + std::string(k);
+    if (!missing.empty()) return base::err("the demo world needs units the game data lacks: " + missing);
     auto unit = [&](const char* k) { return demo_unit(c, k); };
     map::TileMap tiles = map::TileMap::parse(PICTURE);
     int32_t top = 0;

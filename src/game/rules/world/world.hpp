@@ -129,8 +129,8 @@ struct World {
 
     static World empty(std::string name, map::TileMap tiles, double start_minutes);
     static World from_scenario(const qm::qmm::Scenario& s, const content::Content& c);
-    // The built-in demo world.
-    static World standard(const content::Content& c);
+    // The built-in demo world; refused when the content lacks its units.
+    static base::Result<World, std::string> standard(const content::Content& c);
 
     // Tiles, cell map, building costs, the navigable mask and the land
     // regions from the locations' anchors and sizes.

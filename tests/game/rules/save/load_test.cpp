@@ -40,6 +40,21 @@ TEST(SaveLoad, DamagedFilesSayWhy) {
     EXPECT_NE(damaged_text(*pack_with("{\"meta\":{}}", 6)), not_json);
 }
 
+// A demo save restored over content without the demo's units (an
+// install's) is refused with the units named, never a crash.
+TEST(SaveLoad, ADemoSaveOverContentWithoutTheDemosUnitsSaysWhy) {
+    const game::Game g = demo_game();
+    auto d = decode(save_bytes(g));
+    ASSERT_TRUE(d.ok()) << d.error().text();
+    const content::Content& c = *g.content;
+    auto units = c.units;
+    std::erase_if(units, [&](const auto& u) { return c.unit_key(u.global_index) == "bandit"; });
+    auto bare = std::make_shared<const content::Content>(units, c.items, c.spells, c.options, c.formation);
+    auto r = restore(d->first, std::move(d->second), bare, nullptr);
+    EXPECT_EQ(error_of(r),
+              "the save does not fit the map or the data: the demo world needs units the game data lacks: bandit");
+}
+
 TEST(SaveLoad, BytesAfterTheStreamAreIgnored) {
     auto d = decode(save_bytes(demo_game()) + "trailing garbage");
     EXPECT_TRUE(d.ok()) << d.error().text();

@@ -291,8 +291,24 @@ TEST(WorldBuild, MapsOfNoCellsWithALongSide) {
     }
 }
 
+// Content without the demo's units (an install's) refuses the demo world
+// and names what it lacks.
+TEST(WorldBuild, DemoWorldRefusesContentWithoutItsUnits) {
+    const rules::content::Content& c = content();
+    auto units = c.units;
+    std::erase_if(units, [&](const auto& u) {
+        const std::string k = c.unit_key(u.global_index);
+        return k == "archer" || k == "bandit_chief";
+    });
+    const rules::content::Content bare(units, c.items, c.spells, c.options, c.formation);
+    ASSERT_EQ(bare.units.size() + 2, c.units.size());
+    auto refused = World::standard(bare);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "the demo world needs units the game data lacks: archer, bandit_chief");
+}
+
 TEST(WorldBuild, DemoWorld) {
-    World w = World::standard(content());
+    World w = World::standard(content()).value();
     EXPECT_EQ(w.tiles().width, 64);
     EXPECT_EQ(w.tiles().height, 44);
     EXPECT_EQ(w.tiles().grid, rules::map::Grid::Hex);
@@ -313,7 +329,7 @@ TEST(WorldBuild, DemoWorld) {
     for (auto& l : old.locations) l.id = 0;
     auto saved = record::read<World>(record::to_text(old));
     ASSERT_TRUE(saved.ok());
-    ASSERT_TRUE(saved->restore_statics(World::standard(content())).ok());
+    ASSERT_TRUE(saved->restore_statics(World::standard(content()).value()).ok());
     EXPECT_EQ(saved->locations[7].id, 8);
     EXPECT_EQ(saved->armies[0].name, "Bandit gang");
 }

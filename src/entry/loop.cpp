@@ -128,7 +128,7 @@ std::string one_decimal(double v) {
     return buf;
 }
 
-bool staging_hooks(const LoopConfig& config, ui::App& app, uint64_t frames) {
+bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
     bool opened_one = false;
     // 2. Scene opening.
     for (const ui::app::SceneOpen& item : config.scene_open) {

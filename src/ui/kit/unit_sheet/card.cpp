@@ -368,7 +368,8 @@ Clicked draw_band_in_face(const assets::Assets& assets, const rules::content::Co
     const float R = std::min(float(list.size()), A);
     const float list_top = y + h - 8 * u - 14 * u * R;
     const float first = title_y + 34 * u;
-    const float step = lines.size() > 1 ? std::max((list_top - 8 * u - first) / float(lines.size()), 14 * u) : 14 * u;
+    // The extra lines ("Acting: …") share the rows above the list with the stats.
+    const float step = M > 1 ? std::max((list_top - 8 * u - first) / float(M), 14 * u) : 14 * u;
     stat_block(s, lines, true, x + Q + 28 * b, x + Q + 234 * b, title_y + 21 * u, first, body,
                face_size(Face::Bold, u), step);
     const Rect area{x + Q, list_top, w - Q, 14 * u * R};

@@ -3574,3 +3574,171 @@ TEST_F(ScriptedRun, WatchAndReplayScenesShowRecordedPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The town map with two roaming armies near the hero's start (4, 5): the
+// Grey Wolves, a leader and five troops of the strongest unit, two tiles
+// south-east, and the Reed Bandits, one troop of the weakest, two tiles
+// south-west. (Troops name units past the first three.)
+std::string army_map() {
+    const std::string town = town_map();
+    auto parsed = qm::qmm::Scenario::parse_payload(std::vector<uint8_t>(town.begin(), town.end()));
+    if (!parsed.ok()) return town;
+    qm::qmm::Scenario s = std::move(*parsed);
+    // Ten in the morning: the hall's events, shut for the first hour, are
+    // open when a scene starts.
+    s.header.start_value = 599;
+    // Two troops of the fourth unit march with the hero, ready for their
+    // promotion.
+    for (auto& c : s.header.hero_classes) c.troops[0] = {4, 1, 2};
+    const auto army = [](uint8_t id, uint16_t x, uint16_t y, const char* name) {
+        qm::qmm::Army a;
+        a.x = x, a.y = y;
+        a.id = id;
+        a.model = 5;
+        a.faction = 4;
+        a.attitudes = {-1, -1, -1, -1};
+        a.name = name;
+        return a;
+    };
+    qm::qmm::Army wolves = army(1, 6, 7, "The Grey Wolves");
+    wolves.leader = 6;
+    wolves.troops[0] = {6, 3, 5};
+    qm::qmm::Army bandits = army(2, 2, 7, "Reed Bandits");
+    bandits.troops[0] = {4, 0, 1};
+    s.armies = {wolves, bandits};
+    const auto bytes = s.to_payload();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The install of that map: six units that act once a turn, and battles of
+// 25 turns (the generated install's units never act and its battles end
+// at once).
+fs::path army_install(const fs::path& install) {
+    testtree::SyntheticInstall s;
+    s.units = 6;
+    s.maps = 1;
+    s.map_bytes = [](int) { return army_map(); };
+    s.write_to(install);
+    const fs::path units = install / "Rus_Units.ini";
+    std::string table = std::regex_replace(read_file(units), std::regex("Initiative=4\r\n"),
+                                           "Initiative=4\r\nManevres=1\r\n");
+    // The fourth unit is promoted to the fifth at level 2.
+    const std::string fourth = "GlobalIndex=4\r\n";
+    table.insert(table.find(fourth) + fourth.size(), testtree::cp1251_lines({"NextUnit1=Воин 5", "NextUnit1Level=2"}));
+    testtree::write(units, table);
+    testtree::write(install / "_Global.ini", testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50",
+                                                                     "MinSpellLife=1", "BattleEndTurn=25"}));
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    return install;
+}
+
+}  // namespace
+
+// The scenes over the roaming armies: the battles (one played to its end,
+// one with another hero), the armies' clash, the town window's taken hall
+// entry and selected member, the army window's member variables and the
+// event dialog's lists and text; the errors leave the title.
+TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
+    qm_dir = army_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    using Env = std::vector<std::pair<std::string, std::string>>;
+    // Four hundred words, more lines than the event window shows at once.
+    std::string words;
+    for (int i = 100; i < 500; ++i) words += "w" + std::to_string(i) + " ";
+    struct Case {
+        const char* scene;
+        Env env;
+        const char* shot;    // the picture's file
+        bool reference;      // the picture has a reference
+        std::vector<std::string> shows, hides;  // texts the probe holds, and does not
+        const char* why;     // the logged error, or none
+    };
+    const Case cases[] = {
+        // Under way: the first of 25 turns, the six wolves against the
+        // hero and his two troops.
+        {"battle:Map0.qmm:0", {}, nullptr, false,
+         {"Battle: the army of hero Воин 1 against The Grey Wolves!", "Turn 1/25"}, {"The battle is over"}, nullptr},
+        // Played out: the hero and his two troops (initiative 5 against the
+        // bandit's 4) strike first; their three blows of 3 fell his 9 hits in
+        // the first turn, before he strikes, so nobody of ours is hurt.
+        {"battle:Map0.qmm:1", {{"MORVEK_SCENE_BATTLE_END", "1"}}, "battle-end.png", true,
+         {"Reed Bandits!", "The battle is over", "Turn 1/25"}, {"Hits: 6/", "Hits: 9/"}, nullptr},
+        // The second unit leads, with its own 7 hits and 12 experience.
+        {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "2"}}, nullptr, false,
+         {"against The Grey Wolves!", "Воин 2 (no name)", "XP 0 / 12", "Hits: 7"}, {"Воин 1"}, nullptr},
+        {"clash:Map0.qmm", {}, "clash.png", true, {"Time:"}, {}, nullptr},
+        {"map:Map0.qmm", {{"MORVEK_SCENE_EXPLORED", "1"}}, "before.png", false, {"Time:"}, {}, nullptr},
+        {"building:Map0.qmm:0:hall:0", {{"MORVEK_SCENE_TAKE", "1"}}, "take.png", true,
+         {"Quests and rumours:", "The lost bell of Harrowgate", "The elder asks for help.", "OK"}, {}, nullptr},
+        // The third member is a troop; a fourth is not there.
+        {"building:Map0.qmm:0", {{"MORVEK_SCENE_SELECT", "2"}}, nullptr, false, {"Воин 4", "Daily wage"}, {}, nullptr},
+        {"building:Map0.qmm:0", {{"MORVEK_SCENE_SELECT", "3"}}, nullptr, false, {"Take quest"}, {"Воин 4"}, nullptr},
+        {"army:Map0.qmm:1", {}, "ready.png", false, {"Воин 4", "Level 2"}, {}, nullptr},
+        {"army:Map0.qmm:1", {{"MORVEK_SCENE_SIGN_OFF", "1"}}, "sign-off.png", false, {"Воин 4"}, {}, nullptr},
+        {"army:Map0.qmm:1", {{"MORVEK_SCENE_DEAD", "1"}}, nullptr, false,
+         {"Hits: 0/9", "A dead unit can be raised only in a"}, {"Defeat in battle!"}, nullptr},
+        // One ring a member: the second is refused, "x" is no id.
+        {"army:Map0.qmm:0", {{"MORVEK_SCENE_WEAR", "101,x,102"}}, "wear.png", false, {"Воин 1"}, {}, nullptr},
+        // The fourth unit's line leads to the fifth; the web view offers the
+        // way back.
+        {"army:Map0.qmm:1", {{"MORVEK_SCENE_EVO", "1"}}, nullptr, false,
+         {"Development tree", "Воин 5", "Whole tree"}, {"Back to the line"}, nullptr},
+        {"army:Map0.qmm:1", {{"MORVEK_SCENE_EVO", " web "}}, "evo-web.png", true,
+         {"Development tree", "Воин 5", "Back to the line"}, {"Whole tree"}, nullptr},
+        {"event:Map0.qmm:1", {{"MORVEK_SCENE_LOST", "101"}, {"MORVEK_SCENE_JOINED", "1,2"}, {"MORVEK_SCENE_LEFT", "3"}},
+         "event-lists.png", true,
+         {"The lost bell of Harrowgate", "Characters departed:", "Characters joined:", "Items lost:", "Кольцо 1"}, {},
+         nullptr},
+        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}}, "event-text.png", false,
+         {"Wolves in the north woods", "w100\n"}, {"The elder asks for help."}, nullptr},
+        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}, {"MORVEK_SCENE_EVENT_SCROLL", "2"}}, "event-scrolled.png", false,
+         {"Wolves in the north woods"}, {"w100\n"}, nullptr},
+        {"battle:Map0.qmm:2", {}, nullptr, false, {"New game"}, {}, "no such army"},
+        {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "99"}}, nullptr, false, {"New game"}, {}, "no such unit"},
+        {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", " 2"}}, nullptr, false, {"New game"}, {}, "no such unit"},
+        {"army:Map0.qmm:3", {}, nullptr, false, {"New game"}, {}, "no such squad member"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const fs::path shot = tmp.path() / (c.shot ? c.shot : "other.png");
+        extra_env = c.env;
+        extra_env.push_back({"MORVEK_SCENE", c.scene});
+        extra_env.push_back({"MORVEK_SNAPSHOT", shot.string()});
+        PLAY(runs / "scenes" / "script.run", 0);
+        const std::string logged = "MORVEK_SCENE=" + std::string(c.scene) + ":";
+        if (c.why) EXPECT_NE(log.find(logged + " " + c.why + "\n"), std::string::npos) << log;
+        else EXPECT_EQ(log.find(logged), std::string::npos) << log;
+        ASSERT_TRUE(read_png(shot)) << log;
+        const std::string shown = read_file(tmp.path() / "run.txt");
+        for (const std::string& text : c.shows) EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        for (const std::string& text : c.hides) EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+        if (c.shot && c.reference) expect_like_reference("army_scenes", c.shot, runs);
+    }
+    const auto picture = [&](const char* name) { return read_png(tmp.path() / name).value_or(Rgba{}); };
+    // The bandits' red ring (two tiles south-west of the hero) is gone after
+    // the clash; the wolves' stays.
+    const std::array<int, 3> ring{220, 60, 50};
+    EXPECT_GT(pixels_like(picture("before.png"), 60, 110, ring, 12), 50u);
+    EXPECT_EQ(pixels_like(picture("clash.png"), 60, 110, ring, 12), 0u) << "the bandits still stand";
+    EXPECT_GT(pixels_like(picture("clash.png"), 190, 240, ring, 12), 50u) << "the wolves fell";
+    // The green promotion sign leaves the signed-off member's card only.
+    const std::array<int, 3> sign{0, 227, 48};
+    EXPECT_GT(pixels_like(picture("ready.png"), 786, 800, sign, 10), 20u);
+    EXPECT_EQ(pixels_like(picture("sign-off.png"), 786, 800, sign, 10), 0u);
+    EXPECT_GT(pixels_like(picture("sign-off.png"), 890, 904, sign, 10), 20u);
+    // One yellow ring in the hero's first item slot, none in his other three.
+    const Rgba worn = picture("wear.png");
+    const auto yellow_in = [&](uint32_t x0, uint32_t y0) {
+        size_t n = 0;
+        for (uint32_t y = y0; y < y0 + 54 && y < worn.h; ++y)
+            for (uint32_t x = x0; x < x0 + 54 && x < worn.w; ++x) {
+                const uint8_t* px = &worn.px[(size_t(y) * worn.w + x) * 4];
+                n += std::abs(px[0] - 230) <= 12 && std::abs(px[1] - 200) <= 12 && std::abs(px[2] - 80) <= 12;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow_in(188, 61), 200u);
+    for (const auto& [x, y] : {std::pair{188u, 119u}, {385u, 61u}, {385u, 119u}}) EXPECT_EQ(yellow_in(x, y), 0u) << x << "," << y;
+}

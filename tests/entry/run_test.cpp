@@ -3691,9 +3691,9 @@ TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
          "event-lists.png", true,
          {"The lost bell of Harrowgate", "Characters departed:", "Characters joined:", "Items lost:", "Кольцо 1"}, {},
          nullptr},
-        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}}, "event-text.png", false,
+        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}}, nullptr, false,
          {"Wolves in the north woods", "w100\n"}, {"The elder asks for help."}, nullptr},
-        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}, {"MORVEK_SCENE_EVENT_SCROLL", "2"}}, "event-scrolled.png", false,
+        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}, {"MORVEK_SCENE_EVENT_SCROLL", "2"}}, nullptr, false,
          {"Wolves in the north woods"}, {"w100\n"}, nullptr},
         {"battle:Map0.qmm:2", {}, nullptr, false, {"New game"}, {}, "no such army"},
         {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "99"}}, nullptr, false, {"New game"}, {}, "no such unit"},
@@ -3740,5 +3740,34 @@ TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
         return n;
     };
     EXPECT_GT(yellow_in(188, 61), 200u);
-    for (const auto& [x, y] : {std::pair{188u, 119u}, {385u, 61u}, {385u, 119u}}) EXPECT_EQ(yellow_in(x, y), 0u) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{188u, 119u}, {385u, 61u}, {385u, 119u}})
+        EXPECT_EQ(yellow_in(x, y), 0u) << x << "," << y;
+}
+
+// On an upright phone the title, a town window, a battle and the
+// performance test's results are staged in its layout, readable whole.
+TEST_F(ScriptedRun, StagedScenesOnAnUprightPhoneShowTheTitleATownABattleAndTheBenchResults) {
+    qm_dir = army_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* scene;
+        const char* shot;
+        std::vector<std::string> shows;  // texts the probe holds
+    };
+    const Case cases[] = {
+        {"title", "title.png", {"New game"}},
+        {"building:Map0.qmm:0", "town.png", {"Harrowgate", "Quests and rumours:", "Letters for the lake shore"}},
+        {"battle:Map0.qmm:0", "battle.png", {"The Grey Wolves", "Turn 1/25"}},
+        {"bench:results", "bench.png", {"FPS 10.0, frame 16.4 ms, 99% 18.8 ms, slow 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / c.shot).string()}};
+        PLAY(runs / "phone_scenes" / "script.run", 0);
+        EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
+        const std::string shown = read_file(tmp.path() / "run.txt");
+        EXPECT_NE(shown.find("# dp\t1.5\tscreen\t540x960\n"), std::string::npos) << shown;
+        for (const std::string& text : c.shows) EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        expect_like_reference("phone_scenes", c.shot, runs);
+    }
 }

@@ -3771,3 +3771,44 @@ TEST_F(ScriptedRun, StagedScenesOnAnUprightPhoneShowTheTitleATownABattleAndTheBe
         expect_like_reference("phone_scenes", c.shot, runs);
     }
 }
+
+// A replay this program recorded over the map with roaming armies, whose
+// hero attacks the Grey Wolves at once: "watch" stops at the battle's
+// question, skips or watches it, and plays on to the end; a drift with the
+// question unanswered never gets there and says so.
+TEST_F(ScriptedRun, WatchScenesStopAtARecordedBattleAndSkipOrWatchIt) {
+    qm_dir = army_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const fs::path list = tmp.path() / "start.jsonl";
+    morvek_test::write_file(list, "{\"op\":\"new_game\",\"map\":\"Map0\",\"hero\":1}\n");
+    extra_env = {{"MORVEK_SCENE", "replay:0"}, {"MORVEK_REPLAY", list.string()}};
+    PLAY(runs / "army_record" / "script.run", 0);
+    const auto replay = first_in(home, "replays");
+    ASSERT_TRUE(replay) << log;
+    struct Case {
+        const char* scene;
+        const char* why;  // the logged error, or none
+        std::vector<std::string> shows, hides;
+    };
+    const Case cases[] = {
+        {"watch:battle", nullptr, {"The Grey Wolves attacks!", "Watch the battle", "Skip the battle"}, {}},
+        {"watch:battle,skip-battle", nullptr, {"The Grey Wolves attacks!"}, {"Watch the battle"}},
+        {"watch:battle,watch-battle", nullptr, {"Follow the hero"}, {"Watch the battle"}},
+        // Played to the end: paused there, its button offers to play again.
+        {"watch:battle,skip-battle,drift", nullptr, {"Play"}, {"Pause", "Watch the battle"}},
+        {"watch:drift", "the replay never got there", {"New game"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_WATCH", replay->string()},
+                     {"MORVEK_SNAPSHOT", (tmp.path() / "watch-battle.png").string()}};
+        PLAY(runs / "scenes" / "script.run", 0);
+        const std::string logged = "MORVEK_SCENE=" + std::string(c.scene) + ":";
+        if (c.why) EXPECT_NE(log.find(logged + " " + c.why + "\n"), std::string::npos) << log;
+        else EXPECT_EQ(log.find(logged), std::string::npos) << log;
+        const std::string shown = read_file(tmp.path() / "run.txt");
+        for (const std::string& text : c.shows) EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        for (const std::string& text : c.hides) EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+        if (c.scene == std::string("watch:battle")) expect_like_reference("army_scenes", "watch-battle.png", runs);
+    }
+}

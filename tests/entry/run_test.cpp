@@ -3380,11 +3380,27 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
 TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPicture) {
     qm_dir = town_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    using Env = std::vector<std::pair<std::string, std::string>>;
     struct Case {
         const char* scene;
         const char* shot;
         const char* shows;  // a text the picture's probe must hold
+        Env env = {};
+        const char* run = "scenes";
+        size_t times = 1;  // the probe holds the text at least this often
     };
+    // Zoomed in six notches (1.1^6) the map (24 cells of 33.3 pixels at 1280 x 800) is
+    // 1417 wide, so the look target moves the view: cell 12's centre stands
+    // under the window's middle, and the pointer 10 pixels right of it is
+    // on column 12; the map, 649 high, sits at the top, where y 300 is row 7
+    // (rows 0.6875 of a cell apart, their centres from half a row down).
+    // The debug panel names the pointed cell.
+    const Env target = {{"MORVEK_TRAILER_TARGET", "12,10"}, {"MORVEK_SCENE_EXPLORED", "1"},
+                        {"MORVEK_SCENE_DEBUG", "1"}, {"MORVEK_MOUSE", "650,300"}};
+    // The message's first ring named in its tip at the pointer, which is on
+    // the ring's name under its icon, not on the icon: three times in the
+    // probe, as that name is drawn with its shadow.
+    const Env preview = {{"MORVEK_SCENE_ITEMS", "101,102"}, {"MORVEK_SCENE_PREVIEW", "1"}, {"MORVEK_MOUSE", "584,446"}};
     const Case cases[] = {
         {"title", "title.png", "New game"},
         {"options:screen", "options.png", "Screen"},
@@ -3411,16 +3427,24 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"building:Map0.qmm:0:barracks", nullptr, "Hire"},
         {"spells-pages:Map0.qmm", nullptr, "The hero's spell book"},
         {"army:Map0.qmm:0:2:4", nullptr, "Level"},
+        {"map:Map0.qmm", "map-target.png", "Pointer at (12, 7)", target, "scenes_zoom"},
+        {"message:Map0.qmm", "message-preview.png", "\tКольцо 1\n", preview, "scenes", 3},
+        // The gift offers spells only: the ring's name is its tip's.
+        {"learn:Map0.qmm", nullptr, "Кольцо 1", {{"MORVEK_SCENE_PREVIEW", "item:101"}, {"MORVEK_MOUSE", "640,300"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         const std::string shot = c.shot ? c.shot : "other.png";
         extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / shot).string()}};
-        PLAY(runs / "scenes" / "script.run", 0);
+        extra_env.insert(extra_env.end(), c.env.begin(), c.env.end());
+        PLAY(runs / c.run / "script.run", 0);
         EXPECT_NE(log.find("snapshot taken (MORVEK_SNAPSHOT), the run ends"), std::string::npos) << log;
         EXPECT_EQ(log.find("MORVEK_SCENE=" + std::string(c.scene) + ":"), std::string::npos) << log;
-        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
-        if (c.shot) expect_like_reference("scenes", c.shot, runs);
+        const std::string probe = read_file(tmp.path() / "run.txt");
+        size_t seen = 0;
+        for (size_t at = probe.find(c.shows); at != std::string::npos; at = probe.find(c.shows, at + 1)) ++seen;
+        EXPECT_GE(seen, c.times) << probe;
+        if (c.shot) expect_like_reference(c.run, c.shot, runs);
     }
 }
 
@@ -3432,6 +3456,7 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
     struct Case {
         const char* scene;
         const char* why;
+        std::vector<std::pair<std::string, std::string>> env = {};
     };
     const Case failing[] = {
         {"Title", "no map named"},
@@ -3447,10 +3472,12 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
         {"army:Map0.qmm:0:99999", "no such unit"},
         {"event:Map0.qmm", "no index given"},
         {"building:Map0.qmm", "no index given"},
+        {"map:Map0.qmm", "bad target y", {{"MORVEK_TRAILER_TARGET", "12"}}},
     };
     for (const Case& c : failing) {
         SCOPED_TRACE(c.scene);
         extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_SNAPSHOT", (tmp.path() / "failed.png").string()}};
+        extra_env.insert(extra_env.end(), c.env.begin(), c.env.end());
         PLAY(runs / "scenes" / "script.run", 0);
         EXPECT_NE(log.find("MORVEK_SCENE=" + std::string(c.scene) + ": " + c.why + "\n"), std::string::npos) << log;
         ASSERT_TRUE(read_png(tmp.path() / "failed.png"));

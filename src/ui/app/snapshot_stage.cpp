@@ -18,6 +18,8 @@
 #include "ui/kit/language/language.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/screens/hub_view/screen.hpp"
@@ -359,7 +361,10 @@ void shape_game(App& app, rules::game::Game& g) {
         else if (v == "drag") app.audio.settings.formation_controls = unit_drag::Controls::Drag;
         else if (v == "both") app.audio.settings.formation_controls = unit_drag::Controls::Both;
     }
-    if (env_one("MORVEK_TOUCHPAD")) app.audio.settings.touchpad = true;
+    if (env_one("MORVEK_TOUCHPAD")) {
+        touchpad::OFFSCREEN.slot() = true;
+        app.audio.settings.touchpad = true;
+    }
     if (auto v = env_float("MORVEK_SCENE_TRAIT_SCROLL")) unit_sheet::SCENE_TRAIT_SCROLL.slot() = *v;
     if (env_one("MORVEK_SCENE_BONUS_ITEMS")) dress_for_bonuses(g);
     if (platform::env_text("MORVEK_SCENE_QUIET")) (void)g.drain_events();
@@ -407,9 +412,34 @@ void shape_game(App& app, rules::game::Game& g) {
     if (auto d = platform::env_text("MORVEK_SCENE_DEBUG"); d && !d->empty()) app.map_view.debug_on = true;
 }
 
-void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) {
+world_view::MapPoint tile_centre(const rules::game::Game& g, int32_t x, int32_t y) {
     const auto [px, py] = g.world.tiles().center(x, y);
-    app.map_view.free_centre = world_view::MapPoint{px, py};
+    return world_view::MapPoint{px, py};
+}
+
+void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) { app.map_view.free_centre = tile_centre(g, x, y); }
+
+// MORVEK_TRAILER_TARGET "X,Y": split at the first ",", both trimmed signed.
+std::variant<world_view::MapPoint, std::string> look_target(const rules::game::Game& g, std::string_view text) {
+    const size_t comma = text.find(',');
+    const auto x = parse_signed(text.substr(0, comma));
+    if (!x) return std::string("bad target x");
+    const auto y = comma == std::string_view::npos ? std::nullopt : parse_signed(text.substr(comma + 1));
+    if (!y) return std::string("bad target y");
+    return tile_centre(g, *x, *y);
+}
+
+// Hands the scene's game to the App. That forgets the view's shows and its
+// centre, so the scene's own centre and look target are set after it.
+void hand_over(App& app, rules::game::Game&& g, std::optional<world_view::MapPoint> centre,
+               std::optional<world_view::MapPoint> look) {
+    app.content = g.content;
+    app.set_game(std::move(g));
+    if (look) {
+        trailer::TARGET.slot() = *look;
+        app.map_view.forget_shows();
+    }
+    app.map_view.free_centre = centre;
 }
 
 // The game built for a scene: from the named install map, with the
@@ -509,8 +539,20 @@ void open_building_tab(rules::game::Game& g, size_t location, std::string_view w
     } else if (word == "sanctuary") view.tab = bv::TAB_SANCTUARY;
 }
 
+// MORVEK_SCENE_PREVIEW's tip of `id` at the staged pointer; none without
+// a pointer, or for an item the content lacks (said in the log).
+std::optional<dialog::PinnedTip> preview_at_pointer(const rules::content::Content& c, uint32_t id, dialog::TipKind kind) {
+    const auto p = pointer();
+    if (!p) return std::nullopt;
+    if (kind == dialog::TipKind::Item && !c.try_item(id)) {
+        diag::log("MORVEK_SCENE_PREVIEW: no item " + std::to_string(id) + " in the content");
+        return std::nullopt;
+    }
+    return dialog::PinnedTip{id, kind, p->x, p->y};
+}
+
 // The message scene's dialog, from its variables.
-dialog::Dialog message_dialog() {
+dialog::Dialog message_dialog(const rules::content::Content& c) {
     dialog::Dialog d = dialog::Dialog::create(platform::env_text("MORVEK_SCENE_TITLE").value_or("Сообщение"));
     if (auto text = platform::env_text("MORVEK_SCENE_TEXT")) d.markup = *text;
     if (auto unit = platform::env_text("MORVEK_SCENE_UNIT"))
@@ -526,7 +568,34 @@ dialog::Dialog message_dialog() {
     if (auto v = platform::env_text("MORVEK_SCENE_JOINED")) d.units_joined = id_list(*v);
     if (auto v = platform::env_text("MORVEK_SCENE_LEFT")) d.units_departed = id_list(*v);
     if (auto v = platform::env_text("MORVEK_SCENE_SPELLS")) d.spells_learnt = id_list(*v);
+    if (env_one("MORVEK_SCENE_PREVIEW") && !d.items_received.empty())
+        d.staged_tip = preview_at_pointer(c, d.items_received.front(), dialog::TipKind::Item);
     return d;
+}
+
+// The windows of meeting army `id` in event `n`, built as the map events
+// build them when the hero meets that army: the event's question or window,
+// then the meeting, which names the army's leader under its picture.
+void meet_in_event(rules::game::Game& g, uint16_t n, uint8_t id, std::deque<dialog::Dialog>& dialogs) {
+    namespace ev = rules::events;
+    bool met = false;
+    const auto leader = platform::env_text("MORVEK_SCENE_LEADER");
+    for (auto& a : g.world.armies)
+        if (a.id == id) {
+            met = true;
+            if (leader) a.leader_name = *leader;
+        }
+    if (met && g.script) g.script->last_met = id;
+    const qm::qmm::Event* e = g.script ? g.script->event(n) : nullptr;
+    std::vector<ev::EventOutcome> outcomes;
+    if (e && e->conditions.confirm_question != 0) {
+        outcomes = {ev::Question{n}, ev::MeetingArmy{n, id}};
+    } else {
+        const bool message = e && !e->message.empty();
+        outcomes.push_back(ev::Fired{n, message});
+        if (message) outcomes.push_back(ev::MeetingArmy{n, id});
+    }
+    for (const ev::EventOutcome& o : outcomes) story::show(g, o, dialogs);
 }
 
 std::optional<std::string> game_scene(App& app, const Words& w) {
@@ -546,6 +615,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
     rules::game::Game g = std::move(std::get<rules::game::Game>(built));
     shape_game(app, g);
     Screen next = screen::WorldMap{};
+    std::optional<world_view::MapPoint> centre, look;
     const auto arg = [&](size_t i) { return i < w.size() ? std::optional<std::string_view>(w[i]) : std::nullopt; };
     if (key == "map") {
         if (auto xy = arg(2); xy && xy->find(',') != std::string_view::npos) {
@@ -554,7 +624,12 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
             if (!x) return std::string("bad x");
             auto y = parse_signed(xy->substr(comma + 1));
             if (!y) return std::string("bad y");
-            centre_on(app, g, *x, *y);
+            centre = tile_centre(g, *x, *y);
+        }
+        if (auto t = platform::env_text("MORVEK_TRAILER_TARGET")) {
+            auto at = look_target(g, *t);
+            if (auto* err = std::get_if<std::string>(&at)) return *err;
+            look = std::get<world_view::MapPoint>(at);
         }
         if (auto e = platform::env_text("MORVEK_SCENE_EXPLORED"); e && platform::trim(*e) == "1") explore_all(g);
     } else if (key == "minimap") {
@@ -598,7 +673,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         const auto tab = rules::town::first_tab(g.world.locations[*n], *g.content);
         if (!tab) return std::string("the building has no window");
         const auto [x, y] = g.world.locations[*n].tile;
-        centre_on(app, g, x, y);
+        centre = tile_centre(g, x, y);
         g.location = *n;
         (void)g.drain_events();
         std::vector<rules::game::Event> took;
@@ -696,7 +771,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         if (!g.world.armies.empty()) r.foe = rules::game::FoeArmy{std::string(g.world.armies[0].shown_name())};
         if (auto d = dialog::Dialog::victory(r)) app.dialogs.push_back(std::move(*d));
     } else if (key == "message") {
-        app.dialogs.push_back(message_dialog());
+        app.dialogs.push_back(message_dialog(*g.content));
     } else if (key == "event") {
         const auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
         if (!n || *n > UINT16_MAX) return std::string("no index given");
@@ -708,12 +783,23 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
             if (auto c = app::parse_count(platform::trim(*v))) d.scroll = size_t(*c);
         if (auto v = platform::env_text("MORVEK_SCENE_EVENT_TEXT"); v && d.markup) d.markup = *v;
         app.dialogs.push_back(std::move(d));
+        if (auto m = platform::env_text("MORVEK_SCENE_MEET"))
+            if (auto army = app::parse_count(platform::trim(*m)); army && *army <= 255)
+                meet_in_event(g, uint16_t(*n), uint8_t(*army), app.dialogs);
     } else if (key == "learn") {
         dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Hermit's gift")));
         if (auto ids = arg(2)) d.spells_learnt = id_list(*ids);
         else
             for (const auto& spell : g.content->spells) d.spells_learnt.push_back(spell.id);
         g.mana = 0;
+        if (const auto preview = platform::env_text("MORVEK_SCENE_PREVIEW")) {
+            const std::string_view v = *preview;
+            if (v == "1" && !d.spells_learnt.empty())
+                d.staged_tip = preview_at_pointer(*g.content, d.spells_learnt.front(), dialog::TipKind::Spell);
+            else if (v.starts_with("item:"))
+                if (auto id = platform::parse_u32(platform::trim(v.substr(5))))
+                    d.staged_tip = preview_at_pointer(*g.content, *id, dialog::TipKind::Item);
+        }
         app.dialogs.push_back(std::move(d));
     } else {
         return "unknown scene " + std::string(key);
@@ -733,8 +819,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         const rules::map::TileMap& m = g.world.tiles();
         if (ok) g.reveal_area(v[0], v[1], std::clamp(v[2], 0, std::max(m.width, m.height)));
     }
-    app.content = g.content;
-    app.set_game(std::move(g));
+    hand_over(app, std::move(g), centre, look);
     return std::nullopt;
 }
 
@@ -931,12 +1016,11 @@ std::optional<std::string> stage_replay(App& app, std::optional<std::string_view
         next = screen::Building{nullptr, uint8_t(*tab)};
     }
     const auto [x, y] = g.tile();
-    centre_on(app, g, x, y);
+    const world_view::MapPoint centre = tile_centre(g, x, y);
     app.screen = std::move(next);
     (void)g.look_around();
-    app.content = g.content;
     app.install_content = g.content;
-    app.set_game(std::move(g));
+    hand_over(app, std::move(g), centre, std::nullopt);
     return std::nullopt;
 }
 

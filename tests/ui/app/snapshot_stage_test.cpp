@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/items/equip.hpp"
@@ -21,6 +22,8 @@
 #include "ui/screens/building_view/view.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/screens/saves/book.hpp"
@@ -30,8 +33,8 @@ namespace {
 using ui::snapshot::try_stage;
 
 // An App with one install map, "Map0.qmm": the hero starts west of a
-// town with barracks, over the built-in content.
-ui::App app_with_map() {
+// town with barracks, over the built-in content; `more` adds to the map.
+ui::App app_with_map(const std::function<void(qm::qmm::Scenario&)>& more = {}) {
     qm::qmm::Scenario s;
     s.header.width = 24;
     s.header.height = 16;
@@ -45,6 +48,7 @@ ui::App app_with_map() {
     fields.has_barracks = true;
     rules::world::set_fields(town, fields);
     s.buildings = {town};
+    if (more) more(s);
     ui::App app = ui::test::quiet_app();
     app.install_content = ui::test::builtin();
     ui::ScenarioEntry entry;
@@ -243,6 +247,7 @@ TEST(StagedGame, TheVariablesShapeTheGameTheSceneHandsOver) {
     EXPECT_EQ(ui::world_view::TARGETING.slot().spell, 7u);
     EXPECT_TRUE(app.map_view.debug_on);
     EXPECT_EQ(app.audio.settings.touchpad, std::optional<bool>(true));
+    EXPECT_TRUE(ui::touchpad::OFFSCREEN.slot());
     EXPECT_EQ(ui::unit_sheet::SCENE_TRAIT_SCROLL.slot(), std::optional<float>(12.5f));
     // Every item the hero wears now brings a bonus nobody else in the
     // list brings: the hero's own first, then the items'.
@@ -262,6 +267,156 @@ TEST(StagedGame, TheVariablesShapeTheGameTheSceneHandsOver) {
     EXPECT_GT(worn, 0u);
     ui::world_view::TARGETING.slot() = {};
     ui::unit_sheet::SCENE_TRAIT_SCROLL.slot().reset();
+    ui::touchpad::OFFSCREEN.slot() = false;
+}
+
+// The map's look target is the centre of the named tile on the map's
+// square grid (rows 0.6875 apart), and the camera looks there with no
+// trailer running; a malformed target fails the scene and fixes nothing.
+// The scene's own centre outlives the hand-over of the game.
+TEST(StagedGame, TheMapsLookTargetIsTheNamedTilesCentreOrTheSceneSaysWhy) {
+    using Point = std::array<float, 2>;
+    const struct {
+        const char* value;
+        std::optional<Point> at;
+        const char* why;
+    } cases[] = {
+        {"3,4", Point{3, 2.75f}, nullptr},
+        {" -2 , 7 ", Point{-2, 4.8125f}, nullptr},
+        {"x,1", std::nullopt, "bad target x"},
+        {"1,y", std::nullopt, "bad target y"},
+        {"5", std::nullopt, "bad target y"},  // no ",": all of it is X and Y is missing
+        {",3", std::nullopt, "bad target x"},
+        {"7,8,9", std::nullopt, "bad target y"},  // Y is "8,9"
+    };
+    for (const auto& c : cases) {
+        ui::trailer::TARGET.slot().reset();
+        morvek_test::EnvVar target{"MORVEK_TRAILER_TARGET", c.value};
+        ui::App app = app_with_map();
+        const auto why = try_stage(app, "map:Map0.qmm:8,5");
+        if (c.why) {
+            EXPECT_EQ(why, std::optional<std::string>(c.why)) << c.value;
+            EXPECT_FALSE(app.game) << c.value;
+            EXPECT_TRUE(app.screen.is<ui::screen::MainMenu>()) << c.value;
+            EXPECT_EQ(ui::trailer::TARGET.slot(), std::nullopt) << c.value;
+            continue;
+        }
+        ASSERT_EQ(why, std::nullopt) << c.value;
+        ASSERT_TRUE(app.game);
+        EXPECT_EQ(ui::trailer::TARGET.slot(), c.at) << c.value;
+        EXPECT_EQ(ui::world_view::camera_centre(*app.game, app.map_view), *c.at) << c.value;
+        EXPECT_EQ(app.map_view.free_centre, std::optional<Point>(Point{8, 3.4375f})) << c.value;
+    }
+    ui::trailer::TARGET.slot().reset();
+    {
+        // Only the map scene takes it; another scene keeps its own centre.
+        morvek_test::EnvVar target{"MORVEK_TRAILER_TARGET", "3,4"};
+        ui::App app = app_with_map();
+        ASSERT_EQ(try_stage(app, "building:Map0.qmm:0"), std::nullopt);
+        EXPECT_EQ(ui::trailer::TARGET.slot(), std::nullopt);
+        EXPECT_EQ(app.map_view.free_centre, std::optional<Point>(Point{8, 3.4375f})) << "the town's tile";
+    }
+}
+
+// MORVEK_SCENE_PREVIEW pins a tip at the staged pointer: the message's
+// first item, the gift's first spell or a named item.
+TEST(StagedGame, APreviewTipStandsAtTheStagedPointer) {
+    const rules::content::Content& c = *ui::test::builtin();
+    ASSERT_GE(c.items.size(), 2u);
+    ASSERT_GE(c.spells.size(), 2u);
+    const std::string i0 = std::to_string(c.items[0].global_index), i1 = std::to_string(c.items[1].global_index);
+    const std::string s0 = std::to_string(c.spells[0].id), s1 = std::to_string(c.spells[1].id);
+    using ui::dialog::PinnedTip;
+    using ui::dialog::TipKind;
+    const struct {
+        std::string scene;
+        std::optional<std::string> mouse, preview, items;
+        std::optional<PinnedTip> tip;
+    } cases[] = {
+        {"message:Map0.qmm", "300,200", "1", i0 + "," + i1, PinnedTip{c.items[0].global_index, TipKind::Item, 300, 200}},
+        {"message:Map0.qmm", std::nullopt, "1", i0, std::nullopt},
+        {"message:Map0.qmm", "300,200", "1", std::nullopt, std::nullopt},
+        {"message:Map0.qmm", "300,200", "item:" + i1, i0, std::nullopt},
+        {"learn:Map0.qmm:" + s1 + "," + s0, "10,20", "1", std::nullopt, PinnedTip{uint32_t(c.spells[1].id), TipKind::Spell, 10, 20}},
+        {"learn:Map0.qmm", "10,20", "item: " + i1 + " ", std::nullopt, PinnedTip{c.items[1].global_index, TipKind::Item, 10, 20}},
+        {"learn:Map0.qmm", "10,20", "item:99999", std::nullopt, std::nullopt},
+        {"learn:Map0.qmm:", "10,20", "1", std::nullopt, std::nullopt},
+        {"learn:Map0.qmm", std::nullopt, "1", std::nullopt, std::nullopt},
+    };
+    for (const auto& k : cases) {
+        const std::string label = k.scene + " " + k.preview.value_or("-") + " " + k.mouse.value_or("-");
+        morvek_test::EnvVar mouse{"MORVEK_MOUSE", k.mouse};
+        morvek_test::EnvVar preview{"MORVEK_SCENE_PREVIEW", k.preview};
+        morvek_test::EnvVar items{"MORVEK_SCENE_ITEMS", k.items};
+        ui::App app = app_with_map();
+        ASSERT_EQ(try_stage(app, k.scene), std::nullopt) << label;
+        ASSERT_EQ(app.dialogs.size(), 1u) << label;
+        EXPECT_EQ(app.dialogs[0].staged_tip, k.tip) << label;
+    }
+}
+
+// An event's scene with MORVEK_SCENE_MEET queues, after the event's own
+// window, the windows of meeting that army there, as the map events give
+// them: the window (or the question) again, its portrait captioned with the
+// leader's name, the staged one or the map's.
+TEST(StagedGame, AMeetingInAnEventQueuesItsWindowsAfterTheEventsOwn) {
+    const rules::content::Content& c = *ui::test::builtin();
+    const uint8_t face = uint8_t(c.units.front().global_index);
+    ASSERT_TRUE(c.try_unit(face));
+    const auto meeting = [face](qm::qmm::Scenario& s) {
+        qm::qmm::Army guards;
+        guards.x = 12, guards.y = 9;
+        guards.id = 3;
+        guards.leader = face;
+        guards.troops[0] = {face, 1, 2};
+        guards.name = "Gate guards";
+        guards.leader_name = "Old  Sarn";
+        s.armies.push_back(guards);
+        qm::qmm::Event told;
+        told.kind = 2;
+        told.title = "At the gate";
+        told.message = "The guards bar the road.";
+        told.conditions.meet_army = 3;
+        told.results.picture = face;
+        qm::qmm::Event asked = told;
+        asked.title = "A toll";
+        asked.question = "Pay the toll?";
+        asked.conditions.confirm_question = 1;
+        s.events = {told, asked};
+    };
+    const struct {
+        const char* event;
+        std::optional<std::string> meet, leader;
+        size_t windows;
+        bool question;
+        std::optional<std::string> caption;
+    } cases[] = {
+        {"1", "3", "Captain Varro", 2, false, "Captain Varro"},
+        {"1", " 3 ", std::nullopt, 2, false, "Old Sarn"},  // the map's own name, its spaces collapsed
+        {"2", "3", "Captain Varro", 2, true, "Captain Varro"},
+        {"1", "7", "Captain Varro", 2, false, std::nullopt},  // no army of that id to name
+        {"1", "256", "Captain Varro", 1, false, std::nullopt},
+        {"1", "x", "Captain Varro", 1, false, std::nullopt},
+        {"1", "-1", std::nullopt, 1, false, std::nullopt},
+        {"1", std::nullopt, "Captain Varro", 1, false, std::nullopt},
+    };
+    for (const auto& k : cases) {
+        const std::string label = std::string(k.event) + " " + k.meet.value_or("-");
+        morvek_test::EnvVar meet{"MORVEK_SCENE_MEET", k.meet};
+        morvek_test::EnvVar leader{"MORVEK_SCENE_LEADER", k.leader};
+        ui::App app = app_with_map(meeting);
+        ASSERT_EQ(try_stage(app, std::string("event:Map0.qmm:") + k.event), std::nullopt) << label;
+        ASSERT_EQ(app.dialogs.size(), k.windows) << label;
+        const uint16_t n = uint16_t(k.event[0] - '0');
+        EXPECT_EQ(app.dialogs[0].event, std::optional<uint16_t>(n)) << label;
+        EXPECT_FALSE(app.dialogs[0].picture_caption) << "the event's own window is built before the meeting";
+        if (k.windows < 2) continue;
+        const ui::dialog::Dialog& met = app.dialogs[1];
+        EXPECT_EQ(met.kind, 1) << label;
+        EXPECT_EQ(met.event, std::optional<uint16_t>(n)) << label;
+        EXPECT_EQ(met.question, k.question) << label;
+        EXPECT_EQ(met.picture_caption, k.caption) << label;
+    }
 }
 
 TEST(StagedGame, AKeywordShapesItsWindowOrSaysWhyNot) {

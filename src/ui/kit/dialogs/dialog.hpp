@@ -76,6 +76,9 @@ struct Dialog {
     std::optional<std::string> picture_caption;
     std::optional<Picture> picture;
     std::optional<PinnedTip> pinned_tip;
+    // A tip that shows at its own point whatever the pointer does: a staged
+    // screenshot's hover preview.
+    std::optional<PinnedTip> staged_tip;
     size_t scroll = 0;
     std::optional<uint16_t> event;
     // 1 for an event window of the map's script, 0 for every other window.

@@ -125,6 +125,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
     std::optional<PinnedTip> tip = d.pinned_tip;
     if (!tip && hovering())
         if (const std::optional<Hit> h = hit_at(hits, p)) tip = PinnedTip{h->id, h->kind, p.x, p.y};
+    if (!tip) tip = d.staged_tip;
     // The first spell's card stands in the middle of the window, away from any finger.
     bool fixed = false;
     if (!tip && sc.portrait_phone() && spell_only(d)) {

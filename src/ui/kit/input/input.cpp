@@ -8,6 +8,7 @@
 #include "ui/kit/fake_touch/fake_touch.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/rest/rest.hpp"
+#include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
 #include "ui/kit/widgets/fingers.hpp"
@@ -112,6 +113,8 @@ void begin_frame() {
         if (pad_mode && !s.touchpad_was_on) {
             s.pointer_on = true;
             s.pointer = {w / 2, h / 2};
+            if (touchpad::OFFSCREEN.slot())
+                if (const auto staged = snapshot::pointer()) s.pointer = *staged;
         } else if (!pad_mode && s.touchpad_was_on) {
             s.pointer_on = false;
         }

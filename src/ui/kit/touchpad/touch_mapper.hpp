@@ -52,6 +52,9 @@ private:
 
 // The player's touchpad setting as the options code last applied it.
 inline constinit local::Local<bool> SETTING{[] { return false; }};
+// A staged screenshot's touchpad: with no touches to move its pointer, the
+// pointer starts at the staged one (MORVEK_MOUSE) instead of mid-screen.
+inline constinit local::Local<bool> OFFSCREEN{[] { return false; }};
 // Whether touchpad mode is the active touch mapper this frame.
 bool enabled();
 

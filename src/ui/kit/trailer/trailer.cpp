@@ -31,7 +31,8 @@ std::optional<view25::TrailerCam> camera() {
 }
 
 std::optional<std::array<float, 2>> target() {
-    if (!running()) return std::nullopt;
+    // Only the recorder and a staged scene write it; the scene's holds
+    // without a trailer run.
     return TARGET.slot();
 }
 

@@ -54,7 +54,8 @@ const Config* running();
 const Config* shot_run();
 
 // The camera the world view uses this frame: the recorder's when it set
-// one, else none. The target is the map point the camera looks at.
+// one, else none. The target is the map point the camera looks at: the
+// recorder's, or the fixed one a staged map scene set.
 std::optional<view25::TrailerCam> camera();
 std::optional<std::array<float, 2>> target();
 

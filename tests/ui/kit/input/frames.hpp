@@ -23,6 +23,7 @@ inline void fresh_input_slots() {
     input::HELD.slot() = false;
     input::SNAPSHOT_RIGHT.slot() = false;
     touchpad::SETTING.slot() = false;
+    touchpad::OFFSCREEN.slot() = false;
     gestures::TWIST.slot() = false;
     fake_touch::FINGER.slot() = {};
     fake_touch::mode::MODE = 2;

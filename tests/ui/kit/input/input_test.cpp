@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "support/env.hpp"
 #include "ui/kit/input/frames.hpp"
 #include "ui/kit/rest/rest.hpp"
 #include "ui/shell/keys.hpp"
@@ -108,6 +112,34 @@ TEST(InputLayer, TheVirtualPointerCentresOnRotationAndOnTouchpadMode) {
     touchpad::SETTING.slot() = false;
     f.next();
     EXPECT_EQ(mouse_position(), (Point{20, 30}));
+}
+
+// A staged touchpad has no touches to move its pointer: it starts at the
+// staged pointer, or mid-screen when none is staged or not offscreen.
+TEST(InputLayer, AnOffscreenTouchpadStartsAtTheStagedPointer) {
+    const struct {
+        bool offscreen;
+        std::optional<std::string> mouse;
+        Point at;
+    } cases[] = {
+        {true, " 120 , 75 ", {120, 75}},
+        {true, std::nullopt, {640, 360}},
+        {true, "nowhere", {640, 360}},
+        {false, "120,75", {640, 360}},
+        {true, "5000,75", {1279, 75}},  // clamped to the screen as any pointer
+    };
+    for (const auto& c : cases) {
+        morvek_test::EnvVar mouse{"MORVEK_MOUSE", c.mouse};
+        Frames f({1280, 720});
+        touchpad::OFFSCREEN.slot() = c.offscreen;
+        f.next();
+        touchpad::SETTING.slot() = true;
+        f.next();
+        EXPECT_EQ(mouse_position(), c.at) << c.mouse.value_or("-") << " " << c.offscreen;
+        touchpad::SETTING.slot() = false;
+        f.next();
+    }
+    touchpad::OFFSCREEN.slot() = false;
 }
 
 TEST(InputLayer, TheVirtualPointerIsClampedToTheScreen) {

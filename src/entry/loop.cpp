@@ -136,7 +136,7 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
         const auto t = Clock::now();
         const std::string& target = item.target;
         if (target == "minimap") {
-            app.minimap = true;
+            app.map_view.minimap_on = true;
         } else if (target == "keys") {
             app.key_help = app.key_help_fresh = true;
         } else if (target == "update_offer") {

@@ -3379,6 +3379,8 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
 // generated town map, and the run ends with its picture.
 TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPicture) {
     qm_dir = town_install(tmp.path() / "install");
+    // The install names its one map as the tutorial, so the offer is due.
+    std::ofstream(*qm_dir / "Rus_Quelmarch.ini", std::ios::binary | std::ios::app) << "[Tutorial]\r\nTutorial_MapName=Map0\r\n";
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     using Env = std::vector<std::pair<std::string, std::string>>;
     struct Case {
@@ -3425,12 +3427,29 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"load-lacking:installed-long", nullptr, "the mod «Vuzedade:"},
         {"message:Map0.qmm", nullptr, "Сообщение"},
         {"building:Map0.qmm:0:barracks", nullptr, "Hire"},
-        {"spells-pages:Map0.qmm", nullptr, "The hero's spell book"},
         {"army:Map0.qmm:0:2:4", nullptr, "Level"},
         {"map:Map0.qmm", "map-target.png", "Pointer at (12, 7)", target, "scenes_zoom"},
         {"message:Map0.qmm", "message-preview.png", "\tКольцо 1\n", preview, "scenes", 3},
         // The gift offers spells only: the ring's name is its tip's.
         {"learn:Map0.qmm", nullptr, "Кольцо 1", {{"MORVEK_SCENE_PREVIEW", "item:101"}, {"MORVEK_MOUSE", "640,300"}}},
+        // The other menu, tool and game-view keywords, each pictured once.
+        {"hub", "hub.png", "Maps and mods", {}, "scenes_more"},
+        {"load:auto", "load.png", "No saves here yet.", {}, "scenes_more"},
+        {"update", "update.png", "A new version of Morvek", {}, "scenes_more"},
+        {"editor", "editor.png", "Map editor", {}, "scenes_more"},
+        // Its status line names the install's temporary folder: probe only.
+        {"editor:Map0.qmm", nullptr, "(24 x 16)", {}, "scenes_more"},
+        {"custom", "custom.png", "Fight! (Enter)", {}, "scenes_more"},
+        {"tutorial", "tutorial.png", "Tutorial scenario", {}, "scenes_more"},
+        {"scenarios", "scenarios.png", "Harrow Vale", {}, "scenes_more"},
+        {"custom-battle", "custom-battle.png", "Rounds won: 1, lost: 0", {}, "scenes_more"},
+        {"holiday-welcome", "holiday-welcome.png", "Holiday look", {}, "scenes_more"},
+        // The minimap window has no text of its own: its picture says it.
+        {"minimap:Map0.qmm", "minimap.png", "Time:", {}, "scenes_more"},
+        {"spells-pages:Map0.qmm", "spells-pages.png", "The hero's spell book", {}, "scenes_more"},
+        {"save:Map0.qmm", "save.png", "(save anew)", {}, "scenes_more"},
+        {"report:Map0.qmm", "report.png", "Report on resources, income and expenses", {}, "scenes_more"},
+        {"journal:Map0.qmm:2", "journal.png", "No rumours heard yet.", {}, "scenes_more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

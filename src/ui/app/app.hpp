@@ -132,7 +132,6 @@ public:
     bool quit = false;
     bool key_help = false;
     bool key_help_fresh = false;
-    bool minimap = false;
     std::optional<std::string> load_error;
     std::optional<std::string> pending_load;
     // The offer of the mod a save that failed to load needs, and its part

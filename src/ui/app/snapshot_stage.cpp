@@ -228,6 +228,9 @@ std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
     }
     if (key == "options") return stage_options(app, w);
     if (key == "tutorial") {
+        // The offer draws the map New game would decide on; when none is
+        // due it gives the scenario list, as in play.
+        (void)new_game::tutorial_map(app.scenarios);
         app.screen = screen::TutorialOffer{};
         return std::optional<std::string>();
     }
@@ -634,7 +637,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         if (auto e = platform::env_text("MORVEK_SCENE_EXPLORED"); e && platform::trim(*e) == "1") explore_all(g);
     } else if (key == "minimap") {
         explore_all(g);
-        app.minimap = true;
+        app.map_view.minimap_on = true;
     } else if (key == "hero" || key == "journal") {
         if (platform::env_text("MORVEK_SCENE_QUEST"))
             g.journal.record(rules::journal::EntryKind::Quest, 1, 1, "Защитить деревню Солёную от разбойников",

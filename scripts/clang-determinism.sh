@@ -2,12 +2,17 @@
 # Plays the fixed battles under clang at -O0 and -O2 and compares them with
 # the golden files the g++ build checks, so all three builds agree: the end
 # positions of BattleDeterminism, the 200-step position, the battle logs in
-# both languages and the search AI's play to the end. Skips (exit 77) when clang is missing, and unless
+# both languages and the search AI's play to the end. Skips (exit 77) when clang is missing (fails on CI), and unless
 # MORVEK_CLANG_CHECK=1 asks for it (two extra builds of the rules and their
 # tests take a while).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v clang++ >/dev/null 2>&1; then
+  # scripts/deps.sh installs it: on CI its absence is a fault, not a skip.
+  if [ -n "${CI:-}" ]; then
+    echo "clang++ is not installed (scripts/deps.sh installs it)"
+    exit 1
+  fi
   echo "skipped: clang++ is not installed"
   exit 77
 fi

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
+#include "ui/kit/sharp/frame.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::crt {
@@ -23,16 +24,8 @@ constexpr std::array<float, 4> GLOW_AMT = {0, 0.1f, 0.15f, 0.22f};
 constexpr std::array<float, 4> CONV_PX = {0, 0, 0.75f, 1.0f};
 constexpr float CURVE = 0.04f;
 
-const char* const CRT_SOURCE = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-varying highp vec2 uv;
-varying lowp vec4 color;
-uniform sampler2D Texture;
-uniform sampler2D Glow;
+// After the sprites' common start (sharp::FRAGMENT_START).
+const char* const CRT_SOURCE = R"(uniform sampler2D Glow;
 uniform vec2 Screen;
 uniform vec2 GlowTexel;
 uniform float Period;
@@ -157,9 +150,10 @@ Uniforms uniforms(Strength s, Quality q, bool curve, uint32_t W, uint32_t H, uin
 }
 
 std::string fragment(Quality q) {
-    const std::string source = CRT_SOURCE;
-    const size_t eol = source.find('\n') + 1;
-    return source.substr(0, eol) + "#define QUALITY " + std::to_string(int(q)) + "\n" + source.substr(eol);
+    std::string s = "#version 100\n#define QUALITY " + std::to_string(int(q)) + "\n";
+    s += sharp::FRAGMENT_START;
+    s += CRT_SOURCE;
+    return s;
 }
 
 std::vector<shell::UniformDecl> uniform_decls() {

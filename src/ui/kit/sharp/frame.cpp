@@ -28,17 +28,7 @@ varying highp vec2 uv;
     return s;
 }
 
-constexpr const char* HEADER = R"(#version 100
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-varying highp vec2 uv;
-varying lowp vec4 color;
-uniform sampler2D Texture;
-uniform vec2 TexSize;
-)";
+
 
 // The visibility of the sprite's fog cell, truncated to 8 bits like its alpha.
 constexpr const char* FOG = R"(uniform sampler2D FogVis;
@@ -80,7 +70,9 @@ std::string windows_vertex() {
 }
 
 std::string fragment_with(bool scale_varying, std::string_view declarations, std::string_view body, bool snap) {
-    std::string s = HEADER;
+    std::string s = "#version 100\n";
+    s += FRAGMENT_START;
+    s += "uniform vec2 TexSize;\n";
     s += scale_varying ? "varying highp vec2 Scale;" : "uniform vec2 Scale;";
     s += "\n";
     s += FOG;

@@ -14,6 +14,18 @@
 
 namespace ui::sharp {
 
+// What every sprite fragment shader starts with after its version line:
+// the precision, the sprite varyings and the texture.
+inline constexpr std::string_view FRAGMENT_START = R"(#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+varying lowp vec4 color;
+uniform sampler2D Texture;
+)";
+
 // FogAt = normal.zw.
 std::string fog_vertex();
 // Scale = normal.xy and FogAt = normal.zw.

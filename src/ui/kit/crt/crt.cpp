@@ -12,9 +12,9 @@ namespace ui::crt {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> STRENGTH_LABELS = {"Off", "Light", "Normal", "Strong"};
+// The settings' spellings, but for Normal, which the quality row names apart
+// from the strength's Normal.
 constexpr std::array<std::string_view, 3> QUALITY_LABELS = {"Fast", "Normal quality", "High"};
-constexpr std::array<std::string_view, 3> QUALITY_NAMES = {"Fast", "Normal", "High"};
 
 // Per strength, Off first.
 constexpr std::array<float, 4> SCAN = {0, 0.25f, 0.4f, 0.55f};
@@ -95,9 +95,9 @@ void main() {
 }
 )";
 
-std::string_view label(Strength s) { return i18n::tr(STRENGTH_LABELS[size_t(s) % 4]); }
+std::string_view label(Strength s) { return i18n::tr(audio::spelling(Strength(size_t(s) % 4))); }
 std::string_view label(Quality q) { return i18n::tr(QUALITY_LABELS[size_t(q) % 3]); }
-std::string_view short_name(Quality q) { return QUALITY_NAMES[size_t(q) % 3]; }
+std::string_view short_name(Quality q) { return audio::spelling(Quality(size_t(q) % 3)); }
 
 bool runs(Strength strength, int64_t w, int64_t h) {
     return strength != Strength::Off && w >= 1 && w <= 8192 && h >= 1 && h <= 8192;

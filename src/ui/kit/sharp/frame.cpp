@@ -28,8 +28,6 @@ varying highp vec2 uv;
     return s;
 }
 
-
-
 // The visibility of the sprite's fog cell, truncated to 8 bits like its alpha.
 constexpr const char* FOG = R"(uniform sampler2D FogVis;
 varying highp vec2 FogAt;

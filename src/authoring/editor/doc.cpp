@@ -237,12 +237,11 @@ void EditorDoc::end_group() {
 bool EditorDoc::dirty() const {
     if (group_) return true;
     // Past the cap the oldest kept state is the dropped entry's, not the opened map.
-    if (undo_.empty()) return saved_serial_ != dropped_serial_;
-    return undo_.back().serial != saved_serial_;
+    return current_serial() != saved_serial_;
 }
 
 std::vector<validate::Issue> EditorDoc::issues(const palette::Names* names, const palette::Palette* palette) const {
-    const bool as_opened = opened_ && !group_ && (undo_.empty() ? dropped_serial_ : undo_.back().serial) == 0;
+    const bool as_opened = opened_ && !group_ && current_serial() == 0;
     return validate::validate(scenario_, names, palette, validate::default_writer, as_opened ? opened_.get() : nullptr);
 }
 
@@ -264,7 +263,7 @@ base::Status<SaveError> EditorDoc::save_to(const std::filesystem::path& path, co
     if (!bytes) return base::err(std::move(bytes).error());
     if (auto w = files::write_atomically(path, *bytes); !w) return base::err(SaveError{SaveError::Io{w.error()}});
     save_path_ = path;
-    saved_serial_ = undo_.empty() ? dropped_serial_ : undo_.back().serial;
+    saved_serial_ = current_serial();
     return base::Unit{};
 }
 

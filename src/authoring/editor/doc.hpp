@@ -157,6 +157,8 @@ private:
     uint64_t next_serial_ = 1;
     uint64_t saved_serial_ = 0;
     uint64_t dropped_serial_ = 0;  // the newest entry the cap pushed out
+    // The serial of the state shown: the newest entry, or the one the cap pushed out.
+    uint64_t current_serial() const { return undo_.empty() ? dropped_serial_ : undo_.back().serial; }
     // The payload the map was opened from; it stands for the map while the
     // state is the opened one (serial 0, as dirty() counts it).
     std::shared_ptr<const std::vector<uint8_t>> opened_;

@@ -480,11 +480,11 @@ base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Wr
         auto b = Scenario::parse_payload(payload);
         if (!b) return base::err(fill(tr("the written map does not read back: {e}"), {{"e", b.error().text()}}));
         back = std::move(*b);
+        if (back->buildings.size() != s.buildings.size() || back->events.size() != s.events.size() ||
+            back->armies.size() != s.armies.size() || back->points.size() != s.points.size())
+            return base::err(std::string(tr("the written map has a different number of records")));
     }
     const Scenario& r = read_before ? s : *back;
-    if (r.buildings.size() != s.buildings.size() || r.events.size() != s.events.size() ||
-        r.armies.size() != s.armies.size() || r.points.size() != s.points.size())
-        return base::err(std::string(tr("the written map has a different number of records")));
     const auto texts_bad = [&] {
         if (payload.size() < 288) return true;
         const uint64_t text_start = u32le(payload, qm::qmm::Frame::TEXT_OFFSET_AT);

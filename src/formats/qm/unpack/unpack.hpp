@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/platform/fd.hpp"
 #include "formats/qm/error.hpp"
 
 namespace qm::unpack {
@@ -110,16 +111,13 @@ IoDone write_file(MemberReader& member, const std::filesystem::path& dest, const
 class Writer {
 public:
     Writer(std::filesystem::path dest, bool in_place);
-    ~Writer();
-    Writer(const Writer&) = delete;
-    Writer& operator=(const Writer&) = delete;
     IoDone file(MemberReader& member, const std::filesystem::path& rel, uint64_t declared, const Counter& count);
 
 private:
     std::filesystem::path dest_;
     bool in_place_;
     std::vector<std::string> folder_;  // the components of the open folder below dest
-    int fd_ = -1;
+    platform::Fd fd_;  // the open folder
 };
 // Creates the folder dest/rel with the same rule for links.
 IoDone make_folders(const std::filesystem::path& dest, const std::filesystem::path& rel);

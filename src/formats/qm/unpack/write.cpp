@@ -174,24 +174,20 @@ IoDone write_file(MemberReader& member, const fs::path& dest, const fs::path& re
 }
 
 Writer::Writer(fs::path dest, bool in_place) : dest_(std::move(dest)), in_place_(in_place) {}
-Writer::~Writer() {
-    if (fd_ >= 0) ::close(fd_);
-}
 
 IoDone Writer::file(MemberReader& member, const fs::path& rel, uint64_t declared, const Counter& count) {
     auto parts = plain_parts(rel);
     if (!parts) return base::err(not_plain(rel));
     const std::string leaf = std::move(parts->back());
     parts->pop_back();
-    if (fd_ < 0 || *parts != folder_) {
-        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (fd_.get() < 0 || *parts != folder_) {
+        fd_ = Fd();
         auto dir = open_folders(dest_, *parts, parts->size());
         if (!dir) return base::err(std::move(dir.error()));
-        fd_ = ::dup(dir.value().get());
-        if (fd_ < 0) return base::err(sys(errno));
+        fd_ = std::move(dir.value());
         folder_ = std::move(*parts);
     }
-    const int folder = fd_;
+    const int folder = fd_.get();
     const std::string temp = in_place_ ? leaf : temp_name(leaf);
 
     auto file = create_temp(folder, temp);

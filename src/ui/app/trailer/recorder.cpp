@@ -18,6 +18,8 @@
 #include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/language/language.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/mist/mist.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/trailer/sinks.hpp"
 #include "ui/kit/trailer/timeline.hpp"
@@ -139,10 +141,8 @@ void apply_look(audio::Settings& s, const std::string& key, const std::string& v
         s.map_water_quality = v == "high" ? water::Quality::High : v == "low" ? water::Quality::Low : water::Quality::Medium;
     else if (key == "weather") s.map_weather = v == "on";
     else if (key == "living") s.map_living = v == "on";
-    else if (key == "mist") s.map_mist = v == "flat" ? mist::MistMode::Flat : v == "clouds" ? mist::MistMode::Clouds
-                                                                                          : mist::MistMode::Off;
-    else if (key == "anim") s.map_anim = v == "near" ? map_anim::Mode::Near : v == "off" ? map_anim::Mode::Off
-                                                                                        : map_anim::Mode::On;
+    else if (key == "mist") s.map_mist = mist::parse(v);
+    else if (key == "anim") s.map_anim = map_anim::parse(v).value_or(map_anim::Mode::On);
 }
 
 // The shot's run settings: the hour, the held clock, the timed light, the

@@ -190,14 +190,12 @@ bool apply_settings(App& app, const ::trailer::Shot& shot) {
     }
     if (shot.battle) {
         // The first army of the id, as the camera's army targets take it.
-        std::optional<size_t> index;
-        for (size_t i = 0; i < g.world.armies.size() && !index; ++i)
-            if (g.world.armies[i].id == *shot.battle) index = i;
-        if (!index) {
+        const rules::world::Army* army = army_by_id(g, *shot.battle);
+        if (!army) {
             stop("battle: no army A" + std::to_string(*shot.battle) + " on the map");
             return false;
         }
-        g.foe = rules::game::ArmyFoe{*index};
+        g.foe = rules::game::ArmyFoe{size_t(army - g.world.armies.data())};
         const auto [hx, hy] = g.tile();
         log("battle: A" + std::to_string(*shot.battle) + " against the hero at " + cell_text(hx, hy) + ", " +
             (shot.battles_show ? "on its screen" : "on the map"));

@@ -272,8 +272,8 @@ battle_view::BattleView* battle_screen(App& app) {
 void report_keys(App& app, const std::vector<::trailer::Keyframe>& keys, double t) {
     if (!app.game) return;
     const rules::game::Game& g = *app.game;
-    while (rt().next_key_report < keys.size() && keys[rt().next_key_report].time <= t + 1e-9) {
-        const ::trailer::Keyframe& k = keys[rt().next_key_report++];
+    for (size_t i : due(keys, rt().next_key_report, t, [](const ::trailer::Keyframe& k) { return k.time; })) {
+        const ::trailer::Keyframe& k = keys[i];
         const auto [hx, hy] = g.tile();
         std::string line = "keyframe " + fixed2(k.time) + "s: hero at " + cell_text(hx, hy) + ", date " +
                            g.clock.label() + ", fitted distance " + one_decimal(FITTED.slot());

@@ -38,9 +38,7 @@ float flat_zoom(std::optional<float> zoom) {
 }
 
 std::vector<size_t> due_actions(const std::vector<::trailer::Action>& actions, uint64_t& next, double t) {
-    std::vector<size_t> due;
-    while (next < actions.size() && ::trailer::action_time(actions[next]) <= t + 1e-9) due.push_back(next++);
-    return due;
+    return due(actions, next, t, [](const ::trailer::Action& a) { return ::trailer::action_time(a); });
 }
 
 std::string shortest(double v) {

@@ -27,8 +27,15 @@ view25::TrailerCam camera_request(const std::array<std::optional<float>, 16>& va
 // between 0.4 and 2.
 float flat_zoom(std::optional<float> zoom);
 
-// The indices of the actions due by t (time ≤ t + 1e-9) from `next` on, in
-// order; `next` moves past them.
+// The indices of the items due by t (time_of(item) ≤ t + 1e-9) from `next`
+// on, in order; `next` moves past them.
+template <class T, class TimeOf>
+std::vector<size_t> due(const std::vector<T>& items, uint64_t& next, double t, TimeOf time_of) {
+    std::vector<size_t> out;
+    while (next < items.size() && time_of(items[next]) <= t + 1e-9) out.push_back(next++);
+    return out;
+}
+// The actions due by t, by their times.
 std::vector<size_t> due_actions(const std::vector<::trailer::Action>& actions, uint64_t& next, double t);
 
 // A number in its shortest decimal form: 6.5 as "6.5", 6 as "6".

@@ -514,7 +514,7 @@ void before_frame(App& app) {
 
 bool after_frame(App& app, const ReadBack& read) {
     const Config* c = shot_run();
-    if (!c || c->mode == Mode::Fly || rt().finished) return false;
+    if (!c || rt().finished) return false;
     const ::trailer::Shot& shot = *c->shot();
     auto* view = battle_screen(app);
     if (!shot.battle_speed && shot.battle_speeds.empty() && shot.battles_show && view && !rt().battle_played) {

@@ -390,12 +390,6 @@ void timeline(App& app, const Config& c) {
     keep_passing(*app.game, !app.dialogs.empty());
 }
 
-// Where the pointer was last frame, for the fly camera's drag.
-std::optional<input::Point>& last_pointer() {
-    static std::optional<input::Point> p;
-    return p;
-}
-
 void fly(App&) {
     auto& cam = rt().fly;
     if (!cam) return;
@@ -403,20 +397,21 @@ void fly(App&) {
     const bool held = input::HELD.slot();
     auto down = [&](Key k) { return !held && input::is_key_down(uint16_t(k)); };
     FlyInput in;
-    in.d = float(std::min(shell::active_frame_time(), 0.1));
+    in.d = float(shell::active_frame_time());
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);
     const input::Point p = input::mouse_position();
     in.right = input::is_mouse_button_down(2);
     // The drag counts from the first frame the button is held.
-    if (!in.right) last_pointer().reset();
-    else if (last_pointer()) {
+    auto& last = rt().last_pointer;
+    if (!in.right) last.reset();
+    else if (last) {
         const shell::Size size = shell::active() ? shell::active()->screen_size() : shell::Size{1280, 720};
-        in.dx = (p.x - last_pointer()->x) / std::max(float(size.w), 1.0f);
-        in.dy = (p.y - last_pointer()->y) / std::max(float(size.h), 1.0f);
+        in.dx = (p.x - last->x) / std::max(float(size.w), 1.0f);
+        in.dy = (p.y - last->y) / std::max(float(size.h), 1.0f);
     }
-    if (in.right) last_pointer() = p;
+    if (in.right) last = p;
     if (!held) in.wheel = input::mouse_wheel().y + input::synthetic_wheel();
     fly_step(*cam, in);
     CAMERA.slot() = fly_request(*cam);

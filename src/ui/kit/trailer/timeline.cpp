@@ -55,6 +55,9 @@ std::string fixed2(double v) {
 
 std::string cell_text(int32_t x, int32_t y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+// Map units a second at the home distance.
+constexpr float FLY_SPEED = 6;
+
 void fly_step(FlyCam& c, const FlyInput& in) {
     const float d = std::clamp(in.d, 0.0f, 0.1f);
     const float k = in.shift ? 4.0f : 1.0f;
@@ -65,7 +68,7 @@ void fly_step(FlyCam& c, const FlyInput& in) {
     if (in.s) mx += s, my += co;
     if (in.dkey) mx += co, my -= s;
     if (in.a) mx -= co, my += s;
-    const float v = k * c.speed * std::max(c.dist / 30.0f, 0.2f);
+    const float v = k * FLY_SPEED * std::max(c.dist / 30.0f, 0.2f);
     c.x += d * v * mx;
     c.y += d * v * my;
     if (in.q) c.dist = std::min((1 + 1.5f * d) * c.dist, 400.0f);

@@ -47,7 +47,7 @@ std::string cell_text(int32_t x, int32_t y);
 
 // What steers the free camera this frame.
 struct FlyInput {
-    float d = 0;  // seconds since the last frame, at most 0.1
+    float d = 0;  // seconds since the last frame; the step takes at most 0.1
     bool w = false, a = false, s = false, dkey = false;
     bool shift = false, q = false, e = false;
     bool right = false;

@@ -12,6 +12,7 @@
 #include "core/trailer/shot.hpp"
 #include "core/trailer/sound_log.hpp"
 #include "formats/qm/sound/table.hpp"
+#include "ui/kit/input/mapped.hpp"
 #include "ui/kit/jukebox/jukebox.hpp"
 #include "ui/kit/trailer/sinks.hpp"
 
@@ -30,7 +31,7 @@ struct SoundRec {
 // The free camera's values: the target in map units, angles in degrees.
 struct FlyCam {
     float x = 0, y = 0;
-    float pitch = 55, yaw = 0, dist = 30, fov = 35, speed = 6;
+    float pitch = 55, yaw = 0, dist = 30, fov = 35;
 };
 
 struct Runtime {
@@ -39,6 +40,8 @@ struct Runtime {
     std::optional<Sinks> sinks;
     std::optional<SoundRec> sound;
     std::optional<FlyCam> fly;
+    // Where the pointer was last frame, for the fly camera's drag.
+    std::optional<input::Point> last_pointer;
     uint64_t next_action = 0;
     uint64_t next_key_report = 0;
     uint64_t written = 0;

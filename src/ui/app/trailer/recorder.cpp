@@ -92,6 +92,50 @@ std::string one_decimal(double v) {
     return buf;
 }
 
+// A map reference as the log shows it: Scenario("name") or Save("path").
+std::string debug_form(bool save, const std::string& text) {
+    std::string out = save ? "Save(\"" : "Scenario(\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\")";
+}
+
+// A target as the log shows it: Army(12, 0.0, 0.0).
+std::string debug_form(const ::trailer::Target& target) {
+    auto f = [](float v) { return one_decimal(v); };
+    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) return "Cell(" + f(c->x) + ", " + f(c->y) + ")";
+    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) return "Hero(" + f(h->dx) + ", " + f(h->dy) + ")";
+    const auto& a = std::get<::trailer::target::Army>(target);
+    return "Army(" + std::to_string(a.id) + ", " + f(a.dx) + ", " + f(a.dy) + ")";
+}
+
+// The map position a target points at this frame; none for a gone army.
+std::optional<MapPoint> resolve(const rules::game::Game& g, const ::trailer::Target& target) {
+    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) {
+        const int32_t i = int32_t(std::floor(c->x)), j = int32_t(std::floor(c->y));
+        const float fx = c->x - float(i), fy = c->y - float(j);
+        const MapPoint a = centre(g, i, j), b = centre(g, i + 1, j), d = centre(g, i, j + 1), e = centre(g, i + 1, j + 1);
+        const MapPoint top{a[0] + (b[0] - a[0]) * fx, a[1] + (b[1] - a[1]) * fx};
+        const MapPoint bottom{d[0] + (e[0] - d[0]) * fx, d[1] + (e[1] - d[1]) * fx};
+        return MapPoint{top[0] + (bottom[0] - top[0]) * fy, top[1] + (bottom[1] - top[1]) * fy};
+    }
+    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) {
+        const MapPoint at = world_view::hero_display_pos(g);
+        const auto [hx, hy] = g.tile();
+        const MapPoint off = centre(g, hx + rounded(h->dx), hy + rounded(h->dy)), here = centre(g, hx, hy);
+        return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
+    }
+    const auto& a = std::get<::trailer::target::Army>(target);
+    const rules::world::Army* army = army_by_id(g, a.id);
+    if (!army) return std::nullopt;
+    const auto at = g.army_display_pos(*army);
+    const auto [ax, ay] = army->tile(g.world.tiles());
+    const MapPoint off = centre(g, ax + rounded(a.dx), ay + rounded(a.dy)), here = centre(g, ax, ay);
+    return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
+}
+
 // The sound log the audio fills while the shot plays, from the install's
 // sound table.
 void start_sound(const App& app, const ::trailer::Shot& shot) {
@@ -452,47 +496,6 @@ std::string vm_rss() {
 
 }  // namespace
 
-std::string debug_form(bool save, const std::string& text) {
-    std::string out = save ? "Save(\"" : "Scenario(\"";
-    for (char ch : text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + "\")";
-}
-
-std::string debug_form(const ::trailer::Target& target) {
-    auto f = [](float v) { return one_decimal(v); };
-    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) return "Cell(" + f(c->x) + ", " + f(c->y) + ")";
-    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) return "Hero(" + f(h->dx) + ", " + f(h->dy) + ")";
-    const auto& a = std::get<::trailer::target::Army>(target);
-    return "Army(" + std::to_string(a.id) + ", " + f(a.dx) + ", " + f(a.dy) + ")";
-}
-
-std::optional<MapPoint> resolve(const rules::game::Game& g, const ::trailer::Target& target) {
-    if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) {
-        const int32_t i = int32_t(std::floor(c->x)), j = int32_t(std::floor(c->y));
-        const float fx = c->x - float(i), fy = c->y - float(j);
-        const MapPoint a = centre(g, i, j), b = centre(g, i + 1, j), d = centre(g, i, j + 1), e = centre(g, i + 1, j + 1);
-        const MapPoint top{a[0] + (b[0] - a[0]) * fx, a[1] + (b[1] - a[1]) * fx};
-        const MapPoint bottom{d[0] + (e[0] - d[0]) * fx, d[1] + (e[1] - d[1]) * fx};
-        return MapPoint{top[0] + (bottom[0] - top[0]) * fy, top[1] + (bottom[1] - top[1]) * fy};
-    }
-    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) {
-        const MapPoint at = world_view::hero_display_pos(g);
-        const auto [hx, hy] = g.tile();
-        const MapPoint off = centre(g, hx + rounded(h->dx), hy + rounded(h->dy)), here = centre(g, hx, hy);
-        return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
-    }
-    const auto& a = std::get<::trailer::target::Army>(target);
-    const rules::world::Army* army = army_by_id(g, a.id);
-    if (!army) return std::nullopt;
-    const auto at = g.army_display_pos(*army);
-    const auto [ax, ay] = army->tile(g.world.tiles());
-    const MapPoint off = centre(g, ax + rounded(a.dx), ay + rounded(a.dy)), here = centre(g, ax, ay);
-    return MapPoint{at[0] + off[0] - here[0], at[1] + off[1] - here[1]};
-}
-
 void before_frame(App& app) {
     const Config* c = running();
     if (!c) return;
@@ -529,12 +532,11 @@ bool after_frame(App& app, const ReadBack& read) {
     if (c->mode == Mode::Plan && n % 30 == 0) log("frame " + std::to_string(n) + ": " + vm_rss());
     if (!rt().done) {
         const bool capture = c->mode == Mode::Render || (c->mode == Mode::Preview && n % std::max<uint64_t>(c->every, 1) == 0);
-        if (capture) {
+        // No read-back without a sink to take it.
+        if (capture && rt().sinks) {
             Frame f = read();
-            if (rt().sinks) {
-                if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
-                else rt().done = true;
-            }
+            if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
+            else rt().done = true;
         }
         if (n + 1 >= total) {
             if (c->mode == Mode::Plan) report_keys(app, shot.keys, shot.duration);

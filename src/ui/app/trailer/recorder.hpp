@@ -36,9 +36,6 @@ void before_frame(App& app);
 // True when the run is over and the program should end.
 bool after_frame(App& app, const ReadBack& read);
 
-// The map position a target points at this frame; none for a gone army.
-std::optional<std::array<float, 2>> resolve(const rules::game::Game& game, const ::trailer::Target& target);
-
 // The answer to the dialog at the front of the queue: 0 close, 1 the first
 // button, 2 the second, 4 leave it open.
 uint8_t auto_close(const dialog::Dialog& dialog);
@@ -46,10 +43,5 @@ uint8_t auto_close(const dialog::Dialog& dialog);
 // the victory screen), or none when the battle screen opens as usual.
 ScreenResult battle_on_map(rules::game::Game& game, std::optional<std::string>& notice,
                                           std::deque<dialog::Dialog>& dialogs);
-
-// A map reference as the log shows it: Scenario("name") or Save("path").
-std::string debug_form(bool save, const std::string& text);
-// A target as the log shows it: Army(12, 0.0, 0.0).
-std::string debug_form(const ::trailer::Target& target);
 
 }  // namespace ui::trailer

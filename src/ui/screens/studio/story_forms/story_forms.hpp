@@ -86,8 +86,9 @@ struct ArmedPick {
 // Built afresh by the trigger form every frame.
 struct FormCtx {
     ::studio::story::Options options;
-    // The package's texts in the interface language, key to text.
-    pack::texts::Flat texts;
+    // The package's texts in the interface language, key to text; none
+    // when the package has no texts in it. Outlives the frame's forms.
+    const pack::texts::Flat* texts = nullptr;
     // Empty at the start of every frame.
     std::optional<ArmedPick> pick;
 };

@@ -284,9 +284,11 @@ ValueResult value_widget(Ui& ui, std::string_view id, ArgKind kind, std::string_
         case ArgTag::Text:
         case ArgTag::NewArmy: return from_text(ui.text_field(id, current_text(current), wide(ui)));
         case ArgTag::TextKey: {
+            static const pack::texts::Flat none;
+            const pack::texts::Flat& texts = ctx.texts ? *ctx.texts : none;
             std::vector<std::string> keys;
-            for (const auto& [k, text] : ctx.texts) keys.push_back(k);
-            return from_text(ui.text_key(id, current_text(current), keys, ctx.texts));
+            for (const auto& [k, text] : texts) keys.push_back(k);
+            return from_text(ui.text_key(id, current_text(current), keys, texts));
         }
     }
     return Unchanged{};

@@ -70,6 +70,20 @@ const std::optional<::studio::story::TriggerDraft>& draft_of(const std::string& 
     return last;
 }
 
+// The options of the last built package's map: gathering them walks the
+// whole package, and the package only changes on a build.
+const ::studio::story::Options& options_of(const std::shared_ptr<const pack::load::Package>& package,
+                                           const std::string& map) {
+    static std::shared_ptr<const pack::load::Package> last_package;
+    static std::string last_map;
+    static ::studio::story::Options last;
+    if (package != last_package || map != last_map) {
+        last = ::studio::story::Options::of(*package, map);
+        last_package = package, last_map = map;
+    }
+    return last;
+}
+
 }  // namespace
 
 void Viewer::trigger_tab() {
@@ -98,13 +112,13 @@ void Viewer::trigger_tab() {
         trigger_hint(text.error());
         return;
     }
-    const std::optional<::studio::story::TriggerDraft> draft = draft_of(*text, node->name);
+    const auto& draft = draft_of(*text, node->name);
     if (!draft) {
         trigger_hint(i18n::tr("The trigger's text is not readable."));
         return;
     }
-    sf::FormCtx ctx{::studio::story::Options::of(*package, map), {}, std::nullopt};
-    if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end()) ctx.texts = t->second;
+    sf::FormCtx ctx{options_of(package, map), nullptr, std::nullopt};
+    if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end()) ctx.texts = &t->second;
     std::vector<::studio::doc::DocEdit> edits;
     sf::Ui& ui = sf::backend();
     const std::string& id = node->name;

@@ -214,8 +214,6 @@ public:
     std::vector<::studio::map::Mark> marks;
     std::vector<pack::reach::Site> unreached;
     bool grid = false, footprints = false, reach = false;
-    // Cells the map draws outlined in yellow.
-    std::vector<Cell> highlighted;
 
     // The ground renderer's catching up.
     std::vector<std::tuple<uint32_t, uint32_t, uint8_t>> changed_cells;

@@ -5,13 +5,13 @@
 
 #include "authoring/studio/inspect/inspect.hpp"
 #include "authoring/studio/map/locate.hpp"
-#include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/inspector/field.hpp"
 #include "ui/screens/studio/inspector_kit/kit.hpp"
+#include "ui/screens/studio/story_dialogs/story_dialogs.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
@@ -63,7 +63,7 @@ void Viewer::inspector_tab() {
     inspector_kit::header(n.icon, i18n::tr(n.kind), n.name);
     const std::string query = inspector_kit::search_with("studio-inspector-search", i18n::tr("Search fields"));
     const pack::texts::Flat* texts = nullptr;
-    if (const auto l = built_package->texts.find(i18n::lang() == i18n::Lang::Russian ? "ru" : "en"); l != built_package->texts.end())
+    if (const auto l = built_package->texts.find(story_dialogs::language_code()); l != built_package->texts.end())
         texts = &l->second;
     std::vector<std::pair<std::string_view, inspector::Ask>> asks;
     const std::string section = "inspector-fields/" + n.name;

@@ -5,12 +5,12 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
+#include "core/search/unicode.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
@@ -26,18 +26,6 @@ inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{[] { ret
 inline constinit local::Local<ImGuiID> KIT_SECTION{[] { return ImGuiID(0); }};
 
 ImU32 u32(shell::Color c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a)); }
-
-std::string_view trim(std::string_view s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string_view::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // A text wrapped at the wrap position the caller pushed.
 void wrapped(std::string_view text, shell::Color color) {
@@ -131,11 +119,12 @@ std::string search_with(std::string_view id, std::string_view hint) {
     ImGui::SameLine();
     if (icon_button(icons::CROSS, "clear", 22, !query.empty(), "Clear the search")) query.clear();
     ImGui::PopID();
-    return std::string(trim(query));
+    return std::string(search::unicode::trim(query));
 }
 
 bool matches(std::string_view query, std::string_view label, std::string_view key) {
-    const std::string q = lower(trim(query));
+    using search::unicode::lower;
+    const std::string q = lower(search::unicode::trim(query));
     return q.empty() || lower(label).find(q) != std::string::npos || lower(key).find(q) != std::string::npos;
 }
 

@@ -1,8 +1,5 @@
 #include "ui/kit/photo/photo.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -13,7 +10,6 @@
 
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
-#include "core/platform/fd.hpp"
 #include "core/platform/folders.hpp"
 #include "core/platform/write_file.hpp"
 #include "formats/qm/gfx/png.hpp"
@@ -156,18 +152,10 @@ base::Result<std::filesystem::path, std::string> save_shot_in(const std::filesys
     // write over each other, nor over a file that was there.
     for (uint32_t n = 1; n < 100000; ++n) {
         const std::filesystem::path path = folder / shot_name(local_seconds, n);
-        platform::Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (fd.get() < 0) {
-            if (errno == EEXIST) continue;
-            return base::err(std::error_code(errno, std::generic_category()).message());
-        }
-        auto written = platform::write_all(fd.get(), png.value(), path);
-        const bool closed = fd.close();
-        if (!written || !closed) {
-            std::filesystem::remove(path, ec);
-            return base::err(!written ? written.error().text : std::string("the file did not close"));
-        }
-        return path;
+        auto put = platform::put_new_file(path, png.value(), 0644);
+        if (put) return path;
+        if (put.error().code == std::errc::file_exists) continue;
+        return base::err(put.error().text);
     }
     return base::err(std::string("every name of this second is taken"));
 }

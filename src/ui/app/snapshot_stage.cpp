@@ -424,12 +424,9 @@ void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) { app
 
 // MORVEK_TRAILER_TARGET "X,Y": split at the first ",", both trimmed signed.
 std::variant<world_view::MapPoint, std::string> look_target(const rules::game::Game& g, std::string_view text) {
-    const size_t comma = text.find(',');
-    const auto x = parse_signed(text.substr(0, comma));
-    if (!x) return std::string("bad target x");
-    const auto y = comma == std::string_view::npos ? std::nullopt : parse_signed(text.substr(comma + 1));
-    if (!y) return std::string("bad target y");
-    return tile_centre(g, *x, *y);
+    const auto xy = parse_signed_pair(text, ',');
+    if (!xy) return std::string(xy.error() == PairSide::First ? "bad target x" : "bad target y");
+    return tile_centre(g, xy.value().first, xy.value().second);
 }
 
 // Hands the scene's game to the App. That forgets the view's shows and its
@@ -621,13 +618,10 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
     std::optional<world_view::MapPoint> centre, look;
     const auto arg = [&](size_t i) { return i < w.size() ? std::optional<std::string_view>(w[i]) : std::nullopt; };
     if (key == "map") {
-        if (auto xy = arg(2); xy && xy->find(',') != std::string_view::npos) {
-            const size_t comma = xy->find(',');
-            auto x = parse_signed(xy->substr(0, comma));
-            if (!x) return std::string("bad x");
-            auto y = parse_signed(xy->substr(comma + 1));
-            if (!y) return std::string("bad y");
-            centre = tile_centre(g, *x, *y);
+        if (auto text = arg(2); text && text->find(',') != std::string_view::npos) {
+            const auto xy = parse_signed_pair(*text, ',');
+            if (!xy) return std::string(xy.error() == PairSide::First ? "bad x" : "bad y");
+            centre = tile_centre(g, xy.value().first, xy.value().second);
         }
         if (auto t = platform::env_text("MORVEK_TRAILER_TARGET")) {
             auto at = look_target(g, *t);
@@ -749,16 +743,14 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
             next = std::move(*page);
         }
     } else if (key == "walk") {
-        const auto dxy = arg(2);
-        const size_t comma = dxy ? dxy->find(',') : std::string_view::npos;
-        if (comma == std::string_view::npos) return std::string("no offset dx,dy");
-        const auto dx = parse_signed(dxy->substr(0, comma));
-        if (!dx) return std::string("bad dx");
-        const auto dy = parse_signed(dxy->substr(comma + 1));
-        if (!dy) return std::string("bad dy");
+        const auto text = arg(2);
+        if (!text || text->find(',') == std::string_view::npos) return std::string("no offset dx,dy");
+        const auto dxy = parse_signed_pair(*text, ',');
+        if (!dxy) return std::string(dxy.error() == PairSide::First ? "bad dx" : "bad dy");
+        const auto [dx, dy] = dxy.value();
         (void)g.look_around();
         const auto [hx, hy] = g.tile();
-        if (!g.set_destination(int32_t(int64_t(hx) + *dx), int32_t(int64_t(hy) + *dy))) return std::string("no way there");
+        if (!g.set_destination(int32_t(int64_t(hx) + dx), int32_t(int64_t(hy) + dy))) return std::string("no way there");
     } else if (key == "clash") {
         explore_all(g);
         if (g.world.armies.size() >= 2) (void)rules::ai::ai_battle(g, 0, false, 1);

@@ -42,13 +42,19 @@ void rearm_scenes() {
     LANGUAGE_OPENED.slot() = false;
 }
 
+base::Result<std::pair<int32_t, int32_t>, PairSide> parse_signed_pair(std::string_view s, char sep) {
+    const size_t at = s.find(sep);
+    const auto a = parse_signed(s.substr(0, at));
+    if (!a) return base::err(PairSide::First);
+    const auto b = at == std::string_view::npos ? std::nullopt : parse_signed(s.substr(at + 1));
+    if (!b) return base::err(PairSide::Second);
+    return std::make_pair(*a, *b);
+}
+
 std::optional<std::pair<int32_t, int32_t>> parse_size(std::string_view s) {
-    const size_t x = s.find('x');
-    if (x == std::string_view::npos) return std::nullopt;
-    auto w = parse_signed(s.substr(0, x));
-    auto h = parse_signed(s.substr(x + 1));
-    if (!w || !h) return std::nullopt;
-    return std::make_pair(*w, *h);
+    auto wh = parse_signed_pair(s, 'x');
+    if (!wh) return std::nullopt;
+    return wh.value();
 }
 
 std::optional<std::pair<int32_t, int32_t>> size() {

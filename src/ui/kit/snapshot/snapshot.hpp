@@ -13,14 +13,19 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/result.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/content/experimental.hpp"
 #include "ui/kit/input/mapped.hpp"
 
 namespace ui::snapshot {
 
-// "WIDTHxHEIGHT": split at the first "x", both sides trimmed signed 32-bit
-// decimals; none otherwise.
+// "A<sep>B": split at the first `sep`, both sides trimmed signed 32-bit
+// decimals; otherwise the side that fails, the first one checked first (with
+// no `sep` the whole text is the first side and the second is missing).
+enum class PairSide : uint8_t { First, Second };
+base::Result<std::pair<int32_t, int32_t>, PairSide> parse_signed_pair(std::string_view text, char sep);
+// "WIDTHxHEIGHT" through parse_signed_pair; none when it fails.
 std::optional<std::pair<int32_t, int32_t>> parse_size(std::string_view text);
 // MORVEK_SIZE through parse_size; none when unset or malformed.
 std::optional<std::pair<int32_t, int32_t>> size();

@@ -499,18 +499,25 @@ void explore_all(rules::game::Game& g) {
         for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
 }
 
+// Puts a fresh unit of the content's id at the level in member i's slot;
+// false when the content has no such unit. The hero (member 0) draws no wage.
+bool replace_member(rules::game::Game& g, size_t i, uint32_t id, int32_t level) {
+    if (!g.content->try_unit(id)) return false;
+    rules::units::Unit u = rules::units::Unit::create(*g.content, id, g.squad[i].slot);
+    u.level = level;
+    if (i == 0) u.wage_kind = rules::content::WageKind(0);
+    g.squad[i] = std::move(u);
+    return true;
+}
+
 // "army:MAP:INDEX:UNIT:LEVEL" and the member's variables.
 std::optional<std::string> dress_member(rules::game::Game& g, size_t index, std::optional<std::string_view> unit,
                                         std::optional<std::string_view> level) {
     const rules::content::Content& c = *g.content;
     if (unit)
-        if (auto id = platform::parse_u32(platform::trim(*unit))) {
-            if (!c.try_unit(*id)) return std::string("no such unit");
-            rules::units::Unit u = rules::units::Unit::create(c, *id, g.squad[index].slot);
-            u.level = (level ? parse_signed(*level) : std::nullopt).value_or(2);
-            if (index == 0) u.wage_kind = rules::content::WageKind(0);
-            g.squad[index] = std::move(u);
-        }
+        if (auto id = platform::parse_u32(platform::trim(*unit)))
+            if (!replace_member(g, index, *id, (level ? parse_signed(*level) : std::nullopt).value_or(2)))
+                return std::string("no such unit");
     rules::units::Unit& member = g.squad[index];
     if (platform::env_text("MORVEK_SCENE_SIGN_OFF")) member.sign_off = true;
     if (env_one("MORVEK_SCENE_DEAD")) member.hp = 0;
@@ -705,11 +712,8 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         if (to_end && !g.squad.empty()) g.squad[0].level = std::max(g.squad[0].level, 3);
         if (auto hero = platform::env_text("MORVEK_SCENE_HERO")) {
             const auto id = platform::parse_u32(*hero);
-            if (!id || !g.content->try_unit(*id) || g.squad.empty()) return std::string("no such unit");
-            rules::units::Unit u = rules::units::Unit::create(*g.content, *id, g.squad[0].slot);
-            u.level = std::max(g.squad[0].level, to_end ? 3 : 1);
-            u.wage_kind = rules::content::WageKind(0);
-            g.squad[0] = std::move(u);
+            if (!id || g.squad.empty() || !replace_member(g, 0, *id, std::max(g.squad[0].level, to_end ? 3 : 1)))
+                return std::string("no such unit");
         }
         const bool retreat = g.can_retreat();
         rules::battle::Battle b = g.start_battle();

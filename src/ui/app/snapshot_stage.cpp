@@ -913,13 +913,9 @@ base::Result<rules::recording::file::ReplayFile, std::string> damaged(const std:
     if (!file) return base::err(std::move(file).error());
     rr::file::ReplayFile f = std::move(file).value();
     if (f.segments.size() < 2) return base::err(std::string("no second keyframe"));
-    // Entries run on across segments: the one before the second keyframe's
-    // first is the last of an earlier segment that has any.
-    for (size_t s = 1; s-- > 0;)
-        if (!f.segments[s].entries.empty()) {
-            if (auto* h = std::get_if<rr::stream::StateHash>(&f.segments[s].entries.back().input)) h->hash ^= 1;
-            break;
-        }
+    // The entry just before the second keyframe is the first segment's last.
+    if (auto& first = f.segments[0].entries; !first.empty())
+        if (auto* h = std::get_if<rr::stream::StateHash>(&first.back().input)) h->hash ^= 1;
     f.segments[1].body = std::string(8, '\0');
     return f;
 }

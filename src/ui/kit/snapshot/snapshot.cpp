@@ -18,6 +18,8 @@ bool is_one(const char* name) {
 
 // Each scene acts once a run: the first caller takes it.
 std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
+// Per thread, like the options state that asks it.
+constinit local::Local<bool> LANGUAGE_TAKEN{[] { return false; }};
 
 }  // namespace
 
@@ -35,11 +37,16 @@ bool open_lang_list() { return !LANG_TAKEN.load() && is_one("MORVEK_SCENE_LANG_L
 
 bool open_mod_list() { return !MOD_TAKEN.load() && is_one("MORVEK_SCENE_MOD_LIST") && !MOD_TAKEN.exchange(true); }
 
+bool open_language_list() {
+    if (LANGUAGE_TAKEN.slot() || !is_one("MORVEK_SCENE_LANGUAGE")) return false;
+    return LANGUAGE_TAKEN.slot() = true;
+}
+
 void rearm_scenes() {
     BASE_TAKEN = false;
     LANG_TAKEN = false;
     MOD_TAKEN = false;
-    LANGUAGE_OPENED.slot() = false;
+    LANGUAGE_TAKEN.slot() = false;
 }
 
 base::Result<std::pair<int32_t, int32_t>, PairSide> parse_signed_pair(std::string_view s, char sep) {

@@ -71,9 +71,8 @@ bool card_scene();
 // True once when MORVEK_SCENE_LANG_LIST, or MORVEK_SCENE_MOD_LIST, is "1".
 bool open_lang_list();
 bool open_mod_list();
-// Whether MORVEK_SCENE_LANGUAGE has opened the options' language list in
-// this run (it opens once).
-inline constinit local::Local<bool> LANGUAGE_OPENED{[] { return false; }};
+// True once when MORVEK_SCENE_LANGUAGE is "1": the options' language list opens.
+bool open_language_list();
 // The "fonts" scene's sample panel over every frame.
 inline constinit local::Local<bool> FONTS{[] { return false; }};
 // Makes the once-a-run scenes due again (tests).

@@ -369,15 +369,8 @@ void language_row(Cursor& c, const RowLayout& l) {
     const std::string value = language::current_label();
     const RowButton b = labelled_row_help(c, l, translated("Language"), value, help_text(Row::Language));
     CHECK_LABEL.slot().reset();
-    bool open = b.clicked;
-    if (!open && !snapshot::LANGUAGE_OPENED.slot()) {
-        const char* env = std::getenv("MORVEK_SCENE_LANGUAGE");
-        if (env && std::string_view(env) == "1") open = true;
-    }
-    if (open) {
-        snapshot::LANGUAGE_OPENED.slot() = true;
+    if (snapshot::open_language_list() || b.clicked)
         language::open_list({b.rect.x, b.rect.y + b.rect.h, b.rect.w, b.rect.h}, l.k);
-    }
 }
 
 // The log folder, made the owner's alone, shown in the file manager.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/budget/budget.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::clock {
@@ -26,6 +27,13 @@ float frame_dt() {
     if (is_fixed()) return static_cast<float>(STEP.load());
     return static_cast<float>(shell::active_frame_time());
 }
+
+namespace {
+
+// The layers below budget their work by this clock while it is fixed.
+[[maybe_unused]] const bool FOLLOWED = (budget::follow({&is_fixed, &now}), true);
+
+}  // namespace
 
 void advance() {
     if (is_fixed()) FRAMES.fetch_add(1);

@@ -2,9 +2,9 @@
 #include "ui/map/world_view/effects.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -264,11 +264,13 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     std::vector<rules::game::Event> events = g.drain_events();
     if (!blocked && events.empty() && !photo::active()) {
         const float seconds = std::min(std::max(map_frame_time(), 0.0f), 0.1f);
-        const auto began = std::chrono::steady_clock::now();
-        const auto budget = [began] { return std::chrono::steady_clock::now() - began < std::chrono::milliseconds(8); };
+        // 8 ms of the world's work a frame; under the fixed clock the frame's
+        // game time alone bounds it.
+        budget::Allowance wall(8, budget::Allowance::ALL);
+        const auto within = [&wall] { return wall.more(); };
         LAST_TICK.slot() = seconds;
         const rules::map::Cell before = g.tile();
-        events = stage(Stage::tick, [&] { return g.tick_shown_within(budget, seconds); });
+        events = stage(Stage::tick, [&] { return g.tick_shown_within(within, seconds); });
         using frame_probe::Kind;
         frame_probe::set_kind(g.tile() != before ? Kind::WalkStep : g.path.empty() ? Kind::Idle : Kind::Walk,
                               tilt_view());

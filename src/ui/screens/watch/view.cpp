@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <deque>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
 #include "game/rules/game/game.hpp"
@@ -129,9 +129,10 @@ void WatchView::tick(float dt) {
 }
 
 void WatchView::pump(float budget) {
-    const auto start = std::chrono::steady_clock::now();
+    // Slices so that a long seek gives the frame back after its wall time;
+    // under the fixed clock the frame's play time alone bounds it.
+    budget::Allowance wall(PUMP_WALL_MS, budget::Allowance::ALL);
     std::optional<rw::StepResult> result;
-    // Slices so that a long seek gives the frame back after its wall time.
     while (budget > 0) {
         float slice = std::min(budget, SLICE);
         budget -= slice;
@@ -141,8 +142,7 @@ void WatchView::pump(float budget) {
         result = std::move(r);
         // Anything else, or budget left in the slice: a seek reached its target.
         if (!spent || slice > 0) break;
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (ms >= PUMP_WALL_MS) break;
+        if (!wall.more()) break;
     }
     if (result) {
         if (const auto* d = std::get_if<rw::Drift>(&*result)) {

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <numbers>
 
+#include "core/budget/budget.hpp"
 #include "support/child.hpp"
 #include "support/game/rules/map_fixture.hpp"
+#include "support/ui/kit/clock/fixed.hpp"
 #include "support/ui/kit/trailer_config.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/daylight/daylight.hpp"
@@ -128,6 +130,43 @@ TEST(WorldFrame, AStallAdvancesTheViewClockByAThirtiethAndTheTickByATenth) {
     EXPECT_FLOAT_EQ(*LAST_TICK.slot(), 0.1f);
     EXPECT_FLOAT_EQ(view_step(-1), 0);
     EXPECT_FLOAT_EQ(view_step(NAN), 0);
+}
+
+// The world's work of a frame is held to 8 ms of wall time in play; under
+// the fixed clock only the frame's game time bounds it, so a machine whose
+// every step of the armies outlasts those 8 ms waits as far as a fast one.
+TEST(WorldFrame, UnderTheFixedClockSlowStepsPassAsMuchTimeAsFastOnes) {
+    using namespace std::chrono_literals;
+    struct Passed {
+        double minutes;
+        uint64_t stretches;
+        uint32_t asks;  // the armies' steps taken
+        bool operator==(const Passed&) const = default;
+    };
+    // Seven roaming armies and a day's wait: many steps of the armies a frame.
+    qm::qmm::Scenario map = morvek_test::map::square_map(64, 48);
+    for (uint16_t i = 0; i < 6; ++i) {
+        qm::qmm::Army a = map.armies[0];
+        a.id = uint16_t(2 + i);
+        a.x = uint16_t(10 + (i % 3) * 16);
+        a.y = uint16_t(12 + (i / 3) * 16);
+        map.armies.push_back(a);
+    }
+    const auto waited = [&](bool fixed, bool slow) {
+        morvek_test::FixedClock clock(fixed);
+        Harness h;
+        h.game = morvek_test::map::map_game(map);
+        CLOCK_OVERRIDE.slot()->frame_time = 0.1f;
+        h.game.begin_wait(24);
+        budget::slow_steps(slow ? 10ms : 0ms);
+        h.run(15);
+        budget::slow_steps(0ms);
+        return Passed{h.game.clock.minutes, h.game.stretches, h.game.asks};
+    };
+    const Passed fast = waited(true, false);
+    EXPECT_EQ(waited(true, true), fast);
+    const Passed play = waited(false, true);
+    EXPECT_LT(play.minutes, fast.minutes) << "plain play keeps its wall budget";
 }
 
 TEST(WorldFrame, TheNoticeBecomesAToastAndTheSixthDropsTheOldest) {

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <functional>
 
+#include "core/budget/budget.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/play_through.hpp"
 #include "game/rules/recording/session.hpp"
 #include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/clock/fixed.hpp"
 #include "ui/kit/dialogs/dialog.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/recording/follow.hpp"
@@ -398,8 +400,10 @@ TEST(WatchView, EscapeLeavesInEveryStateButAShownBattle) {
 }
 
 // A frame counts at most a tenth of a second, so a seek pumps at most 60 x
-// 0.1 = 6 seconds of play in one frame, however long the frame took.
+// 0.1 = 6 seconds of play in one frame, however long the frame took. Under
+// the fixed clock, so that the wall budget cuts neither frame short.
 TEST(WatchView, AFrameCountsAtMostATenthOfASecond) {
+    morvek_test::FixedClock fixed;
     Recorded r(false);
     const rules::recording::watch::Place end = end_of(r.path);
     const auto seeking = [&] {
@@ -417,6 +421,38 @@ TEST(WatchView, AFrameCountsAtMostATenthOfASecond) {
     EXPECT_EQ(fast->state, slow->state);
     ASSERT_EQ(fast->toasts.size(), 1u) << "a 30-second frame did not age the notice by 30 seconds";
     EXPECT_FLOAT_EQ(fast->toasts[0].life, 1.9f);
+}
+
+// Under the fixed clock a frame plays its whole share of the record however
+// long its steps take: a machine whose every slice outlasts the frame's wall
+// budget lands where a fast one does. Plain play keeps the wall budget: the
+// same slow machine plays one slice a frame there.
+TEST(WatchView, UnderTheFixedClockSlowSlicesReachTheSamePlace) {
+    using namespace std::chrono_literals;
+    Recorded r(false);
+    struct Reached {
+        rules::recording::watch::Place place;
+        uint64_t day;
+        double minutes;  // the game's clock
+        bool operator==(const Reached&) const = default;
+    };
+    const auto reached = [&](bool fixed, bool slow) {
+        morvek_test::FixedClock clock(fixed);
+        budget::slow_steps(slow ? 20ms : 0ms);
+        auto v = opened(r.path);
+        v->playing = true;
+        v->speed = 2;  // 4 times: 0.4 s of play in a 0.1 s frame, two slices
+        for (int i = 0; i < 12; ++i) v->tick(0.1f);
+        budget::slow_steps(0ms);
+        EXPECT_EQ(v->state, WatchState::Running);
+        EXPECT_TRUE(v->player.player.game);
+        return Reached{v->player.cursor(), v->current_day(),
+                       v->player.player.game ? v->player.player.game->clock.minutes : -1};
+    };
+    const Reached fast = reached(true, false);
+    EXPECT_EQ(reached(true, true), fast);
+    const Reached play = reached(false, true);
+    EXPECT_LT(play.minutes, fast.minutes) << "plain play keeps its wall budget";
 }
 
 }  // namespace

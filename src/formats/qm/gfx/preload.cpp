@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/switches.hpp"
 #include "core/diag/thread.hpp"
@@ -371,8 +372,8 @@ const Clock& steady_clock() {
     return clock;
 }
 
-size_t upload_within_budget(std::deque<Pending>& pending, Clock_::time_point frame_start, double budget_ms,
-                            Uploader& uploader, const Clock& clock) {
+size_t upload_within_budget(std::deque<Pending>& pending, budget::Allowance& allowance, Uploader& uploader,
+                            const Clock& clock) {
     std::deque<Pending> waiting;
     size_t uploaded = 0;
     while (!pending.empty()) {
@@ -381,8 +382,7 @@ size_t upload_within_budget(std::deque<Pending>& pending, Clock_::time_point fra
             pending.pop_front();
             continue;
         }
-        double elapsed = std::chrono::duration<double, std::milli>(clock.now() - frame_start).count();
-        if (elapsed >= budget_ms) break;
+        if (!allowance.more()) break;
         Pending item = std::move(pending.front());
         pending.pop_front();
         auto t0 = clock.now();

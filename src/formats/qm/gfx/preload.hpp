@@ -22,6 +22,10 @@
 #include "formats/qm/error.hpp"
 #include "formats/qm/gfx/image.hpp"
 
+namespace budget {
+class Allowance;
+}
+
 namespace qm::gfx::preload {
 
 using Pictures = std::shared_ptr<const std::vector<gfx::Image>>;
@@ -114,9 +118,15 @@ public:
 };
 const Clock& steady_clock();
 
-// Uploads ready items from the front of `pending` while the frame's budget
-// lasts; items not ready stay queued without blocking the others.
-size_t upload_within_budget(std::deque<Pending>& pending, std::chrono::steady_clock::time_point frame_start,
-                            double budget_ms, Uploader& uploader, const Clock& clock = steady_clock());
+// The uploads ahead of need a frame makes under the fixed clock: none, since
+// which pictures the workers have ready depends on the machine, and a picture
+// is made when first drawn all the same.
+inline constexpr uint64_t COUNTED_UPLOADS = 0;
+
+// Uploads ready items from the front of `pending` while the allowance lasts,
+// one step an item; items not ready stay queued without blocking the others.
+// The clock times each upload for the slow-upload log.
+size_t upload_within_budget(std::deque<Pending>& pending, budget::Allowance& allowance, Uploader& uploader,
+                            const Clock& clock = steady_clock());
 
 }  // namespace qm::gfx::preload

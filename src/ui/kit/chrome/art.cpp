@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/text/ascii.hpp"
@@ -139,12 +139,6 @@ const std::array<std::string_view, 116> WINDOW_ART = {
 };
 
 namespace {
-
-using Clock_ = std::chrono::steady_clock;
-
-double ms_since(const qm::gfx::preload::Clock& clock, Clock_::time_point start) {
-    return std::chrono::duration<double, std::milli>(clock.now() - start).count();
-}
 
 // Looks the key's slot up; builds it on a miss with `make` outside the
 // borrow, then stores the outcome.
@@ -356,8 +350,7 @@ void set_install(const std::filesystem::path& root) {
 }
 
 double warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
-    if (std::getenv("MORVEK_SNAPSHOT")) return 0;
-    const auto start = clock.now();
+    budget::Allowance allowance(budget_ms, qm::gfx::preload::COUNTED_UPLOADS, [&clock] { return clock.now(); });
     std::deque<WarmItem> queue = WARM.with_borrow_mut([](std::deque<WarmItem>& q) { return std::exchange(q, {}); });
     PictureSource& src = source();
     std::deque<WarmItem> waiting;
@@ -367,7 +360,7 @@ double warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
             queue.pop_front();
             continue;
         }
-        if (ms_since(clock, start) >= budget_ms) break;
+        if (!allowance.more()) break;
         WarmItem item = std::move(queue.front());
         queue.pop_front();
         art(item.key, 0);
@@ -379,7 +372,7 @@ double warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
         for (WarmItem& w : q) queue.push_back(std::move(w));
         q = std::move(queue);
     });
-    return ms_since(clock, start);
+    return allowance.used_ms();
 }
 
 bool WarmDebt::frame(const std::function<double(double)>& window_art, const std::function<double(double)>& game_art) {

@@ -7,6 +7,7 @@
 
 #include "formats/depth/depth.hpp"
 #include "services/depth/fetch/fetch.hpp"
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "formats/qm/gfx/install_art.hpp"
@@ -426,9 +427,9 @@ void QmArt::depth_tick(bool allowed) {
 void QmArt::queue_warm(const std::string& picture, Warm warm) { warm_.emplace_back(picture, warm); }
 
 double QmArt::warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
-    if (std::getenv("MORVEK_SNAPSHOT") || warm_.empty()) return 0;
+    if (warm_.empty()) return 0;
     using qm::gfx::preload::ArtKind;
-    const auto start = clock.now();
+    budget::Allowance allowance(budget_ms, qm::gfx::preload::COUNTED_UPLOADS, [&clock] { return clock.now(); });
     std::deque<qm::gfx::preload::Pending> pending;
     for (const auto& [path, w] : warm_) {
         const ArtKind kind = w.kind == Warm::Terrain ? ArtKind::Terrain
@@ -446,13 +447,13 @@ double QmArt::warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
             else art.item_icon(p.id);
         }
     } up(*this);
-    qm::gfx::preload::upload_within_budget(pending, start, budget_ms, up, clock);
+    qm::gfx::preload::upload_within_budget(pending, allowance, up, clock);
     for (const auto& p : pending)
         warm_.emplace_back(p.path, Warm{p.kind == ArtKind::Terrain    ? Warm::Terrain
                                         : p.kind == ArtKind::Portrait ? Warm::Portrait
                                                                       : Warm::ItemIcon,
                                         p.id});
-    return std::chrono::duration<double, std::milli>(clock.now() - start).count();
+    return allowance.used_ms();
 }
 
 std::optional<chrome::Texture> sprite_texture(const qm::gfx::Image& picture) {

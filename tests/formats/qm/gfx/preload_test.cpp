@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "core/budget/budget.hpp"
 #include "formats/qm/gfx/temp_dir.hpp"
 #include "formats/qm/gfx/picture_cache.hpp"
 
@@ -237,9 +238,13 @@ TEST_F(Preload, UploadsStayWithinTheFrameBudget) {
     std::deque<pl::Pending> pending = {{"u/A", pl::ArtKind::Portrait, 1, ""},
                                        {"u/B", pl::ArtKind::Terrain, 2, ""},
                                        {"u/C", pl::ArtKind::Item, 3, ""}};
-    EXPECT_EQ(pl::upload_within_budget(pending, clock.t, 0.0, up, clock), 0u);
+    const auto within = [&clock](double ms) {
+        return budget::Allowance(ms, pl::COUNTED_UPLOADS, [&clock] { return clock.now(); });
+    };
+    auto none = within(0.0), one = within(1.0);
+    EXPECT_EQ(pl::upload_within_budget(pending, none, up, clock), 0u);
     EXPECT_EQ(pending.size(), 3u);
-    EXPECT_EQ(pl::upload_within_budget(pending, clock.t, 1.0, up, clock), 1u);
+    EXPECT_EQ(pl::upload_within_budget(pending, one, up, clock), 1u);
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].path, "u/A");
     EXPECT_EQ(pending[1].path, "u/C");
@@ -249,7 +254,8 @@ TEST_F(Preload, UploadsStayWithinTheFrameBudget) {
         EXPECT_FALSE(pl::STORE.holds.count("u/B"));  // released after its upload
         EXPECT_TRUE(pl::STORE.holds.count("u/C"));
     }
-    EXPECT_EQ(pl::upload_within_budget(pending, clock.t, 5.0, up, clock), 1u);
+    auto five = within(5.0);
+    EXPECT_EQ(pl::upload_within_budget(pending, five, up, clock), 1u);
     EXPECT_EQ(pending.size(), 1u);
 }
 

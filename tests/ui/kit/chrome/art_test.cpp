@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "support/env.hpp"
+#include "support/ui/kit/clock/fixed.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/chrome/image.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -155,9 +156,13 @@ TEST_F(Art, WarmUpKeepsItsBudgetAndSendsUndecodedPicturesBack) {
     });
     EXPECT_EQ(pics->holds.size(), 2u);  // the uploaded ones were released
 
-    morvek_test::EnvVar snapshot("MORVEK_SNAPSHOT", "1");
+    // Under the fixed clock nothing is warmed ahead: the shots draw what they
+    // draw without the decoders' pace in it.
+    pics->not_ready.clear();
+    morvek_test::FixedClock fixed;
     EXPECT_EQ(warm(4.0, clock), 0.0);
     EXPECT_EQ(warm_queue().size(), 2u);
+    CHROME.with_borrow([](const auto& c) { EXPECT_FALSE(c->art.contains("Windows/Castle.lit")); });
 }
 
 TEST(WarmDebt, OverrunsArePaidBackFourMillisecondsAFrame) {

@@ -10,6 +10,7 @@
 
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/ui/kit/clock/fixed.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -164,11 +165,11 @@ TEST_F(Holder, MinimapColoursAverageSixteenSamplesWithNonNegativeRemainders) {
     EXPECT_EQ(mem->asked["terrain 2"], 1);  // the 16 sources are read once
 }
 
-TEST_F(Holder, WarmUpDoesNothingWhileAShotIsStagedOrWhenEmpty) {
+TEST_F(Holder, WarmUpDoesNothingUnderTheFixedClockOrWhenEmpty) {
     EXPECT_EQ(art->warm(4), 0);
     art->queue_warm("/x/Icons.ugs", {Warm::Portrait, 7});
     {
-        morvek_test::EnvVar shot("MORVEK_SNAPSHOT", "menu");
+        morvek_test::FixedClock fixed;
         EXPECT_EQ(art->warm(4), 0);
     }
     ASSERT_EQ(art->warm_queue().size(), 1u);

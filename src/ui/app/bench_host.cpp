@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/budget/budget.hpp"
 #include "core/mem_probe/mem_probe.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
@@ -35,9 +36,9 @@ shell::Size window_size() {
 
 }  // namespace
 
-double BenchHost::now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The settling and measuring run by the interface's time under the fixed
+// clock, so a scripted run changes cells at the same frames on any machine.
+double BenchHost::now() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
 
 bool BenchHost::install_loaded() { return app_.install_content != nullptr; }
 

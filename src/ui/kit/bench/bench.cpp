@@ -9,6 +9,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/lab/flags.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
 
@@ -281,6 +282,9 @@ void before_frame(Host& host) {
 }
 
 void measure_frame(Host& host, double work_ms, double frame_ms) {
+    // Under the fixed clock a frame counts as its step: the figures a scripted
+    // run shows are then the same on any machine.
+    if (clock::is_fixed()) work_ms = frame_ms = clock::STEP.load() * 1000.0;
     with_run([&](Run& run) -> std::optional<Phase> {
         if (run.frozen) return std::nullopt;
         const double now = host.now();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "support/ui/kit/clock/fixed.hpp"
 #include "ui/kit/bench/autorun.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
@@ -258,6 +259,28 @@ TEST_F(BenchRun, AMineRunSettlesMeasuresAndPutsEverythingBack) {
         EXPECT_EQ(d->report->settings, std::vector<std::string>{"Device: test"});
         EXPECT_FALSE(d->report->all);
     });
+}
+
+// Under the fixed clock the figures a scripted run shows hold on any
+// machine: each measured frame counts as the clock's step, whatever it took.
+TEST_F(BenchRun, UnderTheFixedClockEachFrameCountsAsItsStep) {
+    morvek_test::FixedClock fixed;
+    ASSERT_EQ(start_run(host, false, std::nullopt, false, false), std::nullopt);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 200 && run() && run()->results.empty(); ++i) {
+        before_frame(host);
+        host.t += 0.125;
+        measure_frame(host, 40 + i % 7, 90 + i % 13);
+    }
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(run());
+    ASSERT_EQ(run()->results.size(), 1u);
+    const Stats& f = run()->results[0].figures;
+    EXPECT_FLOAT_EQ(f.frame_ms_median, float(1000.0 / 60));
+    EXPECT_FLOAT_EQ(f.frame_ms_p99, float(1000.0 / 60));
+    EXPECT_FLOAT_EQ(f.work_ms_median, float(1000.0 / 60));
+    EXPECT_EQ(f.slow, 0u);
+    abort(host);
 }
 
 TEST_F(BenchRun, APanningCellMovesTheCameraAndCountsFromItsMarks) {

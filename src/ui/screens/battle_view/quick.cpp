@@ -16,7 +16,7 @@ void play_out(Battle& b) { (void)rules::battle::max_ai::max_play_to_end(b, rules
 std::optional<Quick> Quick::start(const Battle& battle) {
     auto channel = std::make_shared<ponder::Channel<Result>>();
     QuickPlay play = QUICK_PLAY.slot().value_or(QuickPlay(play_out));
-    ponder::ThreadStarter starter = QUICK_STARTER.slot().value_or(ponder::ThreadStarter(ponder::start_job_thread));
+    ponder::ThreadStarter starter = QUICK_STARTER.slot().value_or(ponder::job_starter());
     const bool ok = starter("max-quick", [b = battle, patch = rules::battle::patch_globals(), channel,
                                           play = std::move(play)]() mutable {
         // The channel breaks on every way out that sends nothing.

@@ -3,6 +3,7 @@
 // cancelled and joined at shutdown.
 #include <gtest/gtest.h>
 
+#include "core/budget/budget.hpp"
 #include "game/rules/battle/battle_fixture.hpp"
 #include "game/rules/battle/max_ai/ponder/ponder.hpp"
 #include "game/rules/recording/hook.hpp"
@@ -176,6 +177,37 @@ TEST(QuickBattle, SendsTheFinalBattleBack) {
     EXPECT_NE(got->first.outcome(), rules::battle::Outcome::Ongoing);
     QuickBattle failed;
     EXPECT_FALSE(failed.start(b, [](std::string, std::function<void()>) { return false; }));
+}
+
+// Under counted budgets (the interface's fixed clock) the thinker searches a
+// count of nodes in place, with no time limit and no thinking ahead: the
+// first poll answers, and a slow machine answers what a fast one does.
+TEST(MaxThinker, CountedBudgetsSearchTheirNodesInPlaceAndAnswerAtOnce) {
+    const budget::Source before = budget::follow({[] { return true; }, [] { return 0.0; }});
+    const Battle b = enemy_to_act();
+    MaxThinker t(1);
+    t.think_ahead(b);
+    EXPECT_FALSE(t.has_job()) << "nothing is thought ahead";
+    const MaxPoll got = t.poll(b);
+    ASSERT_EQ(got.kind, MaxPoll::Kind::Ready);
+    ASSERT_TRUE(got.report);
+    EXPECT_LE(got.report->nodes, COUNTED_NODES + 20000) << "the nodes and the proof's share";
+    MaxTables fresh;
+    MaxSettings s = MaxSettings::thinking();
+    s.node_budget = COUNTED_NODES;
+    const auto direct = max_choice_with(b, s, &fresh, nullptr);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(got.report->chosen, direct->chosen);
+    EXPECT_EQ(got.report->value, direct->value);
+    // The quick battle plays out in place too.
+    QuickBattle q;
+    Battle fight = make(content(), {{SWORD, {Row::Front, 3}}}, {{GUARD, {Row::Front, 3}}});
+    fight.logging = false;
+    ASSERT_TRUE(q.start(fight));
+    const auto done = q.poll();
+    ASSERT_TRUE(done);
+    EXPECT_NE(done->first.outcome(), rules::battle::Outcome::Ongoing);
+    budget::follow(before);
 }
 
 }  // namespace

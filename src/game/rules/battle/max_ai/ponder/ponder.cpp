@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/thread.hpp"
 #include "core/i18n/fill.hpp"
 #include "game/rules/recording/hook.hpp"
@@ -95,6 +96,13 @@ struct SenderGone {
 }  // namespace
 
 bool start_job_thread(std::string name, std::function<void()> fn) { return registry().start(std::move(name), std::move(fn)); }
+
+bool run_in_place(std::string, std::function<void()> fn) {
+    fn();
+    return true;
+}
+
+ThreadStarter job_starter() { return budget::counted() ? ThreadStarter(run_in_place) : ThreadStarter(start_job_thread); }
 void shutdown() { registry().stop_all(); }
 void track(const std::shared_ptr<JobLimits>& limits) { registry().track(limits); }
 
@@ -102,15 +110,22 @@ Job::~Job() {
     if (limits) limits->cancel.store(true);
 }
 
-MaxThinker::MaxThinker(uint8_t side) : tables_(std::make_shared<MaxTables>()), side_(side), starter_(start_job_thread) {}
+MaxThinker::MaxThinker(uint8_t side) : tables_(std::make_shared<MaxTables>()), side_(side) {}
 
 void MaxThinker::start(Battle battle, const PatchGlobals& patch, const Key& key) {
     job_.reset();
     auto limits = std::make_shared<JobLimits>();
     auto channel = std::make_shared<Channel<std::optional<MaxReport>>>();
+    MaxSettings settings = settings_;
+    // Counted, the search stops at its nodes alone, never at a time.
+    if (budget::counted()) {
+        limits->budget_ns = NO_LIMIT;
+        if (settings.node_budget == NO_LIMIT) settings.node_budget = COUNTED_NODES;
+    }
     track(limits);
-    const bool started = starter_("max-ai", [battle = std::move(battle), patch, tables = tables_, limits, channel,
-                                             settings = settings_]() mutable {
+    const ThreadStarter& starter = starter_ ? starter_ : job_starter();
+    const bool started = starter("max-ai", [battle = std::move(battle), patch, tables = tables_, limits, channel,
+                                            settings]() mutable {
         SenderGone<std::optional<MaxReport>> gone{channel};
         set_patch_globals(patch);
         MaxSettings s = settings;
@@ -127,6 +142,8 @@ void MaxThinker::start(Battle battle, const PatchGlobals& patch, const Key& key)
 }
 
 void MaxThinker::think_ahead(const Battle& battle) {
+    // Counted, nothing is thought ahead: each answer is searched when asked.
+    if (budget::counted()) return;
     const PatchGlobals saved = patch_globals();
     bool& silent = i18n::SILENT.slot();
     const bool was_silent = silent;

@@ -44,6 +44,10 @@ struct MaxPoll {
 // Starts a thread running fn; false when it could not be started.
 using ThreadStarter = std::function<bool(std::string name, std::function<void()> fn)>;
 
+// The nodes a thinking search takes under counted budgets, in place of its
+// time: answers and the frames they come in hold on any machine.
+inline constexpr uint64_t COUNTED_NODES = 20000;
+
 class MaxThinker {
 public:
     explicit MaxThinker(uint8_t side);
@@ -68,6 +72,7 @@ private:
     std::shared_ptr<MaxTables> tables_;
     uint8_t side_;
     MaxSettings settings_ = MaxSettings::thinking();
+    // None: job threads, or the job in place under counted budgets.
     ThreadStarter starter_;
 };
 
@@ -77,6 +82,11 @@ std::optional<MaxMove> recorded_move(const Battle& battle);
 
 // Starts a job thread through the registry that joins them at exit.
 bool start_job_thread(std::string name, std::function<void()> fn);
+// Runs the job at once on the calling thread.
+bool run_in_place(std::string name, std::function<void()> fn);
+// The job threads in play; under counted budgets the job in place, so its
+// answer is there at the first poll whatever the machine's pace.
+ThreadStarter job_starter();
 // Cancels every job still running and waits for their threads; the orderly
 // exit calls it (and so does the end of the process).
 void shutdown();
@@ -89,7 +99,7 @@ class QuickBattle {
 public:
     // False when the thread could not start (the screen then plays the
     // battle out with the ordinary AI itself).
-    bool start(const Battle& battle, ThreadStarter starter = start_job_thread);
+    bool start(const Battle& battle, ThreadStarter starter = job_starter());
     // The final battle and the thread's PatchGlobals, once sent.
     std::optional<std::pair<Battle, PatchGlobals>> poll();
     bool gone();

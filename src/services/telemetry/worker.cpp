@@ -1,8 +1,8 @@
 #include "services/telemetry/worker.hpp"
 
 #include <algorithm>
-#include <thread>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/digest/fnv1a.hpp"
 #include "services/mirror/pauses.hpp"
@@ -150,7 +150,8 @@ bool wait(Hub& hub, std::uint64_t n, const std::function<void()>& sleep) {
 
 void run(Hub& hub, transport::Transport& t, const std::function<std::vector<std::string>()>& bases,
          const std::function<std::uint64_t()>& clock) {
-    const auto second = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+    // Waits and retries count the interface's seconds under the fixed clock.
+    const auto second = [] { budget::sleep_for(std::chrono::seconds(1)); };
     for (;;) {
         if (!remote_config::telemetry_allowed()) {
             wait(hub, 60, second);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/budget/budget.hpp"
 #include "core/platform/fd.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/hook.hpp"
@@ -46,7 +47,7 @@ base::Result<Session, std::string> Session::begin(std::unique_ptr<file::Writer> 
                                                   const game::Game& g) {
     const uint64_t d = day_index(g);
     auto shared = std::make_shared<Shared>();
-    shared->inner = Inner{std::move(writer), std::move(name), {}, std::chrono::steady_clock::now(), d, d};
+    shared->inner = Inner{std::move(writer), std::move(name), {}, budget::now(), d, d};
     auto c = snapshot::capture(g);
     if (!c) return base::err(std::move(c).error());
     shared->inner.writer->send(block(file::KEYFRAME, std::move(c).value(), g, d));
@@ -87,7 +88,9 @@ void Session::pump(const game::Game& g) {
         in.day = d;
     }
     for (const auto& b : hook::take_battles()) in.writer->battle(b);
-    const auto now = std::chrono::steady_clock::now();
+    // The time between checkpoints is the interface's under the fixed clock,
+    // so a scripted run's record holds the same keyframes on any machine.
+    const auto now = budget::now();
     bool due = d >= in.snap_day + CHECKPOINT_DAYS && now - in.snap_time >= CHECKPOINT_TIME;
     if (!due) due = hook::take_battle_seen();
     if (!due) return;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/thread.hpp"
@@ -255,7 +256,9 @@ void request_metas(std::vector<StampedPath> requests) {
     });
     if (requests.empty()) return;
     Queue& q = META_QUEUE();
-    if (READ_IN_PLACE) {
+    // Counted budgets read in place too: the rows a frame shows then do not
+    // hang on the readers' pace.
+    if (READ_IN_PLACE || budget::counted()) {
         for (const StampedPath& r : requests) read_request(r);
         return;
     }

@@ -441,7 +441,7 @@ void fly(App&) {
     const bool held = input::HELD.slot();
     auto down = [&](Key k) { return !held && input::is_key_down(uint16_t(k)); };
     FlyInput in;
-    in.d = float(shell::active_frame_time());
+    in.d = clock::frame_dt();
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);

@@ -1,5 +1,6 @@
 #include "ui/kit/audio/audio.hpp"
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/audio/settings_file.hpp"
@@ -20,9 +21,8 @@ bool switch_on(const char* name) {
     return v && !v->empty() && *v != "0";
 }
 
-double steady_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The retry's clock: the interface's time under the fixed clock.
+double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ Audio::Audio()
     : settings(Settings::load()),
       saved(settings),
       log(switch_on("MORVEK_AUDIO_LOG")),
-      wall(steady_seconds),
+      wall(retry_seconds),
       now(clock::now),
       step(clock::frame_dt) {}
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
@@ -107,7 +108,8 @@ void flush_deferred(bool at_exit) {
     std::optional<std::string>& held = DEFERRED.slot();
     if (!held) return;
     auto& retry = DEFERRED_RETRY.slot();
-    const auto now = Clock::now();
+    // By the interface's time under the fixed clock.
+    const auto now = budget::now();
     if (!at_exit && retry && now < *retry) return;
     if (write_file(*held) == Saved::Failed) {
         retry = now + RETRY_EVERY;

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/crt/crt.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
@@ -134,7 +135,10 @@ float Host::pixels_per_point() const { return s_->ppp; }
 
 void Host::begin(const shell::Shell& shell) {
     if (s_->mouse_x == -FLT_MAX) s_->mouse_x = shell.input().mouse_x, s_->mouse_y = shell.input().mouse_y;
-    begin(shell.frame_events(), shell.screen_size(), shell.dpi_scale(), shell.frame_time());
+    // The fixed clock's step under it: hover delays and double clicks then
+    // count frames, not the machine's pace.
+    const double dt = clock::is_fixed() ? double(clock::frame_dt()) : shell.frame_time();
+    begin(shell.frame_events(), shell.screen_size(), shell.dpi_scale(), dt);
 }
 
 void Host::begin(std::span<const shell::InputEvent> events, shell::Size screen, float dpi_scale, double dt) {

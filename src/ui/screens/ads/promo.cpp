@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "core/frame_probe/frame_probe.hpp"
@@ -118,7 +119,7 @@ void sync_tick() {
         return;
     }
     if (auto* c = std::get_if<Copying>(&state)) {
-        if (c->rx->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!budget::landed(*c->rx)) {
             SYNC.slot() = std::move(state);
             return;
         }

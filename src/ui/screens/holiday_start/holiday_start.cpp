@@ -1,8 +1,8 @@
 #include "ui/screens/holiday_start/holiday_start.hpp"
 
-#include <chrono>
 #include <cstdlib>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "services/hub/local_dir.hpp"
 #include "core/i18n/lang.hpp"
@@ -115,7 +115,7 @@ Files start_files(const hub::HolidayRef& entry, std::shared_ptr<hub::Hub> hub) {
 void files_tick(bool offer_due, bool allowed) {
     Files state = std::exchange(FILES.slot(), Files(NotStarted{}));
     if (auto* r = std::get_if<Running>(&state)) {
-        if (r->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (!budget::landed(r->result)) {
             FILES.slot() = std::move(state);
             return;
         }

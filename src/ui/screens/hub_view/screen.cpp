@@ -1,13 +1,13 @@
 #include "ui/screens/hub_view/screen.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/thread.hpp"
@@ -79,7 +79,7 @@ std::optional<std::future<T>> run_job(HubView& v, const char* name, F body) {
 
 template <class T>
 std::optional<T> take(std::optional<std::future<T>>& rx) {
-    if (!rx || rx->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return std::nullopt;
+    if (!rx || !budget::landed(*rx)) return std::nullopt;
     try {
         T v = rx->get();
         rx.reset();

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <system_error>
-#include <thread>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "services/hub/local_dir.hpp"
@@ -26,7 +26,7 @@ void wait(std::chrono::seconds s) {
         f = sleeper();
     }
     if (f) f(s);
-    else std::this_thread::sleep_for(s);
+    else budget::sleep_for(s);
 }
 
 int64_t wall_now() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
@@ -56,9 +57,8 @@ void close(State& st, rules::game::Game* game) {
     st.live_for.reset();
 }
 
-double steady_seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+// The retry's clock: the interface's time under the fixed clock.
+double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -100,7 +100,7 @@ void follow_at(rules::game::Game* game, uint64_t serial, const audio::Settings& 
 }
 
 void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& settings) {
-    follow_at(game, serial, settings, steady_seconds());
+    follow_at(game, serial, settings, retry_seconds());
 }
 
 void quit(rules::game::Game* game) { close(STATE.slot(), game); }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "authoring/pack/compile/compile.hpp"
+#include "core/budget/budget.hpp"
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
@@ -183,8 +184,9 @@ public:
     palette::Palette palette;
     settings::Window settings;
 
-    // The clock the frame reads; tests drive their own.
-    std::function<Instant()> clock = [] { return std::chrono::steady_clock::now(); };
+    // The clock the frame reads (the interface's time under the fixed clock);
+    // tests drive their own.
+    std::function<Instant()> clock = budget::now;
 
     // The screen over an open package, as the App builds it: the watcher
     // started (its failure noted in the log), the default layouts for 1280,

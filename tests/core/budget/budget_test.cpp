@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 namespace {
@@ -59,8 +60,11 @@ TEST_F(Budget, StepsAreTimedInPlayAndCountedUnderTheFixedClock) {
         uint64_t yes = 0;
         for (uint64_t i = 0; i < c.asked; ++i) yes += a.more() ? 1 : 0;
         EXPECT_EQ(yes, c.taken);
-        if (c.used < 0) EXPECT_GE(a.used_ms(), 20.0);
-        else EXPECT_EQ(a.used_ms(), c.used);
+        if (c.used < 0) {
+            EXPECT_GE(a.used_ms(), 20.0);
+        } else {
+            EXPECT_EQ(a.used_ms(), c.used);
+        }
     }
 }
 
@@ -103,6 +107,34 @@ TEST_F(Budget, TimersReadTheInterfaceTimeUnderTheFixedClock) {
     // Without a registered clock nothing is counted.
     budget::follow({});
     EXPECT_FALSE(budget::counted());
+}
+
+// A background job's answer: looked at in play, waited for while counted,
+// so the frame it lands in does not depend on the job's pace.
+TEST_F(Budget, AJobsAnswerLandsInTheFrameThatAsksUnderTheFixedClock) {
+    EXPECT_FALSE(budget::landed(std::future<int>()));
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        FIXED_NOW = fixed;
+        std::promise<int> promise;
+        std::shared_future<int> answer = promise.get_future().share();
+        std::atomic<bool> go{false};
+        std::thread job([&] {
+            while (!go.load()) std::this_thread::yield();
+            std::this_thread::sleep_for(20ms);
+            promise.set_value(7);
+        });
+        if (!fixed) {
+            EXPECT_FALSE(budget::landed(answer)) << "not there yet, and not waited for";
+        }
+        go = true;
+        if (fixed) {
+            EXPECT_TRUE(budget::landed(answer));
+        }
+        job.join();
+        EXPECT_TRUE(budget::landed(answer));
+        EXPECT_EQ(answer.get(), 7);
+    }
 }
 
 }  // namespace

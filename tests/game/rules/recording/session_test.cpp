@@ -2,8 +2,11 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
+#include "core/budget/budget.hpp"
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/snapshot.hpp"
@@ -123,6 +126,32 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     ASSERT_EQ(seg.checkpoints.size(), 1u);
     EXPECT_EQ(seg.checkpoints[0].day, session::day_index(g));
     EXPECT_EQ(actions_of(seg), (std::vector<actions::PlayerAction>{actions::Buy{1}, actions::Sell{1}, actions::Hire{2}}));
+}
+
+// Under counted budgets (the interface's fixed clock) the 30 seconds between
+// checkpoints are the interface's: a scripted run's record has the same
+// keyframes on any machine.
+TEST(RecordingSession, UnderCountedBudgetsCheckpointsAreSpacedByTheInterfacesTime) {
+    static std::atomic<double> seconds{0};
+    const budget::Source before = budget::follow({[] { return true; }, [] { return seconds.load(); }});
+    morvek_test::TempDir dir;
+    Game g = game::test::demo_game();
+    auto s = session::Session::start(dir.path(), g, head_of(g));
+    ASSERT_TRUE(s.ok()) << s.error();
+    g.clock.minutes += 10 * 1440;
+    seconds = 29;
+    s->pump(g);  // ten days, 29 seconds: not yet
+    seconds = 30;
+    s->pump(g);  // the checkpoint
+    g.clock.minutes += 10 * 1440;
+    s->pump(g);  // ten more days, no time since
+    s->close(nullptr);
+    budget::follow(before);
+    auto r = file::read(only_file(dir.path()));
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->segments.size(), 1u);
+    ASSERT_EQ(r->segments[0].checkpoints.size(), 1u);
+    EXPECT_EQ(r->segments[0].checkpoints[0].day, session::day_index(g) - 10);
 }
 
 TEST(RecordingSession, ResumeFallsBackToAFreshFile) {

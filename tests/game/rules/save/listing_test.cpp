@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/thread.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
@@ -131,6 +132,22 @@ TEST(SaveList, WithoutReaderThreadsTheRowsAreReadInPlace) {
         return 97;
     });
     EXPECT_EQ(code, 0);
+}
+
+// Under counted budgets (the interface's fixed clock) the rows are read on
+// the asking thread as well: the rows a frame shows do not hang on the
+// readers' pace.
+TEST(SaveList, UnderCountedBudgetsTheRowsAreReadInPlace) {
+    Listing l;
+    const fs::path bad = l.put_file("auto", "bad.mvsave", "not a save");
+    l.put_file("auto", "good.mvsave", l.saved("Good"));
+    const budget::Source before = budget::follow({[] { return true; }, [] { return 0.0; }});
+    auto rows = list_files(l.games, SaveKind::Auto);
+    ASSERT_EQ(rows.size(), 2u);
+    want_metas(rows);
+    budget::follow(before);
+    for (auto& r : rows)
+        EXPECT_EQ(r.fill(), r.path == bad ? ListedSave::Fill::Failed : ListedSave::Fill::Ready) << r.path;
 }
 
 TEST(SaveList, NewestRequestsGoFirst) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
+#include "core/budget/budget.hpp"
 #include "services/cloud/account.hpp"
 #include "services/cloud/cloud.hpp"
 #include "services/cloud/pack.hpp"
@@ -283,6 +285,38 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
     EXPECT_EQ(net->sent().size(), 9u) << "a sync's four reads and three writes";
     EXPECT_EQ(front.mark_of("/nowhere"), std::make_pair(std::uint8_t{3}, Status::Ready));
     EXPECT_TRUE(front.finish(seconds(4)));
+}
+
+// Under counted budgets (the interface's fixed clock) a retry is due by the
+// interface's time, whatever the worker's own clock reads: a scripted run
+// retries at the same frame on any machine.
+TEST(CloudFront, UnderCountedBudgetsARetryIsDueByTheInterfacesTime) {
+    static std::atomic<double> interface_seconds{1000};
+    const budget::Source before =
+        budget::follow({[] { return true; }, [] { return interface_seconds.load(); }});
+    morvek_test::TempDir tmp("cloud-retry");
+    ASSERT_TRUE(cloud::account::store_key(tmp / "cloud", KEY));
+    auto net = std::make_shared<ScriptedNet>();
+    net->otherwise = ScriptedNet::empty_account();
+    net->then(503, "");
+    // The worker's clock stands still and its random source fails: the retry
+    // is exactly 60 seconds after the failure.
+    auto clock = std::make_shared<Clock>();
+    auto front = cloud::Cloud::start(std::make_unique<BlankLocal>(), net, BASE, tmp / "cloud", scripted(clock));
+    front.request(Job::Sync{});
+    settle(front);
+    EXPECT_EQ(front.snapshot().status, Status::Offline);
+    const size_t failed = net->sent().size();
+    interface_seconds = 1059;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(net->sent().size(), failed) << "59 seconds later: not yet";
+    interface_seconds = 1060;
+    for (int i = 0; i < 500 && net->sent().size() == failed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(net->sent().size(), failed) << "60 seconds later: the retry";
+    settle(front);
+    EXPECT_EQ(front.snapshot().status, Status::Ready);
+    EXPECT_TRUE(front.finish(seconds(4)));
+    budget::follow(before);
 }
 
 TEST(CloudFront, FinishGivesUpAfterItsLimitOnAStuckJob) {

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "support/ui/kit/clock/fixed.hpp"
 #include "support/ui/kit/gui_frames.hpp"
 #include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
+#include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {
@@ -55,6 +57,33 @@ TEST(GuiHost, ScriptedClicksAndTypingReachTheWidgetsUnlessTheInputLayerHoldsThem
         EXPECT_EQ(f.clicks, held ? 0 : 1) << held;
         EXPECT_EQ(f.text, held ? "" : "a") << held;
         EXPECT_EQ(g.host.text_focus(), !held) << held;
+    }
+}
+
+// Under the fixed clock the toolkit's time steps by the clock's step, not by
+// the frame's wall time: double clicks and hover delays count frames, the
+// same on any machine. In play the shell's frame time holds.
+TEST(GuiHost, UnderTheFixedClockTheToolkitStepsByTheClocksStep) {
+    for (const bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        morvek_test::FixedClock clock(fixed);
+        ui::shell::HeadlessShell sh;
+        // Each frame takes half a second of wall time.
+        sh.set_clock([&sh] { return double(sh.frame()) * 0.5; });
+        ui::gui_host::Host host;
+        std::vector<float> steps;
+        auto task = [&](ui::shell::HeadlessShell& s) -> ui::shell::FrameTask {
+            for (int i = 0; i < 3; ++i) {
+                host.begin(s);
+                steps.push_back(ImGui::GetIO().DeltaTime);
+                host.new_frame();
+                host.render(nullptr);
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(sh, task(sh));
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_FLOAT_EQ(steps.back(), fixed ? float(1.0 / 60) : 0.5f);
     }
 }
 

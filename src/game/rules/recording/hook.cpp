@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "core/budget/budget.hpp"
+
 namespace rules::recording::hook {
 
 namespace {
@@ -11,7 +13,10 @@ decltype(auto) with_hook(F&& f) {
     return HOOK.with_borrow_mut(std::forward<F>(f));
 }
 
+// A new game's seed; while the interface's clock is fixed (scripted runs,
+// staged shots) a constant one, so a run's random events repeat.
 uint32_t clock_seed() {
+    if (budget::counted()) return 0x4D56524Bu;
     const auto since = std::chrono::system_clock::now().time_since_epoch();
     const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
     const uint64_t n = ns < 0 ? 0 : static_cast<uint64_t>(ns);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "core/budget/budget.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/capture.hpp"
@@ -210,6 +211,19 @@ TEST(RecordingHook, GameStartAndBattlePatches) {
         EXPECT_EQ(cap.entries().size(), 2u);  // a played-back patch is not recorded again
         hook::battle_patch(3);
         EXPECT_EQ(std::get<stream::BattlePatch>(cap.entries()[2].input).patch, hook::patch_of(rules::battle::PATCH.slot(), 3));
+    });
+}
+
+// A scripted run (the interface's clock fixed) starts every new game from
+// the same seed, so its random events repeat; the wall clock's would not.
+TEST(RecordingHook, ANewGameUnderTheFixedClockTakesOneSeed) {
+    on_fresh_thread([] {
+        const budget::Source before =
+            budget::follow({[] { return true; }, [] { return 0.0; }});
+        const uint32_t first = hook::game_start(false);
+        const uint32_t second = hook::game_start(false);
+        budget::follow(before);
+        EXPECT_EQ(first, second);
     });
 }
 

@@ -131,6 +131,11 @@ foreach(f IN LISTS fuzz_srcs)
   set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()
 
+# The tests that play the App's frames with scripted input also carry the
+# label "frames" (ctest -L frames; scripts/steady.sh runs them): read by
+# CTest after the discovered tests, whose lists it goes through.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/cmake/frame_tests.cmake)
+
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(layout.rules PROPERTIES LABELS layout)
 

@@ -95,12 +95,12 @@ def blocks(output):
             b.pop()
     return found
 
-def show(round_dir, name, why, output):
-    safe = re.sub(r'[^A-Za-z0-9_.-]', '_', name)
+def show(round_dir, name, why, output, log=None):
     os.makedirs(round_dir, exist_ok=True)
-    log = os.path.join(round_dir, safe + '.log')
-    with open(log, 'w') as f:
-        f.write(output)
+    if log is None:
+        log = os.path.join(round_dir, re.sub(r'[^A-Za-z0-9_.-]', '_', name) + '.log')
+        with open(log, 'w') as f:
+            f.write(output)
     print(f'FAILED {name}' + (f' ({why})' if why else ''))
     found = blocks(output)
     for b in found:
@@ -177,7 +177,7 @@ def copies(round_dir, name, logs):
         else:
             counts['failed'] += 1
             why = 'timed out' if status == 124 else f'exit {status}' if status < 128 else f'signal {status - 128}'
-            show(os.path.join(round_dir, f'copy-{i}'), f'{name} (copy {i})', why, output)
+            show(os.path.dirname(log), f'{name} (copy {i})', why, output, log)
     write_counts(round_dir, counts)
 
 def command(build, name):

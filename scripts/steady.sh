@@ -9,7 +9,7 @@
 #   scripts/steady.sh --rounds 5 --regex RE    # 5 rounds of the tests RE selects
 #   scripts/steady.sh --test NAME --times 20   # 20 copies of one test at once
 #
-# Options: --build DIR (default build/), --rounds N (default 3; 1 with
+# Options: --build DIR (default the project's build/), --rounds N (default 3; 1 with
 # --test), --regex RE (ctest -R), --label RE (ctest -L, default ^frames$),
 # --jobs N (default twice the cores), --out DIR (default a new folder in
 # /tmp). A round's failed tests leave their whole output in
@@ -19,9 +19,9 @@
 # pictures apart. Exits 1 when a round had a failure, 2 on a usage error.
 set -euo pipefail
 
-usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit "$1"; }
 
-build=build
+build=$(cd "$(dirname "$0")/.." && pwd)/build
 rounds=""
 regex=""
 label=""
@@ -39,8 +39,8 @@ while (($#)); do
     --times) times=${2:?}; shift 2 ;;
     --jobs) jobs=${2:?}; shift 2 ;;
     --out) out=${2:?}; shift 2 ;;
-    -h | --help) usage ;;
-    *) echo "steady: unknown option $1" >&2; usage ;;
+    -h | --help) usage 0 ;;
+    *) echo "steady: unknown option $1" >&2; usage 2 >&2 ;;
   esac
 done
 number() { [[ $2 =~ ^[1-9][0-9]*$ ]] || { echo "steady: $1 takes a positive number, not '$2'" >&2; exit 2; }; }

@@ -117,9 +117,12 @@ endforeach()
 # but for a few (cmake/fuzz.cmake).
 file(GLOB_RECURSE fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/")
+# The driver is compiled once for all of them (it needs only the standard library).
+add_library(morvek_fuzz_driver OBJECT ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
+target_compile_options(morvek_fuzz_driver PRIVATE -g0)
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
-  add_executable(fuzz_${stem} ${f} ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
+  add_executable(fuzz_${stem} ${f} $<TARGET_OBJECTS:morvek_fuzz_driver>)
   # Some targets cover the interface's headless parts (input mappers, text
   # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)

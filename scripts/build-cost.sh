@@ -53,7 +53,7 @@ fi
 table() {
   awk '
     function group(t) {
-      if (t ~ /^fuzz_/) return "fuzz"
+      if (t ~ /^(morvek_)?fuzz_/) return "fuzz"
       if (t ~ /^bench_/) return "bench"
       if (t == "morvek") return "entry"
       if (t == "morvek_embed_fonts") return "core"

@@ -57,6 +57,8 @@ table() {
       if (t ~ /^bench_/) return "bench"
       if (t == "morvek") return "entry"
       if (t == "morvek_embed_fonts") return "core"
+      # The stand-in server (tools/standin) and its tests.
+      if (t ~ /^morvek[-_]standin$/) return "tools"
       sub(/^morvek_(tests|test_support)_/, "", t)
       sub(/^morvek_/, "", t)
       return t

@@ -117,9 +117,12 @@ endforeach()
 # but for a few (cmake/fuzz.cmake).
 file(GLOB_RECURSE fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/")
+# The driver is compiled once for all of them (it needs only the standard library).
+add_library(morvek_fuzz_driver OBJECT ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
+target_compile_options(morvek_fuzz_driver PRIVATE -g0)
 foreach(f IN LISTS fuzz_srcs)
   get_filename_component(stem ${f} NAME_WE)
-  add_executable(fuzz_${stem} ${f} ${CMAKE_SOURCE_DIR}/fuzz/driver/standalone.cpp)
+  add_executable(fuzz_${stem} ${f} $<TARGET_OBJECTS:morvek_fuzz_driver>)
   # Some targets cover the interface's headless parts (input mappers, text
   # editing, fonts), so the plain programs link the whole program's groups.
   target_link_libraries(fuzz_${stem} PRIVATE morvek_libs)
@@ -130,6 +133,11 @@ foreach(f IN LISTS fuzz_srcs)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
   set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()
+
+# The tests that play the App's frames with scripted input also carry the
+# label "frames" (ctest -L frames; scripts/steady.sh runs them): read by
+# CTest after the discovered tests, whose lists it goes through.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/cmake/frame_tests.cmake)
 
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(layout.rules PROPERTIES LABELS layout)

@@ -75,7 +75,9 @@ inline bool write_png(const std::filesystem::path& path) {
 }
 
 // n frames of the App on a fresh headless shell with the script's input;
-// `before` runs first in each frame.
+// `before` runs first in each frame. Nothing reads the shell's recorded
+// draws, so each frame's are dropped: kept, ten thousand frames of the map
+// held 14 GB.
 inline void run_frames(App& app, int n, shell::FrameScript script = {}, const std::function<void(int)>& before = {}) {
     shell::HeadlessShell shell;
     shell.set_script(std::move(script));
@@ -84,6 +86,7 @@ inline void run_frames(App& app, int n, shell::FrameScript script = {}, const st
             if (before) before(i);
             app.frame();
             co_await shell::next_frame();
+            shell.recording().clear_records();
         }
     };
     shell::drive(shell, task(shell));

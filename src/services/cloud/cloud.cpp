@@ -21,7 +21,7 @@ Cloud Cloud::start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net
                                            std::move(folder), std::move(key));
     auto receiver = std::make_shared<channel::Receiver>(queue);
     try {
-        diag::spawn("morvek-cloud", [worker, receiver]() mutable {
+        diag::spawn_uncounted("morvek-cloud", [worker, receiver]() mutable {
             worker->run(*receiver);
             // The receiving end goes with the thread, so later sends fail.
             receiver.reset();

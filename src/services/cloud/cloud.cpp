@@ -41,8 +41,8 @@ Cloud Cloud::over(std::shared_ptr<Common> common, Env env) {
 }
 
 void Cloud::send(Job job) const {
-    common_->pending.fetch_add(1);
-    if (!jobs_->send(std::move(job))) common_->pending.fetch_sub(1);
+    job_queued(*common_);
+    if (!jobs_->send(std::move(job))) job_done(*common_);
 }
 
 void Cloud::request(Job job) const {

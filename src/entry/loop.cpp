@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "core/diag/jobs.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/switches.hpp"
@@ -93,6 +94,33 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
             line.command);
     }
     return out;
+}
+
+// A line that may hold its frame: a shot waits for the background jobs, an
+// "until" for them and its text.
+bool may_wait(const script::Line& line) {
+    return std::holds_alternative<script::Shot>(line.command) || std::holds_alternative<script::Until>(line.command);
+}
+
+// "the background job \"name\"" for the jobs busy now, or for the last one
+// started when jobs keep starting and ending.
+std::string busy_names() {
+    const diag::Jobs jobs = diag::jobs();
+    std::vector<std::string> names;
+    for (const std::string& n : jobs.busy)
+        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    if (names.empty()) names.push_back(jobs.last_started);
+    std::string out = names.size() == 1 ? "the background job " : "the background jobs ";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + diag::shown(names[i]);
+    return out;
+}
+
+// "120 s", or "0.2 s" for a limit a test set.
+std::string seconds(std::chrono::milliseconds limit) {
+    if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f s", double(limit.count()) / 1000.0);
+    return buf;
 }
 
 // The slow-frame line's stage breakdown, when the frame had one.
@@ -252,21 +280,32 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     const bool real_clock = std::any_of(config.script.begin(), config.script.end(), [](const script::Line& l) {
         return std::holds_alternative<script::ClockReal>(l.command);
     });
-    // Frames spent waiting at an "until" line: the script's clock stands
-    // still meanwhile, so its frame is frames - held.
+    // Frames spent waiting at a "shot" or "until" line: the script's frame
+    // stands still meanwhile, so it is frames - held.
     uint64_t held = 0;
     const uint64_t first_frame = shell.frame();
     std::optional<Clock::time_point> waiting_since;
-    // The script's input from one "until" line (or the start) to the next.
+    // The script's input from one line that may wait (or the start) up to
+    // and with the next one's frame; the rest is given once that frame
+    // passes, with the releases of the keys held around its chords.
     const auto segment = [&](std::optional<uint64_t> after) {
+        const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
+        std::optional<uint64_t> end;
+        for (const script::Line& l : config.script)
+            if (later(l) && may_wait(l) && (!end || l.frame < *end)) end = l.frame;
         std::vector<script::Line> part;
-        for (const script::Line& l : config.script) {
-            if (after && l.frame <= *after) continue;
-            part.push_back(l);
-            if (std::holds_alternative<script::Until>(l.command)) break;
-        }
-        return input_script(part, first_frame + held);
+        for (const script::Line& l : config.script)
+            if (later(l) && (!end || l.frame <= *end)) part.push_back(l);
+        ui::shell::FrameScript out = input_script(part, first_frame + held);
+        if (after)
+            for (const script::Line& l : config.script)
+                if (const auto* k = std::get_if<script::Key>(&l.command); k && l.frame == *after)
+                    for (uint16_t h : k->held) out.key_up(first_frame + held + *after + 1, ui::shell::Key(h));
+        return out;
     };
+    // Counted background jobs at the start of this frame (diag/jobs.hpp).
+    size_t busy_at_start = 0;
+    uint64_t started_at_start = 0;
     if (scripted) {
         // Scripted runs repeat exactly: the interface clock steps per frame,
         // unless the script asks for real time (a run that waits on the network).
@@ -282,6 +321,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             ui::frame_state::SCREEN.slot() = {float(size.w), float(size.h), shell.dpi_scale()};
         }
         const auto frame_start = Clock::now();
+        if (scripted) {
+            busy_at_start = diag::busy_jobs();
+            started_at_start = diag::jobs_started();
+        }
         const std::string screen_name(ui::screen_name(app.screen));
         const std::string_view drawn_screen = ui::screen_name(app.screen);
         telemetry::crash::set_screen(screen_name);
@@ -344,32 +387,54 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             diag::since_start(), std::chrono::duration<double, std::milli>(work).count(), ui::screen_name(app.screen),
             {float(shell.screen_size().w), float(shell.screen_size().h), 1.0f, &app.audio.settings});
         ++frames;
-        ui::clock::advance();
-        // A wait at an "until" line: this frame's texts show it, or the
-        // script's clock holds (two minutes at most).
+        // The waits of a "shot" or "until" line at this frame: first for the
+        // background jobs, then for an until's text. A frame counts as
+        // settled when it started with no job busy, started none and ended
+        // with none: the results posted before it are taken in by it.
         const uint64_t at = frames - held;
-        bool holding = false;
+        bool holding = false, settling = false;
+        const bool waits = std::any_of(config.script.begin(), config.script.end(), [&](const script::Line& l) {
+            return l.frame + 1 == at && may_wait(l);
+        });
+        const auto gave_up = [&] {
+            if (!waiting_since) waiting_since = Clock::now();
+            return Clock::now() - *waiting_since > config.wait_limit;
+        };
+        if (waits && !(busy_at_start == 0 && diag::busy_jobs() == 0 && diag::jobs_started() == started_at_start)) {
+            if (gave_up()) {
+                exit(app, "run script: gave up waiting for " + busy_names() + " (" + seconds(config.wait_limit) + ")");
+                co_return;
+            }
+            holding = settling = true;
+        }
         for (const script::Line& line : config.script) {
             const auto* until = std::get_if<script::Until>(&line.command);
-            if (!until || line.frame + 1 != at) continue;
+            if (holding || !until || line.frame + 1 != at) continue;
             const bool shown = ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
                 return std::any_of(log.begin(), log.end(),
                                    [&](const ui::text_probe::Drawn& d) { return d.text.find(until->text) != std::string::npos; });
             });
-            if (shown) {
-                waiting_since.reset();
-                shell.set_script(segment(line.frame));
-            } else {
-                if (!waiting_since) waiting_since = Clock::now();
-                if (Clock::now() - *waiting_since > std::chrono::seconds(120)) {
-                    exit(app, "run script: gave up waiting for " + diag::shown(until->text) + " (120 s)");
+            if (!shown) {
+                if (gave_up()) {
+                    exit(app, "run script: gave up waiting for " + diag::shown(until->text) + " (" +
+                                  seconds(config.wait_limit) + ")");
                     co_return;
                 }
-                ++held;
                 holding = true;
             }
             break;
         }
+        if (holding) {
+            ++held;
+        } else if (waits) {
+            waiting_since.reset();
+            shell.set_script(segment(at - 1));
+        }
+        // The interface clock stands still while background work settles, so
+        // the picture does not depend on how long the machine took; an
+        // until's text may need time to pass, so its clock runs on.
+        if (settling) ui::clock::stand_still();
+        else ui::clock::advance();
         // The run script's shots and hashes of this frame (frames - 1).
         for (const script::Line& line : config.script) {
             if (holding || line.frame + 1 != at) continue;
@@ -431,7 +496,9 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         ui::widgets::sync_keyboard();
         // 17, 18.
         co_await ui::shell::next_frame();
-        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), config.pace);
+        // A frame drawn again for the background jobs is paced, so the wait
+        // leaves the machine to them.
+        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), config.pace || settling);
         // 20.
         if (frames == 1) diag::step("first frame shown");
         const std::string current(ui::screen_name(app.screen));

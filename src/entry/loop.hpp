@@ -7,9 +7,11 @@
 // The run script (MORVEK_RUN_SCRIPT names a file of "N command" lines, N the
 // main-loop frame) drives scripted runs: input on chosen frames, screenshots
 // ("shot FILE", with the text probe beside it as FILE.txt), state hashes
-// ("hash FILE") and the end ("quit"), under the fixed clock.
+// ("hash FILE") and the end ("quit"), under the fixed clock. A shot, and an
+// "until" before its text, waits for a frame with no background job busy.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,9 @@ struct LoopConfig {
     std::vector<ui::app::script::Line> script;
     // Whether the pacer may sleep (not for scripted shots and runs).
     bool pace = true;
+    // How long a run script's line waits for its text or for the background
+    // jobs before the run gives up (wall time: only this limit).
+    std::chrono::milliseconds wait_limit{120000};
 
     // The switches of this run; a run script that does not read gives its
     // error in `script_error` ("MORVEK_RUN_SCRIPT: line N: …").

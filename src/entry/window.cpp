@@ -115,7 +115,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // Tidying beside the start-up, never waited for: the old picture-cache
     // folder of the app's documents and the cache versions of older releases.
     try {
-        diag::spawn("unnamed", [] { platform::tidy_app_dir(); }).detach();
+        diag::spawn_uncounted("unnamed", [] { platform::tidy_app_dir(); }).detach();
     } catch (const std::system_error&) {
         // The old folder waits for the next run.
     }

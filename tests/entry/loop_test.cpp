@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "core/diag/init.hpp"
 #include "core/diag/switches.hpp"
+#include "core/diag/thread.hpp"
 #include "game/rules/content/content.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -14,6 +18,7 @@
 #include "ui/app/app.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/screens/update_view/update_view.hpp"
 
 namespace {
@@ -211,6 +216,87 @@ TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
         std::get<std::vector<ui::app::script::Line>>(header).front().command));
     for (const char* bad : {"1 quit\nclock real\n", "1 until\n", "0 until\n"})
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
+}
+
+// A job the test holds until the loop has drawn `frames` more frames (or
+// until it is cut short), which then posts its result: the title's update
+// row says "Up to date".
+diag::Thread job_until_drawn(uint64_t frames, bool counted, std::shared_ptr<std::atomic<bool>> cut) {
+    const uint64_t until = ui::clock::DRAW_FRAME.load() + frames;
+    auto body = [until, cut] {
+        while (ui::clock::DRAW_FRAME.load() < until && !cut->load()) std::this_thread::yield();
+        if (!cut->load()) update::set(update::UpToDate{});
+    };
+    return counted ? diag::spawn("held job", body) : diag::spawn_uncounted("held worker", body);
+}
+
+// The result of a job a shot or an until line waited for, and the frames
+// the run drew.
+struct Waited {
+    Ended ended;
+    uint64_t clock_frames = 0;
+    std::string shot;
+};
+
+TEST(MainLoop, AShotAndAnUntilWaitForTheBackgroundJobsWithTheClockStandingStill) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    auto play = [&](const char* script, std::optional<bool> counted, std::chrono::milliseconds limit,
+                    uint64_t frames = 30) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 400;
+        config.wait_limit = limit;
+        auto cut = std::make_shared<std::atomic<bool>>(false);
+        diag::Thread job;
+        if (counted) job = job_until_drawn(frames, *counted, cut);
+        const uint64_t clock_before = ui::clock::FRAMES.load();
+        Waited w;
+        w.ended = run(shell, app, config);
+        w.clock_frames = ui::clock::FRAMES.load() - clock_before;
+        cut->store(true);
+        job.join();
+        w.shot = morvek_test::read_file(tmp.path() / "a.png.txt");
+        fs::remove(tmp.path() / "a.png.txt");
+        update::set(update::Idle{});
+        return w;
+    };
+    constexpr auto LIMIT = std::chrono::minutes(2);
+    constexpr const char* UP_TO_DATE = "Up to date (0.0.0)";
+
+    // The shot's frame is drawn again until the job ended, then taken with
+    // its result; the interface clock stood still meanwhile.
+    const Waited shot = play("2 shot a.png\n3 quit\n", true, LIMIT);
+    EXPECT_EQ(shot.ended.reason, "run script: quit");
+    EXPECT_GE(shot.ended.presented, 30u);
+    EXPECT_NE(shot.shot.find(UP_TO_DATE), std::string::npos) << shot.shot;
+    EXPECT_EQ(shot.clock_frames, 4u) << "frames 0 to 3 of the script";
+
+    // A thread no frame waits for holds nothing.
+    const Waited lifelong = play("2 shot a.png\n3 quit\n", false, LIMIT);
+    EXPECT_EQ(lifelong.ended.presented, 3u);
+    EXPECT_EQ(lifelong.shot.find(UP_TO_DATE), std::string::npos) << lifelong.shot;
+
+    // An until whose text shows at once still waits for the job first.
+    const Waited until = play("1 until New game\n2 shot a.png\n3 quit\n", true, LIMIT);
+    EXPECT_EQ(until.ended.reason, "run script: quit");
+    EXPECT_GE(until.ended.presented, 30u);
+    EXPECT_NE(until.shot.find(UP_TO_DATE), std::string::npos) << until.shot;
+    EXPECT_EQ(until.clock_frames, 4u);
+
+    // A job past the limit ends the run, naming it; so does an until past it
+    // with no job running.
+    for (const char* script : {"2 shot a.png\n3 quit\n", "1 until New game\n3 quit\n"}) {
+        const Waited over = play(script, true, std::chrono::milliseconds(200), UINT64_MAX / 2);
+        EXPECT_EQ(over.ended.reason, "run script: gave up waiting for the background job \"held job\" (0.2 s)") << script;
+        EXPECT_EQ(over.shot, "") << script;
+    }
+    EXPECT_EQ(play("1 until Nowhere\n3 quit\n", std::nullopt, std::chrono::milliseconds(200)).ended.reason,
+              "run script: gave up waiting for \"Nowhere\" (0.2 s)");
+    fs::current_path(here);
 }
 
 TEST(Switches, RunScriptLinesAreCheckedWithTheirLineNumbers) {

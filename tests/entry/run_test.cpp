@@ -1691,13 +1691,23 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     EXPECT_NE(added.find("[[building]]\nid = \"village_1\"\ntype = \"village\""), std::string::npos) << added;
 }
 
+// The example made slow to read (a long texts file): the shot waits for the
+// package's first build, so the strip shows its map and not that the
+// package is being read.
 TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    {
+        std::ofstream texts(tmp.path() / "hello-story" / "texts" / "en.toml", std::ios::app);
+        texts << "\n[filler]\n";
+        for (int i = 0; i < 50000; ++i) texts << "line_" << i << " = \"A line that only makes the package slow to read.\"\n";
+    }
     PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
     expect_like_reference("studio_map_no_install", "map.png");
     const std::string shown = read_file(tmp.path() / "map.png.txt");
     for (const char* text : {"\tInstall not found: set the game folder in the game's settings\n", "\tBurn everything\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+    for (const char* text : {"Reading the package", "could not be read"})
+        EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
 }
 
 TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {

@@ -38,6 +38,7 @@ void serve(Channels& c, Stages& stages) {
         {
             std::unique_lock g(c.lock);
             if (!pending) {
+                if (c.requests.empty()) c.busy.release();
                 c.requests_moved.wait(g, [&] { return c.handle_gone || !c.requests.empty(); });
                 if (c.requests.empty()) break;
                 pending = std::move(c.requests.front());
@@ -69,6 +70,7 @@ void serve(Channels& c, Stages& stages) {
     }
     std::lock_guard g(c.lock);
     c.thread_gone = true;
+    c.busy.release();
     c.results_moved.notify_all();
 }
 
@@ -78,7 +80,7 @@ Worker Worker::start_with(std::unique_ptr<Stages> stages) {
     Worker w;
     w.channels_ = std::make_shared<Channels>();
     try {
-        auto thread = diag::spawn("studio-build", [channels = w.channels_, stages = std::shared_ptr<Stages>(std::move(stages))] {
+        auto thread = diag::spawn_uncounted("studio-build", [channels = w.channels_, stages = std::shared_ptr<Stages>(std::move(stages))] {
             serve(*channels, *stages);
         });
         thread.detach();
@@ -119,6 +121,7 @@ void Worker::send(std::uint64_t generation, build::Job job) {
         std::lock_guard g(channels_->lock);
         if (channels_->thread_gone) return;
         channels_->requests.emplace_back(generation, std::move(job));
+        if (!channels_->busy) channels_->busy = diag::Busy("studio-build");
     }
     channels_->requests_moved.notify_all();
 }

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "core/base/result.hpp"
+#include "core/diag/jobs.hpp"
 #include "authoring/studio/build.hpp"
 
 namespace studio::worker {
@@ -57,6 +58,9 @@ struct Channels {
     std::deque<Done> results;
     bool handle_gone = false;
     bool thread_gone = false;
+    // Held from a request's sending until the thread waits with every
+    // result it owes posted.
+    diag::Busy busy;
 };
 
 void serve(Channels& channels, Stages& stages);

@@ -120,7 +120,7 @@ void start_pump() {
     auto& file = detail::log_file();
     const int read = std::exchange(file.pump_read, -1);
     if (read < 0) return;
-    spawn("stderr-log", [read] { pump_lines(read); }).detach();
+    spawn_uncounted("stderr-log", [read] { pump_lines(read); }).detach();
     // A run that returns from main (a panic's code) logs what it wrote
     // before the process ends; stdio's own last flush then goes straight in.
     std::atexit(finish_output);

@@ -1,7 +1,9 @@
 // Threads of the program: every thread starts through `spawn`, which keeps
 // the thread's full name for panic reports (the system cuts names at 15
 // bytes), gives the system the short form, and catches a panic or any other
-// exception so that no thread ends the process by escaping.
+// exception so that no thread ends the process by escaping. A job `spawn`
+// starts counts as busy (jobs.hpp) while its body runs; `spawn_uncounted`
+// starts the threads a frame never waits for.
 #pragma once
 
 #include <atomic>
@@ -11,6 +13,8 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "core/diag/jobs.hpp"
 
 namespace diag {
 
@@ -74,17 +78,38 @@ public:
 // Whether a guard refuses this name.
 bool spawn_refused(std::string_view name);
 
+namespace detail {
 template <class F>
-Thread spawn(std::string name, F&& fn) {
+Thread start_thread(std::string name, F&& fn, bool counted) {
     if (spawn_refused(name))
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread " + name);
+    // The token is taken before the thread exists, so the starter's frame
+    // already sees the job; a thread that cannot start drops it.
+    Busy busy = counted ? Busy(name) : Busy();
     auto failed = std::make_shared<std::atomic<bool>>(false);
-    std::thread t([name = std::move(name), fn = std::forward<F>(fn), failed]() mutable {
+    std::thread t([name = std::move(name), fn = std::forward<F>(fn), failed, busy = std::move(busy)]() mutable {
         name_thread(name);
         auto call = [](void* p) { (*static_cast<decltype(fn)*>(p))(); };
         if (!run_guarded(call, &fn)) failed->store(true);
+        busy.release();
     });
     return Thread(std::move(t), std::move(failed));
+}
+}  // namespace detail
+
+// A job: busy from the start until its body returns (its result is posted
+// by then).
+template <class F>
+Thread spawn(std::string name, F&& fn) {
+    return detail::start_thread(std::move(name), std::forward<F>(fn), true);
+}
+
+// A thread no frame waits for: one that lives as long as its owner (a
+// watcher, a pool, a writer; the queued work it takes holds its own `Busy`),
+// one its starter joins before it returns, or one whose work no frame shows.
+template <class F>
+Thread spawn_uncounted(std::string name, F&& fn) {
+    return detail::start_thread(std::move(name), std::forward<F>(fn), false);
 }
 
 }  // namespace diag

@@ -1965,6 +1965,7 @@ Compiling the map... = Карта собирается...
 No map in the package. = В пакете нет карты.
 No selection = Ничего не выделено
 The package could not be read: see Output. = Пакет не прочитан: см. «Вывод».
+Reading the package... = Пакет читается...
 {n} cells = Клеток: {n}
 Added {what} at ({x}, {y}) = Добавлено: {what} в ({x}, {y})
 Family = Семейство

@@ -25,7 +25,7 @@ bool open_link(std::string_view target) {
     }
     // The opener is reaped by a thread of its own so the frame never waits.
     try {
-        diag::spawn("link-open", [pid] {
+        diag::spawn_uncounted("link-open", [pid] {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }

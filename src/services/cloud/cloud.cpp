@@ -21,7 +21,7 @@ Cloud Cloud::start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net
                                            std::move(folder), std::move(key));
     auto receiver = std::make_shared<channel::Receiver>(queue);
     try {
-        diag::spawn("morvek-cloud", [worker, receiver]() mutable {
+        diag::spawn_uncounted("morvek-cloud", [worker, receiver]() mutable {
             worker->run(*receiver);
             // The receiving end goes with the thread, so later sends fail.
             receiver.reset();
@@ -41,8 +41,8 @@ Cloud Cloud::over(std::shared_ptr<Common> common, Env env) {
 }
 
 void Cloud::send(Job job) const {
-    common_->pending.fetch_add(1);
-    if (!jobs_->send(std::move(job))) common_->pending.fetch_sub(1);
+    job_queued(*common_);
+    if (!jobs_->send(std::move(job))) job_done(*common_);
 }
 
 void Cloud::request(Job job) const {

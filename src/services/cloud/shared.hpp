@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/diag/jobs.hpp"
 #include "services/cloud/api.hpp"
 #include "services/cloud/select.hpp"
 #include "services/wire/cloud/account.hpp"
@@ -53,6 +54,20 @@ struct Common {
     std::mutex lock;
     Shared shared;
     std::atomic<std::uint64_t> pending{0};
+    // Held while a job is queued or running (changed under the lock), so a
+    // scripted shot waits for the outcome it shows.
+    diag::Busy busy;
 };
+
+// A job counted in: queued, or about to be.
+inline void job_queued(Common& c) {
+    std::lock_guard g(c.lock);
+    if (c.pending.fetch_add(1) == 0) c.busy = diag::Busy("morvek-cloud");
+}
+// A queued job done, its outcome in the shared state (or one never queued).
+inline void job_done(Common& c) {
+    std::lock_guard g(c.lock);
+    if (c.pending.fetch_sub(1) == 1) c.busy.release();
+}
 
 }  // namespace cloud

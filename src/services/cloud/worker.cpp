@@ -72,7 +72,7 @@ void Worker::perform(const Job& job, bool from_channel) {
         common_->shared.refreshing = false;
         common_->shared.downloading.reset();
     }
-    if (from_channel) common_->pending.fetch_sub(1);
+    if (from_channel) job_done(*common_);
 }
 
 std::optional<api::Api> Worker::api() const {

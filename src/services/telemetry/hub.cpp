@@ -279,7 +279,7 @@ void start(std::optional<fs::path> qm_folder) {
     // A sender that cannot start leaves the front in place: items are
     // queued and a later run sends them.
     try {
-        diag::spawn("telemetry", [shared] {
+        diag::spawn_uncounted("telemetry", [shared] {
             transport::Live live;
             worker::run(*shared, live, [] { return worker::bases(); }, [] { return now_secs(); });
         }).detach();

@@ -93,7 +93,7 @@ base::Result<std::uint16_t, std::string> stream_watched(std::string_view address
     s.cancel = &stop;
     bool finished;
     {
-        diag::Thread worker = diag::spawn("download", [&] {
+        diag::Thread worker = diag::spawn_uncounted("download", [&] {
             // Said even when the transfer ends by a panic.
             struct Mark {
                 std::mutex& lock;

@@ -80,7 +80,7 @@ void App::apply_mod(const std::optional<std::string>& choice, ModBuilt built) {
     if (const auto hub = hub::local_dir()) {
         // Off the frame loop: pruning walks and removes whole folders.
         try {
-            diag::spawn("mod-prune", [hub = *hub] { hub::mods::keep_recent_game_folders(hub, 2); }).detach();
+            diag::spawn_uncounted("mod-prune", [hub = *hub] { hub::mods::keep_recent_game_folders(hub, 2); }).detach();
         } catch (const std::system_error&) {
             hub::mods::keep_recent_game_folders(*hub, 2);
         }

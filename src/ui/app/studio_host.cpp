@@ -49,7 +49,10 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
     auto screen_made = studio::StudioScreen::make(std::move(workspace).value(),
                                                   std::make_unique<studio::WorkerBuilds>(std::move(worker)),
                                                   studio::watch::Watch::start(folder));
-    if (no_thread) screen_made.log.push_back(*no_thread);
+    if (no_thread) {
+        screen_made.log.push_back(*no_thread);
+        screen_made.read_failed = true;
+    }
     studio = std::make_shared<studio::StudioScreen>(std::move(screen_made));
     studio_open = true;
     studio_start.reset();

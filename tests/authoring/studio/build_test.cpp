@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "package_fixture.hpp"
 #include "authoring/studio/worker.hpp"
+#include "core/diag/jobs.hpp"
 #include "authoring/studio/workspace.hpp"
 
 namespace {
@@ -201,6 +203,30 @@ TEST(StudioWorker, AFailedFastStageGivesItsTextAndNoSlowHalf) {
         EXPECT_EQ(fast.result.error(), "no package");
     }
     EXPECT_FALSE(w.recv_timeout(std::chrono::milliseconds(50)));
+}
+
+bool build_busy() {
+    const std::vector<std::string> busy = diag::jobs().busy;
+    return std::find(busy.begin(), busy.end(), "studio-build") != busy.end();
+}
+
+// The thread waiting for requests is no busy job; a request is one from its
+// sending until the thread waits again, with both halves posted by then.
+TEST(StudioWorker, ARequestIsABusyJobUntilItsResultsArePosted) {
+    Harness h;
+    h.c->hold = 3;
+    auto w = h.start();
+    EXPECT_FALSE(build_busy());
+    w.send(1, job_for("m"));
+    EXPECT_TRUE(build_busy());
+    h.reached(3);
+    EXPECT_TRUE(build_busy()) << "the fast half is posted, the slow one runs";
+    h.c->release = true;
+    for (int i = 0; i < 10000 && build_busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(build_busy());
+    std::vector<char> posted;
+    while (auto d = w.try_recv()) posted.push_back(std::holds_alternative<Done::Fast>(d->what) ? 'f' : 's');
+    EXPECT_EQ(posted, (std::vector<char>{'f', 's'}));
 }
 
 TEST(StudioWorker, DroppingTheHandleEndsTheThread) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "services/cloud/account.hpp"
 #include "services/cloud/cloud.hpp"
 #include "services/cloud/pack.hpp"
+#include "core/diag/jobs.hpp"
 #include "core/digest/sha256.hpp"
 #include "support/child.hpp"
 #include "support/services/cloud/blank_local.hpp"
@@ -319,7 +321,7 @@ TEST(CloudFront, UnderCountedBudgetsARetryIsDueByTheInterfacesTime) {
     budget::follow(before);
 }
 
-TEST(CloudFront, FinishGivesUpAfterItsLimitOnAStuckJob) {
+TEST(CloudFront, AQueuedJobIsBusyTillItsOutcomeIsSharedAndFinishGivesUpOnAStuckOne) {
     morvek_test::TempDir tmp("cloud-finish");
     ASSERT_TRUE(cloud::account::store_key(tmp / "cloud", KEY));
     auto net = std::make_shared<ScriptedNet>();
@@ -336,7 +338,13 @@ TEST(CloudFront, FinishGivesUpAfterItsLimitOnAStuckJob) {
     EXPECT_TRUE(front.finish(seconds(4)));
     EXPECT_EQ(clock->sleeps.load(), 0) << "nothing pending: no sleep";
     const auto began = clock->t.load();
+    const auto busy = [] {
+        const std::vector<std::string> names = diag::jobs().busy;
+        return std::find(names.begin(), names.end(), "morvek-cloud") != names.end();
+    };
+    EXPECT_FALSE(busy()) << "the waiting worker is no busy job";
     front.request(Job::Link{});
+    EXPECT_TRUE(busy()) << "a queued job is one until its outcome is shared";
     EXPECT_FALSE(front.finish(seconds(4)));
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(clock->t.load() - began).count(), 4000);
     {
@@ -345,4 +353,6 @@ TEST(CloudFront, FinishGivesUpAfterItsLimitOnAStuckJob) {
     }
     cv.notify_all();
     settle(front);
+    EXPECT_FALSE(busy());
+    EXPECT_TRUE(front.snapshot().link) << "shared before the job was done";
 }

@@ -254,7 +254,7 @@ void prune() {
 
 diag::Thread spawn_prune() {
     try {
-        return diag::spawn("unnamed", [] { prune(); });
+        return diag::spawn_uncounted("unnamed", [] { prune(); });
     } catch (const std::system_error&) {
         return {};
     }

@@ -24,7 +24,7 @@ using Clock_ = std::chrono::steady_clock;
 // Starts a named, detached thread; false when it cannot start.
 bool spawn(const char* name, std::function<void()> body) {
     try {
-        diag::spawn(name, std::move(body)).detach();
+        diag::spawn_uncounted(name, std::move(body)).detach();
         return true;
     } catch (const std::system_error&) {
         return false;

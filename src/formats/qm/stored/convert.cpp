@@ -283,7 +283,7 @@ void compress_owned_in_background(const fs::path& folder) {
     std::optional<Converting> held = Converting::enter_alone(folder, false);
     if (!held) return;
     try {
-        diag::spawn("compress-owned", [held = std::move(held), folder]() mutable {
+        diag::spawn_uncounted("compress-owned", [held = std::move(held), folder]() mutable {
             log_conversion(folder, convert_tree(folder));
             held.reset();
         }).detach();

@@ -278,7 +278,7 @@ base::Result<std::unique_ptr<Writer>, std::string> Writer::open(const std::files
     w->positions_ = std::make_shared<Channel<uint64_t>>();
     w->path_ = path;
     try {
-        w->thread_ = diag::spawn("replay-writer", [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
+        w->thread_ = diag::spawn_uncounted("replay-writer", [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
                                                    pos]() mutable { run_writer(*jobs, *positions, std::move(fd), pos); });
     } catch (const std::system_error& e) {
         // No writer, no replay: the game goes on unrecorded, and a fresh

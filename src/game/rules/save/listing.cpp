@@ -51,6 +51,9 @@ struct Queue {
     std::mutex lock;
     std::condition_variable wake;
     std::deque<StampedPath> requests;
+    // Held while a request is queued or being read.
+    size_t reading = 0;
+    diag::Busy busy;
 };
 
 void start_readers();
@@ -78,7 +81,7 @@ void start_readers() {
     unsigned started = 0;
     for (unsigned i = 0; i < n; ++i) {
         try {
-            diag::spawn("save metas " + std::to_string(i), [] { meta_reader(); }).detach();
+            diag::spawn_uncounted("save metas " + std::to_string(i), [] { meta_reader(); }).detach();
             ++started;
         } catch (const std::system_error& e) {
             diag::log("saves: reader " + std::to_string(i) + " cannot start: " + e.what());
@@ -142,7 +145,7 @@ std::vector<SaveEntry> by_time_in(const fs::path& folder) {
         std::vector<diag::Thread> readers;
         for (size_t at = 0; at < uncached.size(); at += chunk) {
             std::span<const StampedPath* const> part(uncached.data() + at, std::min(chunk, uncached.size() - at));
-            readers.push_back(diag::spawn("save list reader", [part] {
+            readers.push_back(diag::spawn_uncounted("save list reader", [part] {
                 for (const StampedPath* f : part)
                     if (auto m = read_meta_uncached(f->first)) remember_meta(f->first, f->second, std::move(*m));
             }));
@@ -265,6 +268,7 @@ void request_metas(std::vector<StampedPath> requests) {
     {
         std::lock_guard lock(q.lock);
         push_front_requests(q.requests, requests);
+        if (!q.busy) q.busy = diag::Busy("save metas");
     }
     q.wake.notify_all();
 }
@@ -311,8 +315,11 @@ void meta_reader() {
             q.wake.wait(lock, [&] { return !q.requests.empty(); });
             job = std::move(q.requests.front());
             q.requests.pop_front();
+            ++q.reading;
         }
         read_request(job);
+        std::lock_guard lock(q.lock);
+        if (--q.reading == 0 && q.requests.empty()) q.busy.release();
     }
 }
 

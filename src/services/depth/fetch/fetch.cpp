@@ -113,7 +113,7 @@ void start() {
         ph.percent = 0;
     }
     try {
-        diag::spawn("depth-download", run_download).detach();
+        diag::spawn_uncounted("depth-download", run_download).detach();
     } catch (const std::system_error&) {
         std::lock_guard g(ph.lock);
         ph.phase = 2;

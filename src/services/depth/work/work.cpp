@@ -32,7 +32,7 @@ void load(const std::filesystem::path& path, const std::optional<std::filesystem
     auto shared = std::make_shared<const model::DepthModel>(std::move(*m));
     for (int i = 0; i < WORKERS; ++i) {
         try {
-            diag::spawn("depth-" + std::to_string(i), [shared, folder, jobs, results]() mutable {
+            diag::spawn_uncounted("depth-" + std::to_string(i), [shared, folder, jobs, results]() mutable {
                 worker(std::move(shared), std::move(folder), std::move(jobs), std::move(results));
             }).detach();
         } catch (const std::system_error&) {

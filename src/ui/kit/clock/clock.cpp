@@ -12,6 +12,10 @@ std::atomic<double> STEP{1.0 / 60.0};
 std::atomic<uint64_t> FRAMES{0};
 std::atomic<uint64_t> DRAW_FRAME{0};
 
+namespace {
+std::atomic<bool> STILL{false};
+}  // namespace
+
 namespace fixed {
 std::atomic<bool> FIXED{std::getenv("MORVEK_SNAPSHOT") != nullptr};
 }  // namespace fixed
@@ -24,7 +28,7 @@ double now() {
 }
 
 float frame_dt() {
-    if (is_fixed()) return static_cast<float>(STEP.load());
+    if (is_fixed()) return STILL.load() ? 0.0f : static_cast<float>(STEP.load());
     return static_cast<float>(shell::active_frame_time());
 }
 
@@ -38,6 +42,12 @@ namespace {
 void advance() {
     if (is_fixed()) FRAMES.fetch_add(1);
     DRAW_FRAME.fetch_add(1);
+    STILL.store(false);
+}
+
+void stand_still() {
+    DRAW_FRAME.fetch_add(1);
+    STILL.store(true);
 }
 
 }  // namespace ui::clock

@@ -35,5 +35,9 @@ float frame_dt();
 // The frame loop's step at the end of each frame: FRAMES grows in a fixed
 // mode, DRAW_FRAME always.
 void advance();
+// The step instead of `advance` after a frame a scripted run draws again
+// while its background jobs settle: no time passes (FRAMES stays, the next
+// frame_dt() is 0 in a fixed mode), DRAW_FRAME grows.
+void stand_still();
 
 }  // namespace ui::clock

@@ -1,5 +1,6 @@
 #include "ui/screens/battle_view/quick.hpp"
 
+#include "core/diag/jobs.hpp"
 #include "core/diag/log.hpp"
 
 namespace ui::battle_view {
@@ -17,8 +18,11 @@ std::optional<Quick> Quick::start(const Battle& battle) {
     auto channel = std::make_shared<ponder::Channel<Result>>();
     QuickPlay play = QUICK_PLAY.slot().value_or(QuickPlay(play_out));
     ponder::ThreadStarter starter = QUICK_STARTER.slot().value_or(ponder::job_starter());
+    // The job threads are no busy jobs (they ponder too): the play-out is one
+    // until its result is sent.
+    auto busy = std::make_shared<diag::Busy>("max-quick");
     const bool ok = starter("max-quick", [b = battle, patch = rules::battle::patch_globals(), channel,
-                                          play = std::move(play)]() mutable {
+                                          play = std::move(play), busy]() mutable {
         // The channel breaks on every way out that sends nothing.
         struct Gone {
             ponder::Channel<Result>& c;
@@ -38,6 +42,7 @@ std::optional<Quick> Quick::start(const Battle& battle) {
         } catch (...) {
             diag::log("quick battle: the play stopped");
         }
+        busy->release();
     });
     if (!ok) return std::nullopt;
     Quick q;

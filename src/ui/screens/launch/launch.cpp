@@ -75,11 +75,13 @@ void start() {
     if (std::getenv("MORVEK_SNAPSHOT")) return;
     if (STARTED.exchange(true)) return;
     try {
-        diag::spawn("hub-catalog", [] {
+        // Busy for the first fetch only: the retries wait minutes.
+        diag::spawn_uncounted("hub-catalog", [busy = diag::Busy("hub-catalog")]() mutable {
             Fetched r = fetch();
             if (r) FETCHED_AT.set(wall_now());
             const std::optional<std::string> error = r ? std::nullopt : std::optional<std::string>(r.error());
             CATALOG.set(std::move(r));
+            busy.release();
             if (error) retry(*error);
             SETTLED = true;
         }).detach();

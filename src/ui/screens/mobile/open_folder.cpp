@@ -32,7 +32,7 @@ bool system_open(const std::filesystem::path& folder) {
     }
     // The opener returns at once; its exit is collected so no zombie stays.
     try {
-        diag::spawn("folder-open", [pid] {
+        diag::spawn_uncounted("folder-open", [pid] {
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }

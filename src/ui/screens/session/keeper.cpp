@@ -58,7 +58,7 @@ public:
         static Writer* w = [] {
             auto* made = new Writer();
             try {
-                diag::spawn("", [made] { made->run(); }).detach();
+                diag::spawn_uncounted("", [made] { made->run(); }).detach();
             } catch (const std::system_error& e) {
                 // Without its thread the keeper writes on the caller's.
                 diag::log(std::string("session: the keeper's thread cannot start (") + e.what() +

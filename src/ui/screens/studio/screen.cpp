@@ -166,6 +166,7 @@ void StudioScreen::apply_done(::studio::worker::Done done) {
         if (g < accepted_generation) return;
         if (!fast->result) {
             log.push_back(fast->result.error());
+            read_failed = true;
             finish_check();
             return;
         }

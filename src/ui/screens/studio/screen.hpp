@@ -141,6 +141,10 @@ public:
     uint64_t accepted_generation = 0;
     uint64_t fast_generation = 0, slow_generation = 0;
     bool fast_ok = false;
+    // A build came back without a package, its reason on the log; until a
+    // package is in hand the studio says it could not be read rather than
+    // that it is being read.
+    bool read_failed = false;
     struct Spans {
         std::string map;
         ::studio::edit::SpanList spans;

@@ -39,6 +39,8 @@ struct Viewer {
     std::optional<story_forms::PickRequest>& pick_request;
     // The package of the last good build.
     std::shared_ptr<const pack::load::Package> built_package;
+    // No package yet because a read failed (the screen's read_failed).
+    bool read_failed = false;
     bool install_present = false;
     // The shown map's last build gave no map.
     bool build_failed = false;

@@ -218,6 +218,32 @@ TEST(StudioScreen, TheFirstBuildShowsTheMapOfTheFileInWorkElseTheFirst) {
     }
 }
 
+// The Map tab's strip while no package is in hand: being read until a
+// build comes back, could not be read once one failed (its reason on
+// Output), and the map chooser once one is good.
+TEST(StudioScreen, TheStripSaysThePackageIsBeingReadUntilABuildComesBack) {
+    const std::string reading = "Reading the package...", failed = "The package could not be read: see Output.";
+    Package p;
+    Studio t(p.path());
+    t.frame();
+    t.frame();
+    ASSERT_FALSE(t.builds->sent.empty());
+    EXPECT_TRUE(t.g.shown(reading));
+    EXPECT_FALSE(t.g.shown(failed));
+
+    t.deliver(Studio::failed(t.builds->sent.back().first, "the package folder is gone"));
+    t.frame();
+    EXPECT_TRUE(t.g.shown(failed));
+    EXPECT_FALSE(t.g.shown(reading));
+    EXPECT_EQ(lines_with(t.s.log, "the package folder is gone"), 1u);
+
+    t.function_key(Key::F7);
+    t.settle();
+    EXPECT_FALSE(t.g.shown(reading));
+    EXPECT_FALSE(t.g.shown(failed));
+    EXPECT_EQ(t.s.map_view.shown, "coast");
+}
+
 TEST(StudioScreen, PlayNeedsAShownMapAndPlaysTheSavedFiles) {
     Package p;
     Studio t(p.path());

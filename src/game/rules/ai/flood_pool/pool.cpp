@@ -346,7 +346,7 @@ Pool* pool() {
     auto* p = new Pool;
     for (uint32_t i = 0; i < n; ++i) {
         try {
-            p->workers.push_back(diag::spawn("morvek-planner-" + std::to_string(i), [p, i] {
+            p->workers.push_back(diag::spawn_uncounted("morvek-planner-" + std::to_string(i), [p, i] {
                 while (std::shared_ptr<Job> job = p->next(i))
                     if (job->run()) WORKER_PLANS.fetch_add(1);
             }));

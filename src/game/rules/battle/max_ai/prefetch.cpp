@@ -135,7 +135,7 @@ std::vector<uint8_t> Prefetch::states() {
 void Prefetch::start_workers(uint32_t n) {
     const PatchGlobals patch = patch_globals();
     for (uint32_t i = 0; i < n; ++i) {
-        auto t = std::make_shared<diag::Thread>(diag::spawn("max-leaf", [this, patch] { work(patch); }));
+        auto t = std::make_shared<diag::Thread>(diag::spawn_uncounted("max-leaf", [this, patch] { work(patch); }));
         joins_.push_back([t] { return t->join(); });
     }
 }

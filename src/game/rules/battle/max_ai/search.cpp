@@ -80,7 +80,7 @@ public:
         if (!use.owns_lock()) return false;
         while (threads_.size() + 1 < n) {
             try {
-                threads_.push_back(diag::spawn("max-root", [this] { serve(); }));
+                threads_.push_back(diag::spawn_uncounted("max-root", [this] { serve(); }));
             } catch (const std::system_error& e) {
                 // Fewer shares: every root move is still taken by those that run.
                 diag::log(std::string("battle search: a thread cannot start: ") + e.what());
@@ -689,7 +689,7 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
         slots.resize(threads);
         for (uint32_t t = 0; t < threads; ++t) {
             try {
-                own.push_back(diag::spawn("max-root", [&, t] { share(t, slots[t]); }));
+                own.push_back(diag::spawn_uncounted("max-root", [&, t] { share(t, slots[t]); }));
             } catch (const std::system_error& e) {
                 diag::log(std::string("battle search: a thread cannot start: ") + e.what());
                 share(t, slots[t]);

@@ -151,9 +151,19 @@ std::string tooltip_of(Viewer& v, const ::studio::map::Built& built) {
 
 }  // namespace
 
-std::string_view no_map_message(bool install_present, bool package_parsed, bool build_failed, bool has_map) {
+PackageRead package_read(const Viewer& v) {
+    if (v.built_package) return PackageRead::Read;
+    return v.read_failed ? PackageRead::Failed : PackageRead::Reading;
+}
+
+std::string_view unread_message(PackageRead read) {
+    return read == PackageRead::Failed ? i18n::tr("The package could not be read: see Output.")
+                                       : i18n::tr("Reading the package...");
+}
+
+std::string_view no_map_message(bool install_present, PackageRead read, bool build_failed, bool has_map) {
     if (!install_present) return i18n::tr("Install not found: set the game folder in the game's settings");
-    if (!package_parsed) return i18n::tr("The package could not be read: see Output.");
+    if (read != PackageRead::Read) return unread_message(read);
     if (build_failed) return i18n::tr("The map does not compile: see Problems.");
     if (!has_map) return i18n::tr("No map in the package.");
     return i18n::tr("Compiling the map...");
@@ -360,7 +370,7 @@ void frame(Viewer& v) {
     } else {
         // 11.
         const bool has_map = v.built_package && !v.built_package->maps.empty();
-        const std::string_view text = no_map_message(v.install_present, v.built_package != nullptr, v.build_failed, has_map);
+        const std::string_view text = no_map_message(v.install_present, package_read(v), v.build_failed, has_map);
         // A label, so the words are the page's own text; centred on the canvas.
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImGui::PushFont(theme::font_at(16));

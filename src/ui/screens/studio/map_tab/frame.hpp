@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,15 @@ struct Viewer;
 
 namespace ui::studio::map_tab {
 
+// Where the package's reading stands: its first build runs, a read failed
+// (the reason is on Output), or a package is in hand.
+enum class PackageRead : uint8_t { Reading, Failed, Read };
+PackageRead package_read(const Viewer& viewer);
+// What the strip says of a package not in hand.
+std::string_view unread_message(PackageRead read);
+
 // Why there is no map to edit, the first that applies.
-std::string_view no_map_message(bool install_present, bool package_parsed, bool build_failed, bool has_map);
+std::string_view no_map_message(bool install_present, PackageRead read, bool build_failed, bool has_map);
 
 // A canvas never lower than 60 points.
 float canvas_height(float available, float line_height);

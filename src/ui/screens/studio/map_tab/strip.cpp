@@ -125,7 +125,7 @@ void tool_strip(Viewer& v, std::optional<std::string>& command) {
     ImGui::AlignTextToFramePadding();
     gui_host::label(i18n::tr("Map"));
     if (!v.built_package) {
-        weak(i18n::tr("The package could not be read: see Output."));
+        weak(unread_message(package_read(v)));
     } else {
         ImGui::SameLine();
         const std::string shown = v.map_view.shown.value_or(std::string());

@@ -106,11 +106,23 @@ TEST(StudioMapStrip, WithoutASelectionOnlyWholeMapCommandsAreEnabled) {
 }
 
 TEST(StudioMapFrame, MessagesComeInTheirOrderAndTheCanvasKeepsItsHeight) {
-    EXPECT_EQ(map_tab::no_map_message(false, false, true, false), "Install not found: set the game folder in the game's settings");
-    EXPECT_EQ(map_tab::no_map_message(true, false, true, false), "The package could not be read: see Output.");
-    EXPECT_EQ(map_tab::no_map_message(true, true, true, false), "The map does not compile: see Problems.");
-    EXPECT_EQ(map_tab::no_map_message(true, true, false, false), "No map in the package.");
-    EXPECT_EQ(map_tab::no_map_message(true, true, false, true), "Compiling the map...");
+    using map_tab::PackageRead;
+    struct Case {
+        bool install;
+        PackageRead read;
+        bool build_failed, has_map;
+        const char* says;
+    };
+    const Case cases[] = {
+        {false, PackageRead::Failed, true, false, "Install not found: set the game folder in the game's settings"},
+        {true, PackageRead::Reading, true, false, "Reading the package..."},
+        {true, PackageRead::Failed, true, false, "The package could not be read: see Output."},
+        {true, PackageRead::Read, true, false, "The map does not compile: see Problems."},
+        {true, PackageRead::Read, false, false, "No map in the package."},
+        {true, PackageRead::Read, false, true, "Compiling the map..."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(map_tab::no_map_message(c.install, c.read, c.build_failed, c.has_map), c.says) << c.says;
     EXPECT_FLOAT_EQ(map_tab::canvas_height(20, 17), 60);
     EXPECT_FLOAT_EQ(map_tab::canvas_height(500, 17), 477);
 }

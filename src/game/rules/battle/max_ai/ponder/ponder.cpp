@@ -22,7 +22,7 @@ public:
         prune();
         auto finished = std::make_shared<std::atomic<bool>>(false);
         try {
-            threads_.push_back({diag::spawn(std::move(name),
+            threads_.push_back({diag::spawn_uncounted(std::move(name),
                                             [fn = std::move(fn), finished] {
                                                 struct Mark {
                                                     std::atomic<bool>& f;

@@ -21,10 +21,13 @@ bool waiting(Channels& c) {
     return !c.requests.empty();
 }
 
-void put(Channels& c, Done done) {
+// A request's last result drops the busy token with it, under one lock:
+// whoever sees the builds idle finds the result already posted.
+void put(Channels& c, Done done, bool last = false) {
     {
         std::lock_guard g(c.lock);
         c.results.push_back(std::move(done));
+        if (last && c.requests.empty()) c.busy.release();
     }
     c.results_moved.notify_all();
 }
@@ -55,18 +58,18 @@ void serve(Channels& c, Stages& stages) {
         const std::uint64_t generation = request.first;
         auto fast = stages.fast(std::move(request.second));
         if (!fast) {
-            put(c, Done{Done::Fast{generation, base::err(std::move(fast).error())}});
+            put(c, Done{Done::Fast{generation, base::err(std::move(fast).error())}}, true);
             continue;
         }
         std::shared_ptr<const pack::load::Package> package = fast.value().package;
         const std::optional<std::string> map = fast.value().map;
-        put(c, Done{Done::Fast{generation, std::make_unique<build::Fast>(std::move(fast).value())}});
+        put(c, Done{Done::Fast{generation, std::make_unique<build::Fast>(std::move(fast).value())}}, !package);
         if (waiting(c) || !package) continue;
         pack::diag::Report report = stages.check(*package);
         if (waiting(c)) continue;
         std::optional<std::vector<pack::reach::Site>> unreached;
         if (map) unreached = stages.unreached(*package, *map);
-        put(c, Done{Done::Slow{generation, build::Slow{std::move(report), map, std::move(unreached)}}});
+        put(c, Done{Done::Slow{generation, build::Slow{std::move(report), map, std::move(unreached)}}}, true);
     }
     std::lock_guard g(c.lock);
     c.thread_gone = true;

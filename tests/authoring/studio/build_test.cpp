@@ -222,11 +222,16 @@ TEST(StudioWorker, ARequestIsABusyJobUntilItsResultsArePosted) {
     h.reached(3);
     EXPECT_TRUE(build_busy()) << "the fast half is posted, the slow one runs";
     h.c->release = true;
-    for (int i = 0; i < 10000 && build_busy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(build_busy());
+    // The slow half and the token's drop come under one lock: once it is
+    // received the builds are idle.
     std::vector<char> posted;
-    while (auto d = w.try_recv()) posted.push_back(std::holds_alternative<Done::Fast>(d->what) ? 'f' : 's');
+    while (posted.size() < 2)
+        if (auto d = w.recv_timeout(std::chrono::seconds(60)))
+            posted.push_back(std::holds_alternative<Done::Fast>(d->what) ? 'f' : 's');
+        else
+            break;
     EXPECT_EQ(posted, (std::vector<char>{'f', 's'}));
+    EXPECT_FALSE(build_busy());
 }
 
 TEST(StudioWorker, DroppingTheHandleEndsTheThread) {

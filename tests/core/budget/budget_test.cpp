@@ -97,13 +97,12 @@ TEST_F(Budget, TimersReadTheInterfaceTimeUnderTheFixedClock) {
         budget::sleep_for(2s);
         woke = seconds();
     });
-    for (int frame = 1; woke.load() < 0 && frame < 100000; ++frame) {
-        std::this_thread::sleep_for(1ms);
-        SECONDS = 2.5 + frame / 60.0;
-    }
+    // The interface moves on only once the wait has begun, and then past it.
+    while (began.load() < 0) std::this_thread::yield();
+    SECONDS = 4.5;
     waiter.join();
-    ASSERT_GE(began.load(), 2.5);
-    EXPECT_GE(woke.load() - began.load(), 2.0);
+    EXPECT_EQ(began.load(), 2.5);
+    EXPECT_EQ(woke.load(), 4.5);
     // Without a registered clock nothing is counted.
     budget::follow({});
     EXPECT_FALSE(budget::counted());
@@ -121,7 +120,6 @@ TEST_F(Budget, AJobsAnswerLandsInTheFrameThatAsksUnderTheFixedClock) {
         std::atomic<bool> go{false};
         std::thread job([&] {
             while (!go.load()) std::this_thread::yield();
-            std::this_thread::sleep_for(20ms);
             promise.set_value(7);
         });
         if (!fixed) {

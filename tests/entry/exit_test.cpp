@@ -24,7 +24,7 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
         "[^\n]*exit: frame probe done, waiting for the autosave writer\n"
         ".*exit: autosave writer done, app shutdown \\(replay, session slot, music, settings\\)\n"
         ".*exit: closing the replay\n.*exit: replay closed, session end done\n"
-        ".*exit: stopping the music\n.*exit: music stopped, changed settings written\n"
+        ".*exit: stopping the music\n.*exit: music stopped, settings unchanged\n"
         ".*exit: app shutdown done\n.*exit: hiding the window\n.*exit: window hidden\n"
         ".*exit: releasing morvek.lock\n.*exit: morvek.lock released, update restart check\n"
         ".*exit: flushing the standard output and error\n"

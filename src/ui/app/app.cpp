@@ -227,8 +227,8 @@ void App::shutdown() {
     diag::log("exit: replay closed, session end done");
     const auto t1 = Clock::now();
     diag::log("exit: stopping the music");
-    audio.shutdown();
-    diag::log("exit: music stopped, changed settings written");
+    const std::string settings = audio.shutdown();
+    diag::log("exit: music stopped, " + settings);
     const auto t2 = Clock::now();
     if (diag::profiling()) {
         char line[96];

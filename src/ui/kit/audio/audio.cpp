@@ -84,21 +84,22 @@ bool recording_trailer() {
 }
 }  // namespace
 
-void Audio::write_changed(bool at_exit) {
+std::optional<Saved> Audio::write_changed(bool at_exit) {
     // Nor at the exit: the settings file is the player's.
-    if (settings == saved || recording_trailer()) return;
-    if (!at_exit && retry_at_ && wall() < *retry_at_) return;
+    if (settings == saved || recording_trailer()) return std::nullopt;
+    if (!at_exit && retry_at_ && wall() < *retry_at_) return Saved::Failed;
     settings = settings.clamped();
     const Saved done = settings.save();
     // Paused under a performance test: the file still holds the old copy.
-    if (done == Saved::Paused) return;
+    if (done == Saved::Paused) return done;
     if (done == Saved::Failed) {
         // The old copy stays, so the change is written by a later try.
         retry_at_ = wall() + double(RETRY_EVERY.count());
-        return;
+        return done;
     }
     saved = settings;
     retry_at_.reset();
+    return done;
 }
 
 void Audio::frame() {
@@ -123,15 +124,27 @@ void Audio::take_cloud_pulled() {
     }
 }
 
-void Audio::shutdown(std::chrono::milliseconds settle_wait) {
+std::string Audio::shutdown(std::chrono::milliseconds settle_wait) {
     if (backend) backend->stop_music();
-    write_changed(true);
+    const std::optional<Saved> done = write_changed(true);
+    bool held = false;
     if (DEFERRED.slot()) {
         saves_move::settle(settle_wait);
         flush_deferred(true);
-        if (DEFERRED.slot() && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
+        held = DEFERRED.slot().has_value();
+        if (held && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
     }
     if (log) diag::log("audio: shut down");
+    if (held) return "settings not written";
+    if (!done) return "settings unchanged";
+    switch (*done) {
+        case Saved::Written:
+        case Saved::HeldBack: return "changed settings written";
+        case Saved::Paused: return "settings kept as they were (a benchmark ran)";
+        case Saved::NoFolder: return "settings not written (no save folder)";
+        case Saved::Failed: break;
+    }
+    return "changed settings not written (see above)";
 }
 
 }  // namespace ui::audio

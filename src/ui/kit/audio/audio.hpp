@@ -65,11 +65,13 @@ public:
     // "keys" the key bindings are rebuilt from them.
     void take_cloud_pulled();
     // Stops the music, writes changed settings, waits for a busy saves move
-    // and writes what it held back.
-    void shutdown(std::chrono::milliseconds settle_wait = SETTLE_WAIT);
+    // and writes what it held back. Says what became of the settings, for
+    // the exit's log line.
+    std::string shutdown(std::chrono::milliseconds settle_wait = SETTLE_WAIT);
 
 private:
-    void write_changed(bool at_exit);
+    // None when nothing had changed.
+    std::optional<Saved> write_changed(bool at_exit);
     void play_cues(const std::vector<Cue>& cues);
     void music(jukebox::Mood mood);
     void change_music(const jukebox::Answer& answer);

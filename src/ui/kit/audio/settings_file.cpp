@@ -7,6 +7,7 @@
 #include "core/diag/log.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
+#include "core/record/record.hpp"
 #include "game/rules/save/folders.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
@@ -47,18 +48,119 @@ std::optional<Settings> settings_from_bytes(std::string_view bytes) {
     return read->clamped();
 }
 
+std::optional<Salvaged> salvage_settings(std::string_view bytes, std::string& why) {
+    auto tree = record::read<record::Value>(bytes);
+    if (!tree) {
+        why = tree.error().text();
+        return std::nullopt;
+    }
+    if (!tree->is_object()) {
+        why = "it is not a JSON object";
+        return std::nullopt;
+    }
+    // Every key of the record may be missing, so each one is tried alone.
+    Salvaged out;
+    record::Value kept = record::Value::object();
+    for (const auto& [key, value] : tree->as_object()) {
+        record::Value one = record::Value::object();
+        one[key] = value;
+        if (auto r = record::from_value<Settings>(one); !r) {
+            // The key is named already; a nested record's own path stays.
+            const record::Error& e = r.error();
+            out.dropped.emplace_back(key, e.record == "struct Settings" ? e.message : e.text());
+            continue;
+        }
+        kept[key] = value;
+    }
+    auto whole = record::from_value<Settings>(kept);
+    // Keys that read alone but not together, or a text the record refuses
+    // as a whole: nothing to keep.
+    if (out.dropped.empty()) whole = read_settings(bytes);
+    if (!whole) {
+        why = whole.error().text();
+        return std::nullopt;
+    }
+    out.settings = whole->clamped();
+    return out;
+}
+
+namespace {
+
+// A broken or unreadable file is said once for each path and text, however
+// often the settings are loaded.
+bool said_before(const fs::path& path, std::string_view what) {
+    static std::mutex m;
+    static std::string last;
+    std::string key = path.string();
+    key += '\0';
+    key += what;
+    std::lock_guard lock(m);
+    if (last == key) return true;
+    last = std::move(key);
+    return false;
+}
+
+void keep_broken(const fs::path& path, std::string_view bytes, const std::string& head) {
+    auto kept = platform::keep_bad(path, bytes);
+    if (!kept) {
+        diag::log(head + "; no copy is kept: " + kept.error().text);
+        return;
+    }
+    if (*kept) diag::log(head + ", a copy is kept as " + (*kept)->filename().string());
+    else diag::log(head);
+}
+
+// The first layout's sizes, for a file older than it.
+void migrate(Settings& s) {
+    s.ui_scale = 0;
+    s.text_size = 1.25f;
+    s.large_windows = true;
+    s.layout_version = 1;
+}
+
+}  // namespace
+
 Settings Settings::load() {
     std::optional<Settings> s;
-    if (auto path = settings_path())
-        if (auto bytes = platform::read_file(*path)) s = settings_from_bytes(*bytes);
-    // Missing, unreadable or broken: the defaults, silently; the file stays
-    // as it is until the next write replaces it whole.
-    if (!s) return Settings{};
+    auto path = settings_path();
+    std::optional<std::string> bytes;
+    if (path) {
+        if (auto read = platform::read_file(*path))
+            bytes = std::move(*read);
+        else if (!read.error().not_found() && !said_before(*path, "cannot be read"))
+            diag::log("settings: " + path->string() + " cannot be read (" +
+                      (read.error().code == std::errc::is_a_directory ? std::string("it is a folder")
+                                                                       : read.error().code.message()) +
+                      "); the defaults are used");
+    }
+    if (bytes) s = settings_from_bytes(*bytes);
+    // Missing or unreadable: the defaults, and the file stays as it is.
+    if (!bytes) return Settings{};
+    if (!s) {
+        // Broken: what still reads is kept and each bad value is named; the
+        // bytes are kept beside the file before any write replaces them.
+        std::string why;
+        auto salvaged = salvage_settings(*bytes, why);
+        const bool first = !said_before(*path, *bytes);
+        if (first) {
+            std::string head = "settings: " + path->string();
+            if (!salvaged) head += " cannot be read (" + why + "); the defaults are used";
+            else {
+                for (const auto& [key, bad] : salvaged->dropped)
+                    diag::log("settings: " + path->filename().string() + ": \"" + key.substr(0, 64) +
+                              "\" is dropped (" + bad + "); its default is used");
+                head += " has " + std::to_string(salvaged->dropped.size()) +
+                        (salvaged->dropped.size() == 1 ? " bad value" : " bad values") + "; the others are kept";
+            }
+            keep_broken(*path, *bytes, head);
+        }
+        s = salvaged ? salvaged->settings : Settings{};
+        // Written only when the player changes something, as any file.
+        if (s->layout_version == 0) migrate(*s);
+        return *s;
+    }
     if (s->layout_version == 0) {
-        s->ui_scale = 0;
-        s->text_size = 1.25f;
-        s->large_windows = true;
-        s->layout_version = 1;
+        migrate(*s);
         (void)s->save();
     }
     return *s;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/kit/audio/settings.hpp"
@@ -36,5 +38,15 @@ void flush_deferred(bool at_exit = false);
 
 // The record as the file text gives it, bounded; none when it does not read.
 std::optional<Settings> settings_from_bytes(std::string_view bytes);
+
+// What a file that does not read whole still gives: every key that reads on
+// its own is kept, each other one is named in `dropped` with why, and takes
+// its default. None when the text is no JSON object at all; `why`
+// then says what is wrong.
+struct Salvaged {
+    Settings settings;
+    std::vector<std::pair<std::string, std::string>> dropped;
+};
+std::optional<Salvaged> salvage_settings(std::string_view bytes, std::string& why);
 
 }  // namespace ui::audio

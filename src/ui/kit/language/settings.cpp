@@ -56,7 +56,8 @@ const auto& describe(record::Of<Wire>) {
 
 // A file that reads as defaults would be overwritten by the next save: keep
 // its bytes beside it first, so a player's progress is never silently lost.
-void keep_bad_copy(const fs::path& p, const std::string& bytes, const std::string& why) {
+// Whether the bytes are safe beside the file (kept now or before).
+bool keep_bad_copy(const fs::path& p, const std::string& bytes, const std::string& why) {
     auto kept = platform::keep_bad(p, bytes);
     const std::string head = "settings: " + p.string() + " cannot be read (" + why + "); the defaults are used";
     if (!kept)
@@ -65,6 +66,7 @@ void keep_bad_copy(const fs::path& p, const std::string& bytes, const std::strin
         diag::log(head + ", a copy is kept as " + (*kept)->filename().string());
     else
         diag::log(head);
+    return static_cast<bool>(kept);
 }
 
 // A file that is there but cannot be read at all (a folder, no permission)
@@ -156,8 +158,10 @@ Settings Settings::load() {
         }
         if (read)
             s = std::move(*read);
-        else
-            keep_bad_copy(*path, *bytes, why);
+        // Written again with the defaults once the old bytes are safe, so
+        // the next start does not meet the same broken file.
+        else if (keep_bad_copy(*path, *bytes, why))
+            s.save();
     }
     if (!has_keep_xp(generic) && ui::audio::Settings::load().keep_xp_on_promotion) {
         s.experimental_rules.keep_xp = true;

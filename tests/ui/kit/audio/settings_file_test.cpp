@@ -38,13 +38,74 @@ TEST_F(SaveDir, NoFileGivesTheDefaultsAndWritesNothing) {
     EXPECT_FALSE(fs::exists(file));
 }
 
-TEST_F(SaveDir, BrokenFilesGiveTheDefaultsAndStayAsTheyAre) {
-    for (const char* text : {"", "null", "42", "{} x", "{\"music_volume\": \"loud\", \"sfx_volume\": 0.1}",
-                             "{\"map_mist\": \"Fog\"}", "{\"sfx_muted\": true, \"sfx_muted\": false}"}) {
-        write_file(file, text);
-        EXPECT_TRUE(Settings::load() == Settings{}) << text;
-        EXPECT_EQ(read_file(file), text);
+TEST_F(SaveDir, ABrokenFileKeepsItsGoodValuesAndACopyOfItsBytes) {
+    struct Case {
+        const char* text;
+        float sfx;              // what the load gives (-1: the default)
+        const char* said;       // a line the log must hold
+    };
+    const Case cases[] = {
+        {"", -1, "cannot be read"},
+        {"null", -1, "cannot be read (it is not a JSON object)"},
+        {"{} x", -1, "cannot be read"},
+        {"{\"sfx_muted\": true, \"sfx_muted\": false}", -1, "cannot be read"},
+        // One bad value costs only itself.
+        {R"({"music_volume": "loud", "crt": "Ultra", "sfx_volume": 0.5, "layout_version": 1})", 0.5f,
+         "\"music_volume\" is dropped"},
+        {R"({"map_mist": "Fog", "sfx_volume": 0.25, "layout_version": 1})", 0.25f, "\"map_mist\" is dropped"},
+    };
+    int n = 0;
+    for (Case c : cases) {
+        if (c.sfx < 0) c.sfx = Settings{}.sfx_volume;
+        const fs::path sub = tmp / ("case" + std::to_string(n++));
+        fs::create_directories(sub);
+        morvek_test::set_env("MORVEK_SAVE_DIR", sub.string());
+        write_file(sub / "audio.json", c.text);
+        ::testing::internal::CaptureStderr();
+        const Settings s = Settings::load();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.sfx_volume, c.sfx) << c.text;
+        EXPECT_EQ(s.music_volume, Settings{}.music_volume) << c.text;
+        EXPECT_NE(log.find(c.said), std::string::npos) << c.text << "\n" << log;
+        EXPECT_NE(log.find("a copy is kept as audio.json.bad"), std::string::npos) << log;
+        // The player's bytes are safe beside the file, which only a change
+        // of the player's replaces.
+        EXPECT_EQ(read_file(sub / "audio.json.bad"), c.text);
+        EXPECT_EQ(read_file(sub / "audio.json"), c.text);
+        Settings changed = s;
+        changed.music_volume = 0.125f;
+        ASSERT_EQ(changed.save(), Saved::Written);
+        const auto again = settings_from_bytes(read_file(sub / "audio.json"));
+        ASSERT_TRUE(again) << c.text;
+        EXPECT_EQ(again->sfx_volume, c.sfx);
+        EXPECT_EQ(read_file(sub / "audio.json.bad"), c.text);
+        // Said once: the next load finds a good file and says nothing.
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(Settings::load() == changed) << c.text;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     }
+    // Both bad values are named, each with why.
+    const Case& two = cases[4];
+    morvek_test::set_env("MORVEK_SAVE_DIR", (tmp / "two").string());
+    fs::create_directories(tmp / "two");
+    write_file(tmp / "two" / "audio.json", two.text);
+    ::testing::internal::CaptureStderr();
+    (void)Settings::load();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("\"crt\" is dropped (no such choice \"Ultra\""), std::string::npos) << log;
+    EXPECT_NE(log.find("has 2 bad values; the others are kept"), std::string::npos) << log;
+}
+
+TEST_F(SaveDir, AFolderInTheFilesPlaceIsSaidOnceAndTheExitSaysNothingWasWritten) {
+    fs::create_directories(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Settings::load() == Settings{});
+    EXPECT_TRUE(Settings::load() == Settings{});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string line = "audio.json cannot be read (it is a folder); the defaults are used";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+    EXPECT_EQ(changed().save(), Saved::Failed);
 }
 
 TEST_F(SaveDir, AFileWithoutItsLayoutVersionIsMigratedOnce) {

@@ -133,7 +133,7 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     } cases[] = {
         {"ru", false, "", std::nullopt},
         {" EN ", true, "ru_RU", "Eng"},
-        {"Deu", false, "", "Deu"},
+        {"Deu", false, "", "Eng"},  // until an install offers it
         {"", true, "uk_UA.UTF-8", std::nullopt},
         {"", false, "uk_UA.UTF-8", "Eng"},
         {"", true, "de_DE", "Eng"},
@@ -155,7 +155,25 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
         EXPECT_EQ(ui::language::Settings::load().language, c.stored);  // nothing saved
     }
     ::unsetenv("LANG");
-    store("Deu");
-    ui::language::init();
-    EXPECT_EQ(ui::language::current_label(), "Deu");  // no install yet
+    // A language only an install can offer: English until one does, and
+    // said; the file keeps the choice.
+    struct Later {
+        const char* stored;
+        std::optional<std::string> prefix;
+        const char* label;
+    };
+    for (const Later& c : {Later{"Deu", "Deu", "Deutsch"}, Later{"xx", "Eng", "English"}}) {
+        store(c.stored);
+        ::testing::internal::CaptureStderr();
+        ui::language::init();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string("language \"") + c.stored + "\" is not \"ru\" or \"en\"; using English"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(ui::language::current_label(), "English") << c.stored;  // no install yet
+        ui::language::set_install(install());
+        EXPECT_EQ(ui::language::data_prefix(), c.prefix) << c.stored;
+        EXPECT_EQ(ui::language::current_label(), c.label) << c.stored;
+        EXPECT_EQ(ui::language::Settings::load().language, c.stored);
+    }
 }

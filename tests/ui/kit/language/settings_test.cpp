@@ -92,7 +92,18 @@ TEST_F(SettingsFile, UnreadableFilesGiveDefaultsAndKeepACopy) {
         fs::remove(dir_ / "settings.json.bad");
         EXPECT_EQ(Settings::load(), Settings{}) << text;
         EXPECT_EQ(read_file(dir_ / "settings.json.bad"), text);
+        // Written again once the copy is safe: the next start finds a file
+        // that reads, and says nothing.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Settings::load(), Settings{}) << text;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << text;
     }
+    // An empty file too.
+    put("");
+    fs::remove(dir_ / "settings.json.bad");
+    EXPECT_EQ(Settings::load(), Settings{});
+    EXPECT_TRUE(fs::exists(dir_ / "settings.json.bad"));
+    EXPECT_TRUE(record::read<record::Value>(read_file(file())));
     // A top level that is no object is replaced by the record's members only.
     put("true");
     Settings().save();

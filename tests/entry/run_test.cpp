@@ -1216,6 +1216,16 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
     EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
 }
 
+TEST_F(ScriptedRun, TheConsolesWinEndsACustomBattleRound) {
+    PLAY(RUNS / "custom_win" / "script.run", 0);
+    for (const char* shot : {"won.png", "closed.png"}) expect_like_reference("custom_win", shot);
+    EXPECT_NE(read_file(tmp.path() / "won.png.txt").find("The enemy falls: the battle is won."), std::string::npos);
+    // The round's result stays: the console's Enter did not start the next.
+    const std::string closed = read_file(tmp.path() / "closed.png.txt");
+    EXPECT_NE(closed.find("\tYour army wins!"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("\tRounds won: 1, lost: 0"), std::string::npos) << closed;
+}
+
 TEST_F(ScriptedRun, TheCustomBattleLinkOpensTheSetUp) {
     PLAY(RUNS / "custom_battle_setup" / "script.run", 0);
     expect_like_reference("custom_battle_setup", "setup.png");

@@ -307,7 +307,12 @@ void App::frame_content() {
             widgets::HELD_KEY.slot() = std::nullopt;
             widgets::REPEAT_KEY.slot() = {};
         }
-        if (in.command) cheat_result = run_cheat(*in.command);
+        if (in.command) {
+            cheat_result = run_cheat(*in.command);
+            // The Enter that sent the command is the console's: a result
+            // window the command opens this frame must not take it too.
+            widgets::SWALLOWED.slot() = true;
+        }
     }
 
     // 24. Background imports.

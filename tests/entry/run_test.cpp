@@ -1216,6 +1216,34 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
     EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
 }
 
+// In Russian every drawn text is Russian, but for the names, keys, paths
+// and addresses that stay as they are.
+TEST_F(ScriptedRun, InRussianTheScreensDrawNoEnglishText) {
+    PLAY(RUNS / "russian_walk" / "script.run", 0);
+    for (const char* shot : {"title.png", "class.png"}) expect_like_reference("russian_walk", shot);
+    static const std::regex allowed(
+        R"re(https?://\S+|~/\S*|\S*\.(zip|env)\b|MORVEK_\w+|\b(Morvek|MORVEK|Quelmarch|Hearthmend|Max|help|FPS|Space|Esc|Enter|Alt|Ctrl|Shift|Tab|OK|F\d+)\b|\bv?\d+(\.\d+)+)re");
+    static const std::regex word("[A-Za-z]{2,}");
+    std::string english;
+    for (const char* shot : {"title", "general", "map", "game", "screen", "other", "cloud", "picker", "class", "help",
+                             "army", "spells", "journal"}) {
+        const std::string probe = read_file(tmp.path() / (std::string(shot) + ".png.txt"));
+        ASSERT_FALSE(probe.empty()) << shot;
+        std::istringstream lines(probe);
+        std::string line;
+        std::getline(lines, line);  // the header
+        while (std::getline(lines, line)) {
+            const std::string text = line.substr(line.rfind('\t') + 1);
+            if (std::regex_search(std::regex_replace(text, allowed, " "), word))
+                english += std::string(shot) + ": " + text + "\n";
+        }
+    }
+    EXPECT_EQ(english, "");
+    // One name for the class: the card's and the note's.
+    const std::string army = read_file(tmp.path() / "class.png.txt");
+    EXPECT_EQ(army.find("Архимаг"), std::string::npos) << army;
+}
+
 TEST_F(ScriptedRun, TheConsolesWinEndsACustomBattleRound) {
     PLAY(RUNS / "custom_win" / "script.run", 0);
     for (const char* shot : {"won.png", "closed.png"}) expect_like_reference("custom_win", shot);

@@ -22,6 +22,7 @@ std::atomic<std::uint64_t> GENERATION{0};
 void run_check() {
     // A build without the project's account has no feed to ask.
     if (!mirror::project_configured()) {
+        diag::log("update: no check: no release feed in this build");
         set(CheckFailed{"no release feed in this build"});
         return;
     }
@@ -53,6 +54,7 @@ void check() {
     try {
         diag::spawn("update check", run_check).detach();
     } catch (const std::system_error& e) {
+        diag::log(std::string("update: no check: ") + e.what());
         set(CheckFailed{e.what()});
     }
 }

@@ -439,9 +439,14 @@ void stat_strip_impl(Rect r, const rules::units::Stats& st, const rules::units::
         widgets::text_exact(t.left, t.left_color, r.x + 2 * e, r.y + 2 * e + asc, s1);
         if (!t.right.empty())
             widgets::text_exact(t.right, t.right_color, r.x + r.w - e - width_of(t.right, s1), r.y + 2 * e + asc, s1);
-        widgets::text_exact(t.actions, t.actions_color, r.x + 2 * e, r.y + 14 * e + asc, size0);
-        widgets::text_exact(t.initiative, t.initiative_color, r.x + r.w - e - width_of(t.initiative, size0),
-                            r.y + 14 * e + asc, size0);
+        // Longer words (the Russian ones) take a smaller size than run into
+        // each other.
+        const float s2 = strip_size(size0, [&](float s) {
+            return width_of(t.actions, s) + std::max(width_of(" ", s), 0.3f * s) + width_of(t.initiative, s) <= avail;
+        });
+        widgets::text_exact(t.actions, t.actions_color, r.x + 2 * e, r.y + 14 * e + asc, s2);
+        widgets::text_exact(t.initiative, t.initiative_color, r.x + r.w - e - width_of(t.initiative, s2),
+                            r.y + 14 * e + asc, s2);
         const float hw = width_of(t.hits, size0);
         widgets::text_exact(t.hits, t.hits_color, r.x + e * std::floor(((r.w - hw) / e) * 0.5f), r.y + 26 * e + asc,
                             size0);

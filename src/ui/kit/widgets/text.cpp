@@ -260,6 +260,19 @@ void text_fit(std::string_view t, Color color, float x, float y, float width, fl
     text_exact(shown, color, x, y, qm_font::native_size(qm_font::FACE.slot(), fitted));
 }
 
+void text_fit_lines(std::string_view t, Color color, float x, float y, float width, float size) {
+    const size_t cut = t.find_last_of(" -");
+    if (width >= measure(t, fit_size(t, width, size)).width || cut == std::string_view::npos || cut == 0 ||
+        cut + 1 >= t.size()) {
+        text_fit(t, color, x, y, width, size);
+        return;
+    }
+    const std::string_view first = t.substr(0, t[cut] == '-' ? cut + 1 : cut), second = t.substr(cut + 1);
+    const float fitted = std::min(fit_size(first, width, size), fit_size(second, width, size));
+    text_fit(first, color, x, y - std::round(1.05f * fitted), width, fitted);
+    text_fit(second, color, x, y, width, fitted);
+}
+
 void text_marked(std::string_view t, std::optional<std::pair<size_t, size_t>> mark, Color normal, Color marked,
                  float x, float y, float size) {
     auto boundary = [&](size_t i) { return i == t.size() || (i < t.size() && ((unsigned char)t[i] & 0xC0) != 0x80); };

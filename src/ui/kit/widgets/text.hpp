@@ -47,6 +47,9 @@ void text(std::string_view text, Color color, float x, float y, float size);
 void text_exact(std::string_view text, Color color, float x, float y, float size);
 void text_centered(std::string_view text, Color color, float centre_x, float y, float size);
 void text_fit(std::string_view text, Color color, float x, float y, float width, float size);
+// As text_fit, but a text that does not fit even at the smallest size takes
+// two lines, broken after its last space or hyphen, the second on y.
+void text_fit_lines(std::string_view text, Color color, float x, float y, float width, float size);
 // `mark` is a byte range; an invalid one draws the text unmarked.
 void text_marked(std::string_view text, std::optional<std::pair<size_t, size_t>> mark, Color normal, Color marked,
                  float x, float y, float size);

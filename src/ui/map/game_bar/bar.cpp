@@ -111,8 +111,14 @@ std::string tip_text(std::string_view key, std::string_view english) {
 }
 
 void centred_label(std::string_view label, Rect r, float share, float margin, Color c) {
-    const float size = widgets::fit_size(label, r.w - margin, std::round(r.h * share));
-    const float tw = widgets::measure(label, size).width;
+    const float room = r.w - margin;
+    float size = widgets::fit_size(label, room, std::round(r.h * share));
+    float tw = widgets::measure(label, size).width;
+    // Past the fitting's floor a long word still keeps clear of the rim.
+    while (tw > room && size > 9) {
+        size -= 1;
+        tw = widgets::measure(label, size).width;
+    }
     chrome::shadow_text(label, c, r.x + r.w / 2 - tw / 2, r.y + r.h / 2 + size * 0.36f, size);
 }
 
@@ -221,7 +227,9 @@ std::pair<uint8_t, std::optional<std::string>> oval(uint8_t index, Rect r, OvalL
         const float w = float(icon->w) * s, h = float(icon->h) * s;
         chrome::tex(*icon, {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h}, li.icon);
     } else {
-        centred_label(o.label == "X" ? o.label : i18n::tr(o.label), r, 0.34f, 8, li.icon);
+        // An oval narrows towards its top and bottom: a label keeps 30 % of
+        // its width clear.
+        centred_label(o.label == "X" ? o.label : i18n::tr(o.label), r, 0.34f, std::max(8.0f, 0.3f * r.w), li.icon);
     }
     if (clicked) audio::cue(audio::CueKind::PanelDown);
     std::optional<std::string> tip;

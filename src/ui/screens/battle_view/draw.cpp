@@ -188,7 +188,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         assets.draw_portrait(x.unit, int(x.team), sq);
         chrome::wounds(sq, float(x.hp), float(x.max_hp()));
         // The name reads on art-less portraits too.
-        widgets::text_fit(x.name, WHITE, sq.x + 3 * k, sq.y + sq.h - 5 * k, sq.w - 6 * k, std::round(10 * k));
+        widgets::text_fit_lines(x.name, WHITE, sq.x + 3 * k, sq.y + sq.h - 5 * k, sq.w - 6 * k, std::round(10 * k));
         if (kind == 1 && under && *under == f) chrome::fill(sq, {0.3f, 0.5f, 1.0f, 0.22f});
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         if (kind >= 0) chrome::card_highlight(sq, kind, ms);

@@ -421,8 +421,9 @@ namespace {
 void updates_line(Cursor& c, const RowLayout& l) {
     const float w = std::max(l.least_value, 120 * l.k);
     const shell::Rect r{c.x + c.w - w, c.y, w, l.row_h};
-    const std::string status = update_view::status_label();
-    const float ns = 0.85f * l.label_size;
+    // A failed check says why, fitted to the room beside the button.
+    const std::string status = update_view::status_line();
+    const float ns = widgets::fit_size(status, c.w - w - 24 * l.k, 0.85f * l.label_size);
     widgets::text(status, NOTE, c.x + 12 * l.k, c.y + l.row_h / 2 + 0.36f * ns, ns);
     if (visible(r, l.phone)) {
         const uint32_t st = widgets::button_state(r, true);

@@ -149,8 +149,23 @@ std::string status_label() {
     }
 }
 
+std::string status_line() {
+    std::string line = status_label();
+    const update::Status& s = shown_status();
+    const std::string* why = nullptr;
+    if (const auto* f = std::get_if<update::CheckFailed>(&s)) why = &f->error;
+    if (const auto* f = std::get_if<update::InstallFailed>(&s)) why = &f->error;
+    if (why && !why->empty()) line += ": " + *why;
+    return line;
+}
+
 void check_by_hand() {
-    if (capture()) return;
+    // Shots never reach the network; said, so a script's click is not lost.
+    if (capture()) {
+        diag::log("update: no check by hand in a scripted or snapshot run");
+        return;
+    }
+    diag::log("update: checking by hand");
     BY_HAND.slot() = true;
     LATER.slot() = false;
     update::check();

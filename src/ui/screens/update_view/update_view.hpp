@@ -28,6 +28,8 @@ bool wanted(update::Mode mode, bool may_show);
 // Draws the open window; true when the player chose to restart now.
 bool frame(bool restart_possible);
 std::string status_label();
+// The label and, after a failed check or install, why (the Options row).
+std::string status_line();
 void check_by_hand();
 // The title's update row once a check has news (its status; a tap checks
 // again) and, in Staged, the installed-update line.

@@ -157,7 +157,15 @@ TEST_F(UpdateView, TheNineStatusLines) {
         update::set(s);
         EXPECT_EQ(status_label(), text);
     }
+    // The Options row also says why a check or an install failed.
+    update::set(update::CheckFailed{"no release feed in this build"});
+    EXPECT_EQ(status_line(), "Could not check: no release feed in this build");
+    update::set(update::CheckFailed{""});
+    EXPECT_EQ(status_line(), "Could not check");
+    update::set(update::InstallFailed{release(0), "disk full"});
+    EXPECT_EQ(status_line(), "Could not update: disk full");
     update::set(update::UpToDate{});
+    EXPECT_EQ(status_line(), status_label());
     EXPECT_EQ(status_label(), "Up to date (" + update::current().text() + ")");
     ui::clock::fixed::FIXED.store(true);
     EXPECT_EQ(status_label(), "Up to date (0.0.0)");

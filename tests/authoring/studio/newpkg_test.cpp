@@ -11,6 +11,10 @@
 #include "package_fixture.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
+#include "authoring/pack/open/open.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/game/game.hpp"
+#include "support/child.hpp"
 
 namespace {
 
@@ -33,7 +37,7 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     EXPECT_EQ(std::count(package.begin(), package.end(), '\n'), 11);
     EXPECT_NE(package.find("id = \"spring-raid\"\n"), std::string::npos);
     const std::string map = slurp(made.value() / "maps/main/map.toml");
-    EXPECT_EQ(map.size(), 489u);
+    EXPECT_EQ(map.size(), 613u);
     // The raiders are infantrymen, unit 8 of the built-in content.
     EXPECT_NE(map.find("unit = \"qm:infantryman\""), std::string::npos) << map;
     for (const char* lang : {"en", "ru"}) {
@@ -98,6 +102,43 @@ TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
     const auto report = stages.check(*fast.value().package);
     for (const auto& d : report.diagnostics)
         EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.file << ": " << d.message;
+}
+
+// The new package's battle, fought out by the AI for both sides as the
+// quick battle does: the hero as the template makes him beats the raiders;
+// alone (the template's first form) he lost every time.
+rules::battle::Outcome raiders_battle(const fs::path& package) {
+    auto opened = pack::open::open(package, std::string("main"), "en", nullptr);
+    if (!opened) {
+        ADD_FAILURE() << opened.error();
+        return rules::battle::Outcome::Ongoing;
+    }
+    auto content = std::make_shared<const rules::content::Content>(
+        rules::content::Content::builtin().with_package(opened->units, opened->items));
+    rules::game::Game g = rules::game::Game::from_scenario(content, opened->scenario, 0);
+    opened->start(g);
+    if (g.world.armies.size() != 1) {
+        ADD_FAILURE() << g.world.armies.size() << " armies";
+        return rules::battle::Outcome::Ongoing;
+    }
+    g.foe = rules::game::ArmyFoe{0};
+    rules::battle::Battle b = g.start_battle();
+    return b.auto_play_to_end();
+}
+
+TEST(NewPackage, ItsHeroBeatsTheRaidersAndAloneHeLost) {
+    morvek_test::TempDir parent{"newpkg"};
+    auto made = studio::newpkg::create(parent.path(), "Raid");
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(raiders_battle(made.value()), rules::battle::Outcome::Victory);
+    // Without his two troops, the first template's hero.
+    const fs::path map = made.value() / "maps/main/map.toml";
+    std::string text = slurp(map);
+    const size_t at = text.find("troops = [{ unit = \"qm:halberdier\"");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, text.find('\n', at) + 1 - at);
+    morvek_test::write_file(map, text);
+    EXPECT_EQ(raiders_battle(made.value()), rules::battle::Outcome::Defeat);
 }
 
 }  // namespace

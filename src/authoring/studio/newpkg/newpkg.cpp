@@ -42,9 +42,10 @@ std::string package_toml(const std::string& id) {
            "rules = \"qm\"\n";
 }
 
-std::string texts_toml(std::string_view title, std::string_view map, std::string_view about, std::string_view army) {
+std::string texts_toml(std::string_view title, std::string_view described, std::string_view map, std::string_view about,
+                       std::string_view army) {
     std::string out = "[package]\ntitle = " + toml_doc::edit::quoted(title) + "\n";
-    out += "description = \"A new package made in Morvek Studio.\"\n\n";
+    out += "description = \"" + std::string(described) + "\"\n\n";
     out += "[main]\ntitle = \"" + std::string(map) + "\"\n";
     out += "description = \"" + std::string(about) + "\"\n\n";
     out += "[raiders]\nname = \"" + std::string(army) + "\"\n";
@@ -62,6 +63,8 @@ constexpr std::string_view MAP_TOML =
     "classes = [\"knight\"]\n"
     "gold = 300\n"
     "mana = 20\n"
+    "# Two troops beside the hero: alone he cannot beat the raiders.\n"
+    "troops = [{ unit = \"qm:halberdier\", level = 1, count = 2 }]\n"
     "\n"
     "# The one enemy army: the victory is beating it.\n"
     "[[army]]\n"
@@ -116,8 +119,8 @@ base::Result<fs::path, std::string> create(const fs::path& parent, std::string_v
     const std::string id = slug(name);
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"package.toml", package_toml(id)},
-        {"texts/en.toml", texts_toml(name, "Main map", "A meadow of grass. The hero stands in its middle; beat the raiders.", "Raiders")},
-        {"texts/ru.toml", texts_toml(name, "Главная карта", "Луг. Герой стоит посреди него; разбейте разбойников.", "Разбойники")},
+        {"texts/en.toml", texts_toml(name, "A new package made in Morvek Studio.", "Main map", "A meadow of grass. The hero stands in its middle; beat the raiders.", "Raiders")},
+        {"texts/ru.toml", texts_toml(name, "Новый пакет, сделанный в Morvek Studio.", "Главная карта", "Луг. Герой стоит посреди него; разбейте разбойников.", "Разбойники")},
         {"maps/main/map.toml", std::string(MAP_TOML)},
     };
     const auto undo = [&](std::string message) {

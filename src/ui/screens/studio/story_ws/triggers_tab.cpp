@@ -16,8 +16,11 @@
 #include "ui/screens/studio/story_ws/story_ws.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
+#include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
 namespace ui::studio {
+
+using ::studio::story::Section;
 
 namespace story_ws {
 
@@ -112,7 +115,13 @@ void Viewer::triggers_tab() {
         if (chosen) ImGui::PopStyleColor();
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
-        gui_host::label_colored(n.text, theme::WEAK);
+        // The moment's own label, then its argument as the graph wrote it.
+        const size_t space = n.text.find(' ');
+        const std::string key = n.text.substr(0, space);
+        std::string shown = vocab_labels::kind_label(Section::When, key);
+        if (space != std::string::npos && space + 1 < n.text.size()) shown += " " + n.text.substr(space + 1);
+        gui_host::label_colored(shown, theme::WEAK);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
     }
 
     gui_host::separator(6);

@@ -11,6 +11,7 @@
 #include "support/ui/screens/studio/scripted_form_ui.hpp"
 #include "support/ui/screens/studio/story_frames.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
+#include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
 namespace {
 
@@ -21,7 +22,11 @@ TEST(StudioTriggersTab, ListsTheMapsTriggersAndASearchKeepsThoseItNames) {
     StoryStudio v;
     Studio& t = v.s();
     for (const char* id : {"start", "paid_off", "band_beaten"}) EXPECT_TRUE(v.exactly(id)) << id;
-    EXPECT_TRUE(t.g.shown("army_defeated band")) << "each row's moment";
+    // Each row's moment as its readable label, then its argument.
+    const std::string moment = ui::studio::vocab_labels::kind_label(studio::story::Section::When, "army_defeated");
+    EXPECT_NE(moment, "army_defeated");
+    EXPECT_TRUE(t.g.shown(moment + " band")) << moment;
+    EXPECT_FALSE(t.g.shown("army_defeated band"));
     ASSERT_TRUE(t.click("band_beaten"));
     EXPECT_EQ(t.s.selected_trigger, "t:band_beaten");
     // Capitals find the id in lower case.

@@ -1,5 +1,7 @@
 #include "authoring/pack/check/check.hpp"
 
+#include <algorithm>
+
 #include <charconv>
 #include <set>
 #include <tuple>
@@ -234,6 +236,13 @@ std::optional<std::string> rules_problem(const Scripts& scripts, std::string_vie
     return "the battle `" + std::string(battle) + "` is not `qm` or `lua:<script>`";
 }
 
+std::string first_sentence(std::string_view text) {
+    std::string flat(text);
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    const size_t end = flat.find(". ");
+    return end == std::string::npos ? flat : flat.substr(0, end + 1);
+}
+
 void check_stories(const load::Package& p, diag::Report& r, const compile::Terrains* terrains) {
     if (!p.manifest) return;
     const compile::BaseTables base = compile::BaseTables::builtin();
@@ -252,11 +261,13 @@ void check_stories(const load::Package& p, diag::Report& r, const compile::Terra
                 r.push(Severity::Error, file, line, e.message);
                 continue;
             }
+            // The static check may have said it already, at the same place.
+            const bool told = std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [&](const diag::Diagnostic& d) {
+                return d.code == e.code && d.file == file && d.line == line && d.message.ends_with(e.message);
+            });
+            if (told) continue;
             std::optional<std::string> hint;
-            if (auto c = codes::find(e.code)) {
-                const std::string_view text = c->text;
-                hint = std::string(text.substr(0, text.find('\n')));
-            }
+            if (auto c = codes::find(e.code)) hint = first_sentence(c->text);
             r.push_at(Severity::Error, e.code, file, line, std::nullopt, e.message, hint);
         }
     }

@@ -29,7 +29,12 @@ std::optional<std::string> rules_problem(const Scripts& scripts, std::string_vie
 // The trial compile of every map's story, in English, against the built-in
 // tables; map problems are the map rules' to report.
 // With terrains, a map's picture is taken from there when it is listed.
+// A finding the rules gave already at the same place is not said again.
 void check_stories(const load::Package& package, diag::Report& report,
                    const compile::Terrains* terrains = nullptr);
+
+// A code's explanation is wrapped over lines; a hint made of it is its
+// whole first sentence, not its first line.
+std::string first_sentence(std::string_view text);
 
 }  // namespace pack::check

@@ -233,6 +233,25 @@ FileSet example_files() {
     return out;
 }
 
+// A dialog choice opening a dialog no file has: said once, with its hint
+// whole, though both the rules and the story's compiler meet it.
+TEST(PackCheck, AMissingDialogIsSaidOnceWithItsWholeHint) {
+    FileSet files = example_files();
+    std::string& road = files.at("dialogs/road.toml");
+    const std::string pay = "then = [{ give_gold = -100 }]";
+    ASSERT_NE(road.find(pay), std::string::npos);
+    road.replace(road.find(pay), pay.size(), "then = [{ give_gold = -100 }, { dialog = \"nowhere\" }]");
+    std::vector<Finding> nowhere;
+    for (const auto& f : findings(files))
+        if (f.message.find("no dialog `nowhere`") != std::string::npos) nowhere.push_back(f);
+    ASSERT_EQ(nowhere.size(), 1u) << ::testing::PrintToString(nowhere);
+    EXPECT_EQ(nowhere[0].hint, "the dialogs are: road");
+    // A code's hint taken from its explanation is one whole sentence.
+    EXPECT_EQ(pack::check::first_sentence("A trigger refers to a key that the package or the\ninstall does not "
+                                          "define.\nFix: use it."),
+              "A trigger refers to a key that the package or the install does not define.");
+}
+
 // A NUL in a text would cut the text short in the map file, which refuses
 // to hold one: the rules name the key and its line, and the compiler hands
 // no such text on.

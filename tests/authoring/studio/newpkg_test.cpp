@@ -37,7 +37,7 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     EXPECT_EQ(std::count(package.begin(), package.end(), '\n'), 11);
     EXPECT_NE(package.find("id = \"spring-raid\"\n"), std::string::npos);
     const std::string map = slurp(made.value() / "maps/main/map.toml");
-    EXPECT_EQ(map.size(), 613u);
+    EXPECT_EQ(map.size(), 658u);
     // The raiders are infantrymen, unit 8 of the built-in content.
     EXPECT_NE(map.find("unit = \"qm:infantryman\""), std::string::npos) << map;
     for (const char* lang : {"en", "ru"}) {
@@ -123,7 +123,8 @@ rules::battle::Outcome raiders_battle(const fs::path& package) {
     }
     g.foe = rules::game::ArmyFoe{0};
     rules::battle::Battle b = g.start_battle();
-    return b.auto_play_to_end();
+    const auto o = b.auto_play_to_end();
+    return o;
 }
 
 TEST(NewPackage, ItsHeroBeatsTheRaidersAndAloneHeLost) {

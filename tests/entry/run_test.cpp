@@ -613,6 +613,19 @@ TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
 }
 
+// The staff pulled onto the hero's first worn cell is put on: its +20 %
+// magic power takes the magic strike from -26 to -31 (26 x 1.2 = 31.2), and
+// pulled off into the pack it is back to -26.
+TEST_F(ScriptedRun, AnItemIsDraggedOntoTheHerosWornCellAndOffIntoThePack) {
+    PLAY(RUNS / "hero_drag" / "script.run", 0);
+    for (const char* shot : {"worn.png", "pack.png"}) expect_like_reference("hero_drag", shot);
+    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find("CHEAT item Oak staff"), std::string::npos);
+    const std::string worn = read_file(tmp.path() / "worn.png.txt"), pack = read_file(tmp.path() / "pack.png.txt");
+    EXPECT_NE(worn.find("\t-31\n"), std::string::npos) << worn;
+    EXPECT_EQ(worn.find("\t-26\n"), std::string::npos) << worn;
+    EXPECT_NE(pack.find("\t-26\n"), std::string::npos) << pack;
+}
+
 TEST_F(ScriptedRun, TheSummaryPageFromTheHeroWindowsChronicle) {
     PLAY(RUNS / "summary" / "script.run", 0);
     for (const char* shot : {"summary.png", "back.png"}) expect_like_reference("summary", shot);

@@ -3881,3 +3881,53 @@ TEST_F(ScriptedRun, WatchScenesStopAtARecordedBattleAndSkipOrWatchIt) {
         if (c.scene == std::string("watch:battle")) expect_like_reference("army_scenes", "watch-battle.png", runs);
     }
 }
+
+namespace {
+
+// The studio's install with art for its Palette: the object run holds map
+// objects the Palette cuts (the hills left out: their class is the
+// buildings' kind in the atlas), the building runs the castle (code 3) and
+// the unit sheets the knight's 64 figures of 64 x 64, a red cloak each.
+fs::path palette_install(const fs::path& install) {
+    studio_install(install);
+    write_ground_art(install);
+    const enc::Bytes keep_size{4, 0, 0, 0, 4, 0, 0, 0};
+    const qm::gfx::Image keep = morvek_test::depth_art::building(3, 0);
+    const std::vector<enc::ObjectRecord> sheet{
+        {5, 10, 0, {120, 116, 112, 0}, blob(60, 40, {130, 124, 118})},
+        {8, 10, 0, {120, 116, 112, 0}, blob(30, 24, {160, 160, 150})},
+        {9, 0, 0, {40, 100, 44, 0}, blob(28, 44, {40, 110, 50})},
+        {10, 108, 0, {90, 80, 60, 0}, blob(24, 40, {110, 90, 60})},
+        {11, 0, 0, {40, 100, 44, 0}, blob(40, 30, {60, 130, 60})},
+        {3, 0, 0, keep_size, keep},
+        {1, 3, 0, {102, 102, 102, 0}, keep},
+    };
+    const enc::Bytes objects = enc::objects(sheet);
+    testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(objects.begin(), objects.end()));
+    const std::vector<qm::gfx::Image> knight(64, muster_picture(64, 64, {0, 0, 0, 0}, {170, 40, 40}));
+    const enc::Bytes units = enc::ugs(knight);
+    testtree::write(install / "Graphics" / "Units" / "Knight.ugs", std::string(units.begin(), units.end()));
+    return install;
+}
+
+}  // namespace
+
+// The Palette's grids show the thumbnails the install's art gives and keep
+// the key labels under them; a key without art keeps the empty square.
+TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingAndArmyPicturesOfTheInstall) {
+    qm_dir = palette_install(tmp.path() / "install");
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_thumbs" / "script.run", 0);
+    for (const char* shot : {"buildings.png", "armies.png"}) expect_like_reference("studio_thumbs", shot, runs);
+    // The knight's cloak (170, 40, 40, stored as 4 bits a channel: 170, 34, 34)
+    // in the first column (feudal) and the second (inactive) only once each:
+    // a cloak is some 300 pixels of the 64-pixel cut.
+    const auto armies = read_png(tmp.path() / "armies.png");
+    ASSERT_TRUE(armies);
+    for (const auto& [x0, x1] : {std::pair<uint32_t, uint32_t>{56, 120}, {128, 192}}) {
+        const size_t cloak = pixels_like(*armies, x0, x1, {170, 34, 34}, 12);
+        EXPECT_GT(cloak, 200u) << x0;
+        EXPECT_LT(cloak, 1200u) << x0;
+    }
+}

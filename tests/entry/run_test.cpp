@@ -3931,3 +3931,46 @@ TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingAndArmyPicturesOfTheInstall
         EXPECT_LT(cloak, 1200u) << x0;
     }
 }
+
+namespace {
+
+// The game's normal cursor: a gold arrow outlined in black, 16 x 24, clear
+// around it; the drawn arrow that stands in for it is white.
+qm::gfx::Image cursor_arrow() {
+    qm::gfx::Image im = qm::gfx::blank(16, 24);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            // Inside the triangle (0, 0), (0, 22), (15, 15).
+            if (y < x || 15 * y > 330 - 7 * x) continue;
+            const bool edge = x == 0 || y <= x + 1 || 15 * (y + 2) > 330 - 7 * x;
+            uint8_t* p = &im.rgba[(size_t(y) * 16 + x) * 4];
+            const std::array<uint8_t, 3> c = edge ? std::array<uint8_t, 3>{0, 0, 0} : std::array<uint8_t, 3>{250, 200, 40};
+            std::copy(c.begin(), c.end(), p);
+            p[3] = 255;
+        }
+    return im;
+}
+
+}  // namespace
+
+// In touchpad mode the pointer is the install's cursor picture, drawn at the
+// pointer with its hot spot at the picture's corner.
+TEST_F(ScriptedRun, InTouchpadModeThePointerIsTheInstallsCursorPicture) {
+    const fs::path install = tmp.path() / "install";
+    testtree::SyntheticInstall s;
+    s.write_to(install);
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    testtree::write(install / "Graphics" / "Windows" / "Cursor-Normal.lit", lit_of(cursor_arrow()));
+    qm_dir = install;
+    fs::create_directories(home / "Documents" / "Morvek" / "saves");
+    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "cursor" / "script.run", 0);
+    expect_like_reference("cursor", "title.png", runs);
+    EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
+    // The gold of the picture right of the pointer (520, 340), and nowhere else.
+    const auto title = read_png(tmp.path() / "title.png");
+    ASSERT_TRUE(title);
+    EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
+    EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+}

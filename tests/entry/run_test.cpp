@@ -3885,37 +3885,45 @@ TEST_F(ScriptedRun, WatchScenesStopAtARecordedBattleAndSkipOrWatchIt) {
 namespace {
 
 // The studio's install with art for its Palette: the object run holds map
-// objects the Palette cuts (the hills left out: their class is the
-// buildings' kind in the atlas), the building runs the castle (code 3) and
-// the unit sheets the knight's 64 figures of 64 x 64, a red cloak each.
-fs::path palette_install(const fs::path& install) {
+// objects the Palette cuts, the building runs the castle (code 3) and the
+// unit sheets the knight's 64 figures of 64 x 64, a red cloak each. The
+// hills' picture (class 1, sprite 10) comes alone: the atlas would take it
+// for the altar's (code 10) too.
+fs::path palette_install(const fs::path& install, bool hills) {
     studio_install(install);
     write_ground_art(install);
     const enc::Bytes keep_size{4, 0, 0, 0, 4, 0, 0, 0};
     const qm::gfx::Image keep = morvek_test::depth_art::building(3, 0);
-    const std::vector<enc::ObjectRecord> sheet{
+    std::vector<enc::ObjectRecord> sheet{
         {5, 10, 0, {120, 116, 112, 0}, blob(60, 40, {130, 124, 118})},
         {8, 10, 0, {120, 116, 112, 0}, blob(30, 24, {160, 160, 150})},
         {9, 0, 0, {40, 100, 44, 0}, blob(28, 44, {40, 110, 50})},
         {10, 108, 0, {90, 80, 60, 0}, blob(24, 40, {110, 90, 60})},
         {11, 0, 0, {40, 100, 44, 0}, blob(40, 30, {60, 130, 60})},
-        {3, 0, 0, keep_size, keep},
-        {1, 3, 0, {102, 102, 102, 0}, keep},
     };
+    if (hills) {
+        sheet.insert(sheet.begin(), {1, 10, 0, {120, 100, 70, 0}, blob(60, 36, {176, 136, 80})});
+    } else {
+        sheet.push_back({3, 0, 0, keep_size, keep});
+        sheet.push_back({1, 3, 0, {102, 102, 102, 0}, keep});
+    }
     const enc::Bytes objects = enc::objects(sheet);
     testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(objects.begin(), objects.end()));
-    const std::vector<qm::gfx::Image> knight(64, muster_picture(64, 64, {0, 0, 0, 0}, {170, 40, 40}));
-    const enc::Bytes units = enc::ugs(knight);
-    testtree::write(install / "Graphics" / "Units" / "Knight.ugs", std::string(units.begin(), units.end()));
+    if (!hills) {
+        const std::vector<qm::gfx::Image> knight(64, muster_picture(64, 64, {0, 0, 0, 0}, {170, 40, 40}));
+        const enc::Bytes units = enc::ugs(knight);
+        testtree::write(install / "Graphics" / "Units" / "Knight.ugs", std::string(units.begin(), units.end()));
+    }
     return install;
 }
 
 }  // namespace
 
 // The Palette's grids show the thumbnails the install's art gives and keep
-// the key labels under them; a key without art keeps the empty square.
-TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingAndArmyPicturesOfTheInstall) {
-    qm_dir = palette_install(tmp.path() / "install");
+// the key labels under them; a key without art keeps the empty square. The
+// hills' row shows its picture too (X swaps to the first pick, the hills).
+TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingArmyAndHillPicturesOfTheInstall) {
+    qm_dir = palette_install(tmp.path() / "install", false);
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_thumbs" / "script.run", 0);
@@ -3930,6 +3938,14 @@ TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingAndArmyPicturesOfTheInstall
         EXPECT_GT(cloak, 200u) << x0;
         EXPECT_LT(cloak, 1200u) << x0;
     }
+    fs::remove_all(*qm_dir);
+    qm_dir = palette_install(tmp.path() / "install", true);
+    PLAY(runs / "studio_thumbs" / "hills.run", 0);
+    expect_like_reference("studio_thumbs", "hills.png", runs);
+    // The hills' brown disc in the row's 36-pixel square, left of its title.
+    const auto hills = read_png(tmp.path() / "hills.png");
+    ASSERT_TRUE(hills);
+    EXPECT_GT(pixels_like(*hills, 50, 100, {176, 136, 80}, 12), 300u);
 }
 
 namespace {

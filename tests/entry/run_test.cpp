@@ -613,6 +613,19 @@ TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
 }
 
+// The staff pulled onto the hero's first worn cell is put on: its +20 %
+// magic power takes the magic strike from -26 to -31 (26 x 1.2 = 31.2), and
+// pulled off into the pack it is back to -26.
+TEST_F(ScriptedRun, AnItemIsDraggedOntoTheHerosWornCellAndOffIntoThePack) {
+    PLAY(RUNS / "hero_drag" / "script.run", 0);
+    for (const char* shot : {"worn.png", "pack.png"}) expect_like_reference("hero_drag", shot);
+    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find("CHEAT item Oak staff"), std::string::npos);
+    const std::string worn = read_file(tmp.path() / "worn.png.txt"), pack = read_file(tmp.path() / "pack.png.txt");
+    EXPECT_NE(worn.find("\t-31\n"), std::string::npos) << worn;
+    EXPECT_EQ(worn.find("\t-26\n"), std::string::npos) << worn;
+    EXPECT_NE(pack.find("\t-26\n"), std::string::npos) << pack;
+}
+
 TEST_F(ScriptedRun, TheSummaryPageFromTheHeroWindowsChronicle) {
     PLAY(RUNS / "summary" / "script.run", 0);
     for (const char* shot : {"summary.png", "back.png"}) expect_like_reference("summary", shot);
@@ -3905,4 +3918,113 @@ TEST_F(ScriptedRun, WatchScenesStopAtARecordedBattleAndSkipOrWatchIt) {
         for (const std::string& text : c.hides) EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
         if (c.scene == std::string("watch:battle")) expect_like_reference("army_scenes", "watch-battle.png", runs);
     }
+}
+
+namespace {
+
+// The studio's install with art for its Palette: the object run holds map
+// objects the Palette cuts, the building runs the castle (code 3) and the
+// unit sheets the knight's 64 figures of 64 x 64, a red cloak each. The
+// hills' picture (class 1, sprite 10) comes alone: the atlas would take it
+// for the altar's (code 10) too.
+fs::path palette_install(const fs::path& install, bool hills) {
+    studio_install(install);
+    write_ground_art(install);
+    const enc::Bytes keep_size{4, 0, 0, 0, 4, 0, 0, 0};
+    const qm::gfx::Image keep = morvek_test::depth_art::building(3, 0);
+    std::vector<enc::ObjectRecord> sheet{
+        {5, 10, 0, {120, 116, 112, 0}, blob(60, 40, {130, 124, 118})},
+        {8, 10, 0, {120, 116, 112, 0}, blob(30, 24, {160, 160, 150})},
+        {9, 0, 0, {40, 100, 44, 0}, blob(28, 44, {40, 110, 50})},
+        {10, 108, 0, {90, 80, 60, 0}, blob(24, 40, {110, 90, 60})},
+        {11, 0, 0, {40, 100, 44, 0}, blob(40, 30, {60, 130, 60})},
+    };
+    if (hills) {
+        sheet.insert(sheet.begin(), {1, 10, 0, {120, 100, 70, 0}, blob(60, 36, {176, 136, 80})});
+    } else {
+        sheet.push_back({3, 0, 0, keep_size, keep});
+        sheet.push_back({1, 3, 0, {102, 102, 102, 0}, keep});
+    }
+    const enc::Bytes objects = enc::objects(sheet);
+    testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(objects.begin(), objects.end()));
+    if (!hills) {
+        const std::vector<qm::gfx::Image> knight(64, muster_picture(64, 64, {0, 0, 0, 0}, {170, 40, 40}));
+        const enc::Bytes units = enc::ugs(knight);
+        testtree::write(install / "Graphics" / "Units" / "Knight.ugs", std::string(units.begin(), units.end()));
+    }
+    return install;
+}
+
+}  // namespace
+
+// The Palette's grids show the thumbnails the install's art gives and keep
+// the key labels under them; a key without art keeps the empty square. The
+// hills' row shows its picture too (X swaps to the first pick, the hills).
+TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingArmyAndHillPicturesOfTheInstall) {
+    qm_dir = palette_install(tmp.path() / "install", false);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "studio_thumbs" / "script.run", 0);
+    for (const char* shot : {"buildings.png", "armies.png"}) expect_like_reference("studio_thumbs", shot, runs);
+    // The knight's cloak (170, 40, 40, stored as 4 bits a channel: 170, 34, 34)
+    // in the first column (feudal) and the second (inactive) only once each:
+    // a cloak is some 300 pixels of the 64-pixel cut.
+    const auto armies = read_png(tmp.path() / "armies.png");
+    ASSERT_TRUE(armies);
+    for (const auto& [x0, x1] : {std::pair<uint32_t, uint32_t>{56, 120}, {128, 192}}) {
+        const size_t cloak = pixels_like(*armies, x0, x1, {170, 34, 34}, 12);
+        EXPECT_GT(cloak, 200u) << x0;
+        EXPECT_LT(cloak, 1200u) << x0;
+    }
+    fs::remove_all(*qm_dir);
+    qm_dir = palette_install(tmp.path() / "install", true);
+    PLAY(runs / "studio_thumbs" / "hills.run", 0);
+    expect_like_reference("studio_thumbs", "hills.png", runs);
+    // The hills' brown disc in the row's 36-pixel square, left of its title.
+    const auto hills = read_png(tmp.path() / "hills.png");
+    ASSERT_TRUE(hills);
+    EXPECT_GT(pixels_like(*hills, 50, 100, {176, 136, 80}, 12), 300u);
+}
+
+namespace {
+
+// The game's normal cursor: a gold arrow outlined in black, 16 x 24, clear
+// around it; the drawn arrow that stands in for it is white.
+qm::gfx::Image cursor_arrow() {
+    qm::gfx::Image im = qm::gfx::blank(16, 24);
+    for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            // Inside the triangle (0, 0), (0, 22), (15, 15).
+            if (y < x || 15 * y > 330 - 7 * x) continue;
+            const bool edge = x == 0 || y <= x + 1 || 15 * (y + 2) > 330 - 7 * x;
+            uint8_t* p = &im.rgba[(size_t(y) * 16 + x) * 4];
+            const std::array<uint8_t, 3> c = edge ? std::array<uint8_t, 3>{0, 0, 0} : std::array<uint8_t, 3>{250, 200, 40};
+            std::copy(c.begin(), c.end(), p);
+            p[3] = 255;
+        }
+    return im;
+}
+
+}  // namespace
+
+// In touchpad mode the pointer is the install's cursor picture, drawn at the
+// pointer with its hot spot at the picture's corner.
+TEST_F(ScriptedRun, InTouchpadModeThePointerIsTheInstallsCursorPicture) {
+    const fs::path install = tmp.path() / "install";
+    testtree::SyntheticInstall s;
+    s.write_to(install);
+    testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
+    testtree::write(install / "Graphics" / "Windows" / "Cursor-Normal.lit", lit_of(cursor_arrow()));
+    qm_dir = install;
+    fs::create_directories(home / "Documents" / "Morvek" / "saves");
+    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "cursor" / "script.run", 0);
+    expect_like_reference("cursor", "title.png", runs);
+    EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
+    // The gold of the picture right of the pointer (520, 340), and nowhere else.
+    const auto title = read_png(tmp.path() / "title.png");
+    ASSERT_TRUE(title);
+    EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
+    EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
 }

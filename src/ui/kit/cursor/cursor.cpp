@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/chrome/animations.hpp"
+#include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/touchpad/touch_mapper.hpp"
@@ -14,11 +17,16 @@ namespace ui::cursor {
 
 namespace {
 struct Look {
+    std::string_view name;
     uint32_t period_ms = 0;
     float offset = 0;
 };
-// Pictures 3 to 6 animate.
-constexpr Look LOOKS[7] = {{0, 0}, {0, 0}, {0, 0}, {30, -21}, {50, -21}, {30, -24}, {25, -20}};
+// Pictures 0 to 2 are still window pictures, 3 to 6 animate.
+constexpr Look LOOKS[7] = {{"Cursor-Normal", 0, 0},   {"Cursor-Ask", 0, 0},  {"Cursor-Denied", 0, 0},
+                           {"Clock.ugs", 30, -21},    {"House.ugs", 50, -21}, {"Swords.ugs", 30, -24},
+                           {"Ask.ugs", 25, -20}};
+
+Picture picture_of(const chrome::Texture& t) { return {t.id, float(t.w), float(t.h)}; }
 
 void apply_icon(uint8_t icon) {
     uint8_t& applied = APPLIED.slot();
@@ -69,7 +77,18 @@ void system_or_arrow(uint8_t icon) {
 }
 }  // namespace
 
-std::vector<Picture> cursor_pictures(uint8_t) { return {}; }
+std::vector<Picture> cursor_pictures(uint8_t want) {
+    if (want >= std::size(LOOKS)) return {};
+    const std::string_view name = LOOKS[want].name;
+    if (want < 3) {
+        if (const auto t = chrome::win(name)) return {picture_of(*t)};
+        return {};
+    }
+    std::vector<Picture> out;
+    if (const auto frames = chrome::effect_frames("Windows/" + std::string(name)))
+        for (const chrome::Texture& t : *frames) out.push_back(picture_of(t));
+    return out;
+}
 
 void reset_frame() {
     WANT.slot() = 0;
@@ -130,11 +149,8 @@ void draw() {
     const float W = float(s->screen_size().w), H = float(s->screen_size().h);
     if (p.x < 0 || p.y < 0 || !(p.x < W) || !(p.y < H)) return;
     const float K = chrome::k() * 0.9375f;
-    s->gpu().draw_quad({{std::round(p.x + look.offset * K), std::round(p.y + look.offset * K), std::round(K * pic.w),
-                         std::round(K * pic.h)},
-                        {},
-                        pic.texture,
-                        {1, 1, 1, 1}});
+    sharp::draw(pic.texture, std::round(p.x + look.offset * K), std::round(p.y + look.offset * K), {1, 1, 1, 1},
+                sharp::DrawParams::sized(std::round(K * pic.w), std::round(K * pic.h)));
 }
 
 uint8_t map_pointer(uint8_t last, const Hover& h) {

@@ -40,7 +40,8 @@ struct Picture {
     shell::TextureId texture = 0;
     float w = 0, h = 0;
 };
-// Stand-in for ui::chrome: cursor_pictures returns no pictures (the window art and the "Windows/" sprites are placeholders).
+// The still picture from the window art (0 to 2) or the frames of the
+// "Windows/" animation (3 to 6) of a wish; none without the install's art.
 std::vector<Picture> cursor_pictures(uint8_t want);
 
 // The animation frame shown at interface time t (seconds).

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/input/frames.hpp"
 
 namespace ui::cursor {
@@ -78,6 +81,47 @@ TEST_F(Cursor, TheToolkitOwnsThePointerWhenItDrew) {
     draw();
     EXPECT_EQ(APPLIED.slot(), TOOLKIT_OWNED);
     EXPECT_TRUE(f.shell.cursor_shown());
+}
+
+// The install's pictures drawn at the pointer at K = 0.9375 (k 1): a still one
+// with its hot spot at the corner, an animation's frame moved by its offset.
+TEST_F(Cursor, TheInstallsPicturesAreDrawnAtThePointerInTouchpadMode) {
+    chrome::K_OVERRIDE.slot() = 1.0f;
+    auto& pics = morvek_test::memory_pictures();
+    pics.put("Graphics/Windows/Cursor-Normal.lit", qm::gfx::blank(12, 20));
+    std::vector<qm::gfx::Image> clock_frames;
+    for (uint32_t w : {30, 32, 34}) clock_frames.push_back(qm::gfx::blank(w, 40));
+    pics.put_frames("Graphics/Windows/Clock.ugs", clock_frames);
+    touchpad::SETTING.slot() = true;
+    f.shell.set_script(shell::FrameScript().mouse_move(0, 300, 200));
+    f.next();
+    input::STATE.with_borrow_mut([](input::State& s) { s.pointer_on = false; });
+    draw();
+    ASSERT_EQ(f.shell.recording().quads().size(), 1u);
+    const shell::RecordedQuad still = f.shell.recording().quads()[0];
+    EXPECT_NE(still.texture, 0u);
+    EXPECT_EQ(still.rect, (shell::Rect{300, 200, 11, 19}));  // 12 x 0.9375 = 11.25, 20 x 0.9375 = 18.75
+    EXPECT_FALSE(f.shell.cursor_shown());
+    EXPECT_EQ(APPLIED.slot(), HIDDEN);
+    // The clock at 2/60 s: frame floor(33 / 30) = 1, 32 wide, -21 x 0.9375 off.
+    const bool fixed = clock::fixed::FIXED.load();
+    const uint64_t frames = clock::FRAMES.load();
+    clock::fixed::FIXED = true;
+    clock::FRAMES = 2;
+    WANT.slot() = 3;
+    draw();
+    clock::fixed::FIXED = fixed;
+    clock::FRAMES = frames;
+    ASSERT_EQ(f.shell.recording().quads().size(), 2u);
+    EXPECT_EQ(f.shell.recording().quads()[1].rect, (shell::Rect{280, 180, 30, 38}));
+    // No picture for the wish: the system's arrow.
+    WANT.slot() = 2;
+    draw();
+    EXPECT_EQ(f.shell.recording().quads().size(), 2u);
+    EXPECT_TRUE(f.shell.cursor_shown());
+    EXPECT_EQ(APPLIED.slot(), 0);
+    morvek_test::drop_memory_pictures();
+    chrome::K_OVERRIDE.slot().reset();
 }
 
 TEST(CursorAnimation, CyclesAndRestartsEveryFiftyPeriods) {

@@ -20,6 +20,7 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/item_text/item_text.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
 #include "ui/screens/items_view/gains.hpp"
@@ -264,7 +265,12 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     unit_sheet::Clicked worn;
     qm_font::with_face(qm_font::Face::Regular,
                        [&] { worn = unit_sheet::draw_in_face(assets, content, card, card, sheet, true, hover); });
-    if (worn) notice = worn_press(game, 0, worn->first, shift_down());
+    // An item picked up into an empty hand flies from its cell and may be pulled off it.
+    if (worn) {
+        const bool was_empty = !game.held_item;
+        notice = worn_press(game, 0, worn->first, shift_down());
+        if (was_empty && game.held_item) item_pull::start(worn->second);
+    }
     chrome::fill({win.x + 247 * k, win.y + 27 * k, 1.5f * k, win.h - 27 * k - 2}, {0.8f, 0.8f, 0.84f, 1});
 
     // The pack.
@@ -272,8 +278,9 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     ItemHover pack_hover;
     if (auto press = pack_view(game, assets, {X + 10 * s, Y + 9 * s, 294.41296f * s, 275 * s}, st.pack_scroll,
                                pack_hover, nullptr)) {
-        notice.reset();
+        const bool was_empty = !game.held_item;
         notice = pack_click(game, press->valid, press->index, shift_down());
+        if (was_empty && game.held_item) item_pull::start(press->cell);
     }
 
     // The item box.

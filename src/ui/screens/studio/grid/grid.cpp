@@ -6,6 +6,7 @@
 
 #include "authoring/studio/palette/rank.hpp"
 #include "core/search/unicode.hpp"
+#include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/gui_host/items.hpp"
 
 namespace ui::studio::grid {
@@ -66,9 +67,13 @@ std::optional<size_t> grid(const std::vector<GridItem>& items, float cell) {
             list->AddRectFilled(at, end, IM_COL32(41, 45, 52, 255), 4);
         }
         const ImVec2 sq(at.x + (cell - 64) / 2, at.y + 4);
-        list->AddRectFilled(sq, ImVec2(sq.x + 64, sq.y + 64), IM_COL32(41, 45, 52, 255), 3);
         ImFont* font = ImGui::GetFont();
-        if (!item.glyph.empty()) {
+        if (item.picture) {
+            list->AddImage(gui_host::image_id(*item.picture), sq, ImVec2(sq.x + 64, sq.y + 64));
+        } else {
+            list->AddRectFilled(sq, ImVec2(sq.x + 64, sq.y + 64), IM_COL32(41, 45, 52, 255), 3);
+        }
+        if (!item.picture && !item.glyph.empty()) {
             const ImVec2 g = font->CalcTextSizeA(32, FLT_MAX, 0, item.glyph.c_str());
             list->AddText(font, 32, ImVec2(sq.x + (64 - g.x) / 2, sq.y + (64 - g.y) / 2), IM_COL32(110, 117, 128, 255),
                           item.glyph.c_str());

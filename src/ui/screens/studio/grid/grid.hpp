@@ -8,9 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/shell/gpu.hpp"
+
 namespace ui::studio::grid {
 
 struct GridItem {
+    // The thumbnail, filling the cell's square.
+    std::optional<shell::TextureId> picture;
     std::string label;
     std::string glyph;  // shown when there is no picture
     bool selected = false;

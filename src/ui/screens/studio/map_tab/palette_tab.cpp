@@ -7,7 +7,9 @@
 #include "core/search/unicode.hpp"
 #include "packages/pack/terrain/terrain.hpp"
 #include "core/text/utf8.hpp"
+#include "ui/kit/gui_host/host.hpp"
 #include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/screens/studio/grid/grid.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
@@ -61,8 +63,15 @@ void terrain_panel(Canvas& c, const std::string& search) {
     }
 }
 
-void thumb_row(Canvas& c, const std::string& search, std::string_view glyph, const std::string& title, const Pick& pick,
-               float height) {
+// The thumbnail of a key, uploaded on its first showing; none without one.
+std::optional<shell::TextureId> thumbnail(Canvas& c, thumbs::Group group, std::string_view key) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return std::nullopt;
+    return c.thumbs.texture(*gpu, group, key);
+}
+
+void thumb_row(Canvas& c, const std::string& search, std::optional<std::string_view> thumb, std::string_view glyph,
+               const std::string& title, const Pick& pick, float height) {
     if (!title_shows(title, search)) return;
     const bool selected = c.current == pick;
     ImGui::PushID(title.c_str());
@@ -72,14 +81,17 @@ void thumb_row(Canvas& c, const std::string& search, std::string_view glyph, con
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* list = ImGui::GetWindowDrawList();
     row_background(list, at, ImVec2(at.x + w, at.y + height), selected, hovered);
-    // No picture reaches the toolkit here: the placeholder stands for it.
     const float side = height - 8;
     const ImVec2 sq(at.x + 4, at.y + 4);
-    list->AddRectFilled(sq, ImVec2(sq.x + side, sq.y + side), IM_COL32(41, 45, 52, 255), 3);
-    const std::string g(glyph);
-    const ImVec2 gs = ImGui::GetFont()->CalcTextSizeA(side / 2, FLT_MAX, 0, g.c_str());
-    list->AddText(ImGui::GetFont(), side / 2, ImVec2(sq.x + (side - gs.x) / 2, sq.y + (side - gs.y) / 2), IM_COL32(110, 117, 128, 255),
-                  g.c_str());
+    if (const auto picture = thumb ? thumbnail(c, thumbs::Group::Objects, *thumb) : std::nullopt) {
+        list->AddImage(gui_host::image_id(*picture), sq, ImVec2(sq.x + side, sq.y + side));
+    } else {
+        list->AddRectFilled(sq, ImVec2(sq.x + side, sq.y + side), IM_COL32(41, 45, 52, 255), 3);
+        const std::string g(glyph);
+        const ImVec2 gs = ImGui::GetFont()->CalcTextSizeA(side / 2, FLT_MAX, 0, g.c_str());
+        list->AddText(ImGui::GetFont(), side / 2, ImVec2(sq.x + (side - gs.x) / 2, sq.y + (side - gs.y) / 2),
+                      IM_COL32(110, 117, 128, 255), g.c_str());
+    }
     list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + height + 4, at.y + height / 2 - 13.5f / 2), title_colour(selected),
                   title.c_str());
     if (hovered) gui_host::tooltip(title);
@@ -93,7 +105,12 @@ void panel_grid(Canvas& c, const std::string& search, uint8_t panel) {
     for (const PanelItem& i : items) labels.push_back(i.label);
     const std::vector<size_t> shown = grid::filter(search, labels);
     std::vector<grid::GridItem> cells;
-    for (size_t i : shown) cells.push_back({items[i].label, items[i].glyph, pick_of(panel, items[i].key) == c.current});
+    const thumbs::Group group = panel == OBJECTS_PANEL     ? thumbs::Group::Objects
+                                : panel == BUILDINGS_PANEL ? thumbs::Group::Buildings
+                                                           : thumbs::Group::Armies;
+    for (size_t i : shown)
+        cells.push_back({thumbnail(c, group, items[i].key), items[i].label, items[i].glyph,
+                         pick_of(panel, items[i].key) == c.current});
     if (const auto clicked = grid::grid(cells, 72)) c.choose(pick_of(panel, items[shown[*clicked]].key));
 }
 
@@ -176,12 +193,19 @@ void palette_tab(Viewer& v) {
     ImGui::PopFont();
     switch (c.palette_panel) {
         case TERRAIN_PANEL: terrain_panel(c, search); break;
-        case HILLS_PANEL: thumb_row(c, search, glyph_of(0xE7AE), std::string(i18n::tr("Hills")), Pick{Pick::Hills{}}, 44); break;
+        case HILLS_PANEL:
+            thumb_row(c, search, "hills", glyph_of(0xE7AE), std::string(i18n::tr("Hills")), Pick{Pick::Hills{}}, 44);
+            break;
         case FOREST_PANEL:
-            for (uint8_t n = 0; n < 10; ++n)
-                thumb_row(c, search, glyph_of(0xE6DA), std::string(i18n::tr("Family")) + " " + std::to_string(n),
+            for (uint8_t n = 0; n < 10; ++n) {
+                const auto thumb = n == 0 ? std::optional<std::string_view>("trees")
+                                   : n == 8 ? std::optional<std::string_view>("dead_trees")
+                                            : std::nullopt;
+                thumb_row(c, search, thumb, glyph_of(0xE6DA), std::string(i18n::tr("Family")) + " " + std::to_string(n),
                           Pick{Pick::Forest{0, n}}, 32);
-            thumb_row(c, search, glyph_of(0xEBAE), std::string(i18n::tr("Thicket")), Pick{Pick::Forest{1, 0}}, 32);
+            }
+            thumb_row(c, search, "thicket", glyph_of(0xEBAE), std::string(i18n::tr("Thicket")), Pick{Pick::Forest{1, 0}},
+                      32);
             break;
         default: panel_grid(c, search, c.palette_panel); break;
     }

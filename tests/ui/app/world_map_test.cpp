@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/weather_days.hpp"
@@ -107,6 +108,51 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     }
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
+}
+
+// A staged screenshot (MORVEK_SIZE) takes the weather and the map's light
+// from their variables over the settings: the snow falls and the day cycles.
+TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> weather, mode, cycle;
+        bool setting;
+        bool snow, lit;
+    };
+    const Case cases[] = {
+        {"the settings", std::nullopt, std::nullopt, std::nullopt, false, false, false},
+        {"weather and a cycle on", "1", "cycle", "1", false, true, true},
+        {"the game's clock, weather off over the setting", "0", " GAME ", std::nullopt, true, false, true},
+        {"a light mode that does not read is off", std::nullopt, "dusk", std::nullopt, true, true, false},
+    };
+    const morvek_test::EnvVar size{"MORVEK_SIZE", "1280x800"};
+    for (const Case& c : cases) {
+        const morvek_test::EnvVar weather{"MORVEK_WEATHER", c.weather};
+        const morvek_test::EnvVar mode{"MORVEK_LIGHT_MODE", c.mode};
+        const morvek_test::EnvVar cycle{"MORVEK_LIGHT_CYCLE", c.cycle};
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_weather = c.setting;
+        size_t snow = 0;
+        std::optional<float> hour;
+        map_frames(shell, app, 2, [&] {
+            snow = quads_of(shell.recording(), "weather");
+            hour = ui::daylight::LAST_HOUR.slot();
+        });
+        EXPECT_EQ(snow > 0, c.snow) << c.what << ": " << snow;
+        EXPECT_EQ(hour.has_value(), c.lit) << c.what;
+        // The game's clock stands at noon; the cycle's hour follows the interface's time instead.
+        if (hour && c.mode == " GAME ") {
+            EXPECT_EQ(*hour, 12) << c.what;
+        }
+        if (hour && c.cycle) {
+            EXPECT_NE(*hour, 12) << c.what;
+        }
+    }
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+    ui::daylight::PREFS.slot() = {};
+    ui::daylight::LAST_HOUR.slot().reset();
 }
 
 TEST(WorldMapFrame, TheSpriteSizeSettingGrowsTheStandingPictures) {

@@ -646,6 +646,13 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
 }
 
+// Stacked on an upright phone, the sheet's two panes meet at a silver seam.
+TEST_F(ScriptedRun, TheArmySheetOnAnUprightPhoneStacksItsPanes) {
+    PLAY(RUNS / "army_phone" / "script.run", 0);
+    expect_like_reference("army_phone", "army.png");
+    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage (no name)"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
     PLAY(RUNS / "town_drag" / "script.run", 0);
     for (const char* shot : {"carried.png", "dropped.png", "guarding.png", "guarded.png"}) expect_like_reference("town_drag", shot);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -300,3 +303,44 @@ TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
 }
 
 }  // namespace
+
+namespace {
+// The minimap's drawn frame (the outline it draws without its frame art) on
+// a 400 x 800 phone, as (left, top, right, bottom) in pixels.
+std::array<float, 4> minimap_outline_on_a_phone() {
+    HeadlessShell shell{{400, 800}};
+    App app = map_app(morvek_test::map::demo_game(), nullptr);
+    app.map_view.minimap_on = true;
+    std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+    map_frames(shell, app, 2, [&] {
+        for (const auto& q : shell.recording().quads()) {
+            const auto& c = q.color;
+            if (std::abs(c.r - 0.62f) > 1e-4f || std::abs(c.g - 0.64f) > 1e-4f || std::abs(c.b - 0.62f) > 1e-4f) continue;
+            box = {std::min(box[0], q.rect.x), std::min(box[1], q.rect.y), std::max(box[2], q.rect.x + q.rect.w),
+                   std::max(box[3], q.rect.y + q.rect.h)};
+        }
+    });
+    return box;
+}
+}  // namespace
+
+// On an upright phone the minimap keeps inside the safe area, MORVEK_SAFE_AREA
+// standing in for the phone's own (left 30, top 50, right 20).
+TEST(WorldMapFrame, TheMinimapKeepsInsideTheSafeAreaTheEnvironmentGives) {
+    std::array<float, 4> plain, inset;
+    {
+        const morvek_test::EnvVar area{"MORVEK_SAFE_AREA", std::nullopt};
+        ui::display::env_safe_area::ENV.slot() = ui::display::env_safe_area::from_env();
+        plain = minimap_outline_on_a_phone();
+    }
+    {
+        const morvek_test::EnvVar area{"MORVEK_SAFE_AREA", "30, 50, 20, 0, 0, 0"};
+        ui::display::env_safe_area::ENV.slot() = ui::display::env_safe_area::from_env();
+        inset = minimap_outline_on_a_phone();
+    }
+    ui::display::env_safe_area::ENV.slot() = std::nullopt;
+    ASSERT_LT(plain[0], plain[2]) << "the minimap was drawn";
+    // In the top right corner: 50 lower, its right edge 20 further in.
+    EXPECT_FLOAT_EQ(inset[1] - plain[1], 50);
+    EXPECT_FLOAT_EQ(inset[2] - plain[2], -20);
+}

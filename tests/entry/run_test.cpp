@@ -500,6 +500,11 @@ TEST_F(ScriptedRun, VariablesWithValuesNotTakenAreRefusedInTheLogWithWhatIsUsed)
         {"MORVEK_HUB", "ftp://example.org/hub",
          "hub: MORVEK_HUB=\"ftp://example.org/hub\" is not mock, an https address or a folder; using the hub's "
          "mirrors"},
+        {"MORVEK_WEATHER", "yes", "display: MORVEK_WEATHER=\"yes\" is not 0 or 1; the weather is off"},
+        {"MORVEK_LIGHT_MODE", "dusk",
+         "display: MORVEK_LIGHT_MODE=\"dusk\" is not game, cycle or off; the map's light is off"},
+        {"MORVEK_LIGHT_CYCLE", "ten",
+         "display: MORVEK_LIGHT_CYCLE=\"ten\" is not a whole number of minutes; the day lasts 24 minutes"},
     };
     const fs::path dir = tmp.path() / "refused";
     fs::create_directories(dir);
@@ -652,6 +657,13 @@ TEST_F(ScriptedRun, TheArmySheetsTreeButtonOpensTheDevelopmentTreeInBothViews) {
 TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
     PLAY(RUNS / "phone_diary" / "script.run", 0);
     for (const char* shot : {"diary.png", "chronicle.png"}) expect_like_reference("phone_diary", shot);
+}
+
+// Stacked on an upright phone, the sheet's two panes meet at a silver seam.
+TEST_F(ScriptedRun, TheArmySheetOnAnUprightPhoneStacksItsPanes) {
+    PLAY(RUNS / "army_phone" / "script.run", 0);
+    expect_like_reference("army_phone", "army.png");
+    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage (no name)"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
@@ -841,7 +853,11 @@ TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
         at = next;
     }
     // The text probe lies beside the picture and names what was drawn.
-    EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("\tNew game"), std::string::npos);
+    // An engraved oval caption is twelve copies of its text and one record.
+    const std::string probe = read_file(tmp.path() / "title.png.txt");
+    const size_t oval = probe.find("\tNew game\n");
+    EXPECT_NE(oval, std::string::npos) << probe;
+    EXPECT_EQ(probe.find("\tNew game\n", oval + 1), std::string::npos) << probe;
 }
 
 // The start-up lines of the sprite retain and the static drawing: the one

@@ -290,7 +290,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         return std::nullopt;
     }
     case 17:
-        if (auto answer = summary::frame(*screen.get<screen::Summary>())) flags.summary_answer = answer;
+        if (auto answer = summary::frame(*game, art.get(), *screen.get<screen::Summary>())) flags.summary_answer = answer;
         return std::nullopt;
     case 18: {
         // Watching ends on the screen it came from, else on the world map.

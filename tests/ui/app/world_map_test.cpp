@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/weather_days.hpp"
@@ -17,6 +20,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -107,6 +111,51 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     }
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
+}
+
+// A staged screenshot (MORVEK_SIZE) takes the weather and the map's light
+// from their variables over the settings: the snow falls and the day cycles.
+TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> weather, mode, cycle;
+        bool setting;
+        bool snow, lit;
+    };
+    const Case cases[] = {
+        {"the settings", std::nullopt, std::nullopt, std::nullopt, false, false, false},
+        {"weather and a cycle on", "1", "cycle", "1", false, true, true},
+        {"the game's clock, weather off over the setting", "0", " GAME ", std::nullopt, true, false, true},
+        {"a light mode that does not read is off", std::nullopt, "dusk", std::nullopt, true, true, false},
+    };
+    const morvek_test::EnvVar size{"MORVEK_SIZE", "1280x800"};
+    for (const Case& c : cases) {
+        const morvek_test::EnvVar weather{"MORVEK_WEATHER", c.weather};
+        const morvek_test::EnvVar mode{"MORVEK_LIGHT_MODE", c.mode};
+        const morvek_test::EnvVar cycle{"MORVEK_LIGHT_CYCLE", c.cycle};
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_weather = c.setting;
+        size_t snow = 0;
+        std::optional<float> hour;
+        map_frames(shell, app, 2, [&] {
+            snow = quads_of(shell.recording(), "weather");
+            hour = ui::daylight::LAST_HOUR.slot();
+        });
+        EXPECT_EQ(snow > 0, c.snow) << c.what << ": " << snow;
+        EXPECT_EQ(hour.has_value(), c.lit) << c.what;
+        // The game's clock stands at noon; the cycle's hour follows the interface's time instead.
+        if (hour && c.mode == " GAME ") {
+            EXPECT_EQ(*hour, 12) << c.what;
+        }
+        if (hour && c.cycle) {
+            EXPECT_NE(*hour, 12) << c.what;
+        }
+    }
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+    ui::daylight::PREFS.slot() = {};
+    ui::daylight::LAST_HOUR.slot().reset();
 }
 
 TEST(WorldMapFrame, TheSpriteSizeSettingGrowsTheStandingPictures) {
@@ -254,3 +303,44 @@ TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
 }
 
 }  // namespace
+
+namespace {
+// The minimap's drawn frame (the outline it draws without its frame art) on
+// a 400 x 800 phone, as (left, top, right, bottom) in pixels.
+std::array<float, 4> minimap_outline_on_a_phone() {
+    HeadlessShell shell{{400, 800}};
+    App app = map_app(morvek_test::map::demo_game(), nullptr);
+    app.map_view.minimap_on = true;
+    std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+    map_frames(shell, app, 2, [&] {
+        for (const auto& q : shell.recording().quads()) {
+            const auto& c = q.color;
+            if (std::abs(c.r - 0.62f) > 1e-4f || std::abs(c.g - 0.64f) > 1e-4f || std::abs(c.b - 0.62f) > 1e-4f) continue;
+            box = {std::min(box[0], q.rect.x), std::min(box[1], q.rect.y), std::max(box[2], q.rect.x + q.rect.w),
+                   std::max(box[3], q.rect.y + q.rect.h)};
+        }
+    });
+    return box;
+}
+}  // namespace
+
+// On an upright phone the minimap keeps inside the safe area, MORVEK_SAFE_AREA
+// standing in for the phone's own (left 30, top 50, right 20).
+TEST(WorldMapFrame, TheMinimapKeepsInsideTheSafeAreaTheEnvironmentGives) {
+    std::array<float, 4> plain, inset;
+    {
+        const morvek_test::EnvVar area{"MORVEK_SAFE_AREA", std::nullopt};
+        ui::display::env_safe_area::ENV.slot() = ui::display::env_safe_area::from_env();
+        plain = minimap_outline_on_a_phone();
+    }
+    {
+        const morvek_test::EnvVar area{"MORVEK_SAFE_AREA", "30, 50, 20, 0, 0, 0"};
+        ui::display::env_safe_area::ENV.slot() = ui::display::env_safe_area::from_env();
+        inset = minimap_outline_on_a_phone();
+    }
+    ui::display::env_safe_area::ENV.slot() = std::nullopt;
+    ASSERT_LT(plain[0], plain[2]) << "the minimap was drawn";
+    // In the top right corner: 50 lower, its right edge 20 further in.
+    EXPECT_FLOAT_EQ(inset[1] - plain[1], 50);
+    EXPECT_FLOAT_EQ(inset[2] - plain[2], -20);
+}

@@ -6,6 +6,7 @@
 #include "ui/kit/chrome/materials.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/text.hpp"
 
@@ -77,13 +78,15 @@ float engraved_centered(std::string_view text, shell::Color color, shell::Color 
     const float t = widgets::measure_in(font, text, size).width;
     const float baseline = std::round(cy + m * size / 2);
     const float left = std::round(cx - (t + bold) / 2);
+    // Twelve copies make one text: the probe hears of it once.
+    text_probe::record(text, left, baseline, t, size, m * size);
     const float offsets[5][2] = {{-g, 0}, {g, 0}, {0, -g}, {0, g}, {g, g}};
     for (const auto& o : offsets) {
-        widgets::draw_in(font, text, outline, left + o[0], baseline + o[1], size);
-        widgets::draw_in(font, text, outline, left + o[0] + bold, baseline + o[1], size);
+        widgets::draw_in_unprobed(font, text, outline, left + o[0], baseline + o[1], size);
+        widgets::draw_in_unprobed(font, text, outline, left + o[0] + bold, baseline + o[1], size);
     }
-    widgets::draw_in(font, text, color, left, baseline, size);
-    widgets::draw_in(font, text, color, left + bold, baseline, size);
+    widgets::draw_in_unprobed(font, text, color, left, baseline, size);
+    widgets::draw_in_unprobed(font, text, color, left + bold, baseline, size);
     return size;
 }
 

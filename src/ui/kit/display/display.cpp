@@ -84,6 +84,32 @@ void publish_decor(std::optional<world_view::decor::DecorLevel> level) {
     world_view::decor::DENSITY = std::clamp(d, 0.0f, 3.0f);
 }
 
+// The weather and the daylight of a staged screenshot, each over the
+// setting only when its variable is set.
+void map_light_from_env() {
+    if (const auto w = trimmed_env("MORVEK_WEATHER")) {
+        weather::ON.slot() = *w == "1";
+        if (*w != "1" && *w != "0") refused("MORVEK_WEATHER", "is not 0 or 1; the weather is off");
+    }
+    daylight::Prefs& p = daylight::PREFS.slot();
+    if (const auto m = trimmed_env("MORVEK_LIGHT_MODE")) {
+        const std::string mode = ::text::ascii::lower(*m);
+        p.mode = mode == "game" ? daylight::LightMode::GameClock
+                 : mode == "cycle" ? daylight::LightMode::Cycle
+                                   : daylight::LightMode::Off;
+        if (mode != "game" && mode != "cycle" && mode != "off")
+            refused("MORVEK_LIGHT_MODE", "is not game, cycle or off; the map's light is off");
+    }
+    if (const auto c = trimmed_env("MORVEK_LIGHT_CYCLE")) {
+        const auto minutes = platform::parse_u32(*c);
+        if (!minutes) refused("MORVEK_LIGHT_CYCLE", "is not a whole number of minutes; the day lasts 24 minutes");
+        p.cycle_minutes = minutes.value_or(24);
+        p.hour = 18;
+        p.quality = lights::Quality::High;
+        p.shadows = daylight::ShadowMode::Painted;
+    }
+}
+
 void from_env() {
     SCALE = positive_env("MORVEK_UI_SCALE", "the scale is automatic (0)");
     auto ts = env_float("MORVEK_TEXT_SIZE");
@@ -107,6 +133,7 @@ void from_env() {
     }
     world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
     publish_decor(std::nullopt);
+    map_light_from_env();
 }
 
 // The frame size of a trailer recorded with the phone layout.
@@ -146,7 +173,7 @@ void follow_settings(const audio::Settings& settings) {
         return;
     }
     for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
-                             "MORVEK_KEYBOARD"})
+                             "MORVEK_KEYBOARD", "MORVEK_WEATHER", "MORVEK_LIGHT_MODE", "MORVEK_LIGHT_CYCLE"})
         if (std::getenv(name)) refused(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
     if (!DP_READ.exchange(true)) DP = 1;
     SCALE = settings.ui_scale;
@@ -317,17 +344,18 @@ std::optional<Insets> parse_safe_area(std::string_view text) {
     return Insets{v[0], v[1], v[2], v[3], {v[4], v[5], v[6], v[7]}};
 }
 
-Insets safe_area() {
-    static const std::optional<Insets> env = [] {
-        auto t = platform::env_text("MORVEK_SAFE_AREA");
-        auto area = t ? parse_safe_area(*t) : std::nullopt;
-        if (std::getenv("MORVEK_SAFE_AREA") && !area)
-            refused("MORVEK_SAFE_AREA", "is not six or eight numbers from 0 up, separated by commas; the window's own "
-                                        "safe area is used");
-        return area;
-    }();
-    return env ? *env : SAFE;
+namespace env_safe_area {
+std::optional<Insets> from_env() {
+    const auto t = platform::env_text("MORVEK_SAFE_AREA");
+    auto area = t ? parse_safe_area(*t) : std::nullopt;
+    if (std::getenv("MORVEK_SAFE_AREA") && !area)
+        refused("MORVEK_SAFE_AREA", "is not six or eight numbers from 0 up, separated by commas; the window's own "
+                                    "safe area is used");
+    return area;
 }
+}  // namespace env_safe_area
+
+Insets safe_area() { return env_safe_area::ENV.slot().value_or(SAFE); }
 
 std::optional<bool> env_switch(const char* name) {
     auto v = trimmed_env(name);

@@ -38,6 +38,13 @@ struct Insets {
 };
 inline Insets SAFE;
 
+namespace env_safe_area {
+// MORVEK_SAFE_AREA when it reads, a bad one refused in the log; none when unset.
+std::optional<Insets> from_env();
+// Read once a thread (a test resets the slot after setting the variable).
+inline constinit local::Local<std::optional<Insets>> ENV{[] { return from_env(); }};
+}  // namespace env_safe_area
+
 struct Notice {
     std::string text;
     double posted = 0;  // interface seconds
@@ -93,7 +100,7 @@ std::string scale_label(float scale, float largest);
 
 // Six or eight finite, non-negative numbers separated by commas.
 std::optional<Insets> parse_safe_area(std::string_view text);
-// MORVEK_SAFE_AREA when it is valid, else SAFE.
+// The override of env_safe_area when it is set, else SAFE.
 Insets safe_area();
 // None when unset or not UTF-8, else whether the trimmed value is "1".
 std::optional<bool> env_switch(const char* name);

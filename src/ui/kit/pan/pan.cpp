@@ -7,6 +7,7 @@
 #include "ui/kit/crt/crt.hpp"
 #include "ui/kit/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/kit/sharp/retain.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/state.hpp"
 
@@ -113,8 +114,10 @@ void sync() {
 }
 
 namespace {
+// The retained sprites keep the clip with their segments: the record and
+// its "clip" marker change first, then the batcher's scissor.
 void set_clip(std::optional<shell::IRect> clip) {
-    if (shell::Shell* sh = shell::active()) sh->gpu().set_scissor(clip);
+    if (shell::Shell* sh = shell::active()) sharp::retain::set_clip(sh->gpu(), clip);
 }
 std::optional<shell::IRect> bar_clip() {
     const shell::Shell* sh = shell::active();
@@ -170,6 +173,34 @@ void drag_source(shell::Rect r) {
     if (!is_small() || !unit_drag::drags(unit_drag::CONTROLS.slot())) return;
     r = placed(r);
     input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::DragSource, 0);
+}
+
+shell::Rect grid_box(const CardGrid& g) {
+    const rules::formation::Formation& f = g.formation;
+    std::optional<shell::Rect> box;
+    for (const rules::formation::Row row : f.rows()) {
+        const auto [from, to] = f.col_range(row);
+        for (uint8_t col = from; col < to; ++col) {
+            if (!f.contains(row, col)) continue;
+            const auto [line, column] = f.display(row, col);
+            uint8_t at = std::min<uint8_t>(line, uint8_t(std::max<uint8_t>(g.lines, 1) - 1));
+            if (g.upside_down) at = uint8_t(std::max<uint8_t>(g.lines, 1) - 1 - at);
+            const float x = std::round(g.left + g.pitch_x * float(column)), y = std::round(g.top + g.pitch_y * float(at));
+            if (!box) {
+                box = shell::Rect{x, y, g.card_w, g.card_h};
+                continue;
+            }
+            const float x1 = std::max(box->x + box->w, x + g.card_w), y1 = std::max(box->y + box->h, y + g.card_h);
+            box->x = std::min(box->x, x), box->y = std::min(box->y, y);
+            box->w = x1 - box->x, box->h = y1 - box->y;
+        }
+    }
+    return box.value_or(shell::Rect{});
+}
+
+void drag_grid(const CardGrid& g) {
+    const shell::Rect box = grid_box(g);
+    if (box.w > 0 && box.h > 0) drag_source(box);
 }
 
 void pull_source(shell::Rect r, input::SwipeKind kind, float param) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/local/local.hpp"
+#include "game/rules/formation/formation.hpp"
 #include "ui/kit/input/mapped.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/kit/unit_drag/unit_drag.hpp"
@@ -56,8 +57,21 @@ void cover_bar();
 void restore_scissor();
 void window_area(shell::Rect r);
 void drag_source(shell::Rect r);
-// Stand-in for ui::pan: drag_grid only registers a formation grid's box as a drag source.
-inline void drag_grid(shell::Rect r) { drag_source(r); }
+// A formation's cards as a screen lays them out: the cards of every row of
+// the formation, each at (left + pitch_x x column, top + pitch_y x line) in
+// whole units, column and line from the formation's display order; a line
+// past the last shown is held to it, and lines count from the bottom when
+// the grid is drawn the other way up.
+struct CardGrid {
+    rules::formation::Formation formation;
+    float left = 0, top = 0, pitch_x = 0, pitch_y = 0, card_w = 0, card_h = 0;
+    uint8_t lines = 2;
+    bool upside_down = false;
+};
+// The cards' bounding rectangle; empty without cards.
+shell::Rect grid_box(const CardGrid& g);
+// One drag source over the grid's cards (as drag_source).
+void drag_grid(const CardGrid& g);
 void pull_source(shell::Rect r, input::SwipeKind kind, float param);
 // Runs a drawing with panning off.
 void unpanned(const std::function<void()>& draw);

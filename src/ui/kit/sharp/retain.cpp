@@ -368,10 +368,13 @@ void segment_mark(const char* name, const Clip& clip) {
 
 void set_clip(shell::Gpu& gpu, const Clip& clip) {
     Clip& now = CLIP.slot();
+    // The marker first: what it closes, and a replay's pieces it draws, belong
+    // to the clip before.
+    if (now != clip) {
+        now = clip;
+        if (active()) marker(STATE.slot(), gpu, "clip", clip);
+    }
     gpu.set_scissor(clip);
-    if (now == clip) return;
-    now = clip;
-    if (active()) marker(STATE.slot(), gpu, "clip", clip);
 }
 
 }  // namespace ui::sharp::retain

@@ -38,9 +38,13 @@ Measured measure_ttf(std::string_view text, float size);
 // Answers the drawn width.
 float text_ttf(std::string_view text, Color color, float x, float y, float size);
 
-// The same with a given font (none: the shell's ASCII font).
+// The same with a given font (none: the shell's ASCII font). The drawing
+// reports the text to the text probe, as text_exact does.
 Measured measure_in(const std::optional<Font>& font, std::string_view text, float size);
 float draw_in(const std::optional<Font>& font, std::string_view text, Color color, float x, float y, float size);
+// For painters that draw one text several times and report it once themselves.
+float draw_in_unprobed(const std::optional<Font>& font, std::string_view text, Color color, float x, float y,
+                       float size);
 
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -275,6 +276,36 @@ shell::Rect divider(shell::Rect win) {
     const Terms t = terms();
     if (!upright(t)) return {win.x + 248 * t.k, win.y + 298.65f * t.k, 586 * t.k, 28.7f * t.k};
     return {win.x + 2 * t.k, win.y + divider_y(STACK.slot()) * t.k, 586 * t.k, 28.7f * t.k};
+}
+
+void seam(shell::Rect win) {
+    const Terms t = terms();
+    if (!upright(t) || STACK.slot() != 1) return;
+    const float o = chrome::opx(), y = win.y + 448 * t.k;
+    chrome::silver_line(win.x + 2 * t.k, y, win.x + win.w - 2 * o, y, 2 * o);
+}
+
+void frame(shell::Rect win) {
+    const Terms t = terms();
+    const float o = chrome::opx(), thick = 2 * o, right = win.x + win.w - 2 * o;
+    chrome::window_frames_titled(win, o);
+    const bool up = upright(t);
+    if (up && STACK.slot() == 3) {
+        const float b = b_of(t), y = win.y + t.k * (6 * b + 49 + 145 * b);
+        chrome::silver_line(win.x, y, win.x + win.w, y, thick);
+        return;
+    }
+    float from = win.x + 2 * t.k;
+    if (up) {
+        seam(win);
+    } else {
+        const float x = win.x + 247 * t.k;
+        chrome::silver_line(x, win.y + 29 * o, x, win.y + win.h - 2 * o, thick);
+        from = x + o;
+    }
+    const shell::Rect d = divider(win);
+    chrome::silver_line(from, d.y + o, right, d.y + o, thick);
+    chrome::silver_line(from, d.y + d.h - o, right, d.y + d.h - o, thick);
 }
 
 shell::Rect at(shell::Vec2 origin, float x, float y, float w, float h) {

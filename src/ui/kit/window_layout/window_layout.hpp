@@ -50,6 +50,11 @@ float height_of(uint8_t mode);
 shell::Rect window();
 shell::Rect upper(shell::Rect win);
 shell::Rect divider(shell::Rect win);
+// Upright, stack mode 1: the silver line between the stacked panes.
+void seam(shell::Rect win);
+// The titled window frame and its silver lines between the panes and along
+// the divider strip, drawn over the window's content.
+void frame(shell::Rect win);
 // An element given in the source game's window coordinates.
 shell::Rect at(shell::Vec2 origin, float x, float y, float w, float h);
 

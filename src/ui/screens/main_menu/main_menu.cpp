@@ -215,11 +215,8 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         });
         text_probe::record(caption, cx - 69 * m, cy, 138 * m, 25.875f * m, 16.275f * s);
     } else {
-        const float size = chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s,
-                                                     130.2f * s, 1.5f * s, std::max(0.6f * s, 1.0f));
-    // The engraved face draws past the probe; the caption is noted by hand.
-        const float tw = widgets::measure(caption, size).width;
-        text_probe::record(caption, cx - tw / 2, cy, tw, size, 16.275f * s);
+        (void)chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
+                                        1.5f * s, std::max(0.6f * s, 1.0f));
     }
     if (state & (1u << 16)) {
         audio::cue(2);

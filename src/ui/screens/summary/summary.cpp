@@ -15,7 +15,8 @@
 #include "ui/kit/chrome/surfaces.hpp"
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
-#include "ui/map/minimap/picture.hpp"
+#include "ui/map/minimap/ground.hpp"
+#include "ui/map/world_view/terrain_draw.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -83,11 +84,6 @@ ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost, const 
     auto page = std::make_shared<Page>();
     page->highlights = rules::chronicle::highlight_lines(view_of(g), *sum);
     page->explored = explored_box(g.fog, g.fog.w, g.fog.h);
-    const auto& tiles = g.world.tiles();
-    const Box& b = page->explored;
-    for (uint32_t y = uint32_t(b.origin[1]); y < b.end[1]; ++y)
-        for (uint32_t x = uint32_t(b.origin[0]); x < b.end[0]; ++x)
-            page->cells.push_back(tiles.inside(int32_t(x), int32_t(y)) ? tiles.codes[tiles.index(int32_t(x), int32_t(y))] : 2);
     for (const auto& m : sum->map_marks) {
         if (const auto* battle = std::get_if<rules::chronicle::map_mark::Battle>(&m)) {
             page->marks.push_back({false, battle->won, {battle->at.first, battle->at.second}});
@@ -204,7 +200,7 @@ Layout sized(const Page& page, shell::Rect window, shell::Rect content, float de
 
 shell::Color rgb(int r, int g, int b) { return {float(r) / 255, float(g) / 255, float(b) / 255, 1}; }
 
-void draw_map(const Page& page, const Layout& l) {
+void draw_map(const rules::game::Game& game, qm_art::QmArt* art, const Page& page, const Layout& l) {
     const shell::Rect panel = l.map;
     if (panel.w <= 0 || panel.h <= 0) return;
     chrome::surface_alpha(panel, 0, 0.85f);
@@ -216,7 +212,8 @@ void draw_map(const Page& page, const Layout& l) {
     if (fit <= 0) return;
     const shell::Rect m{panel.x + (panel.w - cols * fit) / 2, panel.y + (panel.h - rows * fit) / 2, cols * fit, rows * fit};
     chrome::fill(m, {0, 0, 0, 1});
-    minimap::picture(page.cells, uint32_t(cols), uint32_t(rows), m);
+    minimap::picture(game, art, world_view::surface_color, m, b.origin,
+                     {int32_t(std::max<int64_t>(b.end[0], b.origin[0] + 1)), int32_t(std::max<int64_t>(b.end[1], b.origin[1] + 1))});
     const float cw = fit, ch = fit, least = std::min(cw, ch);
     const auto centre = [&](int32_t x, int32_t y) {
         return shell::Vec2{m.x + (float(x - b.origin[0]) + 0.5f) * cw, m.y + (float(y - b.origin[1]) + 0.5f) * ch};
@@ -312,7 +309,7 @@ Layout layout(const Page& page, shell::Size screen, float density, float k, bool
     return sized(page, w, inner_of(w, density > 0 ? density : k), density, k, portrait);
 }
 
-std::optional<uint8_t> frame(const screen::Summary& s) {
+std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, const screen::Summary& s) {
     static const Page EMPTY;
     const Page& page = s.page ? *s.page : EMPTY;
     const float density = display::DP;
@@ -330,7 +327,7 @@ std::optional<uint8_t> frame(const screen::Summary& s) {
     const shell::Rect inner{out.content.x + pad, out.content.y + pad, std::max(out.content.w - 2 * pad, 0.0f),
                             std::max(out.content.h - 2 * pad, 0.0f)};
     const Layout l = sized(page, win, inner, density, k, window_layout::portrait());
-    draw_map(page, l);
+    draw_map(game, art, page, l);
     draw_texts(page, l);
 
     const uint8_t on = s.to_hero ? 0 : s.follows == 3 ? 2 : 1;

@@ -18,6 +18,9 @@ struct Fog;
 namespace rules::game {
 class Game;
 }
+namespace ui::qm_art {
+class QmArt;
+}
 
 namespace ui::summary {
 
@@ -41,8 +44,6 @@ struct Page {
     rules::chronicle::Summary summary;
     std::vector<std::string> highlights;
     Box explored;
-    // The terrain codes of the explored box, row by row.
-    std::vector<uint8_t> cells;
     std::vector<Mark> marks;
     bool mark_hero = true;
     bool replay = false;
@@ -78,6 +79,7 @@ float highlights_need(const std::vector<std::string>& texts, float width, float 
 
 // Draws the page; the answer when a button or key was used: 0 back to the
 // hero window, 1 on after a victory, 2 on after a defeat, 3 watch the record.
-std::optional<uint8_t> frame(const screen::Summary& page);
+// The map is the game's minimap picture of the explored box, with its fog.
+std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, const screen::Summary& page);
 
 }  // namespace ui::summary

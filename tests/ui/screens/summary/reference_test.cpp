@@ -23,7 +23,7 @@ namespace ui::summary {
 namespace {
 
 // Draws one page into the reference window and compares it with its picture.
-void expect_page(const screen::Summary& s, const std::string& name) {
+void expect_page(const rules::game::Game& game, const screen::Summary& s, const std::string& name) {
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 800, why);
     if (!window) MORVEK_NO_WINDOW(why);
@@ -41,7 +41,7 @@ void expect_page(const screen::Summary& s, const std::string& name) {
     chrome::BIGGEST.slot() = {};
     window->begin_frame();
     window->gpu().clear({0.1f, 0.1f, 0.1f, 1});
-    qm_font::with_mode(qm_font::FontMode::Modern, [&] { frame(s); });
+    qm_font::with_mode(qm_font::FontMode::Modern, [&] { frame(game, nullptr, s); });
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
     window->end_frame();
@@ -58,27 +58,23 @@ TEST(SummaryReference, TheWonMapsPage) {
     ASSERT_TRUE(page);
     const auto* s = page->get<screen::Summary>();
     ASSERT_TRUE(s && s->page);
-    expect_page(*s, "won.png");
+    expect_page(game, *s, "won.png");
 }
 
-// A made-up play-through: a river, a route that leaves the explored box and
-// comes back, a place taken, a battle won and one lost, the hero's face.
+// A made-up play-through over the demo map's corner: a route that leaves the
+// explored box and comes back, a place taken, a battle won and one lost, the
+// hero's face.
 TEST(SummaryReference, ASyntheticPlayThrough) {
     auto p = std::make_shared<Page>();
     p->explored = {{0, 0}, {24, 18}};
-    p->cells.assign(24 * 18, 6);
-    for (uint32_t y = 0; y < 18; ++y) {
-        p->cells[y * 24 + 11] = p->cells[y * 24 + 12] = 1;
-        for (uint32_t x = 18; x < 24; ++x) p->cells[y * 24 + x] = y < 6 ? 12 : 7;
-    }
-    p->cells[9 * 24 + 11] = p->cells[9 * 24 + 12] = 4;
     p->summary.route = {{2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 9}, {10, 9}, {11, 9},
                         {12, 9}, {13, 9}, {14, 8}, {15, 7}, {40, 7}, {16, 6}, {17, 5}, {18, 4}, {19, 4}};
     p->summary.totals = {14, 3, 1, 27, 112, 2, 3, 1};
     p->marks = {{true, false, {6, 7}}, {false, true, {10, 9}}, {false, false, {15, 7}}, {true, false, {19, 4}}};
     p->highlights = {"The longest walk: 38 steps on day 3.", "The biggest battle: 112 foes against 27 of ours, won.",
                      "The richest day: 1,400 gold."};
-    expect_page(screen::Summary{2, false, p}, "synthetic.png");
+    const rules::game::Game game = rules::game::test::demo_game();
+    expect_page(game, screen::Summary{2, false, p}, "synthetic.png");
 }
 
 }  // namespace

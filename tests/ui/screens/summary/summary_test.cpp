@@ -13,6 +13,8 @@
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/map/minimap/fog_shown.hpp"
+#include "ui/map/minimap/ground.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace ui::summary {
@@ -56,8 +58,6 @@ TEST(SummaryOpen, AGameWithoutChaptersGivesNoPage) {
 Page synthetic(size_t highlights) {
     Page p;
     p.explored = {{10, 10}, {30, 30}};
-    p.cells.assign(400, 5);
-    for (size_t i = 0; i < 60; ++i) p.cells[i] = 1;
     p.summary.route = {{12, 12}, {13, 12}, {14, 13}, {40, 13}, {15, 14}, {16, 15}};
     p.summary.totals = {12, 3, 1, 40, 180, 2, 4, 1};
     p.marks = {{true, false, {20, 20}}, {false, true, {14, 13}}, {false, false, {25, 12}}};
@@ -131,7 +131,7 @@ protected:
             for (int i = 0; i < n; ++i) {
                 input::begin_frame();
                 screen.shell.recording().clear_records();
-                out.push_back(frame(s));
+                out.push_back(frame(game, nullptr, s));
                 co_await shell::next_frame();
             }
         };
@@ -146,6 +146,7 @@ protected:
         return false;
     }
     morvek_test::ArtScreen screen;
+    rules::game::Game game = rules::game::test::demo_game();
 };
 
 TEST_F(SummaryFrame, EnterAndEscapeAnswerAsTheCloseButton) {
@@ -188,7 +189,23 @@ TEST(SummaryOpen, ANewGameShowsTheWholeMapAndItsTerrain) {
     ASSERT_TRUE(r);
     const auto& page = *r->get<screen::Summary>()->page;
     EXPECT_EQ(page.explored, (Box{{0, 0}, {uint32_t(g.fog.w), uint32_t(g.fog.h)}}));
-    EXPECT_EQ(page.cells.size(), size_t(g.fog.w) * size_t(g.fog.h));
+}
+
+// The map panel is the game's minimap ground with its shown fog, both cut to
+// the explored box (cells 10..30 of the synthetic page, 20 texels a side).
+TEST_F(SummaryFrame, TheMapIsTheMinimapGroundAndFogOfTheExploredBox) {
+    const auto page = std::make_shared<const Page>(synthetic(1));
+    frames(screen::Summary{2, false, page}, 1, [](uint64_t) { return shell::FrameScript(); });
+    const auto ground = minimap::MINI_TEX.slot().texture;
+    const auto fog = minimap::SHOWN_FOG.slot().texture;
+    ASSERT_TRUE(ground && fog);
+    size_t cut = 0;
+    for (const auto& q : screen.shell.recording().quads()) {
+        if (q.texture != ground->id && q.texture != fog->id) continue;
+        EXPECT_EQ(q.source, (shell::Rect{10, 10, 20, 20}));
+        ++cut;
+    }
+    EXPECT_EQ(cut, 2u) << "the ground, then the fog over it";
 }
 
 }  // namespace

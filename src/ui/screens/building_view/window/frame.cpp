@@ -352,6 +352,7 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     const Rect upper = window_layout::upper(win);
     chrome::silver_frame({upper.x + 2 * k, upper.y + 2 * k, upper.w - 4 * k, upper.h - 4 * k}, 1);
     // 16, 17.
+    window_layout::frame(win);
     widgets::draw_later();
     banner(notice, win, content_x + 572 * k / 2);
 

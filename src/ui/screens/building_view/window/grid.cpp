@@ -33,6 +33,7 @@ GridGeom card_grid_size(Rect win, const rules::formation::Formation& f, float de
     const shell::Size screen = widgets::screen_size();
     const float left = display::DP > 0 && screen.h > screen.w ? 2 : 248;
     const float x0 = std::round(win.x + k * left + (586 * k - (float(sc.columns) * g.pitch_x - 8 * sc.s * k)) / 2);
+    g.cards = {f, x0, top.y, g.pitch_x, g.pitch_y, g.cell_w, g.cell_h, uint8_t(sc.rows), mirrored};
     for (const rules::formation::Row row : f.rows()) {
         const auto [from, to] = f.col_range(row);
         for (uint8_t col = from; col <= to && col < f.columns + 1; ++col) {
@@ -115,7 +116,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
             hover = {0, uint8_t(u.slot.row), u.slot.col, i};
         }
     }
-    pan::drag_grid(cells_box(g));
+    pan::drag_grid(g.cards);
     return hover;
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/rules/formation/formation.hpp"
 #include "game/rules/units/unit.hpp"
+#include "ui/kit/pan/pan.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 
 namespace ui::building_view {
@@ -17,6 +18,8 @@ struct GridCell {
 struct GridGeom {
     float cell_w = 0, cell_h = 0, pitch_x = 0, pitch_y = 0, s = 1;
     std::vector<GridCell> cells;
+    // The same cards for the pan's drag source.
+    pan::CardGrid cards;
 };
 
 // The content's formation at design y (35 the garrison, 334 the squad);

@@ -243,6 +243,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
 
     // The divider.
     if (!phone) chrome::fill({win.x + 247 * k, win.y + 27 * k, 1.5f * k, win.h - 27 * k - 2}, {0.8f, 0.8f, 0.84f, 1});
+    else window_layout::seam(win);
 
     // The right pane.
     ItemHover pack_hover;
@@ -311,13 +312,9 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     FormationClick clicked;
     std::optional<size_t> hovered_unit;
     std::optional<Slot> hovered_cell;
-    Rect box{};
     for (const Slot& s : grid.cells) {
         const Rect r = cell_rect(s);
         layout.cells.push_back({s, r});
-        box = box.w == 0 ? r : Rect{std::min(box.x, r.x), std::min(box.y, r.y),
-                                    std::max(box.x + box.w, r.x + r.w) - std::min(box.x, r.x),
-                                    std::max(box.y + box.h, r.y + r.h) - std::min(box.y, r.y)};
         if (unit_at(s)) continue;
         chrome::empty_cell(r, uint8_t(s.row), true);
         if (display::DP > 0) widgets::note_finger_target(r);
@@ -326,7 +323,8 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             if (click_now(r)) clicked.empty = s;
         }
     }
-    if (unit_drag::drags(mode)) pan::drag_grid(box);
+    if (unit_drag::drags(mode))
+        pan::drag_grid({content.formation, left, win.y + k * pane_offset() + k * 8, px, py, cw, ch, uint8_t(grid.rows), false});
     const Move& mv = MOVE.slot();
     const unit_drag::DragState& drag = unit_drag::DRAG.slot();
     for (size_t i = 0; i < game.squad.size(); ++i) {
@@ -451,6 +449,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
                 break;
             }
     }
+    window_layout::frame(win);
 
     // The tooltip.
     const bool tip = pack_hover.present || card_hover.present;

@@ -110,6 +110,13 @@ void keep_broken(const fs::path& path, std::string_view bytes, const std::string
     else diag::log(head);
 }
 
+// A saves folder that cannot be read is said once at start-up already.
+bool folder_listed(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator listing(folder, ec);
+    return !ec;
+}
+
 // The first layout's sizes, for a file older than it.
 void migrate(Settings& s) {
     s.ui_scale = 0;
@@ -127,7 +134,7 @@ Settings Settings::load() {
     if (path) {
         if (auto read = platform::read_file(*path))
             bytes = std::move(*read);
-        else if (!read.error().not_found() && !said_before(*path, "cannot be read"))
+        else if (!read.error().not_found() && folder_listed(path->parent_path()) && !said_before(*path, "cannot be read"))
             diag::log("settings: " + path->string() + " cannot be read (" +
                       (read.error().code == std::errc::is_a_directory ? std::string("it is a folder")
                                                                        : read.error().code.message()) +

@@ -132,7 +132,7 @@ TEST(KeptChoices, MarksAndRulesMergeIntoTheSettingsFile) {
     EXPECT_EQ(fs::last_write_time(file), before) << "equal rules write nothing";
 }
 
-TEST(KeptChoices, AFileThatDoesNotParseIsNeverOverwritten) {
+TEST(KeptChoices, AFileThatDoesNotParseIsKeptAsideBeforeItIsWritten) {
     morvek_test::TempDir t;
     morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", t.path().string()};
     const fs::path file = t / "settings.json";
@@ -144,7 +144,11 @@ TEST(KeptChoices, AFileThatDoesNotParseIsNeverOverwritten) {
     rules::content::ExperimentalRules r;
     r.fast_ai = true;
     ui::new_game::keep_rules(r);
-    EXPECT_EQ(*platform::read_file(file), broken);
+    // The player's bytes are safe beside the file, which reads again and
+    // holds what this run chose.
+    EXPECT_EQ(*platform::read_file(t / "settings.json.bad"), broken);
+    EXPECT_EQ(ui::language::Settings::load().favourite_scenarios, std::vector<std::string>{"b"});
+    EXPECT_TRUE(ui::language::Settings::load().experimental_rules.fast_ai);
     EXPECT_EQ(ui::new_game::MARKS.slot()->favourites, std::vector<std::string>{"b"}) << "kept for this run";
 }
 

@@ -112,8 +112,10 @@ TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
     EXPECT_TRUE(t.g.shown("+ Add a condition"));
     EXPECT_FALSE(t.g.shown("+ Add an action")) << "no row can be added to the tables";
     // Another field edited: only its line changes; the tables stay as written.
-    ASSERT_TRUE(t.click("A new week starts"));
-    ASSERT_TRUE(t.click("Game starts"));
+    // The list's row of the trigger reads the same label as the form's
+    // picker, and the list comes first.
+    ASSERT_TRUE(t.click("A new week starts", 1));
+    ASSERT_TRUE(t.click("Game starts", 1));
     EXPECT_EQ(v.text(TRIGGER_FILE), replaced(before, "when = { event = \"week_start\" }\n\n[[trigger.then]]",
                                       "when = { event = \"game_start\" }\n\n[[trigger.then]]"));
     EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");

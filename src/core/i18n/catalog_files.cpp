@@ -92,7 +92,7 @@ The file: {link} = Файл: {link}
 2. Do not unpack it: Morvek reads the .zip itself. = 2. Не распаковывайте его: Morvek сам читает .zip.
 3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive». = 3. Сохраните .zip в приложении «Файлы»: На iPhone > Morvek и нажмите «Распаковать архив игры».
 4. The game is in place when the main menu opens without «Quelmarch not found». = 4. Игра на месте, когда главное меню открывается без «Quelmarch не найден».
-3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive». = 3. Сохраните .zip в ~/Documents, нажмите «Проверить снова», затем «Распаковать архив игры».
+3. Save the .zip in ~/Documents and press «Check again»: Morvek finds it there itself. = 3. Сохраните .zip в ~/Documents и нажмите «Проверить снова»: Morvek сам найдёт его там.
 Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you start it), or put the game in ~/Documents/Quelmarch. = Укажите в MORVEK_QM_DIR папку игры (в файле .env рядом с Morvek или при запуске) или положите игру в ~/Documents/Quelmarch.
 Found: {names} = Найдено: {names}
 Unpacking… {pct}% = Распаковка… {pct}%
@@ -684,7 +684,7 @@ Army upkeep = Содержание армии
 # Key help, cheat console and debug band.
 Tap a button to run its action = Нажмите кнопку, чтобы выполнить действие
 Other keys and mouse = Другие клавиши и мышь
-Keys change in: Settings → Controls… → Keys… = Клавиши меняются в: Настройки → Управление… → Клавиши…
+Keys change in: Options → Other → Keys… = Клавиши меняются в: Настройки → Прочее → Клавиши…
 F1, Esc or a click closes this list = F1, Esc или щелчок закрывают этот список
 Show the keys that have a button on the screen = Показать клавиши, у которых есть кнопка на экране
 Hide the keys that have a button on the screen = Скрыть клавиши, у которых есть кнопка на экране

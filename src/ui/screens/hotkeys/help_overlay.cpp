@@ -210,7 +210,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 change = pressed && !fresh;
             }
         } else {
-            widgets::text_fit(i18n::tr("Keys change in: Settings → Controls… → Keys…"), widgets::LABEL_OFF, view.x,
+            widgets::text_fit(i18n::tr("Keys change in: Options → Other → Keys…"), widgets::LABEL_OFF, view.x,
                               y + 0.75f * line_h, view.w, 13 * t);
         }
     }

@@ -131,7 +131,7 @@ std::vector<std::string> paragraphs(bool phone) {
         // its folders, the ones the install search reads.
         out.push_back(std::string(
             phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
-                  : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
+                  : i18n::tr("3. Save the .zip in ~/Documents and press «Check again»: Morvek finds it there itself.")));
         out.push_back(std::string(
             i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
         if (!phone) out.push_back(std::string(i18n::tr(qm::install::ADVICE)));

@@ -19,6 +19,7 @@ case "$kind" in
     net=ON
     project="account=morvek own=own.morvek.localhost site=code.morvek.localhost api=api.code.morvek.localhost"
     project+=" pages=pages.morvek.localhost assets=assets.code.morvek.localhost objects=objects.code.morvek.localhost"
+    project+=" chat=chat.morvek.localhost/join store=store.morvek.localhost/morvek"
     default_dir=build
     ;;
   play)

@@ -89,6 +89,7 @@ Morvek plays your own copy of Quelmarch: version 1.8 with Hearthmend 1.2. = Morv
 Download it by hand: = Скачайте её вручную:
 The file: {link} = Файл: {link}
 1. Open the link («Open the link» button) and download the file: one .zip. = 1. Откройте ссылку (кнопка «Открыть ссылку») и скачайте файл: один .zip.
+1. Download the game's archive: one .zip. = 1. Скачайте архив игры: один .zip.
 2. Do not unpack it: Morvek reads the .zip itself. = 2. Не распаковывайте его: Morvek сам читает .zip.
 3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive». = 3. Сохраните .zip в приложении «Файлы»: На iPhone > Morvek и нажмите «Распаковать архив игры».
 4. The game is in place when the main menu opens without «Quelmarch not found». = 4. Игра на месте, когда главное меню открывается без «Quelmarch не найден».

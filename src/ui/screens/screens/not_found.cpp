@@ -123,10 +123,13 @@ std::vector<std::string> paragraphs(bool phone) {
     } else {
         if (failure) out.push_back(*failure);
         out.push_back(std::string(i18n::tr("Download it by hand:")));
-        // A build without the project's account has no link to give.
-        if (const std::string page = archive_page(); !page.empty())
-            out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
-        out.push_back(std::string(i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
+        // A build without the project's account has no link to give, nor
+        // the button that opens it.
+        const std::string page = archive_page();
+        if (!page.empty()) out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
+        out.push_back(std::string(
+            page.empty() ? i18n::tr("1. Download the game's archive: one .zip.")
+                         : i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
         out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
         // The phone's road goes through its Files app; a desktop's through
         // its folders, the ones the install search reads.

@@ -154,8 +154,14 @@ TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
     EXPECT_EQ(link_shown(), std::tuple(false, false, false, false, false));
     EXPECT_EQ(screens::links::site(), "");
     bool steps = false;
-    for (const std::string& p : screens::paragraphs(false)) steps = steps || p.starts_with("2. Do not unpack it");
+    bool no_button = false;
+    for (const std::string& p : screens::paragraphs(false)) {
+        steps = steps || p.starts_with("2. Do not unpack it");
+        no_button = no_button || p == "1. Download the game's archive: one .zip.";
+        EXPECT_EQ(p.find("«Open the link»"), std::string::npos) << "no such button here: " << p;
+    }
     EXPECT_TRUE(steps);
+    EXPECT_TRUE(no_button);
 }
 
 }  // namespace

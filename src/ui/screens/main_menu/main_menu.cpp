@@ -264,10 +264,12 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
         return tw;
     };
     for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
-    // The chat, and on the desktop the store, when the build names them.
+    // The chat, and off a phone's screen the store, when the build names
+    // them (a desktop may run with a density too).
     constexpr uint8_t CHAT = 100, STORE = 101;
     if (!screens::links::chat().empty()) x += link(screens::links::CHAT_NAME, x, CHAT) + 28 * f.k;
-    if (!phone() && !screens::links::store().empty()) x += link(screens::links::STORE_NAME, x, STORE) + 28 * f.k;
+    if (!screens::phone_screen(f.w, f.h) && !screens::links::store().empty())
+        x += link(screens::links::STORE_NAME, x, STORE) + 28 * f.k;
     if (choice == CHAT || choice == STORE) {
         if (choice == CHAT) screens::open_chat();
         else screens::open_store();

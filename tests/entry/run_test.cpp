@@ -19,6 +19,7 @@
 #include <iostream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -248,6 +249,94 @@ TEST_F(ScriptedRun, NewGameThroughThePlainScenarioAndClassScreens) {
     const std::string scenarios = read_file(tmp.path() / "scenarios.png.txt");
     EXPECT_NE(scenarios.find("\tSet MORVEK_QM_DIR to the game's folder"), std::string::npos) << scenarios;
     EXPECT_EQ(scenarios.find("iPhone"), std::string::npos) << scenarios;
+}
+
+// Where the text probe saw a text first: its x, baseline y and width.
+struct Seen {
+    float x = 0, y = 0, w = 0;
+};
+std::optional<Seen> seen(const std::string& probe, const std::string& text) {
+    std::istringstream in(probe);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, '\t');) f.push_back(c);
+        if (f.size() >= 6 && f[5] == text) return Seen{std::stof(f[2]), std::stof(f[3]), std::stof(f[4])};
+    }
+    return std::nullopt;
+}
+
+// An 800x600 window: every part of each screen keeps clear of the others.
+TEST_F(ScriptedRun, AnEightHundredBySixHundredWindowKeepsEveryScreenApart) {
+    PLAY(RUNS / "small_window" / "script.run", 0);
+    for (const char* shot : {"title.png", "custom_battle.png", "scenarios.png", "classes.png", "map_help.png", "console.png"})
+        expect_like_reference("small_window", shot);
+    // "Load a game" stands under the language box, below the heading's baseline.
+    const std::string scenarios = read_file(tmp.path() / "scenarios.png.txt");
+    const auto load = seen(scenarios, "Load a game"), heading = seen(scenarios, "MORVEK");
+    ASSERT_TRUE(load && heading) << scenarios;
+    EXPECT_GT(load->y, heading->y);
+    // The name field's label and Back are on the 600-row screen, Back left
+    // of the field and below the cards' last line.
+    const std::string classes = read_file(tmp.path() / "classes.png.txt");
+    const auto label = seen(classes, "Hero's name (type it; empty: the class's name):"), back = seen(classes, "Back"),
+               gold = seen(classes, "Gold: 100"), typed = seen(classes, "Arno");
+    ASSERT_TRUE(label && back && gold && typed) << classes;
+    EXPECT_LT(label->y, 560);
+    EXPECT_LT(typed->y, 600);
+    EXPECT_GT(back->y, gold->y);
+    EXPECT_LT(back->x + back->w, label->x);
+    // The custom battle window's title stands below the title word.
+    const std::string battle = read_file(tmp.path() / "custom_battle.png.txt");
+    const auto word = seen(battle, "Quelmarch"), window = seen(battle, "Custom battle");
+    ASSERT_TRUE(word && window) << battle;
+    EXPECT_GT(window->y, word->y + 10);
+}
+
+// An upright phone: the steps wrap inside the screen, the typed name sits in
+// its field, the map reaches the bar and Options reaches the bottom.
+TEST_F(ScriptedRun, OnAnUprightPhoneTheScreensFillItAndKeepInside) {
+    PLAY(RUNS / "upright_phone" / "script.run", 0);
+    for (const char* shot : {"options.png", "scenarios.png", "classes.png", "world.png"})
+        expect_like_reference("upright_phone", shot);
+    const std::string scenarios = read_file(tmp.path() / "scenarios.png.txt");
+    std::istringstream in(scenarios);
+    size_t steps = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> f;
+        std::istringstream cells(line);
+        for (std::string c; std::getline(cells, c, '\t');) f.push_back(c);
+        if (f.size() < 6) continue;
+        EXPECT_LE(std::stof(f[2]) + std::stof(f[4]), 540.5f) << line;
+        steps += f[5].starts_with("1. ") || f[5].starts_with("2. ");
+    }
+    EXPECT_EQ(steps, 2u) << scenarios;
+    // The field is 48 density points (72 pixels) high from y 600: the name's
+    // baseline lies inside it.
+    const auto typed = seen(read_file(tmp.path() / "classes.png.txt"), "Arno");
+    ASSERT_TRUE(typed);
+    EXPECT_GT(typed->y, 600);
+    EXPECT_LT(typed->y, 672);
+    // The demo map stopped at y 640 with black below: now no row above the
+    // bar is black across the screen.
+    const auto world = read_png(tmp.path() / "world.png");
+    ASSERT_TRUE(world);
+    size_t black_rows = 0;
+    for (uint32_t y = 0; y < 900; ++y) {
+        bool black = true;
+        for (uint32_t x = 0; x < world->w && black; x += 8) {
+            const uint8_t* px = &world->px[(size_t(y) * world->w + x) * 4];
+            black = px[0] < 8 && px[1] < 8 && px[2] < 8;
+        }
+        black_rows += black;
+    }
+    EXPECT_EQ(black_rows, 0u);
+    // Apply and Cancel sit at the window's foot, a finger from the bottom.
+    const auto apply = seen(read_file(tmp.path() / "options.png.txt"), "Apply");
+    ASSERT_TRUE(apply);
+    EXPECT_GT(apply->y, 870);
 }
 
 // The walk the demo's taps order (the map render scale's run taps the same points).

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <tuple>
 
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
@@ -33,7 +34,7 @@ std::atomic<bool> TOLD_UNSET{false};
 base::Result<Identity, std::string> parse_identity(std::string_view setting) {
     Identity id;
     bool any = false;
-    std::string game_size, game_sha256;
+    std::string game_size, game_sha256, chat, store;
     std::size_t at = 0;
     while (at < setting.size()) {
         if (setting[at] == ' ') {
@@ -56,6 +57,8 @@ base::Result<Identity, std::string> parse_identity(std::string_view setting) {
                             : key == "objects"     ? &id.object_host
                             : key == "game_size"   ? &game_size
                             : key == "game_sha256" ? &game_sha256
+                            : key == "chat"        ? &chat
+                            : key == "store"       ? &store
                                                    : nullptr;
         if (!slot) return base::err("no key " + diag::shown(key));
         if (!slot->empty()) return base::err(diag::shown(key) + " is given twice");
@@ -86,12 +89,21 @@ base::Result<Identity, std::string> parse_identity(std::string_view setting) {
     if (!game_sha256.empty() && !hex64(game_sha256))
         return base::err(std::string("game_sha256 is not 64 lowercase hexadecimal digits"));
     id.game.sha256 = game_sha256.empty() ? std::string(64, '0') : game_sha256;
+    for (const auto& [name, value, slot] : {std::tuple{"chat", &chat, &id.chat}, std::tuple{"store", &store, &id.store}}) {
+        if (value->empty()) continue;
+        // A host and a path: the scheme is ours, always https.
+        if (value->find("//") != std::string::npos || value->front() == '/')
+            return base::err(std::string(name) + " " + diag::shown(*value) + " is not a host and path");
+        *slot = "https://" + *value;
+    }
     return id;
 }
 
 std::string Identity::pages_host() const { return account + "." + pages_domain; }
 
 std::string Identity::own_base() const { return "https://" + own_host + "/hub"; }
+
+std::string Identity::guide_base() const { return configured() ? "https://" + pages_host() + "/morvek/" : std::string(); }
 
 const Identity& build_identity() {
     static const Identity id = make_build_identity();

@@ -30,6 +30,8 @@ struct Identity {
     std::string asset_host;    // where release downloads are served from
     std::string object_host;   // where files of a repository are served from
     GameEntry game;            // the built-in game archive entry
+    std::string chat;          // the community chat's invite address; empty: no chat link
+    std::string store;         // the program's store page; empty: no store link
 
     // Whether the build names the project: an account and its own server.
     bool configured() const { return !account.empty() && !own_host.empty(); }
@@ -37,13 +39,17 @@ struct Identity {
     std::string pages_host() const;
     // "https://" + own host + "/hub".
     std::string own_base() const;
+    // The folder of the install guide's pages on the account's pages host;
+    // empty without a project.
+    std::string guide_base() const;
 };
 
 // The setting's "key=value" words, separated by blanks: "account" and
 // "own" (the own server) are needed by any setting that is not empty;
 // "site", "api", "pages", "assets" and "objects" name the code host's
 // hosts (its public names when left out); "game_size" and "game_sha256"
-// the published game archive. An empty setting gives the empty identity.
+// the published game archive; "chat" and "store" the community chat's
+// invite and the program's store page (host and path, taken as https). An empty setting gives the empty identity.
 base::Result<Identity, std::string> parse_identity(std::string_view setting);
 
 // The identity the program was built with (empty, with a log line, when

@@ -36,10 +36,19 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
     EXPECT_EQ(id->game.addresses,
               std::vector<std::string>{"https://code.acme.org/acme/morvek-community/releases/download/game-hm-1.2/quelmarch-hm.zip"});
 
+    EXPECT_EQ(id->chat, "") << "no chat unless named";
+    EXPECT_EQ(id->store, "");
+    EXPECT_EQ(id->guide_base(), "https://acme.github.io/morvek/");
+    auto shops = mirror::parse_identity("account=acme own=o.org chat=chat.acme.org/invite/x7 store=store.acme.org/app/morvek");
+    ASSERT_TRUE(shops) << shops.error();
+    EXPECT_EQ(shops->chat, "https://chat.acme.org/invite/x7");
+    EXPECT_EQ(shops->store, "https://store.acme.org/app/morvek");
+
     auto empty = mirror::parse_identity("   ");
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->configured());
     EXPECT_TRUE(empty->game.addresses.empty());
+    EXPECT_EQ(empty->guide_base(), "");
 
     struct Bad {
         const char* setting;
@@ -51,7 +60,9 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
                          Bad{"account= own=b", "\"account=\" is not key=value"},
                          Bad{"account=a.b own=c", "an account is one name, without . or :"},
                          Bad{"account=a own=b game_size=12x", "game_size \"12x\" is not a size in bytes"},
-                         Bad{"account=a own=b game_sha256=AB", "game_sha256 is not 64 lowercase hexadecimal digits"}}) {
+                         Bad{"account=a own=b game_sha256=AB", "game_sha256 is not 64 lowercase hexadecimal digits"},
+                         Bad{"account=a own=b chat=http://x.org", "chat \"http://x.org\" is not a host and path"},
+                         Bad{"account=a own=b store=/x", "store \"/x\" is not a host and path"}}) {
         auto r = mirror::parse_identity(b.setting);
         ASSERT_FALSE(r) << b.setting;
         EXPECT_EQ(r.error(), b.error) << b.setting;

@@ -88,6 +88,14 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     c.second_layout = m.grid == rules::map::Grid::Square;
     c.area = area;
     c.scale = scale_for(zoom);
+    // An upright phone's fit factor follows its narrow width, which leaves a
+    // small map short of the view with black below it: there the scale grows
+    // until the map covers the view's height and width, by at most 2.5 times
+    // (a map of a few cells stays small rather than a few huge cells).
+    if (display::DP > 0 && area.h > area.w && m.width > 0 && m.height > 0) {
+        const float cover = std::max(area.h / (float(m.height) * row_pitch(c.second_layout)), area.w / float(m.width));
+        c.scale = std::max(c.scale, std::min(cover, 2.5f * c.scale));
+    }
     const float s = c.scale, p = row_pitch(c.second_layout);
     const float W = float(m.width) * s, H = float(m.height) * p * s;
     const Vec2 half{area.w / 2, area.h / 2};

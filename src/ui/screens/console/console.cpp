@@ -11,6 +11,7 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/fields.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
@@ -252,9 +253,13 @@ void Console::draw() {
     chrome::fill(box, BOX);
     widgets::text("> ", PROMPT, l.text_x, l.input_base, l.font);
     const float px = l.text_x + widgets::measure("> ", l.font).width;
+    // The keyboard strip stands over the panel's first line: only for an
+    // on-screen keyboard, not where the keys are the machine's own.
+    const shell::Shell* sh = shell::active();
+    const bool screen_keyboard = display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
     widgets::edit_line_kb(widgets::field_id("console"), line, edit, true, true,
                           {px, box.y, std::max(l.right - px, 1.0f), l.line_h}, {TEXT, l.font, false, false},
-                          l.input_base, !(l.dp > 0) || keyboard);
+                          l.input_base, l.dp > 0 ? keyboard : screen_keyboard);
     if (scroll > 0) {
         const std::string hint(i18n::tr("PgDn: newer lines"));
         const float hs = 0.85f * l.font;

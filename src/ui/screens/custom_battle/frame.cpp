@@ -87,9 +87,23 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         display::WINDOW_K = k;
         win = {placed.x, placed.y, placed.w, placed.h};
     } else {
-        k = chrome::k();
-        const float w = 900 * k, h = design_h * k;
-        win = {std::round((float(sc.w) - w) / 2), std::max(0.0f, std::min(chrome::canvas_top() + 130 * k, float(sc.h) - h)), w, h};
+        // Below the title word and clear of the bottom edge: where the
+        // screen is too low for both at the interface scale, the window
+        // takes a smaller scale of its own (not under 0.7 of it).
+        const float base = chrome::k(), u = chrome::canvas_top();
+        const float top = std::max(u + 130 * base, u + 50 * base + 120 * base + 6 * base);
+        const float room_h = float(sc.h) - top - 8 * base, room_w = float(sc.w) - 16 * base;
+        const float fit = std::min({base, room_h / design_h, room_w / 900});
+        if (fit >= 0.7f * base) {
+            k = fit;
+            if (k < base) display::WINDOW_K = k;
+            const float w = 900 * k, h = design_h * k;
+            win = {std::round((float(sc.w) - w) / 2), std::round(top), w, h};
+        } else {
+            k = base;
+            const float w = 900 * k, h = design_h * k;
+            win = {std::round((float(sc.w) - w) / 2), std::max(0.0f, std::min(u + 130 * k, float(sc.h) - h)), w, h};
+        }
     }
     const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Custom battle"), 0, true);
     const Rect content = out.content;

@@ -89,7 +89,10 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
             most = std::max(most, std::min(fitted.back().lines.size(), max_lines));
         }
     });
-    const float tile_h = phone ? std::max(21 * float(most) * t + 33 * t, 60 * k) : std::max(60 * k, 40.0f);
+    // A desktop tile grows with its longest label, so a second line keeps
+    // clear of the key below it.
+    const float tile_h = phone ? std::max(21 * float(most) * t + 33 * t, 60 * k)
+                               : std::max({60 * k, 40.0f, 20 * k + 14 * t * (1.3f + 1.2f * float(most - 1)) + 12 * t});
     const auto grid_h = [&](size_t n) {
         const size_t rows = (n + size_t(cols) - 1) / size_t(cols);
         return rows ? float(rows) * tile_h + float(rows - 1) * gap : 0.0f;
@@ -210,7 +213,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 change = pressed && !fresh;
             }
         } else {
-            widgets::text_fit(i18n::tr("Keys change in: Settings → Controls… → Keys…"), widgets::LABEL_OFF, view.x,
+            widgets::text_fit(i18n::tr("Keys change in: Options → Other → Keys…"), widgets::LABEL_OFF, view.x,
                               y + 0.75f * line_h, view.w, 13 * t);
         }
     }

@@ -200,7 +200,10 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         const shell::Color c = hover ? shell::Color{196 / 255.0f, 196 / 255.0f, 196 / 255.0f, 0} : shell::Color{1, 1, 1, 1};
         chrome::menu_frame([&] { chrome::tex_part(*t, {x, y, m * src.w, m * src.h}, src, c); });
     } else {
-        dialog::stroke_ellipse(cx, cy, 107 * s, 56 * s, 3, hover ? GOLD : IDLE_OUTLINE);
+        // The rows stand 92 apart: an outline as tall as the 112-high hit
+        // box would touch its neighbours, so it keeps to the plate's own
+        // height inside it.
+        dialog::stroke_ellipse(cx, cy, 107 * s, 42 * s, 3, hover ? GOLD : IDLE_OUTLINE);
     }
     if (hover && holiday::on())
         chrome::multiply([&] { dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1}); });
@@ -258,6 +261,17 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
         return tw;
     };
     for (const auto& [label, code] : LINKS) x += link(i18n::tr(label), x, code) + 28 * f.k;
+    // The chat, and off a phone's screen the store, when the build names
+    // them (a desktop may run with a density too).
+    constexpr uint8_t CHAT = 100, STORE = 101;
+    if (!screens::links::chat().empty()) x += link(screens::links::CHAT_NAME, x, CHAT) + 28 * f.k;
+    if (!screens::phone_screen(f.w, f.h) && !screens::links::store().empty())
+        x += link(screens::links::STORE_NAME, x, STORE) + 28 * f.k;
+    if (choice == CHAT || choice == STORE) {
+        if (choice == CHAT) screens::open_chat();
+        else screens::open_store();
+        choice = NOTHING;
+    }
     const auto mod_choice = choice_of(mods, mod, busy);
     const std::string label = mod_label(mod_choice, busy);
     const float mw = widgets::measure(label, size).width;
@@ -288,7 +302,9 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     const float d = display::DP > 0 ? display::DP : 1;
     const bool up = f.h > f.w;
     const auto mod_choice = choice_of(mods, mod, busy);
-    // The chat tile (3) stays empty: no chat address is set.
+    // The chat tile (3) stays empty when the build names no chat.
+    constexpr uint8_t CHAT = 100;
+    const bool chat = !screens::links::chat().empty();
     struct Chip {
         std::string label;
         uint8_t code;
@@ -297,7 +313,8 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     const std::array<Chip, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
                                         {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
                                         {std::string(i18n::tr("Editor")), STUDIO, nullptr},
-                                        {std::string(), NOTHING, nullptr},
+                                        {chat ? std::string(screens::links::CHAT_NAME) : std::string(),
+                                         chat ? CHAT : uint8_t(NOTHING), nullptr},
                                         {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
     // Upright, one long label shrinks every chip's text.
@@ -342,6 +359,8 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
         if (i == 4) {
             if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS)
                 choice = HUB_MODS;
+        } else if ((st & (1u << 16)) && chips[i].code == CHAT) {
+            screens::open_chat();
         } else if (st & (1u << 16)) {
             choice = chips[i].code;
         }

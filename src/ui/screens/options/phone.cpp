@@ -12,7 +12,6 @@
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 
@@ -121,7 +120,9 @@ Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
         const float k = display::DP;
         const shell::Size sc = widgets::screen_size();
         const float sw = float(sc.w), sh = float(sc.h);
-        const float bottom = in_game ? sh - std::round(80 * chrome::bar_k()) : window_layout::title_bottom();
+        // Off a game the window is a screen of its own: no title chips stand
+        // below it, so it reaches down to the safe area's bottom.
+        const float bottom = in_game ? sh - std::round(80 * chrome::bar_k()) : sh - display::safe_area().bottom;
         const shell::Rect outer = phone_window_rect(sw, sh, k, bottom, display::safe_area());
         const chrome::WindowOut win =
             chrome::window_styled(outer, own("Options", "Title", "Sound, graphics and gameplay settings"), 0, true);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "services/gdrive/archive.hpp"
+#include "services/mirror/identity.hpp"
 #include "core/diag/secret.hpp"
 #include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
@@ -122,16 +123,19 @@ std::vector<std::string> paragraphs(bool phone) {
     } else {
         if (failure) out.push_back(*failure);
         out.push_back(std::string(i18n::tr("Download it by hand:")));
-        // A build without the project's account has no link to give.
-        if (const std::string page = archive_page(); !page.empty())
-            out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
-        out.push_back(std::string(i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
+        // A build without the project's account has no link to give, nor
+        // the button that opens it.
+        const std::string page = archive_page();
+        if (!page.empty()) out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
+        out.push_back(std::string(
+            page.empty() ? i18n::tr("1. Download the game's archive: one .zip.")
+                         : i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
         out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
         // The phone's road goes through its Files app; a desktop's through
         // its folders, the ones the install search reads.
         out.push_back(std::string(
             phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
-                  : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
+                  : i18n::tr("3. Save the .zip in ~/Documents and press «Check again»: Morvek finds it there itself.")));
         out.push_back(std::string(
             i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
         if (!phone) out.push_back(std::string(i18n::tr(qm::install::ADVICE)));
@@ -212,24 +216,25 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     if (mobile::unpack_offered()) buttons.push_back({std::string(i18n::tr("Unpack the game archive")), Action::Unpack});
     buttons.push_back({std::string(i18n::tr("Check again")), Action::Recheck});
     for (BlockButton& bb : buttons) b.rows.push_back({std::move(bb)});
-    if (!held_upright) {
-        BlockButton guide{std::string(i18n::tr("How to install")), Action::Guide};
-        BlockButton chat{std::string(i18n::tr(links::CHAT_LABEL)), Action::Chat};
-        const float rows = float(b.rows.size());
+    // A build that names no guide or chat offers neither.
+    std::vector<BlockButton> pages;
+    if (!links::site().empty()) pages.push_back({std::string(i18n::tr("How to install")), Action::Guide});
+    if (!links::chat().empty()) pages.push_back({std::string(i18n::tr(links::CHAT_LABEL)), Action::Chat});
+    if (!held_upright && !pages.empty()) {
+        const float rows = float(b.rows.size()), more = float(pages.size());
         // The room is judged within the height the block may use.
         const float room = std::min(area_bottom, b.available_height + 10 * scale);
-        const float left = room - (rows + 2) * b.button_height - (rows + 1) * b.gap - 18 * scale - b.text_height -
-                           10 * scale;
+        const float left = room - (rows + more) * b.button_height - (rows + more - 1) * b.gap - 18 * scale -
+                           b.text_height - 10 * scale;
         if (left >= 16 * scale) {
-            b.rows.push_back({std::move(guide)});
-            b.rows.push_back({std::move(chat)});
+            for (BlockButton& bb : pages) b.rows.push_back({std::move(bb)});
         } else {
-            b.rows.push_back({std::move(guide), std::move(chat)});
+            b.rows.push_back(std::move(pages));
             // Still no room for the text: the single buttons pair up too,
             // so the steps and what was found stay in sight.
             if (width >= 300 * scale + b.gap) pair_rows(b.rows, 2);
         }
-    } else {
+    } else if (held_upright) {
         pair_rows(b.rows, width >= 300 * dp + b.gap ? 2 : 1);
         const float n = float(b.rows.size());
         if (b.heading_height() + b.text_height + 10 * scale + n * b.button_height + (n - 1) * b.gap > b.available_height) {
@@ -259,7 +264,7 @@ void draw_not_found() {
         width = std::max(left - 32 * s, 120 * s);
         area_end = h - 60 * s;
     }
-    const Block b = block(phone, s, width, area_end, h, display::DP);
+    Block b = block(phone, s, width, area_end, h, display::DP);
     const float full = b.full_height();
     const float top = held_upright ? display::safe_area().top + 8 * s : area_end - full + 10 * s;
     const float x = 16 * s;
@@ -276,6 +281,10 @@ void draw_not_found() {
     const std::pair<size_t, size_t> news{mobile::ARCHIVES.slot().size(), mobile::UNPACK.slot().index()};
     if (std::exchange(NEWS.slot(), news) != news) TEXT_SCROLL.slot() = b.text_height;
     if (b.text_height > pane_h) {
+        // The text keeps clear of the scrollbar beside it.
+        const float strip = 4 * s + (display::DP > 0 ? 24 : 12) * s;
+        b.lines = wrapped(paragraphs(phone), width - strip - 4 * s, b.text_size);
+        b.text_height = float(b.lines.size()) * b.line_height;
         // The pane's own scrollbar says there is more to read.
         hub_view::pane_scroll(TEXT_SCROLL.slot(), TEXT_DRAG.slot(), {x, pane_top, width, pane_h}, display::DP > 0,
                               b.text_height - pane_h, s);
@@ -345,12 +354,25 @@ void open_page(std::string_view url) {
 
 }  // namespace
 
+namespace links {
+std::string site() { return mirror::identity().guide_base(); }
+std::string chat() { return mirror::identity().chat; }
+std::string store() { return mirror::identity().store; }
+}  // namespace links
+
 void open_guide() {
+    if (links::site().empty()) return;
     const std::string page = i18n::lang() == i18n::Lang::Russian ? "install.html" : "install-en.html";
-    open_page(std::string(links::SITE) + page);
+    open_page(links::site() + page);
 }
 
-void open_chat() { open_page(links::CHAT); }
+void open_chat() {
+    if (!links::chat().empty()) open_page(links::chat());
+}
+
+void open_store() {
+    if (!links::store().empty()) open_page(links::store());
+}
 
 void open_folder_link() { open_page(archive_page()); }
 

@@ -11,12 +11,18 @@
 
 namespace ui::screens {
 
-// The guide's site and the community chat: one block of configuration.
+// The guide's folder, the community chat and the store page come from the
+// build's project setting; each is empty when the build names none, and
+// then nothing offers it.
 namespace links {
-inline constexpr std::string_view SITE = "https://morvek.org/morvek/";
-inline constexpr std::string_view CHAT = "https://morvek.org/chat";
+std::string site();
+std::string chat();
+std::string store();
 // The chat button's label names the chat's service.
 inline constexpr std::string_view CHAT_LABEL = "Ask in the Morvek chat";
+// The title's links show the services' own names, untranslated.
+inline constexpr std::string_view CHAT_NAME = "Morvek chat";
+inline constexpr std::string_view STORE_NAME = "Morvek store";
 }  // namespace links
 
 enum class Action { Restore, OpenLink, CopyLink, Unpack, Recheck, Guide, Chat };
@@ -61,6 +67,7 @@ float upright_reserve(float scale);
 
 void open_guide();
 void open_chat();
+void open_store();
 void copy_folder_link();
 void open_folder_link();
 

@@ -75,7 +75,7 @@ std::vector<ScenarioItem> scenario_items(const std::vector<ScenarioEntry>& entri
     return items;
 }
 
-ListLayout scenario_layout(size_t items, float screen_width) {
+ListLayout scenario_layout(size_t items, float screen_width, float top) {
     ListLayout l;
     const size_t entries = items == 0 ? 0 : items - 1;
     l.columns = entries > 10 ? 2 : 1;
@@ -83,7 +83,7 @@ ListLayout scenario_layout(size_t items, float screen_width) {
     const float width = (screen_width - 120 - 20 * float(l.columns - 1)) / float(l.columns);
     for (size_t k = 0; k < items; ++k) {
         const size_t column = l.rows ? k / l.rows : 0, row = l.rows ? k % l.rows : 0;
-        l.items.push_back({60 + float(column) * (width + 20), 140 + float(row) * 58, width, 52});
+        l.items.push_back({60 + float(column) * (width + 20), top + float(row) * 58, width, 52});
     }
     return l;
 }
@@ -94,8 +94,15 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), t = text_scale();
     clear_background();
-    widgets::text_centered("MORVEK", widgets::GOLD, w / 2, 80, 64);
-    widgets::text_centered(i18n::tr("Choose a scenario"), PLAIN_GREY, w / 2, 114, 24);
+    // The heading keeps clear of the buttons in the top row: the load button
+    // goes under the language box where it would meet the heading, and on
+    // a window so narrow that the language box meets it too, the heading
+    // and the list move down below both.
+    const float heading_right = w / 2 + widgets::measure("MORVEK", 64).width / 2 + 8;
+    const bool load_below = w - 196 - 16 - 180 * t < heading_right;
+    const float dy = w - 196 < heading_right ? 64 + 36 * t - 24 : 0;
+    widgets::text_centered("MORVEK", widgets::GOLD, w / 2, 80 + dy, 64);
+    widgets::text_centered(i18n::tr("Choose a scenario"), PLAIN_GREY, w / 2, 114 + dy, 24);
 
     if (widgets::button("...", true, {60, 20, 48 * t, 32 * t})) {
         new_game::RULES_OPEN.slot() = true;
@@ -104,7 +111,7 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     language::picker_box({w - 196, 20, 176, 36});
 
     const std::vector<ScenarioItem> items = scenario_items(entries);
-    const ListLayout layout = scenario_layout(items.size(), w);
+    const ListLayout layout = scenario_layout(items.size(), w, 140 + dy);
     const size_t picked = picked_item(entries.size());
     ScreenResult result;
     std::optional<size_t> hovered_map;
@@ -133,8 +140,11 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     }
     if (result) return result;
 
-    // Left of the language box, in its row: its list opens downwards.
-    if (widgets::button(i18n::tr("Load a game"), true, {w - 196 - 16 - 180 * t, 20, 180 * t, 36 * t})) {
+    // Left of the language box, in its row: its list opens downwards. Where
+    // that row has no room beside the heading, under the language box.
+    const shell::Rect load = load_below ? shell::Rect{w - 196, 64, 176, 36 * t}
+                                        : shell::Rect{w - 196 - 16 - 180 * t, 20, 180 * t, 36 * t};
+    if (widgets::button(i18n::tr("Load a game"), true, load)) {
         if (saves_move::busy()) diag::log(MOVE_WAITS);
         else return Screen(screen::Load{1, {}});
     }
@@ -145,20 +155,23 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
     } else if (!install_loaded) {
         const float z = std::max(h / 600, 1.0f);
         const float b = std::max(0.12f * h, 34 * z) * t;
-        const float y0 = h - 20 * z - b, y1 = y0 - 66 * z;
-        widgets::text_fit(i18n::tr("Quelmarch not found."), widgets::LIGHT, 60, y1, w - 120, 20 * z);
+        // The steps wrap to the screen and rise above the button as they grow.
+        std::vector<std::string> lines;
+        const auto add = [&](std::string_view para) {
+            for (std::string& l : widgets::wrap_cached(para, w - 120, 16 * z)) lines.push_back(std::move(l));
+        };
         if (phone_screen(w, h)) {
-            widgets::text(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a "
-                                   "folder named Quelmarch."),
-                          PLAIN_GREY, 60, y1 + 26 * z, 16 * z);
-            widgets::text(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."), PLAIN_GREY,
-                          60, y1 + 46 * z, 16 * z);
+            add(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a "
+                         "folder named Quelmarch."));
+            add(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."));
         } else {
             // A desktop finds the game through the variable or its folders.
-            const auto lines = widgets::wrap_cached(i18n::tr(qm::install::ADVICE), w - 120, 16 * z);
-            for (size_t i = 0; i < lines.size() && i < 2; ++i)
-                widgets::text(lines[i], PLAIN_GREY, 60, y1 + (26 + 20 * float(i)) * z, 16 * z);
+            add(i18n::tr(qm::install::ADVICE));
         }
+        const float y0 = h - 20 * z - b, y1 = y0 - (26 + 20 * float(lines.size())) * z;
+        widgets::text_fit(i18n::tr("Quelmarch not found."), widgets::LIGHT, 60, y1, w - 120, 20 * z);
+        for (size_t i = 0; i < lines.size(); ++i)
+            widgets::text(lines[i], PLAIN_GREY, 60, y1 + (26 + 20 * float(i)) * z, 16 * z);
         if (widgets::button(i18n::tr("Check again"), true, {60, y0, std::min(200 * z * t, w), b}))
             mobile::RECHECK.slot() = true;
     }
@@ -254,29 +267,37 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const auto& over = entry && install ? install : base;
     const rules::content::Content content = over->with_experimental(rules);
 
-    widgets::text_centered(entry ? entry->title : std::string(i18n::tr("Quelmarch")), widgets::GOLD, w / 2, 100, 44);
-    widgets::text_centered(i18n::tr("Choose who you are."), PLAIN_GREY, w / 2, 140, 26);
+    // Laid out for 1000 x 720; a smaller window held sideways gets all of it
+    // smaller, so the three cards, the name field and Back keep apart.
+    const float s = h > w ? 1.0f : std::clamp(std::min(w / 1000, h / 720), 0.5f, 1.0f);
+    widgets::text_centered(entry ? entry->title : std::string(i18n::tr("Quelmarch")), widgets::GOLD, w / 2, 100 * s,
+                           44 * s);
+    widgets::text_centered(i18n::tr("Choose who you are."), PLAIN_GREY, w / 2, 140 * s, 26 * s);
     if (entry && entry->later)
         widgets::text_centered(
             i18n::tr("A later campaign map: the original carries gold and army over from the previous one."), PLAIN_GREY,
-            w / 2, 168, 18);
+            w / 2, 168 * s, 18 * s);
 
     ClassCard cards[3];
     for (uint8_t i = 0; i < 3; ++i) cards[i] = class_card(content, entry, i);
     if (!cards[0].offered && !cards[1].offered && !cards[2].offered) return Screen(screen::MainMenu{});
 
-    const float x0 = (w - 420) / 2;
-    widgets::text_fit(i18n::tr("Hero's name (type it; empty: the class's name):"), widgets::LIGHT, x0, 592, 420, 18);
-    chrome::fill({x0, 600, 420, 36}, CARD);
-    chrome::outline({x0, 600, 420, 36}, 2, PLAIN_GREY);
-    const std::string name = hero_name_field({x0 + 10, 600, 400, 36}, widgets::LIGHT, 20);
-    if (name.empty()) widgets::text(i18n::tr("(the class's name)"), PLAIN_GREY, x0 + 14, 625, 20);
+    const float x0 = (w - 420 * s) / 2;
+    widgets::text_fit(i18n::tr("Hero's name (type it; empty: the class's name):"), widgets::LIGHT, x0, 592 * s, 420 * s,
+                      18 * s);
+    // A phone's field is a finger high; the frame and the text follow it.
+    const shell::Rect field{x0, 600 * s, 420 * s, on_phone() ? std::max(36 * s, 48 * display::DP) : 36 * s};
+    chrome::fill(field, CARD);
+    chrome::outline(field, 2, PLAIN_GREY);
+    const std::string name = hero_name_field({x0 + 10 * s, field.y, 400 * s, field.h}, widgets::LIGHT, 20 * s);
+    if (name.empty())
+        widgets::text(i18n::tr("(the class's name)"), PLAIN_GREY, x0 + 14 * s, field.y + field.h / 2 + 7 * s, 20 * s);
 
     std::optional<uint8_t> chosen;
     for (uint8_t i = 0; i < 3; ++i) {
         const ClassCard& card = cards[i];
-        const shell::Rect r{(w - 960) / 2 + 330 * float(i), 180, 300, 380};
-        const float cx = r.x + 150;
+        const shell::Rect r{(w - 960 * s) / 2 + 330 * s * float(i), 180 * s, 300 * s, 380 * s};
+        const float cx = r.x + 150 * s;
         bool over_card = false;
         if (card.offered) {
             if (on_phone()) widgets::FINGER_NOW.slot().borrow_mut([&](widgets::Rects& v) { v.push_back(r); });
@@ -284,18 +305,18 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
         }
         chrome::fill(r, CARD);
         chrome::outline(r, 2, over_card ? widgets::GOLD : PLAIN_GREY);
-        if (art) art->draw_portrait(uint32_t(i) + 1, 0, {cx - 48, 212, 96, 96});
-        widgets::text_centered(card.name, widgets::LIGHT, cx, 350, 30);
-        widgets::text_centered(card.hits, PLAIN_GREY, cx, 385, 18);
-        widgets::text_centered(card.role, PLAIN_GREY, cx, 409, 18);
-        widgets::text_centered(card.initiative, PLAIN_GREY, cx, 433, 18);
+        if (art) art->draw_portrait(uint32_t(i) + 1, 0, {cx - 48 * s, 212 * s, 96 * s, 96 * s});
+        widgets::text_centered(card.name, widgets::LIGHT, cx, 350 * s, 30 * s);
+        widgets::text_centered(card.hits, PLAIN_GREY, cx, 385 * s, 18 * s);
+        widgets::text_centered(card.role, PLAIN_GREY, cx, 409 * s, 18 * s);
+        widgets::text_centered(card.initiative, PLAIN_GREY, cx, 433 * s, 18 * s);
         if (entry) {
-            widgets::text_centered(card.gold, widgets::GOLD, cx, 470, 24);
-            const auto lines = widgets::wrap_cached(card.stacks, 280, 17);
+            widgets::text_centered(card.gold, widgets::GOLD, cx, 470 * s, 24 * s);
+            const auto lines = widgets::wrap_cached(card.stacks, 280 * s, 17 * s);
             for (size_t l = 0; l < lines.size() && l < 3; ++l)
-                widgets::text_centered(lines[l], widgets::LIGHT, cx, 498 + 20 * float(l), 17);
+                widgets::text_centered(lines[l], widgets::LIGHT, cx, (498 + 20 * float(l)) * s, 17 * s);
         } else {
-            widgets::text_centered(card.gold, widgets::GOLD, cx, 480, 24);
+            widgets::text_centered(card.gold, widgets::GOLD, cx, 480 * s, 24 * s);
         }
         if (!card.offered) chrome::fill(r, {0, 0, 0, 0.6f});
         if (over_card && widgets::clicked()) chosen = i;
@@ -311,7 +332,10 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
         game = start_game_with_rules(base, entry, install, *chosen, name, rules);
         return Screen(screen::WorldMap{});
     }
-    if (widgets::button(i18n::tr("Back"), true, {30, h - 26 - 44 * t, 160 * t, 44 * t}))
+    // Below the cards and the field's row, at the left.
+    const float back_h = 44 * s * t;
+    const float back_y = std::max(h - 26 * s - back_h, std::min(560 * s + 8 * s, h - back_h));
+    if (widgets::button(i18n::tr("Back"), true, {30 * s, back_y, 160 * s * t, back_h}))
         return Screen(screen::ScenarioSelect{});
     return std::nullopt;
 }

@@ -50,7 +50,8 @@ struct ListLayout {
     size_t rows = 0;
     std::vector<shell::Rect> items;
 };
-ListLayout scenario_layout(size_t items, float screen_width);
+// `top`: where the first row starts.
+ListLayout scenario_layout(size_t items, float screen_width, float top = 140);
 
 // The picked item shown lit: the last one when the list shrank.
 size_t picked_item(size_t entries);

@@ -6,6 +6,12 @@
 
 #include <string>
 
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/state.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
 namespace ui::console {
 namespace {
 
@@ -131,6 +137,38 @@ TEST_F(CheatConsole, EnterOnAHighlightedSuggestionThatDoesNotRunOnlyCompletes) {
     c.typed = c.line;
     c.picked = 0;
     EXPECT_EQ(press(&Keys::enter).command, "god");
+}
+
+}  // namespace
+}  // namespace ui::console
+
+namespace ui::console {
+namespace {
+
+// The keyboard strip stands where the panel's first line is: a desktop,
+// whose keys are its own, does not ask for it; a phone whose keyboard is up
+// does.
+TEST(CheatConsoleDrawing, OnlyAnOnScreenKeyboardGetsTheStripOverTheFirstLine) {
+    morvek_test::load_fonts_quietly();
+    for (const float dp : {0.0f, 1.5f}) {
+        const float saved = display::DP;
+        display::DP = dp;
+        shell::HeadlessShell shell({800, 600});
+        bool wanted = true;
+        auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
+            Console c;
+            c.open = true;
+            c.keyboard = true;
+            widgets::KEYBOARD_WANTED.slot() = false;
+            c.draw();
+            wanted = widgets::KEYBOARD_WANTED.slot();
+            widgets::KEYBOARD_WANTED.slot() = false;
+            co_await shell::next_frame();
+        };
+        shell::drive(shell, task(shell));
+        display::DP = saved;
+        EXPECT_EQ(wanted, dp > 0) << "density " << dp;
+    }
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ TEST(NotFound, TheUnpackOfferAndTheFoundLineNeedAnArchive) {
     b = screens::block(false, 1, 480, 740, 800, 0);
     EXPECT_TRUE(has_action(b, screens::Action::Unpack));
     EXPECT_NE(std::find(b.lines.begin(), b.lines.end(), "Found: game.zip"), b.lines.end());
-    EXPECT_TRUE(has_action(b, screens::Action::Guide) && has_action(b, screens::Action::Chat));
     ui::mobile::snapshot_archives("game.zip", true, 37);
     const auto lines = screens::paragraphs(false);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Unpacking… 37%"), lines.end());
@@ -127,27 +126,42 @@ TEST(NotFound, UprightPhoneKeepsNoGuideOrChatAndReservesItsHeightOnlyUpright) {
     ui::display::DP = dp;
 }
 
-// The archive's link comes from the project's account: a build without one
-// keeps the steps and leaves the link and its two buttons out.
+// The archive's link, the guide and the chat come from the project's
+// setting: a build without an account keeps the steps and leaves the link,
+// its two buttons, the guide and the chat out; one without a chat has no
+// chat button.
 TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
     morvek_test::load_fonts_quietly();
     const auto link_shown = [] {
         bool line = false;
         for (const std::string& p : screens::paragraphs(false)) line = line || p.starts_with("The file: https://");
         const auto b = screens::block(false, 1, 600, 800, 800, 0);
-        return std::tuple{line, has_action(b, screens::Action::OpenLink), has_action(b, screens::Action::CopyLink)};
+        return std::tuple{line, has_action(b, screens::Action::OpenLink), has_action(b, screens::Action::CopyLink),
+                          has_action(b, screens::Action::Guide), has_action(b, screens::Action::Chat)};
     };
-    {
-        mirror::Identity id = morvek_test::net::test_identity();
+    for (const bool chat : {true, false}) {
+        auto parsed = mirror::parse_identity(chat ? "account=acme own=own.acme.test chat=chat.acme.test/join"
+                                                  : "account=acme own=own.acme.test");
+        ASSERT_TRUE(parsed) << parsed.error();
+        mirror::Identity id = std::move(parsed).value();
         id.game.addresses = {"https://site.test/morvek-test/morvek-community/releases/download/game/game.zip"};
         mirror::UseIdentity with(std::move(id));
-        EXPECT_EQ(link_shown(), std::tuple(true, true, true));
+        EXPECT_EQ(link_shown(), std::tuple(true, true, true, true, chat));
+        EXPECT_EQ(screens::links::site(), "https://acme.github.io/morvek/");
+        EXPECT_EQ(screens::links::chat(), chat ? "https://chat.acme.test/join" : "");
     }
     mirror::UseIdentity none{mirror::Identity{}};
-    EXPECT_EQ(link_shown(), std::tuple(false, false, false));
+    EXPECT_EQ(link_shown(), std::tuple(false, false, false, false, false));
+    EXPECT_EQ(screens::links::site(), "");
     bool steps = false;
-    for (const std::string& p : screens::paragraphs(false)) steps = steps || p.starts_with("2. Do not unpack it");
+    bool no_button = false;
+    for (const std::string& p : screens::paragraphs(false)) {
+        steps = steps || p.starts_with("2. Do not unpack it");
+        no_button = no_button || p == "1. Download the game's archive: one .zip.";
+        EXPECT_EQ(p.find("«Open the link»"), std::string::npos) << "no such button here: " << p;
+    }
     EXPECT_TRUE(steps);
+    EXPECT_TRUE(no_button);
 }
 
 }  // namespace

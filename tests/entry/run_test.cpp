@@ -3162,14 +3162,24 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
 }
 
-TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksEndsAfterTheFirstFrameWritingNothing) {
-    qm_dir = three_map_install(tmp.path() / "install");
+// A shot that cannot play fails as a bad shot file does: its reason on the
+// standard error, code 2, and no output; without an install no map is there.
+TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
-    PLAY(runs / "trailer_no_map" / "script.run", 0);
-    EXPECT_NE(log.find("stderr: trailer: no map Nowhere in the install\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
-    EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
-    for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+    for (const bool install : {true, false}) {
+        if (install) qm_dir = three_map_install(tmp.path() / "install");
+        else qm_dir.reset();
+        PLAY(runs / "trailer_no_map" / "script.run", 2);
+        const std::string why = "trailer: no map Nowhere in the install";
+        // Said once, where the run was started.
+        const size_t said = err.find(why + "\n");
+        EXPECT_NE(said, std::string::npos) << err;
+        EXPECT_EQ(err.find(why, said + 1), std::string::npos) << err;
+        EXPECT_NE(log.find("exit: path: " + why + "\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("last frame written"), std::string::npos) << log;
+        EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
+        for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+    }
 }
 
 }  // namespace

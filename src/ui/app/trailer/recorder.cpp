@@ -51,9 +51,10 @@ uint8_t hero_class(const std::string& hero) {
     return 0;
 }
 
+// The shot cannot play on: the run ends with the reason, which the exit
+// logs and prints on the standard error, and a failing code.
 void stop(const std::string& message) {
-    std::fprintf(stderr, "trailer: %s\n", message.c_str());
-    diag::log("trailer: " + message);
+    rt().failed = message;
     rt().done = true;
 }
 
@@ -536,7 +537,7 @@ bool after_frame(App& app, const ReadBack& read) {
         if (capture && rt().sinks) {
             Frame f = read();
             if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
-            else rt().done = true;
+            else stop("frame " + std::to_string(n) + " could not be written; the outputs are not whole");
         }
         if (n + 1 >= total) {
             if (c->mode == Mode::Plan) report_keys(app, shot.keys, shot.duration);
@@ -547,6 +548,8 @@ bool after_frame(App& app, const ReadBack& read) {
     finish(*c);
     return true;
 }
+
+std::optional<std::string> failure() { return rt().failed; }
 
 uint8_t auto_close(const dialog::Dialog& d) {
     const Config* c = running();

@@ -50,6 +50,8 @@ struct Runtime {
     bool done = false;
     bool finished = false;
     bool target_warned = false;
+    // Why the shot could not play, when it could not.
+    std::optional<std::string> failed;
 };
 
 inline constinit local::Local<Runtime> RUNTIME{[] { return Runtime(); }};

@@ -26,6 +26,7 @@
 #include "authoring/studio/doc/doc_edit.hpp"
 #include "authoring/studio/edit/in_place.hpp"
 #include "authoring/studio/edit/spans.hpp"
+#include "authoring/studio/listing.hpp"
 #include "authoring/studio/history.hpp"
 #include "authoring/studio/paint/terrain_doc.hpp"
 #include "authoring/studio/place/place.hpp"
@@ -71,6 +72,8 @@ class Workspace {
 public:
     std::filesystem::path root;
     std::vector<std::string> entries;
+    // The entries the last listing could not read, shown marked.
+    std::vector<Unreadable> unreadable;
     std::vector<Doc> docs;
     std::vector<paint::TerrainDoc> terrains;
     std::vector<pack::diag::Diagnostic> diagnostics;

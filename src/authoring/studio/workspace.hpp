@@ -87,6 +87,11 @@ public:
     };
     std::optional<Stroke> stroke;
     std::optional<std::vector<history::Change>> group;
+    // The label of the open group's first change, for a group kept early.
+    std::string group_label;
+    // Lines for the studio's log (an undo group kept as its own step), taken
+    // by the screen each frame.
+    std::vector<std::string> notices;
     std::shared_ptr<const pack::load::Package> last_good;
     std::map<std::string, SpanCache> span_cache;
     // Runs between the checks of a package write and the write itself.

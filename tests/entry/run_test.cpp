@@ -3159,7 +3159,7 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     EXPECT_EQ(streams.rfind("h264,video,128,72,60\naac,audio,", 0), 0u) << streams << log;
     EXPECT_EQ(std::count(streams.begin(), streams.end(), '\n'), 2) << streams;
     EXPECT_NE(log.find("trailer: sound: 2 events, 2 music tracks, muxed into clip.mp4\n"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the

@@ -3533,23 +3533,35 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
     EXPECT_NE(log.find("opened building:0: "), std::string::npos) << log;
     EXPECT_EQ(log.find("opened hero"), std::string::npos) << log;
     EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:9: cannot open that here"), std::string::npos) << log;
-    // The map's save slot is seeded once; a second staging would replace
-    // that game, so it is refused unless a save folder of its own is set.
+    // The map's save slot is seeded only into a save folder of the run's
+    // own: without one (unset, empty, a file) the player's saves would
+    // take the staged game, so it is refused and they stay untouched.
     const auto seeded = [&](std::optional<fs::path> saves) {
         extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"}, {"MORVEK_SCENE_SLOT", "1"},
                      {"MORVEK_SNAPSHOT", (tmp.path() / "slot.png").string()}};
         if (saves) extra_env.push_back({"MORVEK_SAVE_DIR", saves->string()});
         PLAY(runs / "scenes" / "script.run", 0);
     };
-    seeded(std::nullopt);
-    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
-    seeded(std::nullopt);
-    EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: the map's save slot holds a game; set MORVEK_SAVE_DIR to stage "
-                       "over it\n"),
-              std::string::npos)
-        << log;
-    seeded(tmp.path() / "own-saves");
-    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    const fs::path players = home / "Documents" / "Morvek" / "saves";
+    morvek_test::write_file(tmp.path() / "a-file", "x");
+    for (const std::optional<fs::path>& saves : {std::optional<fs::path>(), std::optional<fs::path>(""),
+                                                 std::optional<fs::path>(tmp.path() / "a-file")}) {
+        seeded(saves);
+        EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: MORVEK_SCENE_SLOT writes a game: set MORVEK_SAVE_DIR to a "
+                           "folder of the run's own\n"),
+                  std::string::npos)
+            << log;
+        size_t games = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(players, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            games += it->path().extension() == ".mvsave";
+        EXPECT_EQ(games, 0u) << "a staged game among the player's saves";
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+        seeded(tmp.path() / "own-saves");
+        EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    }
     EXPECT_FALSE(fs::is_empty(tmp.path() / "own-saves"));
     std::string first;
     for (int i = 0; i < 2; ++i) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "formats/trailer/mix.hpp"
 
@@ -32,6 +33,27 @@ void BM_mix_wav_60s_300_sounds(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(trailer::mix_wav(inputs, 60));
 }
 
+// The mix as a render runs it: the sounds shared, added as they start, and
+// the frames put out a block at a time as the clock passes them.
+void BM_stream_mix_60s_300_sounds(benchmark::State& state) {
+    const auto inputs = sounds();
+    const auto pcm = std::make_shared<const qm::sound::Pcm>(inputs.front().sound);
+    for (auto _ : state) {
+        uint64_t bytes = 0;
+        trailer::StreamMix mix([&](std::span<const uint8_t> block) {
+            bytes += block.size();
+            benchmark::DoNotOptimize(block.data());
+            return true;
+        });
+        for (const auto& in : inputs) {
+            (void)mix.advance(in.start);
+            mix.add(pcm, in.start, in.limit, in.gain);
+        }
+        (void)mix.advance(60);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void BM_saturating_add_16bit(benchmark::State& state) {
     const auto inputs = sounds();
     const size_t frames = 60 * size_t{trailer::MIX_RATE};
@@ -52,4 +74,5 @@ void BM_saturating_add_16bit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_mix_wav_60s_300_sounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_stream_mix_60s_300_sounds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_saturating_add_16bit)->Unit(benchmark::kMillisecond);

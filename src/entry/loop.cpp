@@ -359,7 +359,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             return ui::trailer::Frame{p.width, p.height, std::move(p.rgba)};
         });
         if (trailer_over) {
-            exit(app, "trailer: last frame written");
+            const auto failed = ui::trailer::failure();
+            exit(app, failed ? "trailer: " + *failed : std::string("trailer: last frame written"));
             co_return;
         }
         if (bench_mid && !bench_mid_taken && ui::bench::measuring_cell() == bench_mid->first) {

@@ -24,8 +24,8 @@ inline constexpr const char* USAGE =
     "                          its start page (exit 2 when the folder is no package)\n"
     "  --check-package PATH    print the report of a package folder or .mvpack\n"
     "                          (exit 1 with errors, 2 when it cannot be read)\n"
-    "  --trailer FILE          a trailer shot file: the window takes its size and\n"
-    "                          pace (the recorder is not in this build yet), with\n"
+    "  --trailer FILE          record a trailer shot file on a map of the install\n"
+    "                          (exit 2 when it cannot be read or played), with\n"
     "                          --plan, --preview, --out FILE, --frames FOLDER,\n"
     "                          --hashes FILE, --every N, --encoder PROGRAM\n"
     "\n";

@@ -217,8 +217,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::widgets::use_synthetic_art();
     ui::shell::FrameTask loop =
         main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
-            // A run script that waited in vain did not run as written.
-            exit_now(a, why, why.starts_with("run script: gave up") ? EXIT_USAGE : 0);
+            // A run script that waited in vain did not run as written, nor
+            // did a trailer shot that could not play.
+            const bool failed = why.starts_with("run script: gave up") || ui::trailer::failure();
+            exit_now(a, why, failed ? EXIT_USAGE : 0);
         });
     for (;;) {
         if (const int sig = diag::termination_signal())

@@ -596,7 +596,9 @@ TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
               "  duration: the shot has no time to play (give `duration <seconds>` or a timed line)\n");
 
     write_file(home / "a.shot", "map Some Map\nsize 64x64\nfps 30\nduration 1s\n");
-    ASSERT_EQ(run({"--trailer", "a.shot"}), 0) << err;
+    // Without an install no map is there: the shot cannot play, and says so.
+    ASSERT_EQ(run({"--trailer", "a.shot"}), 2) << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
               std::string::npos)

@@ -3315,17 +3315,27 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     EXPECT_EQ(streams.rfind("h264,video,128,72,60\naac,audio,", 0), 0u) << streams << log;
     EXPECT_EQ(std::count(streams.begin(), streams.end(), '\n'), 2) << streams;
     EXPECT_NE(log.find("trailer: sound: 2 events, 2 music tracks, muxed into clip.mp4\n"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
 }
 
-TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksEndsAfterTheFirstFrameWritingNothing) {
-    qm_dir = three_map_install(tmp.path() / "install");
+// A shot that cannot play fails as a bad shot file does: its reason on the
+// standard error, code 2, and no output; without an install no map is there.
+TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
-    PLAY(runs / "trailer_no_map" / "script.run", 0);
-    EXPECT_NE(log.find("stderr: trailer: no map Nowhere in the install\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
-    EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
-    for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+    for (const bool install : {true, false}) {
+        if (install) qm_dir = three_map_install(tmp.path() / "install");
+        else qm_dir.reset();
+        PLAY(runs / "trailer_no_map" / "script.run", 2);
+        const std::string why = "trailer: no map Nowhere in the install";
+        // Said once, where the run was started.
+        const size_t said = err.find(why + "\n");
+        EXPECT_NE(said, std::string::npos) << err;
+        EXPECT_EQ(err.find(why, said + 1), std::string::npos) << err;
+        EXPECT_NE(log.find("exit: path: " + why + "\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("last frame written"), std::string::npos) << log;
+        EXPECT_EQ(log.find("trailer: render: "), std::string::npos) << log;
+        for (const char* made : {"clip.mp4", "f", "h"}) EXPECT_FALSE(fs::exists(tmp.path() / made)) << made;
+    }
 }
 
 }  // namespace
@@ -3679,23 +3689,35 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
     EXPECT_NE(log.find("opened building:0: "), std::string::npos) << log;
     EXPECT_EQ(log.find("opened hero"), std::string::npos) << log;
     EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:9: cannot open that here"), std::string::npos) << log;
-    // The map's save slot is seeded once; a second staging would replace
-    // that game, so it is refused unless a save folder of its own is set.
+    // The map's save slot is seeded only into a save folder of the run's
+    // own: without one (unset, empty, a file) the player's saves would
+    // take the staged game, so it is refused and they stay untouched.
     const auto seeded = [&](std::optional<fs::path> saves) {
         extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"}, {"MORVEK_SCENE_SLOT", "1"},
                      {"MORVEK_SNAPSHOT", (tmp.path() / "slot.png").string()}};
         if (saves) extra_env.push_back({"MORVEK_SAVE_DIR", saves->string()});
         PLAY(runs / "scenes" / "script.run", 0);
     };
-    seeded(std::nullopt);
-    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
-    seeded(std::nullopt);
-    EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: the map's save slot holds a game; set MORVEK_SAVE_DIR to stage "
-                       "over it\n"),
-              std::string::npos)
-        << log;
-    seeded(tmp.path() / "own-saves");
-    EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    const fs::path players = home / "Documents" / "Morvek" / "saves";
+    morvek_test::write_file(tmp.path() / "a-file", "x");
+    for (const std::optional<fs::path>& saves : {std::optional<fs::path>(), std::optional<fs::path>(""),
+                                                 std::optional<fs::path>(tmp.path() / "a-file")}) {
+        seeded(saves);
+        EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: MORVEK_SCENE_SLOT writes a game: set MORVEK_SAVE_DIR to a "
+                           "folder of the run's own\n"),
+                  std::string::npos)
+            << log;
+        size_t games = 0;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(players, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            games += it->path().extension() == ".mvsave";
+        EXPECT_EQ(games, 0u) << "a staged game among the player's saves";
+    }
+    for (int twice = 0; twice < 2; ++twice) {
+        seeded(tmp.path() / "own-saves");
+        EXPECT_EQ(log.find("MORVEK_SCENE=classes"), std::string::npos) << log;
+    }
     EXPECT_FALSE(fs::is_empty(tmp.path() / "own-saves"));
     std::string first;
     for (int i = 0; i < 2; ++i) {

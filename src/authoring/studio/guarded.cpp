@@ -98,6 +98,7 @@ struct Place {
     platform::Fd dir;
     std::string name;
     fs::path target;
+    std::string temp;  // once written
 };
 
 base::Result<Place, std::string> place_of(const fs::path& root, std::string_view path) {
@@ -130,10 +131,8 @@ base::Result<Place, std::string> place_of(const fs::path& root, std::string_view
     walk.insert(walk.end(), parts.value().begin(), parts.value().end() - 1);
     auto dir = fd_write::open_folder(top.get(), walk, false);
     if (!dir) return base::err("cannot write " + target.string() + ": " + dir.error());
-    return Place{std::move(dir).value(), name, target};
+    return Place{std::move(dir).value(), name, target, {}};
 }
-
-std::string temp_of(const std::string& name) { return "." + name + "." + std::to_string(::getpid()) + ".tmp"; }
 
 }  // namespace
 
@@ -146,7 +145,7 @@ std::optional<std::pair<std::size_t, std::string>> write_all(const fs::path& roo
                                      const std::vector<std::pair<std::string_view, std::string_view>>& files) {
     std::vector<Place> written;
     const auto drop = [&] {
-        for (const Place& p : written) ::unlinkat(p.dir.get(), temp_of(p.name).c_str(), 0);
+        for (const Place& p : written) ::unlinkat(p.dir.get(), p.temp.c_str(), 0);
     };
     for (const auto& [path, bytes] : files) {
         const std::size_t at = written.size();
@@ -160,17 +159,19 @@ std::optional<std::pair<std::size_t, std::string>> write_all(const fs::path& roo
                 drop();
                 return std::pair{at, "cannot write " + place.value().target.string() + ": " + *refused};
             }
-        if (auto w = fd_write::write_temp(place.value().dir.get(), place.value().name, temp_of(place.value().name), bytes); !w) {
+        auto temp = fd_write::write_temp(place.value().dir.get(), place.value().name, bytes);
+        if (!temp) {
             drop();
-            return std::pair{at, "cannot write " + place.value().target.string() + ": " + w.error()};
+            return std::pair{at, "cannot write " + place.value().target.string() + ": " + temp.error()};
         }
+        place.value().temp = std::move(temp).value();
         written.push_back(std::move(place).value());
     }
     for (std::size_t i = 0; i < written.size(); ++i) {
         const Place& p = written[i];
-        if (auto r = fd_write::rename_temp(p.dir.get(), temp_of(p.name), p.name); !r) {
+        if (auto r = fd_write::rename_temp(p.dir.get(), p.temp, p.name); !r) {
             for (std::size_t j = i + 1; j < written.size(); ++j)
-                ::unlinkat(written[j].dir.get(), temp_of(written[j].name).c_str(), 0);
+                ::unlinkat(written[j].dir.get(), written[j].temp.c_str(), 0);
             return std::pair{i, "cannot write " + p.target.string() + ": " + r.error()};
         }
     }

@@ -27,23 +27,34 @@ bool is_inside(const fs::path& outer, const fs::path& inner) {
     return true;
 }
 
-std::optional<std::string> list(const fs::path& canonical_root, const fs::path& folder, const std::string& prefix,
-                                std::uint32_t depth, std::vector<std::string>& out) {
-    if (depth > DEEPEST) return std::nullopt;
-    std::error_code ec;
+namespace {
+
+// The folder's entries; false when the folder itself cannot be read.
+bool walk(const fs::path& canonical_root, const fs::path& folder, const std::string& prefix, std::uint32_t depth,
+          std::vector<std::string>& out, std::vector<Unreadable>& unreadable, std::error_code& ec) {
+    if (depth > DEEPEST) return true;
     fs::directory_iterator it(folder, ec);
-    if (ec) return "cannot read " + folder.string() + ": " + ec.message();
+    if (ec) return false;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
+        if (ec) {
+            // The folder's further entries cannot be reached: it is marked.
+            unreadable.push_back({prefix, ec.message()});
+            break;
+        }
         const fs::path& p = it->path();
         const std::string name = text::lossy_utf8(p.filename().native());
         if (name.empty() || name[0] == '.') continue;
+        const std::string rel = prefix + name;
         std::error_code look;
         const fs::file_status st = fs::symlink_status(p, look);
-        if (look) continue;
-        const std::string rel = prefix + name;
+        if (look) {
+            unreadable.push_back({rel, look.message()});
+            continue;
+        }
         if (fs::is_directory(st)) {
-            if (auto e = list(canonical_root, p, rel + "/", depth + 1, out)) return e;
+            std::error_code sub;
+            if (!walk(canonical_root, p, rel + "/", depth + 1, out, unreadable, sub))
+                unreadable.push_back({rel + "/", sub.message()});
         } else if (fs::is_symlink(st)) {
             std::error_code c;
             const fs::path target = fs::canonical(p, c);
@@ -53,6 +64,16 @@ std::optional<std::string> list(const fs::path& canonical_root, const fs::path& 
             out.push_back(rel);
         }
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> list(const fs::path& canonical_root, const fs::path& folder, const std::string& prefix,
+                                std::uint32_t depth, std::vector<std::string>& out, std::vector<Unreadable>& unreadable) {
+    std::error_code ec;
+    if (!walk(canonical_root, folder, prefix, depth, out, unreadable, ec))
+        return "cannot read " + folder.string() + ": " + ec.message();
     return std::nullopt;
 }
 

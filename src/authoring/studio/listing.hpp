@@ -13,11 +13,21 @@
 
 namespace studio {
 
+// An entry the walk could not read: its package path ("maps/" for a
+// folder) and the system's reason.
+struct Unreadable {
+    std::string path, why;
+    bool operator==(const Unreadable&) const = default;
+};
+
 // Hidden names are skipped at every level; links are listed under their own
 // name only when they lead to a regular file inside the package, and folders
-// deeper than 32 levels below the top are not entered.
+// deeper than 32 levels below the top are not entered. Only an unreadable
+// `folder` itself is an error: an entry below it that cannot be read goes
+// to `unreadable` and the walk lists the rest.
 std::optional<std::string> list(const std::filesystem::path& canonical_root, const std::filesystem::path& folder,
-                                const std::string& prefix, std::uint32_t depth, std::vector<std::string>& out);
+                                const std::string& prefix, std::uint32_t depth, std::vector<std::string>& out,
+                                std::vector<Unreadable>& unreadable);
 
 bool is_text(std::string_view path);
 

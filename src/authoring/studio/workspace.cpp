@@ -39,11 +39,6 @@ std::string first_invalid_utf8(std::string_view bytes) {
     return "invalid UTF-8";
 }
 
-std::string temp_name(const std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    return "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-}
-
 }  // namespace
 
 base::Result<Workspace, std::string> Workspace::open(const fs::path& folder) {
@@ -53,6 +48,12 @@ base::Result<Workspace, std::string> Workspace::open(const fs::path& folder) {
         return base::err(folder.string() + " has no package.toml: not a package folder");
     Workspace ws;
     ws.root = folder;
+    // A save killed midway left its hidden temporary: gone before the
+    // package is listed or written again.
+    if (auto canon = ws.canon_root()) {
+        platform::Fd top(::open(canon.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (top.get() >= 0) fd_write::tidy(top.get());
+    }
     if (auto e = ws.refresh_entries()) return base::err(*e);
     return ws;
 }
@@ -68,9 +69,11 @@ Error Workspace::refresh_entries() {
     auto canon = canon_root();
     if (!canon) return canon.error();
     std::vector<std::string> listed;
-    if (auto e = list(canon.value(), canon.value(), "", 0, listed)) return e;
+    std::vector<Unreadable> marked;
+    if (auto e = list(canon.value(), canon.value(), "", 0, listed, marked)) return e;
     std::sort(listed.begin(), listed.end());
     entries = std::move(listed);
+    unreadable = std::move(marked);
     return std::nullopt;
 }
 
@@ -146,23 +149,23 @@ Error Workspace::write_package_file(std::string_view path, std::string_view byte
         const fs::path real = fs::canonical(up, ec);
         if (ec) return cannot(ec.message());
         if (!is_inside(canon.value(), real)) return cannot("outside the package folder");
-        fs::create_directories(target.parent_path(), ec);
+    } else {
+        const fs::path folder = fs::canonical(target.parent_path(), ec);
         if (ec) return cannot(ec.message());
+        if (!is_inside(canon.value(), folder)) return cannot("outside the package folder");
     }
-    const fs::path folder = fs::canonical(target.parent_path(), ec);
-    if (ec) return cannot(ec.message());
-    if (!is_inside(canon.value(), folder)) return cannot("outside the package folder");
     if (write_hook) write_hook();
-    // The write itself walks from the package folder by descriptor and follows
-    // no link, so nothing swapped in after the checks leads it outside.
+    // The write, and the folders a new file needs, walk from the package
+    // folder by descriptor and follow no link, so nothing swapped in after
+    // the checks leads them outside.
     platform::Fd top(::open(canon.value().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (top.get() < 0) return cannot(fd_write::os_text(errno));
-    auto dir = fd_write::open_folder(top.get(), parts, false);
+    auto dir = fd_write::open_folder(top.get(), parts, !exists);
     if (!dir) return cannot(dir.error());
     auto found = fd_write::look(dir.value().get(), name);
     if (!found) return cannot(found.error());
     if (found.value() == fd_write::Found::Other) return cannot("not a regular file of the package");
-    if (auto w = fd_write::replace_in(dir.value().get(), name, temp_name(name), bytes); !w) return cannot(w.error());
+    if (auto w = fd_write::replace_in(dir.value().get(), name, bytes); !w) return cannot(w.error());
     return std::nullopt;
 }
 

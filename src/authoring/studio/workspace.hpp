@@ -26,6 +26,7 @@
 #include "authoring/studio/doc/doc_edit.hpp"
 #include "authoring/studio/edit/in_place.hpp"
 #include "authoring/studio/edit/spans.hpp"
+#include "authoring/studio/listing.hpp"
 #include "authoring/studio/history.hpp"
 #include "authoring/studio/paint/terrain_doc.hpp"
 #include "authoring/studio/place/place.hpp"
@@ -71,6 +72,8 @@ class Workspace {
 public:
     std::filesystem::path root;
     std::vector<std::string> entries;
+    // The entries the last listing could not read, shown marked.
+    std::vector<Unreadable> unreadable;
     std::vector<Doc> docs;
     std::vector<paint::TerrainDoc> terrains;
     std::vector<pack::diag::Diagnostic> diagnostics;
@@ -84,6 +87,11 @@ public:
     };
     std::optional<Stroke> stroke;
     std::optional<std::vector<history::Change>> group;
+    // The label of the open group's first change, for a group kept early.
+    std::string group_label;
+    // Lines for the studio's log (an undo group kept as its own step), taken
+    // by the screen each frame.
+    std::vector<std::string> notices;
     std::shared_ptr<const pack::load::Package> last_good;
     std::map<std::string, SpanCache> span_cache;
     // Runs between the checks of a package write and the write itself.

@@ -15,7 +15,9 @@ void Workspace::record(Step step) {
         history.record(std::move(step));
         return;
     }
-    if (!step.change.is_noop()) group->push_back(std::move(step.change));
+    if (step.change.is_noop()) return;
+    if (group->empty()) group_label = step.label;
+    group->push_back(std::move(step.change));
 }
 
 base::Result<std::optional<std::string>, std::string> Workspace::undo() {
@@ -74,14 +76,18 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
     // A group inside a group (a step of several files recorded in an open
     // group) counts as its changes, in order.
     std::vector<const Change*> members;
+    bool too_deep = false;
     const auto flatten = [&](const auto& self, const Change& c, int depth) -> void {
-        if (const auto* g = std::get_if<Change::Group>(&c.what); g && depth < 64) {
-            for (const Change& m : g->changes) self(self, m, depth + 1);
-        } else if (!std::holds_alternative<Change::Group>(c.what)) {
+        if (const auto* g = std::get_if<Change::Group>(&c.what)) {
+            // Nothing is passed over unsaid: a step nested past the limit is refused whole.
+            if (depth >= 64) too_deep = true;
+            else for (const Change& m : g->changes) self(self, m, depth + 1);
+        } else {
             members.push_back(&c);
         }
     };
     flatten(flatten, change, 0);
+    if (too_deep) return std::string("the undo step nests groups more than 64 deep; nothing of it is applied");
     // The texts first, each file taken through its changes in turn, so a
     // failure changes nothing; then the pictures and the texts are set.
     std::map<std::string, std::string> texts;
@@ -115,7 +121,16 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
 void Workspace::begin_group() {
     end_text_edit();
     paint_end();
+    // Groups do not nest: the changes of one still open are kept as an undo
+    // step of their own, never dropped, and the log says so.
+    if (group && !group->empty()) {
+        std::vector<Change> open = std::move(*group);
+        history.record(Step{group_label, Change{Change::Group{std::move(open)}}});
+        notices.push_back("an undo group was opened inside another: its changes so far are kept as their own undo "
+                          "step, \"" + group_label + "\"");
+    }
     group.emplace();
+    group_label.clear();
 }
 
 void Workspace::end_group(std::string label) {

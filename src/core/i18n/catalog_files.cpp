@@ -1832,6 +1832,7 @@ Nothing yet. = Пока ничего.
 Open a map to see its triggers. = Откройте карту, чтобы увидеть её триггеры.
 Open a map to see its variables. = Откройте карту, чтобы увидеть её переменные.
 Package folder = Папка пакета
+{path} cannot be read: {why} = {path} не читается: {why}
 Select a trigger in the list. = Выберите триггер в списке.
 The map does not compile: see Problems. = Карта не собирается: см. «Проблемы».
 Select cells, then Ctrl+Alt+S saves them: the stamps of this package = Выделите клетки, затем Ctrl+Alt+S сохранит их: штампы этого пакета

@@ -1,7 +1,9 @@
 // An open file descriptor, closed when the holder ends.
 #pragma once
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -28,5 +30,10 @@ private:
     void reset();
     int fd_ = -1;
 };
+
+// The names in an open folder, "." and ".." left out, each with its entry
+// type (DT_DIR, DT_REG...; DT_UNKNOWN where the file system gives none);
+// empty when the folder cannot be read.
+std::vector<std::pair<std::string, unsigned char>> names_in(int folder);
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "core/platform/write_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/platform/read_file.hpp"
 
@@ -118,6 +121,45 @@ base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, 
         return base::err(e);
     }
     return sync_folder(folder_of(p));
+}
+
+std::optional<long long> temp_owner(std::string_view name) {
+    if (name.size() < 6 || name[0] != '.' || !name.ends_with(".tmp")) return std::nullopt;
+    const std::string_view core = name.substr(0, name.size() - 4);
+    const size_t n_dot = core.rfind('.');
+    if (n_dot == std::string_view::npos || n_dot == 0) return std::nullopt;
+    const size_t pid_dot = core.rfind('.', n_dot - 1);
+    if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
+    const std::string_view pid = core.substr(pid_dot + 1, n_dot - pid_dot - 1), n = core.substr(n_dot + 1);
+    auto digits = [](std::string_view s) {
+        if (s.empty() || s.size() > 18) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    if (!digits(pid) || !digits(n)) return std::nullopt;
+    long long out = 0;
+    for (char c : pid) out = out * 10 + (c - '0');
+    return out;
+}
+
+void tidy_temps_in(int folder) {
+    std::vector<std::string> names;
+    for (auto& [name, type] : names_in(folder))
+        if (temp_owner(name)) names.push_back(std::move(name));
+    const std::time_t hour_ago = std::time(nullptr) - 3600;
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+        const long long owner = *temp_owner(name);
+        const bool dead = owner <= 0 || owner > 0x7fffffff || (::kill(pid_t(owner), 0) != 0 && errno == ESRCH);
+        if (dead || st.st_mtime < hour_ago) (void)::unlinkat(folder, name.c_str(), 0);
+    }
+}
+
+void tidy_temps(const fs::path& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) tidy_temps_in(dir.get());
 }
 
 base::Status<FileError> put_new_file(const fs::path& p, std::string_view bytes, unsigned mode) {

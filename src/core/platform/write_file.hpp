@@ -59,6 +59,16 @@ struct TempName {
 base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                                      const TempName& name);
 
+// The writer's process id in a temporary sibling's name (".<name>.<pid>.<n>.tmp");
+// none for any other name.
+std::optional<long long> temp_owner(std::string_view name);
+
+// Removes the temporary siblings a killed write left in the open folder
+// (not below it, nothing followed through a link): those whose writer is
+// gone, and any an hour old (its process id may have been reused).
+void tidy_temps_in(int folder);
+void tidy_temps(const std::filesystem::path& folder);
+
 // The same, but only while nothing stands at the path: a name taken
 // meanwhile fails with the error "file exists" and is left untouched.
 base::Status<FileError> put_new_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0666);

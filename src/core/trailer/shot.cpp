@@ -53,18 +53,22 @@ std::optional<std::pair<float, float>> read_cell(std::string_view word) {
     return std::pair{*x, *y};
 }
 
-// Whole cells, truncated toward zero and saturated; not-a-number is 0.
-int32_t whole_cell(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
+// Both numbers finite and within MAX_CELL of 0.
+bool near(std::pair<float, float> c) {
+    const auto one = [](float v) { return std::isfinite(v) && std::fabs(v) <= MAX_CELL; };
+    return one(c.first) && one(c.second);
 }
 
-std::optional<Cell> read_whole_cell(std::string_view word) {
+constexpr const char* FAR = ": cells and offsets are from -100000 to 100000";
+
+// Whole cells, truncated toward zero; a cell past MAX_CELL, or not finite,
+// is refused as far.
+enum class CellRead { Bad, Far };
+base::Result<Cell, CellRead> read_whole_cell(std::string_view word) {
     auto c = read_cell(word);
-    if (!c) return std::nullopt;
-    return Cell{whole_cell(c->first), whole_cell(c->second)};
+    if (!c) return base::err(CellRead::Bad);
+    if (!near(*c)) return base::err(CellRead::Far);
+    return Cell{static_cast<int32_t>(c->first), static_cast<int32_t>(c->second)};
 }
 
 std::optional<int32_t> read_i32(std::string_view word) {
@@ -174,12 +178,14 @@ Part<std::string_view> choice(const Words& values, std::string_view label, std::
 Part<Target> parse_target(std::string_view v) {
     auto bad = [&](const char* text) { return base::err(fail("target", quoted(v) + text)); };
     auto finite = [](std::pair<float, float> c) { return std::isfinite(c.first) && std::isfinite(c.second); };
+    auto far = [&](std::pair<float, float> c) { return !near(c) ? std::optional(bad(FAR)) : std::nullopt; };
     if (v.starts_with("hero")) {
         if (v == "hero") return Target{target::Hero{}};
         std::string_view rest = v.substr(4);
         if (rest.starts_with('+')) rest.remove_prefix(1);
         auto c = read_cell(rest);
         if (!c || !finite(*c)) return bad(": write hero or hero+dx,dy");
+        if (auto e = far(*c)) return std::move(*e);
         return Target{target::Hero{c->first, c->second}};
     }
     if (v.starts_with("army:")) {
@@ -194,11 +200,13 @@ Part<Target> parse_target(std::string_view v) {
         if (rest.empty()) return Target{target::Army{static_cast<uint8_t>(*id), 0, 0}};
         auto c = read_cell(rest);
         if (!c || !finite(*c)) return bad(text);
+        if (auto e = far(*c)) return std::move(*e);
         return Target{target::Army{static_cast<uint8_t>(*id), c->first, c->second}};
     }
     auto c = read_cell(v);
     if (!c || !finite(*c))
         return bad(": write a cell as x,y, or hero, or hero+dx,dy, or army:<id>, or army:<id>+dx,dy");
+    if (auto e = far(*c)) return std::move(*e);
     return Target{target::Cell{c->first, c->second}};
 }
 
@@ -249,7 +257,8 @@ Part<action::Reveal> parse_reveal(const Words& values) {
     auto t = read_time(values[0]);
     if (!t) return base::err(fail("reveal", quoted(values[0]) + ": not a time"));
     auto cell = read_whole_cell(values[1]);
-    if (!cell) return base::err(fail("reveal", quoted(values[1]) + ": a cell is x,y"));
+    if (!cell)
+        return base::err(fail("reveal", quoted(values[1]) + (cell.error() == CellRead::Far ? FAR : ": a cell is x,y")));
     auto radius = read_i32(values[2]);
     if (!radius) return base::err(fail("reveal", quoted(values[2]) + ": a radius is a whole number of cells"));
     if (*radius < 0 || *radius > 40)
@@ -562,7 +571,8 @@ Part<action::Walk> parse_walk(const Words& values) {
     walk.time = *t;
     for (size_t i = 1; i < values.size(); ++i) {
         auto cell = read_whole_cell(values[i]);
-        if (!cell) return base::err(fail("walk", quoted(values[i]) + ": a cell is x,y"));
+        if (!cell)
+            return base::err(fail("walk", quoted(values[i]) + (cell.error() == CellRead::Far ? FAR : ": a cell is x,y")));
         walk.route.push_back(*cell);
     }
     return walk;

@@ -145,6 +145,10 @@ uint64_t frame_count(double duration, uint32_t fps);
 // The longest shot taken: a day, so its frame count always fits.
 inline constexpr double MAX_DURATION = 86400;
 
+// The farthest cell or target offset a shot names, either way: far past
+// any map, near enough that the game's whole-cell sums never overflow.
+inline constexpr float MAX_CELL = 100000;
+
 // What a single line's part gives when it fails: the label and the text.
 struct Fail {
     std::string label, text;

@@ -1,5 +1,5 @@
 // What a trailer render heard: per frame, the effects and music started, as
-// the sound table names them. The mix is built from it after the last frame.
+// the sound table names them. The mix takes its entries as the frames go.
 #pragma once
 
 #include <cstdint>

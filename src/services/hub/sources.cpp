@@ -1,5 +1,8 @@
 #include "services/hub/hub.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -15,6 +18,7 @@
 #include "services/mirror/pauses.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/record/record.hpp"
+#include "services/update/net/transport.hpp"
 #include "services/remote_config/config.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
@@ -33,6 +37,22 @@ bool full_address(std::string_view s) { return s.size() > HTTPS.size() && s.star
 
 // An address as log lines and messages show it.
 std::string shown(std::string_view address) { return diag::redact(address); }
+
+// A file of a local hub folder read as a download is: at most `cap` bytes,
+// whatever lies there.
+base::Result<std::string, std::string> read_capped(const fs::path& file, const std::string& name, std::uint64_t cap) {
+    platform::Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return base::err(name + ": " + platform::sys_error(file).text);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return base::err(name + ": " + platform::sys_error(file).text);
+    const std::uint64_t size = st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+    if (size > cap) return base::err(name + ": " + update::net::over_size(cap));
+    // One byte past the size tells a file that grew meanwhile.
+    auto bytes = platform::read_at(fd.get(), 0, size_t(size) + 1, file);
+    if (!bytes) return base::err(name + ": " + bytes.error().text);
+    if (bytes->size() > cap) return base::err(name + ": " + update::net::over_size(cap));
+    return std::move(*bytes);
+}
 
 std::string strip_slashes_end(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -212,9 +232,7 @@ base::Result<std::string, std::string> Hub::fetch(std::string_view path, std::ui
         if (!base) return base::err(std::move(base).error());
         if (const auto* folder = std::get_if<fs::path>(&*base)) {
             if (full_address(path) || !safe_path(path)) return base::err(name + ": not a path inside the hub folder");
-            auto bytes = platform::read_file(*folder / name);
-            if (!bytes) return base::err(name + ": " + bytes.error().text);
-            return std::move(*bytes);
+            return read_capped(*folder / name, name, cap);
         }
         auto r = update::fetch(resolve(std::get<std::string>(*base), path), 60, cap);
         if (r || attempt == 3 || !mirror::is_throttle(r.error())) return r;
@@ -234,6 +252,13 @@ base::Result<base::Unit, std::string> Hub::download(std::string_view path, const
         if (const auto* folder = std::get_if<fs::path>(&*base)) {
             if (path.starts_with(HTTPS) || !safe_path(path))
                 return base::err(name + ": not a path inside the hub folder");
+            // The catalog's size bounds a copy from a folder as it bounds a download.
+            const std::uint64_t length = fs::file_size(*folder / name, ec);
+            if (ec) return base::err(name + ": " + ec.message());
+            if (length > size) {
+                diag::log(shown(label) + ": " + shown(name) + ": " + update::net::over_size(size) + " (the catalog's size)");
+                return base::err(std::string(label) + ": the file does not match the catalog");
+            }
             fs::copy_file(*folder / name, dest, fs::copy_options::overwrite_existing, ec);
             if (ec) return base::err(name + ": " + ec.message());
             return base::Unit{};

@@ -7,6 +7,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
+#include "core/platform/folders.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
@@ -471,10 +472,28 @@ std::variant<rules::game::Game, std::string> staged_game(App& app, std::string_v
     return g;
 }
 
+// The saves root a staged write may use: the one MORVEK_SAVE_DIR names and
+// the saves folder takes, never the player's own (the fallback taken when
+// the variable is empty or names a file).
+std::optional<std::filesystem::path> staging_root() {
+    const auto chosen = platform::env_text("MORVEK_SAVE_DIR");
+    const auto root = rules::save::default_dir();
+    if (!chosen || chosen->empty() || !root || *root != std::filesystem::path(*chosen)) return std::nullopt;
+    if (const auto app_dir = platform::app_dir()) {
+        std::error_code a, b;
+        const auto mine = std::filesystem::weakly_canonical(*root, a);
+        const auto players = std::filesystem::weakly_canonical(*app_dir / "saves", b);
+        if (a || b || mine == players) return std::nullopt;
+    }
+    return root;
+}
+
 // Writes a game of the map into its save slot, so the class screen shows
-// a game in progress. Never over a player's game: with the slot taken the
-// scene asks for a save folder of its own.
+// a game in progress. Only into a save folder of the run's own: a staged
+// game never lands among the player's saves.
 std::optional<std::string> seed_map_slot(App& app, size_t index) {
+    if (!staging_root())
+        return std::string("MORVEK_SCENE_SLOT writes a game: set MORVEK_SAVE_DIR to a folder of the run's own");
     if (!app.install_content) return std::string("no install content");
     auto built = build_game(app, app.scenarios[index].path.filename().string());
     if (auto* err = std::get_if<std::string>(&built)) return *err;
@@ -486,9 +505,6 @@ std::optional<std::string> seed_map_slot(App& app, size_t index) {
     g.event_rng = 0x5EED;
     const auto games = rules::save::games_dir();
     if (!games) return std::string("no save folder");
-    if (auto key = rules::save::map_slot_key(g); key && !platform::env_text("MORVEK_SAVE_DIR") &&
-                                                 std::filesystem::exists(rules::save::map_slot_path(*games, *key)))
-        return std::string("the map's save slot holds a game; set MORVEK_SAVE_DIR to stage over it");
     auto written = rules::save::write_map_slot(*games, rules::save::date_name(g.clock.minutes), g);
     if (!written) return written.error().text();
     return std::nullopt;

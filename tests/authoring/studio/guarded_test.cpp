@@ -55,14 +55,18 @@ TEST(StudioGuarded, LinksAreNeverFollowed) {
     EXPECT_EQ(studio_test::slurp(outside / "stamps/x.toml"), "outside");
 }
 
-TEST(StudioGuarded, LeftoverTemporaryFailsTheWriteAndStays) {
+// A name a killed write of a process with this id left is passed over,
+// never opened: the write goes through and the leftover is not touched.
+TEST(StudioGuarded, ALeftoverTemporaryNeverBlocksTheWrite) {
     studio_test::Package pkg;
-    const fs::path temp = pkg.dir / ".editor/stamps" / (".hills.toml." + std::to_string(::getpid()) + ".tmp");
-    studio_test::put(temp, "left");
-    const auto e = guarded::write(pkg.path(), "stamps/hills.toml", "a");
-    ASSERT_TRUE(e);
-    EXPECT_TRUE(e->starts_with("cannot write " + (pkg.dir / ".editor/stamps/hills.toml").string() + ": ")) << *e;
-    EXPECT_EQ(studio_test::slurp(temp), "left");
+    const std::string me = std::to_string(::getpid());
+    std::vector<fs::path> left{pkg.dir / ".editor/stamps" / (".hills.toml." + me + ".tmp")};
+    for (int n = 0; n < 10000; ++n)
+        left.push_back(pkg.dir / ".editor/stamps" / (".hills.toml." + me + "." + std::to_string(n) + ".tmp"));
+    for (const fs::path& p : left) studio_test::put(p, "left");
+    EXPECT_EQ(guarded::write(pkg.path(), "stamps/hills.toml", "a"), std::nullopt);
+    EXPECT_EQ(studio_test::slurp(pkg.dir / ".editor/stamps/hills.toml"), "a");
+    for (const fs::path& p : {left.front(), left.back()}) EXPECT_EQ(studio_test::slurp(p), "left");
 }
 
 }  // namespace

@@ -59,17 +59,29 @@ TEST(StudioHistory, GroupOfThreeEditsAndAPaintUndoesAndRedoesAsOne) {
     EXPECT_EQ(code(ws, 1, 1), 2);
 }
 
-TEST(StudioHistory, SecondBeginGroupDropsTheFirstAndCancelLeavesNoTrace) {
+// A group opened inside another keeps the outer one's changes so far as an
+// undo step of their own, and says so: every change can still be undone.
+TEST(StudioHistory, ANestedGroupKeepsTheOuterChangesAsTheirOwnStepAndCancelLeavesNoTrace) {
     studio_test::Package pkg;
     Workspace ws = opened(pkg);
+    const std::string original = text(ws, "texts/en.toml");
     ws.begin_group();
-    ASSERT_EQ(ws.set_texts("lost", {{"texts/en.toml", "a = 1\n"}}), std::nullopt);
+    ASSERT_EQ(ws.set_texts("first", {{"texts/en.toml", "a = 1\n"}}), std::nullopt);
+    ASSERT_EQ(ws.paint("main", {{4, 4}}, 2), std::nullopt);
     ws.begin_group();
+    EXPECT_EQ(ws.notices, (std::vector<std::string>{"an undo group was opened inside another: its changes so far are "
+                                                    "kept as their own undo step, \"first\""}));
     ASSERT_EQ(ws.set_texts("kept", {{"texts/en.toml", "a = 2\n"}}), std::nullopt);
     ws.end_group("g");
-    ASSERT_EQ(ws.history.undo.size(), 1u);
+    ASSERT_EQ(ws.history.undo.size(), 2u);
     ASSERT_EQ(ws.undo().value(), "g");
     EXPECT_EQ(text(ws, "texts/en.toml"), "a = 1\n");
+    ASSERT_EQ(ws.undo().value(), "first");
+    EXPECT_EQ(text(ws, "texts/en.toml"), original);
+    EXPECT_EQ(code(ws, 4, 4), 6);
+    ASSERT_EQ(ws.redo().value(), "first");
+    ASSERT_EQ(ws.redo().value(), "g");
+    EXPECT_EQ(text(ws, "texts/en.toml"), "a = 2\n");
 
     const std::string before = text(ws, "texts/en.toml");
     const std::size_t steps = ws.history.undo.size();
@@ -105,6 +117,15 @@ TEST(StudioHistory, AFailingUndoKeepsItsStep) {
     ws.history.record(studio::history::Step{"paint", {studio::history::Change::Paint{"maps/x/terrain.png", {1}, {2}, 0, 0, 1, 1}}});
     EXPECT_EQ(ws.undo().error(), "maps/x/terrain.png is not open for painting");
     EXPECT_EQ(ws.history.undo.size(), 1u);
+    // A step nested past the limit is refused whole, never applied in part.
+    using studio::history::Change;
+    const std::string before = text(ws, "texts/en.toml");
+    Change deep{Change::Text::of("texts/en.toml", before, "x = 1\n")};
+    for (int i = 0; i < 65; ++i) deep = Change{Change::Group{{Change{Change::Text::of("texts/en.toml", before, before)}, deep}}};
+    ws.history.redo.push_back(Step{"deep", deep});
+    EXPECT_EQ(ws.redo().error(), "the undo step nests groups more than 64 deep; nothing of it is applied");
+    EXPECT_EQ(text(ws, "texts/en.toml"), before);
+    EXPECT_EQ(ws.history.redo.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "authoring/studio/listing.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/authoring/studio/deep_folder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -18,12 +20,16 @@ void put(const fs::path& p, const std::string& bytes = "x") {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> listed_files(const fs::path& root) {
+std::vector<std::string> listed_files(const fs::path& root, std::vector<studio::Unreadable>* marked = nullptr) {
     std::vector<std::string> out;
-    EXPECT_EQ(studio::list(root, root, "", 0, out), std::nullopt);
+    std::vector<studio::Unreadable> unreadable;
+    EXPECT_EQ(studio::list(root, root, "", 0, out, unreadable), std::nullopt);
     std::sort(out.begin(), out.end());
+    if (marked) *marked = std::move(unreadable);
+    else EXPECT_TRUE(unreadable.empty());
     return out;
 }
+
 
 TEST(StudioListing, HiddenFoldersLinksAndOddFilesAreLeftOut) {
     morvek_test::TempDir pkg("studio-list"), outside("studio-out");
@@ -54,9 +60,30 @@ TEST(StudioListing, ThirtyTwoLevelsBelowTheTopAreListed) {
     EXPECT_EQ(std::count(deepest->begin(), deepest->end(), '/'), 32);
 }
 
+
+// An entry that cannot be read is marked, and the walk lists the rest.
+TEST(StudioListing, AnUnreadableEntryIsMarkedAndTheRestListed) {
+    morvek_test::TempDir pkg("studio-unread");
+    put(pkg / "README.md");
+    const std::string deep = studio_test::too_deep(pkg.path(), "a");
+    put(pkg / "b" / "map.toml");
+    put(pkg / "z.txt");
+    std::vector<studio::Unreadable> marked;
+    EXPECT_EQ(listed_files(pkg.path(), &marked), (std::vector<std::string>{"README.md", "b/map.toml", "z.txt"}));
+    ASSERT_EQ(marked.size(), 1u);
+    // The first entry whose path is too long: the deepest folder's, or the
+    // folder one up when that one's listing fails.
+    EXPECT_TRUE(deep.starts_with(marked[0].path.substr(0, marked[0].path.size() - 1))) << marked[0].path;
+    EXPECT_GT(marked[0].path.size(), 3000u);
+    EXPECT_EQ(marked[0].why, std::error_code(ENAMETOOLONG, std::generic_category()).message());
+    studio_test::remove_deep(pkg.path(), "a");
+    EXPECT_FALSE(fs::exists(pkg / "a"));
+}
+
 TEST(StudioListing, UnreadableFolderEndsTheListing) {
     std::vector<std::string> out;
-    const auto e = studio::list("/nonexistent-morvek", "/nonexistent-morvek", "", 0, out);
+    std::vector<studio::Unreadable> marked;
+    const auto e = studio::list("/nonexistent-morvek", "/nonexistent-morvek", "", 0, out, marked);
     ASSERT_TRUE(e);
     EXPECT_TRUE(e->starts_with("cannot read /nonexistent-morvek: ")) << *e;
 }

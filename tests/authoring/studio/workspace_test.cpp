@@ -1,6 +1,12 @@
 #include "authoring/studio/workspace.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "package_fixture.hpp"
 
@@ -78,18 +84,59 @@ TEST(StudioWorkspace, WritesMakeFoldersKeepTheModeAndRefuseNonFiles) {
     for (const auto& e : fs::directory_iterator(pkg.dir / "texts")) EXPECT_EQ(e.path().filename(), "en.toml");
 }
 
+// The write, and the folders a new file needs, walk from the package
+// folder by descriptor after the checks: a folder swapped for a link
+// meanwhile is refused with a line, and nothing is made or written outside.
 TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
+    const std::pair<const char*, const char*> cases[] = {{"texts", "texts/en.toml"}, {"maps", "maps/new/deeper/map.toml"}};
+    for (const auto& [folder, path] : cases) {
+        studio_test::Package pkg;
+        morvek_test::TempDir outside("studio-swap");
+        Workspace ws = opened_at(pkg.path());
+        ws.write_hook = [&] {
+            fs::rename(pkg.dir / folder, pkg.dir / (std::string(folder) + "-old"));
+            fs::create_directory_symlink(outside.path(), pkg.dir / folder);
+        };
+        EXPECT_EQ(ws.write_package_file(path, "stolen"), "cannot save " + std::string(path) + ": " + folder +
+                                                             " is a link, and a write never follows one out of its folder");
+        EXPECT_TRUE(fs::is_empty(outside.path())) << path;
+        EXPECT_FALSE(fs::exists(pkg.dir / "maps-old" / "new")) << path;
+    }
+}
+
+// A killed save's hidden temporary: the writer passes over a name that is
+// taken (this process's id reused), and opening the package removes the
+// leftovers of writers that are gone or an hour old, at every level.
+TEST(StudioWorkspace, LeftoverTemporariesNeverBlockASaveAndGoAtOpen) {
     studio_test::Package pkg;
-    morvek_test::TempDir outside("studio-swap");
+    const std::string me = std::to_string(::getpid());
+    // Past any count of saves this test binary makes.
+    for (int n = 0; n < 10000; ++n) put(pkg.dir / "texts" / (".en.toml." + me + "." + std::to_string(n) + ".tmp"), "");
+    {
+        Workspace ws = opened_at(pkg.path());
+        EXPECT_EQ(ws.write_package_file("texts/en.toml", "a = \"c\"\n"), std::nullopt);
+        EXPECT_EQ(slurp(pkg.dir / "texts/en.toml"), "a = \"c\"\n");
+    }
+    fs::remove_all(pkg.dir / "texts");
+    put(pkg.dir / "texts/en.toml", "a = 1\n");
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const fs::path stale[] = {pkg.dir / "texts" / (".en.toml." + dead + ".0.tmp"),
+                              pkg.dir / "maps/main" / (".terrain.png." + dead + ".7.tmp"),
+                              pkg.dir / ".editor/stamps" / (".a.toml." + dead + ".0.tmp"),
+                              pkg.dir / "texts" / (".en.toml." + live + ".3.tmp")};
+    const fs::path kept[] = {pkg.dir / "texts" / (".en.toml." + live + ".4.tmp"), pkg.dir / "texts" / ".notes.tmp",
+                             pkg.dir / "texts" / (".x." + dead + ".tmp")};
+    for (const fs::path& p : stale) put(p, "half");
+    for (const fs::path& p : kept) put(p, "keep");
+    // An hour old: its writer's id may belong to another process by now.
+    fs::last_write_time(stale[3], fs::file_time_type::clock::now() - std::chrono::hours(2));
     Workspace ws = opened_at(pkg.path());
-    ws.write_hook = [&] {
-        fs::rename(pkg.dir / "texts", pkg.dir / "texts-old");
-        fs::create_directory_symlink(outside.path(), pkg.dir / "texts");
-    };
-    const auto e = ws.write_package_file("texts/en.toml", "stolen");
-    ASSERT_TRUE(e);
-    EXPECT_TRUE(e->starts_with("cannot save texts/en.toml: ")) << *e;
-    EXPECT_TRUE(fs::is_empty(outside.path()));
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_EQ(std::count_if(ws.entries.begin(), ws.entries.end(), [](const std::string& e) { return e.find(".tmp") != e.npos; }), 0);
 }
 
 TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {

@@ -20,6 +20,7 @@ TEST(ShotFile, EveryBadLineIsReportedWithItsNumberLabelAndText) {
     const std::string keywords =
         ": no such line (map, save, hero, seed, size, fps, music, battles, hour, clock, look, ui, fog, view, edge, "
         "duration, event, at, walk, pass, reveal, battle, battle_speed, lang, layout, fps_counter)";
+    const std::string far = ": cells and offsets are from -100000 to 100000";
     struct Case {
         const char* line;
         std::string message;  // empty when the line is taken
@@ -91,6 +92,16 @@ TEST(ShotFile, EveryBadLineIsReportedWithItsNumberLabelAndText) {
         {"walk 1", "line 3: walk: the route has no cell (write x,y x,y ...)"},
         {"walk x 1,2", "line 3: walk: `x`: not a time"},
         {"walk 1 1,2 3", "line 3: walk: `3`: a cell is x,y"},
+        // Cells and offsets the game's whole-cell sums could not hold.
+        {"walk 1 1,2 1e10,nan", "line 3: walk: `1e10,nan`" + far},
+        {"walk 1 100001,0", "line 3: walk: `100001,0`" + far},
+        {"reveal 1 3e9,4 2", "line 3: reveal: `3e9,4`" + far},
+        {"reveal 1 4,-2147483648 40", "line 3: reveal: `4,-2147483648`" + far},
+        {"reveal 1 -100000,100000 40", ""},
+        {"at 1 target=1e30,2", "line 3: target: `1e30,2`" + far},
+        {"at 1 target=hero+3e9,0", "line 3: target: `hero+3e9,0`" + far},
+        {"at 1 target=army:7+0,-1e12", "line 3: target: `army:7+0,-1e12`" + far},
+        {"at 1 target=army:7+0,-100000", ""},
         {"pass 1", "line 3: pass: needs a time and a span, e.g. `pass 4s 3d` or `pass 4s 12h`"},
         {"pass 1 366d", "line 3: pass: `366d`: from 1 hour to 365 days"},
         {"pass 1 8760h", ""},
@@ -170,7 +181,7 @@ TEST(ShotFile, AGoodShotHoldsWhatItsLinesSay) {
         "event 4 1\nevent 4 2\nlang en\nbattle A9\nbattle_speed 0.5\nbattle_speed 1s 2\n"
         "at 0 pitch=90#top\nat 4s yaw=350 target=army:7+1.5,-2 ease=out\nat 5 target=hero2,3\nat 6 target=army:7+\n"
         "at 7 target=hero\n"
-        "reveal 8 3.9,4 2\nwalk 2 12.7,-3.5 1e10,nan\npass 2 3d\n");
+        "reveal 8 3.9,4 2\nwalk 2 12.7,-3.5 100000,-99999.9\npass 2 3d\n");
     ASSERT_TRUE(shot.ok()) << shot.error()[0];
     const trailer::Shot& s = *shot;
     EXPECT_EQ(s.map, trailer::MapRef{trailer::map_ref::Scenario{"Some Map"}});
@@ -203,10 +214,9 @@ TEST(ShotFile, AGoodShotHoldsWhatItsLinesSay) {
     EXPECT_EQ(s.keys[2].target, trailer::Target{(trailer::target::Hero{2, 3})});
     EXPECT_EQ(s.keys[3].target, trailer::Target{(trailer::target::Army{7, 0, 0})});
     EXPECT_EQ(s.keys[4].target, trailer::Target{(trailer::target::Hero{0, 0})});
-    // Sorted by time, file order kept among equal times; cells whole, saturated, not-a-number as 0.
+    // Sorted by time, file order kept among equal times; cells whole, toward zero.
     ASSERT_EQ(s.actions.size(), 3u);
-    EXPECT_EQ(s.actions[0],
-              trailer::Action{(trailer::action::Walk{{{12, -3}, {2147483647, 0}}, 2, 30})});
+    EXPECT_EQ(s.actions[0], trailer::Action{(trailer::action::Walk{{{12, -3}, {100000, -99999}}, 2, 30})});
     EXPECT_EQ(s.actions[1], trailer::Action{(trailer::action::Pass{2, 31, 72})});
     EXPECT_EQ(s.actions[2], trailer::Action{(trailer::action::Reveal{8, {3, 4}, 29, 2})});
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 
 #include "core/trailer/sound_log.hpp"
 #include "support/formats/sndfile_read.hpp"
@@ -111,6 +113,64 @@ TEST(TrailerMix, SoundsAtAnotherRateAreResampledFirst) {
     // A second of sound at half the rate fills the first second of the mix.
     EXPECT_NEAR(r.samples[2 * 24000], 1000, 2);
     EXPECT_EQ(r.samples[2 * 60000], 0);
+}
+
+// The mix as the frames go holds the sounds playing and one block, never
+// the track: a long shot holds no more than a short one, and its frames all
+// come out, past what one WAV file could take.
+TEST(TrailerMix, AStreamedMixHoldsTheSoundsPlayingWhateverTheShotsLength) {
+    const auto effect = std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(2 * 48000 * 2, 100), 2));
+    const auto music = std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(48000 * 60, 50), 1));
+    const auto run = [&](double seconds, uint64_t& bytes) {
+        size_t peak = 0;
+        uint64_t frames_seen = 0;
+        int16_t last_left = 0;
+        trailer::StreamMix mix([&](std::span<const uint8_t> block) {
+            bytes += block.size();
+            frames_seen += block.size() / 4;
+            last_left = static_cast<int16_t>(block[block.size() - 4] | block[block.size() - 3] << 8);
+            return true;
+        });
+        // At 30 frames a second: an effect every 10 s, a music track every 5 minutes.
+        for (uint64_t frame = 0; frame < uint64_t(seconds * 30); ++frame) {
+            const double t = double(frame) / 30;
+            if (frame % 300 == 0) mix.add(effect, t, std::nullopt, 0.9f);
+            if (frame % 9000 == 0) mix.add(music, t, std::nullopt, 0.6f, true);
+            EXPECT_TRUE(mix.advance(t));
+            peak = std::max(peak, mix.held_bytes());
+        }
+        EXPECT_TRUE(mix.advance(seconds));
+        EXPECT_EQ(mix.frames_out(), trailer::mix_frames(seconds));
+        EXPECT_EQ(frames_seen, trailer::mix_frames(seconds));
+        EXPECT_EQ(last_left, 0) << "the last music ended a minute after it started";
+        return peak;
+    };
+    uint64_t short_bytes = 0, long_bytes = 0;
+    const size_t short_peak = run(600, short_bytes), long_peak = run(6.5 * 3600, long_bytes);
+    EXPECT_EQ(short_bytes, 600u * 48000 * 4);
+    EXPECT_EQ(long_bytes, uint64_t(6.5 * 3600) * 48000 * 4);
+    EXPECT_GT(long_bytes, uint64_t{std::numeric_limits<uint32_t>::max()});
+    EXPECT_EQ(long_peak, short_peak);
+    // The music, the effect and one block of room, at most.
+    EXPECT_LE(long_peak, music->data.size() + effect->data.size() + 12 * trailer::MIX_BLOCK + 256);
+}
+
+// A music track ends where the next starts; an effect plays on over it.
+TEST(TrailerMix, ATrackEndsWhereTheNextStarts) {
+    std::vector<int16_t> got;
+    trailer::StreamMix mix([&](std::span<const uint8_t> block) {
+        for (size_t i = 0; i + 1 < block.size(); i += 2) got.push_back(static_cast<int16_t>(block[i] | block[i + 1] << 8));
+        return true;
+    });
+    const auto one = [](int16_t v) { return std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(10, v), 1)); };
+    const double frame = 1.0 / 48000;
+    mix.add(one(1000), 0, std::nullopt, 1, true);
+    mix.add(one(7), 0, std::nullopt, 1);
+    ASSERT_TRUE(mix.advance(2 * frame));
+    mix.add(one(20), 2 * frame, std::nullopt, 1, true);
+    mix.add(one(300), frame, 1 * frame, 1);  // late: from the first frame not out
+    ASSERT_TRUE(mix.advance(4 * frame));
+    EXPECT_EQ(got, (std::vector<int16_t>{1007, 1007, 1007, 1007, 327, 327, 27, 27}));
 }
 
 TEST(TrailerMix, TheLogGivesStartsInSeconds) {

@@ -142,4 +142,17 @@ TEST_F(HubServed, AFolderSourceReadsOnlyInsideItself) {
               "https://other.test/x: not a path inside the hub folder");
 }
 
+// A folder's files are held to the same caps as a download: a catalog of
+// the cap passes, one byte more is refused, and a copy past the catalog's
+// size never lands.
+TEST_F(HubServed, AFolderSourceReadsNoMoreThanTheCap) {
+    th::put(dir.path() / "src" / "big.json", std::string(1000, ' '));
+    hub::Hub h(hub::Source{hub::Source::Folder{dir.path() / "src"}}, dir.path());
+    EXPECT_EQ(h.fetch("big.json", 1000).value().size(), 1000u);
+    EXPECT_EQ(h.fetch("big.json", 999).error(), "big.json: the file is over 999 bytes");
+    EXPECT_EQ(h.download("big.json", dir.path() / "d", 999, "Big").error(), "Big: the file does not match the catalog");
+    EXPECT_FALSE(fs::exists(dir.path() / "d"));
+    EXPECT_TRUE(h.download("big.json", dir.path() / "d", 1000, "Big"));
+}
+
 }  // namespace

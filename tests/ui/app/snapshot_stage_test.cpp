@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
+#include "core/platform/folders.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/items/equip.hpp"
 #include "game/rules/save/folders.hpp"
@@ -191,6 +193,41 @@ TEST(StagedScene, AFailingSceneKeepsTheScreenAndTheGame) {
         EXPECT_EQ(app.game_serial, serial) << c.name;
         EXPECT_EQ(app.game->world.name, before) << c.name;
         EXPECT_TRUE(app.dialogs.empty()) << c.name;
+    }
+}
+
+// A staged slot game is written only into a save folder the run names:
+// with MORVEK_SAVE_DIR unset, empty or naming a file the saves go to the
+// player's own folder, and the scene writes nothing there.
+TEST(StagedScene, ASlotSceneNeverWritesIntoThePlayersSaves) {
+    morvek_test::TempDir home("stage-home");
+    std::filesystem::create_directories(home / "maps");
+    { std::ofstream(home / "maps" / "Map0.qmm") << "map bytes"; }
+    std::filesystem::create_directories(home / "a-file-dir");
+    { std::ofstream(home / "a-file") << "x"; }
+    morvek_test::EnvVar h{"HOME", home.path().string()};
+    morvek_test::EnvVar slot{"MORVEK_SCENE_SLOT", "1"};
+    const auto players = *platform::app_dir() / "saves";
+    const struct {
+        std::optional<std::string> dir;
+        bool writes;
+    } cases[] = {{std::nullopt, false}, {"", false}, {(home / "a-file").string(), false}, {players.string(), false},
+                 {(home / "own").string(), true}};
+    for (const auto& c : cases) {
+        morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", c.dir};
+        ui::App app = app_with_map();
+        app.scenarios[0].path = home / "maps" / "Map0.qmm";
+        const auto why = try_stage(app, "classes:Map0.qmm");
+        const std::string shown = c.dir.value_or("(unset)");
+        if (c.writes) {
+            EXPECT_EQ(why, std::nullopt) << shown;
+            EXPECT_TRUE(std::filesystem::exists(home / "own")) << shown;
+        } else {
+            EXPECT_EQ(why, std::optional<std::string>(
+                               "MORVEK_SCENE_SLOT writes a game: set MORVEK_SAVE_DIR to a folder of the run's own"))
+                << shown;
+        }
+        EXPECT_FALSE(std::filesystem::exists(players)) << shown;
     }
 }
 

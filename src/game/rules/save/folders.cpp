@@ -128,41 +128,6 @@ bool same_place(const fs::path& a, const fs::path& b) {
            a.is_absolute() == b.is_absolute();
 }
 
-// ".<name>.<pid>.<n>.tmp", the temporary sibling of the one atomic replace.
-std::optional<pid_t> temp_owner(const std::string& name) {
-    if (name.size() < 6 || name[0] != '.' || !name.ends_with(".tmp")) return std::nullopt;
-    const std::string_view core(name.data(), name.size() - 4);
-    const size_t n_dot = core.rfind('.');
-    if (n_dot == std::string_view::npos || n_dot == 0) return std::nullopt;
-    const size_t pid_dot = core.rfind('.', n_dot - 1);
-    if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
-    const std::string_view pid = core.substr(pid_dot + 1, n_dot - pid_dot - 1), n = core.substr(n_dot + 1);
-    auto digits = [](std::string_view s) {
-        if (s.empty() || s.size() > 18) return false;
-        for (char c : s)
-            if (c < '0' || c > '9') return false;
-        return true;
-    };
-    if (!digits(pid) || !digits(n)) return std::nullopt;
-    return static_cast<pid_t>(std::strtoll(std::string(pid).c_str(), nullptr, 10));
-}
-
-void tidy_temps(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto owner = temp_owner(name);
-        if (!owner || *owner == ::getpid()) continue;
-        // A live writer's file stays unless it is an hour old (a reused pid).
-        const bool dead = ::kill(*owner, 0) != 0 && errno == ESRCH;
-        std::error_code tec;
-        const auto t = fs::last_write_time(it->path(), tec);
-        if (dead || (!tec && t < hour_ago)) fs::remove(it->path(), tec);
-    }
-}
-
 }  // namespace
 
 std::optional<fs::path> default_dir() {
@@ -185,7 +150,7 @@ std::optional<fs::path> default_dir() {
 }
 
 void tidy_root() {
-    if (const auto root = default_dir()) tidy_temps(*root);
+    if (const auto root = default_dir()) platform::tidy_temps(*root);
 }
 
 void set_install(fs::path install) {
@@ -401,7 +366,7 @@ base::Status<platform::FileError> ready_folder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return base::err(platform::path_error(folder, ec));
-    tidy_temps(folder);
+    platform::tidy_temps(folder);
     return base::Unit{};
 }
 

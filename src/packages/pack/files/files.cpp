@@ -12,6 +12,7 @@
 
 #include "packages/pack/files/capped.hpp"
 #include "core/platform/fd.hpp"
+#include "core/platform/write_file.hpp"
 #include "core/text/utf8.hpp"
 
 namespace pack::files {
@@ -104,6 +105,12 @@ Done Walk::collect(int dir, const fs::path& folder, const std::string& prefix, s
         if (prefix.empty() && (name == ".git" || name == ".editor" || name == ".claude")) {
             struct stat st {};
             if (::fstatat(dir, name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode)) continue;
+        }
+        // A writer's hidden temporary (".<name>.<pid>.<n>.tmp") a killed save
+        // left is no file of the package: the studio tidies it away.
+        if (platform::temp_owner(name)) {
+            struct stat st {};
+            if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) continue;
         }
         if (!text::is_utf8(name)) {
             refuse(set.refused, prefix + text::lossy_utf8(name), "file name is not UTF-8",

@@ -51,9 +51,10 @@ uint8_t hero_class(const std::string& hero) {
     return 0;
 }
 
+// The shot cannot play on: the run ends with the reason, which the exit
+// logs and prints on the standard error, and a failing code.
 void stop(const std::string& message) {
-    std::fprintf(stderr, "trailer: %s\n", message.c_str());
-    diag::log("trailer: " + message);
+    rt().failed = message;
     rt().done = true;
 }
 
@@ -137,8 +138,8 @@ std::optional<MapPoint> resolve(const rules::game::Game& g, const ::trailer::Tar
 }
 
 // The sound log the audio fills while the shot plays, from the install's
-// sound table.
-void start_sound(const App& app, const ::trailer::Shot& shot) {
+// sound table, and the track it is mixed into as the frames go.
+void start_sound(const App& app, const Config& c) {
     std::optional<std::filesystem::path> dir;
     if (app.audio.backend) dir = app.audio.backend->dir;
     else if (app.audio.follow) dir = app.audio.follow->folder;
@@ -147,20 +148,31 @@ void start_sound(const App& app, const ::trailer::Shot& shot) {
     auto table = qm::sound::read_table(*dir);
     if (!table) return warn(no_table);
     jukebox::Jukebox box(*table);
-    rt().sound = SoundRec{*dir, std::move(*table), std::move(box), shot.music, {}};
+    std::shared_ptr<SoundTrack> track;
+    if (c.out) {
+        const uint32_t rate = qm::sound::raw_rate_from_env();
+        track = SoundTrack::open(*c.out, [folder = *dir, rate](const std::string& name)
+                                             -> base::Result<qm::sound::Pcm, std::string> {
+            auto pcm = qm::sound::read_sound(folder, name, rate);
+            if (!pcm) return base::err(pcm.error().text());
+            return std::move(pcm).value();
+        });
+    }
+    rt().sound = SoundRec{*dir, std::move(*table), std::move(box), c.shot()->music, {}, std::move(track)};
 }
 
-// Mixes what the shot played and joins it with the video.
+// The sounds of the frames so far into the mix.
+void feed_sound(const Config& c, uint64_t frame) {
+    if (auto& rec = rt().sound; rec && rec->track)
+        rec->track->feed(rec->log, c.shot()->fps, double(frame) / double(std::max<uint32_t>(c.shot()->fps, 1)));
+}
+
+// Mixes the rest of what the shot played and joins it with the video.
 void finish_sound(const Config& c) {
     std::optional<SoundRec> rec = std::exchange(rt().sound, std::nullopt);
-    if (!rec || !c.out) return;
-    const uint32_t rate = qm::sound::raw_rate_from_env();
-    join_sound(*c.out, rec->log, c.shot()->fps, c.shot()->duration,
-               [&](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
-                   auto pcm = qm::sound::read_sound(rec->dir, name, rate);
-                   if (!pcm) return base::err(pcm.error().text());
-                   return std::move(pcm).value();
-               });
+    if (!rec || !rec->track) return;
+    rec->track->feed(rec->log, c.shot()->fps, c.shot()->duration);
+    rec->track->finish(c.shot()->duration);
 }
 
 std::string look_text(const std::vector<std::pair<std::string, std::string>>& look) {
@@ -305,7 +317,7 @@ void set_up(App& app, const Config& c) {
     auto sinks = Sinks::open(plan);
     if (!sinks.ok()) return stop(sinks.error());
     rt().sinks = std::move(sinks).value();
-    start_sound(app, *shot);
+    start_sound(app, c);
 }
 
 battle_view::BattleView* battle_screen(App& app) {
@@ -536,8 +548,9 @@ bool after_frame(App& app, const ReadBack& read) {
         if (capture && rt().sinks) {
             Frame f = read();
             if (rt().sinks->write(n, f.width, f.height, f.rgba)) ++rt().written;
-            else rt().done = true;
+            else stop("frame " + std::to_string(n) + " could not be written; the outputs are not whole");
         }
+        feed_sound(*c, n);
         if (n + 1 >= total) {
             if (c->mode == Mode::Plan) report_keys(app, shot.keys, shot.duration);
             rt().done = true;
@@ -547,6 +560,8 @@ bool after_frame(App& app, const ReadBack& read) {
     finish(*c);
     return true;
 }
+
+std::optional<std::string> failure() { return rt().failed; }
 
 uint8_t auto_close(const dialog::Dialog& d) {
     const Config* c = running();

@@ -35,6 +35,9 @@ using ReadBack = std::function<Frame()>;
 void before_frame(App& app);
 // True when the run is over and the program should end.
 bool after_frame(App& app, const ReadBack& read);
+// Why the shot could not play (no such map, a save that does not load, an
+// output that could not be written); none while it plays or when it played.
+std::optional<std::string> failure();
 
 // The answer to the dialog at the front of the queue: 0 close, 1 the first
 // button, 2 the second, 4 leave it open.

@@ -165,9 +165,9 @@ std::optional<std::pair<std::uint64_t, std::int64_t>> Store::stamp(const std::st
 base::Result<std::string, std::string> Store::store(const LocalSave& save, const std::string& bytes) {
     const std::optional<fs::path> manual = rules::save::manual_dir();
     if (!manual) return base::err(std::string("no save folder"));
+    // Private to the player (0700), as the cloud's own folders are.
+    if (!private_folder(*manual)) return base::err("cannot make " + manual->string());
     std::error_code ec;
-    fs::create_directories(*manual, ec);
-    if (ec) return base::err(ec.message());
     const std::string side = record::to_text(Side{save.device, save.name});
     for (std::uint64_t n = 0;; ++n) {
         const fs::path path = *manual / pulled_name(bytes, n);

@@ -282,73 +282,79 @@ std::optional<int> Sinks::close_encoder() {
     return status;
 }
 
-std::vector<::trailer::MixInput> sound_inputs(const ::trailer::SoundLog& log_in, uint32_t fps, double duration,
-                                              const SoundLoader& load, size_t& tracks) {
-    const auto starts = log_in.starts(fps);
-    std::vector<double> music;
-    for (const auto& s : starts)
-        if (s.entry->kind == ::trailer::SoundEntry::Kind::Music) music.push_back(s.seconds);
-    std::map<std::string, qm::sound::Pcm> decoded;
-    std::vector<::trailer::MixInput> inputs;
-    tracks = 0;
-    for (const auto& s : starts) {
-        auto it = decoded.find(s.entry->name);
-        if (it == decoded.end()) {
-            auto pcm = load(s.entry->name);
+SoundTrack::SoundTrack(std::string out, SoundLoader load, platform::Fd fd)
+    : out_(std::move(out)), raw_(beside(out_, "mix.s16")), load_(std::move(load)), fd_(std::move(fd)),
+      mix_([this](std::span<const uint8_t> block) {
+          auto w = platform::write_all(fd_.get(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()),
+                                       raw_);
+          if (!w.ok()) {
+              warn(raw_ + ": " + w.error().text + "; the video stays silent");
+              write_failed_ = true;
+          }
+          return w.ok();
+      }) {}
+
+std::shared_ptr<SoundTrack> SoundTrack::open(const std::string& out, SoundLoader load) {
+    const std::string raw = beside(out, "mix.s16");
+    auto fd = platform::create_fresh(raw);
+    if (!fd.ok()) {
+        warn(raw + ": " + fd.error().text + "; the video stays silent");
+        return nullptr;
+    }
+    return std::shared_ptr<SoundTrack>(new SoundTrack(out, std::move(load), std::move(fd).value()));
+}
+
+void SoundTrack::feed(::trailer::SoundLog& log_in, uint32_t fps, double upto) {
+    for (const ::trailer::SoundStart& s : log_in.starts(fps)) {
+        ++events_;
+        auto it = decoded_.find(s.entry->name);
+        if (it == decoded_.end()) {
+            auto pcm = load_(s.entry->name);
             if (!pcm.ok()) {
                 warn("sound " + s.entry->name + ": " + pcm.error());
                 continue;
             }
-            it = decoded.emplace(s.entry->name, std::move(pcm).value()).first;
+            qm::sound::Pcm at = std::move(pcm).value();
+            if (at.rate != ::trailer::MIX_RATE) at = at.resampled(::trailer::MIX_RATE);
+            it = decoded_.emplace(s.entry->name, std::make_shared<const qm::sound::Pcm>(std::move(at))).first;
         }
-        ::trailer::MixInput in;
-        in.sound = it->second;
-        in.start = s.seconds;
-        if (s.entry->kind == ::trailer::SoundEntry::Kind::Music) {
-            in.gain = 0.6f;
-            double end = duration;
-            for (double m : music)
-                if (m > s.seconds + 1e-9) {
-                    end = std::min(m, duration);
-                    break;
-                }
-            in.limit = end - s.seconds;
-            ++tracks;
-        } else {
-            in.gain = 0.9f;
-        }
-        inputs.push_back(std::move(in));
+        const bool music = s.entry->kind == ::trailer::SoundEntry::Kind::Music;
+        tracks_ += music;
+        mix_.add(it->second, s.seconds, std::nullopt, music ? 0.6f : 0.9f, music);
     }
-    return inputs;
+    log_in.entries.clear();
+    (void)mix_.advance(upto);
 }
 
-void join_sound(const std::string& out, const ::trailer::SoundLog& log_in, uint32_t fps, double duration,
-                const SoundLoader& load) {
-    size_t tracks = 0;
-    const auto inputs = sound_inputs(log_in, fps, duration, load, tracks);
-    const std::string wav = beside(out, "mix.wav");
-    auto bytes = ::trailer::mix_wav(inputs, duration);
-    if (!bytes) return warn("sound: the shot is too long for one WAV file; the video stays silent");
-    if (auto w = platform::replace_file(wav, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-        !w.ok())
-        return warn(wav + ": " + w.error().text);
-    const std::string muxed = beside(out, "muxed.mp4");
-    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(out), "-i", as_ffmpeg_path(wav),
-                        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
+void SoundTrack::finish(double duration) {
+    (void)mix_.advance(duration);
+    const bool whole = !write_failed_ && ::fsync(fd_.get()) == 0 && fd_.close();
+    std::error_code ec;
+    if (!whole) {
+        if (!write_failed_) warn(raw_ + ": cannot be written out; the video stays silent");
+        std::filesystem::remove(raw_, ec);
+        return;
+    }
+    const std::string muxed = beside(out_, "muxed.mp4");
+    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(out_), "-f", "s16le", "-ar",
+                        std::to_string(::trailer::MIX_RATE), "-ac", "2", "-i", as_ffmpeg_path(raw_), "-map", "0:v",
+                        "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
                         as_ffmpeg_path(muxed)},
                        false);
-    if (!child.ok()) return warn("cannot start ffmpeg for the sound: " + child.error());
+    const auto done = [&](std::string why) {
+        std::filesystem::remove(raw_, ec);
+        warn(why);
+    };
+    if (!child.ok()) return done("cannot start ffmpeg for the sound: " + child.error());
     const int status = finish_child(*child);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return warn("ffmpeg muxing the sound ended with " +
+        return done("ffmpeg muxing the sound ended with " +
                     (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
                                        : "signal " + std::to_string(WTERMSIG(status))));
-    std::error_code ec;
-    std::filesystem::rename(muxed, out, ec);
-    if (ec) return warn(out + ": " + ec.message());
-    std::filesystem::remove(wav, ec);
-    log("sound: " + std::to_string(log_in.entries.size()) + " events, " + std::to_string(tracks) +
-        " music tracks, muxed into " + out);
+    std::filesystem::rename(muxed, out_, ec);
+    if (ec) return done(out_ + ": " + ec.message());
+    std::filesystem::remove(raw_, ec);
+    log("sound: " + std::to_string(events_) + " events, " + std::to_string(tracks_) + " music tracks, muxed into " + out_);
 }
 
 }  // namespace ui::trailer

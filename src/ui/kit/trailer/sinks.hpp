@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/platform/fd.hpp"
 #include "core/trailer/sound_log.hpp"
 #include "formats/qm/sound/pcm.hpp"
 #include "formats/trailer/mix.hpp"
@@ -39,7 +42,7 @@ std::string choose_encoder(const SinkPlan& plan);
 std::string as_ffmpeg_path(const std::string& path);
 // "frame_" + at least six digits + ".png".
 std::string frame_name(uint64_t n);
-// "clip.mp4" gives "clip.<ext>" ("clip.mix.wav"); no extension gets ".<ext>".
+// "clip.mp4" gives "clip.<ext>" ("clip.mix.s16"); no extension gets ".<ext>".
 std::string beside(const std::string& out, const std::string& ext);
 // The frame's hash line: rows given top row first, hashed bottom row first.
 std::string hash_line(uint64_t n, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
@@ -94,16 +97,38 @@ private:
 // The sound of a sound log entry by its name: decoded PCM or the error.
 using SoundLoader = std::function<base::Result<qm::sound::Pcm, std::string>(const std::string& name)>;
 
-// The log's sounds as mix inputs: an effect whole at gain 0.9, a music track
-// at 0.6 until the next track starts or the shot ends. Each name is loaded
-// once; one that fails warns and is left out. `tracks`: the music kept.
-std::vector<::trailer::MixInput> sound_inputs(const ::trailer::SoundLog& log, uint32_t fps, double duration,
-                                              const SoundLoader& load, size_t& tracks);
+// The shot's sound track, mixed as the frames go into a raw sample file
+// beside the video (an effect whole at gain 0.9, a music track at 0.6 until
+// the next one starts or the shot ends) and joined with the video at the
+// end; its memory stays the sounds playing, whatever the shot's length.
+// Each sound is loaded once; one that fails warns and is left out.
+class SoundTrack {
+public:
+    static std::shared_ptr<SoundTrack> open(const std::string& out, SoundLoader load);
+    SoundTrack(const SoundTrack&) = delete;
+    SoundTrack& operator=(const SoundTrack&) = delete;
 
-// Joins the video `out` with the sounds of the log, mixed over `duration`
-// seconds; failures warn and leave the silent video.
-void join_sound(const std::string& out, const ::trailer::SoundLog& log, uint32_t fps, double duration,
-                const SoundLoader& load);
+    // Takes the log's entries (and empties it) and mixes the frames before
+    // `upto` seconds: the log holds no sound starting earlier later on.
+    void feed(::trailer::SoundLog& log, uint32_t fps, double upto);
+    // Mixes to `duration` seconds and joins the video `out` with the track;
+    // failures warn and leave the silent video.
+    void finish(double duration);
+
+    size_t events() const { return events_; }
+    size_t tracks() const { return tracks_; }
+    const ::trailer::StreamMix& mix() const { return mix_; }
+
+private:
+    SoundTrack(std::string out, SoundLoader load, platform::Fd fd);
+    std::string out_, raw_;
+    SoundLoader load_;
+    platform::Fd fd_;
+    std::map<std::string, std::shared_ptr<const qm::sound::Pcm>> decoded_;
+    ::trailer::StreamMix mix_;
+    size_t events_ = 0, tracks_ = 0;
+    bool write_failed_ = false;
+};
 
 // "trailer: " + message into the run log (and the standard output when
 // planning); warnings also on the standard error.

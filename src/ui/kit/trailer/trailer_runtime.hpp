@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "core/local/local.hpp"
@@ -26,6 +27,8 @@ struct SoundRec {
     jukebox::Jukebox jukebox;
     bool music = true;
     ::trailer::SoundLog log;
+    // The mix, as the frames go, when the run writes a video.
+    std::shared_ptr<SoundTrack> track;
 };
 
 // The free camera's values: the target in map units, angles in degrees.
@@ -50,6 +53,8 @@ struct Runtime {
     bool done = false;
     bool finished = false;
     bool target_warned = false;
+    // Why the shot could not play, when it could not.
+    std::optional<std::string> failed;
 };
 
 inline constinit local::Local<Runtime> RUNTIME{[] { return Runtime(); }};

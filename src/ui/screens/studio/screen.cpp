@@ -89,6 +89,7 @@ std::optional<Action> StudioScreen::frame(const Given& given, audio::StudioPrefs
     canvas.pixels_per_point = given.host ? given.host->pixels_per_point() : 1.0f;
     canvas.thumbs.prepare(given.art, 8);
     std::optional<Action> action = show(given, prefs);
+    for (std::string& line : std::exchange(workspace.notices, {})) log.push_back(std::move(line));
     if (map_view.current()) draw_map(given);
     return action;
 }

@@ -206,6 +206,26 @@ TEST(PackFiles, FolderLimits) {
     EXPECT_EQ(Files::from_dir(big).error(), "a is larger than 32 MiB");
 }
 
+// The hidden temporaries killed saves leave are no files of the package:
+// not read, not reported, not counted against the caps. Names that only
+// look alike are read as ever.
+TEST(PackFiles, AWritersLeftoverTemporariesAreNotPartOfThePackage) {
+    TempDir t("pack-files");
+    const fs::path root = t / "pkg";
+    put(root / "package.toml");
+    put(root / "texts" / ".en.toml.4242.0.tmp", "half a fi");
+    sparse(root / "maps" / ".terrain.png.77.12.tmp", 33554433);
+    for (int i = 0; i < 3; ++i) sparse(root / "maps" / (".map.toml.9" + std::to_string(i) + ".0.tmp"), 33554432);
+    put(root / "texts" / ".notes.tmp");
+    put(root / "texts" / ".a.x.1.tmp");
+    auto f = Files::from_dir(root);
+    ASSERT_TRUE(f.ok()) << f.error();
+    std::string paths;
+    for (const auto& [p, b] : f->files) paths += p + " ";
+    EXPECT_EQ(paths, "package.toml texts/.a.x.1.tmp texts/.notes.tmp ");
+    EXPECT_EQ(messages(*f), "");
+}
+
 TEST(PackFiles, LoadRefusals) {
     TempDir t("pack-files");
     EXPECT_EQ(Files::load("//server/share/pkg").error(),

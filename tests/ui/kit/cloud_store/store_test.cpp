@@ -94,6 +94,8 @@ TEST_F(CloudDeviceStore, StoresPulledSavesUnderTheirHashWithASideFile) {
     struct stat st {};
     ASSERT_EQ(::stat(first->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat((games() / "manual").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the folder pulled saves land in is the player's alone";
     EXPECT_EQ(side_of(tmp / "none.mvsave"), Side{});
 }
 

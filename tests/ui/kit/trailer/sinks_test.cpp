@@ -200,23 +200,30 @@ TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
             p.data.assign(2 * 48000 * 20, 0);
             return p;
         };
-        // Music plays until the next track or the end; effects whole.
-        size_t tracks = 0;
-        auto inputs = ui::trailer::sound_inputs(log, 30, 10, load, tracks);
-        if (inputs.size() != 4 || tracks != 2) return 1;
-        if (inputs[0].limit != 3.0 || inputs[0].gain != 0.6f || inputs[0].start != 2) return 2;
-        if (inputs[1].limit != 5.0 || inputs[2].limit || inputs[2].gain != 0.9f || inputs[2].start != 9.5) return 3;
+        // Fed as the frames go: each name is loaded once, when first heard;
+        // the raw samples grow as the shot plays.
+        auto track = ui::trailer::SoundTrack::open(out.string(), load);
+        if (!track) return 1;
+        ::trailer::SoundLog first;
+        first.entries.assign(log.entries.begin(), log.entries.begin() + 2);
+        track->feed(first, 30, 5);
+        if (!first.entries.empty() || asked != std::vector<std::string>{"a", "b"}) return 2;
+        if (fs::file_size(tmp.path() / "clip.mix.s16") != 5u * 48000 * 4) return 3;
+        ::trailer::SoundLog rest;
+        rest.entries.assign(log.entries.begin() + 2, log.entries.end());
+        track->feed(rest, 30, 10);
         if (asked != std::vector<std::string>{"a", "b", "step", "missing"}) return 4;
-        asked.clear();
-        ui::trailer::join_sound(out.string(), log, 30, 10, load);
-        return asked == std::vector<std::string>{"a", "b", "step", "missing"} ? 0 : 5;
+        if (track->events() != 5 || track->tracks() != 2) return 5;
+        track->finish(10);
+        return 0;
     });
     ASSERT_EQ(code, 0);
     EXPECT_EQ(read_text(out), "joined");
-    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.wav"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
     const auto args = lines(read_text(bin / "run0" / "args"));
-    const std::vector<std::string> want = {"-y", "-loglevel", "error", "-i", out.string(), "-i",
-                                           (tmp.path() / "clip.mix.wav").string(), "-map", "0:v", "-map", "1:a",
+    const std::vector<std::string> want = {"-y", "-loglevel", "error", "-i", out.string(), "-f", "s16le", "-ar", "48000",
+                                           "-ac", "2", "-i",
+                                           (tmp.path() / "clip.mix.s16").string(), "-map", "0:v", "-map", "1:a",
                                            "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
                                            (tmp.path() / "clip.muxed.mp4").string()};
     EXPECT_EQ(args, want);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/authoring/studio/deep_folder.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -192,6 +193,19 @@ TEST(StudioWindow, ANewErrorOpensTheDrawerOnlyOnAScreenAtLeast600High) {
         checked(t, {problem(Severity::Error, "package.toml", 1, "an error")});
         EXPECT_FALSE(t.s.drawer_open) << high;
     }
+}
+
+// The file list goes on past an entry it cannot read and marks that one.
+TEST(StudioWindow, TheFileListMarksAnUnreadableFolderAndShowsTheRest) {
+    Package p;
+    const std::string deep = studio_test::too_deep(p.path(), "a");
+    Studio t(p.path());
+    t.settle();
+    EXPECT_TRUE(t.g.shown("package.toml"));
+    ASSERT_EQ(t.s.workspace.unreadable.size(), 1u);
+    const auto& u = t.s.workspace.unreadable[0];
+    EXPECT_TRUE(t.g.shown(u.path + " cannot be read: " + u.why)) << u.path;
+    studio_test::remove_deep(p.path(), "a");
 }
 
 TEST(StudioWindow, SaveAllLeavesOnlyWhenEverySaveWorked) {

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "authoring/studio/listing.hpp"
+#include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -61,6 +62,8 @@ void Viewer::files_tab() {
     gui_host::label(i18n::tr("Package folder"));
     ImGui::BeginChild("studio-files", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
     show_dir(files::tree_of(workspace.entries), open_request);
+    for (const ::studio::Unreadable& u : workspace.unreadable)
+        gui_host::label(i18n::fill(i18n::tr("{path} cannot be read: {why}"), {{"path", u.path}, {"why", u.why}}));
     ImGui::EndChild();
 }
 

@@ -720,7 +720,13 @@ TEST_F(ScriptedRun, TheSceneOpenOfABuildingShowsItsWindowAndRefusesOneThatIsNotT
     PLAY(RUNS / "scene_building" / "script.run", 0);
     expect_like_reference("scene_building", "building.png");
     EXPECT_NE(log.find("opened building:1: "), std::string::npos) << log;
-    EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here"), std::string::npos) << log;
+    const size_t refused = log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here");
+    ASSERT_NE(refused, std::string::npos) << log;
+    // The flag words after it each time their next six frames as an open does.
+    size_t slow = 0;
+    for (size_t at = log.find("slow frame: ", refused); at != std::string::npos; at = log.find("slow frame: ", at + 1))
+        ++slow;
+    EXPECT_GE(slow, 12u) << log.substr(refused);
 }
 
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {

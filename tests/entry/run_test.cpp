@@ -807,6 +807,19 @@ TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
     expect_like_reference("script_sample", "sample.png");
 }
 
+// A promo whose picture is a WebP (the hub names it picture.webp) stands
+// on the title as a PNG one does.
+TEST_F(ScriptedRun, TheTitleShowsAWebpPromo) {
+    const fs::path promo = tmp.path() / "ads" / "spring";
+    fs::create_directories(promo);
+    fs::copy_file(fs::path(MORVEK_TEST_DATA) / "ui" / "promo" / "banner.webp", promo / "picture.webp");
+    morvek_test::write_file(promo / "ad.ini",
+                            "url=https://example.org/spring\nimage=picture.webp\ncaption_en=Spring fair: a new map\n");
+    PLAY(RUNS / "title_promo_webp" / "script.run", 0);
+    expect_like_reference("title_promo_webp", "title.png");
+    EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("Spring fair: a new map"), std::string::npos);
+}
+
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     // What the start-up tidies beside itself: the app folder's old picture
     // cache and a picture-cache version of an older release.

@@ -64,6 +64,27 @@ TEST(Promo, TheFirstValidFolderWithAnHttpsLinkAndAPictureBesideIt) {
     EXPECT_EQ(ui::ads::promo_name("!!"), "ad");
 }
 
+// The name the hub gives a WebP banner, "picture.webp", is a promo as a PNG is.
+TEST(Promo, AWebpPictureIsShown) {
+    morvek_test::TempDir tmp;
+    const auto folder = tmp.path() / "spring";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(MORVEK_TEST_DATA) / "ui" / "promo" / "picture.webp",
+                               folder / "picture.webp");
+    morvek_test::write_file(folder / "ad.ini", "url=https://example.org/spring\nimage=picture.webp\n");
+    morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
+    ui::shell::HeadlessShell shell;
+    std::optional<ui::ads::Promo> promo;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        promo = ui::ads::find_promo();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    ASSERT_TRUE(promo);
+    EXPECT_EQ(promo->picture.w, 3u);
+    EXPECT_EQ(promo->picture.h, 2u);
+}
+
 TEST(PromoSync, TheCatalogsPromoIsCopiedOnceAndTheCachedPromoDropped) {
     morvek_test::TempDir tmp;
     const auto log = tmp.path() / "run.log", home = tmp.path() / "home";

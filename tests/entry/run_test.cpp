@@ -1854,10 +1854,31 @@ TEST_F(ScriptedRun, FightingTheRoadGuardsBandOnAnInstallLeadsToTheSameBattle) {
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
+// Lost in the studio's game: the defeat window's exit says where it goes,
+// and after the summary page the studio is back (no second defeat window
+// over the summary).
+TEST_F(ScriptedRun, ALostGameFromTheStudioGoesBackToTheStudio) {
+    PLAY(RUNS / "studio_defeat" / "script.run", 0);
+    for (const char* shot : {"defeat.png", "studio.png"}) expect_like_reference("studio_defeat", shot);
+    const std::string window = read_file(tmp.path() / "defeat.png.txt");
+    EXPECT_NE(window.find("\tBack to the studio\n"), std::string::npos) << window;
+    EXPECT_EQ(window.find("Exit to main menu"), std::string::npos) << window;
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t summary = played.find("SCREEN summary");
+    ASSERT_NE(summary, std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN studio", summary), std::string::npos) << played;
+}
+
 TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     PLAY(RUNS / "studio_pay" / "script.run", 0);
-    // The same page as after the battle: both end on the map's first day.
+    // The same page as after the battle: both end on the map's first day,
+    // with the map's own victory text and the way back to the studio.
     expect_like_reference("studio_fight", "victory.png");
+    const std::string page = read_file(tmp.path() / "victory.png.txt");
+    for (const char* text : {"\tThe road is free.\n", "\tBack to the studio\n"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    EXPECT_EQ(page.find("The bandits are broken"), std::string::npos) << page;
+    expect_like_reference("studio_pay", "studio.png");
     const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abpay\u00bb, gold 400\n"), std::string::npos)
         << played;

@@ -1787,6 +1787,7 @@ Zoom out = Отдалить
 Fit the map = Вписать карту
 Zoom 100 % = Масштаб 100 %
 Playing from Morvek Studio: Esc > Main menu returns to the studio. = Игра из Студии Морвека: Esc > Главное меню возвращает в студию.
+Back to the studio = Назад в студию
 The map uses units or items the game lacks: {ids} = На карте есть отряды или предметы, которых нет в игре: {ids}
 All files saved. = Все файлы сохранены.
 Pick a stamp in the Stamps tab first = Сначала выберите штамп на вкладке «Штампы»

@@ -1859,7 +1859,8 @@ TEST_F(ScriptedRun, FightingTheRoadGuardsBandOnAnInstallLeadsToTheSameBattle) {
 // over the summary).
 TEST_F(ScriptedRun, ALostGameFromTheStudioGoesBackToTheStudio) {
     PLAY(RUNS / "studio_defeat" / "script.run", 0);
-    for (const char* shot : {"defeat.png", "studio.png"}) expect_like_reference("studio_defeat", shot);
+    expect_like_reference("studio_defeat", "defeat.png");
+    expect_like_reference("studio_pay", "studio.png");  // the same studio as after a won game
     const std::string window = read_file(tmp.path() / "defeat.png.txt");
     EXPECT_NE(window.find("\tBack to the studio\n"), std::string::npos) << window;
     EXPECT_EQ(window.find("Exit to main menu"), std::string::npos) << window;

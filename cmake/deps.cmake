@@ -11,6 +11,8 @@ find_package(CURL REQUIRED)
 find_package(SDL2 REQUIRED)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(LZ4 REQUIRED IMPORTED_TARGET liblz4)
+# WebP promo pictures (libwebp-dev).
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 # The cloud's save packing (libzstd-dev).
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)

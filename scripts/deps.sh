@@ -29,6 +29,7 @@ PACKAGES=(
   zlib1g-dev
   libbz2-dev
   libpng-dev
+  libwebp-dev
   libstb-dev
   libarchive-dev
   liblz4-dev
@@ -55,6 +56,7 @@ PACKAGES=(
   python3-onnx
   python3-pil
   pngcheck
+  webp
   libicu-dev
   bzip2
   zstd

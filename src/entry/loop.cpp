@@ -165,8 +165,10 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
         const std::string& target = item.target;
         if (target == "minimap") {
             app.map_view.minimap_on = true;
+            opened_one = true;  // a flag word is timed as an open is
         } else if (target == "keys") {
             app.key_help = app.key_help_fresh = true;
+            opened_one = true;
         } else if (target == "update_offer") {
             ui::update_view::stage_offer();
         } else if (target == "saves_move") {

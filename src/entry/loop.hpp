@@ -60,8 +60,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
 
 // The staging of one frame before it is drawn: the frame's timed open
 // (MORVEK_SCENE_OPEN) and quality preset (MORVEK_SCENE_PRESET); true when
-// a screen was opened. A plain run sets neither, so the test stays inline
-// and costs the frame no call.
+// a screen was opened or "minimap" or "keys" set. A plain run sets neither,
+// so the test stays inline and costs the frame no call.
 bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames);
 inline bool staging_hooks(const LoopConfig& config, ui::App& app, uint64_t frames) {
     if (config.scene_open.empty() && !config.preset) return false;

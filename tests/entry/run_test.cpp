@@ -834,7 +834,13 @@ TEST_F(ScriptedRun, TheSceneOpenOfABuildingShowsItsWindowAndRefusesOneThatIsNotT
     PLAY(RUNS / "scene_building" / "script.run", 0);
     expect_like_reference("scene_building", "building.png");
     EXPECT_NE(log.find("opened building:1: "), std::string::npos) << log;
-    EXPECT_NE(log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here"), std::string::npos) << log;
+    const size_t refused = log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here");
+    ASSERT_NE(refused, std::string::npos) << log;
+    // The flag words after it each time their next six frames as an open does.
+    size_t slow = 0;
+    for (size_t at = log.find("slow frame: ", refused); at != std::string::npos; at = log.find("slow frame: ", at + 1))
+        ++slow;
+    EXPECT_GE(slow, 12u) << log.substr(refused);
 }
 
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
@@ -913,6 +919,19 @@ TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
 TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
     PLAY(RUNS / "script_sample" / "script.run", 0);
     expect_like_reference("script_sample", "sample.png");
+}
+
+// A promo whose picture is a WebP (the hub names it picture.webp) stands
+// on the title as a PNG one does.
+TEST_F(ScriptedRun, TheTitleShowsAWebpPromo) {
+    const fs::path promo = tmp.path() / "ads" / "spring";
+    fs::create_directories(promo);
+    fs::copy_file(fs::path(MORVEK_TEST_DATA) / "ui" / "promo" / "banner.webp", promo / "picture.webp");
+    morvek_test::write_file(promo / "ad.ini",
+                            "url=https://example.org/spring\nimage=picture.webp\ncaption_en=Spring fair: a new map\n");
+    PLAY(RUNS / "title_promo_webp" / "script.run", 0);
+    expect_like_reference("title_promo_webp", "title.png");
+    EXPECT_NE(read_file(tmp.path() / "title.png.txt").find("Spring fair: a new map"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
@@ -1991,10 +2010,32 @@ TEST_F(ScriptedRun, FightingTheRoadGuardsBandOnAnInstallLeadsToTheSameBattle) {
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
+// Lost in the studio's game: the defeat window's exit says where it goes,
+// and after the summary page the studio is back (no second defeat window
+// over the summary).
+TEST_F(ScriptedRun, ALostGameFromTheStudioGoesBackToTheStudio) {
+    PLAY(RUNS / "studio_defeat" / "script.run", 0);
+    expect_like_reference("studio_defeat", "defeat.png");
+    expect_like_reference("studio_pay", "studio.png");  // the same studio as after a won game
+    const std::string window = read_file(tmp.path() / "defeat.png.txt");
+    EXPECT_NE(window.find("\tBack to the studio\n"), std::string::npos) << window;
+    EXPECT_EQ(window.find("Exit to main menu"), std::string::npos) << window;
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t summary = played.find("SCREEN summary");
+    ASSERT_NE(summary, std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN studio", summary), std::string::npos) << played;
+}
+
 TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     PLAY(RUNS / "studio_pay" / "script.run", 0);
-    // The same page as after the battle: both end on the map's first day.
+    // The same page as after the battle: both end on the map's first day,
+    // with the map's own victory text and the way back to the studio.
     expect_like_reference("studio_fight", "victory.png");
+    const std::string page = read_file(tmp.path() / "victory.png.txt");
+    for (const char* text : {"\tThe road is free.\n", "\tBack to the studio\n"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    EXPECT_EQ(page.find("The bandits are broken"), std::string::npos) << page;
+    expect_like_reference("studio_pay", "studio.png");
     const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abpay\u00bb, gold 400\n"), std::string::npos)
         << played;

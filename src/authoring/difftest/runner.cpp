@@ -14,6 +14,7 @@
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/stream.hpp"
 #include "game/rules/save/codec.hpp"
+#include "game/rules/town/service.hpp"
 #include "game/rules/script/next_map.hpp"
 
 namespace difftest {
@@ -193,6 +194,8 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         if (a.carry && a.carry->reveal)
             for (int32_t y = 0; y < g->fog.h; ++y)
                 for (int32_t x = 0; x < g->fog.w; ++x) g->fog.mark(x, y);
+        // The source game's own option, not the player's setting.
+        g->improved_ai = install_->play.improved_ai;
         auto ref = rules::save::of_map(found->path, found->name);
         if (!ref) return "map " + a.map + ": " + ref.error().text;
         g->set_map(ref->first, ref->second);
@@ -245,6 +248,7 @@ void Runner::handle(std::vector<game::Event> events) {
             }
             const auto& l = game_->world.locations[arrived->index];
             if (l.kind == rules::world::LocationKind::Shipyard && game_->ship) continue;
+            if (rules::town::tabs(l, *game_->content).empty()) continue;
             battle_.reset();
             screen_ = Screen::Building;
         } else if (std::holds_alternative<game::DayReport>(e)) {
@@ -271,8 +275,7 @@ void Runner::close_dialog() {
     const Window w = windows_.front();
     windows_.pop_front();
     if (!w.offer) {
-        game_->mana = static_cast<int32_t>(std::clamp<int64_t>(int64_t{game_->mana} + game_->offer_mana_due, 0, INT32_MAX));
-        game_->offer_mana_due = 0;
+        game_->finish_offer();
         lower_depth();
     }
     if (music_due_) {

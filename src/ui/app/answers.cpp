@@ -36,6 +36,8 @@ void App::answer_dialogs(ScreenResult& result) {
     if (screen.is<screen::WorldMap>() && map_view.holds_dialogs()) return;
     dialog::Dialog& front = dialogs.front();
     if (front.not_before && clock::now() < *front.not_before) return;
+    // Its exit goes back to the studio (the switch's rule): the button says so.
+    if (front.defeat) front.to_studio = studio_package.has_value();
     // A trailer answers for the player.
     const uint8_t answer = trailer::running() ? trailer::auto_close(front)
                                               : dialog::draw_content(front, assets, game ? &*game : nullptr);
@@ -136,8 +138,9 @@ void App::game_ends(ScreenResult& result) {
         result = *game->triggers.ended == rules::triggers::Ending::Victory ? Screen(screen::Victory{}) : defeat_end();
         return;
     }
-    // One defeat dialog while the army lies fallen, however many frames it lies.
-    if (!screen.is<screen::Battle>() && game->army_fallen()) {
+    // One defeat dialog while the army lies fallen, however many frames it
+    // lies; not over the lost game's summary page or its record.
+    if (!screen.is<screen::Battle>() && s != SUMMARY && s != WATCH && game->army_fallen()) {
         bool queued = false;
         for (const dialog::Dialog& d : dialogs) queued = queued || (d.defeat && !d.event);
         if (!queued) {

@@ -153,7 +153,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         // slot's change goes through set_game.
         std::optional<rules::game::Game> slot = std::move(game);
         const uint64_t before = game_serial;
-        ScreenResult r = screens::victory(slot, scenarios, install_content);
+        ScreenResult r = screens::victory(slot, scenarios, install_content, studio_package.has_value());
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
         return r;

@@ -293,6 +293,18 @@ battle_view::BattleView* battle_on_screen(App& app, bool custom_too) {
     return nullptr;
 }
 
+// The town or building window on screen, its state made as its first frame
+// would make it.
+building_view::BuildingView* town_on_screen(App& app) {
+    auto* b = app.screen.get<screen::Building>();
+    if (!b) return nullptr;
+    if (!b->view) {
+        b->view = std::make_shared<building_view::BuildingView>();
+        b->view->tab = b->tab;
+    }
+    return b->view.get();
+}
+
 // The switches that shape what a scene shows, after the scene is built.
 void after_scene(App& app) {
     if (platform::env_text("MORVEK_SCENE_ARMY_HOVER") && app.game) hover_army(app);
@@ -308,11 +320,15 @@ void after_scene(App& app) {
         new_game::RULES_OPEN.slot() = true;
         if (auto v = env_float("MORVEK_SCENE_SCROLL")) new_game::RULES_SCROLL.slot() = *v;
     }
-    if (auto filter = platform::env_text("MORVEK_SCENE_FILTER")) items_view::FILTER.slot() = *filter;
+    if (auto filter = platform::env_text("MORVEK_SCENE_FILTER")) {
+        items_view::FILTER.slot() = *filter;
+        if (auto* town = town_on_screen(app)) town->filter = *filter;
+    }
     if (auto view = platform::env_text("MORVEK_SCENE_PACK_VIEW"))
         if (auto pv = parse_pack_view(*view)) {
             items_view::GROUP.slot() = pv->group;
             items_view::SORT.slot() = pv->sort;
+            if (auto* town = town_on_screen(app)) town->group = pv->group;
         }
     if (auto commands = platform::env_text("MORVEK_SCENE_CONSOLE")) run_console(app, *commands);
     if (auto line = platform::env_text("MORVEK_SCENE_CONSOLE_LINE")) {
@@ -664,6 +680,8 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         screen::Hero hero;
         if (auto t = arg(2))
             if (auto n = app::parse_count(*t); n && *n <= 4) hero.state.tab = uint8_t(*n);
+        hero.state.reader = platform::env_text("MORVEK_SCENE_READER").has_value();
+        hero.state.list_reader = platform::env_text("MORVEK_SCENE_LIST_READER").has_value();
         next = hero;
     } else if (key == "spells" || key == "spells-pages") {
         const size_t want = key == "spells" ? 15 : 20;

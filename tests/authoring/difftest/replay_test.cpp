@@ -11,6 +11,9 @@
 #include "authoring/difftest/cli.hpp"
 #include "authoring/difftest/runner.hpp"
 #include "core/platform/read_file.hpp"
+#include "formats/qm/install/install.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "game/rules/game/fixture.hpp"
 #include "game/rules/rng/rng.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/golden.hpp"
@@ -153,6 +156,26 @@ TEST(DiffRunner, RefusesActionsWithoutAGameAndBadHeroes) {
     EXPECT_EQ(r.apply(act::Key{"Tab"}), std::nullopt);
     EXPECT_EQ(r.apply(act::Answer{true}), std::nullopt);
     EXPECT_EQ(r.take_notes(), (std::vector<std::string>{"key Tab: not applied", "answer: no question shown"}));
+}
+
+// An install map's game fights with the AI the source game's own options
+// choose ("OptValue9"), whatever the player's setting.
+TEST(DiffRunner, AnInstallGameTakesTheInstallsImprovedAi) {
+    for (const bool improved : {true, false}) {
+        testtree::TempDir t;
+        testtree::SyntheticInstall s;
+        s.maps = 1;
+        s.options = {"[Options]", "OptValue9=" + std::string(improved ? "1" : "0"), "OptValue11=1"};
+        const std::vector<uint8_t> payload = rules::game::test::small_map().to_payload();
+        s.map_bytes = [&](int) { return std::string(payload.begin(), payload.end()); };
+        s.write_to(t.path());
+        auto in = qm::install::QmInstall::load(t.path());
+        ASSERT_TRUE(in.ok()) << in.error().text();
+        ASSERT_EQ(in->play.improved_ai, improved);
+        Runner r(std::make_shared<const qm::install::QmInstall>(std::move(in).value()));
+        ASSERT_EQ(r.apply(act::NewGame{"Map0", 1, std::nullopt, std::nullopt}), std::nullopt);
+        EXPECT_EQ(r.game().improved_ai, improved);
+    }
 }
 
 TEST(DiffRunner, NewGameOpensAPackage) {

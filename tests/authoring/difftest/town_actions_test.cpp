@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "authoring/difftest/runner.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/town/service.hpp"
 
 namespace {
 
@@ -226,6 +228,51 @@ TEST(DiffTownActions, EquipSoundsTheItemsKindTwice) {
     const auto notes = t.r.take_notes();
     ASSERT_TRUE(notes.empty()) << notes[0];
     EXPECT_EQ(names(t.r.take_av()), (std::vector<std::string>{"Item-BlowWeapon", "Item-BlowWeapon"}));
+}
+
+// Walking into a place without a window (a cleared camp) leaves the map on
+// screen: the arrival opens a window only when the place has tabs.
+TEST(DiffTownActions, AnArrivalOpensOnlyAWindowWithTabs) {
+    Town t;
+    auto& camp = t.g().world.locations[6];
+    ASSERT_EQ(camp.kind, rules::world::LocationKind::Camp);
+    camp.cleared = true;
+    ASSERT_TRUE(rules::town::tabs(camp, *t.g().content).empty());
+    t.r.apply(act::ClickMap{camp.tile[0], camp.tile[1]});
+    EXPECT_EQ(t.g().location, std::optional<size_t>(6)) << "the hero walked there";
+    EXPECT_EQ(t.r.screen(), Screen::Map);
+}
+
+struct Entries final : rules::recording::hook::Recorder {
+    std::vector<rules::recording::stream::Entry>* out;
+    explicit Entries(std::vector<rules::recording::stream::Entry>* o) : out(o) {}
+    void record(rules::recording::stream::Entry e) override { out->push_back(std::move(e)); }
+};
+
+// Closing a window pays what an accepted offer still owes, as a recorded
+// command of its own.
+TEST(DiffTownActions, ClosingAWindowPaysTheOffersManaInsideItsScope) {
+    Town t;
+    t.r.apply(act::ClickMap{6, 5});
+    t.r.apply(act::Wait{30});
+    for (const auto& n : t.r.take_notes()) ADD_FAILURE() << n;
+    ASSERT_FALSE(t.r.windows().empty()) << "a day report is shown";
+    ASSERT_FALSE(t.r.windows().front().offer);
+    t.g().mana = 10;
+    t.g().offer_mana_due = 40;
+    std::vector<rules::recording::stream::Entry> recorded;
+    namespace hook = rules::recording::hook;
+    hook::HOOK.with_borrow_mut([&](hook::Hook& h) { h.recorder = std::make_unique<Entries>(&recorded); });
+    t.r.apply(act::Ok{});
+    hook::HOOK.with_borrow_mut([](hook::Hook& h) { h.recorder.reset(); });
+    for (const auto& n : t.r.take_notes()) ADD_FAILURE() << n;
+    EXPECT_EQ(t.g().mana, 50);
+    EXPECT_EQ(t.g().offer_mana_due, 0);
+    const auto finish = std::find_if(recorded.begin(), recorded.end(), [](const auto& e) {
+        const auto* a = std::get_if<rules::recording::actions::PlayerAction>(&e.input);
+        return a && std::holds_alternative<rules::recording::actions::FinishOffer>(*a);
+    });
+    EXPECT_NE(finish, recorded.end());
 }
 
 }  // namespace

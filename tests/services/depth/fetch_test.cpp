@@ -79,6 +79,19 @@ TEST_F(Fetch, FailuresLeaveNoPartAndTheOldFile) {
               std::to_string(model.size()) + " bytes, not " + std::to_string(model.size() + 1));
 }
 
+// The published model has no size or digest yet: nothing is fetched.
+TEST_F(Fetch, AnUnpublishedModelIsNeverFetched) {
+    use_source(published());
+    EXPECT_FALSE(fetchable());
+    start();
+    EXPECT_EQ(status().first, 0) << "no download runs";
+    EXPECT_EQ(net.server.count("/depth/model.onnx"), 0);
+    use_source({"http://site.test/depth/model.onnx", model.size(), update::sha256_hex(model)});
+    EXPECT_FALSE(fetchable()) << "only over https";
+    serve("/depth/model.onnx");
+    EXPECT_TRUE(fetchable());
+}
+
 TEST_F(Fetch, AFailedDownloadShowsFailedAtNinetyNineAndCanBeRetried) {
     serve("/depth/model.onnx", std::string(64, 'b'));
     start();

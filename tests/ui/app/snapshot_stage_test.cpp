@@ -22,6 +22,7 @@
 #include "ui/kit/unit_sheet/card.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/building_view/view.hpp"
+#include "ui/screens/items_view/items_view.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/kit/touchpad/touch_mapper.hpp"
@@ -490,6 +491,43 @@ TEST(StagedGame, AKeywordShapesItsWindowOrSaysWhyNot) {
         ASSERT_EQ(try_stage(app, "victory:Map0.qmm:abc:loot"), std::nullopt);
         ASSERT_EQ(app.dialogs.size(), 1u);
         EXPECT_EQ(app.dialogs[0].items_received.size(), c.items.size());
+    }
+}
+
+// The item search text and the pack's group reach a town window on screen;
+// the hero window's readers open as their variables say.
+TEST(StagedGame, TheFilterAndPackViewReachATownAndTheReadersTheHeroWindow) {
+    {
+        ui::App app = app_with_map();
+        morvek_test::EnvVar scene{"MORVEK_SCENE", "building:Map0.qmm:0:market"};
+        morvek_test::EnvVar filter{"MORVEK_SCENE_FILTER", "Ring"};
+        morvek_test::EnvVar view{"MORVEK_SCENE_PACK_VIEW", "rings,price-up"};
+        ui::snapshot::stage(app);
+        const auto* b = app.screen.get<ui::screen::Building>();
+        ASSERT_TRUE(b && b->view);
+        EXPECT_EQ(b->view->filter, "Ring");
+        EXPECT_EQ(b->view->group, 5);
+        EXPECT_EQ(ui::items_view::GROUP.slot(), 5);
+        EXPECT_EQ(ui::items_view::SORT.slot(), 4);
+        ui::items_view::GROUP.slot() = 0;
+        ui::items_view::SORT.slot() = 0;
+        ui::items_view::clear_pack_filter();
+    }
+    const struct {
+        const char* reader;
+        const char* list;
+        bool single, whole;
+    } cases[] = {{nullptr, nullptr, false, false}, {"1", nullptr, true, false}, {nullptr, "", false, true}};
+    for (const auto& c : cases) {
+        ui::App app = app_with_map();
+        morvek_test::EnvVar reader{"MORVEK_SCENE_READER", c.reader ? std::optional<std::string>(c.reader) : std::nullopt};
+        morvek_test::EnvVar list{"MORVEK_SCENE_LIST_READER", c.list ? std::optional<std::string>(c.list) : std::nullopt};
+        ASSERT_EQ(try_stage(app, "journal:Map0.qmm:3"), std::nullopt);
+        const auto* hero = app.screen.get<ui::screen::Hero>();
+        ASSERT_TRUE(hero);
+        EXPECT_EQ(hero->state.tab, 3);
+        EXPECT_EQ(hero->state.reader, c.single);
+        EXPECT_EQ(hero->state.list_reader, c.whole);
     }
 }
 

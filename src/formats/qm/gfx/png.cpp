@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <stb/stb_image.h>
+#include <webp/decode.h>
 
 #include <cstring>
 
@@ -72,6 +73,18 @@ std::optional<Image> decode_stb(std::string_view bytes, uint32_t max_side) {
     return out;
 }
 
+// A still WebP (lossy or lossless), the size read from its header first.
+std::optional<Image> decode_webp(std::string_view bytes, uint32_t max_side) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    int w = 0, h = 0;
+    if (!WebPGetInfo(data, bytes.size(), &w, &h) || w <= 0 || h <= 0 || uint32_t(w) > max_side ||
+        uint32_t(h) > max_side)
+        return std::nullopt;
+    std::optional<Image> out = unset(uint32_t(w), uint32_t(h));
+    if (!WebPDecodeRGBAInto(data, bytes.size(), out->rgba.data(), out->rgba.size(), w * 4)) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side) {
@@ -84,6 +97,7 @@ std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side) {
     }
     if (bytes.starts_with("\xff\xd8\xff") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
         return decode_stb(bytes, max_side);
+    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") return decode_webp(bytes, max_side);
     return std::nullopt;
 }
 

@@ -25,7 +25,7 @@ inline constexpr uint32_t MAX_OUTSIDE_SIDE = 4096;
 // size is above max_side on either side (checked before any pixel is read).
 std::optional<Image> decode_png(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
 // A picture from outside in a format its bytes tell (PNG, a Windows bitmap,
-// JPEG or GIF), under the same size cap; none for any other.
+// JPEG, GIF or a still WebP), under the same size cap; none for any other.
 std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side = MAX_OUTSIDE_SIDE);
 
 }  // namespace qm::gfx

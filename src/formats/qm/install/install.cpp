@@ -86,6 +86,8 @@ PlayOptions PlayOptions::from_ini(const qm::text::ini::Ini& ini) {
         p.six_columns = !v->empty() && qm::text::ini::loose_int(*v) == 1;
     if (const std::string_view* v = s->get("OptValue10"))
         p.full_sale_price = !v->empty() && qm::text::ini::loose_int(*v) == 1;
+    if (const std::string_view* v = s->get("OptValue9"))
+        p.improved_ai = !v->empty() && qm::text::ini::loose_int(*v) == 1;
     return p;
 }
 

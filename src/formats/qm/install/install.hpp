@@ -30,10 +30,11 @@ struct ObjectSprites;
 
 namespace qm::install {
 
-// Two options of the source game's own settings file "Rus_Quelmarch.ini".
+// Options of the source game's own settings file "Rus_Quelmarch.ini".
 struct PlayOptions {
     bool full_sale_price = false;  // items sell for their full cost
     bool six_columns = true;       // battle rows of 6 columns, else 4
+    bool improved_ai = false;      // the source game's own games fight with its improved AI
 
     static PlayOptions read(const std::filesystem::path& folder);
     static PlayOptions from_ini(const qm::text::ini::Ini& ini);

@@ -159,7 +159,6 @@ base::Result<ReplayFile, std::string> parse(std::string_view b) {
         if (kind == 0 || kind > BATTLE) break;
         const std::string_view payload = b.substr(pos + 5, n);
         Segment* last = out.segments.empty() ? nullptr : &out.segments.back();
-        bool stop = false;
         switch (kind) {
             case HEADER: {
                 auto h = header::from_json(payload);
@@ -185,27 +184,18 @@ base::Result<ReplayFile, std::string> parse(std::string_view b) {
             case ENTRIES: {
                 if (!last) return base::err(std::string("entries before any segment"));
                 auto entries = stream::decode(payload);
-                // Past the first segment a bad block reads like a cut
-                // record: what came before is kept.
-                if (!entries) {
-                    stop = true;
-                    break;
-                }
+                if (!entries) return base::err(std::move(entries).error());
                 for (auto& e : *entries) last->entries.push_back(std::move(e));
                 break;
             }
             case BATTLE: {
                 if (!last) return base::err(std::string("a battle before any segment"));
                 auto battle = battle_start::from_json(payload);
-                if (!battle) {
-                    stop = true;
-                    break;
-                }
+                if (!battle) return base::err(battle.error().text());
                 last->battles.emplace_back(last->entries.size(), std::move(battle).value());
                 break;
             }
         }
-        if (stop) break;
         pos += 5 + n;
     }
     if (!head) return base::err(std::string("a replay without its header"));

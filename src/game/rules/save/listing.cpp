@@ -145,10 +145,16 @@ std::vector<SaveEntry> by_time_in(const fs::path& folder) {
         std::vector<diag::Thread> readers;
         for (size_t at = 0; at < uncached.size(); at += chunk) {
             std::span<const StampedPath* const> part(uncached.data() + at, std::min(chunk, uncached.size() - at));
-            readers.push_back(diag::spawn_uncounted("save list reader", [part] {
-                for (const StampedPath* f : part)
-                    if (auto m = read_meta_uncached(f->first)) remember_meta(f->first, f->second, std::move(*m));
-            }));
+            try {
+                readers.push_back(diag::spawn_uncounted("save list reader", [part] {
+                    for (const StampedPath* f : part)
+                        if (auto m = read_meta_uncached(f->first)) remember_meta(f->first, f->second, std::move(*m));
+                }));
+            } catch (const std::system_error& e) {
+                // The rows below read what no reader took, on this thread.
+                diag::log(std::string("saves: a list reader cannot start: ") + e.what());
+                break;
+            }
         }
         for (diag::Thread& t : readers)
             if (!t.join()) diag::panic("a save list reader panicked");

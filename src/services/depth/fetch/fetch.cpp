@@ -72,6 +72,10 @@ Source published() {
                   0, ""};
 }
 
+bool fetchable() {
+    const Source s = current();
+    return s.address.starts_with("https://") && s.size > 0 && s.sha256.size() == 64;
+}
 
 void use_source(Source source) {
     std::lock_guard g(source_lock());
@@ -104,7 +108,7 @@ std::pair<uint8_t, uint8_t> status() {
 uint64_t downloads() { return DOWNLOADS.load(); }
 
 void start() {
-    if (model_file()) return;
+    if (model_file() || !fetchable()) return;
     Phase& ph = PHASE();
     {
         std::lock_guard g(ph.lock);

@@ -24,6 +24,9 @@ struct Source {
 // The published file, a release asset of the project's account (no address
 // in a build without one).
 Source published();
+// Whether the source names a file to fetch: an https address, its size and
+// its digest. Without them a download could only fail its check.
+bool fetchable();
 // Another source in its place for the rest of the process (a local server).
 void use_source(Source source);
 

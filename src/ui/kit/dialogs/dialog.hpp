@@ -94,6 +94,8 @@ struct Dialog {
     bool announced = false;
     bool defeat = false;
     bool can_load = false;
+    // The defeat window's exit leads back to the studio the game was played from.
+    bool to_studio = false;
     bool load_on_yes = false;
     bool ok_armed = false;
     // The offer to continue the session that was cut off.

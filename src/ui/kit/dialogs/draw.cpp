@@ -427,7 +427,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
             answer = NO;
     } else if (d.defeat && !d.event) {
         const std::string load = std::string(i18n::tr("Load the last save")),
-                          exit = std::string(i18n::tr("Exit to main menu"));
+                          exit = std::string(i18n::tr(d.to_studio ? "Back to the studio" : "Exit to main menu"));
         const float size = button_label_size(bh);
         const float min_w = 95 * s * sc.ts;
         float lw = std::max(widgets::measure(load, size).width + 24 * s, min_w);

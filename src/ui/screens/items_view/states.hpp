@@ -26,6 +26,10 @@ struct HeroWindowState {
     uint64_t list_scroll = 0;
     uint64_t entry_scroll = 0;
     uint8_t tab = 0;
+    // The journal's readers over the list and the entry box: the selected
+    // entry alone, or every entry of the tab one after another.
+    bool reader = false;
+    bool list_reader = false;
     bool operator==(const HeroWindowState&) const = default;
 };
 

@@ -140,7 +140,8 @@ constexpr std::array<RowInfo, ROW_KINDS> INFO = {{
      "the map and the menu lighter on phones; the snow on the land stays. Style only.", true},
     {"DepthModel", "Depth model for mods",
      "Morvek's: buildings from mods that bring their own art stand in 2.5D on their own ground too. The model (Depth "
-     "Anything V2 Small, Apache-2.0) is downloaded once, about 50 MB, and runs on this device.", true},
+     "Anything V2 Small, Apache-2.0) is downloaded once, about 50 MB, and runs on this device. Its size and digest are "
+     "not published yet, so it cannot be downloaded; a model file named by MORVEK_DEPTH_MODEL is used.", true},
     {"MapBattles", "Battles on the map", "", false},
     {"ArmyList", "Minimap army list", "", false},
     {"LeaderName", "Leader's name", "", false},
@@ -510,6 +511,7 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
         if (phase == 1) return i18n::fill(tr("Downloading {percent}%"), {{"percent", unsigned(percent)}});
         if (phase == 2) return tr("Download failed");
         if (phase == 3) return tr("Installed");
+        if (!depth::fetch::fetchable()) return tr("Not published yet");
         return tr("Download (50 MB)");
     }
     case R::MapBattles: return on_off(s.battle_marks);
@@ -620,7 +622,7 @@ Effect click(Row r, audio::Settings& s, const RowContext& c) {
     case R::LivingMap: s.map_living = !s.map_living; break;
     case R::Holiday: s.map_holiday = !s.map_holiday; break;
     case R::Snowfall: s.map_snowfall = !s.map_snowfall; break;
-    case R::DepthModel: return Effect::StartDepth;
+    case R::DepthModel: return depth::fetch::fetchable() ? Effect::StartDepth : Effect::None;
     case R::MapBattles: s.battle_marks = !s.battle_marks; break;
     case R::ArmyList: s.army_list = !s.army_list; break;
     case R::LeaderName: s.leader_caption = !s.leader_caption; break;

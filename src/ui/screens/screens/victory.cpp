@@ -55,6 +55,10 @@ std::pair<std::string, std::string> victory_texts(const rules::game::Game* game)
                     i18n::fill(i18n::tr("{title}, after {days} days."),
                                {{"title", story::event_title(*game, event)}, {"days", days}})};
     }
+    // A package story won by its triggers: the map's own victory text.
+    if (game && game->triggers.ended == rules::triggers::Ending::Victory && game->script)
+        if (const qm::qmm::Event* e = game->script->event(game->script->victory_event); e && !e->message.empty())
+            return {std::string(i18n::tr("Victory!")), e->message};
     return {std::string(i18n::tr("The bandits are broken")),
             i18n::fill(i18n::tr("Peace returns to the land after {days} days."), {{"days", days}})};
 }
@@ -102,14 +106,16 @@ std::optional<rules::game::Game> hand_over(const std::optional<rules::game::Game
 }
 
 ScreenResult end_screen(std::string_view heading, std::string_view line, shell::Color heading_color,
-                        std::optional<rules::game::Game>& game) {
+                        std::optional<rules::game::Game>& game, bool to_studio) {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), t = std::max(display::TEXT_SIZE, 1.0f);
     if (shell::Shell* sh = shell::active()) sh->gpu().clear(VICTORY_BACKGROUND);
     else chrome::fill({0, 0, w, h}, VICTORY_BACKGROUND);
     widgets::text_centered(heading, heading_color, w / 2, 260, 64);
     widgets::text_centered(line, VICTORY_GREY, w / 2, 310, 26);
-    if (widgets::button(i18n::tr("New game"), true, {(w - 220 * t) / 2, 380, 220 * t, 50 * t})) {
+    // A game played from the studio goes back to it (the App's switch).
+    const std::string_view label = to_studio ? i18n::tr("Back to the studio") : i18n::tr("New game");
+    if (widgets::button(label, true, {(w - 220 * t) / 2, 380, 220 * t, 50 * t})) {
         game.reset();
         return Screen(screen::MainMenu{});
     }
@@ -117,10 +123,10 @@ ScreenResult end_screen(std::string_view heading, std::string_view line, shell::
 }
 
 ScreenResult victory(std::optional<rules::game::Game>& game, const std::vector<ScenarioEntry>& entries,
-                     const std::shared_ptr<const rules::content::Content>& install) {
+                     const std::shared_ptr<const rules::content::Content>& install, bool to_studio) {
     const auto next = next_campaign_map(game, entries);
     const auto [heading, line] = victory_texts(game ? &*game : nullptr);
-    if (ScreenResult r = end_screen(heading, line, widgets::GOLD, game)) return r;
+    if (ScreenResult r = end_screen(heading, line, widgets::GOLD, game, to_studio)) return r;
     if (!next || !install) return std::nullopt;
     const ScenarioEntry& entry = entries[next->entry];
     if (!entry.scenario || !rules::map_refs::unknown(*entry.scenario, *install).empty()) return std::nullopt;

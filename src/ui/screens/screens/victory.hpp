@@ -46,10 +46,12 @@ std::optional<rules::game::Game> hand_over(const std::optional<rules::game::Game
                                            const std::vector<ScenarioEntry>& entries,
                                            const std::shared_ptr<const rules::content::Content>& install);
 
+// The page's button leaves for the title, or back to the studio when the
+// game was played from it (`to_studio`).
 ScreenResult end_screen(std::string_view heading, std::string_view line, shell::Color heading_color,
-                        std::optional<rules::game::Game>& game);
+                        std::optional<rules::game::Game>& game, bool to_studio = false);
 
 ScreenResult victory(std::optional<rules::game::Game>& game, const std::vector<ScenarioEntry>& entries,
-                     const std::shared_ptr<const rules::content::Content>& install);
+                     const std::shared_ptr<const rules::content::Content>& install, bool to_studio = false);
 
 }  // namespace ui::screens

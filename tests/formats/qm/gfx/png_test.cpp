@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -90,9 +92,26 @@ TEST(OutsidePicture, ReadsEveryPromoFormatByItsBytes) {
                    {"a JPEG whose header says 5000", jpeg_grey_192(5000), 4096},
                    {"half a JPEG", jpeg.substr(0, 20), 4096},
                    {"a GIF without its pixels", GIF_RED.substr(0, 19), 4096},
-                   {"a WebP", std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), 4096},
+                   {"a WebP's bare header", std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), 4096},
                    {"text", "not a picture", 4096}};
     for (const auto& c : refused) EXPECT_FALSE(qm::gfx::decode_picture(c.bytes, c.cap)) << c.what;
+}
+
+// A lossless WebP that cwebp -lossless -exact made of six known pixels,
+// the last one half transparent: each pixel back as it went in.
+TEST(OutsidePicture, ReadsAStillWebpPixelForPixel) {
+    std::ifstream in(std::string(MORVEK_TEST_DATA) + "/ui/promo/picture.webp", std::ios::binary);
+    const std::string webp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(webp.size(), 80u);
+    const auto got = qm::gfx::decode_picture(webp);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->width, 3u);
+    ASSERT_EQ(got->height, 2u);
+    const std::vector<uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                       255, 255, 255, 255, 16, 32, 48, 255, 200, 100, 50, 128};
+    EXPECT_EQ(std::vector<uint8_t>(got->rgba.begin(), got->rgba.end()), want);
+    EXPECT_FALSE(qm::gfx::decode_picture(webp, 2)) << "over the cap";
+    EXPECT_FALSE(qm::gfx::decode_picture(webp.substr(0, 40))) << "cut short";
 }
 
 }  // namespace

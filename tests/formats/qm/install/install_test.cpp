@@ -129,6 +129,9 @@ TEST(InstallLoad, PlayOptions) {
     EXPECT_EQ(opts({"[Options]", "OptValue11=01", "OptValue10=01"}), (PlayOptions{true, true}));
     EXPECT_EQ(opts({"[Options]", "OptValue10=1", "OptValue10="}), (PlayOptions{false, true}));
     EXPECT_EQ(opts({"[Options]", "OptValue11=0", "[Options]", "X=1"}), (PlayOptions{false, true}));
+    EXPECT_EQ(opts({"[Options]", "OptValue9=01"}), (PlayOptions{false, true, true}));
+    EXPECT_EQ(opts({"[Options]", "OptValue9=1", "OptValue9="}), (PlayOptions{false, true, false}));
+    EXPECT_EQ(opts({"[Options]", "OptValue9=2"}), (PlayOptions{false, true, false}));
     TempDir none;
     EXPECT_EQ(PlayOptions::read(none.path()), (PlayOptions{false, true}));
 }

@@ -80,8 +80,9 @@ TEST(ReplayRead, Table) {
         {"battle first", start() + rec(1, head_json()) + rec(5, "{}"), "a battle before any segment"},
         {"checkpoint first", start() + rec(1, head_json()) + rec(2, block(0, 0, 0, 0)),
          "a checkpoint before any segment"},
-        {"bad block", good + rec(4, std::string(1, '\2')) + rec(4, entries({wait(9)})), ""},
-        {"bad battle", good + rec(5, "{}"), ""},
+        // A bad payload past the first segment says why, as the other faults do.
+        {"bad block", good + rec(4, std::string(1, '\2')) + rec(4, entries({wait(9)})), "not a replay stream of this version"},
+        {"bad battle", good + rec(5, "{}"), "struct BattleStart: missing field \"ordinal\" at line 1 column 3"},
     };
     for (const Case& c : cases) {
         auto r = file::parse(c.bytes);

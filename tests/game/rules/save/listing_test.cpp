@@ -134,6 +134,19 @@ TEST(SaveList, WithoutReaderThreadsTheRowsAreReadInPlace) {
     EXPECT_EQ(code, 0);
 }
 
+// A list reader that cannot start leaves its rows to the asking thread:
+// the list is whole and nothing is thrown through the caller.
+TEST(SaveList, AListReaderThatCannotStartLeavesItsRowsToTheCaller) {
+    Listing l;
+    l.put_file("manual", "a.mvsave", l.saved("a", 3000));
+    l.put_file("manual", "b.mvsave", l.saved("b", 2000));
+    l.put_file("manual", "c.mvsave", l.saved("c", 1000));
+    diag::RefuseSpawn refuse("save list reader");
+    std::vector<SaveEntry> rows;
+    ASSERT_NO_THROW(rows = by_time(l.games, SaveKind::Manual));
+    EXPECT_EQ(names_of(rows), (std::vector<std::string>{"a.mvsave", "b.mvsave", "c.mvsave"}));
+}
+
 // Under counted budgets (the interface's fixed clock) the rows are read on
 // the asking thread as well: the rows a frame shows do not hang on the
 // readers' pace.

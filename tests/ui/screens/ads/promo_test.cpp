@@ -19,6 +19,18 @@
 
 namespace {
 
+// The promo find_promo gives inside a frame (its picture becomes a texture).
+std::optional<ui::ads::Promo> found_promo() {
+    ui::shell::HeadlessShell shell;
+    std::optional<ui::ads::Promo> promo;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        promo = ui::ads::find_promo();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(shell, task(shell));
+    return promo;
+}
+
 TEST(Promo, TheFirstValidFolderWithAnHttpsLinkAndAPictureBesideIt) {
     struct Case {
         const char* ini;
@@ -45,13 +57,7 @@ TEST(Promo, TheFirstValidFolderWithAnHttpsLinkAndAPictureBesideIt) {
         ASSERT_TRUE(morvek_test::write_png(folder / "ad.png", 20, 10));
         morvek_test::write_file(folder / "ad.ini", c.ini);
         morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
-        ui::shell::HeadlessShell shell;
-        std::optional<ui::ads::Promo> promo;
-        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            promo = ui::ads::find_promo();
-            co_await ui::shell::next_frame();
-        };
-        ui::shell::drive(shell, task(shell));
+        const std::optional<ui::ads::Promo> promo = found_promo();
         ASSERT_EQ(promo.has_value(), c.found) << c.ini;
         if (promo) {
             EXPECT_EQ(promo->picture.w, 20u);
@@ -62,6 +68,21 @@ TEST(Promo, TheFirstValidFolderWithAnHttpsLinkAndAPictureBesideIt) {
         }
     }
     EXPECT_EQ(ui::ads::promo_name("!!"), "ad");
+}
+
+// The name the hub gives a WebP banner, "picture.webp", is a promo as a PNG is.
+TEST(Promo, AWebpPictureIsShown) {
+    morvek_test::TempDir tmp;
+    const auto folder = tmp.path() / "spring";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::filesystem::path(MORVEK_TEST_DATA) / "ui" / "promo" / "picture.webp",
+                               folder / "picture.webp");
+    morvek_test::write_file(folder / "ad.ini", "url=https://example.org/spring\nimage=picture.webp\n");
+    morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
+    const std::optional<ui::ads::Promo> promo = found_promo();
+    ASSERT_TRUE(promo);
+    EXPECT_EQ(promo->picture.w, 3u);
+    EXPECT_EQ(promo->picture.h, 2u);
 }
 
 TEST(PromoSync, TheCatalogsPromoIsCopiedOnceAndTheCachedPromoDropped) {

@@ -100,6 +100,10 @@ TEST_F(OptionRows, AClickStepsEachRowAndValuesOutsideTheListGoWhereTheRowSays) {
     EXPECT_EQ(click(Row::Bench, s, c), Effect::StartBench);
     c.in_game = true;
     EXPECT_EQ(click(Row::Bench, s, c), Effect::None) << "no performance test during a game";
+    // The depth model's size and digest are not published: the row says so
+    // and starts no download that could only fail its check.
+    EXPECT_EQ(value_text(Row::DepthModel, s, c), "Not published yet");
+    EXPECT_EQ(click(Row::DepthModel, s, c), Effect::None);
 }
 
 TEST_F(OptionRows, UnsetLightQualityShowsHighOnTheDesktopAndMediumOnAPhone) {

@@ -466,40 +466,69 @@ void diary_list(const rules::game::Game& game, HeroWindowState& st, const std::v
     }
 }
 
-void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, Rect box, float s, float A, float B,
-               bool compact, std::optional<std::string_view> caption) {
-    const Rect E{box.x, box.y, std::max(box.w - (compact ? 28 : 18) * s, 0.0f), box.h};
+namespace {
+
+// Lines in a silver-framed text box with its scroll bar, from `scroll`.
+void lines_box(uint64_t& scroll, const std::vector<DiaryLine>& lines, Rect box, Rect E, float s, float B, bool compact,
+               std::optional<std::string_view> caption) {
     const float H = std::max(nearest(1.15f * B), 1.0f);
     const size_t V = size_t(std::max(std::floor((box.h - 12 * s) / H), 1.0f));
     if (caption)
         qm_font::with_face(qm_font::Face::Title, [&] {
             centred(*caption, {0.95f, 0.78f, 0.30f, 1}, box, box.y - 7 * s, B);
         });
-    std::vector<DiaryLine> lines;
-    if (st.selected < rows.size()) {
-        const auto& row = rows[size_t(st.selected)];
-        lines = diary_lines_of(row, st.tab, parts_of(st.tab, !row.text.empty()), compact, E.w - 16 * s, A, B);
-    }
     // The phone keeps the bar beside the text box, the wide window inside it.
     const Rect face = compact ? E : box;
     chrome::surface_alpha(face, 3, 1.0f);
     widgets::swipe_rows(box, H);
     const float wheel = scroll_amount(box);
-    if (wheel < 0 && st.entry_scroll + V < lines.size()) ++st.entry_scroll;
-    else if (wheel > 0 && st.entry_scroll > 0) --st.entry_scroll;
-    st.entry_scroll = std::min<uint64_t>(st.entry_scroll, lines.size() > V ? lines.size() - V : 0);
-    size_t first = size_t(st.entry_scroll);
+    if (wheel < 0 && scroll + V < lines.size()) ++scroll;
+    else if (wheel > 0 && scroll > 0) --scroll;
+    scroll = std::min<uint64_t>(scroll, lines.size() > V ? lines.size() - V : 0);
+    size_t first = size_t(scroll);
     widgets::scrollbar_always({box.x + box.w - (compact ? 24 : 18) * s, box.y, (compact ? 24 : 18) * s, box.h}, first,
                               V, lines.size());
-    st.entry_scroll = first;
+    scroll = first;
     chrome::text_box_sides(face);
     chrome::silver_frame(face, std::max(chrome::k(), 1.0f));
-    for (size_t i = 0; i < V && st.entry_scroll + i < lines.size(); ++i) {
-        const DiaryLine& l = lines[size_t(st.entry_scroll) + i];
+    for (size_t i = 0; i < V && scroll + i < lines.size(); ++i) {
+        const DiaryLine& l = lines[size_t(scroll) + i];
         qm_font::with_face(qm_font::Face(l.face & 3), [&] {
             chrome::shadow_text(l.text, l.color, E.x + 8 * s, E.y + 6 * s + H * float(i) + 0.85f * B, l.size);
         });
     }
+}
+
+}  // namespace
+
+void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, Rect box, float s, float A, float B,
+               bool compact, std::optional<std::string_view> caption) {
+    const Rect E{box.x, box.y, std::max(box.w - (compact ? 28 : 18) * s, 0.0f), box.h};
+    std::vector<DiaryLine> lines;
+    if (st.selected < rows.size()) {
+        const auto& row = rows[size_t(st.selected)];
+        lines = diary_lines_of(row, st.tab, parts_of(st.tab, !row.text.empty()), compact, E.w - 16 * s, A, B);
+    }
+    lines_box(st.entry_scroll, lines, box, E, s, B, compact, caption);
+}
+
+void reader_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, Rect box, float s, float A, float B,
+                std::optional<std::string_view> caption) {
+    const Rect E{box.x, box.y, std::max(box.w - 18 * s, 0.0f), box.h};
+    const auto lines_of = [&](const rules::journal::Row& row) {
+        return diary_lines_of(row, st.tab, parts_of(st.tab, !row.text.empty()), false, E.w - 16 * s, A, B);
+    };
+    std::vector<DiaryLine> lines;
+    if (st.list_reader) {
+        for (const auto& row : rows) {
+            if (!lines.empty()) lines.push_back(DiaryLine{});
+            for (DiaryLine& l : lines_of(row)) lines.push_back(std::move(l));
+        }
+    } else if (st.selected < rows.size()) {
+        lines = lines_of(rows[size_t(st.selected)]);
+    }
+    if (lines.empty()) lines.push_back(DiaryLine{empty_text(st.tab), true, EMPTY, B, 1});
+    lines_box(st.entry_scroll, lines, box, E, s, B, false, caption);
 }
 
 }  // namespace ui::items_view

@@ -108,5 +108,9 @@ void diary_list(const rules::game::Game& game, HeroWindowState& st, const std::v
                 shell::Rect box, float s, float F, bool keys_moved);
 void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s,
                float A, float B, bool compact, std::optional<std::string_view> caption);
+// The open reader of `st` (reader or list_reader) in the box, scrolled by
+// the entry's scroll; rows of the tab as the entry box takes them.
+void reader_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s, float A,
+                float B, std::optional<std::string_view> caption);
 
 }  // namespace ui::items_view

@@ -364,6 +364,16 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
                        {{X + 312 * s, y2, 292 * s, h2}, {X + 312 * s, y2, 310 * s, h2}, {X + 604 * s, y2, 18 * s, h2},
                         std::round(1.25f * F), F, s, false},
                        up, down);
+    } else if (st.tab != CHRONICLE && (st.reader || st.list_reader)) {
+        // A reader takes the list's and the entry's place; Escape closes it first.
+        layout.list = {X + 312 * s, Y + 224 * s, 310 * s, 378 * s};
+        reader_box(st, rows, layout.list, s, F, u * 11 / 0.72f, std::nullopt);
+        if (!out.closed && may_key() && widgets::esc_pressed()) {
+            st.reader = st.list_reader = false;
+            st.entry_scroll = 0;
+            draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
+            return behind;
+        }
     } else if (st.tab != CHRONICLE) {
         layout.list = {X + 312 * s, Y + 224 * s, 310 * s, 128 * s};
         diary_list(game, st, rows, layout.list, s, F, up || down);

@@ -81,6 +81,20 @@ TEST_F(HeroWindow, TheJournalKeyOrEscapeCloseAndClearTheNotice) {
     }
 }
 
+// Escape closes an open reader first, the window only after.
+TEST_F(HeroWindow, EscapeClosesTheReaderBeforeTheWindow) {
+    for (const bool list : {false, true}) {
+        st = {};
+        st.tab = 3;
+        (list ? st.list_reader : st.reader) = true;
+        EXPECT_FALSE(frames(FrameScript().key(1, Key::Escape), 3));
+        EXPECT_FALSE(st.reader || st.list_reader);
+        const ui::ScreenResult r = frames(FrameScript().key(1, Key::Escape), 3);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+    }
+}
+
 TEST_F(HeroWindow, QuestsNewestFirst) {
     game->journal.record(rules::journal::EntryKind::Message, 0, 10, "Old news", "");
     game->journal.record(rules::journal::EntryKind::Message, 0, 20, "New news", "");

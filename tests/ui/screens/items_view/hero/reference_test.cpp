@@ -121,6 +121,24 @@ TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
     EXPECT_GT(st.list_scroll, 0u) << "it opens at its end";
 }
 
+// The list reader in the list's and the entry's place: every message of
+// the tab, one after another.
+TEST(ArmyHeroReference, TheHeroWindowsListReader) {
+    rules::game::Game g = with_units();
+    g.journal.record(rules::journal::EntryKind::Message, 0, 10, "The ferry is back",
+                     "The ferryman of the Grey Ford crosses again; the toll is two coins a head.");
+    g.journal.record(rules::journal::EntryKind::Message, 0, 20, "Wolves in the hills",
+                     "Shepherds of the northern hills lost three flocks this week.");
+    g.journal.record(rules::journal::EntryKind::Message, 0, 30, "A letter from the mill",
+                     "The miller asks for an escort to the market town before the first snow.");
+    const ui::assets::Assets assets;
+    ui::items_view::HeroWindowState st;
+    st.tab = 3;
+    st.list_reader = true;
+    std::optional<std::string> notice;
+    compare("hero_list_reader", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+}
+
 TEST(ArmyHeroReference, ThePhoneDiary) {
     rules::game::Game g = with_units();
     const ui::assets::Assets assets;

@@ -1354,12 +1354,13 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
 }
 
 // In Russian every drawn text is Russian, but for the names, keys, paths
-// and addresses that stay as they are.
+// and addresses that stay as they are (the chat's and the store's names
+// among them).
 TEST_F(ScriptedRun, InRussianTheScreensDrawNoEnglishText) {
     PLAY(RUNS / "russian_walk" / "script.run", 0);
     for (const char* shot : {"title.png", "class.png"}) expect_like_reference("russian_walk", shot);
     static const std::regex allowed(
-        R"re(https?://\S+|~/\S*|\S*\.(zip|env)\b|MORVEK_\w+|\b(Morvek|MORVEK|Quelmarch|Hearthmend|Max|help|FPS|Space|Esc|Enter|Alt|Ctrl|Shift|Tab|OK|F\d+)\b|\bv?\d+(\.\d+)+)re");
+        R"re(https?://\S+|~/\S*|\S*\.(zip|env)\b|MORVEK_\w+|\bMorvek (chat|store)\b|\b(Morvek|MORVEK|Quelmarch|Hearthmend|Max|help|FPS|Space|Esc|Enter|Alt|Ctrl|Shift|Tab|OK|F\d+)\b|\bv?\d+(\.\d+)+)re");
     static const std::regex word("[A-Za-z]{2,}");
     std::string english;
     for (const char* shot : {"title", "general", "map", "game", "screen", "other", "cloud", "picker", "class", "help",

@@ -1704,7 +1704,8 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet)
     PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
     expect_like_reference("studio_map_no_install", "map.png");
     const std::string shown = read_file(tmp.path() / "map.png.txt");
-    for (const char* text : {"\tInstall not found: set the game folder in the game's settings\n", "\tBurn everything\n"})
+    // The advice names what works on the desktop, as the title's help does.
+    for (const char* text : {"\tInstall not found.\n", "\tSet MORVEK_QM_DIR to the game's folder (in a .env file", "\tBurn everything\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
     for (const char* text : {"Reading the package", "could not be read"})
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
@@ -1851,7 +1852,7 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstal
     expect_like_reference("studio_example", "example.png");
     const std::string shown = read_file(tmp.path() / "example.png.txt");
     // The File system tab's tree: the maps folder, closed, and the files at the top.
-    for (const char* text : {"\thello-story\n", "\tInstall not found: set the game folder in the game's settings\n",
+    for (const char* text : {"\thello-story\n", "\tInstall not found.\n",
                              "\tmaps\n", "\tpackage.toml\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
 }

@@ -13,6 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -321,6 +322,10 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     EXPECT_EQ(app.editor->doc.scenario().header.width, 20u) << "the same editor, with its map";
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
+    // The warning drawn frame after frame leaves no trail of windows behind.
+    test::run_frames(app, 30);
+    EXPECT_TRUE(app.editor_notice);
+    EXPECT_LE(chrome::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {

@@ -57,6 +57,10 @@ struct LoadView {
     // A row was clicked since the screen opened: the row selected at
     // opening needs a click before a second one loads it.
     bool armed = false;
+    // Listed while a move of old saves was still running.
+    bool listed_while_moving = false;
+    // Files of the listed folder whose metadata could not be read.
+    size_t unreadable = 0;
 
     // The remembered tab, or the other one when it is empty.
     static LoadView make(bool from_menu);

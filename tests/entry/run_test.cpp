@@ -409,6 +409,27 @@ TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfMods) {
 
 // Check again on the title without an install answers that nothing changed,
 // where a press that finds nothing once said nothing.
+// Files in the saves folder that are not readable saves (a save cut short, a
+// text file under a save's name): the title's Load says how many, the log
+// names each with its reason, and both stay where they were.
+TEST_F(ScriptedRun, TheLoadListCountsTheFilesItCannotReadAndKeepsThem) {
+    const fs::path manual = home / "Documents" / "Morvek" / "saves" / "manual";
+    fs::create_directories(manual);
+    std::ofstream(manual / "junk.mvsave") << "not a save\n";
+    std::ofstream(manual / "Cut_short.mvsave", std::ios::binary) << std::string("BZh91AY&SY", 10);
+    const fs::path dir = tmp.path() / "broken";
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.run") << "30 click left 640 360\n50 shot load.png\n51 quit\n";
+    PLAY(dir / "script.run", 0);
+    EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("\tFiles that could not be read as saves: 2 (the log names them).\n"),
+              std::string::npos);
+    const std::string log = read_file(home / "Documents" / "Morvek" / "morvek.log");
+    for (const char* line : {"saves: cannot read \"junk.mvsave\": the save is damaged: not bzip2 data",
+                             "saves: cannot read \"Cut_short.mvsave\": the save is damaged: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_TRUE(fs::exists(manual / "junk.mvsave") && fs::exists(manual / "Cut_short.mvsave")) << "nothing deleted";
+}
+
 TEST_F(ScriptedRun, CheckAgainOnTheTitleSaysTheGameIsStillNotFound) {
     const fs::path dir = tmp.path() / "check";
     fs::create_directories(dir);

@@ -815,6 +815,7 @@ Time: {date} = Время: {date}
 {year} y, {month} m, {day} d, {clock} = {year} г., {month} м., {day} д., {clock}
 {title} (cheats) = {title} (читы)
 No saves here yet. = Сохранений здесь пока нет.
+Files that could not be read as saves: {n} (the log names them). = Файлы, которые не читаются как сохранения: {n} (их названия есть в журнале).
 Clear all = Очистить всё
 Folder = Папка
 Load = Загрузить

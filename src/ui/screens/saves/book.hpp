@@ -99,7 +99,7 @@ std::string time_line_at(uint64_t seconds, int64_t offset);
 // rest around the first visible row and sorts once all is read; the
 // selection (when given) follows its save.
 void fill_metas(std::vector<rules::save::ListedSave>& saves, std::optional<size_t>& requested, bool& filled,
-                size_t first, size_t* selected);
+                size_t first, size_t* selected, size_t* unreadable = nullptr);
 
 Row row_of(const rules::save::ListedSave& save);
 

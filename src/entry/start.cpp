@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -125,7 +126,9 @@ int run(int argc, char** argv) {
     telemetry::crash::observe_panics();
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
-    // The differential runs read the program's path first.
+    // The differential runs read the program's path first. Their log lines
+    // (the install search's) go to the log: the terminal gets the answer.
+    if (std::find(args.begin(), args.end(), "--replay") != args.end()) diag::open_log_for_tool();
     if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return r.code;
     if (auto r = hub::export_cli(args); r.handled) return r.code;
     if (auto code = check_package_cli(args)) return *code;

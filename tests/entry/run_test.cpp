@@ -1599,6 +1599,13 @@ fs::path studio_install(const fs::path& install) {
     return install;
 }
 
+// The example package copied into the folder; its path.
+fs::path copied_example(const fs::path& folder) {
+    const fs::path pkg = folder / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    return pkg;
+}
+
 TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) {
     qm_dir = studio_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
@@ -1650,10 +1657,32 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     EXPECT_NE(story.find("\tWhen\n"), std::string::npos) << "the trigger chosen in the list is shown\n" << story;
 }
 
+TEST_F(ScriptedRun, ClosingTheWindowWithUnsavedStudioEditsAsksAndSaveAllWritesThem) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path pkg = copied_example(tmp.path());
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const fs::path map = pkg / "maps" / "hello" / "map.toml";
+    const std::string disk = read_file(map);
+    PLAY(runs / "studio_close" / "script.run", 0);
+    for (const char* shot : {"typed.png", "asked.png"}) expect_like_reference("studio_close", shot, runs);
+    // The gold typed without Enter outlived Alt+2: the Story workspace
+    // shows the change unsaved.
+    const std::string typed = read_file(tmp.path() / "typed.png.txt");
+    EXPECT_NE(typed.find("\tUnsaved changes\n"), std::string::npos) << typed;
+    EXPECT_NE(typed.find("\tTriggers\n"), std::string::npos) << typed;
+    const std::string asked = read_file(tmp.path() / "asked.png.txt");
+    EXPECT_NE(asked.find("\tSave the changed files before leaving?\n"), std::string::npos) << asked;
+    EXPECT_NE(log.find("studio: quit held for the unsaved-changes prompt"), std::string::npos) << log;
+    // Save all wrote the band's new gold, and the program ended by itself.
+    std::string saved = disk;
+    saved.replace(saved.find("gold = 100"), 10, "gold = 250");
+    EXPECT_EQ(read_file(map), saved);
+    EXPECT_NE(log.find("exit: path: quit from a menu or the game"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
 TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {
     qm_dir = studio_install(tmp.path() / "install");
-    const fs::path pkg = tmp.path() / "hello-story";
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    const fs::path pkg = copied_example(tmp.path());
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     const fs::path map = pkg / "maps" / "hello" / "map.toml";
     std::string disk = read_file(map);

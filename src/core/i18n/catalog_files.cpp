@@ -1794,6 +1794,7 @@ Pick a stamp in the Stamps tab first = Сначала выберите штам�
 Undone: {label} = Отменено: {label}
 Redone: {label} = Повторено: {label}
 Saved {path} = Сохранено: {path}
+No file is open in the Script tab: Save all{key} saves the unsaved edits. = В сценарии не открыт файл: «Сохранить все»{key} сохранит несохранённые правки.
 Select cells first: M, L or W = Сначала выделите клетки: M, L или W
 The hero cannot be removed: every map has one = Героя нельзя удалить: он есть на каждой карте
 The map changed since its last build: wait for the build, then delete = Карта изменилась после последней сборки: дождитесь сборки, затем удаляйте

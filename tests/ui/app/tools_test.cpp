@@ -239,7 +239,7 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         const std::string type = app.game->hero().name(*app.game->content);
         ASSERT_FALSE(type.empty());
         EXPECT_EQ(app.game->hero_name_set, type);
-        EXPECT_EQ(app.game->squad_label(0).find("(no name)"), std::string::npos) << app.game->squad_label(0);
+        EXPECT_EQ(app.game->squad_label(0), type);
         EXPECT_NE(play_game_line(*app.game, "studio play").find("hero " + type + " \u00ab" + type + "\u00bb"),
                   std::string::npos);
         input::inject_key(uint16_t(shell::Key::F5));

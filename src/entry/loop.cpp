@@ -9,6 +9,7 @@
 #include "core/diag/jobs.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
+#include "core/diag/signals.hpp"
 #include "core/diag/switches.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/lab/flags.hpp"
@@ -88,7 +89,8 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
                 } else if constexpr (std::is_same_v<T, script::Window>) {
                     static constexpr WindowChange CHANGES[] = {WindowChange::Minimized, WindowChange::Restored,
                                                                WindowChange::Background, WindowChange::Terminating};
-                    out.window(f, CHANGES[c.change & 3]);
+                    if (c.change == 4) out.quit(f);
+                    else out.window(f, CHANGES[c.change & 3]);
                 }
             },
             line.command);
@@ -478,7 +480,11 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             }
         }
         // 14.
-        if (shell.input().quit_requested) {
+        // A signal cannot be asked; a closed window or a menu's quit can.
+        const bool closed = shell.input().quit_requested;
+        const bool held = ((closed && diag::termination_signal() == 0) || app.quit) && app.hold_quit();
+        if (held) app.quit = false;
+        if (closed && !held) {
             exit(app, "window closed or quit requested");
             co_return;
         }

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "core/diag/init.hpp"
@@ -125,8 +127,18 @@ int run(int argc, char** argv) {
     telemetry::crash::observe_panics();
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
-    // The differential runs read the program's path first.
-    if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return r.code;
+    // The differential runs read the program's path first. Their log lines
+    // (the install search's) go to the log: the terminal gets the answer.
+    const bool replay = std::find(args.begin(), args.end(), "--replay") != args.end();
+    const std::optional<std::filesystem::path> log = replay ? diag::log_path() : std::nullopt;
+    std::error_code ec;
+    const bool log_was_there = log && std::filesystem::exists(*log, ec);
+    if (replay) diag::open_log_for_tool();
+    if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) {
+        // A run that logged nothing leaves no log it made.
+        if (log && !log_was_there && std::filesystem::file_size(*log, ec) == 0 && !ec) std::filesystem::remove(*log, ec);
+        return r.code;
+    }
     if (auto r = hub::export_cli(args); r.handled) return r.code;
     if (auto code = check_package_cli(args)) return *code;
     if (auto usage = check_arguments(args); usage.exit_code) return *usage.exit_code;

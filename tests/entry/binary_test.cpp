@@ -272,6 +272,18 @@ TEST_F(Program, HelpAndUnknownArguments) {
     EXPECT_FALSE(fs::exists(log));
 }
 
+// A replay that needs an install where there is none: the install search
+// logs to the log file, and the terminal gets the one "replay: " line.
+TEST_F(Program, AFailingReplaySaysOnlyItsLineAndTheSearchGoesToTheLog) {
+    const fs::path list = home / "needs-install.jsonl";
+    morvek_test::write_file(list, "{\"op\":\"new_game\",\"map\":\"demo.QMm\",\"hero\":1}\n");
+    EXPECT_EQ(run({"--replay", list.string()}, {{"MORVEK_QM_DIR", (home / "no-install").string()}}), 1);
+    EXPECT_TRUE(err.starts_with("replay: ")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find("install:"), std::string::npos) << err;
+    EXPECT_NE(read_file(log).find("] install: MORVEK_QM_DIR="), std::string::npos) << read_file(log);
+}
+
 TEST_F(Program, BadWindowSizesAreLoggedWithTheSizeTaken) {
     for (const char* size : {"abc", "0x0", "-5x-5", "100000000000x1", "20000x10"}) {
         ASSERT_EQ(run({}, {{"MORVEK_SIZE", size}}), 0) << size;

@@ -14,8 +14,10 @@
 #include "game/rules/content/content.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/screens/studio/screen.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -74,6 +76,37 @@ TEST(MainLoop, ExitConditionsAreTestedInTheirOrder) {
         const Ended e = run(shell, app, config);
         EXPECT_EQ(e.reason, c.reason) << c.name;
         EXPECT_EQ(e.presented, 0u) << c.name << ": the run ends in its first frame";
+    }
+}
+
+// A window close with unsaved studio edits opens the studio's prompt and
+// the run goes on, writing nothing; with nothing unsaved it ends the run.
+TEST(MainLoop, AWindowCloseWithUnsavedStudioEditsAsksFirst) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home("HOME", tmp.path().string());
+    morvek_test::EnvVar saves("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
+    const fs::path pkg = tmp.path() / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    const fs::path map = pkg / "maps" / "hello" / "map.toml";
+    const std::string disk = morvek_test::read_file(map);
+    for (const bool unsaved : {true, false}) {
+        HeadlessShell shell;
+        shell.intercept_quit(true);
+        shell.set_script(FrameScript().quit(1));
+        ui::App app = title_app();
+        ASSERT_EQ(app.open_studio(pkg), std::nullopt);
+        if (unsaved) app.studio->workspace.docs[app.studio->workspace.open_doc("maps/hello/map.toml").value()].text += "#\n";
+        LoopConfig config;
+        config.quit_after = 4;
+        const Ended e = run(shell, app, config);
+        EXPECT_EQ(e.reason, unsaved ? "MORVEK_QUIT_AFTER frames reached" : "window closed or quit requested") << unsaved;
+        if (unsaved) {
+            ASSERT_TRUE(app.studio);
+            EXPECT_TRUE(app.studio->leave_prompt);
+            EXPECT_TRUE(app.screen.is<ui::screen::Studio>());
+            EXPECT_FALSE(app.quit);
+        }
+        EXPECT_EQ(morvek_test::read_file(map), disk);
     }
 }
 

@@ -498,6 +498,27 @@ TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfMods) {
 
 // Check again on the title without an install answers that nothing changed,
 // where a press that finds nothing once said nothing.
+// Files in the saves folder that are not readable saves (a save cut short, a
+// text file under a save's name): the title's Load says how many, the log
+// names each with its reason, and both stay where they were.
+TEST_F(ScriptedRun, TheLoadListCountsTheFilesItCannotReadAndKeepsThem) {
+    const fs::path manual = home / "Documents" / "Morvek" / "saves" / "manual";
+    fs::create_directories(manual);
+    std::ofstream(manual / "junk.mvsave") << "not a save\n";
+    std::ofstream(manual / "Cut_short.mvsave", std::ios::binary) << std::string("BZh91AY&SY", 10);
+    const fs::path dir = tmp.path() / "broken";
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.run") << "30 click left 640 360\n50 shot load.png\n51 quit\n";
+    PLAY(dir / "script.run", 0);
+    EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("\tFiles that could not be read as saves: 2 (the log names them).\n"),
+              std::string::npos);
+    const std::string log = read_file(home / "Documents" / "Morvek" / "morvek.log");
+    for (const char* line : {"saves: cannot read \"junk.mvsave\": the save is damaged: not bzip2 data",
+                             "saves: cannot read \"Cut_short.mvsave\": the save is damaged: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_TRUE(fs::exists(manual / "junk.mvsave") && fs::exists(manual / "Cut_short.mvsave")) << "nothing deleted";
+}
+
 TEST_F(ScriptedRun, CheckAgainOnTheTitleSaysTheGameIsStillNotFound) {
     const fs::path dir = tmp.path() / "check";
     fs::create_directories(dir);
@@ -1754,6 +1775,13 @@ fs::path studio_install(const fs::path& install) {
     return install;
 }
 
+// The example package copied into the folder; its path.
+fs::path copied_example(const fs::path& folder) {
+    const fs::path pkg = folder / "hello-story";
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    return pkg;
+}
+
 TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) {
     qm_dir = studio_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
@@ -1805,10 +1833,32 @@ TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     EXPECT_NE(story.find("\tWhen\n"), std::string::npos) << "the trigger chosen in the list is shown\n" << story;
 }
 
+TEST_F(ScriptedRun, ClosingTheWindowWithUnsavedStudioEditsAsksAndSaveAllWritesThem) {
+    qm_dir = studio_install(tmp.path() / "install");
+    const fs::path pkg = copied_example(tmp.path());
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    const fs::path map = pkg / "maps" / "hello" / "map.toml";
+    const std::string disk = read_file(map);
+    PLAY(runs / "studio_close" / "script.run", 0);
+    for (const char* shot : {"typed.png", "asked.png"}) expect_like_reference("studio_close", shot, runs);
+    // The gold typed without Enter outlived Alt+2: the Story workspace
+    // shows the change unsaved.
+    const std::string typed = read_file(tmp.path() / "typed.png.txt");
+    EXPECT_NE(typed.find("\tUnsaved changes\n"), std::string::npos) << typed;
+    EXPECT_NE(typed.find("\tTriggers\n"), std::string::npos) << typed;
+    const std::string asked = read_file(tmp.path() / "asked.png.txt");
+    EXPECT_NE(asked.find("\tSave the changed files before leaving?\n"), std::string::npos) << asked;
+    EXPECT_NE(log.find("studio: quit held for the unsaved-changes prompt"), std::string::npos) << log;
+    // Save all wrote the band's new gold, and the program ended by itself.
+    std::string saved = disk;
+    saved.replace(saved.find("gold = 100"), 10, "gold = 250");
+    EXPECT_EQ(read_file(map), saved);
+    EXPECT_NE(log.find("exit: path: quit from a menu or the game"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+}
+
 TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {
     qm_dir = studio_install(tmp.path() / "install");
-    const fs::path pkg = tmp.path() / "hello-story";
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    const fs::path pkg = copied_example(tmp.path());
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     const fs::path map = pkg / "maps" / "hello" / "map.toml";
     std::string disk = read_file(map);
@@ -1880,7 +1930,8 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet)
     PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
     expect_like_reference("studio_map_no_install", "map.png");
     const std::string shown = read_file(tmp.path() / "map.png.txt");
-    for (const char* text : {"\tInstall not found: set the game folder in the game's settings\n", "\tBurn everything\n"})
+    // The advice names what works on the desktop, as the title's help does.
+    for (const char* text : {"\tInstall not found.\n", "\tSet MORVEK_QM_DIR to the game's folder (in a .env file", "\tBurn everything\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
     for (const char* text : {"Reading the package", "could not be read"})
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
@@ -2049,7 +2100,7 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstal
     expect_like_reference("studio_example", "example.png");
     const std::string shown = read_file(tmp.path() / "example.png.txt");
     // The File system tab's tree: the maps folder, closed, and the files at the top.
-    for (const char* text : {"\thello-story\n", "\tInstall not found: set the game folder in the game's settings\n",
+    for (const char* text : {"\thello-story\n", "\tInstall not found.\n",
                              "\tmaps\n", "\tpackage.toml\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
 }

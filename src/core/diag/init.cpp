@@ -276,15 +276,23 @@ void reopen_log() {
     summary(path);
 }
 
-void open_log_append() {
+namespace {
+
+void append_to_log(bool file_only) {
     start_clock();
     auto path = log_path();
     if (!path) return;
     std::error_code ec;
     if (path->has_parent_path()) fs::create_directories(path->parent_path(), ec);
     int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd >= 0) store(fd, false, path);
+    if (fd >= 0) store(fd, file_only, path);
 }
+
+}  // namespace
+
+void open_log_append() { append_to_log(false); }
+
+void open_log_for_tool() { append_to_log(true); }
 
 void summary(const std::optional<fs::path>& path) {
     std::string s = "Morvek " MORVEK_VERSION " (" MORVEK_REV "), built by the Morvek developers, ";

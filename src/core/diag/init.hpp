@@ -28,6 +28,9 @@ void reopen_log();
 // without redirecting anything: for a run that ends at once and must not
 // disturb a running instance's log.
 void open_log_append();
+// The same for a command-line tool whose standard error is its answer: the
+// log's lines go to the file only.
+void open_log_for_tool();
 
 std::optional<std::filesystem::path> log_path();
 // Creates the parent folders (failure ignored) and opens the file for

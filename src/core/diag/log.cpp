@@ -144,7 +144,8 @@ void say(std::string_view text) {
         std::lock_guard guard(file.lock);
         // Without a log file the line above went to the standard error already.
         if (file.fd < 0) return;
-        if (file.stderr_in_log) fd = file.original_stderr.load();
+        // (A tool's log leaves the standard error as it was: no copy of it.)
+        if (file.stderr_in_log && file.original_stderr.load() >= 0) fd = file.original_stderr.load();
     }
     const std::string line = "morvek: " + std::string(text) + "\n";
     if (fd >= 0) (void)detail::write_all(fd, line.data(), line.size());

@@ -44,6 +44,8 @@ std::string Version::text() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
+std::string_view built_version() { return MORVEK_VERSION; }
+
 Version current() {
     if (const char* as = std::getenv("MORVEK_UPDATE_AS"); as && text::is_utf8(as))
         if (auto v = Version::parse(as)) return *v;

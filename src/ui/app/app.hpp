@@ -347,6 +347,10 @@ public:
     ScreenResult play_from_studio(const studio::Play& play);
     // The studio screen: the open studio, else its start page.
     ScreenResult host_studio();
+    // A window close or a quit that would lose the studio's unsaved edits
+    // opens its unsaved-changes prompt instead (true), whose Save all or
+    // Discard then ends the program.
+    bool hold_quit();
     // The map editor's screen: made when missing, its warning first.
     ScreenResult host_editor();
     // Runs one line typed into the console; the screen its events lead to.

@@ -7,6 +7,7 @@
 #include "core/mem_probe/mem_probe.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
+#include "services/update/version.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/perf_log/perf_log.hpp"
@@ -113,7 +114,7 @@ std::optional<float> BenchHost::rss_mb() { return mem_probe::rss_mb(); }
 
 bench::Device BenchHost::device() {
     const shell::Size s = window_size();
-    return {std::string(bench::VERSION), perf_log::gl_string(0x1F01), bench::os_name(),
+    return {std::string(update::built_version()), perf_log::gl_string(0x1F01), bench::os_name(),
             bench::vsync_text(platform::env_text("__GL_SYNC_TO_VBLANK")), uint32_t(std::max(0.0f, std::round(float(s.w)))),
             uint32_t(std::max(0.0f, std::round(float(s.h))))};
 }

@@ -7,6 +7,7 @@
 #include "game/rules/map_refs/map_refs.hpp"
 #include "game/rules/custom/session.hpp"
 #include "ui/app/app.hpp"
+#include "ui/kit/saves_move/saves_move.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -243,7 +244,13 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             return saves::save_screen(*game, under, *save->view, flags.quiet, notice);
         }
         auto* load = screen.get<screen::Load>();
-        if (!load->view) load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
+        // A list made while saves are being moved misses those still on
+        // their way: it is made again once the move is over.
+        const bool moving = saves_move::busy();
+        if (!load->view || (load->view->listed_while_moving && !moving)) {
+            load->view = std::make_shared<saves::LoadView>(saves::LoadView::make(load->from != 0));
+            load->view->listed_while_moving = moving;
+        }
         return saves::load_screen(game ? &*game : nullptr, under, *load->view, pending_load, load_error, &lacking_box);
     }
     case 6: {

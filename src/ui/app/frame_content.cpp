@@ -278,6 +278,8 @@ void App::frame_content() {
         widgets::BLOCKED.slot() = false;
         draw_open_popup();
         if (hosted) screen = std::move(*hosted);
+        // No outside taps here: the windows drawn are not kept for them.
+        chrome::DRAWN_WINDOWS.slot().clear();
         // The play log still names the screen, and the art follows it.
         switch_to(std::nullopt);
         return;

@@ -96,6 +96,9 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     }
     rules::game::Game g = rules::game::Game::from_scenario(with, opened->scenario, 0);
     opened->start(g);
+    // A package's hero has no name field: it goes by its class's name, as
+    // a new game's hero with the field left empty.
+    if (!g.hero_name_set) g.hero_name_set = g.hero_name();
     dialogs.clear();
     notice = std::string(i18n::tr("Playing from Morvek Studio: Esc > Main menu returns to the studio."));
     world_view::LAST_CAM.slot() = world_view::LastCam();
@@ -106,6 +109,17 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     // Through the frame's switch, so the key that asked for Play acts on
     // no screen of the game.
     return Screen(screen::WorldMap{});
+}
+
+bool App::hold_quit() {
+    if (!studio || !studio->workspace.any_dirty()) return false;
+    // A game played from the studio ends as its menu's way back does.
+    if (studio_package) switch_to(Screen(screen::MainMenu{}));
+    screen = screen::Studio{};
+    studio->leave_prompt = true;
+    studio->leave_quits = true;
+    diag::log("studio: quit held for the unsaved-changes prompt");
+    return true;
 }
 
 ScreenResult App::host_studio() {
@@ -124,6 +138,7 @@ ScreenResult App::host_studio() {
         audio.save_now();
         if (!action) return std::nullopt;
         if (std::holds_alternative<studio::Leave>(*action)) {
+            if (studio->leave_quits) quit = true;
             studio.reset();
             studio_open = false;
             return Screen(screen::MainMenu{});

@@ -244,11 +244,12 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         } else if (cmd == "quit") {
             if (args != 0) return fail("quit takes nothing");
         } else if (cmd == "window") {
-            static constexpr std::string_view CHANGES[] = {"minimise", "restore", "background", "terminate"};
+            static constexpr std::string_view CHANGES[] = {"minimise", "restore", "background", "terminate",
+                                                           "close"};
             std::optional<uint8_t> change;
-            for (uint8_t i = 0; i < 4 && args == 1; ++i)
+            for (uint8_t i = 0; i < 5 && args == 1; ++i)
                 if (arg(0) == CHANGES[i]) change = i;
-            if (!change) return fail("window takes minimise, restore, background or terminate");
+            if (!change) return fail("window takes minimise, restore, background, terminate or close");
             line.command = script::Window{*change};
         } else {
             return fail("\"" + std::string(cmd) + "\" is not a command (key, type, click, down, move, up, wheel, "

@@ -90,7 +90,7 @@ struct Hash {
     std::string file;
 };
 // A window change: 0 minimised, 1 restored, 2 sent to the background,
-// 3 ended by the system.
+// 3 ended by the system, 4 its close button.
 struct Window {
     uint8_t change = 0;
 };

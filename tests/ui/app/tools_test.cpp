@@ -13,8 +13,10 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "support/source_dir.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
@@ -166,6 +168,50 @@ TEST_F(Tools, ThePlayOfAMapWithAUnitTheGameLacksSaysWhichAndExitLeaves) {
     EXPECT_TRUE(app.screen.is<screen::MainMenu>());
 }
 
+// A window close with unsaved studio edits (the main loop asks hold_quit)
+// opens the unsaved-changes prompt: Save all writes and quits, Discard
+// quits writing nothing, Cancel stays, and a later Exit leaves for the title.
+TEST_F(Tools, AQuitWithUnsavedStudioEditsAsksFirst) {
+    for (const char* answer : {"Save all", "Discard", "Cancel"}) {
+        SCOPED_TRACE(answer);
+        const fs::path ex = tmp.path() / answer / "hello-story";
+        fs::create_directories(ex.parent_path());
+        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+        const fs::path map = ex / "maps" / "hello" / "map.toml";
+        const std::string disk = morvek_test::read_file(map);
+        App app = test::quiet_app();
+        ASSERT_EQ(app.open_studio(ex), std::nullopt);
+        Frames f(app);
+        until_built(f);
+        EXPECT_FALSE(app.hold_quit()) << "nothing unsaved: nothing to ask";
+        app.studio->workspace.docs[app.studio->workspace.open_doc("maps/hello/map.toml").value()].text += "#\n";
+        ASSERT_TRUE(app.hold_quit());
+        // (A new window of the toolkit shows from its second frame.)
+        f.frame();
+        f.frame();
+        ASSERT_TRUE(f.where("Save the changed files before leaving?"));
+        ASSERT_TRUE(f.click(answer));
+        f.frame();
+        const std::string_view a = answer;
+        EXPECT_EQ(app.quit, a != "Cancel");
+        EXPECT_EQ(morvek_test::read_file(map), a == "Save all" ? disk + "#\n" : disk);
+        if (a != "Cancel") {
+            EXPECT_FALSE(app.studio);
+            EXPECT_FALSE(app.hold_quit());
+            continue;
+        }
+        ASSERT_TRUE(app.studio);
+        EXPECT_FALSE(f.where("Save the changed files before leaving?"));
+        // The studio's own Exit afterwards leaves for the title, not the program.
+        ASSERT_TRUE(f.click(studio::icons::text(studio::icons::LEAVE_BOX)));
+        ASSERT_TRUE(f.click("Discard"));
+        f.frame();
+        EXPECT_FALSE(app.studio);
+        EXPECT_FALSE(app.quit);
+        EXPECT_TRUE(app.screen.is<screen::MainMenu>());
+    }
+}
+
 // A game played from the studio and quick-saved: F9 opens the package again
 // where it lay, else by its id among the player's packages; a package that
 // changed since, or that is nowhere, asks for the package instead.
@@ -189,6 +235,13 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         f.frame();
         ASSERT_TRUE(app.game);
         ASSERT_TRUE(app.screen.is<screen::WorldMap>());
+        // The package's hero goes by its class's name.
+        const std::string type = app.game->hero().name(*app.game->content);
+        ASSERT_FALSE(type.empty());
+        EXPECT_EQ(app.game->hero_name_set, type);
+        EXPECT_EQ(app.game->squad_label(0), type);
+        EXPECT_NE(play_game_line(*app.game, "studio play").find("hero " + type + " \u00ab" + type + "\u00bb"),
+                  std::string::npos);
         input::inject_key(uint16_t(shell::Key::F5));
         f.frame();
         ASSERT_EQ(app.notice, "Quick save written (F9 loads it).");
@@ -321,6 +374,10 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     EXPECT_EQ(app.editor->doc.scenario().header.width, 20u) << "the same editor, with its map";
     EXPECT_TRUE(app.editor_notice);
     EXPECT_TRUE(app.screen.is<screen::Editor>());
+    // The warning drawn frame after frame leaves no trail of windows behind.
+    test::run_frames(app, 30);
+    EXPECT_TRUE(app.editor_notice);
+    EXPECT_LE(chrome::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {

@@ -344,3 +344,51 @@ TEST(WorldMapFrame, TheMinimapKeepsInsideTheSafeAreaTheEnvironmentGives) {
     EXPECT_FLOAT_EQ(inset[1] - plain[1], 50);
     EXPECT_FLOAT_EQ(inset[2] - plain[2], -20);
 }
+
+namespace {
+
+// A real window sends a Space press twice over: the key, and the text " ".
+// Either way round, in the frame after F4 began the endless wait or later,
+// it ends the wait at once.
+TEST(WorldMapFrame, SpaceEndsAnEndlessWaitWhateverTextItBrings) {
+    struct Case {
+        const char* name;
+        bool text_first, with_text;
+        uint64_t at;
+        bool held = false;  // let go three frames later, as a finger does
+    };
+    const Case cases[] = {{"the key alone", false, false, 20},
+                          {"the key, then its text", false, true, 20},
+                          {"the text, then the key", true, true, 20},
+                          {"the frame after F4", false, true, 3},
+                          {"held over frames", false, true, 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessShell shell;
+        ui::shell::FrameScript script;
+        script.key(2, ui::shell::Key::F4);
+        if (c.text_first && c.with_text) script.type(c.at, " ");
+        if (c.held) script.key_down(c.at, ui::shell::Key::Space).key_up(c.at + 3, ui::shell::Key::Space);
+        else script.key(c.at, ui::shell::Key::Space);
+        if (!c.text_first && c.with_text) script.type(c.at, " ");
+        shell.set_script(std::move(script));
+        App app = map_app(ui::test::app_with_demo().game.value(), nullptr);
+        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+            for (uint64_t i = 0; i < c.at + 6; ++i) {
+                shell.recording().clear_records();
+                app.frame();
+                shell.recording().flush();
+                if (i + 1 == c.at) {
+                    EXPECT_TRUE(app.game->endless_wait) << "F4 began the wait";
+                    EXPECT_NE(app.game->wait_ticks, 0u);
+                }
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        EXPECT_FALSE(app.game->endless_wait) << "the wait ended";
+        EXPECT_EQ(app.game->wait_ticks, 0u);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "formats/qm/install/locate.hpp"
 
+#include "formats/qm/install/advice.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -145,7 +147,7 @@ std::optional<fs::path> locate() {
     }
     auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), platform::install_roots());
     if (!found)
-        diag::log("install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)");
+        diag::log(std::string("install: none found. ") + ADVICE);
     else
         diag::log("install: " + found->string());
     return found;

@@ -312,6 +312,8 @@ std::string Game::squad_label(size_t member) const {
     const std::string type = content->try_unit(u.def) ? u.name(*content) : std::string();
     std::string name = hero_name_set ? std::string(search::unicode::trim(*hero_name_set)) : std::string();
     if (name.empty()) name = std::string(i18n::tr_in(i18n::lang(), "(no name)"));
+    // A hero going by its class's name is not named twice.
+    if (name == type) return type;
     return type + " " + name;
 }
 

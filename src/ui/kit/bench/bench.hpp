@@ -99,9 +99,6 @@ struct Report {
     bool copied = false;
 };
 
-// The program's version in reports.
-inline constexpr std::string_view VERSION = "1.7.1";
-
 std::string quoted(std::string_view text);
 std::string result_line(const CellResult& r, const Device& d);
 std::string report_text(const Report& r);

@@ -1,7 +1,6 @@
 #include "ui/map/static_draw/static_draw.hpp"
 
 #include <algorithm>
-#include <iostream>
 
 #include "core/diag/log.hpp"
 #include "core/lab/flags.hpp"
@@ -158,7 +157,7 @@ void store(shell::Gpu& gpu, const Key& key, size_t objects, std::vector<std::pai
                              " states=" + std::to_string(r.states.size()) + " chunks=" +
                              std::to_string(chunks.size()) + " vertices=" + std::to_string(vertices) +
                              " indices=" + std::to_string(indices);
-    std::cerr << line << "\n";
+    // The run log reaches the standard error itself when it has no file.
     diag::log(line);
     Store& s = STORE.slot();
     if (s.record) retire(s, gpu.frame_counter(), *s.record);

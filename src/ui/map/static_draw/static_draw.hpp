@@ -125,7 +125,7 @@ std::vector<Step> plan(std::span<const Entry> table, std::span<const std::option
 Capture capture(shell::Gpu& gpu, const std::function<void()>& draw);
 // Builds and stores the recording of a pass (one capture per object index),
 // replacing the old one; the line "static draw: recorded ..." goes to the
-// standard error and the run log.
+// run log.
 void store(shell::Gpu& gpu, const Key& key, size_t objects,
            std::vector<std::pair<uint32_t, Capture>>& captures);
 // The head's check after it was drawn: its draw call has the stored state.

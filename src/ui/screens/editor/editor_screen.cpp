@@ -140,10 +140,11 @@ void EditorScreen::open_check() {
     modal = modal::Check{};
 }
 
-void EditorScreen::apply(::editor::command::Command c, std::string_view merge_key) {
+bool EditorScreen::apply(::editor::command::Command c, std::string_view merge_key) {
     auto r = doc.apply_merging(std::move(c), merge_key.empty() ? std::nullopt : std::optional<std::string>(merge_key));
     if (!r) status = i18n::fill(i18n::tr("Refused: {e}."), {{"e", r.error().text()}});
     check_selection();
+    return bool(r);
 }
 
 void EditorScreen::set_doc(::editor::doc::EditorDoc d) {
@@ -174,8 +175,9 @@ EditorAction EditorScreen::run(const Then& then) {
             } else if constexpr (std::is_same_v<T, then::Leave>) {
                 return action::Leave{};
             } else if constexpr (std::is_same_v<T, then::DeleteEvent>) {
-                apply(::editor::command::DeleteEvent{t.id}, "");
-                status = i18n::fill(i18n::tr("Deleted event {id}; later events moved up one and every reference followed."),
+                // A refusal keeps its own status line.
+                if (apply(::editor::command::DeleteEvent{t.id}, ""))
+                    status = i18n::fill(i18n::tr("Deleted event {id}; later events moved up one and every reference followed."),
                                     {{"id", t.id}});
                 modal = modal::Events{};
             } else {

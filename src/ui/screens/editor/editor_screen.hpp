@@ -164,7 +164,8 @@ struct EditorScreen {
     EditorAction frame(qm_art::QmArt* art);
     EditorAction run(const Then& then);
     EditorAction guarded(const Then& then);
-    void apply(::editor::command::Command c, std::string_view merge_key);
+    // False when the document refused the command (the status says why).
+    bool apply(::editor::command::Command c, std::string_view merge_key);
     void set_doc(::editor::doc::EditorDoc d);
     EditorAction modal_frame(qm_art::QmArt* art);
 

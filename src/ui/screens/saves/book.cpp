@@ -41,6 +41,16 @@ std::vector<ListedSave> listed(SaveKind kind) {
     return rules::save::list_files(*games, kind);
 }
 
+// The files of the tab's folder already known to be unreadable (the
+// listing leaves them out).
+size_t known_unreadable(SaveKind kind) {
+    const std::optional<std::filesystem::path> games = rules::save::games_dir();
+    if (!games) return 0;
+    size_t n = 0;
+    for (const auto& [path, stamp] : rules::save::files_of(*games, kind)) n += rules::save::failed_meta(path, stamp);
+    return n;
+}
+
 SaveKind other(SaveKind k) { return k == SaveKind::Manual ? SaveKind::Auto : SaveKind::Manual; }
 
 // Days since 1970-01-01 to a proleptic Gregorian date.
@@ -71,11 +81,13 @@ LoadView LoadView::make(bool from_menu) {
         if (!v.saves.empty()) v.tab = other(v.tab);
         else v.saves = listed(v.tab);
     }
+    v.unreadable = known_unreadable(v.tab);
     return v;
 }
 
 void LoadView::refresh() {
     saves = listed(tab);
+    unreadable = known_unreadable(tab);
     filled = false;
     requested.reset();
 }
@@ -120,7 +132,7 @@ std::string time_line(uint64_t seconds) {
 }
 
 void fill_metas(std::vector<ListedSave>& saves, std::optional<size_t>& requested, bool& filled, size_t first,
-                size_t* selected) {
+                size_t* selected, size_t* unreadable) {
     if (filled) return;
     bool pending = false;
     std::vector<ListedSave::Fill> states;
@@ -132,6 +144,7 @@ void fill_metas(std::vector<ListedSave>& saves, std::optional<size_t>& requested
             continue;
         }
         saves.erase(saves.begin() + std::ptrdiff_t(i));
+        if (unreadable) ++*unreadable;
         if (selected && i < *selected) --*selected;
     }
     if (selected) *selected = saves.empty() ? 0 : std::min(*selected, saves.size() - 1);

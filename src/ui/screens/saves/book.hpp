@@ -57,6 +57,10 @@ struct LoadView {
     // A row was clicked since the screen opened: the row selected at
     // opening needs a click before a second one loads it.
     bool armed = false;
+    // Listed while a move of old saves was still running.
+    bool listed_while_moving = false;
+    // Files of the listed folder whose metadata could not be read.
+    size_t unreadable = 0;
 
     // The remembered tab, or the other one when it is empty.
     static LoadView make(bool from_menu);
@@ -95,7 +99,7 @@ std::string time_line_at(uint64_t seconds, int64_t offset);
 // rest around the first visible row and sorts once all is read; the
 // selection (when given) follows its save.
 void fill_metas(std::vector<rules::save::ListedSave>& saves, std::optional<size_t>& requested, bool& filled,
-                size_t first, size_t* selected);
+                size_t first, size_t* selected, size_t* unreadable = nullptr);
 
 Row row_of(const rules::save::ListedSave& save);
 

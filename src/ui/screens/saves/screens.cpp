@@ -186,7 +186,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     Book b = Book::at(own("LoadGame", "Title", "Load a saved game"), !title, false, true);
     b.page(own("LoadGame", "GameName", "Name of the saved game"),
            own("LoadGame", "ScenarioName", "Name of the scenario"));
-    fill_metas(v.saves, v.requested, v.filled, v.first, &v.selected);
+    fill_metas(v.saves, v.requested, v.filled, v.first, &v.selected, &v.unreadable);
     const size_t per_page = b.per_page();
     const bool cloud_exists = cloud_view::cloud_tab_shown();
     std::optional<cloud_view::CloudTab> cloud_tab;
@@ -208,6 +208,18 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
         chrome::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
+    }
+    // Files that are not readable saves stay where they are; the book says
+    // how many (the log names each and why).
+    if (!on_cloud && v.unreadable > 0) {
+        const float size = 13 * b.k;
+        const std::string msg = i18n::fill(i18n::tr("Files that could not be read as saves: {n} (the log names them)."),
+                                           {{"n", v.unreadable}});
+        chrome::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+                            b.y + (b.tab_line - 26) * b.k, size);
+    }
+    if (count == 0) {
+        // Nothing to list: the line above says why.
     } else if (on_cloud) {
         const RowsOut out = b.rows(rows, v.selected, v.first, false);
         if (!widgets::BLOCKED.slot() && out.clicked) {

@@ -48,7 +48,7 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
             canvas.brush_size = s.size;
             return std::nullopt;
         }
-    if (id == "save") save_selected();
+    if (id == "save") save_selected(prefs.keys);
     else if (id == "save-all") save_all();
     else if (id == "undo") undo();
     else if (id == "redo") redo();
@@ -57,8 +57,8 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
         build_settle_at.reset();
     } else if (id == "play") return std::optional<Action>(play());
     else if (id == "palette") palette.open_empty();
-    else if (id == "ws-map") active = workspaces::Kind::Map;
-    else if (id == "ws-story") active = workspaces::Kind::Story;
+    else if (id == "ws-map") choose_workspace(workspaces::Kind::Map);
+    else if (id == "ws-story") choose_workspace(workspaces::Kind::Story);
     else if (id == "drawer") drawer_open = !drawer_open;
     else if (id == "side-panels") solo = !solo;
     else if (id == "cancel") {
@@ -137,8 +137,17 @@ void StudioScreen::undo() { took(*this, workspace.undo(), i18n::tr("Undone: {lab
 
 void StudioScreen::redo() { took(*this, workspace.redo(), i18n::tr("Redone: {label}")); }
 
-void StudioScreen::save_selected() {
-    if (!selected_doc || *selected_doc >= workspace.docs.size()) return;
+void StudioScreen::save_selected(const commands::Overrides& keys) {
+    if (!selected_doc || *selected_doc >= workspace.docs.size()) {
+        // Save is the Script tab's; the map's and story's edits are not lost
+        // to a key that answers nothing.
+        if (workspace.any_dirty()) {
+            const std::optional<commands::Binding> all = commands::binding_of(commands::row("save-all"), keys);
+            log.push_back(i18n::fill(i18n::tr("No file is open in the Script tab: Save all{key} saves the unsaved edits."),
+                                     {{"key", all ? " (" + all->text() + ")" : std::string()}}));
+        }
+        return;
+    }
     const std::string path = workspace.docs[*selected_doc].path;
     if (auto e = workspace.save(*selected_doc)) {
         log.push_back(*e);

@@ -25,6 +25,7 @@
 #include "authoring/pack/compile/compile.hpp"
 #include "core/budget/budget.hpp"
 #include "authoring/studio/map/map_view.hpp"
+#include "authoring/studio/story/story.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "packages/pack/diag/report.hpp"
@@ -123,6 +124,18 @@ struct Given {
     shell::Gpu* gpu = nullptr;
 };
 
+// The Trigger tab's last reads (story_ws/trigger_tab.cpp): the draft of the
+// last trigger text and the options of the last built package's map. The
+// screen holds them, so a closed studio lets its package go.
+struct TriggerCache {
+    bool filled = false;
+    std::string text, id;
+    std::optional<::studio::story::TriggerDraft> draft;
+    std::shared_ptr<const pack::load::Package> package;
+    std::string map;
+    ::studio::story::Options options;
+};
+
 class StudioScreen {
 public:
     // Package and files.
@@ -178,6 +191,7 @@ public:
     std::string default_layouts[2];
     float layout_width = 1280;
     workspaces::Kind active = workspaces::Kind::Map;
+    std::optional<workspaces::Kind> active_next;
     bool layouts_ready = false;
     bool solo = false;
     std::optional<Tab> focus_tab;
@@ -185,8 +199,11 @@ public:
     DrawerTab drawer_tab = DrawerTab::Problems;
     size_t errors_seen = 0;
     bool leave_prompt = false;
+    // The prompt stands for a window close: leaving ends the program.
+    bool leave_quits = false;
     palette::Palette palette;
     settings::Window settings;
+    TriggerCache trigger_cache;
 
     // The clock the frame reads (the interface's time under the fixed clock);
     // tests drive their own.
@@ -219,7 +236,8 @@ public:
     std::optional<std::optional<Action>> run_command(std::string_view id, audio::StudioPrefs& prefs);
     void undo();
     void redo();
-    void save_selected();
+    // `keys`: the command keys in force, to name Save all's.
+    void save_selected(const std::map<std::string, std::string>& keys);
     void save_all();
     void delete_selection();
     void clip(uint8_t kind);
@@ -249,6 +267,9 @@ public:
     void open_request(const std::string& path);
     // Brings the tab to the front in the active workspace, else the other.
     void bring_forward(Tab tab);
+    // Switches the workspace at the frame's end, once the tabs drawn this
+    // frame took what their fields held.
+    void choose_workspace(workspaces::Kind kind);
 
 private:
     // Escape was pressed this frame, before the commands took it.

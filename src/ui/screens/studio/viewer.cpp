@@ -50,11 +50,14 @@ std::string location_of(const pack::diag::Diagnostic& p) {
 bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
     ImGui::PushID("studio-problem");
     ImGui::PushID(int(index));
+    // One group, so every line of the row answers the click, not the last.
+    ImGui::BeginGroup();
     rows::problem_details(p, [&] {
         const bool warning = p.severity == pack::diag::Severity::Warning;
         story_forms::problem_entry(warning ? i18n::tr("Warning") : i18n::tr("Error"), warning ? AMBER : RED, p.code,
                                    location_of(p));
     });
+    ImGui::EndGroup();
     const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                          ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(),
                                                     ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
@@ -68,10 +71,12 @@ bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
 
 Viewer Viewer::lend(StudioScreen& s) {
     const bool failed = s.map_view.shown && !s.map_view.current() && !s.report.diagnostics.empty();
-    return Viewer{s.workspace,       s.selected_doc,   s.log,      s.map_view,    s.canvas, s.selection,
-                  s.report,          s.reveal,         s.last_cursor, s.selected_trigger, s.selected_dialog,
-                  s.pick_request,    s.workspace.last_good, s.read_failed, s.has_install, failed, std::nullopt,
-                  false,             false,            false,      false,         false};
+    Viewer v{s.workspace,       s.selected_doc,   s.log,      s.map_view,    s.canvas, s.selection,
+             s.report,          s.reveal,         s.last_cursor, s.selected_trigger, s.selected_dialog,
+             s.pick_request,    s.workspace.last_good, s.read_failed, s.has_install, failed, std::nullopt,
+             false,             false,            false,      false,         false};
+    v.trigger_cache = &s.trigger_cache;
+    return v;
 }
 
 std::string Viewer::title(Tab tab) const { return std::string(i18n::tr(english_title(tab))); }

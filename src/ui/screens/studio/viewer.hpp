@@ -59,6 +59,7 @@ struct Viewer {
     const commands::Overrides* keys = nullptr;
     // The Inspector writes each field's key under its label.
     bool field_keys = false;
+    TriggerCache* trigger_cache = nullptr;
 
     static Viewer lend(StudioScreen& screen);
 

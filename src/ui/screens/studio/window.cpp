@@ -178,6 +178,8 @@ void StudioScreen::take_keys(const Given& given, audio::StudioPrefs& prefs, std:
     for (uint8_t kind : commands::clipboard_codes(queue, text_focus)) clip(kind);
 }
 
+void StudioScreen::choose_workspace(Kind kind) { active_next = kind; }
+
 void StudioScreen::reset_layout(audio::StudioPrefs& prefs) {
     layouts[size_t(active)] = workspaces::default_dock(active, layout_width);
     prefs.layouts.erase(std::string(workspaces::key_of(active)));
@@ -250,6 +252,12 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
     take_keys(given, prefs, ids);
     for (std::string_view id : ids) take(run_command(id, prefs));
     if (given.start_toolkit) given.start_toolkit();
+    // A field still being typed in lets go before a key switches the
+    // workspace: the tabs, drawn once more this frame, hand its text on as
+    // when it loses focus.
+    if (ImGuiContext* g = ImGui::GetCurrentContext();
+        active_next && g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId)
+        ImGui::ClearActiveID();
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const commands::Overrides& keys = prefs.keys;
@@ -279,12 +287,12 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
         } spaces[] = {{Kind::Map, 0xE31A, "Map workspace", "ws-map"}, {Kind::Story, 0xE0E6, "Story workspace", "ws-story"}};
         for (const auto& w : spaces) {
             const std::string label = glyph(w.icon) + "  " + std::string(i18n::tr(w.label)) + "##" + std::string(w.id);
-            if (selected_button(label, active == w.kind, ImVec2(0, 0), true)) active = w.kind;
+            if (selected_button(label, active == w.kind, ImVec2(0, 0), true)) choose_workspace(w.kind);
             gui_host::tooltip(commands::tip(commands::row(w.id), keys));
             ImGui::SameLine();
         }
         bar_separator(6);
-        if (cmd_button("save", true, false, std::nullopt, keys)) save_selected();
+        if (cmd_button("save", true, false, std::nullopt, keys)) save_selected(keys);
         ImGui::SameLine();
         const auto& history = workspace.history;
         const auto step = [](const std::vector<::studio::history::Step>& steps) -> std::optional<std::string> {
@@ -495,6 +503,7 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
                 save_all();
                 leave_prompt = false;
                 if (!workspace.any_dirty()) action = Leave{};
+                else leave_quits = false;
             }
             ImGui::SameLine();
             if (gui_host::button(i18n::tr("Discard"))) {
@@ -502,10 +511,11 @@ std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs&
                 action = Leave{};
             }
             ImGui::SameLine();
-            if (gui_host::button(i18n::tr("Cancel"))) leave_prompt = false;
+            if (gui_host::button(i18n::tr("Cancel"))) leave_prompt = leave_quits = false;
         }
         ImGui::End();
     }
+    if (active_next) active = *std::exchange(active_next, std::nullopt);
     return action;
 }
 

@@ -133,7 +133,8 @@ TEST(Locate, FromTheEnvironmentWithItsLogLines) {
     EXPECT_EQ(qm::install::locate(), std::nullopt);
     auto more = none.take();
     EXPECT_NE(std::find(more.begin(), more.end(),
-                        "install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)"),
+                        "install: none found. Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, "
+                        "or when you start it), or put the game in ~/Documents/Quelmarch."),
               more.end());
     // Each root searched is named with the reason it gave nothing.
     EXPECT_NE(std::find(more.begin(), more.end(),

@@ -133,7 +133,9 @@ TEST_F(ReplayReadBack, StaticGeometryReplaysAsThePlainDrawing) {
         ui::static_draw::STORE.slot() = ui::static_draw::Store{};
         (void)frame();
         const auto [recorded, log] = frame();
-        EXPECT_NE(log.find("static draw: recorded decorations="), std::string::npos) << what << "\n" << log;
+        const size_t said = log.find("static draw: recorded decorations=");
+        EXPECT_NE(said, std::string::npos) << what << "\n" << log;
+        EXPECT_EQ(log.find("static draw: recorded", said + 1), std::string::npos) << "said once\n" << log;
         expect_same(plain, recorded, what + ", recording");
         // Every run joined to the open batch, every run drawn from the stored
         // geometry, and a mix: runs of six objects or more stored.

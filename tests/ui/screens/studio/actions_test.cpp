@@ -147,6 +147,15 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
              EXPECT_TRUE(t.s.leave_prompt);
              EXPECT_FALSE(t.action);
          }},
+        {"save with no file in the Script tab and a map edit", "save",
+         [](Studio& t) { t.s.workspace.docs[t.s.workspace.open_doc("maps/coast/map.toml").value()].text += "#\n"; },
+         [](Studio& t) {
+             ASSERT_FALSE(t.s.log.empty());
+             EXPECT_EQ(t.s.log.back(), "No file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.");
+             EXPECT_TRUE(t.s.workspace.any_dirty());
+         }},
+        {"save with nothing open or unsaved", "save", [](Studio&) {},
+         [](Studio& t) { EXPECT_EQ(lines(t), 0u) << (t.s.log.empty() ? "" : t.s.log.back()); }},
         {"deleting the hero", "delete",
          [](Studio& t) { t.s.selection = studio::map::Selection{studio::map::Selection::Hero{}}; },
          [](Studio& t) {

@@ -164,6 +164,21 @@ TEST(StudioWindow, AProblemClickedOpensItsFileShowsItsMapAndBringsTheScriptTabFo
     EXPECT_TRUE(t.prefs.layouts.count("mvpack-map-3"));
 }
 
+TEST(StudioWindow, EveryLineOfAProblemAnswersTheClick) {
+    auto hinted = problem(Severity::Warning, "maps/inland/map.toml", 3, "a warning inland");
+    hinted.hint = "a hint below it";
+    for (const char* line : {"maps/inland/map.toml:3", "a warning inland", "Hint: a hint below it"}) {
+        Package p;
+        Studio t(p.path());
+        t.settle();
+        checked(t, {hinted});
+        ASSERT_TRUE(t.click("Problems")) << line;
+        ASSERT_TRUE(t.click(line)) << line;
+        EXPECT_EQ(t.s.open_file, "maps/inland/map.toml") << line;
+        EXPECT_EQ(t.s.map_view.shown, "inland") << line;
+    }
+}
+
 TEST(StudioWindow, AProblemOfNoFileOpensNothingAndClearsTheReveal) {
     Package p;
     Studio t(p.path());

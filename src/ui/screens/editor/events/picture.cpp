@@ -1,5 +1,7 @@
 // An event's own picture from a PNG file the mapmaker names.
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "authoring/editor/events.hpp"
 #include "core/i18n/fill.hpp"
@@ -30,6 +32,9 @@ Imported picture_of_file(std::string_view bytes, std::string_view path) {
 
 Imported import_picture(std::string_view path) {
     if (path.empty()) return unreadable(path);
+    // Only a regular file: a pipe or a device named here would hold the editor on its read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::status(std::string(path), ec))) return unreadable(path);
     auto bytes = telemetry::files::read_capped(std::string(path), MAX_PICTURE_FILE);
     if (!bytes) return unreadable(path);
     return picture_of_file(*bytes, path);

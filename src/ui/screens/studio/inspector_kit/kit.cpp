@@ -177,8 +177,12 @@ Outcome text_row(std::string_view query, const Row& row, std::string_view id, st
     return row_of(query, row, [&](float width, Outcome& out) {
         ImGui::BeginGroup();
         const std::string field = "##inspect-field/" + std::string(row.key) + "/" + std::string(id);
-        std::string& text = KIT_TEXTS.slot()[ImGui::GetID(field.c_str())];
-        if (ImGui::GetActiveID() != ImGui::GetID(field.c_str())) text = std::string(row.value);
+        const ImGuiID field_id = ImGui::GetID(field.c_str());
+        std::string& text = KIT_TEXTS.slot()[field_id];
+        // The text typed stays one frame past the field's focus, for the
+        // frame that reports it let go.
+        if (ImGui::GetActiveID() != field_id && ImGui::GetCurrentContext()->ActiveIdPreviousFrame != field_id)
+            text = std::string(row.value);
         ImGui::SetNextItemWidth(width);
         ImGui::InputText(field.c_str(), &text);
         if (ImGui::IsItemDeactivated() && text != row.value) out.set = text;

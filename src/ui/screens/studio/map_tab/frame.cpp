@@ -11,6 +11,7 @@
 #include "authoring/studio/region/region.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
+#include "formats/qm/install/advice.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/gui_host/items.hpp"
@@ -162,7 +163,8 @@ std::string_view unread_message(PackageRead read) {
 }
 
 std::string_view no_map_message(bool install_present, PackageRead read, bool build_failed, bool has_map) {
-    if (!install_present) return i18n::tr("Install not found: set the game folder in the game's settings");
+    // The advice the title's help and the log give: what works on the desktop.
+    if (!install_present) return i18n::tr(qm::install::ADVICE);
     if (read != PackageRead::Read) return unread_message(read);
     if (build_failed) return i18n::tr("The map does not compile: see Problems.");
     if (!has_map) return i18n::tr("No map in the package.");
@@ -371,12 +373,30 @@ void frame(Viewer& v) {
         // 11.
         const bool has_map = v.built_package && !v.built_package->maps.empty();
         const std::string_view text = no_map_message(v.install_present, package_read(v), v.build_failed, has_map);
-        // A label, so the words are the page's own text; centred on the canvas.
+        // Labels, so the words are the page's own text; each line centred on
+        // the canvas (the install advice is longer than one line holds).
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImGui::PushFont(theme::font_at(16));
-        const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
-        ImGui::SetCursorScreenPos(ImVec2(at.x + std::max((width - size.x) / 2, 0.0f), at.y + (height - size.y) / 2));
-        gui_host::label_colored(text, theme::rgb(176, 176, 176));
+        std::vector<std::string> lines;
+        if (!v.install_present) lines.emplace_back(i18n::tr("Install not found."));
+        for (std::string_view rest = text; !rest.empty();) {
+            size_t cut = rest.size();
+            while (ImGui::CalcTextSize(rest.data(), rest.data() + cut).x > width - 32 && cut > 0) {
+                const size_t space = rest.substr(0, cut).rfind(' ');
+                if (space == std::string_view::npos || space == 0) break;
+                cut = space;
+            }
+            lines.emplace_back(rest.substr(0, cut));
+            rest.remove_prefix(std::min(rest.size(), cut + (cut < rest.size() ? 1 : 0)));
+        }
+        const float line_h = ImGui::GetTextLineHeightWithSpacing();
+        float y = at.y + (height - line_h * float(lines.size())) / 2;
+        for (const std::string& line : lines) {
+            const ImVec2 size = ImGui::CalcTextSize(line.data(), line.data() + line.size());
+            ImGui::SetCursorScreenPos(ImVec2(at.x + std::max((width - size.x) / 2, 0.0f), y));
+            gui_host::label_colored(line, theme::rgb(176, 176, 176));
+            y += line_h;
+        }
         ImGui::PopFont();
         ImGui::SetCursorScreenPos(after);
         c.hover_inside = false;

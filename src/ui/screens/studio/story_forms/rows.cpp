@@ -231,12 +231,13 @@ ListEdit list_editor(Ui& ui, std::string_view id, Section section, const std::ve
             working.erase(working.begin() + ptrdiff_t(i));
             changed = true;
         } else if (std::holds_alternative<RowEdit::MoveUp>(what)) {
-            if (i > 0) std::swap(working[i - 1], working[i]);
-            changed = true;
+            // The first row up, or the last down, moves nothing and edits nothing.
+            if (i > 0) {
+                std::swap(working[i - 1], working[i]);
+                changed = true;
+            }
         } else if (i + 1 < working.size()) {
             std::swap(working[i], working[i + 1]);
-            changed = true;
-        } else {
             changed = true;
         }
     }

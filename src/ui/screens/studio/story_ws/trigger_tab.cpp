@@ -59,29 +59,24 @@ void list_section(sf::Ui& ui, const char* id, Section section, const char* key, 
 
 // The draft of the last text read: the same text gives the same draft, and
 // reading a large trigger file again every frame costs more than the form.
-const std::optional<::studio::story::TriggerDraft>& draft_of(const std::string& text, const std::string& id) {
-    static std::string last_text, last_id;
-    static std::optional<::studio::story::TriggerDraft> last;
-    static bool filled = false;
-    if (!filled || id != last_id || text != last_text) {
-        last = ::studio::story::trigger_draft(text, id);
-        last_text = text, last_id = id, filled = true;
+const std::optional<::studio::story::TriggerDraft>& draft_of(TriggerCache& c, const std::string& text,
+                                                             const std::string& id) {
+    if (!c.filled || id != c.id || text != c.text) {
+        c.draft = ::studio::story::trigger_draft(text, id);
+        c.text = text, c.id = id, c.filled = true;
     }
-    return last;
+    return c.draft;
 }
 
 // The options of the last built package's map: gathering them walks the
 // whole package, and the package only changes on a build.
-const ::studio::story::Options& options_of(const std::shared_ptr<const pack::load::Package>& package,
+const ::studio::story::Options& options_of(TriggerCache& c, const std::shared_ptr<const pack::load::Package>& package,
                                            const std::string& map) {
-    static std::shared_ptr<const pack::load::Package> last_package;
-    static std::string last_map;
-    static ::studio::story::Options last;
-    if (package != last_package || map != last_map) {
-        last = ::studio::story::Options::of(*package, map);
-        last_package = package, last_map = map;
+    if (package != c.package || map != c.map) {
+        c.options = ::studio::story::Options::of(*package, map);
+        c.package = package, c.map = map;
     }
-    return last;
+    return c.options;
 }
 
 }  // namespace
@@ -112,12 +107,12 @@ void Viewer::trigger_tab() {
         trigger_hint(text.error());
         return;
     }
-    const auto& draft = draft_of(*text, node->name);
+    const auto& draft = draft_of(*trigger_cache, *text, node->name);
     if (!draft) {
         trigger_hint(i18n::tr("The trigger's text is not readable."));
         return;
     }
-    sf::FormCtx ctx{options_of(package, map), nullptr, std::nullopt};
+    sf::FormCtx ctx{options_of(*trigger_cache, package, map), nullptr, std::nullopt};
     if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end()) ctx.texts = &t->second;
     std::vector<::studio::doc::DocEdit> edits;
     sf::Ui& ui = sf::backend();

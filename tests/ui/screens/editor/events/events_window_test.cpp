@@ -2,6 +2,7 @@
 // question before a used event goes, and the six tabs of the chosen event,
 // each edit one command whose field makes its undo step.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -138,6 +139,12 @@ TEST_F(EventsWindow, AnEventStillUsedIsDeletedOnlyAfterTheQuestion) {
     EXPECT_TRUE(open<modal::Events>());
     EXPECT_EQ(e->doc.scenario().events.size(), 1u);
     EXPECT_EQ(status(), "Deleted event 1; later events moved up one and every reference followed.");
+    // A deletion the map refuses (the event went while its question stood)
+    // says so and claims nothing.
+    e->modal = modal::Confirm{"Delete event 5?", ui::editor::then::DeleteEvent{5}};
+    ASSERT_TRUE(click("Yes"));
+    EXPECT_EQ(e->doc.scenario().events.size(), 1u);
+    EXPECT_EQ(status().rfind("Refused: ", 0), 0u) << status();
 }
 
 TEST_F(EventsWindow, EachFieldIsItsOwnUndoStep) {
@@ -287,13 +294,17 @@ TEST_F(EventsWindow, APictureComesFromAPngOfAtMost64MiB) {
     pane_to_end();
     const fs::path png = tmp.path() / "pixel.png";
     std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(PIXEL_PNG), sizeof PIXEL_PNG);
-    // A missing file, a file that is no PNG, and the pixel grown past 64 MiB: refused, the path trimmed.
+    // A missing file, a file that is no PNG, the pixel grown past 64 MiB, a
+    // folder and a pipe no one writes (which held the editor on its read):
+    // refused, the path trimmed.
+    const fs::path fifo = tmp.path() / "pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path text = tmp.path() / "note.txt";
     std::ofstream(text) << "BM not a picture";
     const fs::path big = tmp.path() / "big.png";
     fs::copy_file(png, big);
     fs::resize_file(big, (uint64_t(64) << 20) + 1);
-    for (const fs::path& bad : {tmp.path() / "missing.png", text, big}) {
+    for (const fs::path& bad : {tmp.path() / "missing.png", text, big, tmp.path(), fifo}) {
         type_into("Import a PNG (path)", "  " + bad.string() + " ");
         ASSERT_TRUE(click("Import picture"));
         EXPECT_EQ(status(), "Cannot read a picture from \"" + bad.string() + "\".");

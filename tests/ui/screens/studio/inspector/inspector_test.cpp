@@ -3,6 +3,10 @@
 // the description under a text field, the search with its clear button,
 // and the section hidden by the previous frame's count for the same query.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
 
 #include "core/i18n/lang.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
@@ -95,6 +99,29 @@ TEST_F(Inspector, ASectionCountedEmptyForOneQueryComesBackAtOnceForAnother) {
     clear();
     search("gold");
     EXPECT_TRUE(drawn("Max gold")) << "the frame the query changed";
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+2 switches the workspace while a field still holds the keyboard:
+// the value typed is kept, as when the field loses focus.
+TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
+    const auto label = st.g.where("Max gold");
+    ASSERT_TRUE(label);
+    st.frame(GuiFrames::click({label->first + 120, label->second}));
+    st.frame();
+    st.frame(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    st.frame({ui::shell::TextEvent{"777"}});
+    ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field has the keyboard";
+    EXPECT_FALSE(st.s.workspace.any_dirty()) << "nothing before the field lets go";
+    st.key(ui::shell::Key::Num2, {ui::shell::Key::LeftAlt});
+    EXPECT_EQ(st.s.active, ui::studio::workspaces::Kind::Story);
+    EXPECT_TRUE(st.s.workspace.any_dirty());
+    EXPECT_TRUE(std::any_of(st.s.workspace.docs.begin(), st.s.workspace.docs.end(), [](const studio::Doc& d) {
+        return d.text.find("gold_max = 777") != std::string::npos;
+    }));
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST(StudioMapFrame, MessagesComeInTheirOrderAndTheCanvasKeepsItsHeight) {
         const char* says;
     };
     const Case cases[] = {
-        {false, PackageRead::Failed, true, false, "Install not found: set the game folder in the game's settings"},
+        {false, PackageRead::Failed, true, false,
+         "Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you start it), or put the game "
+         "in ~/Documents/Quelmarch."},
         {true, PackageRead::Reading, true, false, "Reading the package..."},
         {true, PackageRead::Failed, true, false, "The package could not be read: see Output."},
         {true, PackageRead::Read, true, false, "The map does not compile: see Problems."},

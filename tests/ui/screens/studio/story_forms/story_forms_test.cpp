@@ -287,8 +287,9 @@ TEST(StoryListEditor, ButtonsSeveralResultsOfAFrameAndTheAddLine) {
     };
     const Case cases[] = {
         {"up", {"then-1-up"}, {}, "{ give_gold = 2 } | { give_gold = 1 } | { give_gold = 3 }"},
-        {"up at the top", {"then-0-up"}, {}, "{ give_gold = 1 } | { give_gold = 2 } | { give_gold = 3 }"},
-        {"down at the bottom", {"then-2-down"}, {}, "{ give_gold = 1 } | { give_gold = 2 } | { give_gold = 3 }"},
+        // The ends move nothing and so edit nothing: no list to write.
+        {"up at the top", {"then-0-up"}, {}, ""},
+        {"down at the bottom", {"then-2-down"}, {}, ""},
         {"a change, then a removal above it", {"then-0-remove"}, {{"then-2-pos", 9}},
          "{ give_gold = 2 } | { give_gold = 9 }"},
         {"two removals: the first only", {"then-0-remove", "then-2-remove"}, {},
@@ -302,9 +303,14 @@ TEST(StoryListEditor, ButtonsSeveralResultsOfAFrameAndTheAddLine) {
         ui.clicked = c.clicks;
         ui.numbers = c.numbers;
         l = sf::list_editor(ui, "then", Section::Then, three, ctx);
-        ASSERT_TRUE(l.rows) << c.name << " " << l.error.value_or("");
-        EXPECT_EQ(form_rows_text(*l.rows), c.want) << c.name;
+        EXPECT_FALSE(l.error) << c.name << " " << l.error.value_or("");
         EXPECT_TRUE(ui.has_button("then-1-up")) << c.name;
+        if (c.want.empty()) {
+            EXPECT_FALSE(l.rows) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(l.rows) << c.name;
+        EXPECT_EQ(form_rows_text(*l.rows), c.want) << c.name;
     }
     // An invalid row anywhere: nothing is written.
     ui.next();

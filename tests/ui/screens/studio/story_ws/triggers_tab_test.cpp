@@ -173,6 +173,35 @@ TEST(StudioTriggerTab, RemovingRowsRewritesTheListAndTheLastRemovesTheKey) {
     EXPECT_TRUE(t.s.log.empty());
 }
 
+TEST(StudioTriggerTab, UpOnTheFirstRowAndDownOnTheLastMoveAndWriteNothing) {
+    StoryStudio v;
+    Studio& t = v.s();
+    ASSERT_TRUE(t.click("paid_off"));
+    const std::string before = v.text(TRIGGER_FILE);
+    const size_t steps = v.steps();
+    ASSERT_TRUE(t.click("Up")) << "the first row's";
+    ASSERT_TRUE(t.click("Down", 1)) << "the last row's";
+    EXPECT_EQ(v.steps(), steps);
+    EXPECT_EQ(v.text(TRIGGER_FILE), before);
+    EXPECT_FALSE(t.s.workspace.any_dirty());
+    ASSERT_TRUE(t.click("Down")) << "the first row's, which moves it";
+    EXPECT_EQ(v.steps(), steps + 1);
+    const auto moved = studio::story::trigger_draft(v.text(TRIGGER_FILE), "paid_off");
+    ASSERT_TRUE(moved);
+    ASSERT_EQ(moved->then_rows.size(), 2u);
+    EXPECT_EQ(moved->then_rows[0].written(), "{ victory = true }");
+}
+
+TEST(StudioTriggerTab, AClosedStudioLetsItsPackageGo) {
+    StoryStudio v;
+    ASSERT_TRUE(v.s().click("paid_off"));
+    ASSERT_TRUE(v.s().g.shown("When"));
+    const std::weak_ptr<const pack::load::Package> built = v.s().s.workspace.last_good;
+    ASSERT_FALSE(built.expired());
+    v.t.reset();
+    EXPECT_TRUE(built.expired()) << "nothing outside the studio holds the package it showed";
+}
+
 TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     StoryStudio v(appended("\n[[trigger]]\nid = \"entered\"\nwhen = { event = \"hero_enters\", at = [1, 2] }\n"
                            "then = [{ victory = true }]\n"));

@@ -15,12 +15,7 @@ struct source_location {
                                              const char* function = __builtin_FUNCTION(),
                                              uint_least32_t line = __builtin_LINE(),
                                              uint_least32_t column = __builtin_COLUMN()) noexcept {
-        source_location s;
-        s.file_ = file;
-        s.function_ = function;
-        s.line_ = line;
-        s.column_ = column;
-        return s;
+        return source_location(file, function, line, column);
     }
     constexpr source_location() noexcept = default;
     constexpr uint_least32_t line() const noexcept { return line_; }
@@ -29,6 +24,9 @@ struct source_location {
     constexpr const char* function_name() const noexcept { return function_; }
 
 private:
+    constexpr source_location(const char* f, const char* fn, uint_least32_t l, uint_least32_t c) noexcept
+        : file_(f), function_(fn), line_(l), column_(c) {}
+
     const char* file_ = "";
     const char* function_ = "";
     uint_least32_t line_ = 0;

@@ -45,9 +45,9 @@ endfunction()
 function(morvek_check_groups)
   get_property(claimed GLOBAL PROPERTY MORVEK_CLAIMED_DIRS)
   list(APPEND claimed ui)
-  # The libFuzzer build leaves the interface out.
+  # The libFuzzer build leaves the App and the entry out.
   if(MORVEK_FUZZ)
-    list(APPEND claimed ui/shell ui/kit ui/map ui/screens ui/app entry)
+    list(APPEND claimed ui/app entry)
   endif()
   file(GLOB tops LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/src/ui/*)
   foreach(t IN LISTS tops)

@@ -113,8 +113,8 @@ endforeach()
 
 # Fuzz targets also build with g++ as plain programs over their seed corpus
 # plus a fixed number of mutations, so every run of the tests exercises them.
-# Those in fuzz/ui need the interface, which the libFuzzer build leaves out
-# but for a few (cmake/fuzz.cmake).
+# Those in fuzz/ui need the interface groups, which the libFuzzer build has
+# too, up to the screens (cmake/fuzz.cmake).
 file(GLOB_RECURSE fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 list(FILTER fuzz_srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/fuzz/(driver|corpus)/")
 # The driver is compiled once for all of them (it needs only the standard library).

@@ -4,7 +4,8 @@
     scripts/fuzz-all.py [--seconds 240] [--jobs 4] [--only a,b] [--build]
 
 Targets come from build/fuzz (scripts/fuzz.sh builds them; --build does it
-here). Each run starts from its checked-in seeds plus the corpus it grew
+here); a target under fuzz/ that the build lacks is an error, so none is
+left out unseen. Each run starts from its checked-in seeds plus the corpus it grew
 before (build/fuzz/corpus-<name>), keeps going after a finding until its time
 is up, and leaves reproducers in build/fuzz/findings/<name>/. The table gives
 target, seconds, executions, executions a second, coverage at start and end,
@@ -31,8 +32,17 @@ ARTIFACT = re.compile(r"Test unit written to (\S+)")
 TIMEOUTS = {"pack_reach": 2}
 
 
+def sources():
+    return sorted(p.stem for p in (ROOT / "fuzz").rglob("*.cpp")
+                  if p.relative_to(ROOT / "fuzz").parts[0] not in ("driver", "corpus"))
+
+
 def targets(only):
     names = sorted(p.name[len("fuzz-"):] for p in BUILD.glob("fuzz-*") if p.is_file() and os.access(p, os.X_OK))
+    if not only and names:
+        unbuilt = sorted(set(sources()) - set(names))
+        if unbuilt:
+            sys.exit("fuzz targets not in build/fuzz: " + ", ".join(unbuilt) + " (run scripts/fuzz.sh)")
     if only:
         wanted = set(only)
         missing = wanted - set(names)

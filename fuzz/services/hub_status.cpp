@@ -1,7 +1,9 @@
 // A status document pins a release only under a plain release name: the
 // pinned base stays below the release folder. One segment of letters,
 // digits, "-", "." and "_" that does not begin with a dot cannot climb, so
-// a name such as 1..2 is plain.
+// a name such as 1..2 is plain. The fuzz build names no project account,
+// so the target puts in the tests' own: without one nothing is pinned and
+// the input is never read.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -10,10 +12,26 @@
 
 #include "services/hub/hub.hpp"
 #include "services/mirror/identity.hpp"
+#include "support/services/net/identity.hpp"
+
+namespace {
+
+// The own server's latest-release folder, checked to pin a plain name.
+const std::string& own_latest() {
+    static const mirror::UseIdentity account{morvek_test::net::test_identity()};
+    static const std::string base = [] {
+        std::string b = mirror::identity().own_base() + "/a/b/releases/latest/download";
+        if (hub::pinned_base(b, std::string(R"({"catalog":"v1"})")) == b) std::abort();
+        return b;
+    }();
+    return base;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in(reinterpret_cast<const char*>(data), size);
-    const std::string base = mirror::identity().own_base() + "/a/b/releases/latest/download";
+    const std::string& base = own_latest();
     const std::string got = hub::pinned_base(base, in);
     if (got != base) {
         const std::string_view name = std::string_view(got).substr(got.rfind('/') + 1);

@@ -118,7 +118,11 @@ bool project_configured() {
     return false;
 }
 
-UseIdentity::UseIdentity(Identity id) : id_(std::move(id)), old_(CURRENT) { CURRENT = &id_; }
+// Another identity in use is told of afresh, so a test sees its own line.
+UseIdentity::UseIdentity(Identity id) : id_(std::move(id)), old_(CURRENT) {
+    CURRENT = &id_;
+    TOLD_UNSET = false;
+}
 
 UseIdentity::~UseIdentity() { CURRENT = old_; }
 

@@ -17,7 +17,9 @@
 #include "ui/shell/sdl_keys.hpp"
 
 // g++ 12 sees the variant temporaries in pump() as maybe uninitialised.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace ui::shell {
 

@@ -17,6 +17,7 @@
 #include "services/remote_config/config.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/skip.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -68,10 +69,7 @@ TEST(CloudProgram, OnlyDeveloperServicesGiveTheBuiltInConfigurationAServiceAndTh
 TEST(CloudProgram, StartSyncsAndQuittingPushesThroughTheDeveloperServices) {
     const fs::path program = fs::current_path() / "morvek";
     const fs::path tool = fs::current_path() / "tools" / "standin" / "morvek-standin";
-    if (!fs::exists(program) || !fs::exists(tool)) {
-        if (std::getenv("CI")) FAIL() << "morvek and morvek-standin must be built";
-        GTEST_SKIP() << "morvek or morvek-standin is not built";
-    }
+    if (!fs::exists(program) || !fs::exists(tool)) MORVEK_SKIP_OR_FAIL("morvek or morvek-standin is not built");
     morvek_test::TempDir root("dev-services"), home("dev-home");
     const pid_t server = spawn(tool, {"--root", root.path().string()}, root / "out.txt");
     const fs::path services = root / "standin.json";

@@ -73,6 +73,8 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
 
 TEST(ProjectSetting, WithoutAnAccountNothingIsAskedOrNamed) {
     mirror::UseIdentity none{mirror::Identity{}};
+    // From the first ask on: the line must be logged, and only once.
+    ::testing::internal::CaptureStderr();
     remote_config::set_current(remote_config::Config::builtin());
     const remote_config::Config c = remote_config::Config::builtin();
     EXPECT_TRUE(c.update_feed.empty());
@@ -93,7 +95,6 @@ TEST(ProjectSetting, WithoutAnAccountNothingIsAskedOrNamed) {
         std::ofstream(home / "Library" / "Caches" / "Morvek" / "remote-config.json")
             << R"({"schema": 1, "hub": ["https://elsewhere.test/hub"]})";
     }
-    ::testing::internal::CaptureStderr();
     remote_config::start();
     hub::Hub h{hub::Source{hub::Source::Mirrors{}}, home / "hub"};
     auto catalog = h.catalog();
@@ -113,7 +114,7 @@ TEST(ProjectSetting, WithoutAnAccountNothingIsAskedOrNamed) {
         for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
         return n;
     };
-    EXPECT_LE(said("services: no project account in this build"), 1u) << log;
+    EXPECT_EQ(said("services: no project account in this build"), 1u) << log;
     EXPECT_FALSE(mirror::project_configured());
 }
 

@@ -75,6 +75,7 @@ Opening build(const load::Package& package, std::uint64_t hash, const std::files
 
 void Opened::start(rules::game::Game& game) const {
     game.origin = origin();
+    game.package_map = std::make_shared<const qm::qmm::Scenario>(scenario);
     game.attach_story(story);
     game.start_story();
 }

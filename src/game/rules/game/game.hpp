@@ -561,6 +561,9 @@ public:
     // (game/rules/script). The attached story is never saved: a load attaches it
     // again.
     std::shared_ptr<const triggers::Story> story;
+    // The package's map the game was made from, kept so its replay's
+    // keyframes can be rebuilt around it; like the story, never saved.
+    std::shared_ptr<const qm::qmm::Scenario> package_map;
     void start_story();
     std::vector<Event> story_events(const triggers::When& moment);
     // The events of the dialogs the actions opened, and whether a trigger fired.

@@ -5,6 +5,7 @@
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/battle/max_ai/max_ai.hpp"
 #include "game/rules/game/game.hpp"
+#include "game/rules/triggers/dialog_pick.hpp"
 #include "game/rules/game/sign_off.hpp"
 
 namespace rules::recording::actions {
@@ -72,7 +73,7 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             } else if constexpr (std::is_same_v<A, AnswerQuestion> || std::is_same_v<A, EventWindowClosed> ||
                                  std::is_same_v<A, ReleaseUnshownWindow> || std::is_same_v<A, WindowClosed> ||
                                  std::is_same_v<A, DrainEvents> || std::is_same_v<A, ForceEvent> ||
-                                 std::is_same_v<A, TakeHallEntry>) {
+                                 std::is_same_v<A, TakeHallEntry> || std::is_same_v<A, PickDialogChoice>) {
                 (void)apply_game_events(g, action);
             }
             // The battle markers and battle actions change nothing here
@@ -89,6 +90,7 @@ std::vector<game::Event> apply_game_events(game::Game& g, const PlayerAction& ac
         auto taken = g.take_hall_entry(t->entry);
         return taken ? std::move(taken).value() : std::vector<game::Event>{};
     }
+    if (const auto* p = std::get_if<PickDialogChoice>(&action)) return game::pick_dialog_choice(g, p->dialog, p->choice);
     if (std::holds_alternative<WindowClosed>(action)) return g.window_closed();
     if (const auto* r = std::get_if<ReleaseUnshownWindow>(&action)) return g.release_unshown_window(r->yes);
     if (std::holds_alternative<DrainEvents>(action)) return g.drain_events();

@@ -19,6 +19,7 @@
 #include "game/rules/game/save_body.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/indices.hpp"
+#include "game/rules/triggers/story.hpp"
 
 namespace rules::recording::snapshot {
 
@@ -319,18 +320,26 @@ base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap
     return base::err("the snapshot's bzip2 stream is damaged: " + archive::bzip2::code_text(done.error().code));
 }
 
+std::optional<Package> package_of(const game::Game& g) {
+    const auto* ref = g.origin ? std::get_if<save::PackRef>(&*g.origin) : nullptr;
+    if (!ref || !g.package_map || !g.story) return std::nullopt;
+    return Package{*ref, g.package_map, g.story};
+}
+
 base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,
                                                         const std::optional<Install>& install,
-                                                        const std::optional<std::string>& map) const {
+                                                        const std::optional<std::string>& map,
+                                                        const std::optional<Package>& package) const {
     auto text = unpack(bytes, MAX_BODY);
     if (!text) return base::err(std::move(text).error());
-    return restore_body(*text, std::move(content), install, map);
+    return restore_body(*text, std::move(content), install, map, package);
 }
 
 base::Result<game::Game, std::string> restore_body(std::string_view text,
                                                    std::shared_ptr<const content::Content> content,
                                                    const std::optional<Install>& install,
-                                                   const std::optional<std::string>& map) {
+                                                   const std::optional<std::string>& map,
+                                                   const std::optional<Package>& package) {
     auto body = record::read<BodyIn>(text);
     if (!body) return base::err(error_text(body.error()));
     if (body->version != 1) return base::err("a snapshot of version " + std::to_string(body->version));
@@ -342,6 +351,7 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     std::optional<world::World> fresh;
     std::optional<events::EventEngine> engine;
     std::optional<std::shared_ptr<const std::vector<uint8_t>>> map_bytes;
+    std::shared_ptr<const triggers::Story> story;
     const save::MapRef* on_map = g.origin ? std::get_if<save::MapRef>(&*g.origin) : nullptr;
     if (on_map) {
         if (!install) return base::err(std::string("a map snapshot needs the install"));
@@ -378,11 +388,15 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
         fresh = world::World::from_scenario(*scenario, *base);
         engine = events::EventEngine::create(*scenario);
         map_bytes = std::make_shared<const std::vector<uint8_t>>(p, p + found->size());
-    } else {
+    } else if (const auto* pack = g.origin ? std::get_if<save::PackRef>(&*g.origin) : nullptr) {
         // A package game is not rebuilt against the demo world: its statics
         // would not be its own.
-        if (g.origin && std::holds_alternative<save::PackRef>(*g.origin))
-            return base::err("a package snapshot needs its package (" + std::get<save::PackRef>(*g.origin).id + ")");
+        if (!package || !(package->origin == *pack) || !package->map || !package->story)
+            return base::err("a package snapshot needs its package (" + pack->id + ")");
+        fresh = world::World::from_scenario(*package->map, *base);
+        engine = events::EventEngine::create(*package->map);
+        story = package->story;
+    } else {
         auto demo = world::World::standard(*base);
         if (!demo) return base::err("this replay was recorded in the demo world: " + demo.error());
         fresh = std::move(demo).value();
@@ -466,6 +480,11 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     g.snapped = t.snapped;
     if (t.hero_glide) g.hero_glide = game::Glide{(*t.hero_glide)[0], (*t.hero_glide)[1]};
     else g.hero_glide.reset();
+    if (story) {
+        // As a load attaches it: the story's state came with the body.
+        g.attach_story(*story);
+        g.package_map = package->map;
+    }
     return g;
 }
 

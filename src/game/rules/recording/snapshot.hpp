@@ -14,12 +14,19 @@
 #include "core/base/result.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/recording/settings.hpp"
+#include "game/rules/save/scenario_ref.hpp"
 
+namespace qm::qmm {
+struct Scenario;
+}
 namespace rules::content {
 class Content;
 }
 namespace rules::game {
 class Game;
+}
+namespace rules::triggers {
+struct Story;
 }
 
 namespace rules::recording::snapshot {
@@ -58,13 +65,25 @@ struct Install {
     std::shared_ptr<const content::Content> content;
 };
 
+// The package a package game was made from: a keyframe of that game is
+// rebuilt around its map and plays its story again. `content` holds the
+// package's units and items.
+struct Package {
+    save::PackRef origin;
+    std::shared_ptr<const qm::qmm::Scenario> map;
+    std::shared_ptr<const triggers::Story> story;
+};
+// The package of a game in play that keeps one.
+std::optional<Package> package_of(const game::Game& g);
+
 // A stored body: the JSON compressed as one bzip2 stream.
 struct Snapshot {
     std::string bytes;
 
     base::Result<game::Game, std::string> restore(std::shared_ptr<const content::Content> content,
                                                   const std::optional<Install>& install,
-                                                  const std::optional<std::string>& map) const;
+                                                  const std::optional<std::string>& map,
+                                                  const std::optional<Package>& package = std::nullopt) const;
 };
 
 // One bzip2 stream at a level, and its capped inverse.

@@ -81,15 +81,22 @@ bool inside_battle(const std::vector<Span>& spans, size_t index) {
 base::Result<ReplayPlayer, std::string> ReplayPlayer::open(const std::filesystem::path& path,
                                                            std::shared_ptr<const content::Content> content,
                                                            std::optional<std::filesystem::path> install,
-                                                           std::optional<std::string> map) {
+                                                           std::optional<std::string> map,
+                                                           std::optional<snapshot::Package> package) {
     auto replay = file::read(path);
     if (!replay) return base::err(std::move(replay).error());
-    return ReplayPlayer(std::move(replay).value(), std::move(content), std::move(install), std::move(map));
+    return ReplayPlayer(std::move(replay).value(), std::move(content), std::move(install), std::move(map),
+                        std::move(package));
 }
 
 ReplayPlayer::ReplayPlayer(file::ReplayFile replay, std::shared_ptr<const content::Content> content,
-                           std::optional<std::filesystem::path> install, std::optional<std::string> map)
-    : replay_(std::move(replay)), content_(std::move(content)), install_(std::move(install)), map_(std::move(map)) {
+                           std::optional<std::filesystem::path> install, std::optional<std::string> map,
+                           std::optional<snapshot::Package> package)
+    : replay_(std::move(replay)),
+      content_(std::move(content)),
+      install_(std::move(install)),
+      map_(std::move(map)),
+      package_(std::move(package)) {
     for (const auto& s : replay_.segments) spans_.push_back(battle_spans(s.entries));
     KeepPatch keep;
     build_timeline();
@@ -172,7 +179,7 @@ base::Result<game::Game, std::string> ReplayPlayer::restore(std::string_view bod
     hook::EngineScope engine;
     std::optional<snapshot::Install> install;
     if (install_) install = snapshot::Install{*install_, content_};
-    return snapshot::Snapshot{std::string(body)}.restore(content_, install, map_);
+    return snapshot::Snapshot{std::string(body)}.restore(content_, install, map_, package_);
 }
 
 Drift ReplayPlayer::drift(std::string reason, Place at) const {

@@ -22,6 +22,7 @@
 #include "game/rules/recording/file.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/play.hpp"
+#include "game/rules/recording/snapshot.hpp"
 
 namespace rules::content {
 class Content;
@@ -97,9 +98,11 @@ public:
     static base::Result<ReplayPlayer, std::string> open(const std::filesystem::path& path,
                                                         std::shared_ptr<const content::Content> content,
                                                         std::optional<std::filesystem::path> install = std::nullopt,
-                                                        std::optional<std::string> map = std::nullopt);
+                                                        std::optional<std::string> map = std::nullopt,
+                                                        std::optional<snapshot::Package> package = std::nullopt);
     ReplayPlayer(file::ReplayFile replay, std::shared_ptr<const content::Content> content,
-                 std::optional<std::filesystem::path> install, std::optional<std::string> map);
+                 std::optional<std::filesystem::path> install, std::optional<std::string> map,
+                 std::optional<snapshot::Package> package = std::nullopt);
     ~ReplayPlayer();
     ReplayPlayer(ReplayPlayer&&) noexcept;
     ReplayPlayer& operator=(ReplayPlayer&&) noexcept;
@@ -157,6 +160,7 @@ private:
     std::shared_ptr<const content::Content> content_;
     std::optional<std::filesystem::path> install_;
     std::optional<std::string> map_;
+    std::optional<snapshot::Package> package_;
     Place cursor_;
     Place reached_;
     std::optional<Drift> failure_;

@@ -99,6 +99,7 @@ struct Fresh {
     size_t draws = 0;
     std::optional<events::EventEngine> engine;
     const triggers::Story* story = nullptr;
+    const qm::qmm::Scenario* package_map = nullptr;
     std::shared_ptr<const content::Content> content;
     std::optional<Bytes> map_bytes;
 };
@@ -174,6 +175,7 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
                                 static_cast<int32_t>(scenario.header.height), scenario);
     f.engine = events::EventEngine::create(scenario);
     f.story = p->story;
+    f.package_map = p->scenario;
     f.draws = scenario.armies.size();
     f.content = install->content;
     return f;
@@ -254,6 +256,7 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     }
     if (auto bad = out_of_range(g, *in_use, map_armies)) return base::err(out_of_range_error(*bad));
     if (f.story) g.attach_story(*f.story);
+    if (f.package_map) g.package_map = std::make_shared<const qm::qmm::Scenario>(*f.package_map);
     // Refused before the recording hears of a game start: a failed load
     // leaves the live replay as it was.
     if (g.squad.empty()) return base::err(SaveError::Mismatch{std::string(i18n::tr("no hero"))});

@@ -212,7 +212,7 @@ void edit_line_kb(uint64_t id, std::string_view text, TextEdit& s, bool focused,
     const auto [c, e] = visible_range(xs, focused ? s.caret : n, W);
     const float x = style.centred ? box.x + W / 2 - (xs[e] - xs[c]) / 2 : box.x;
     if (focused && interactive)
-        pointer_caret(id, s, box, [&](input::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
+        pointer_caret(id, s, box, [&, c = c, e = e](input::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
     const size_t lo = std::max(std::min(s.caret, s.anchor), c), hi = std::min(std::max(s.caret, s.anchor), e);
     if (lo < hi)
         chrome::fill({x + xs[lo] - xs[c], baseline - 0.82f * style.size, xs[hi] - xs[lo], 1.05f * style.size},

@@ -52,7 +52,7 @@ std::span<const uint8_t> mode_file(int slot) {
 std::span<const uint8_t> fallback_file() { return font_faces::PT_SANS_REGULAR; }
 
 base::Result<Font, std::string> parse_font(std::vector<uint8_t> bytes) {
-    if (auto e = check(bytes)) return base::Err{*e};
+    if (auto e = check(bytes)) return base::err(*e);
     auto data = std::make_shared<FontData>();
     data->owned = std::move(bytes);
     data->bytes = data->owned;
@@ -60,7 +60,7 @@ base::Result<Font, std::string> parse_font(std::vector<uint8_t> bytes) {
 }
 
 base::Result<Font, std::string> parse_embedded(std::span<const uint8_t> bytes) {
-    if (auto e = check(bytes)) return base::Err{*e};
+    if (auto e = check(bytes)) return base::err(*e);
     auto data = std::make_shared<FontData>();
     data->bytes = bytes;
     return Font(std::move(data));

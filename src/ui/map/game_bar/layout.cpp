@@ -96,14 +96,14 @@ BarLayout layout_with(float scr_w, float scr_h, float k, const display::Insets& 
     const float H = std::round(60 * k);
     const float sw = 80 * H / 64, sh = 44 * H / 64, lw = 98 * H / 64, lh = 54 * H / 64;
     const float mid = y + H / 2;
-    const auto left_group = [&](float s) {
+    const auto left_group = [&, x = x](float s) {
         const float e = x + 8 * k + s;
         return std::array<shell::Rect, 4>{{{e, mid - sh / 2, sw, sh},
                                            {e + sw, mid - sh / 2, sw, sh},
                                            {e + 2 * sw, mid - lh / 2, lw, lh},
                                            {e + 2 * sw + lw, mid - lh / 2, lw, lh}}};
     };
-    const auto right_group = [&](float s) {
+    const auto right_group = [&, x = x, w = w](float s) {
         const float s8 = x + w - 8 * k - s - sw, s7 = s8 - sw, s6 = s7 - lw, s5 = s6 - lw;
         return std::array<shell::Rect, 4>{{{s5, mid - lh / 2, lw, lh},
                                            {s6, mid - lh / 2, lw, lh},

@@ -51,9 +51,9 @@ std::vector<Visual> chronicle_visual(const std::vector<Line>& lines, const std::
     for (const Line& l : lines) {
         if (!out.empty() && !std::holds_alternative<visual::Gap>(out.back())) out.emplace_back(std::in_place_type<visual::Gap>);
         if (const auto* ch = std::get_if<line::Chapter>(&l)) {
-            out.emplace_back(std::in_place_type<visual::Heading>, ch->number);
+            out.emplace_back(visual::Heading{ch->number});
         } else if (const auto* d = std::get_if<line::Day>(&l)) {
-            out.emplace_back(std::in_place_type<visual::Day>, d->day);
+            out.emplace_back(visual::Day{d->day});
             out.emplace_back(std::in_place_type<visual::Gap>);
         } else {
             const size_t i = size_t(std::get<line::Row>(l).index);
@@ -61,7 +61,7 @@ std::vector<Visual> chronicle_visual(const std::vector<Line>& lines, const std::
             if (i < rows.size()) parts = wrap(rows[i].title, width, size);
             if (parts.empty()) parts.emplace_back();
             for (size_t j = 0; j < parts.size(); ++j)
-                out.emplace_back(std::in_place_type<visual::Text>, std::move(parts[j]), j + 1 < parts.size());
+                out.emplace_back(visual::Text{std::move(parts[j]), j + 1 < parts.size()});
         }
     }
     return out;

@@ -244,7 +244,7 @@ Measure wrap_lines(const Tooltip& tip, float s, float wrap_width) {
         } else {
             const Face f = face_of(ink);
             const float size = face_size(f, s);
-            for (auto& piece : qm_font::with_face(f, [&] { return widgets::wrap(text, wrap_width, size); }))
+            for (auto& piece : qm_font::with_face(f, [&, &text = text] { return widgets::wrap(text, wrap_width, size); }))
                 m.wrapped.emplace_back(std::move(piece), ink);
         }
     }

@@ -328,7 +328,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                 const std::string word = i18n::lang() == i18n::Lang::Russian
                                              ? chrome::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
                                              : std::string(i18n::tr("Experience"));
-                qm_font::with_face(qm_font::Face::Label, [&] {
+                qm_font::with_face(qm_font::Face::Label, [&, amount = amount] {
                     widgets::text_centered(word, {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2, p.y + 30 * u + 0.8f * size, size);
                     widgets::text_centered("+ " + std::to_string(amount), {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2,
                                            p.y + 46 * u + 0.8f * size, size);

@@ -475,7 +475,7 @@ void thorny_promo(const Frame& f, float b) {
             const auto [lines, size] = caption_lines(cap, x1 - tx, {16 * d, 15 * d, 14 * d}, 3);
             const float lh = 1.25f * size, n = float(lines.size()), m = std::max(lh * n, h), top = b - m;
             const bool lit = promo_pointer({x0, top, row, m}, p->url, p->name, "game-phone-upright");
-            draw_lines(lines, lit, size, [&](size_t i, float) {
+            draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
                 return std::pair{tx, 0.85f * size + top + (m - n * lh) / 2 + lh * float(i)};
             });
             promo_picture(*p, {x0, top + (m - h) / 2, w, h}, lit, k);
@@ -487,7 +487,7 @@ void thorny_promo(const Frame& f, float b) {
         const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
         const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
         const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
-        draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{bx, top + 0.85f * size + lh * float(i)}; });
+        draw_lines(lines, lit, size, [&, size = size](size_t i, float) { return std::pair{bx, top + 0.85f * size + lh * float(i)}; });
         promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
         return;
     }
@@ -499,7 +499,7 @@ void thorny_promo(const Frame& f, float b) {
     const float lh = 1.25f * size, ph = width * aspect;
     const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
     const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
-    draw_lines(lines, lit, size, [&](size_t i, float) { return std::pair{left, top + 0.85f * size + lh * float(i)}; });
+    draw_lines(lines, lit, size, [&, size = size](size_t i, float) { return std::pair{left, top + 0.85f * size + lh * float(i)}; });
     promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
 }
 

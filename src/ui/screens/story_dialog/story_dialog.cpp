@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "core/diag/log.hpp"
+#include "core/local/local.hpp"
 #include "game/rules/content/content.hpp"
+#include "game/rules/triggers/dialog_pick.hpp"
 #include "game/rules/triggers/story.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/audio/cue.hpp"
@@ -19,6 +21,7 @@
 #include "ui/kit/widgets/button.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/shell/keys.hpp"
 
 namespace ui::story_dialog {
 
@@ -37,6 +40,37 @@ bool choice_button(shell::Rect r, std::string_view label, float size) {
     chrome::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
+}
+
+// The dialog whose OK key a press armed: it answers on the release, as the
+// game's other windows do, so the press that opened nothing answers nothing.
+constinit local::Local<std::string> OK_ARMED{[] { return std::string(); }};
+
+// The choice a number key picked this frame (1 the first, up to 9).
+std::optional<size_t> number_key(size_t choices) {
+    using shell::Key;
+    for (size_t i = 0; i < choices && i < 9; ++i)
+        if (widgets::key(uint16_t(uint16_t(Key::Num1) + i)) || widgets::key(uint16_t(uint16_t(Key::Kp1) + i)))
+            return i;
+    return std::nullopt;
+}
+
+// This frame's key answer: a number key picks; a dialog without choices
+// takes the OK key (Escape among them, as an event window does). Escape
+// leaves a dialog with choices open: a pick is the player's own.
+std::optional<size_t> key_answer(const Shown& shown) {
+    if (!shown.choices.empty()) {
+        if (widgets::esc_pressed() && !widgets::SWALLOWED.slot()) widgets::SWALLOWED.slot() = true;
+        return number_key(shown.choices.size());
+    }
+    std::string& armed = OK_ARMED.slot();
+    if (armed != shown.dialog) armed.clear();
+    if (widgets::ok_key_pressed()) armed = shown.dialog;
+    if (!armed.empty() && widgets::ok_key_released()) {
+        armed.clear();
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -112,33 +146,13 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     }
     for (size_t i = 0; i < shown.choices.size(); ++i, by += bh + gap)
         if (choice_button({c.x + (c.w - bw) / 2, by, bw, bh}, shown.choices[i].text, size) && !picked) picked = i;
+    if (!picked) picked = key_answer(shown);
     if (picked) audio::cue(audio::CLICK);
     return picked;
 }
 
 std::vector<rules::game::Event> answer(rules::game::Game& game, std::string_view dialog, std::string_view choice) {
-    auto open = std::find_if(game.triggers.open.begin(), game.triggers.open.end(), [&](const tr::PendingDialog& d) {
-        if (d.id != dialog) return false;
-        if (d.choices.empty()) return choice.empty();
-        return std::find(d.choices.begin(), d.choices.end(), choice) != d.choices.end();
-    });
-    if (open == game.triggers.open.end()) return {};
-    game.triggers.open.erase(open);
-    std::vector<rules::game::Event> events;
-    if (game.story && !choice.empty()) {
-        // Held for the call: an action may attach another story.
-        const std::shared_ptr<const tr::Story> story = game.story;
-        tr::Moments queue;
-        if (const tr::DialogDef* d = story->dialog(dialog))
-            for (const tr::Choice& c : d->choices)
-                if (c.id == choice) {
-                    for (const tr::Act& a : c.acts) game.act(a, *story, queue);
-                    break;
-                }
-        queue.items.push_back(tr::When{tr::moment::DialogChoice{std::string(dialog), std::string(choice)}});
-        events = game.run_queue_counted(*story, std::move(queue)).first;
-        for (rules::game::Event& e : std::exchange(game.effect_events, {})) events.push_back(std::move(e));
-    }
+    std::vector<rules::game::Event> events = rules::game::pick_dialog_choice(game, dialog, choice);
     diag::play(game.clock.label(), "STORY dialog \u00ab" + std::string(dialog) + "\u00bb answered \u00ab" +
                                        std::string(choice) + "\u00bb, gold " + std::to_string(game.gold));
     return events;

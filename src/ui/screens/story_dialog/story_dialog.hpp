@@ -38,14 +38,15 @@ struct Shown {
 // language; none when none waits or the game plays no story.
 std::optional<Shown> waiting(const rules::game::Game& game);
 
-// Draws the window; the index of the choice clicked this frame. A dialog
-// that offers no choice gets one OK, answered as index 0.
+// Draws the window; the index of the choice clicked or keyed this frame
+// (number keys pick). A dialog that offers no choice gets one OK, answered
+// as index 0, by its button or the OK key.
 std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets);
 
 // The player picked `choice` of the waiting dialog `dialog` (empty when it
 // offered none): the dialog closes, the choice's actions run, then its
 // dialog_choice moment; the events they raised, for the interface. A pick
-// that was not offered changes nothing.
+// that was not offered changes nothing. Recorded, so a replay picks the same.
 std::vector<rules::game::Event> answer(rules::game::Game& game, std::string_view dialog, std::string_view choice);
 
 }  // namespace ui::story_dialog

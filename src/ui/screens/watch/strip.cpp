@@ -201,7 +201,9 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     chrome::outline(bar, 1, STRIP_GOLD);
     const auto& marks = player.marks();
     const float margin = 0.35f * bar.h;
-    const auto x_of = [&](const rw::Mark& m) { return bar.x + bar.w * mark_fraction(m.day, first, last); };
+    const auto x_of = [&, first = first, last = last](const rw::Mark& m) {
+        return bar.x + bar.w * mark_fraction(m.day, first, last);
+    };
     const auto kept = [&](float x) { return std::clamp(x, bar.x + margin, std::max(bar.x + bar.w - margin, bar.x + margin)); };
     GroupCache& cache = group_cache_;
     const std::array<float, 4> key{bar.x, bar.w, bar.h, s};

@@ -80,8 +80,10 @@ WatchView::~WatchView() {
 
 base::Result<std::shared_ptr<WatchView>, std::string> WatchView::open(
     const std::filesystem::path& path, std::shared_ptr<const rules::content::Content> content,
-    std::optional<std::filesystem::path> install, std::optional<std::string> map, std::optional<Screen> back) {
-    auto player = rw::ReplayPlayer::open(path, std::move(content), std::move(install), std::move(map));
+    std::optional<std::filesystem::path> install, std::optional<std::string> map, std::optional<Screen> back,
+    std::optional<rules::recording::snapshot::Package> package) {
+    auto player =
+        rw::ReplayPlayer::open(path, std::move(content), std::move(install), std::move(map), std::move(package));
     if (!player) return base::err(std::move(player).error());
     return with_player(std::move(player).value(), std::move(back));
 }
@@ -238,7 +240,9 @@ base::Result<Screen, std::string> open_record(const rules::game::Game& game, con
     const auto path = rules::recording::session::replays_dir(*games) / name;
     std::optional<std::string> map;
     if (game.map_bytes && *game.map_bytes) map = std::string((*game.map_bytes)->begin(), (*game.map_bytes)->end());
-    auto view = WatchView::open(path, game.content, rules::save::install_dir(), std::move(map), back);
+    // A package game's keyframes are rebuilt around the package it plays.
+    auto view = WatchView::open(path, game.content, rules::save::install_dir(), std::move(map), back,
+                                rules::recording::snapshot::package_of(game));
     if (!view) return base::err(std::move(view).error());
     return Screen(screen::Watch{std::move(view).value()});
 }

@@ -11,6 +11,7 @@
 #include "formats/qm/gfx/encoders.hpp"
 #include "formats/qm/gfx/temp_dir.hpp"
 #include "support/env.hpp"
+#include "support/skip.hpp"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST(PictureCache, KeysFollowTheFileAndItsConvertedCopy) {
     unsigned __int128 ns = (unsigned __int128)st.st_mtim.tv_sec * 1000000000u + st.st_mtim.tv_nsec;
     EXPECT_EQ(*key, pc::key_for(plain.string(), 1000, ns));
     EXPECT_FALSE(pc::source_key(dir.path / "none.ugs"));
-    if (std::system("command -v lz4 >/dev/null") != 0) GTEST_SKIP();
+    if (std::system("command -v lz4 >/dev/null") != 0) MORVEK_SKIP_OR_FAIL("lz4 missing");
     ASSERT_EQ(std::system(("lz4 -q --content-size " + plain.string() + " " + plain.string() + ".lz4").c_str()), 0);
     fs::last_write_time(plain.string() + ".lz4", fs::last_write_time(plain));
     auto plain_key = pc::source_key(plain);

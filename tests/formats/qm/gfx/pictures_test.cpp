@@ -14,6 +14,7 @@
 #include "formats/qm/gfx/encoders.hpp"
 #include "formats/qm/gfx/temp_dir.hpp"
 #include "formats/qm/gfx/err_text.hpp"
+#include "support/skip.hpp"
 
 // Its own copy, so the program's full picture reader is not displaced.
 #define STB_IMAGE_STATIC
@@ -211,7 +212,7 @@ TEST(Bmp, Errors) {
 bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 TEST(Bmp, MatchesStbOnFilesFromImageTools) {
-    if (!have("ppmtobmp") || !fs::exists("/usr/bin/convert")) GTEST_SKIP() << "netpbm or ImageMagick missing";
+    if (!have("ppmtobmp") || !fs::exists("/usr/bin/convert")) MORVEK_SKIP_OR_FAIL("netpbm or ImageMagick missing");
     TempDir dir;
     std::vector<uint8_t> ppm;
     const int w = 13, h = 7;
@@ -307,7 +308,7 @@ TEST(DecodeUncached, DispatchesByTheGameName) {
 }
 
 TEST(DecodeUncached, ReadsConvertedCopies) {
-    if (!have("lz4")) GTEST_SKIP() << "lz4 missing";
+    if (!have("lz4")) MORVEK_SKIP_OR_FAIL("lz4 missing");
     TempDir dir;
     Image pic = enc::nibble_picture(5, 5);
     auto plain = dir.put("Pic.ugs", enc::ugs({pic}));

@@ -11,6 +11,7 @@
 #include "formats/qm/stored/stored.hpp"
 #include "formats/qm/stored/owned_home.hpp"
 #include "formats/qm/unpack/archives.hpp"
+#include "support/skip.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace gi = qm::install::game_import;
 class ImportArchives : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("zip") || !have("7z")) GTEST_SKIP() << "zip or 7z (p7zip-full) missing";
+        if (!have("zip") || !have("7z")) MORVEK_SKIP_OR_FAIL("zip or 7z (p7zip-full) missing");
     }
     // The files under src/<top>, packed by a shell command.
     fs::path pack(const std::string& archive, const std::string& top, const std::string& cmd, const Files& files) {

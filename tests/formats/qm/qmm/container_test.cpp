@@ -1,4 +1,5 @@
 #include "formats/qm/qmm/container.hpp"
+#include "support/skip.hpp"
 #include "support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,7 @@ TEST(Container, OutputIsCapped) {
 class ContainerCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("bzip2 --help >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bzip2 tool";
+        if (std::system("bzip2 --help >/dev/null 2>&1") != 0) MORVEK_SKIP_OR_FAIL("no bzip2 tool");
     }
     std::string path(const char* name) const { return (dir_ / name).string(); }
     static void write(const std::string& p, const Bytes& b) {

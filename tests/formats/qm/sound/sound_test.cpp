@@ -11,6 +11,7 @@
 #include "formats/qm/sound/table.hpp"
 #include "support/env.hpp"
 #include "support/formats/sndfile_read.hpp"
+#include "support/skip.hpp"
 
 namespace {
 
@@ -74,7 +75,7 @@ Pcm sine(uint32_t rate, double hz, double amp, double seconds) {
 
 TEST(Wav, DebianSamplesMatchLibsndfile) {
     fs::path dir = "/usr/share/sounds/alsa";
-    if (!fs::exists(dir)) GTEST_SKIP() << "alsa-utils missing";
+    if (!fs::exists(dir)) MORVEK_SKIP_OR_FAIL("alsa-utils missing");
     int seen = 0;
     for (auto& e : fs::directory_iterator(dir)) {
         if (e.path().extension() != ".wav") continue;
@@ -126,7 +127,7 @@ TEST(Wav, ChunkWalkAndRefusals) {
 
 TEST(Ogg, FreedesktopAndOggencFilesDecode) {
     fs::path oga = "/usr/share/sounds/freedesktop/stereo/bell.oga";
-    if (!fs::exists(oga)) GTEST_SKIP() << "sound-theme-freedesktop missing";
+    if (!fs::exists(oga)) MORVEK_SKIP_OR_FAIL("sound-theme-freedesktop missing");
     auto pcm = parse_ogg(read_file(oga));
     ASSERT_TRUE(pcm) << err_text(pcm);
     Ref ref = sndfile_read(oga);
@@ -134,7 +135,7 @@ TEST(Ogg, FreedesktopAndOggencFilesDecode) {
     EXPECT_EQ(int(pcm->channels), ref.channels);
     EXPECT_NEAR(double(pcm->data.size() / 2), double(ref.samples.size()), 4096.0);
 
-    if (std::system("command -v oggenc >/dev/null") != 0) GTEST_SKIP() << "vorbis-tools missing";
+    if (std::system("command -v oggenc >/dev/null") != 0) MORVEK_SKIP_OR_FAIL("vorbis-tools missing");
     TempDir dir;
     auto wav = dir.put("tone.wav", sine(22050, 441, 0.5, 0.5).to_wav());
     ASSERT_EQ(std::system(("oggenc -Q -o " + (dir.path / "tone.ogg").string() + " " + wav.string()).c_str()), 0);
@@ -172,7 +173,7 @@ TEST(SoundFiles, TableOggOverRawAndRawRate) {
     EXPECT_FALSE(read_sound(dir.path, "gone.wav", 22050));
 
     fs::path oga = "/usr/share/sounds/freedesktop/stereo/bell.oga";
-    if (!fs::exists(oga)) GTEST_SKIP();
+    if (!fs::exists(oga)) MORVEK_SKIP_OR_FAIL("sound-theme-freedesktop missing");
     fs::copy_file(oga, dir.path / "Sounds" / "map1.OGG");
     auto replaced = read_sound(dir.path, "Map1.raw", 22050);
     ASSERT_TRUE(replaced) << err_text(replaced);

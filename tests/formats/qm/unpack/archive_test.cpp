@@ -10,6 +10,7 @@
 #include "formats/qm/install/log_lines.hpp"
 #include "formats/qm/unpack/archives.hpp"
 #include "formats/qm/unpack/unpack.hpp"
+#include "support/skip.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string message_of(const Done& d) { return d.ok() ? "(succeeded)" : d.error(
 class UnpackArchives : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("zip") || !have("7z") || !have("python3")) GTEST_SKIP() << "zip, 7z (p7zip-full) or python3 missing";
+        if (!have("zip") || !have("7z") || !have("python3")) MORVEK_SKIP_OR_FAIL("zip, 7z (p7zip-full) or python3 missing");
     }
     // The game tree under src/<top>, packed by a shell command run in src.
     fs::path pack(const std::string& archive, const std::string& top, const std::string& cmd,

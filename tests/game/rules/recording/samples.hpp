@@ -30,6 +30,7 @@ inline std::vector<PlayerAction> every_action() {
     out.push_back(SetHeroName{"Эдда и Хью"});
     out.push_back(SetRuleSettings{{true, false, true, true, false, false, true, 0.375f}});
     out.push_back(ForceEvent{65535});
+    out.push_back(PickDialogChoice{"gate", "pay"});
     for (BattleAct a : std::initializer_list<BattleAct>{
              battle_act::MoveCard{Slot{Row::Front, 1}, Slot{Row::Reserve, 3}}, battle_act::MoveActive{Slot{Row::Back, 4}},
              battle_act::Pass{}, battle_act::Act{77}, battle_act::ActWith{78, 6}, battle_act::AutoStep{},

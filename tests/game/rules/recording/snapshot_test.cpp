@@ -180,6 +180,10 @@ TEST(Snapshot, RestoreRefusals) {
     Game packaged = g;
     packaged.origin = save::PackRef{"north", "", 0, "", ""};
     EXPECT_EQ(restored(snapshot::body_json(packaged, 0)).error(), "a package snapshot needs its package (north)");
+    // Another build of the package is not its package.
+    const snapshot::Package other{save::PackRef{"north", "", 7, "", ""}, nullptr, nullptr};
+    EXPECT_EQ(stored(packaged).restore(game::test::builtin(), std::nullopt, std::nullopt, other).error(),
+              "a package snapshot needs its package (north)");
 
     // One army more in the game than in the rules records.
     Game more = g;

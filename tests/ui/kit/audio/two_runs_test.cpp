@@ -11,6 +11,7 @@
 #include "core/record/record.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/skip.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -21,10 +22,7 @@ class TwoRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         exe = fs::current_path() / "morvek";
-        if (!fs::exists(exe)) {
-            if (std::getenv("CI")) FAIL() << exe << " is not built";
-            GTEST_SKIP() << "morvek is not built";
-        }
+        if (!fs::exists(exe)) MORVEK_SKIP_OR_FAIL(exe << " is not built");
     }
 
     // Runs the program for a few frames; gives its exit code.

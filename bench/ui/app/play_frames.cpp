@@ -145,6 +145,8 @@ void BM_DemoPlayFrames(benchmark::State& state) {
         state.SetIterationTime(quantile(got.ms, 0.5) / 1000);
     }
     std::error_code ec;
+    // MORVEK_PLAY_CSV keeps the probe's rows (every stage of every frame) there.
+    if (const char* keep = std::getenv("MORVEK_PLAY_CSV")) fs::copy_file(csv, keep, fs::copy_options::overwrite_existing, ec);
     fs::remove_all(dir, ec);
     if (got.ms.size() < 2) return;
     // The first frame opens the map; the distribution is that of the play after it.

@@ -175,7 +175,7 @@ void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w
         t.pending.reset();
         if (!t.copy.empty()) t.copy.assign(rgba.begin(), rgba.end());
         t.blank = false;
-        if (t.drawn) return renew(t, rgba.data());
+        if (drawn_now(t)) return renew(t, rgba.data());
     } else if (!t.fixed && (t.blank || !t.copy.empty())) {
         if (t.copy.empty()) t.copy.assign(size_t(s.w) * s.h * 4, 0);
         for (uint32_t row = 0; row < h; ++row)
@@ -194,14 +194,14 @@ void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w
     glBindTexture(GL_TEXTURE_2D, t.gl);
     glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
                     rgba.data());
-    t.drawn = false;
+    t.drawn = 0;
 }
 
 void GlGpu::upload_pending(Texture& t) {
     if (!t.pending) return;
     const IRect p = *t.pending;
     t.pending.reset();
-    if (t.drawn) return renew(t, t.copy.data());
+    if (drawn_now(t)) return renew(t, t.copy.data());
     std::vector<uint8_t> part(size_t(p.w) * p.h * 4);
     for (int32_t row = 0; row < p.h; ++row)
         std::copy_n(t.copy.data() + (size_t(p.y + row) * t.size.w + p.x) * 4, size_t(p.w) * 4,
@@ -220,7 +220,7 @@ void GlGpu::renew(Texture& t, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, t.wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t.wrap);
-    t.drawn = false;
+    t.drawn = 0;
 }
 
 void GlGpu::set_filter(TextureId texture, Filter filter) {
@@ -424,7 +424,7 @@ void GlGpu::bind_state(const DrawState& st) {
         auto it = textures_.find(id);
         if (it == textures_.end()) return;
         upload_pending(it->second);
-        it->second.drawn = true;
+        it->second.drawn = frame_counter() + 1;
     };
     for (const auto& [name, s] : m.samplers) read(s.texture);
     read(st.texture);
@@ -561,7 +561,7 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
     upload_pending(t->second);
     t->second.copy = {};
     t->second.blank = false;
-    t->second.drawn = false;
+    t->second.drawn = 0;
     const Size src = target_size(from), dst = t->second.size;
     const uint32_t w = std::min(src.w, dst.w), h = std::min(src.h, dst.h);
     glBindTexture(GL_TEXTURE_2D, t->second.gl);

@@ -1299,6 +1299,18 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHelpStandsAboveTheMenuWithTheUnpacking) {
     expect_like_reference("not_found_phone", "not_found_phone.png");
 }
 
+// Its pictures were shot before the title baked its still backdrop under
+// the veil and cut the flames to their lit texels: the same bytes since.
+TEST_F(ScriptedRun, TheTitleWithEveryLayerDrawsTheCastleUnderTheSnowAndBothFlames) {
+    PLAY(RUNS / "holiday_art" / "script.run", 0);
+    for (const char* shot : {"holiday_art.png", "later.png"}) {
+        expect_like_reference("holiday_art", shot);
+        const auto got = read_png(tmp.path() / shot), want = read_png(RUNS / "holiday_art" / shot);
+        ASSERT_TRUE(got && want) << shot;
+        EXPECT_TRUE(got->px == want->px) << shot << " is not the reference to the byte";
+    }
+}
+
 TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
     PLAY(RUNS / "synthetic" / "script.run", 0);
     expect_like_reference("synthetic", "synthetic.png");

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
@@ -99,5 +100,49 @@ void BM_HeroChronicle10000(benchmark::State& s) { chronicle(s, 10000); }
 void BM_HeroChronicle100(benchmark::State& s) { chronicle(s, 100); }
 BENCHMARK(BM_HeroChronicle10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeroChronicle100)->Unit(benchmark::kMillisecond);
+
+// The army sheet (twelve units, 300 items) and the hero window (its chronicle
+// over 100 entries) timed in turns with a reference: range 0, 0 the frame's
+// own calls replayed in bare GL (aim within 1.2x), 1 the leanest
+// screen-sized picture (the frame in pictures: aim 3.5).
+morvek_bench::Against against_of(const benchmark::State& state) {
+    return state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+}
+
+void BM_ArmySheetAgainst(benchmark::State& state) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = army(12, 300);
+    const ui::assets::Assets assets;
+    ui::items_view::ArmySelection sel;
+    uint64_t scroll = 0;
+    std::optional<std::string> notice;
+    state.SetLabel(morvek_bench::against_label(against_of(state)));
+    morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
+        ui::input::begin_frame();
+        benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
+    }, "army sheet");
+}
+BENCHMARK(BM_ArmySheetAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HeroWindowAgainst(benchmark::State& state) {
+    ui::shell::Shell* w = window();
+    if (!w) return state.SkipWithError("no window");
+    rules::game::Game g = rules::game::Game::create(content(), 0);
+    g.chronicle.chapters.clear();
+    g.chronicle.start("Map", 0);
+    for (uint64_t i = 0; i < 100; ++i) g.chronicle.record(i * 7, rules::chronicle::Noon{100, 20, 5});
+    const ui::assets::Assets assets;
+    ui::items_view::HeroWindowState st;
+    st.tab = ui::items_view::CHRONICLE;
+    st.selected = st.list_scroll = ui::items_view::LAST;
+    std::optional<std::string> notice;
+    state.SetLabel(morvek_bench::against_label(against_of(state)));
+    morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
+        ui::input::begin_frame();
+        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice));
+    }, "hero window");
+}
+BENCHMARK(BM_HeroWindowAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -97,16 +97,28 @@ void editor_frame(benchmark::State& state, float zoom) {
         SDL_GL_SwapWindow(w);
         glFinish();
     };
-    morvek_bench::paired(state, bare, frame);
+    if (state.range(0)) {
+        // In pictures: one leanest screen-sized picture instead of the replay.
+        const morvek_bench::LeanestPicture lean(int(sh.drawable_size().w), int(sh.drawable_size().h));
+        morvek_bench::paired(state, [&] {
+            morvek_bench::gl_clear_screen();
+            lean.draw();
+            SDL_GL_SwapWindow(w);
+            glFinish();
+        }, frame);
+    } else {
+        morvek_bench::paired(state, bare, frame);
+    }
     set_active(nullptr);
 }
 
 void BM_EditorFrameZoom03AgainstItsReplay(benchmark::State& state) { editor_frame(state, 0.3f); }
 void BM_EditorFrameZoom1AgainstItsReplay(benchmark::State& state) { editor_frame(state, 1.0f); }
 void BM_EditorFrameZoom25AgainstItsReplay(benchmark::State& state) { editor_frame(state, 2.5f); }
-BENCHMARK(BM_EditorFrameZoom03AgainstItsReplay)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorFrameZoom1AgainstItsReplay)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorFrameZoom25AgainstItsReplay)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Range 0: 0 against the frame's replay, 1 in pictures.
+BENCHMARK(BM_EditorFrameZoom03AgainstItsReplay)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameZoom1AgainstItsReplay)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameZoom25AgainstItsReplay)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The reference: every record scanned against the band, then a stable sort by key.
 std::vector<Drawn> scan_and_sort(const qm::qmm::Scenario& s, const ::editor::geometry::CellRect& v, float zoom) {

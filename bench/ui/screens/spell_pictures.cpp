@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/shell/frame_against.hpp"
+#include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/chrome/scale.hpp"
@@ -110,5 +112,28 @@ BENCHMARK(BM_BookPageOfFifteenCards);
 
 void BM_BookEmptyReference(benchmark::State& state) { book_frames(state, 0); }
 BENCHMARK(BM_BookEmptyReference);
+
+// The book's page of fifteen cards through the real window shell, timed in
+// turns with a reference: range 0, 0 its own calls replayed in bare GL (aim
+// within 1.2x), 1 the leanest screen-sized picture (in pictures: aim 3.5).
+void BM_BookPageAgainst(benchmark::State& state) {
+    ui::shell::Shell& s = morvek_bench::offscreen_shell();
+    ui::shell::set_active(&s);
+    static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    rules::game::Game game = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    game.spells.clear();
+    for (size_t i = 0; i < 15; ++i) game.spells.push_back(uint8_t(1 + i % content->spells.size()));
+    game.mana = 500;
+    ui::screen::SpellBook st;
+    std::optional<std::string> notice;
+    const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
+    state.SetLabel(morvek_bench::against_label(against));
+    morvek_bench::frame_against(state, s, against, [] {}, [&] {
+        ui::input::begin_frame();
+        benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
+    }, "spell book");
+    ui::shell::set_active(nullptr);
+}
+BENCHMARK(BM_BookPageAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

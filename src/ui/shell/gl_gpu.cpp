@@ -140,7 +140,8 @@ GlGpu::~GlGpu() {
 }
 
 TextureId GlGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter, Wrap wrap) {
-    Texture t{0, {w, h}};
+    Texture t;
+    t.size = {w, h};
     glGenTextures(1, &t.gl);
     glBindTexture(GL_TEXTURE_2D, t.gl);
     const bool full = rgba.size() == size_t(w) * h * 4;
@@ -152,6 +153,9 @@ TextureId GlGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t>
     const GLint wr = (wrap == Wrap::Repeat && pot) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wr);
+    t.filter = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    t.wrap = wr;
+    t.blank = !full || std::all_of(rgba.begin(), rgba.end(), [](uint8_t b) { return b == 0; });
     const TextureId id = next_id_++;
     textures_[id] = t;
     return id;
@@ -161,26 +165,81 @@ void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w
                            std::span<const uint8_t> rgba) {
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
-    const Size s = it->second.size;
+    Texture& t = it->second;
+    const Size s = t.size;
     if (x + w > s.w || y + h > s.h || rgba.size() != size_t(w) * h * 4) return;
+    // The draws queued before the write read what was there.
     flush();
-    glBindTexture(GL_TEXTURE_2D, it->second.gl);
+    const bool whole = x == 0 && y == 0 && w == s.w && h == s.h;
+    if (whole && !t.fixed) {
+        t.pending.reset();
+        if (!t.copy.empty()) t.copy.assign(rgba.begin(), rgba.end());
+        t.blank = false;
+        if (drawn_now(t)) return renew(t, rgba.data());
+    } else if (!t.fixed && (t.blank || !t.copy.empty())) {
+        if (t.copy.empty()) t.copy.assign(size_t(s.w) * s.h * 4, 0);
+        for (uint32_t row = 0; row < h; ++row)
+            std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4, t.copy.data() + (size_t(y + row) * s.w + x) * 4);
+        const IRect r{int32_t(x), int32_t(y), int32_t(w), int32_t(h)};
+        if (!t.pending) {
+            t.pending = r;
+        } else {
+            IRect& p = *t.pending;
+            const int32_t x1 = std::max(p.x + p.w, r.x + r.w), y1 = std::max(p.y + p.h, r.y + r.h);
+            p.x = std::min(p.x, r.x), p.y = std::min(p.y, r.y);
+            p.w = x1 - p.x, p.h = y1 - p.y;
+        }
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, t.gl);
     glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE,
                     rgba.data());
+    t.drawn = 0;
+}
+
+void GlGpu::upload_pending(Texture& t) {
+    if (!t.pending) return;
+    const IRect p = *t.pending;
+    t.pending.reset();
+    if (drawn_now(t)) return renew(t, t.copy.data());
+    std::vector<uint8_t> part(size_t(p.w) * p.h * 4);
+    for (int32_t row = 0; row < p.h; ++row)
+        std::copy_n(t.copy.data() + (size_t(p.y + row) * t.size.w + p.x) * 4, size_t(p.w) * 4,
+                    part.data() + size_t(row) * p.w * 4);
+    glBindTexture(GL_TEXTURE_2D, t.gl);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.w, p.h, GL_RGBA, GL_UNSIGNED_BYTE, part.data());
+}
+
+void GlGpu::renew(Texture& t, const uint8_t* rgba) {
+    // The old name lives on in GL until the draws queued on it are done.
+    glDeleteTextures(1, &t.gl);
+    glGenTextures(1, &t.gl);
+    glBindTexture(GL_TEXTURE_2D, t.gl);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(t.size.w), GLsizei(t.size.h), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, t.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t.wrap);
+    t.drawn = 0;
 }
 
 void GlGpu::set_filter(TextureId texture, Filter filter) {
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
+    upload_pending(it->second);
     glBindTexture(GL_TEXTURE_2D, it->second.gl);
     set_filter_params(filter);
+    it->second.filter = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
 }
 
 void GlGpu::make_mipmaps(TextureId texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
+    upload_pending(it->second);
+    it->second.fixed = true;
+    it->second.copy = {};
     glBindTexture(GL_TEXTURE_2D, it->second.gl);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -205,6 +264,7 @@ RenderTarget GlGpu::create_render_target(uint32_t w, uint32_t h, Filter filter) 
     Target t;
     t.size = {w, h};
     t.texture = create_texture(w, h, {}, filter, Wrap::Clamp);
+    textures_[t.texture].fixed = true;
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[t.texture].gl, 0);
@@ -360,6 +420,14 @@ void GlGpu::bind_state(const DrawState& st) {
         else if (auto mm = std::get_if<Mat4>(&v)) glUniformMatrix4fv(u.location, 1, GL_FALSE, mm->m.data());
         else if (auto i = std::get_if<int32_t>(&v)) glUniform1i(u.location, *i);
     }
+    const auto read = [&](TextureId id) {
+        auto it = textures_.find(id);
+        if (it == textures_.end()) return;
+        upload_pending(it->second);
+        it->second.drawn = frame_counter() + 1;
+    };
+    for (const auto& [name, s] : m.samplers) read(s.texture);
+    read(st.texture);
     auto tex = [&](TextureId id) {
         auto it = textures_.find(id);
         return it == textures_.end() ? textures_[0].gl : it->second.gl;
@@ -490,6 +558,10 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
     if (t == textures_.end() || texture == 0) return;
     const RenderTargetId from = targets_.count(source) ? source : 0;
     bind_target(from);
+    upload_pending(t->second);
+    t->second.copy = {};
+    t->second.blank = false;
+    t->second.drawn = 0;
     const Size src = target_size(from), dst = t->second.size;
     const uint32_t w = std::min(src.w, dst.w), h = std::min(src.h, dst.h);
     glBindTexture(GL_TEXTURE_2D, t->second.gl);

@@ -64,10 +64,28 @@ protected:
 
 private:
     void load_timer_calls();
+    // A texture drawn from in this frame since its last upload is given a
+    // new GL name on the next upload rather than written in place: a
+    // software renderer finishes every queued draw that reads a texture
+    // before it writes it.
+    // A texture made blank keeps a copy of its pixels once it is written in
+    // part, so such a write can fill the new name; the parts written wait
+    // for the next draw that reads it, and go up in one upload.
     struct Texture {
         uint32_t gl = 0;
         Size size;
+        int32_t filter = 0, wrap = 0;
+        bool blank = false;      // made without pixels or all zero
+        bool fixed = false;      // a target's, or given mipmaps: written in place
+        uint64_t drawn = 0;      // the frame (counted from 1) a draw last read it in, 0 after an upload
+        std::vector<uint8_t> copy;
+        std::optional<IRect> pending;  // written into the copy, not uploaded
     };
+    bool drawn_now(const Texture& t) const { return t.drawn == frame_counter() + 1; }
+    // Uploads what a texture's copy holds that the GL texture lacks.
+    void upload_pending(Texture& t);
+    // A new GL name for the texture, its storage filled from `rgba`.
+    void renew(Texture& t, const uint8_t* rgba);
     struct Target {
         uint32_t fbo = 0;
         TextureId texture = 0;

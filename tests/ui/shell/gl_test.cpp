@@ -150,6 +150,56 @@ TEST_F(GlShell, DrawsExactBytesIntoTheScreenAndARenderTarget) {
     gpu.delete_material(*mat);
 }
 
+// Writes to a texture the frame already drew from: each draw shows the
+// pixels the texture held when it was drawn, whether the write waits for
+// the next draw (a blank texture written in part), renames the texture (a
+// whole write) or goes in place (a texture made with pixels).
+TEST_F(GlShell, ATextureWrittenAfterADrawShowsEachDrawItsOwnPixels) {
+    Gpu& gpu = shell->gpu();
+    const std::vector<uint8_t> red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    const auto two = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        std::vector<uint8_t> v = a;
+        v.insert(v.end(), b.begin(), b.end());
+        return v;
+    };
+    const TextureId blank = gpu.create_texture(2, 1, std::vector<uint8_t>(8, 0), Filter::Nearest);
+    const TextureId made = gpu.create_texture(2, 1, two(red, red), Filter::Nearest);
+    shell->begin_frame();
+    gpu.clear({0.2f, 0.2f, 0.2f, 1});
+    gpu.set_camera(Camera2D::from_rect({0, 0, 320, 240}));
+    gpu.set_material(0);
+    gpu.update_texture(blank, 0, 0, 1, 1, red);
+    gpu.draw_quad({{0, 0, 20, 10}, {}, blank, {1, 1, 1, 1}});
+    gpu.update_texture(blank, 1, 0, 1, 1, green);
+    gpu.draw_quad({{0, 20, 20, 10}, {}, blank, {1, 1, 1, 1}});
+    gpu.update_texture(blank, 0, 0, 2, 1, two(blue, blue));
+    gpu.draw_quad({{0, 40, 20, 10}, {}, blank, {1, 1, 1, 1}});
+    gpu.update_texture(blank, 1, 0, 1, 1, red);
+    gpu.draw_quad({{0, 60, 20, 10}, {}, blank, {1, 1, 1, 1}});
+    gpu.draw_quad({{40, 0, 20, 10}, {}, made, {1, 1, 1, 1}});
+    gpu.update_texture(made, 1, 0, 1, 1, green);
+    gpu.draw_quad({{40, 20, 20, 10}, {}, made, {1, 1, 1, 1}});
+    const Image screen = gpu.read_screen();
+    shell->end_frame();
+    const std::string r = "255,0,0,255", g = "0,255,0,255", b = "0,0,255,255", grey = "51,51,51,255";
+    const struct {
+        uint32_t x, y;
+        std::string want;
+    } cases[] = {{5, 5, r}, {15, 5, grey}, {5, 25, r}, {15, 25, g}, {5, 45, b}, {15, 45, b},
+                 {5, 65, b}, {15, 65, r}, {45, 5, r}, {55, 5, r}, {45, 25, r}, {55, 25, g}};
+    for (const auto& c : cases) EXPECT_EQ(describe(screen, c.x, c.y), c.want) << c.x << "," << c.y;
+    // The next frame writes in place and draws the last pixels.
+    shell->begin_frame();
+    gpu.update_texture(blank, 0, 0, 1, 1, green);
+    gpu.draw_quad({{0, 0, 20, 10}, {}, blank, {1, 1, 1, 1}});
+    const Image next = gpu.read_screen();
+    shell->end_frame();
+    EXPECT_EQ(describe(next, 5, 5), g);
+    EXPECT_EQ(describe(next, 15, 5), r);
+    gpu.delete_texture(blank);
+    gpu.delete_texture(made);
+}
+
 TEST_F(GlShell, CompileErrorsComeBackAsText) {
     auto bad = shell->gpu().create_material({"broken", DEFAULT_VERTEX_SHADER, "#version 100\nvoid main() { gl_FragColor = nope; }\n",
                                              BlendState{}, {}, {}});

@@ -49,6 +49,14 @@ void fill(shell::Rect rect, shell::Color color) {
     tex_part(Texture{0, 1, 1}, rect, {0, 0, 1, 1}, color);
 }
 
+PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, double x1, double y0, double y1) {
+    const shell::IRect bounds = gpu.scissor().value_or(shell::IRect{0, 0, int32_t(screen.w), int32_t(screen.h)});
+    return {std::max(int32_t(std::floor(std::max(x0, -1.0))) - 1, bounds.x),
+            std::min(int32_t(std::ceil(std::min(x1, double(screen.w) + 1))) + 1, bounds.x + bounds.w),
+            std::max(int32_t(std::floor(std::max(y0, -1.0))) - 1, bounds.y),
+            std::min(int32_t(std::ceil(std::min(y1, double(screen.h) + 1))) + 1, bounds.y + bounds.h)};
+}
+
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
@@ -66,13 +74,8 @@ void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
     const double mx = 0.5 * std::fabs(axes->ax) + 1.5, my = 0.5 * std::fabs(axes->ay) + 1.5;
     const int32_t L = int32_t(std::ceil(ox0 + mx)), R = int32_t(std::floor(ox1 - mx));
     const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
-    const shell::Size screen = sh->drawable_size();
     const std::optional<shell::IRect> before = gpu->scissor();
-    const shell::IRect bounds = before.value_or(shell::IRect{0, 0, int32_t(screen.w), int32_t(screen.h)});
-    const int32_t X0 = std::max(int32_t(std::floor(std::max(fx0, -1.0))) - 1, bounds.x);
-    const int32_t X1 = std::min(int32_t(std::ceil(std::min(fx1, double(screen.w) + 1))) + 1, bounds.x + bounds.w);
-    const int32_t Y0 = std::max(int32_t(std::floor(std::max(fy0, -1.0))) - 1, bounds.y);
-    const int32_t Y1 = std::min(int32_t(std::ceil(std::min(fy1, double(screen.h) + 1))) + 1, bounds.y + bounds.h);
+    const auto [X0, X1, Y0, Y1] = pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1);
     if (R <= L || B <= T || X1 <= X0 || Y1 <= Y0) return fill(rect, color);
     const int32_t l = std::clamp(L, X0, X1), r = std::clamp(R, X0, X1), t = std::clamp(T, Y0, Y1), b = std::clamp(B, Y0, Y1);
     const shell::IRect pieces[4] = {

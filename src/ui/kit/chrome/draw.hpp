@@ -22,6 +22,12 @@ void fill(shell::Rect rect, shell::Color color);
 // (as tile draws it): the pixels over surely hides are left out, the rest
 // drawn under scissors, each as the whole fill gives it.
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
+// The screen's pixels a span of screen positions touches, a pixel more a
+// side, within the scissor in force (the whole screen without one).
+struct PixelSpan {
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, double x1, double y0, double y1);
 // Four bands of the thickness inside the rectangle.
 void outline(shell::Rect rect, float thickness, shell::Color color);
 

@@ -135,14 +135,18 @@ std::optional<Job> start(const Key& k) {
     return Job{k, std::move(rx)};
 }
 
-bool show(float sx, float sy, float sw, float sh, float x, float y, float w, float h, shell::Color colour) {
+std::optional<chrome::Texture> shown(float sx, float sy, float sw, float sh, float w, float h) {
     shell::Shell* s = shell::active();
-    if (!s) return false;
+    if (!s) return std::nullopt;
     const float density = s->dpi_scale();
     const uint32_t tw = target_side(w, density), th = target_side(h, density);
-    if (tw < 1 || th < 1 || tw > LARGEST || th > LARGEST) return false;
+    if (tw < 1 || th < 1 || tw > LARGEST || th > LARGEST) return std::nullopt;
     const Key k = key_of(sx, sy, sw, sh, tw, th);
-    const std::optional<chrome::Texture> t = STATE.slot().texture_for(k, chrome::INSTALL_GENERATION.slot());
+    return STATE.slot().texture_for(k, chrome::INSTALL_GENERATION.slot());
+}
+
+bool show(float sx, float sy, float sw, float sh, float x, float y, float w, float h, shell::Color colour) {
+    const std::optional<chrome::Texture> t = shown(sx, sy, sw, sh, w, h);
     if (!t) return false;
     // The copy covers the screen: an opaque one needs no blending.
     if (t->opaque && colour.a >= 1)

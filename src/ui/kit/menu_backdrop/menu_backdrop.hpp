@@ -91,5 +91,7 @@ std::optional<Job> start(const Key& k);
 // copy for this rectangle and size is in; false when the caller must draw
 // the picture itself.
 bool show(float sx, float sy, float sw, float sh, float x, float y, float w, float h, shell::Color colour);
+// The copy show would draw for this rectangle and size, when it is in.
+std::optional<chrome::Texture> shown(float sx, float sy, float sw, float sh, float w, float h);
 
 }  // namespace ui::menu_backdrop

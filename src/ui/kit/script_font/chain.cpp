@@ -494,14 +494,23 @@ float draw(Chain& chain, size_t face, std::string_view text, float size, shell::
     shell::Gpu* gpu = sharp::gpu();
     if (gpu) {
         sharp::plain_draw(*gpu);
-        for (const Placed& g : shaped->glyphs) {
-            auto tex = chain.glyph(face, g.glyph, p);
+        // Every glyph is on its page before the first quad is queued: an
+        // upload to a page that queued quads read makes a software renderer
+        // finish the frame so far, so a text with new glyphs waits once, not
+        // once a glyph.
+        thread_local std::vector<std::shared_ptr<const GlyphTex>> texs;
+        texs.clear();
+        for (const Placed& g : shaped->glyphs) texs.push_back(chain.glyph(face, g.glyph, p));
+        for (size_t i = 0; i < texs.size(); ++i) {
+            const GlyphTex* tex = texs[i].get();
             if (!tex) continue;
+            const Placed& g = shaped->glyphs[i];
             gpu->draw_quad({{x + (g.x + tex->left) / d, y - (g.y + tex->top) / d, tex->width / d, tex->height / d},
                             tex->source,
                             tex->texture,
                             color});
         }
+        texs.clear();
     }
     return shaped->advance / d;
 }

@@ -101,6 +101,8 @@ void draw_veil(shell::Gpu& g, const std::vector<shell::Rect>& parts, float snow)
     g.set_material(before);
 }
 
+float menu_snow_level(bool phone) { return phone ? 0.2f : 0.3f; }
+
 }  // namespace
 
 MenuCells menu_cell_grids(float w, float h) {
@@ -178,7 +180,15 @@ MenuParts menu_parts(const MenuCells& c, int layers, float snow, float phase, fl
     return out;
 }
 
-void draw_menu_snow(bool phone, float w, float h, double t, const std::function<void()>& restore) {
+void draw_menu_veil(bool phone, float w, float h) {
+    shell::Shell* s = shell::active();
+    const float vw = std::ceil(w - 1), vh = std::ceil(h - 1);
+    if (!s || !(vw > 0) || !(vh > 0)) return;
+    draw_veil(s->gpu(), {{0, 0, vw, vh}}, menu_snow_level(phone));
+}
+
+void draw_menu_snow(bool phone, float w, float h, double t, const std::function<void()>& restore,
+                    const MenuBackdrop& backdrop) {
     if (!(w >= 1) || !(h >= 1) || !std::isfinite(t)) return;
     shell::Shell* s = shell::active();
     if (!s) return;
@@ -189,7 +199,7 @@ void draw_menu_snow(bool phone, float w, float h, double t, const std::function<
     const Box all{0, 0, int32_t(std::ceil(w)), int32_t(std::ceil(h))};
     d.visible = all;
     d.boxes[0] = all;
-    d.levels.v[SNOW] = phone ? 0.2f : 0.3f;
+    d.levels.v[SNOW] = menu_snow_level(phone);
     d.phase = float(std::fmod(t, 32.0));
     if (d.phase < 0) d.phase += 32;
     d.layers = phone ? 1.0f : 2.0f;
@@ -200,11 +210,14 @@ void draw_menu_snow(bool phone, float w, float h, double t, const std::function<
     if (restore) {
         if (const MenuCells* c = cells_for(s->gpu(), w, h, restore)) {
             MenuParts parts = menu_parts(*c, int(d.layers), d.levels.v[SNOW], d.phase, w, h);
-            draw_veil(s->gpu(), parts.rest, d.levels.v[SNOW]);
+            if (!backdrop || !backdrop(&parts.flakes)) draw_veil(s->gpu(), parts.rest, d.levels.v[SNOW]);
             if (parts.flakes.empty()) return;
             d.parts = std::move(parts.flakes);
+            draw(s->gpu(), d);
+            return;
         }
     }
+    if (backdrop) backdrop(nullptr);
     draw(s->gpu(), d);
 }
 

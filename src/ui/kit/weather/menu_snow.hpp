@@ -14,7 +14,16 @@ namespace ui::weather {
 // Fewer layers and less snow on phones; `t` the menu's clock in seconds.
 // With `restore` (puts back the caller's camera) the flakes' cells are baked
 // once and the flake shader runs only where a flake can reach.
-void draw_menu_snow(bool phone, float w, float h, double t, const std::function<void()>& restore = {});
+// `backdrop` draws what lies under the snow before any snow: it gets the
+// tiles the flakes can reach (null: the flakes may reach all) and answers
+// true when its picture has the veil in already (draw_menu_veil, which then
+// is not drawn again).
+using MenuBackdrop = std::function<bool(const std::vector<shell::Rect>* flakes)>;
+void draw_menu_snow(bool phone, float w, float h, double t, const std::function<void()>& restore = {},
+                    const MenuBackdrop& backdrop = {});
+// The veil the snow lays where no flake reaches, over the whole screen as
+// the flake shader leaves it (all but the last column and row).
+void draw_menu_veil(bool phone, float w, float h);
 
 // The menu's flake cells as baked: a grid a layer, stacked in one picture.
 struct CellGrid {

@@ -161,6 +161,16 @@ void blit_screen(shell::Gpu& gpu, shell::TextureId texture) {
     draw_copied(gpu, {{0, 0, float(s.w), float(s.h)}, {}, texture, {1, 1, 1, 1}});
 }
 
+void blit_parts(shell::Gpu& gpu, shell::TextureId texture, const std::vector<shell::Rect>& parts) {
+    if (parts.empty()) return;
+    frame_probe::batch_break();
+    const auto copy = sharp::built(COPY, gpu, sharp::build_copy);
+    gpu.set_material(copy.value_or(0));
+    sharp::count_quads(texture, parts.size());
+    for (const shell::Rect& r : parts) gpu.draw_quad({r, r, texture, {1, 1, 1, 1}});
+    gpu.set_material(0);
+}
+
 shell::Mat4 viewport_into_screen(shell::Rect vp) {
     const frame_state::Screen rec = frame_state::SCREEN.slot();
     float w = rec.width, h = rec.height;

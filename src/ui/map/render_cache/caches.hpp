@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/map/render_cache/targets.hpp"
@@ -68,6 +69,8 @@ void fill_screen_effect(shell::Gpu& gpu, const shell::RenderTarget& target, shel
 // The whole-screen picture drawn with the copy material (the default one
 // when the copy material cannot be built).
 void blit_screen(shell::Gpu& gpu, shell::TextureId texture);
+// The same picture's pixels under each of the rectangles only.
+void blit_parts(shell::Gpu& gpu, shell::TextureId texture, const std::vector<shell::Rect>& parts);
 
 // The matrix that maps a viewport's clip space into a full-screen target.
 shell::Mat4 viewport_into_screen(shell::Rect viewport);

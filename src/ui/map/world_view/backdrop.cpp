@@ -1,11 +1,14 @@
 #include "ui/map/world_view/backdrop.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <variant>
 #include <vector>
 
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
+#include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/assets/assets.hpp"
@@ -96,7 +99,65 @@ void backdrop_world(const rules::game::Game& g, qm_art::QmArt* art) {
     veil();
 }
 
-void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
+namespace {
+
+// What the frozen picture left out this frame: the picture and the screen
+// pixels (x0, y0, x1, y1) it was not drawn on.
+struct LeftOut {
+    shell::TextureId picture = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    uint64_t frame = 0;
+};
+constinit local::Local<std::optional<LeftOut>> LEFT_OUT{[] { return std::optional<LeftOut>(); }};
+
+// The picture over the screen but for the pixels `hidden` covers whole,
+// in scissored bands; none when no pixel is left out.
+std::optional<LeftOut> blit_around(shell::Gpu& gpu, shell::TextureId picture, shell::Rect hidden) {
+    shell::Shell* sh = shell::active();
+    if (!sh || gpu.scissor()) return std::nullopt;
+    const shell::Size units = sh->screen_size(), px = sh->drawable_size();
+    if (!units.w || !units.h) return std::nullopt;
+    const float sx = float(px.w) / float(units.w), sy = float(px.h) / float(units.h);
+    // A pixel's centre inside the rectangle, with a pixel to spare a side.
+    LeftOut out{picture, int32_t(std::floor(hidden.x * sx)) + 1, int32_t(std::floor(hidden.y * sy)) + 1,
+                int32_t(std::ceil((hidden.x + hidden.w) * sx)) - 1, int32_t(std::ceil((hidden.y + hidden.h) * sy)) - 1,
+                gpu.frame_counter()};
+    out.x0 = std::max(out.x0, 0), out.y0 = std::max(out.y0, 0);
+    out.x1 = std::min(out.x1, int32_t(px.w)), out.y1 = std::min(out.y1, int32_t(px.h));
+    if (out.x1 <= out.x0 || out.y1 <= out.y0) return std::nullopt;
+    const int32_t W = int32_t(px.w), H = int32_t(px.h);
+    for (const shell::IRect band : {shell::IRect{0, 0, W, out.y0}, shell::IRect{0, out.y1, W, H - out.y1},
+                                    shell::IRect{0, out.y0, out.x0, out.y1 - out.y0},
+                                    shell::IRect{out.x1, out.y0, W - out.x1, out.y1 - out.y0}}) {
+        if (band.w <= 0 || band.h <= 0) continue;
+        gpu.set_scissor(band);
+        render_cache::blit_screen(gpu, picture);
+    }
+    gpu.set_scissor(std::nullopt);
+    return out;
+}
+
+}  // namespace
+
+void cover_hidden_backdrop() {
+    std::optional<LeftOut>& left = LEFT_OUT.slot();
+    shell::Shell* sh = shell::active();
+    if (left && sh && left->frame == sh->gpu().frame_counter()) {
+        shell::Gpu& gpu = sh->gpu();
+        const auto scissor = gpu.scissor();
+        pan::unpanned([&] {
+            gpu.set_scissor(shell::IRect{left->x0, left->y0, left->x1 - left->x0, left->y1 - left->y0});
+            render_cache::blit_screen(gpu, left->picture);
+        });
+        gpu.set_scissor(scissor);
+    }
+    left.reset();
+}
+
+void hidden_backdrop_covered() { LEFT_OUT.slot().reset(); }
+
+void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art, std::optional<shell::Rect> hidden) {
+    LEFT_OUT.slot().reset();
     shell::Shell* sh = shell::active();
     if (!sh) return;
     shell::Gpu& gpu = sh->gpu();
@@ -122,8 +183,12 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art) {
                 (void)backdrop_frame(g);
                 // The copy material replaces every pixel of the screen: no
                 // clear under it. The default one blends, over the clear.
-                if (!sharp::built(render_cache::COPY, gpu, sharp::build_copy)) gpu.clear(BACKGROUND);
-                render_cache::blit_screen(gpu, *picture);
+                const bool copies = sharp::built(render_cache::COPY, gpu, sharp::build_copy).has_value();
+                if (!copies) gpu.clear(BACKGROUND);
+                // Only the copy material writes every pixel it covers; what a
+                // later opaque surface hides is not drawn.
+                if (hidden && copies) LEFT_OUT.slot() = blit_around(gpu, *picture, *hidden);
+                if (!LEFT_OUT.slot()) render_cache::blit_screen(gpu, *picture);
                 return;
             }
         }
@@ -160,13 +225,19 @@ uint64_t freeze_key(const rules::game::Game& g) {
     return base::siphash13(0, 0, h.bytes);
 }
 
-MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t command) {
+MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t command, std::optional<shell::Rect> hidden) {
     struct Restore {
         float k = display::WINDOW_K;
         ~Restore() { display::WINDOW_K = k; }
     } restore;
+    // The bar is drawn over the picture: a window that reaches it hides nothing.
+    if (hidden) {
+        const Rect b = bar_rect(), m{b.x - 16, b.y - 16, b.w + 32, b.h + 32};
+        if (hidden->x < m.x + m.w && m.x < hidden->x + hidden->w && hidden->y < m.y + m.h && m.y < hidden->y + hidden->h)
+            hidden.reset();
+    }
     display::WINDOW_K = 0;
-    still_backdrop(g, art);
+    still_backdrop(g, art, hidden);
     using game_bar::OvalLook;
     const bool blocked = widgets::BLOCKED.slot(), foe = g.foe.has_value();
     const auto looks = [&](uint8_t i) {

@@ -48,14 +48,24 @@ BackdropFrame backdrop_frame(const rules::game::Game& game);
 void backdrop_world(const rules::game::Game& game, qm_art::QmArt* art);
 // The backdrop behind the still screens, unpanned: the frozen picture of the
 // map while its key holds, else the map drawn and frozen anew.
-void still_backdrop(const rules::game::Game& game, qm_art::QmArt* art);
+// `hidden` (screen units) is a rectangle an opaque surface of the frame
+// covers later: the frozen picture leaves it out, and the frame either covers
+// it or draws it with cover_hidden_backdrop.
+void still_backdrop(const rules::game::Game& game, qm_art::QmArt* art,
+                    std::optional<shell::Rect> hidden = std::nullopt);
+// Draws what still_backdrop left out this frame, once; nothing when it left
+// nothing out.
+void cover_hidden_backdrop();
+// The frame covers what still_backdrop left out: nothing to draw for it.
+void hidden_backdrop_covered();
 // The key the frozen picture is kept under: the battle key, the scale, the
 // settings' look, the clock, the hero's figure and the locations.
 uint64_t freeze_key(const rules::game::Game& game);
 // The map and the game bar behind a window that stands for the bar command
 // `command`: the bar's click is the next screen (the window's own command and
 // any other go back to the map), none to stay.
-MapResult window_backdrop(rules::game::Game& game, qm_art::QmArt* art, uint8_t command);
+MapResult window_backdrop(rules::game::Game& game, qm_art::QmArt* art, uint8_t command,
+                          std::optional<shell::Rect> hidden = std::nullopt);
 // A hash of everything the battle backdrop shows; the hour is not in it.
 uint64_t battle_backdrop_key(const rules::game::Game& game);
 void battle_backdrop(const rules::game::Game& game, const assets::Assets& assets, BackdropCache& cache);

@@ -5,12 +5,17 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/diag/log.hpp"
 #include "core/diag/panic.hpp"
 #include "core/frame_probe/frame_probe.hpp"
+#include "core/local/local.hpp"
 #include "services/remote_config/config.hpp"
 #include "services/server_status/status.hpp"
 #include "ui/kit/cloud_store/cloud_store.hpp"
@@ -23,6 +28,8 @@
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/sharp/retain.hpp"
+#include "ui/kit/chrome/image.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/texts.hpp"
@@ -122,6 +129,141 @@ void castle(const Frame& f) {
     });
 }
 
+// The title's still backdrop under the snow, baked once: the castle, and
+// the castle under the snow's veil. A frame copies the veiled one over the
+// screen and the plain one where flakes may fall, whose shader lays its own
+// veil, instead of blending the veil over most of the screen every frame.
+struct StillKey {
+    shell::TextureId picture = 0, copy = 0;
+    std::array<float, 6> place{};
+    bool phone = false;
+    uint64_t generation = 0;
+    bool operator==(const StillKey&) const = default;
+};
+struct StillBackdrop {
+    uint64_t gpu = 0;
+    std::optional<shell::RenderTarget> plain, veiled;
+    std::optional<StillKey> key;
+};
+constinit local::Local<StillBackdrop> STILL{[] { return StillBackdrop(); }};
+
+// Answers whether the veil is in what it drew.
+bool still_backdrop(const Frame& f, bool phone, const std::vector<shell::Rect>* flakes) {
+    shell::Shell* sh = shell::active();
+    const auto t = picture(chrome::win("Castle"));
+    const shell::Size px = sh ? sh->screen_size() : shell::Size{};
+    // Only a screen drawn pixel for pixel keeps its picture exact.
+    if (!flakes || !sh || !t || !(sh->drawable_size() == px) || float(px.w) != f.w || float(px.h) != f.h ||
+        px.w > sh->gpu().max_texture_size() || px.h > sh->gpu().max_texture_size()) {
+        castle(f);
+        return false;
+    }
+    const shell::Rect src = castle_source(MENU_FRAME.slot(), f.w, f.h, float(t->w), float(t->h));
+    const std::optional<chrome::Texture> copy = menu_backdrop::shown(src.x, src.y, src.w, src.h, f.w, f.h);
+    // A castle with see-through pixels would take the picture's own.
+    if (!(copy ? copy->opaque : t->opaque)) {
+        castle(f);
+        return false;
+    }
+    shell::Gpu& gpu = sh->gpu();
+    StillBackdrop& st = STILL.slot();
+    if (st.gpu != gpu.instance() || !st.plain || !(st.plain->size == px)) {
+        if (st.gpu == gpu.instance()) {
+            if (st.plain) gpu.delete_render_target(*st.plain);
+            if (st.veiled) gpu.delete_render_target(*st.veiled);
+        }
+        st = StillBackdrop{gpu.instance(), gpu.create_render_target(px.w, px.h, shell::Filter::Nearest),
+                           gpu.create_render_target(px.w, px.h, shell::Filter::Nearest), std::nullopt};
+    }
+    if (!st.plain->texture || !st.veiled->texture) {
+        castle(f);
+        return false;
+    }
+    const StillKey k{t->id, copy ? copy->id : 0, {src.x, src.y, src.w, src.h, f.w, f.h}, phone,
+                     chrome::INSTALL_GENERATION.slot()};
+    if (st.key != k) {
+        render_cache::fill(gpu, *st.plain, [&] { castle(f); });
+        render_cache::fill(gpu, *st.veiled, [&] {
+            castle(f);
+            weather::draw_menu_veil(phone, f.w, f.h);
+        });
+        st.key = k;
+    }
+    render_cache::blit_screen(gpu, st.veiled->texture);
+    render_cache::blit_parts(gpu, st.plain->texture, *flakes);
+    return true;
+}
+
+// A flame atlas's lit texels a cell: alpha is the brightest channel, so a
+// black texel adds nothing. The box takes the ring of texels the filter
+// reads around the cell (the atlas wraps). Empty when the cell is dark.
+struct LitBox {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+struct LitCells {
+    std::string path;
+    uint64_t generation = 0;
+    std::map<std::array<float, 4>, LitBox> cells;
+    std::optional<qm::gfx::Image> picture;
+    bool read = false;
+};
+constinit local::Local<std::vector<LitCells>> LIT{[] { return std::vector<LitCells>(); }};
+
+std::optional<LitBox> lit_box(const chrome::Texture& t, const std::string& path, shell::Rect cell) {
+    auto& all = LIT.slot();
+    const uint64_t generation = chrome::INSTALL_GENERATION.slot();
+    auto it = std::find_if(all.begin(), all.end(), [&](const LitCells& c) { return c.path == path; });
+    if (it == all.end()) it = all.insert(all.end(), LitCells{path, generation, {}, std::nullopt, false});
+    if (it->generation != generation) *it = LitCells{path, generation, {}, std::nullopt, false};
+    if (!it->read) it->picture = chrome::image(path), it->read = true;
+    if (!it->picture || !it->picture->width || !it->picture->height) return std::nullopt;
+    // Boxes in the texture's texels only when it holds the picture as it is.
+    if (it->picture->width != t.w || it->picture->height != t.h) return std::nullopt;
+    const std::array<float, 4> key{cell.x, cell.y, cell.w, cell.h};
+    if (const auto hit = it->cells.find(key); hit != it->cells.end()) return hit->second;
+    const qm::gfx::Image& img = *it->picture;
+    const int32_t W = int32_t(img.width), H = int32_t(img.height);
+    if (img.rgba.size() < size_t(W) * size_t(H) * 4) return std::nullopt;
+    const int32_t cx0 = int32_t(std::floor(cell.x)) - 1, cx1 = int32_t(std::ceil(cell.x + cell.w)) + 1;
+    const int32_t cy0 = int32_t(std::floor(cell.y)) - 1, cy1 = int32_t(std::ceil(cell.y + cell.h)) + 1;
+    LitBox b{cx1, cy1, cx0, cy0};
+    for (int32_t y = cy0; y < cy1; ++y)
+        for (int32_t x = cx0; x < cx1; ++x) {
+            const uint8_t* p = img.rgba.data() + (size_t((y % H + H) % H) * size_t(W) + size_t((x % W + W) % W)) * 4;
+            if (!(p[0] | p[1] | p[2])) continue;
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1), b.y1 = std::max(b.y1, y + 1);
+        }
+    it->cells[key] = b;
+    return b;
+}
+
+// An additive flame cell drawn only over the screen pixels its lit texels
+// reach: elsewhere it adds nothing, yet the renderer filters and blends it.
+void lit_part(const chrome::Texture& t, const std::string& path, shell::Rect dest, shell::Rect source, shell::Color c) {
+    const auto draw = [&] { chrome::tex_part(t, dest, source, c); };
+    shell::Gpu* gpu = sharp::gpu();
+    const auto axes = gpu && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
+                                                                                 : std::nullopt;
+    const std::optional<LitBox> box = axes && source.w > 0 && source.h > 0 ? lit_box(t, path, source) : std::nullopt;
+    shell::Shell* sh = shell::active();
+    if (!box || !sh) return draw();
+    if (box->x1 <= box->x0 || box->y1 <= box->y0) return;
+    // The filter reads a texel and a half around a sample; a pixel more for rounding.
+    const double kx = dest.w / source.w, ky = dest.h / source.h;
+    const double lx0 = dest.x + (box->x0 - 1.5 - source.x) * kx, lx1 = dest.x + (box->x1 + 1.5 - source.x) * kx;
+    const double ly0 = dest.y + (box->y0 - 1.5 - source.y) * ky, ly1 = dest.y + (box->y1 + 1.5 - source.y) * ky;
+    const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
+    const auto [px0, px1] = span(axes->ax * lx0 + axes->bx, axes->ax * lx1 + axes->bx);
+    const auto [py0, py1] = span(axes->ay * ly0 + axes->by, axes->ay * ly1 + axes->by);
+    if (!std::isfinite(px0 + px1 + py0 + py1)) return draw();
+    const std::optional<shell::IRect> before = gpu->scissor();
+    const auto [X0, X1, Y0, Y1] = chrome::pixels_within(*gpu, sh->drawable_size(), px0, px1, py0, py1);
+    if (X1 <= X0 || Y1 <= Y0) return;
+    gpu->set_scissor(shell::IRect{X0, Y0, X1 - X0, Y1 - Y0});
+    draw();
+    gpu->set_scissor(before);
+}
+
 void plate_flames_layer(const Frame& f) {
     const auto t = picture(chrome::win_fx("MenuFlame", 2));
     if (!t) return;
@@ -133,8 +275,9 @@ void plate_flames_layer(const Frame& f) {
     const shell::Color tint{1.0f, 160 / 255.0f, 0.0f, 1};
     // Added at no strength a frame changes no pixel.
     chrome::additive_filtered(true, [&] {
-        if (p.alpha > 0) chrome::tex_part(*t, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
-        if (p.next_alpha > 0) chrome::tex_part(*t, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
+        const std::string path = "Windows/MenuFlame.lit";
+        if (p.alpha > 0) lit_part(*t, path, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
+        if (p.next_alpha > 0) lit_part(*t, path, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
     });
 }
 
@@ -151,10 +294,11 @@ void logo(const Frame& f) {
             for (int col = 0; col < 2; ++col) {
                 const float x = left + 0.025f * e - 16 * f.k + float(col) * e;
                 const shell::Rect dest{x, y, 0.95f * e, hh};
+                const std::string path = "Windows/TitleFlame_RUS.lit";
                 if (tf.alpha > 0)
-                    chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
+                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
                 if (tf.next_alpha > 0)
-                    chrome::tex_part(*fl, dest, {float(col) * fw, float(tf.next) * fh, fw, fh}, {c.r, c.g, c.b, tf.next_alpha});
+                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.next) * fh, fw, fh}, {c.r, c.g, c.b, tf.next_alpha});
             }
         });
     }
@@ -587,11 +731,20 @@ void draw_backdrop(bool title) {
     if (!drawable(f.w, f.h, f.k)) return;
     using frame_probe::Stage;
     frame_probe::time(Stage::menu_background, [&] {
-        castle(f);
-        if (title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())
-            weather::draw_menu_snow(holiday::CHEAP.slot(), f.w, f.h, clock::now(), [] {
+        if (!(title && holiday::ON.slot() && holiday::MOD_RUNNING.slot() && holiday::SNOWFALL.slot())) return castle(f);
+        const bool phone = holiday::CHEAP.slot();
+        bool under = false;
+        weather::draw_menu_snow(
+            phone, f.w, f.h, clock::now(),
+            [] {
                 if (shell::Shell* s = shell::active()) render_cache::back_to_2d(s->gpu());
+            },
+            [&](const std::vector<shell::Rect>* flakes) {
+                under = true;
+                return still_backdrop(f, phone, flakes);
             });
+        // No snow could be drawn: the castle alone.
+        if (!under) castle(f);
     });
     if (title) frame_probe::time(Stage::menu_flames, [&] { plate_flames_layer(f); });
     frame_probe::time(Stage::menu_logo, [&] { logo(f); });

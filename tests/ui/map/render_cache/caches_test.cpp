@@ -10,6 +10,7 @@
 #include "support/ui/shell/gl_window.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "support/frame_probe.hpp"
+#include "ui/kit/weather/menu_snow.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -210,6 +211,45 @@ TEST_F(GlCaches, FillSpaceShiftsByWholePixelsAndLeavesTheUncoveredStrips) {
         }
     EXPECT_TRUE(same_pixels(img, want));
     gpu.delete_render_target(target);
+}
+
+// The title bakes its still backdrop with the snow's veil in, copies it over
+// the screen and the plain one under the flakes' tiles: the straight snow's
+// picture to the byte.
+TEST_F(GlCaches, TheSnowOverABakedVeilDrawsTheStraightPicture) {
+    shell::Gpu& gpu = window->gpu();
+    const auto px = pattern();
+    const shell::TextureId t = gpu.create_texture(W, H, px, shell::Filter::Nearest);
+    const shell::RenderTarget plain = gpu.create_render_target(W, H, shell::Filter::Nearest);
+    const shell::RenderTarget veiled = gpu.create_render_target(W, H, shell::Filter::Nearest);
+    fill(gpu, plain, [&] { blit_screen(gpu, t); });
+    fill(gpu, veiled, [&] {
+        blit_screen(gpu, t);
+        weather::draw_menu_veil(false, float(W), float(H));
+    });
+    const auto restore = [&] { back_to_2d(gpu); };
+    size_t flaked = 0;
+    for (const double when : {0.0, 3.7, 12.25, 31.9}) {
+        gpu.clear({0, 0, 0, 1});
+        blit_screen(gpu, t);
+        weather::draw_menu_snow(false, float(W), float(H), when, restore);
+        const shell::Image straight = gpu.read_screen();
+        gpu.clear({0, 0, 0, 1});
+        weather::draw_menu_snow(false, float(W), float(H), when, restore, [&](const std::vector<shell::Rect>* flakes) {
+            EXPECT_NE(flakes, nullptr);
+            if (!flakes) return false;
+            flaked += flakes->size();
+            blit_screen(gpu, veiled.texture);
+            blit_parts(gpu, plain.texture, *flakes);
+            return true;
+        });
+        // The veil shows: the pattern is not left as it was.
+        EXPECT_FALSE(same_pixels(straight, px)) << "at " << when;
+        EXPECT_TRUE(same_pixels(gpu.read_screen(), straight.rgba)) << "at " << when;
+    }
+    EXPECT_GT(flaked, 0u);
+    gpu.delete_render_target(plain);
+    gpu.delete_render_target(veiled);
 }
 
 TEST_F(GlCaches, ACapturedScreenShowsAgainExactly) {

@@ -229,7 +229,15 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     std::vector<rules::town::Tab> tabs = game.tabs_here();
     // A village paying its tribute keeps the bar's clicks away.
     const bool tribute = std::find(tabs.begin(), tabs.end(), rules::town::Tab::Tribute) != tabs.end();
-    ScreenResult bar = map_screen(world_view::window_backdrop(game, assets.art.get(), 8));
+    // The window's opaque surface hides the picture behind it; a frame that
+    // ends up without the window draws that part after all.
+    const bool window_ahead = !tabs.empty() && !tribute &&
+                              !(tabs.size() == 1 && tabs[0] == rules::town::Tab::Shipyard) && chrome::surface_opaque(0);
+    struct Hidden {
+        ~Hidden() { world_view::cover_hidden_backdrop(); }
+    } hidden;
+    ScreenResult bar = map_screen(world_view::window_backdrop(
+        game, assets.art.get(), 8, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));
     if (tribute) bar.reset();
     // 2. The game's events while the window is open.
     ScreenResult events = map_screen(world_view::handle_events(game, game.drain_events(), notice, dialogs));
@@ -265,6 +273,8 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     const rules::world::Location* here = game.service_location();
     std::string title = here ? std::string(here->shown_name()) : std::string();
     if (title.empty() && here) title = std::string(rules::world::label(here->kind));
+    if (win == window_layout::window()) world_view::hidden_backdrop_covered();
+    else world_view::cover_hidden_backdrop();
     const chrome::WindowOut out = chrome::window_styled(win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1});
 
     // 7, 8. The lower pane's frame and the upright picture strip.

@@ -227,7 +227,10 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
 ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice) {
     // A click on the bar behind is the default answer of the frame.
-    const ScreenResult behind = map_screen(world_view::window_backdrop(game, assets.art.get(), 4));
+    // The window's opaque surface hides the picture behind it.
+    const bool window_ahead = !(display::DP > 0 && window_layout::portrait()) && chrome::surface_opaque(0);
+    const ScreenResult behind = map_screen(world_view::window_backdrop(
+        game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));
     if (display::DP > 0 && window_layout::portrait()) {
         ScreenResult r = phone_diary(game, assets, st, notice);
         return r ? std::move(r) : behind;
@@ -236,6 +239,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     const Rect win = window_layout::window();
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
     const float L = s * 11 / 0.72f;
+    world_view::hidden_backdrop_covered();
     const chrome::WindowOut out = chrome::window_styled(win, hero_text("Title", "The hero's characteristics and inventory"), 0, true);
     HeroLayout& layout = HERO_LAYOUT.slot();
     layout = HeroLayout{};

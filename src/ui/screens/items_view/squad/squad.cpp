@@ -14,6 +14,7 @@
 #include "ui/kit/chrome/parchments.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -149,8 +150,10 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
                    std::optional<std::string>& notice) {
     const bool was_blocked = widgets::BLOCKED.slot();
     if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
-    // A click on the bar behind is the default answer of the frame.
-    const ScreenResult behind = map_screen(world_view::window_backdrop(game, assets.art.get(), 5));
+    // A click on the bar behind is the default answer of the frame; the
+    // window's opaque surface hides the picture behind it.
+    const ScreenResult behind = map_screen(world_view::window_backdrop(
+        game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
     const auto& content = *game.content;
     if (sel.picked && *sel.picked >= game.squad.size()) sel.picked.reset();
     if (sel.opened && *sel.opened >= game.squad.size()) sel.opened.reset();
@@ -166,6 +169,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     SquadLayout& layout = SQUAD_LAYOUT.slot();
     layout = SquadLayout{};
     layout.window = win;
+    world_view::hidden_backdrop_covered();
     const chrome::WindowOut out = chrome::window_styled(win, army_text("Title", "The hero's characteristics and army"), 0, true);
     bool closed = out.closed;
     closed = close_button(win, true) || closed;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/budget/budget.hpp"
 #include "services/cloud/account.hpp"
 #include "services/cloud/worker.hpp"
 #include "core/diag/log.hpp"
@@ -76,6 +77,19 @@ std::pair<std::uint8_t, Status> Cloud::mark_of(std::string_view path) const {
     const Shared& s = common_->shared;
     auto it = s.states.find(std::string(path));
     return {it == s.states.end() ? std::uint8_t{3} : static_cast<std::uint8_t>(it->second), s.status};
+}
+
+bool Cloud::send_due_retry() const {
+    std::optional<Job> due;
+    {
+        std::lock_guard g(common_->lock);
+        auto& r = common_->frame_retry;
+        if (!r || budget::now() < r->first) return false;
+        due = std::move(r->second);
+        r.reset();
+    }
+    send(std::move(*due));
+    return true;
 }
 
 bool Cloud::finish(std::chrono::milliseconds limit) const {

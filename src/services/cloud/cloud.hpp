@@ -41,6 +41,9 @@ public:
     // The recorded state of the save at the path (its value, 3 for none)
     // and the current status.
     std::pair<std::uint8_t, Status> mark_of(std::string_view path) const;
+    // Once a frame: sends the retry the worker left for the interface's time
+    // when that time has come (counted budgets only); true when it did.
+    bool send_due_retry() const;
     // True once no job is queued or running; false when the limit passes.
     bool finish(std::chrono::milliseconds limit) const;
 

@@ -13,6 +13,8 @@
 
 #include "core/diag/jobs.hpp"
 #include "services/cloud/api.hpp"
+#include "services/cloud/env.hpp"
+#include "services/cloud/job.hpp"
 #include "services/cloud/select.hpp"
 #include "services/wire/cloud/account.hpp"
 #include "services/wire/cloud/save.hpp"
@@ -57,6 +59,10 @@ struct Common {
     // Held while a job is queued or running (changed under the lock), so a
     // scripted shot waits for the outcome it shows.
     diag::Busy busy;
+    // Under counted budgets a retry is due by the interface's time, which
+    // only the frames see: the worker leaves it here and the front sends it
+    // once a frame finds it due.
+    std::optional<std::pair<Mono, Job>> frame_retry;
 };
 
 // A job counted in: queued, or about to be.

@@ -11,12 +11,6 @@ namespace cloud {
 namespace {
 
 constexpr std::chrono::seconds IDLE_WAIT{86400};
-// How often a retry due by the interface's time is looked at again.
-constexpr std::chrono::milliseconds LOOK_AGAIN{20};
-
-// A retry is due by the interface's time under the fixed clock. The exit's
-// wait for the worker keeps the env's clock: no frames pass then.
-Mono retry_now(const Env& env) { return budget::counted() ? budget::now() : env.now(); }
 
 template <class T>
 api::Done failed(api::Answer<T>& a) {
@@ -35,16 +29,14 @@ Worker::Worker(Env env, std::shared_ptr<Common> common, std::unique_ptr<sync::Lo
 
 void Worker::run(channel::Receiver& jobs) {
     for (;;) {
-        if (retry_ && retry_now(env_) >= retry_->due) {
+        if (retry_ && env_.now() >= retry_->due) {
             Job job = std::move(retry_->job);
             retry_.reset();
             perform(job, false);
             continue;
         }
         std::optional<Mono> deadline;
-        // The channel waits by the steady clock: a retry due by another one
-        // is looked at again in short waits.
-        if (retry_) deadline = budget::counted() ? std::chrono::steady_clock::now() + LOOK_AGAIN : retry_->due;
+        if (retry_) deadline = retry_->due;
         else {
             const Mono now = env_.now();
             // A deadline past the clock's range waits without a limit.
@@ -226,7 +218,12 @@ void Worker::schedule(const Job& job, const api::CloudError& error) {
     if (delay < 2) delay = 1;
     if (const auto* busy = std::get_if<api::Busy>(&error.what)) delay = std::max(delay, busy->retry_after);
     delay = std::min(delay, RETRY_AFTER_CAP);
-    retry_ = Retry{retry_now(env_) + std::chrono::seconds(delay), job};
+    if (budget::counted()) {
+        std::lock_guard g(common_->lock);
+        common_->frame_retry.emplace(budget::now() + std::chrono::seconds(delay), job);
+        return;
+    }
+    retry_ = Retry{env_.now() + std::chrono::seconds(delay), job};
 }
 
 }  // namespace cloud

@@ -35,6 +35,7 @@
 #include "ui/screens/main_menu/look.hpp"
 #include "ui/kit/window_layout/window_layout.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/window.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/options/options.hpp"
@@ -259,6 +260,7 @@ void App::frame_content() {
     }
 
     // 20. Sound and options.
+    cloud_store::send_due_retry();
     audio.take_cloud_pulled();
     audio.frame(jukebox::Mood::of_app(mood()));
     if (game) main_menu::follow_settings(audio.settings, *game);

@@ -18,6 +18,12 @@ std::atomic<double> SECONDS{0};
 
 bool fixed() { return FIXED_NOW.load(); }
 double seconds() { return SECONDS.load(); }
+// An interface clock that moves on half a second each time it is read.
+std::atomic<int> READS{0};
+double stepping() {
+    ++READS;
+    return SECONDS.exchange(SECONDS.load() + 0.5);
+}
 
 // The test's own interface clock in place of the program's.
 class Budget : public ::testing::Test {
@@ -90,19 +96,14 @@ TEST_F(Budget, TimersReadTheInterfaceTimeUnderTheFixedClock) {
     SECONDS = 2.5;
     EXPECT_TRUE(budget::counted());
     EXPECT_EQ(budget::now().time_since_epoch(), 2500ms);
-    // A wait of two interface seconds ends once the frames cover them, not before.
-    std::atomic<double> began{-1}, woke{-1};
-    std::thread waiter([&] {
-        began = seconds();
-        budget::sleep_for(2s);
-        woke = seconds();
-    });
-    // The interface moves on only once the wait has begun, and then past it.
-    while (began.load() < 0) std::this_thread::yield();
-    SECONDS = 4.5;
-    waiter.join();
-    EXPECT_EQ(began.load(), 2.5);
-    EXPECT_EQ(woke.load(), 4.5);
+    // A wait of two interface seconds ends once the frames cover them, not
+    // before: an interface clock that moves half a second a reading is read
+    // at 2.5 (the start), 3.0, 3.5 and 4.0 (short) and 4.5 (covered).
+    budget::follow({&fixed, &stepping});
+    READS = 0;
+    budget::sleep_for(2s);
+    EXPECT_EQ(READS.load(), 5);
+    EXPECT_EQ(SECONDS.load(), 5.0);
     // Without a registered clock nothing is counted.
     budget::follow({});
     EXPECT_FALSE(budget::counted());

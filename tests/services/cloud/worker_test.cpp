@@ -290,9 +290,10 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
 }
 
 // Under counted budgets (the interface's fixed clock) a retry is due by the
-// interface's time, whatever the worker's own clock reads: a scripted run
-// retries at the same frame on any machine.
-TEST(CloudFront, UnderCountedBudgetsARetryIsDueByTheInterfacesTime) {
+// interface's time, whatever the worker's own clock reads: the frame that
+// finds it due sends it, so a scripted run retries at the same frame on any
+// machine.
+TEST(CloudFront, UnderCountedBudgetsTheFrameThatFindsARetryDueSendsIt) {
     static std::atomic<double> interface_seconds{1000};
     const budget::Source before =
         budget::follow({[] { return true; }, [] { return interface_seconds.load(); }});
@@ -310,12 +311,13 @@ TEST(CloudFront, UnderCountedBudgetsARetryIsDueByTheInterfacesTime) {
     EXPECT_EQ(front.snapshot().status, Status::Offline);
     const size_t failed = net->sent().size();
     interface_seconds = 1059;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(net->sent().size(), failed) << "59 seconds later: not yet";
+    EXPECT_FALSE(front.send_due_retry()) << "59 seconds later: not yet";
+    EXPECT_EQ(front.pending(), 0u);
     interface_seconds = 1060;
-    for (int i = 0; i < 500 && net->sent().size() == failed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_GT(net->sent().size(), failed) << "60 seconds later: the retry";
+    EXPECT_TRUE(front.send_due_retry()) << "60 seconds later: the retry";
+    EXPECT_FALSE(front.send_due_retry()) << "sent once";
     settle(front);
+    EXPECT_GT(net->sent().size(), failed);
     EXPECT_EQ(front.snapshot().status, Status::Ready);
     EXPECT_TRUE(front.finish(seconds(4)));
     budget::follow(before);

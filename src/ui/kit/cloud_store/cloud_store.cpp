@@ -120,6 +120,10 @@ std::optional<cloud::Cloud> front() {
     return q.cloud;
 }
 
+void send_due_retry() {
+    if (auto cloud = front()) cloud->send_due_retry();
+}
+
 bool finish(std::chrono::milliseconds limit) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + limit;

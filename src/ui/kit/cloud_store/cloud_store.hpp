@@ -39,6 +39,8 @@ std::pair<std::uint8_t, std::uint8_t> mark_of(std::string_view path);
 
 // The started front, once the start thread has set it.
 std::optional<cloud::Cloud> front();
+// Once a frame: a retry due by the interface's time goes to the worker.
+void send_due_retry();
 
 // At exit: waits up to the limit for the worker to finish its jobs, and
 // first, while its start thread is still at work, for the worker itself;

@@ -117,7 +117,7 @@ BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(7)->Uni
 // The title's frame with its text layer emptied first, so every glyph is
 // rasterised and goes up to the atlas as on the title's first frame, in
 // turns with the same frame warm (the reference: the same picture with every
-// glyph in place). b_over_a is what the first glyphs cost (aim: within 4).
+// glyph in place). b_over_a is what the first glyphs cost (aim: within 2).
 void BM_TitleFirstGlyphs(benchmark::State& state) {
     Shell& s = shell();
     set_active(&s);

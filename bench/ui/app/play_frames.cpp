@@ -3,9 +3,12 @@
 // off screen, starts the demo from the title with the player's clicks, then
 // walks the hero and drags the map about in a fixed cycle for
 // MORVEK_PLAY_FRAMES frames (3,600 by default; 20,000 is about five
-// minutes), its frame probe writing each frame's time. Counters: the map's
-// median, p95, p99 and worst frame, the first map frame, and p99 over the
-// median (the aim: within 2; the first map frame within 100 ms). Pin it to
+// minutes), its frame probe writing each frame's time. Off screen each frame
+// waits for its own drawing before the next begins, so a frame's time holds
+// its drawing. Counters: the map's median, p95, p99 and worst frame, the
+// first map frame, p99 over the median (the aim: within 2; the first map
+// frame and every later one within 100 ms) and the title's first frame (its
+// glyphs rasterised and uploaded; aim: within 170 ms). Pin it to
 // two cores with the software renderer to see the worst machine
 // (MORVEK_EXE names another build of the program to compare):
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 taskset -c 13,14 build/bench_play_frames
@@ -87,9 +90,11 @@ int run_program(const fs::path& exe, const fs::path& dir, const fs::path& script
 
 struct MapFrames {
     std::vector<double> ms;  // in play order, the first one first
+    double first_title_ms = 0;
 };
 
-// The world map's frames from the probe's CSV ("total_ms" by "screen").
+// The world map's frames from the probe's CSV ("total_ms" by "screen"), and
+// the run's first frame, which shows the title.
 MapFrames read_frames(const fs::path& csv) {
     MapFrames out;
     std::ifstream in(csv);
@@ -107,6 +112,8 @@ MapFrames read_frames(const fs::path& csv) {
         std::istringstream r(line);
         for (std::string v; std::getline(r, v, ',');) f.push_back(v);
         if (f.size() <= std::max(col["total_ms"], col["screen"])) continue;
+        if (!out.first_title_ms && f[col["screen"]] == "main menu")
+            out.first_title_ms = std::atof(f[col["total_ms"]].c_str());
         if (f[col["screen"]] == "world map") out.ms.push_back(std::atof(f[col["total_ms"]].c_str()));
     }
     return out;
@@ -153,6 +160,7 @@ void BM_DemoPlayFrames(benchmark::State& state) {
     const std::vector<double> play(got.ms.begin() + 1, got.ms.end());
     const double median = quantile(play, 0.5);
     state.counters["map_frames"] = double(play.size());
+    state.counters["first_title_ms"] = got.first_title_ms;
     state.counters["first_map_ms"] = got.ms.front();
     state.counters["median_ms"] = median;
     state.counters["p95_ms"] = quantile(play, 0.95);

@@ -5,12 +5,14 @@
 // BM_TitleAgainst times it in turns with its own draw calls replayed in
 // bare GL (the same work: aim within 1.2x) and with one leanest
 // screen-sized picture (overdraw: aim 1.5 pictures plain, 2.5 with every
-// layer); see bench/support/shell/frame_against.hpp.
+// layer); see bench/support/shell/frame_against.hpp. BM_TitleFirstGlyphs
+// times the frame with its glyphs new beside it with its glyphs in place.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/kit/language/language.hpp"
+#include "ui/kit/script_font/chain.hpp"
 #include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
@@ -110,6 +113,31 @@ void BM_TitleAppFrame(benchmark::State& state) {
     set_active(nullptr);
 }
 BENCHMARK(BM_TitleAppFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(6)->Arg(7)->Unit(benchmark::kMillisecond);
+
+// The title's frame with its text layer emptied first, so every glyph is
+// rasterised and goes up to the atlas as on the title's first frame, in
+// turns with the same frame warm (the reference: the same picture with every
+// glyph in place). b_over_a is what the first glyphs cost (aim: within 2).
+void BM_TitleFirstGlyphs(benchmark::State& state) {
+    Shell& s = shell();
+    set_active(&s);
+    Title title(0);
+    const auto frame = [&](bool cold) {
+        if (cold) ui::script_font::with_chain([](ui::script_font::Chain& c) { c.forget_cached(); });
+        s.begin_frame();
+        const auto start = std::chrono::steady_clock::now();
+        s.gpu().clear({0, 0, 0, 1});
+        title.app.frame();
+        s.end_frame();
+        glFinish();
+        return morvek_bench::Sample{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    };
+    for (int i = 0; i < 2; ++i) frame(false);
+    const auto [warm, cold] = morvek_bench::in_turns(state, [&] { return frame(false); }, [&] { return frame(true); });
+    morvek_bench::report(state, warm, cold);
+    set_active(nullptr);
+}
+BENCHMARK(BM_TitleFirstGlyphs)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Range 0: the layers (0 plain, 7 every layer); range 1: the reference,
 // 0 the frame's replay, 1 the leanest picture.

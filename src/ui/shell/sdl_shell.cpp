@@ -259,9 +259,13 @@ protected:
     }
 
     void present() override {
-        // A swap of a surface nothing shows flushes nothing: the software
-        // renderer would keep every frame's commands queued and grow without end.
-        if (!shown_) glFlush();
+        // A swap of a surface nothing shows neither flushes nor waits: the
+        // software renderer would keep every frame's commands queued and grow
+        // without end, and a flush alone lets it run dozens of frames behind
+        // until its queue is full and drains in one stall of half a second.
+        // Waiting here, as a display's swap does, gives each frame its own
+        // drawing's time.
+        if (!shown_) glFinish();
         SDL_GL_SwapWindow(window_);
     }
     bool display_paced() const override { return paced_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include "ui/shell/text_path.hpp"
@@ -198,6 +199,28 @@ TEST_F(GlShell, ATextureWrittenAfterADrawShowsEachDrawItsOwnPixels) {
     EXPECT_EQ(describe(next, 15, 5), r);
     gpu.delete_texture(blank);
     gpu.delete_texture(made);
+}
+
+// No display paces an offscreen swap: a frame presented there must be drawn
+// by the time the present returns, or the software renderer queues frame
+// after frame behind the program and later drains them in one long stall.
+TEST_F(GlShell, AFramePresentedOffScreenIsDrawnWhenThePresentReturns) {
+    Gpu& gpu = shell->gpu();
+    shell->begin_frame();
+    gpu.clear({0.2f, 0.2f, 0.2f, 1});
+    gpu.set_camera(Camera2D::from_rect({0, 0, 320, 240}));
+    gpu.set_material(0);
+    // Enough blended screens that the renderer is still busy with them
+    // when a present that only hands them over returns.
+    for (int i = 0; i < 200; ++i) gpu.draw_quad({{0, 0, 320, 240}, {}, 0, {1, 1, 1, 0.01f}});
+    gpu.flush();
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ASSERT_NE(drawn, nullptr) << "the context has no fences";
+    shell->end_frame();
+    GLint status = 0;
+    glGetSynciv(drawn, GL_SYNC_STATUS, 1, nullptr, &status);
+    glDeleteSync(drawn);
+    EXPECT_EQ(status, GL_SIGNALED);
 }
 
 TEST_F(GlShell, CompileErrorsComeBackAsText) {

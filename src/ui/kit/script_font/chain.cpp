@@ -26,7 +26,12 @@ namespace {
 
 constexpr size_t SHAPED_LIMIT = 4096;
 constexpr size_t GLYPH_LIMIT = 8192;
-constexpr uint32_t PAGE = 1024;
+// A page a frame has drawn from goes up whole again under a new name when
+// the frame adds glyphs to it (GlGpu), so its size is what each text with new
+// glyphs costs on a screen's first frame: 1 MB a page of 1024 by 256, where
+// 1024 rows made the title's first frame re-create 4 MB some thirty times.
+// The shelves keep their width, so the glyphs of a page's rows lie as they did.
+constexpr uint32_t PAGE_W = 1024, PAGE_H = 256;
 
 struct Library {
     FT_Library lib = nullptr;
@@ -389,19 +394,19 @@ std::shared_ptr<const GlyphTex> Chain::glyph(size_t f, uint16_t g, uint16_t size
         if (gpu) {
             std::vector<uint8_t> rgba(cov->alpha.size() * 4, 255);
             for (size_t i = 0; i < cov->alpha.size(); ++i) rgba[i * 4 + 3] = cov->alpha[i];
-            if (cov->width > PAGE || cov->height > PAGE) {
+            if (cov->width > PAGE_W || cov->height > PAGE_H) {
                 tex->texture = gpu->create_texture(cov->width, cov->height, rgba, shell::Filter::Linear);
                 tex->source = {0, 0, tex->width, tex->height};
             } else {
                 // Shelf packing with a pixel of room so linear filtering never bleeds.
-                if (st.pages.empty() || st.pen_x + cov->width + 1 > PAGE) {
+                if (st.pages.empty() || st.pen_x + cov->width + 1 > PAGE_W) {
                     st.pen_x = 0;
                     st.pen_y += st.shelf;
                     st.shelf = 0;
                 }
-                if (st.pages.empty() || st.pen_y + cov->height + 1 > PAGE) {
-                    st.pages.push_back(gpu->create_texture(PAGE, PAGE, std::vector<uint8_t>(size_t(PAGE) * PAGE * 4, 0),
-                                                           shell::Filter::Linear));
+                if (st.pages.empty() || st.pen_y + cov->height + 1 > PAGE_H) {
+                    st.pages.push_back(gpu->create_texture(
+                        PAGE_W, PAGE_H, std::vector<uint8_t>(size_t(PAGE_W) * PAGE_H * 4, 0), shell::Filter::Linear));
                     st.pen_x = st.pen_y = st.shelf = 0;
                 }
                 gpu->update_texture(st.pages.back(), st.pen_x, st.pen_y, cov->width, cov->height, rgba);

@@ -2107,6 +2107,23 @@ TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
+// The telemetry question of a first start never lies over another window:
+// the package's first dialog, opened by the studio's Play, shows alone and
+// takes its answer; the question follows on the map.
+TEST_F(ScriptedRun, TheFirstStartsQuestionWaitsUntilThePackagesFirstDialogIsAnswered) {
+    PLAY(RUNS / "studio_consent" / "script.run", 0);
+    for (const char* shot : {"question.png", "consent.png", "answered.png"}) expect_like_reference("studio_consent", shot);
+    const std::string question = read_file(tmp.path() / "question.png.txt");
+    EXPECT_NE(question.find("\tWe fight.\n"), std::string::npos) << question;
+    EXPECT_EQ(question.find("Help Morvek?"), std::string::npos) << question;
+    EXPECT_NE(read_file(tmp.path() / "consent.png.txt").find("\tHelp Morvek?\n"), std::string::npos);
+    EXPECT_EQ(read_file(tmp.path() / "answered.png.txt").find("Help Morvek?"), std::string::npos);
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abfight\u00bb"), std::string::npos) << played;
+    const std::string state = read_file(home / "Documents" / "Morvek" / "telemetry" / "state.json");
+    EXPECT_NE(state.find("\"consent\": \"no\""), std::string::npos) << state << log;
+}
+
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {
     PLAY(RUNS / "studio_example" / "script.run", 0);
     expect_like_reference("studio_example", "example.png");

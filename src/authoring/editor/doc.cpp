@@ -240,6 +240,10 @@ bool EditorDoc::dirty() const {
     return current_serial() != saved_serial_;
 }
 
+bool EditorDoc::untouched() const {
+    return origin_.kind == Origin::Kind::New && !save_path_ && !group_ && current_serial() == 0;
+}
+
 std::vector<validate::Issue> EditorDoc::issues(const palette::Names* names, const palette::Palette* palette) const {
     const bool as_opened = opened_ && !group_ && current_serial() == 0;
     return validate::validate(scenario_, names, palette, validate::default_writer, as_opened ? opened_.get() : nullptr);

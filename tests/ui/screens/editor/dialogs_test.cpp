@@ -63,6 +63,45 @@ TEST_F(EditorDialogs, NewAndOpenOnAChangedMapAskFirstAndCancelLeavesEverything) 
     EXPECT_EQ(status(), "New 100 x 100 map.");
 }
 
+// Exit and New ask only when a change would be lost: not on the new map the
+// editor opens with, nor once its one army is undone; after one both ask
+// first.
+TEST_F(EditorDialogs, OnlyAChangedMapAsksBeforeExitOrNew) {
+    struct Case {
+        const char* what;
+        bool placed, undone, asks;
+    };
+    const Case cases[] = {{"the new map untouched", false, false, false},
+                          {"an army placed and undone", true, true, false},
+                          {"an army placed", true, false, true}};
+    for (const Case& c : cases) {
+        for (const bool exit : {true, false}) {
+            e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));
+            frames(1);
+            if (c.placed) {
+                key(Key::A);
+                const shell::Vec2 at = at_cell(20, 20);
+                click_at(at.x, at.y);
+                ASSERT_EQ(e->doc.undo_list().size(), 1u) << c.what;
+            }
+            if (c.undone) key(Key::Z, {Key::LeftControl});
+            actions.clear();
+            if (exit) {
+                ASSERT_TRUE(click("Exit")) << c.what;
+            } else {
+                key(Key::N, {Key::LeftControl});
+                ASSERT_TRUE(click("100 x 100")) << c.what;
+                ASSERT_TRUE(click("Create")) << c.what;
+            }
+            EXPECT_EQ(open<modal::Confirm>(), c.asks) << c.what << (exit ? ", Exit" : ", New");
+            const bool left = std::any_of(actions.begin(), actions.end(),
+                                          [](const EditorAction& a) { return std::holds_alternative<action::Leave>(a); });
+            if (exit) EXPECT_EQ(left, !c.asks) << c.what;
+            else EXPECT_EQ(e->doc.scenario().header.width, c.asks ? 50u : 100u) << c.what;
+        }
+    }
+}
+
 TEST_F(EditorDialogs, CustomKeepsThePresetSizeChosenBefore) {
     frames(1);
     key(Key::N, {Key::LeftControl});
@@ -88,8 +127,9 @@ TEST_F(EditorDialogs, TheOpenListShowsTheUsersMapsAndOpensOne) {
     write_map(maps_dir() / "Keep.QMm");
     e->run(then::NewMap{30, 30, 6});
     key(Key::O, {Key::LeftControl});
+    // Over the untouched new map nothing is asked.
     ASSERT_TRUE(click("Yours: Keep"));
-    ASSERT_TRUE(click("Yes"));
+    EXPECT_FALSE(e->modal);
     EXPECT_EQ(e->doc.scenario().armies.size(), 1u);
     EXPECT_EQ(status(), "Opened " + (maps_dir() / "Keep.QMm").string() + ".");
 }

@@ -1251,7 +1251,8 @@ TEST_F(ScriptedRun, TheMapEditorPaintsPlacesFindsSavesAndTestPlaysTheMap) {
     has("undone.png.txt", "buildings 0, armies 0, points 0, events 0");
     EXPECT_TRUE(fs::is_regular_file(tmp.path() / "maps" / "Test.QMm"));
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
-    EXPECT_NE(play.find("GAME editor test play: "), std::string::npos) << play;
+    // The play log names the map played: the one saved as "Test".
+    EXPECT_NE(play.find("GAME editor test play: map \u00abTest\u00bb, hero "), std::string::npos) << play;
 }
 
 // At 800 x 600 with text at 1.5 the editor's bar wraps onto rows of its own.

@@ -1,9 +1,15 @@
 // The editor's dialogs and files: the questions before losing changes or
 // overwriting a map, the save plan's answers in the status line, the map
 // check, test play, and a quick save that writes the map to its own file.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "authoring/editor/command.hpp"
+#include "support/child.hpp"
 #include "support/env.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/screens/editor/editor_frames.hpp"
@@ -146,6 +152,31 @@ TEST_F(EditorDialogs, EnterSavesUnlessAListIsOpen) {
     EXPECT_EQ(status(), "Saved " + (maps_dir() / "Typed.QMm").string() + ".");
     EXPECT_FALSE(e->modal);
     EXPECT_FALSE(e->doc.dirty());
+}
+
+// A save killed in an earlier run left its hidden temporary beside the
+// maps: the next save removes those whose writer is gone or that are an
+// hour old, and keeps a running writer's and every other file.
+TEST_F(EditorDialogs, ASaveTidiesTheTemporariesOfKilledSaves) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const fs::path stale[] = {maps_dir() / (".Test.QMm." + dead + ".0.tmp"), maps_dir() / (".Old.QMm." + dead + ".7.tmp"),
+                              maps_dir() / (".Old.QMm." + live + ".2.tmp")};
+    const fs::path kept[] = {maps_dir() / (".Old.QMm." + live + ".3.tmp"), maps_dir() / ".notes.tmp",
+                             maps_dir() / "Old.QMm"};
+    fs::create_directories(maps_dir());
+    for (const fs::path& p : stale) morvek_test::write_file(p, "half");
+    for (const fs::path& p : kept) morvek_test::write_file(p, "keep");
+    // An hour old: its writer's id may belong to another process by now.
+    fs::last_write_time(stale[2], fs::file_time_type::clock::now() - std::chrono::hours(2));
+    frames(1);
+    save_as("Test");
+    key(Key::Enter);
+    EXPECT_EQ(status(), "Saved " + (maps_dir() / "Test.QMm").string() + ".");
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 TEST_F(EditorDialogs, SavesTheSavePlanRefusesSayWhyAndWriteNothing) {

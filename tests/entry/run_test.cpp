@@ -1251,7 +1251,8 @@ TEST_F(ScriptedRun, TheMapEditorPaintsPlacesFindsSavesAndTestPlaysTheMap) {
     has("undone.png.txt", "buildings 0, armies 0, points 0, events 0");
     EXPECT_TRUE(fs::is_regular_file(tmp.path() / "maps" / "Test.QMm"));
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
-    EXPECT_NE(play.find("GAME editor test play: "), std::string::npos) << play;
+    // The play log names the map played: the one saved as "Test".
+    EXPECT_NE(play.find("GAME editor test play: map \u00abTest\u00bb, hero "), std::string::npos) << play;
 }
 
 // At 800 x 600 with text at 1.5 the editor's bar wraps onto rows of its own.
@@ -2105,6 +2106,23 @@ TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
         << played;
     EXPECT_EQ(played.find("SCREEN battle"), std::string::npos) << played;
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
+}
+
+// The telemetry question of a first start never lies over another window:
+// the package's first dialog, opened by the studio's Play, shows alone and
+// takes its answer; the question follows on the map.
+TEST_F(ScriptedRun, TheFirstStartsQuestionWaitsUntilThePackagesFirstDialogIsAnswered) {
+    PLAY(RUNS / "studio_consent" / "script.run", 0);
+    for (const char* shot : {"question.png", "consent.png", "answered.png"}) expect_like_reference("studio_consent", shot);
+    const std::string question = read_file(tmp.path() / "question.png.txt");
+    EXPECT_NE(question.find("\tWe fight.\n"), std::string::npos) << question;
+    EXPECT_EQ(question.find("Help Morvek?"), std::string::npos) << question;
+    EXPECT_NE(read_file(tmp.path() / "consent.png.txt").find("\tHelp Morvek?\n"), std::string::npos);
+    EXPECT_EQ(read_file(tmp.path() / "answered.png.txt").find("Help Morvek?"), std::string::npos);
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("STORY dialog \u00abroad\u00bb answered \u00abfight\u00bb"), std::string::npos) << played;
+    const std::string state = read_file(home / "Documents" / "Morvek" / "telemetry" / "state.json");
+    EXPECT_NE(state.find("\"consent\": \"no\""), std::string::npos) << state << log;
 }
 
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {

@@ -9,6 +9,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
 
@@ -240,6 +241,10 @@ bool EditorDoc::dirty() const {
     return current_serial() != saved_serial_;
 }
 
+bool EditorDoc::untouched() const {
+    return origin_.kind == Origin::Kind::New && !save_path_ && !group_ && current_serial() == 0;
+}
+
 std::vector<validate::Issue> EditorDoc::issues(const palette::Names* names, const palette::Palette* palette) const {
     const bool as_opened = opened_ && !group_ && current_serial() == 0;
     return validate::validate(scenario_, names, palette, validate::default_writer, as_opened ? opened_.get() : nullptr);
@@ -261,7 +266,11 @@ base::Status<SaveError> EditorDoc::save_to(const std::filesystem::path& path, co
                                            const palette::Palette* palette) {
     auto bytes = file_bytes(names, palette);
     if (!bytes) return base::err(std::move(bytes).error());
-    if (auto w = files::write_atomically(path, *bytes); !w) return base::err(SaveError{SaveError::Io{w.error()}});
+    const auto w = files::write_atomically(path, *bytes);
+    // A save killed in an earlier run left its temporary beside the map:
+    // every save tidies the folder, as the game's saves do.
+    platform::tidy_temps(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    if (!w) return base::err(SaveError{SaveError::Io{w.error()}});
     save_path_ = path;
     saved_serial_ = current_serial();
     return base::Unit{};

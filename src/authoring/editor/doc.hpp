@@ -116,6 +116,9 @@ public:
     bool undo();
     bool redo();
     bool dirty() const;
+    // A new map, never saved, that no change has reached (or every change
+    // undone): it counts as unsaved, yet leaving it loses nothing.
+    bool untouched() const;
 
     std::vector<validate::Issue> issues(const palette::Names* names = nullptr,
                                         const palette::Palette* palette = nullptr) const;

@@ -30,8 +30,9 @@ bool prefix(const fs::path& folder, const fs::path& path) {
 
 // The map extension, dropped in any letter case and written as "QMm".
 constexpr std::string_view EXTENSION = ".QMm";
-// The temporary sibling of a write adds a dot and ".morvek-tmp": a name of
-// at most this many bytes keeps it within the usual 255.
+// The temporary sibling of a write adds a dot, the writer's id and a count
+// (".<name>.<pid>.<n>.tmp"): a name of at most this many bytes keeps it
+// within the usual 255.
 constexpr size_t MAX_FILE_NAME = 200;
 
 SaveBlock invalid(std::string message) { return {SaveBlock::Kind::Invalid, std::move(message), {}}; }

@@ -128,19 +128,27 @@ std::optional<long long> temp_owner(std::string_view name) {
     const std::string_view core = name.substr(0, name.size() - 4);
     const size_t n_dot = core.rfind('.');
     if (n_dot == std::string_view::npos || n_dot == 0) return std::nullopt;
-    const size_t pid_dot = core.rfind('.', n_dot - 1);
-    if (pid_dot == std::string_view::npos || pid_dot == 0) return std::nullopt;
-    const std::string_view pid = core.substr(pid_dot + 1, n_dot - pid_dot - 1), n = core.substr(n_dot + 1);
     auto digits = [](std::string_view s) {
         if (s.empty() || s.size() > 18) return false;
         for (char c : s)
             if (c < '0' || c > '9') return false;
         return true;
     };
-    if (!digits(pid) || !digits(n)) return std::nullopt;
-    long long out = 0;
-    for (char c : pid) out = out * 10 + (c - '0');
-    return out;
+    auto number = [](std::string_view s) {
+        long long out = 0;
+        for (char c : s) out = out * 10 + (c - '0');
+        return out;
+    };
+    const std::string_view last = core.substr(n_dot + 1);
+    if (!digits(last)) return std::nullopt;
+    const size_t pid_dot = core.rfind('.', n_dot - 1);
+    if (pid_dot != std::string_view::npos && pid_dot != 0) {
+        const std::string_view pid = core.substr(pid_dot + 1, n_dot - pid_dot - 1);
+        if (digits(pid)) return number(pid);
+    }
+    // The older form without a count, ".<name>.<pid>.tmp"; a name that reads
+    // as the current form is taken as one, since every writer now makes it.
+    return number(last);
 }
 
 void tidy_temps_in(int folder) {

@@ -59,8 +59,9 @@ struct TempName {
 base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode,
                                      const TempName& name);
 
-// The writer's process id in a temporary sibling's name (".<name>.<pid>.<n>.tmp");
-// none for any other name.
+// The writer's process id in a temporary sibling's name (".<name>.<pid>.<n>.tmp",
+// or the older ".<name>.<pid>.tmp" of earlier releases' studio); none for
+// any other name.
 std::optional<long long> temp_owner(std::string_view name);
 
 // Removes the temporary siblings a killed write left in the open folder

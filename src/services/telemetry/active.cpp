@@ -1,5 +1,6 @@
 #include "services/telemetry/active.hpp"
 #include "core/platform/env.hpp"
+#include "services/mirror/identity.hpp"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,10 @@
 namespace telemetry {
 
 bool active() {
+    // A build that names no project has no service to send to: nothing is
+    // queued and nobody is asked. The identity is read without its log
+    // line, since the panic hook asks too.
+    if (!mirror::identity().configured()) return false;
     const char* t = std::getenv("MORVEK_TELEMETRY");
     if (t && std::strcmp(t, "off") == 0) return false;
     // "off" is the one value it knows; the consent decides otherwise.

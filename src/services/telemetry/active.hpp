@@ -3,8 +3,8 @@
 
 namespace telemetry {
 
-// False when MORVEK_TELEMETRY is "off" or MORVEK_SNAPSHOT or MORVEK_SCENE is
-// set; reads only the environment.
+// False in a build that names no project (nothing could be sent), and when
+// MORVEK_TELEMETRY is "off" or MORVEK_SNAPSHOT or MORVEK_SCENE is set.
 bool active();
 
 }  // namespace telemetry

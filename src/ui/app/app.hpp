@@ -256,6 +256,9 @@ public:
     void answer_dialogs(ScreenResult& result);
     // The package story's waiting dialog over the world map, and its pick.
     bool story_window() const;
+    // A window of the App's is open over the screen (a dialog, the story's,
+    // the key help, the console, a list, an import...).
+    bool window_open() const;
     void answer_story(ScreenResult& result);
     void game_ends(ScreenResult& result);
     // The game's events after a dialog, the unshown event windows and the

@@ -137,6 +137,12 @@ void App::follow_language() {
     content = std::make_shared<const Content>(std::move(rebuilt));
 }
 
+bool App::window_open() const {
+    return !dialogs.empty() || story_window() || console.open || key_help || building_aside || update_wanted ||
+           widgets::popup_open() || bench::window_open() || cloud_view::covering() || map_import::open() ||
+           game_import::open() || saves_move::open();
+}
+
 void App::frame_content() {
     FrameFlags flags;
     const bool bench = bench::window_open();
@@ -328,7 +334,7 @@ void App::frame_content() {
     if (game_import::tick(install_folder, install_content != nullptr)) reload_install();
 
     // 25. Widgets are blocked under anything modal.
-    const bool telemetry_window = telemetry_view::showing();
+    const bool telemetry_window = telemetry_view::showing(window_open());
     // The import and move windows keep the screen's input away.
     const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
     widgets::BLOCKED.slot() = !dialogs.empty() || story_window() || console_keys || key_help || building_aside || update_wanted ||
@@ -448,7 +454,8 @@ void App::frame_content() {
     if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), true);
     game_import::modal();
     saves_move::modal();
-    if (telemetry_window && !bench) telemetry_view::modal();
+    // Asked afresh: a window this frame opened keeps the questions away.
+    if (telemetry_window && !bench) telemetry_view::modal(window_open());
     cloud_view::modal();
     if (import_windows) widgets::SWALLOWED.slot() = true;
     battle_start(result);

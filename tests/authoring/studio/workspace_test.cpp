@@ -106,7 +106,8 @@ TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
 
 // A killed save's hidden temporary: the writer passes over a name that is
 // taken (this process's id reused), and opening the package removes the
-// leftovers of writers that are gone or an hour old, at every level.
+// leftovers of writers that are gone or an hour old, at every level, in
+// the older form without a count too.
 TEST(StudioWorkspace, LeftoverTemporariesNeverBlockASaveAndGoAtOpen) {
     studio_test::Package pkg;
     const std::string me = std::to_string(::getpid());
@@ -126,9 +127,12 @@ TEST(StudioWorkspace, LeftoverTemporariesNeverBlockASaveAndGoAtOpen) {
     const fs::path stale[] = {pkg.dir / "texts" / (".en.toml." + dead + ".0.tmp"),
                               pkg.dir / "maps/main" / (".terrain.png." + dead + ".7.tmp"),
                               pkg.dir / ".editor/stamps" / (".a.toml." + dead + ".0.tmp"),
-                              pkg.dir / "texts" / (".en.toml." + live + ".3.tmp")};
+                              pkg.dir / "texts" / (".en.toml." + live + ".3.tmp"),
+                              pkg.dir / ".editor/stamps" / (".b.toml." + dead + ".tmp"),
+                              pkg.dir / "texts" / (".x." + dead + ".tmp")};
     const fs::path kept[] = {pkg.dir / "texts" / (".en.toml." + live + ".4.tmp"), pkg.dir / "texts" / ".notes.tmp",
-                             pkg.dir / "texts" / (".x." + dead + ".tmp")};
+                             pkg.dir / ".editor/stamps" / (".b.toml." + live + ".tmp"),
+                             pkg.dir / "texts" / (".x." + dead + "x.tmp")};
     for (const fs::path& p : stale) put(p, "half");
     for (const fs::path& p : kept) put(p, "keep");
     // An hour old: its writer's id may belong to another process by now.

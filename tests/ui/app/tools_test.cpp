@@ -414,7 +414,12 @@ TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
                 .key_down(f.shell.frames_begun(), shell::Key::LeftControl)
                 .key(f.shell.frames_begun(), shell::Key::Z));
     EXPECT_TRUE(app.editor->doc.scenario().armies.empty());
-    // Exit on the changed map asks; Yes leaves to the main menu and drops the editor.
+    // Redone, the map holds a change again: Exit asks; Yes leaves to the
+    // main menu and drops the editor.
+    f.frame(shell::FrameScript()
+                .key_down(f.shell.frames_begun(), shell::Key::LeftControl)
+                .key(f.shell.frames_begun(), shell::Key::Y));
+    EXPECT_EQ(app.editor->doc.scenario().armies.size(), 1u);
     ASSERT_TRUE(f.click("Exit"));
     ASSERT_TRUE(f.click("Yes"));
     EXPECT_TRUE(app.screen.is<screen::MainMenu>());

@@ -256,14 +256,17 @@ void check_stories(const load::Package& p, diag::Report& r, const compile::Terra
         for (const auto& e : story.error()) {
             if (e.code == "T005") continue;
             if (!said.emplace(e.at, e.message, e.code).second) continue;
-            auto [file, line] = place_of(e.at);
+            // A pair, not a structured binding: clang 14 cannot capture one in the lambda below.
+            const auto place = place_of(e.at);
+            const auto& [file, line] = place;
             if (e.code.empty()) {
                 r.push(Severity::Error, file, line, e.message);
                 continue;
             }
             // The static check may have said it already, at the same place.
             const bool told = std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [&](const diag::Diagnostic& d) {
-                return d.code == e.code && d.file == file && d.line == line && d.message.ends_with(e.message);
+                return d.code == e.code && d.file == place.first && d.line == place.second &&
+                       d.message.ends_with(e.message);
             });
             if (told) continue;
             std::optional<std::string> hint;

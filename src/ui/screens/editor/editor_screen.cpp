@@ -189,7 +189,7 @@ EditorAction EditorScreen::run(const Then& then) {
 }
 
 EditorAction EditorScreen::guarded(const Then& then) {
-    if (doc.dirty()) {
+    if (doc.dirty() && !doc.untouched()) {
         modal = modal::Confirm{std::string(i18n::tr("The map has unsaved changes. Discard them?")), then};
         return action::Stay{};
     }

@@ -53,6 +53,7 @@ struct TestPlay {
     uint8_t hero_class = 0;  // 0 Knight, 1 Archmage, 2 Ranger
     std::shared_ptr<qm::qmm::Scenario> scenario;
     std::shared_ptr<const rules::content::Content> content;
+    std::string map;  // the map's name as the editor's title shows it
 };
 }  // namespace action
 using EditorAction = std::variant<action::Stay, action::Leave, action::TestPlay>;

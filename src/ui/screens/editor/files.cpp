@@ -98,7 +98,8 @@ EditorAction EditorScreen::start_test_play(uint8_t hero_class) {
         return action::Stay{};
     }
     modal.reset();
-    return action::TestPlay{hero_class, std::make_shared<qm::qmm::Scenario>(doc.scenario()), content};
+    return action::TestPlay{hero_class, std::make_shared<qm::qmm::Scenario>(doc.scenario()), content,
+                            doc.suggested_name()};
 }
 
 void EditorScreen::open_for_snapshot(const std::filesystem::path& path, std::optional<std::string> query) {

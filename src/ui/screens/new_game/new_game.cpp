@@ -84,8 +84,8 @@ std::string without_controls(std::string_view s) {
 
 }  // namespace
 
-std::string play_game_line(const rules::game::Game& game, std::string_view tag) {
-    std::string label = "demo";
+std::string play_game_line(const rules::game::Game& game, std::string_view tag, std::optional<std::string_view> map) {
+    std::string label = map ? without_controls(*map) : "demo";
     if (game.origin) {
         if (const auto* m = std::get_if<rules::save::MapRef>(&*game.origin)) label = m->file;
         else if (const auto* p = std::get_if<rules::save::PackRef>(&*game.origin)) label = p->id + "/" + p->map;

@@ -122,7 +122,9 @@ std::optional<SlotSave> map_slot_of(const std::filesystem::path& map);
 namespace ui {
 
 // "GAME <tag>: map «<label>», hero <type> «<name>» at (<x>, <y>), gold <g>,
-// mana <m>, squad <n>".
-std::string play_game_line(const rules::game::Game& game, std::string_view tag);
+// mana <m>, squad <n>"; the label is the game's map, or `map` for a game
+// that keeps no reference to its map (the editor's test play).
+std::string play_game_line(const rules::game::Game& game, std::string_view tag,
+                           std::optional<std::string_view> map = std::nullopt);
 
 }  // namespace ui

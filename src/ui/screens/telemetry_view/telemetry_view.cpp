@@ -170,45 +170,49 @@ void panel_step(std::uint8_t page) {
     }
 }
 
-bool showing() {
-    if (env("MORVEK_SNAPSHOT") &&
-        (env("MORVEK_SCENE_TELEMETRY") || env("MORVEK_SCENE_CONSENT") || env("MORVEK_SCENE_CRASH")))
-        return true;
-    if (PANEL.load() != CLOSED) return true;
-    telemetry::Hub* hub = telemetry::hub();
-    if (!hub) return false;
-    if (!DISMISSED.load() && hub->consent_now() == telemetry::Consent::Unknown) return true;
-    return telemetry::crash::question().has_value();
+namespace {
+// Screenshot staging draws its window whatever else is open.
+bool staged() {
+    return env("MORVEK_SNAPSHOT") &&
+           (env("MORVEK_SCENE_TELEMETRY") || env("MORVEK_SCENE_CONSENT") || env("MORVEK_SCENE_CRASH"));
 }
 
-void modal() {
-    if (env("MORVEK_SNAPSHOT")) {
+enum class Shown : std::uint8_t { Nothing, Staged, Panel, Consent, Crash };
+
+Shown shown(bool other_window) {
+    if (staged()) return Shown::Staged;
+    if (PANEL.load() != CLOSED) return Shown::Panel;
+    telemetry::Hub* hub = telemetry::hub();
+    // Unasked, a question never lies over another window: it waits.
+    if (!hub || other_window) return Shown::Nothing;
+    // The file is read without its lock each frame; the lock only guards writes.
+    if (!DISMISSED.load() && hub->consent_now() == telemetry::Consent::Unknown) return Shown::Consent;
+    return telemetry::crash::question() ? Shown::Crash : Shown::Nothing;
+}
+
+}  // namespace
+
+bool showing(bool other_window) { return shown(other_window) != Shown::Nothing; }
+
+void modal(bool other_window) {
+    switch (shown(other_window)) {
+    case Shown::Staged:
         if (const char* t = env("MORVEK_SCENE_TELEMETRY")) {
             const std::string_view v = t;
             (void)draw(panel_page(v == "newid" ? 2 : v == "delete" ? 1 : 0));
-            return;
-        }
-        if (env("MORVEK_SCENE_CONSENT")) {
+        } else if (env("MORVEK_SCENE_CONSENT")) {
             (void)draw(consent_page());
-            return;
-        }
-        if (const char* c = env("MORVEK_SCENE_CRASH")) {
+        } else if (const char* c = env("MORVEK_SCENE_CRASH")) {
             (void)draw(crash_page(std::string_view(c) == "save"));
-            return;
         }
+        break;
+    case Shown::Panel: panel_step(PANEL.load()); break;
+    case Shown::Consent: consent_step(); break;
+    case Shown::Crash:
+        if (auto q = telemetry::crash::question()) crash_step(q->save.has_value());
+        break;
+    case Shown::Nothing: break;
     }
-    if (const std::uint8_t page = PANEL.load(); page != CLOSED) {
-        panel_step(page);
-        return;
-    }
-    telemetry::Hub* hub = telemetry::hub();
-    if (!hub) return;
-    // The file is read without its lock each frame; the lock only guards writes.
-    if (!DISMISSED.load() && hub->consent_now() == telemetry::Consent::Unknown) {
-        consent_step();
-        return;
-    }
-    if (auto q = telemetry::crash::question()) crash_step(q->save.has_value());
 }
 
 void open(std::uint8_t page) { PANEL.store(std::min<std::uint8_t>(page, 2)); }

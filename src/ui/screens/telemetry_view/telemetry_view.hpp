@@ -45,9 +45,11 @@ Layout layout(const Page& p, float W, float H);
 // The i-th of `count` buttons of a desktop window.
 shell::Rect button_rect(const shell::Rect& box, std::size_t count, std::size_t i);
 
-// Whether a window of these is shown this frame (the screen below takes no input).
-bool showing();
-void modal();
+// Whether a window of these is shown this frame (the screen below takes no
+// input): a staged scene, the data panel the player opened, or one of the
+// questions nobody asked for, which wait while another window is open.
+bool showing(bool other_window);
+void modal(bool other_window);
 void open(std::uint8_t page);
 bool consent_yes();
 void toggle_consent();

@@ -216,13 +216,15 @@ TEST(PackFiles, AWritersLeftoverTemporariesAreNotPartOfThePackage) {
     put(root / "texts" / ".en.toml.4242.0.tmp", "half a fi");
     sparse(root / "maps" / ".terrain.png.77.12.tmp", 33554433);
     for (int i = 0; i < 3; ++i) sparse(root / "maps" / (".map.toml.9" + std::to_string(i) + ".0.tmp"), 33554432);
+    // The older form without a count.
+    put(root / "texts" / ".ru.toml.4242.tmp", "half");
     put(root / "texts" / ".notes.tmp");
-    put(root / "texts" / ".a.x.1.tmp");
+    put(root / "texts" / ".a.1.x.tmp");
     auto f = Files::from_dir(root);
     ASSERT_TRUE(f.ok()) << f.error();
     std::string paths;
     for (const auto& [p, b] : f->files) paths += p + " ";
-    EXPECT_EQ(paths, "package.toml texts/.a.x.1.tmp texts/.notes.tmp ");
+    EXPECT_EQ(paths, "package.toml texts/.a.1.x.tmp texts/.notes.tmp ");
     EXPECT_EQ(messages(*f), "");
 }
 

@@ -1,9 +1,15 @@
 // The editor's dialogs and files: the questions before losing changes or
 // overwriting a map, the save plan's answers in the status line, the map
 // check, test play, and a quick save that writes the map to its own file.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "authoring/editor/command.hpp"
+#include "support/child.hpp"
 #include "support/env.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/screens/editor/editor_frames.hpp"
@@ -63,6 +69,45 @@ TEST_F(EditorDialogs, NewAndOpenOnAChangedMapAskFirstAndCancelLeavesEverything) 
     EXPECT_EQ(status(), "New 100 x 100 map.");
 }
 
+// Exit and New ask only when a change would be lost: not on the new map the
+// editor opens with, nor once its one army is undone; after one both ask
+// first.
+TEST_F(EditorDialogs, OnlyAChangedMapAsksBeforeExitOrNew) {
+    struct Case {
+        const char* what;
+        bool placed, undone, asks;
+    };
+    const Case cases[] = {{"the new map untouched", false, false, false},
+                          {"an army placed and undone", true, true, false},
+                          {"an army placed", true, false, true}};
+    for (const Case& c : cases) {
+        for (const bool exit : {true, false}) {
+            e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));
+            frames(1);
+            if (c.placed) {
+                key(Key::A);
+                const shell::Vec2 at = at_cell(20, 20);
+                click_at(at.x, at.y);
+                ASSERT_EQ(e->doc.undo_list().size(), 1u) << c.what;
+            }
+            if (c.undone) key(Key::Z, {Key::LeftControl});
+            actions.clear();
+            if (exit) {
+                ASSERT_TRUE(click("Exit")) << c.what;
+            } else {
+                key(Key::N, {Key::LeftControl});
+                ASSERT_TRUE(click("100 x 100")) << c.what;
+                ASSERT_TRUE(click("Create")) << c.what;
+            }
+            EXPECT_EQ(open<modal::Confirm>(), c.asks) << c.what << (exit ? ", Exit" : ", New");
+            const bool left = std::any_of(actions.begin(), actions.end(),
+                                          [](const EditorAction& a) { return std::holds_alternative<action::Leave>(a); });
+            if (exit) EXPECT_EQ(left, !c.asks) << c.what;
+            else EXPECT_EQ(e->doc.scenario().header.width, c.asks ? 50u : 100u) << c.what;
+        }
+    }
+}
+
 TEST_F(EditorDialogs, CustomKeepsThePresetSizeChosenBefore) {
     frames(1);
     key(Key::N, {Key::LeftControl});
@@ -88,8 +133,9 @@ TEST_F(EditorDialogs, TheOpenListShowsTheUsersMapsAndOpensOne) {
     write_map(maps_dir() / "Keep.QMm");
     e->run(then::NewMap{30, 30, 6});
     key(Key::O, {Key::LeftControl});
+    // Over the untouched new map nothing is asked.
     ASSERT_TRUE(click("Yours: Keep"));
-    ASSERT_TRUE(click("Yes"));
+    EXPECT_FALSE(e->modal);
     EXPECT_EQ(e->doc.scenario().armies.size(), 1u);
     EXPECT_EQ(status(), "Opened " + (maps_dir() / "Keep.QMm").string() + ".");
 }
@@ -106,6 +152,31 @@ TEST_F(EditorDialogs, EnterSavesUnlessAListIsOpen) {
     EXPECT_EQ(status(), "Saved " + (maps_dir() / "Typed.QMm").string() + ".");
     EXPECT_FALSE(e->modal);
     EXPECT_FALSE(e->doc.dirty());
+}
+
+// A save killed in an earlier run left its hidden temporary beside the
+// maps: the next save removes those whose writer is gone or that are an
+// hour old, and keeps a running writer's and every other file.
+TEST_F(EditorDialogs, ASaveTidiesTheTemporariesOfKilledSaves) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const fs::path stale[] = {maps_dir() / (".Test.QMm." + dead + ".0.tmp"), maps_dir() / (".Old.QMm." + dead + ".7.tmp"),
+                              maps_dir() / (".Old.QMm." + live + ".2.tmp")};
+    const fs::path kept[] = {maps_dir() / (".Old.QMm." + live + ".3.tmp"), maps_dir() / ".notes.tmp",
+                             maps_dir() / "Old.QMm"};
+    fs::create_directories(maps_dir());
+    for (const fs::path& p : stale) morvek_test::write_file(p, "half");
+    for (const fs::path& p : kept) morvek_test::write_file(p, "keep");
+    // An hour old: its writer's id may belong to another process by now.
+    fs::last_write_time(stale[2], fs::file_time_type::clock::now() - std::chrono::hours(2));
+    frames(1);
+    save_as("Test");
+    key(Key::Enter);
+    EXPECT_EQ(status(), "Saved " + (maps_dir() / "Test.QMm").string() + ".");
+    for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 TEST_F(EditorDialogs, SavesTheSavePlanRefusesSayWhyAndWriteNothing) {

@@ -54,7 +54,7 @@ protected:
                 ui::input::begin_frame();
                 ui::widgets::track_held_key();
                 ui::widgets::SWALLOWED.slot() = false;
-                if (showing()) modal();
+                if (showing(false)) modal(false);
                 co_await ui::shell::next_frame();
             }
         };
@@ -81,11 +81,11 @@ protected:
 };
 
 TEST_F(TelemetryWindows, TheConsentQuestionTakesYesNoOrGoesAwayForTheRun) {
-    ASSERT_TRUE(showing());
+    ASSERT_TRUE(showing(false));
     press(consent_page(), 0);
     EXPECT_EQ(hub->consent(), Consent::Yes);
     EXPECT_EQ(paths(), std::vector<std::string>{"/v1/ping"}) << "a yes pings at once";
-    EXPECT_FALSE(showing());
+    EXPECT_FALSE(showing(false));
 
     hub->set_consent(Consent::Unknown, "1.7.1");
     press(consent_page(), 1);
@@ -96,7 +96,7 @@ TEST_F(TelemetryWindows, TheConsentQuestionTakesYesNoOrGoesAwayForTheRun) {
     escape();
     EXPECT_EQ(hub->consent(), Consent::Unknown);
     EXPECT_TRUE(DISMISSED.load());
-    EXPECT_FALSE(showing()) << "not again in this run";
+    EXPECT_FALSE(showing(false)) << "not again in this run";
 }
 
 TEST_F(TelemetryWindows, TheCrashQuestionSendsTheSaveOnlyOnSend) {
@@ -104,7 +104,7 @@ TEST_F(TelemetryWindows, TheCrashQuestionSendsTheSaveOnlyOnSend) {
     morvek_test::write_file(dir / "last.mvsave", "SAVE");
     const auto ask = [&](const char* token) { telemetry::crash::set_question(telemetry::crash::Ask{token, dir / "last.mvsave"}); };
     ask("T1");
-    ASSERT_TRUE(showing());
+    ASSERT_TRUE(showing(false));
     press(crash_page(true), 1);
     EXPECT_FALSE(telemetry::crash::question());
     EXPECT_TRUE(paths().empty());
@@ -152,7 +152,7 @@ TEST_F(TelemetryWindows, TheDataPanelCopiesDeletesAndRenews) {
 
 TEST_F(TelemetryWindows, WithoutAFrontThereIsNoIdAndNoQuestion) {
     use.reset();
-    EXPECT_FALSE(showing());
+    EXPECT_FALSE(showing(false));
     EXPECT_EQ(panel_page(0).lines.front(), "No id yet");
     EXPECT_FALSE(consent_yes());
     toggle_consent();

@@ -125,12 +125,16 @@ void Viewer::triggers_tab() {
     }
 
     gui_host::separator(6);
+    // The list above is the package's own story; the read-only heading is
+    // for the events a map imported from a QM map carries, and shows only
+    // over them.
+    const auto m = package->maps.find(map);
+    if (m == package->maps.end() || !m->second.events) return;
     ImGui::PushFont(theme::font(theme::Style::Small));
     gui_host::label_colored(i18n::tr("From the QM map · read only"), theme::WEAK);
     ImGui::PopFont();
-    if (const auto m = package->maps.find(map); m != package->maps.end() && m->second.events)
-        for (size_t i = 0; i < m->second.events->event.size(); ++i)
-            gui_host::label("#" + std::to_string(i + 1) + " " + std::string(i18n::tr("QM event")));
+    for (size_t i = 0; i < m->second.events->event.size(); ++i)
+        gui_host::label("#" + std::to_string(i + 1) + " " + std::string(i18n::tr("QM event")));
 }
 
 }  // namespace ui::studio

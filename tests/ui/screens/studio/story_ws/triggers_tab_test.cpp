@@ -36,6 +36,22 @@ TEST(StudioTriggersTab, ListsTheMapsTriggersAndASearchKeepsThoseItNames) {
     EXPECT_FALSE(v.exactly("band_beaten"));
 }
 
+// The source-game events a map imported from a QM map carries are listed
+// under their read-only heading; the package's own story, which has none,
+// is not headed as if it came from one.
+TEST(StudioTriggersTab, OnlyAMapWithQmEventsListsThemUnderTheirHeading) {
+    const auto imported = [](const std::filesystem::path& root) {
+        std::ofstream(root / "package.toml", std::ios::app) << "imported_from = \"hello.QMm\"\n";
+        std::ofstream(root / "maps" / "hello" / "events.qmm.toml") << "[[event]]\n\n[[event]]\n";
+    };
+    for (const bool from_qm : {false, true}) {
+        StoryStudio v(from_qm ? std::function<void(const std::filesystem::path&)>(imported) : nullptr);
+        ASSERT_TRUE(v.exactly("start")) << "the triggers are listed";
+        EXPECT_EQ(bool(v.exactly("From the QM map \u00b7 read only")), from_qm);
+        EXPECT_EQ(bool(v.exactly("#2 QM event")), from_qm);
+    }
+}
+
 TEST(StudioTriggersTab, ATemplatesTriggerIsOneStepAndSelected) {
     StoryStudio v;
     Studio& t = v.s();

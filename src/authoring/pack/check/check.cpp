@@ -262,9 +262,11 @@ void check_stories(const load::Package& p, diag::Report& r, const compile::Terra
                 continue;
             }
             // The static check may have said it already, at the same place.
-            const bool told = std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [&](const diag::Diagnostic& d) {
-                return d.code == e.code && d.file == file && d.line == line && d.message.ends_with(e.message);
-            });
+            const bool told = std::any_of(r.diagnostics.begin(), r.diagnostics.end(),
+                                          [&, &file = file, &line = line](const diag::Diagnostic& d) {
+                                              return d.code == e.code && d.file == file && d.line == line &&
+                                                     d.message.ends_with(e.message);
+                                          });
             if (told) continue;
             std::optional<std::string> hint;
             if (auto c = codes::find(e.code)) hint = first_sentence(c->text);

@@ -3441,6 +3441,63 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
     EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
 }
 
+// The default encoder on a machine without the card it needs: a stand-in
+// first on the path runs Debian's ffmpeg but refuses h264_nvenc as ffmpeg
+// does there. The run asks before its first frame, falls back to libx264 and
+// writes the whole video; where the encoder breaks down after a frame (it
+// writes a part and ends badly), no part takes the asked name and an older
+// video there stays as it was.
+TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOfTheVideo) {
+    if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
+    std::string real;
+    for (std::istringstream dirs(std::getenv("PATH")); std::getline(dirs, real, ':');)
+        if (::access((fs::path(real) / "ffmpeg").c_str(), X_OK) == 0) break;
+    real = (fs::path(real) / "ffmpeg").string();
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* name;
+        bool breaks;
+        int code;
+    };
+    for (const Case& c : {Case{"no card", false, 0}, Case{"breaks down", true, 2}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path bin = tmp.path() / (std::string("bin-") + (c.breaks ? "breaks" : "whole"));
+        fs::create_directories(bin);
+        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n"
+                                      << "for a in \"$@\"; do\n"
+                                      << "  case \"$a\" in\n"
+                                      << "    h264_nvenc) echo '[h264_nvenc @ 0x0] Cannot load libcuda.so.1' >&2; exit 1;;\n"
+                                      << (c.breaks ? "    rawvideo) head -c 36864 >/dev/null; for last; do :; done; "
+                                                     "printf part > \"$last\"; exit 1;;\n"
+                                                   : "")
+                                      << "  esac\n"
+                                      << "done\n"
+                                      << "exec " << real << " \"$@\"\n";
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        extra_env = {{"PATH", bin.string() + ":" + std::getenv("PATH")}};
+        const fs::path clip = tmp.path() / "clip.mp4";
+        std::error_code ec;
+        fs::remove(clip, ec);
+        if (c.breaks) morvek_test::write_file(clip, "older");
+        PLAY(runs / "trailer_default_encoder" / "script.run", c.code);
+        EXPECT_NE(log.find("trailer: encoder: libx264 (h264_nvenc cannot encode here: [h264_nvenc @ 0x0] Cannot load "
+                           "libcuda.so.1)\n"),
+                  std::string::npos)
+            << log;
+        for (const auto& e : fs::directory_iterator(tmp.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with(".clip")) << e.path();
+        if (c.breaks) {
+            EXPECT_EQ(read_file(clip), "older");
+            EXPECT_NE(log.find("trailer: warning: the video is not whole; clip.mp4 is not written\n"), std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(probe_streams(clip), "h264,video,128,72,60\n") << log;
+        }
+    }
+}
+
 // A shot that cannot play fails as a bad shot file does: its reason on the
 // standard error, code 2, and no output; without an install no map is there.
 TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {

@@ -59,6 +59,17 @@ base::Result<fs::path, FileError> write_sibling(const fs::path& p, std::string_v
     return work;
 }
 
+// The flushed sibling renamed over p (a link there is replaced, not
+// followed) and the folder flushed; a sibling that cannot be renamed goes.
+base::Status<FileError> rename_over(const fs::path& work, const fs::path& p) {
+    if (::rename(work.c_str(), p.c_str()) != 0) {
+        const FileError e = sys_error(p);
+        (void)::unlink(work.c_str());
+        return base::err(e);
+    }
+    return sync_folder(folder_of(p));
+}
+
 }  // namespace
 
 base::Result<Fd, FileError> create_fresh(const fs::path& p) {
@@ -115,12 +126,17 @@ base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, 
 base::Status<FileError> replace_file(const fs::path& p, std::string_view bytes, unsigned mode, const TempName& name) {
     auto work = write_sibling(p, bytes, mode, name);
     if (!work) return base::err(work.error());
-    if (::rename(work->c_str(), p.c_str()) != 0) {
-        const FileError e = sys_error(p);
-        (void)::unlink(work->c_str());
+    return rename_over(*work, p);
+}
+
+base::Status<FileError> place_file(const fs::path& work, const fs::path& p) {
+    Fd fd(::open(work.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
+        const FileError e = sys_error(work);
+        (void)::unlink(work.c_str());
         return base::err(e);
     }
-    return sync_folder(folder_of(p));
+    return rename_over(work, p);
 }
 
 std::optional<long long> temp_owner(std::string_view name) {

@@ -43,6 +43,11 @@ base::Status<FileError> sync_folder(const std::filesystem::path& folder);
 // the sibling removed. `mode`: the permission bits before the process mask.
 base::Status<FileError> replace_file(const std::filesystem::path& p, std::string_view bytes, unsigned mode = 0666);
 
+// The same for a sibling another writer (an outside program) has finished:
+// flushed, renamed over the path, the folder flushed. On failure the path
+// is untouched and the sibling removed.
+base::Status<FileError> place_file(const std::filesystem::path& work, const std::filesystem::path& p);
+
 // The temporary sibling's name: "." + stem + "." + pid + "." + n + ".tmp",
 // n taken from the counter (a writer whose readers know its names keeps a
 // stem and a counter of its own).

@@ -4,17 +4,23 @@
 
 #include <string>
 
+#include "game/rules/recording/play_through.hpp"
 #include "game/rules/recording/session.hpp"
+#include "game/rules/recording/snapshot.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
+#include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
+#include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/clock/fixed.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
+#include "ui/screens/watch/watch.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -234,6 +240,90 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     ASSERT_TRUE(app.load_error);
     EXPECT_NE(app.load_error->find("the demo world needs units the game data lacks: spearman"), std::string::npos)
         << *app.load_error;
+}
+
+// A record of two segments (a game saved, loaded and played on) whose last
+// entries block is damaged on disk: the Record button of the later save
+// still opens it, and Space plays the first segment's walk through to the
+// second keyframe, where the record ends.
+TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoadScreen) {
+    ui::recording::reset();
+    ui::audio::Settings on;
+    rules::game::Game g = morvek_test::demo();
+    const rules::map::Cell start = g.tile();
+    ui::recording::follow_at(&g, 1, on, 0);
+    g.set_destination(6, 5);
+    morvek_test::run_until_still(g);
+    const rules::map::Cell walked = g.tile();
+    ASSERT_NE(walked, start);
+    // A later entry, so the watching plays the walk out to reach it.
+    g.begin_wait(50);
+    morvek_test::run_until_still(g);
+    ui::recording::follow_at(&g, 1, on, 0);
+    const fs::path first = saved(g, "first");
+    ui::recording::quit(&g);
+
+    auto loaded = rules::save::load(first, g.content, nullptr);
+    ASSERT_TRUE(loaded) << loaded.error().text();
+    rules::game::Game again = std::move(loaded).value();
+    ASSERT_TRUE(again.replay);
+    const rules::recording::file::ReplayRef resumed_at = *again.replay;
+    ui::recording::follow_at(&again, 2, on, 0);
+    const uint64_t at_load = rules::recording::snapshot::state_hash(again);
+    again.set_destination(8, 7);
+    morvek_test::run_until_still(again);
+    ui::recording::follow_at(&again, 2, on, 0);
+    saved(again, "second");
+    ui::recording::quit(&again);
+
+    // The second segment's keyframe stands where the first save's record
+    // ended; the entries block after it gets a stream version it cannot have.
+    const fs::path replay = rules::recording::session::replays_dir(games()) / resumed_at.file;
+    std::string bytes = morvek_test::read_file(replay);
+    const auto length_at = [&](size_t at) {
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i) n = (n << 8) | uint8_t(bytes[at + 1 + i]);
+        return n;
+    };
+    const size_t keyframe = resumed_at.pos, damaged = keyframe + 5 + length_at(keyframe);
+    ASSERT_LT(damaged + 5, bytes.size());
+    ASSERT_EQ(bytes[keyframe], 3) << "a keyframe";
+    ASSERT_EQ(bytes[damaged], 4) << "an entries block";
+    bytes[damaged + 5] = 2;
+    morvek_test::write_file(replay, bytes);
+
+    morvek_test::FixedClock fixed;
+    App app = ui::test::quiet_app();
+    app.screen = ui::screen::Load{1, {}};
+    run(app, FrameScript{}, 1);
+    ASSERT_EQ(view(app).saves.size(), 2u);
+    ASSERT_TRUE(view(app).saves[view(app).selected].meta);
+    ASSERT_EQ(view(app).saves[view(app).selected].meta->name, "second");
+    const ui::saves::Book b = book();
+    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), 10);
+    EXPECT_FALSE(app.load_error) << *app.load_error;
+    const auto* watch = app.screen.get<ui::screen::Watch>();
+    ASSERT_TRUE(watch && watch->view);
+    ui::watch::WatchView& v = *watch->view;
+    run(app, FrameScript().key(0, Key::Space), 1);
+    ASSERT_TRUE(v.playing);
+    // The hero's cells while the first segment plays.
+    std::vector<rules::map::Cell> cells;
+    for (int i = 0; i < 20000 && v.state == ui::watch::WatchState::Running; ++i) {
+        run(app, FrameScript{}, 1);
+        if (v.player.cursor().seg == 0 && v.player.player.game) cells.push_back(v.player.player.game->tile());
+    }
+    EXPECT_EQ(v.state, ui::watch::WatchState::Ended);
+    EXPECT_TRUE(v.player.healed().empty()) << "the first segment plays without a drift";
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells.front(), start);
+    EXPECT_EQ(cells.back(), walked);
+    ASSERT_EQ(v.player.segments().size(), 2u);
+    EXPECT_TRUE(v.player.segments()[1].entries.empty());
+    EXPECT_EQ(v.player.read_end(), damaged);
+    ASSERT_TRUE(v.player.player.game);
+    EXPECT_EQ(rules::recording::snapshot::state_hash(*v.player.player.game), at_load);
 }
 
 }  // namespace

@@ -144,6 +144,54 @@ base::Result<ReplayFile, std::string> read(const std::filesystem::path& path) {
     return parse(*bytes);
 }
 
+namespace {
+
+// One record into the file read so far; the text says why it cannot be taken in.
+base::Status<std::string> take_record(uint8_t kind, std::string_view payload, ReplayFile& out,
+                                      std::optional<header::ReplayHeader>& head) {
+    Segment* last = out.segments.empty() ? nullptr : &out.segments.back();
+    switch (kind) {
+        case HEADER: {
+            auto h = header::from_json(payload);
+            if (!h) return base::err(std::move(h).error());
+            head = std::move(h).value();
+            break;
+        }
+        case CHECKPOINT:
+        case KEYFRAME: {
+            if (payload.size() < HEAD) return base::err(std::string("a keyframe without its head"));
+            const stream::Stamp stamp{u64_at(payload, 0), u32_at(payload, 8)};
+            const uint64_t day = u64_at(payload, 12), hash = u64_at(payload, 20);
+            std::string body(payload.substr(HEAD));
+            if (kind == KEYFRAME) {
+                out.segments.push_back(Segment{std::move(body), stamp, day, hash, {}, {}, {}});
+            } else {
+                if (!last) return base::err(std::string("a checkpoint before any segment"));
+                last->entries.push_back({stream::StateHash{hash}, stamp});
+                last->checkpoints.push_back(Keyframe{std::move(body), stamp, day, hash, last->entries.size()});
+            }
+            break;
+        }
+        case ENTRIES: {
+            if (!last) return base::err(std::string("entries before any segment"));
+            auto entries = stream::decode(payload);
+            if (!entries) return base::err(std::move(entries).error());
+            for (auto& e : *entries) last->entries.push_back(std::move(e));
+            break;
+        }
+        case BATTLE: {
+            if (!last) return base::err(std::string("a battle before any segment"));
+            auto battle = battle_start::from_json(payload);
+            if (!battle) return base::err(battle.error().text());
+            last->battles.emplace_back(last->entries.size(), std::move(battle).value());
+            break;
+        }
+    }
+    return base::Unit{};
+}
+
+}  // namespace
+
 base::Result<ReplayFile, std::string> parse(std::string_view b) {
     if (b.size() < 8 || !b.starts_with("MVRP")) return base::err(std::string("not a replay file"));
     if (const uint32_t v = u32_at(b, 4); v != 1) return base::err("a replay of format " + std::to_string(v));
@@ -157,44 +205,12 @@ base::Result<ReplayFile, std::string> parse(std::string_view b) {
         const uint64_t n = u32_at(b, pos + 1);
         if (pos + 5 + n > len) break;
         if (kind == 0 || kind > BATTLE) break;
-        const std::string_view payload = b.substr(pos + 5, n);
-        Segment* last = out.segments.empty() ? nullptr : &out.segments.back();
-        switch (kind) {
-            case HEADER: {
-                auto h = header::from_json(payload);
-                if (!h) return base::err(std::move(h).error());
-                head = std::move(h).value();
-                break;
-            }
-            case CHECKPOINT:
-            case KEYFRAME: {
-                if (n < HEAD) return base::err(std::string("a keyframe without its head"));
-                const stream::Stamp stamp{u64_at(payload, 0), u32_at(payload, 8)};
-                const uint64_t day = u64_at(payload, 12), hash = u64_at(payload, 20);
-                std::string body(payload.substr(HEAD));
-                if (kind == KEYFRAME) {
-                    out.segments.push_back(Segment{std::move(body), stamp, day, hash, {}, {}, {}});
-                } else {
-                    if (!last) return base::err(std::string("a checkpoint before any segment"));
-                    last->entries.push_back({stream::StateHash{hash}, stamp});
-                    last->checkpoints.push_back(Keyframe{std::move(body), stamp, day, hash, last->entries.size()});
-                }
-                break;
-            }
-            case ENTRIES: {
-                if (!last) return base::err(std::string("entries before any segment"));
-                auto entries = stream::decode(payload);
-                if (!entries) return base::err(std::move(entries).error());
-                for (auto& e : *entries) last->entries.push_back(std::move(e));
-                break;
-            }
-            case BATTLE: {
-                if (!last) return base::err(std::string("a battle before any segment"));
-                auto battle = battle_start::from_json(payload);
-                if (!battle) return base::err(battle.error().text());
-                last->battles.emplace_back(last->entries.size(), std::move(battle).value());
-                break;
-            }
+        if (auto taken = take_record(kind, b.substr(pos + 5, n), out, head); !taken) {
+            // Past the first keyframe a record that does not decode ends the
+            // read like a cut one: the segments before it stay watchable.
+            if (out.segments.empty()) return base::err(std::move(taken).error());
+            out.stop = std::move(taken).error();
+            break;
         }
         pos += 5 + n;
     }

@@ -54,6 +54,9 @@ struct ReplayFile {
     header::ReplayHeader header;
     std::vector<Segment> segments;
     uint64_t end = 0;  // just past the last record taken in
+    // Why the read ended at `end` on a record that did not decode; empty when
+    // it ran to the file's end or to a cut or unknown record.
+    std::string stop;
 };
 
 inline constexpr uint8_t HEADER = 1, CHECKPOINT = 2, KEYFRAME = 3, ENTRIES = 4, BATTLE = 5;

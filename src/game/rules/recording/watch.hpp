@@ -130,6 +130,9 @@ public:
 
     const header::ReplayHeader& header() const { return replay_.header; }
     const std::vector<file::Segment>& segments() const { return replay_.segments; }
+    // Where the read of the file ended, and why when a record there did not decode.
+    uint64_t read_end() const { return replay_.end; }
+    const std::string& read_stop() const { return replay_.stop; }
     const std::vector<Mark>& marks() const { return marks_; }
     const std::vector<Drift>& healed() const { return healed_; }
     const std::vector<std::vector<Span>>& spans() const { return spans_; }

@@ -167,12 +167,17 @@ void feed_sound(const Config& c, uint64_t frame) {
         rec->track->feed(rec->log, c.shot()->fps, double(frame) / double(std::max<uint32_t>(c.shot()->fps, 1)));
 }
 
-// Mixes the rest of what the shot played and joins it with the video.
-void finish_sound(const Config& c) {
+// Mixes the rest of what the shot played and joins it with the silent
+// video: the video to keep. Without a video to keep the mix goes.
+std::string finish_sound(const Config& c, const std::string& video, bool keep) {
     std::optional<SoundRec> rec = std::exchange(rt().sound, std::nullopt);
-    if (!rec || !rec->track) return;
+    if (!rec || !rec->track) return video;
+    if (!keep) {
+        rec->track->discard();
+        return video;
+    }
     rec->track->feed(rec->log, c.shot()->fps, c.shot()->duration);
-    rec->track->finish(c.shot()->duration);
+    return rec->track->join(c.shot()->duration, video);
 }
 
 std::string look_text(const std::vector<std::pair<std::string, std::string>>& look) {
@@ -485,10 +490,17 @@ void finish(const Config& c) {
     rt().finished = true;
     std::optional<Sinks> sinks = std::exchange(rt().sinks, std::nullopt);
     if (!sinks) return;
-    if (auto status = sinks->close_encoder(); status && (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0))
-        warn("ffmpeg ended with " + (WIFEXITED(*status) ? "exit status " + std::to_string(WEXITSTATUS(*status))
-                                                        : "signal " + std::to_string(WTERMSIG(*status))));
-    finish_sound(c);
+    const std::optional<int> status = sinks->close_encoder();
+    const bool encoded = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    if (status && !encoded) warn("ffmpeg ended with " + status_text(*status));
+    if (const std::optional<std::string> work = sinks->video_work()) {
+        // Only a whole render's video takes the asked name.
+        const bool whole = encoded && !rt().failed;
+        const std::string video = finish_sound(c, *work, whole);
+        if (whole) sinks->keep_video(video);
+        else warn("the video is not whole; " + *c.out + " is not written");
+        sinks->drop_video();
+    }
     if (sinks->close_hashes()) diag::log("trailer: hashes written to " + *c.hashes);
     const uint64_t n = rt().written;
     if (n > 0) {

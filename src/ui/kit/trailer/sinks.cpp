@@ -62,6 +62,28 @@ bool write_whole(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
+// The quality options of an encoder on both command lines.
+std::vector<std::string> codec_args(const std::string& encoder) {
+    if (encoder == "libx264") return {"-c:v", "libx264", "-preset", "medium", "-crf", "16"};
+    return {"-c:v", encoder, "-preset", "p6", "-cq", "18", "-rc", "vbr"};
+}
+
+// Why ffmpeg cannot encode one frame of the plan with the encoder (its first
+// error line), none when it can; an error when it cannot start at all.
+base::Result<std::optional<std::string>, std::string> refusal(const SinkPlan& plan, const std::string& encoder) {
+    auto ran = run_for_errors(probe_command(plan, encoder));
+    if (!ran.ok()) return base::err(ran.error());
+    if (WIFEXITED(ran->status) && WEXITSTATUS(ran->status) == 0) return std::optional<std::string>();
+    std::string_view errors = ran->errors;
+    while (!errors.empty()) {
+        const size_t nl = errors.find('\n');
+        const std::string_view line = errors.substr(0, nl);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos) return std::optional<std::string>(line);
+        errors.remove_prefix(nl == std::string_view::npos ? errors.size() : nl + 1);
+    }
+    return std::optional<std::string>("ffmpeg ended with " + status_text(ran->status));
+}
+
 bool print_plan() {
     const Config* c = running();
     return c && c->mode == Mode::Plan;
@@ -94,18 +116,36 @@ std::string as_ffmpeg_path(const std::string& path) {
     return path;
 }
 
-std::vector<std::string> encoder_command(const SinkPlan& plan, std::string& chosen) {
-    chosen = choose_encoder(plan);
+std::vector<std::string> encoder_command(const SinkPlan& plan, const std::string& encoder, const std::string& video) {
     const std::string rate = std::to_string(plan.fps) + (plan.every ? "/" + std::to_string(*plan.every) : "");
     std::vector<std::string> a = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
                                   std::to_string(plan.width) + "x" + std::to_string(plan.height), "-r", rate, "-i",
                                   "-"};
-    if (chosen == "libx264")
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "16"});
-    else
-        a.insert(a.end(), {"-c:v", chosen, "-preset", "p6", "-cq", "18", "-rc", "vbr"});
-    a.insert(a.end(), {"-pix_fmt", "yuv420p", "-r", rate, as_ffmpeg_path(plan.out.value_or(""))});
+    const std::vector<std::string> codec = codec_args(encoder);
+    a.insert(a.end(), codec.begin(), codec.end());
+    a.insert(a.end(), {"-pix_fmt", "yuv420p", "-r", rate, as_ffmpeg_path(video)});
     return a;
+}
+
+std::vector<std::string> probe_command(const SinkPlan& plan, const std::string& encoder) {
+    std::vector<std::string> a = {"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
+                                  "color=c=black:s=" + std::to_string(plan.width) + "x" + std::to_string(plan.height),
+                                  "-frames:v", "1"};
+    const std::vector<std::string> codec = codec_args(encoder);
+    a.insert(a.end(), codec.begin(), codec.end());
+    a.insert(a.end(), {"-pix_fmt", "yuv420p", "-f", "null", "-"});
+    return a;
+}
+
+std::string video_work_name(const std::string& out, long long pid) {
+    const std::filesystem::path p(out);
+    const std::string name = "." + p.stem().string() + "." + std::to_string(pid) + ".part" + p.extension().string();
+    return (p.parent_path() / name).string();
+}
+
+std::string status_text(int status) {
+    return WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
 }
 
 std::string frame_name(uint64_t n) {
@@ -128,7 +168,10 @@ std::string hash_line(uint64_t n, uint32_t width, uint32_t height, const std::ve
     return std::to_string(n) + " " + hash.hex() + "\n";
 }
 
-base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, bool pipe_in) {
+namespace {
+
+// `errors`, when given, becomes the child's error stream.
+base::Result<Child, std::string> spawn_with(const std::vector<std::string>& argv, bool pipe_in, int errors) {
     int fds[2] = {-1, -1};
     if (pipe_in && ::pipe2(fds, O_CLOEXEC) != 0) return base::err(errno_text(errno));
     posix_spawn_file_actions_t actions;
@@ -137,6 +180,7 @@ base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, boo
         posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, 2);
     // Whatever else the program holds open stays out of the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attr;
@@ -160,6 +204,31 @@ base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, boo
     return Child{pid, pipe_in ? fds[1] : -1};
 }
 
+}  // namespace
+
+base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, bool pipe_in) {
+    return spawn_with(argv, pipe_in, -1);
+}
+
+base::Result<Ran, std::string> run_for_errors(const std::vector<std::string>& argv) {
+    int fds[2] = {-1, -1};
+    if (::pipe2(fds, O_CLOEXEC) != 0) return base::err(errno_text(errno));
+    platform::Fd read_end(fds[0]);
+    auto child = spawn_with(argv, false, fds[1]);
+    ::close(fds[1]);
+    if (!child.ok()) return base::err(child.error());
+    Ran ran;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(read_end.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        ran.errors.append(buf, static_cast<size_t>(n));
+    }
+    ran.status = finish_child(*child);
+    return ran;
+}
+
 int finish_child(Child& child) {
     if (child.input >= 0) ::close(std::exchange(child.input, -1));
     int status = 0;
@@ -176,6 +245,7 @@ Sinks::Sinks(Sinks&& o) noexcept
       opened_(o.opened_),
       write_times_(std::move(o.write_times_)),
       encoder_(std::exchange(o.encoder_, std::nullopt)),
+      work_(std::exchange(o.work_, std::nullopt)),
       hash_fd_(std::exchange(o.hash_fd_, -1)) {}
 
 Sinks& Sinks::operator=(Sinks&& o) noexcept {
@@ -185,6 +255,7 @@ Sinks& Sinks::operator=(Sinks&& o) noexcept {
         opened_ = o.opened_;
         write_times_ = std::move(o.write_times_);
         encoder_ = std::exchange(o.encoder_, std::nullopt);
+        work_ = std::exchange(o.work_, std::nullopt);
         hash_fd_ = std::exchange(o.hash_fd_, -1);
     }
     return *this;
@@ -197,6 +268,7 @@ void Sinks::close_all() {
     // so no child outlives the run unreaped.
     if (encoder_) finish_child(*encoder_);
     encoder_.reset();
+    drop_video();
     if (hash_fd_ >= 0) ::close(std::exchange(hash_fd_, -1));
 }
 
@@ -212,10 +284,24 @@ base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
             std::filesystem::create_directories(folder, ec);
             if (ec) return base::err(folder.string() + ": " + ec.message());
         }
-        std::string chosen;
-        auto argv = encoder_command(plan, chosen);
+        std::string chosen = choose_encoder(plan);
         if (chosen != plan.encoder) log("encoder: " + chosen + " (the NVENC H.264 encoder stops at 4096 pixels a side)");
-        auto child = spawn(argv, true);
+        // Asked before the first frame: a card's encoder fails only once it
+        // is opened, on a machine without that card.
+        auto refused = refusal(plan, chosen);
+        if (refused.ok() && *refused && chosen != "libx264") {
+            log("encoder: libx264 (" + chosen + " cannot encode here: " + **refused + ")");
+            chosen = "libx264";
+            refused = refusal(plan, chosen);
+        }
+        if (!refused.ok()) return base::err("cannot start ffmpeg: " + refused.error());
+        if (*refused) return base::err("ffmpeg cannot encode with " + chosen + ": " + **refused);
+        // The encoder writes beside the video; the video takes its name only
+        // once the render has ended whole.
+        const std::string work = video_work_name(*plan.out, ::getpid());
+        if (auto made = platform::create_fresh(work); !made.ok()) return base::err(made.error().text);
+        s.work_ = work;
+        auto child = spawn(encoder_command(plan, chosen, work), true);
         if (!child.ok()) return base::err("cannot start ffmpeg: " + child.error());
         s.encoder_ = *child;
     }
@@ -275,6 +361,22 @@ double Sinks::seconds_open() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
 }
 
+bool Sinks::keep_video(std::string from) {
+    if (!work_ || !plan_.out) return false;
+    const std::string work = *std::exchange(work_, std::nullopt);
+    auto placed = platform::place_file(from, *plan_.out);
+    std::error_code ec;
+    if (from != work) std::filesystem::remove(work, ec);
+    if (!placed.ok()) warn(placed.error().text);
+    return placed.ok();
+}
+
+void Sinks::drop_video() {
+    if (!work_) return;
+    std::error_code ec;
+    std::filesystem::remove(*std::exchange(work_, std::nullopt), ec);
+}
+
 std::optional<int> Sinks::close_encoder() {
     if (!encoder_) return std::nullopt;
     const int status = finish_child(*encoder_);
@@ -326,35 +428,40 @@ void SoundTrack::feed(::trailer::SoundLog& log_in, uint32_t fps, double upto) {
     (void)mix_.advance(upto);
 }
 
-void SoundTrack::finish(double duration) {
+void SoundTrack::discard() {
+    (void)fd_.close();
+    std::error_code ec;
+    std::filesystem::remove(raw_, ec);
+}
+
+std::string SoundTrack::join(double duration, const std::string& video) {
     (void)mix_.advance(duration);
     const bool whole = !write_failed_ && ::fsync(fd_.get()) == 0 && fd_.close();
     std::error_code ec;
     if (!whole) {
         if (!write_failed_) warn(raw_ + ": cannot be written out; the video stays silent");
         std::filesystem::remove(raw_, ec);
-        return;
+        return video;
     }
     const std::string muxed = beside(out_, "muxed.mp4");
-    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(out_), "-f", "s16le", "-ar",
+    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(video), "-f", "s16le", "-ar",
                         std::to_string(::trailer::MIX_RATE), "-ac", "2", "-i", as_ffmpeg_path(raw_), "-map", "0:v",
                         "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
                         as_ffmpeg_path(muxed)},
                        false);
-    const auto done = [&](std::string why) {
+    const auto silent = [&](std::string why) {
         std::filesystem::remove(raw_, ec);
+        std::filesystem::remove(muxed, ec);
         warn(why);
+        return video;
     };
-    if (!child.ok()) return done("cannot start ffmpeg for the sound: " + child.error());
+    if (!child.ok()) return silent("cannot start ffmpeg for the sound: " + child.error());
     const int status = finish_child(*child);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return done("ffmpeg muxing the sound ended with " +
-                    (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
-                                       : "signal " + std::to_string(WTERMSIG(status))));
-    std::filesystem::rename(muxed, out_, ec);
-    if (ec) return done(out_ + ": " + ec.message());
+        return silent("ffmpeg muxing the sound ended with " + status_text(status));
     std::filesystem::remove(raw_, ec);
     log("sound: " + std::to_string(events_) + " events, " + std::to_string(tracks_) + " music tracks, muxed into " + out_);
+    return muxed;
 }
 
 }  // namespace ui::trailer

@@ -32,12 +32,19 @@ struct SinkPlan {
     std::optional<uint64_t> every;
 };
 
-// "ffmpeg" and its arguments for the frames of a plan with `out` given;
-// `chosen` is the encoder it runs.
-std::vector<std::string> encoder_command(const SinkPlan& plan, std::string& chosen);
+// "ffmpeg" and its arguments for the frames of a plan, encoded with
+// `encoder` into the file `video`.
+std::vector<std::string> encoder_command(const SinkPlan& plan, const std::string& encoder, const std::string& video);
 // The encoder's name for the plan: the NVENC H.264 encoder stops at 4096
 // pixels a side.
 std::string choose_encoder(const SinkPlan& plan);
+// "ffmpeg" and its arguments for one black frame of the plan's size through
+// `encoder` with the same options, written nowhere: whether it works here
+// (ffmpeg lists a card's encoder on a machine without that card too).
+std::vector<std::string> probe_command(const SinkPlan& plan, const std::string& encoder);
+// The video's working name beside `out` until the render ends whole: hidden,
+// with the process id, keeping the extension ffmpeg picks its format by.
+std::string video_work_name(const std::string& out, long long pid);
 // A path as ffmpeg reads it: never taken for an option or a protocol.
 std::string as_ffmpeg_path(const std::string& path);
 // "frame_" + at least six digits + ".png".
@@ -56,6 +63,15 @@ struct Child {
 base::Result<Child, std::string> spawn(const std::vector<std::string>& argv, bool pipe_in);
 // Closes the child's input and waits for it; its wait status.
 int finish_child(Child& child);
+// A child's wait status as "exit status N" or "signal N".
+std::string status_text(int status);
+// Runs the program with no input and waits for it: its wait status and what
+// it wrote on its error stream.
+struct Ran {
+    int status = 0;
+    std::string errors;
+};
+base::Result<Ran, std::string> run_for_errors(const std::vector<std::string>& argv);
 
 class Sinks {
 public:
@@ -65,8 +81,9 @@ public:
     ~Sinks();
 
     // Opens the plan's outputs, in order: the video's folder and the
-    // encoder, the frames folder, the hash file. A failure gives its message
-    // and leaves nothing running.
+    // encoder (one that cannot encode here gives way to libx264), the frames
+    // folder, the hash file. A failure gives its message and leaves nothing
+    // running.
     static base::Result<Sinks, std::string> open(const SinkPlan& plan);
 
     // One frame, RGBA rows top row first with every alpha 255. False when
@@ -77,6 +94,15 @@ public:
     // Closes the encoder's input and waits for it; its wait status, none
     // without an encoder.
     std::optional<int> close_encoder();
+
+    // The file the encoder writes until the video is kept; none without one.
+    const std::optional<std::string>& video_work() const { return work_; }
+    // Puts the finished video (the working file, or one made from it) at
+    // `out` in one step; false with a warning when it cannot be.
+    bool keep_video(std::string from);
+    // Removes the working file: a render that did not end whole leaves no
+    // video, and an older one at `out` stays as it was.
+    void drop_video();
 
     // Closes the hash list; true when one was open.
     bool close_hashes();
@@ -90,6 +116,7 @@ private:
     std::chrono::steady_clock::time_point opened_;
     std::vector<double> write_times_;
     std::optional<Child> encoder_;
+    std::optional<std::string> work_;
     int hash_fd_ = -1;
     void close_all();
 };
@@ -111,9 +138,12 @@ public:
     // Takes the log's entries (and empties it) and mixes the frames before
     // `upto` seconds: the log holds no sound starting earlier later on.
     void feed(::trailer::SoundLog& log, uint32_t fps, double upto);
-    // Mixes to `duration` seconds and joins the video `out` with the track;
-    // failures warn and leave the silent video.
-    void finish(double duration);
+    // Mixes to `duration` seconds and joins the silent `video` with the
+    // track: the joined video to keep, or on a failure (which warns) the
+    // silent one.
+    std::string join(double duration, const std::string& video);
+    // The render kept no video: the mixed samples go unjoined.
+    void discard();
 
     size_t events() const { return events_; }
     size_t tracks() const { return tracks_; }

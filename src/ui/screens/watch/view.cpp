@@ -91,6 +91,9 @@ base::Result<std::shared_ptr<WatchView>, std::string> WatchView::open(
 base::Result<std::shared_ptr<WatchView>, std::string> WatchView::with_player(rw::ReplayPlayer player,
                                                                              std::optional<Screen> back) {
     // The view keeps the patch globals and the read-only hook from here on.
+    if (const std::string& why = player.read_stop(); !why.empty())
+        diag::log("replay read up to byte " + std::to_string(player.read_end()) + ", what follows is damaged: " +
+                  escaped(why));
     auto view = std::make_shared<WatchView>(std::move(player));
     view->player.heal = true;
     if (auto d = view->player.begin_seek_place(rw::Place{0, 0})) return base::err(drift_text(*d));

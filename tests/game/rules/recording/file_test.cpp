@@ -66,23 +66,32 @@ TEST(ReplayRead, Table) {
         const char* name;
         std::string bytes;
         std::string error;  // empty: reads
+        std::string stop;   // why a read ends short of the file
     } cases[] = {
-        {"eight bytes", start(), "a replay without its header"},
-        {"short", "MVR", "not a replay file"},
-        {"magic", "XVRP" + good.substr(4), "not a replay file"},
-        {"version 2", start(2) + rec(1, head_json()), "a replay of format 2"},
-        {"cut last record", good + rec(4, entries({wait(9)})).substr(0, 7), ""},
-        {"kind 0", good + rec(0, "x") + rec(4, entries({wait(9)})), ""},
-        {"kind 6", good + rec(6, "") + rec(4, "junk"), ""},
+        {"eight bytes", start(), "a replay without its header", ""},
+        {"short", "MVR", "not a replay file", ""},
+        {"magic", "XVRP" + good.substr(4), "not a replay file", ""},
+        {"version 2", start(2) + rec(1, head_json()), "a replay of format 2", ""},
+        {"cut last record", good + rec(4, entries({wait(9)})).substr(0, 7), "", ""},
+        {"kind 0", good + rec(0, "x") + rec(4, entries({wait(9)})), "", ""},
+        {"kind 6", good + rec(6, "") + rec(4, "junk"), "", ""},
         {"head of 27", start() + rec(1, head_json()) + rec(3, block(0, 0, 0, 0).substr(0, 27)),
-         "a keyframe without its head"},
-        {"entries first", start() + rec(1, head_json()) + rec(4, entries({})), "entries before any segment"},
-        {"battle first", start() + rec(1, head_json()) + rec(5, "{}"), "a battle before any segment"},
+         "a keyframe without its head", ""},
+        {"entries first", start() + rec(1, head_json()) + rec(4, entries({})), "entries before any segment", ""},
+        {"battle first", start() + rec(1, head_json()) + rec(5, "{}"), "a battle before any segment", ""},
         {"checkpoint first", start() + rec(1, head_json()) + rec(2, block(0, 0, 0, 0)),
-         "a checkpoint before any segment"},
-        // A bad payload past the first segment says why, as the other faults do.
-        {"bad block", good + rec(4, std::string(1, '\2')) + rec(4, entries({wait(9)})), "not a replay stream of this version"},
-        {"bad battle", good + rec(5, "{}"), "struct BattleStart: missing field \"ordinal\" at line 1 column 3"},
+         "a checkpoint before any segment", ""},
+        {"bad header first", start() + rec(1, "{"),
+         "struct ReplayHeader: syntax error while parsing object key - unexpected end of input; expected string "
+         "literal at line 1 column 2",
+         ""},
+        // Past the first keyframe a record that does not decode ends the read
+        // where it begins, as a cut one does, and says why.
+        {"bad block", good + rec(4, std::string(1, '\2')) + rec(4, entries({wait(9)})), "",
+         "not a replay stream of this version"},
+        {"bad battle", good + rec(5, "{}") + rec(3, block(5, 0, 3, 44)), "",
+         "struct BattleStart: missing field \"ordinal\" at line 1 column 3"},
+        {"second keyframe of 27", good + rec(3, block(5, 0, 3, 44).substr(0, 27)), "", "a keyframe without its head"},
     };
     for (const Case& c : cases) {
         auto r = file::parse(c.bytes);
@@ -93,6 +102,7 @@ TEST(ReplayRead, Table) {
         }
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error();
         EXPECT_EQ(r->end, good.size()) << c.name;
+        EXPECT_EQ(r->stop, c.stop) << c.name;
         ASSERT_EQ(r->segments.size(), 1u) << c.name;
         EXPECT_EQ(r->segments[0].entries.size(), 4u) << c.name;
     }

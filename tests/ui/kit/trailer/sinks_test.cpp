@@ -71,12 +71,20 @@ TEST(TrailerSinks, TheEncoderCommandLineIsExact) {
          "ffmpeg -y -loglevel error -f rawvideo -pix_fmt rgba -s 64x64 -r 1 -i - -c:v libx264 -preset medium -crf 16 "
          "-pix_fmt yuv420p -r 1 ./http:x/a.mp4"},
     };
-    for (const auto& c : cases) {
-        std::string chosen;
-        std::string joined;
-        for (const auto& a : ui::trailer::encoder_command(c.plan, chosen)) joined += (joined.empty() ? "" : " ") + a;
-        EXPECT_EQ(joined, c.command);
-    }
+    const auto joined = [](const std::vector<std::string>& args) {
+        std::string out;
+        for (const auto& a : args) out += (out.empty() ? "" : " ") + a;
+        return out;
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joined(ui::trailer::encoder_command(c.plan, ui::trailer::choose_encoder(c.plan), *c.plan.out)),
+                  c.command);
+    // The probe: one black frame of the size through the same options, to nowhere.
+    EXPECT_EQ(joined(ui::trailer::probe_command(cases[2].plan, "h264_nvenc")),
+              "ffmpeg -loglevel error -f lavfi -i color=c=black:s=1920x1080 -frames:v 1 -c:v h264_nvenc -preset p6 "
+              "-cq 18 -rc vbr -pix_fmt yuv420p -f null -");
+    EXPECT_EQ(ui::trailer::video_work_name("out/a.mp4", 42), "out/.a.42.part.mp4");
+    EXPECT_EQ(ui::trailer::video_work_name("clip", 7), ".clip.7.part");
     EXPECT_EQ(ui::trailer::as_ffmpeg_path("/abs/a:b.mp4"), "/abs/a:b.mp4");
     EXPECT_EQ(ui::trailer::frame_name(7), "frame_000007.png");
     EXPECT_EQ(ui::trailer::frame_name(1234567), "frame_1234567.png");
@@ -113,15 +121,24 @@ TEST(TrailerSinks, FramesGoToTheEncoderThePicturesAndTheHashList) {
         if (!sinks->write(0, 2, 1, px) || !sinks->write(7, 2, 1, px)) return 3;
         auto status = sinks->close_encoder();
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return 4;
+        if (fs::exists(plan.out.value()) || !sinks->video_work() || !sinks->keep_video(*sinks->video_work())) return 6;
         // A read-back of the wrong size ends the run.
         return sinks->write(8, 4, 1, std::vector<uint8_t>(16, 255)) ? 5 : 0;
     });
     ASSERT_EQ(code, 0);
-    const fs::path run = bin / "run0";
+    // The first run asked whether the encoder works here.
+    EXPECT_EQ(lines(read_text(bin / "run0" / "args"))[3], "lavfi");
+    const fs::path run = bin / "run1";
     const auto args = lines(read_text(run / "args"));
     ASSERT_EQ(args.size(), 24u);
     EXPECT_EQ(args.front(), "-y");
-    EXPECT_EQ(args.back(), (tmp.path() / "v" / "clip.mp4").string());
+    // The encoder wrote beside the video, which took its name once kept.
+    const fs::path work = args.back();
+    EXPECT_EQ(work.parent_path(), tmp.path() / "v");
+    EXPECT_TRUE(work.filename().string().starts_with(".clip.") && work.filename().string().ends_with(".part.mp4"))
+        << work;
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_TRUE(fs::is_regular_file(tmp.path() / "v" / "clip.mp4"));
     EXPECT_EQ(read_text(run / "cuda"), "PCI_BUS_ID");
     const std::string fds = read_text(run / "fds");
     EXPECT_EQ(fds.find("leaked-marker"), std::string::npos) << fds;
@@ -163,6 +180,44 @@ TEST(TrailerSinks, AnEncoderThatStopsEndsTheRenderWithAWarning) {
     EXPECT_EQ(read_text(bin / "run0" / "cuda"), "unset");
 }
 
+// ffmpeg lists a card's encoder without the card, so the opening asks it
+// to encode a frame first: an encoder it cannot open gives way to libx264,
+// and with neither the opening stops before anything is written.
+TEST(TrailerSinks, AnEncoderFfmpegCannotOpenGivesWayToLibx264) {
+    struct Case {
+        const char* refused;  // the stand-in's refusals
+        const char* error;    // the opening's, empty when it opens
+        size_t runs;
+    } cases[] = {
+        {"h264_nvenc", "", 3},
+        {"h264_nvenc|libx264", "ffmpeg cannot encode with libx264: [libx264 @ 0x0] refused", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        morvek_test::TempDir tmp;
+        const fs::path bin = tmp.path() / "bin";
+        fs::create_directory(bin);
+        fake_ffmpeg(bin, std::string("for a in \"$@\"; do case \"$a\" in ") + c.refused +
+                             ") echo \"\n[$a @ 0x0] refused\" >&2; exit 1;; esac; done");
+        const int code = morvek_test::in_child([&] {
+            morvek_test::set_env("PATH", bin.string() + ":" + std::getenv("PATH"));
+            SinkPlan plan{(tmp.path() / "v" / "clip.mp4").string(), {}, {}, "h264_nvenc", 64, 32, 30, {}};
+            auto sinks = ui::trailer::Sinks::open(plan);
+            if (sinks.ok() != (*c.error == 0)) return 1;
+            if (!sinks.ok() && sinks.error() != c.error) return 2;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        size_t runs = 0;
+        for (const auto& e : fs::directory_iterator(bin)) runs += e.path().filename().string().starts_with("run");
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_NE(read_text(bin / "run0" / "args").find("\nh264_nvenc\n"), std::string::npos);
+        EXPECT_NE(read_text(bin / "run1" / "args").find("\nlibx264\n"), std::string::npos);
+        if (c.runs > 2) EXPECT_EQ(lines(read_text(bin / "run2" / "args"))[14], "libx264");
+        else EXPECT_TRUE(fs::is_empty(tmp.path() / "v")) << "nothing written";
+    }
+}
+
 TEST(TrailerSinks, NoEncoderOnThePathStopsTheOpening) {
     morvek_test::TempDir tmp;
     const int code = morvek_test::in_child([&] {
@@ -180,8 +235,8 @@ TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
     fs::create_directory(bin);
     // The join's stand-in writes the joined file it is asked for.
     fake_ffmpeg(bin, "for last; do :; done; printf joined > \"$last\"");
-    const fs::path out = tmp.path() / "clip.mp4";
-    std::ofstream(out) << "silent";
+    const fs::path out = tmp.path() / "clip.mp4", silent = tmp.path() / ".clip.1.part.mp4";
+    std::ofstream(silent) << "silent";
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("PATH", bin.string() + ":" + std::getenv("PATH"));
         ::trailer::SoundLog log;
@@ -214,14 +269,14 @@ TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
         track->feed(rest, 30, 10);
         if (asked != std::vector<std::string>{"a", "b", "step", "missing"}) return 4;
         if (track->events() != 5 || track->tracks() != 2) return 5;
-        track->finish(10);
-        return 0;
+        // The joined video is the one to keep.
+        return track->join(10, silent.string()) == (tmp.path() / "clip.muxed.mp4").string() ? 0 : 6;
     });
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(read_text(out), "joined");
+    EXPECT_EQ(read_text(tmp.path() / "clip.muxed.mp4"), "joined");
     EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
     const auto args = lines(read_text(bin / "run0" / "args"));
-    const std::vector<std::string> want = {"-y", "-loglevel", "error", "-i", out.string(), "-f", "s16le", "-ar", "48000",
+    const std::vector<std::string> want = {"-y", "-loglevel", "error", "-i", silent.string(), "-f", "s16le", "-ar", "48000",
                                            "-ac", "2", "-i",
                                            (tmp.path() / "clip.mix.s16").string(), "-map", "0:v", "-map", "1:a",
                                            "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",

@@ -117,11 +117,10 @@ std::string busy_names() {
     return out;
 }
 
-// "120 s", or "0.2 s" for a limit a test set.
-std::string seconds(std::chrono::milliseconds limit) {
-    if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+// "120 s", or "0.21 s" for a limit a test set.
+std::string seconds(double limit) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f s", double(limit.count()) / 1000.0);
+    std::snprintf(buf, sizeof buf, "%g s", limit);
     return buf;
 }
 
@@ -288,7 +287,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // stands still meanwhile, so it is frames - held.
     uint64_t held = 0;
     const uint64_t first_frame = shell.frame();
-    std::optional<Clock::time_point> waiting_since;
+    // The waiting line's frames held for the background jobs, and the
+    // interface's time when its until began looking for its text.
+    uint64_t settle_frames = 0;
+    std::optional<double> looking_since;
     // The script's input from one line that may wait (or the start) up to
     // and with the next one's frame; the rest is given once that frame
     // passes, with the releases of the keys held around its chords.
@@ -401,13 +403,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         const bool waits = std::any_of(config.script.begin(), config.script.end(), [&](const script::Line& l) {
             return l.frame + 1 == at && may_wait(l);
         });
-        const auto gave_up = [&] {
-            if (!waiting_since) waiting_since = Clock::now();
-            return Clock::now() - *waiting_since > config.wait_limit;
-        };
         if (waits && !(busy_at_start == 0 && diag::busy_jobs() == 0 && diag::jobs_started() == started_at_start)) {
-            if (gave_up()) {
-                exit(app, "run script: gave up waiting for " + busy_names() + " (" + seconds(config.wait_limit) + ")");
+            if (++settle_frames > config.settle_limit) {
+                exit(app, "run script: gave up waiting for " + busy_names() + " (" +
+                              std::to_string(config.settle_limit) + " frames)");
                 co_return;
             }
             holding = settling = true;
@@ -420,9 +419,11 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                                    [&](const ui::text_probe::Drawn& d) { return d.text.find(until->text) != std::string::npos; });
             });
             if (!shown) {
-                if (gave_up()) {
+                const double now = ui::clock::now();
+                if (!looking_since) looking_since = now;
+                if (now - *looking_since > config.until_limit) {
                     exit(app, "run script: gave up waiting for " + diag::shown(until->text) + " (" +
-                                  seconds(config.wait_limit) + ")");
+                                  seconds(config.until_limit) + " of the interface's time)");
                     co_return;
                 }
                 holding = true;
@@ -432,7 +433,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         if (holding) {
             ++held;
         } else if (waits) {
-            waiting_since.reset();
+            settle_frames = 0;
+            looking_since.reset();
             shell.set_script(segment(at - 1));
         }
         // The interface clock stands still while background work settles, so

@@ -11,7 +11,6 @@
 // "until" before its text, waits for a frame with no background job busy.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -42,9 +41,12 @@ struct LoopConfig {
     std::vector<ui::app::script::Line> script;
     // Whether the pacer may sleep (not for scripted shots and runs).
     bool pace = true;
-    // How long a run script's line waits for its text or for the background
-    // jobs before the run gives up (wall time: only this limit).
-    std::chrono::milliseconds wait_limit{120000};
+    // How long a run script's line may wait before the run gives up, counted
+    // in what a busy machine does not shorten: the frames drawn again for
+    // the background jobs (paced, so at 60 a second these are two minutes),
+    // and the interface's seconds an until looks for its text.
+    uint64_t settle_limit = 7200;
+    double until_limit = 120;
 
     // The switches of this run; a run script that does not read gives its
     // error in `script_error` ("MORVEK_RUN_SCRIPT: line N: …").

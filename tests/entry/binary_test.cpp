@@ -39,7 +39,7 @@ protected:
 
     using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
     // Called in a helper process once the program's first frame is in the
-    // log (or after a minute), with the program's process id.
+    // log, with the program's process id.
     using Helper = std::function<void(pid_t)>;
 
     static Helper signal_it(int sig) {
@@ -67,8 +67,10 @@ protected:
             if (after_first_frame) {
                 const pid_t program = ::getpid();
                 if (::fork() == 0) {
-                    for (int i = 0; i < 600; ++i) {
-                        if (read_file(log).find("first black frame shown") != std::string::npos) break;
+                    // No clock bounds the wait, as a busy machine would
+                    // shorten it; a program that ended first is not helped.
+                    while (read_file(log).find("first black frame shown") == std::string::npos) {
+                        if (::getppid() != program) ::_exit(0);
                         ::usleep(100000);
                     }
                     after_first_frame(program);

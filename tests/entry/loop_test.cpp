@@ -275,14 +275,19 @@ TEST(MainLoop, AShotAndAnUntilWaitForTheBackgroundJobsWithTheClockStandingStill)
     morvek_test::TempDir tmp;
     const fs::path here = fs::current_path();
     fs::current_path(tmp.path());
-    auto play = [&](const char* script, std::optional<bool> counted, std::chrono::milliseconds limit,
-                    uint64_t frames = 30) {
+    // The give-ups: frames held for the jobs, the interface's seconds for a text.
+    struct Limits {
+        uint64_t settle = LoopConfig{}.settle_limit;
+        double until = LoopConfig{}.until_limit;
+    };
+    auto play = [&](const char* script, std::optional<bool> counted, Limits limits = {}, uint64_t frames = 30) {
         HeadlessShell shell;
         ui::App app = title_app();
         LoopConfig config;
         config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
         config.quit_after = 400;
-        config.wait_limit = limit;
+        config.settle_limit = limits.settle;
+        config.until_limit = limits.until;
         auto cut = std::make_shared<std::atomic<bool>>(false);
         diag::Thread job;
         if (counted) job = job_until_drawn(frames, *counted, cut);
@@ -297,38 +302,48 @@ TEST(MainLoop, AShotAndAnUntilWaitForTheBackgroundJobsWithTheClockStandingStill)
         update::set(update::Idle{});
         return w;
     };
-    constexpr auto LIMIT = std::chrono::minutes(2);
     constexpr const char* UP_TO_DATE = "Up to date (0.0.0)";
 
     // The shot's frame is drawn again until the job ended, then taken with
     // its result; the interface clock stood still meanwhile.
-    const Waited shot = play("2 shot a.png\n3 quit\n", true, LIMIT);
+    const Waited shot = play("2 shot a.png\n3 quit\n", true);
     EXPECT_EQ(shot.ended.reason, "run script: quit");
     EXPECT_GE(shot.ended.presented, 30u);
     EXPECT_NE(shot.shot.find(UP_TO_DATE), std::string::npos) << shot.shot;
     EXPECT_EQ(shot.clock_frames, 4u) << "frames 0 to 3 of the script";
 
     // A thread no frame waits for holds nothing.
-    const Waited lifelong = play("2 shot a.png\n3 quit\n", false, LIMIT);
+    const Waited lifelong = play("2 shot a.png\n3 quit\n", false);
     EXPECT_EQ(lifelong.ended.presented, 3u);
     EXPECT_EQ(lifelong.shot.find(UP_TO_DATE), std::string::npos) << lifelong.shot;
 
     // An until whose text shows at once still waits for the job first.
-    const Waited until = play("1 until New game\n2 shot a.png\n3 quit\n", true, LIMIT);
+    const Waited until = play("1 until New game\n2 shot a.png\n3 quit\n", true);
     EXPECT_EQ(until.ended.reason, "run script: quit");
     EXPECT_GE(until.ended.presented, 30u);
     EXPECT_NE(until.shot.find(UP_TO_DATE), std::string::npos) << until.shot;
     EXPECT_EQ(until.clock_frames, 4u);
 
-    // A job past the limit ends the run, naming it; so does an until past it
-    // with no job running.
-    for (const char* script : {"2 shot a.png\n3 quit\n", "1 until New game\n3 quit\n"}) {
-        const Waited over = play(script, true, std::chrono::milliseconds(200), UINT64_MAX / 2);
-        EXPECT_EQ(over.ended.reason, "run script: gave up waiting for the background job \"held job\" (0.2 s)") << script;
-        EXPECT_EQ(over.shot, "") << script;
+    // A job past the limit ends the run, naming it, at the frame after the
+    // limit's 12 drawn again with the clock standing still, however long
+    // they took: the frames before the waiting line, then those 12, are
+    // shown. An until whose text never shows gives up after that much of the
+    // interface's time: the 13th step of 1/60 s is the first past 0.21 s.
+    struct Over {
+        const char* script;
+        uint64_t before;  // the script's frames ahead of its waiting line
+    };
+    for (const Over o : {Over{"2 shot a.png\n3 quit\n", 2}, Over{"1 until New game\n3 quit\n", 1}}) {
+        SCOPED_TRACE(o.script);
+        const Waited over = play(o.script, true, {.settle = 12}, UINT64_MAX / 2);
+        EXPECT_EQ(over.ended.reason, "run script: gave up waiting for the background job \"held job\" (12 frames)");
+        EXPECT_EQ(over.ended.presented, o.before + 12);
+        EXPECT_EQ(over.clock_frames, o.before);
+        EXPECT_EQ(over.shot, "");
     }
-    EXPECT_EQ(play("1 until Nowhere\n3 quit\n", std::nullopt, std::chrono::milliseconds(200)).ended.reason,
-              "run script: gave up waiting for \"Nowhere\" (0.2 s)");
+    const Waited nowhere = play("1 until Nowhere\n3 quit\n", std::nullopt, {.until = 0.21});
+    EXPECT_EQ(nowhere.ended.reason, "run script: gave up waiting for \"Nowhere\" (0.21 s of the interface's time)");
+    EXPECT_EQ(nowhere.clock_frames, 1u + 13u);
     fs::current_path(here);
 }
 

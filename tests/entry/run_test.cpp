@@ -153,19 +153,24 @@ protected:
             return false;
         });
     }
-    // The same until `done` says so (asked every 50 ms, a minute at most).
+    // The same until `done` says so (asked every 50 ms). No clock bounds the
+    // wait, as a busy machine would shorten it: the script's own last frame
+    // ends the program, and then the wait.
     bool play_until_killed(const fs::path& script, const std::function<bool()>& done) {
         const fs::path err_file = tmp.path() / "killed-stderr.txt";
         const pid_t pid = ::fork();
         if (pid == 0) ::_exit(exec_run(script, err_file));
-        bool seen = false;
-        for (int i = 0; i < 1200 && !seen; ++i) {
-            seen = done();
-            if (!seen) ::usleep(50000);
-        }
-        ::kill(pid, SIGKILL);
+        bool seen = false, ended = false;
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        while (!seen && !ended) {
+            seen = done();
+            ended = !seen && ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!seen && !ended) ::usleep(50000);
+        }
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
         err = read_file(err_file);
         return seen;
     }
@@ -1190,8 +1195,16 @@ struct StandinProgram {
             ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
             ::_exit(97);
         }
-        for (int i = 0; i < 200 && !fs::exists(root / "standin.json"); ++i) ::usleep(50000);
-        if (fs::exists(root / "standin.json")) services = root / "standin.json";
+        // Until it says where it serves, or ends without saying so.
+        int status = 0;
+        while (!fs::exists(root / "standin.json")) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return;
+            }
+            ::usleep(50000);
+        }
+        services = root / "standin.json";
     }
     ~StandinProgram() {
         if (pid <= 0) return;
@@ -1882,7 +1895,8 @@ TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndK
     if (pid == 0) ::_exit(exec_run(runs / "studio_conflict" / "script.run", err_file));
     bool edited = false, ended = false;
     int status = 0;
-    for (int i = 0; i < 1200 && !edited && !ended; ++i) {
+    // Until the shot or the program's end (its until gives up by itself).
+    while (!edited && !ended) {
         edited = fs::exists(tmp.path() / "edited.png.txt");
         ended = !edited && ::waitpid(pid, &status, WNOHANG) == pid;
         if (!edited && !ended) ::usleep(50000);
@@ -3190,9 +3204,11 @@ TEST_F(ScriptedRun, TheMapEditorsFormsEditATownAnEventAndTheScenarioOneUndoStepA
 
 // The performance test from the title's options on a generated install:
 // the choice, a "My settings" run to its results, saved; the player's
-// settings file is the same before and after.
+// settings file is the same before and after. Its cells are short: the
+// flow is checked here, the figures in the benchmarks.
 TEST_F(ScriptedRun, ThePerformanceTestRunsFromTheOptionsAndSavesItsResults) {
     qm_dir = three_map_install(tmp.path() / "install");
+    extra_env = {{"MORVEK_BENCH_CELL_SECONDS", "1"}};
     const fs::path data = home / "Documents" / "Morvek";
     const std::string settings = "{\"frame_cap\":30,\"battery_saver\":true}";
     fs::create_directories(data / "saves");
@@ -3212,8 +3228,11 @@ TEST_F(ScriptedRun, ThePerformanceTestRunsFromTheOptionsAndSavesItsResults) {
     const std::string text = read_file(saved[0]);
     EXPECT_EQ(text.rfind("Morvek: performance test\nChoice: my settings\nMap: ", 0), 0u) << text;
     size_t cells = 0;
-    for (size_t at = text.find("\nMorvekBench cell="); at != std::string::npos; at = text.find("\nMorvekBench cell=", at + 1))
+    for (size_t at = text.find("\nMorvekBench cell="); at != std::string::npos; at = text.find("\nMorvekBench cell=", at + 1)) {
         ++cells;
+        const std::string cell = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        EXPECT_NE(cell.find(" secs=1.0 "), std::string::npos) << cell;
+    }
     EXPECT_EQ(cells, 2u) << text;
     EXPECT_NE(log.find("MorvekBench START choice=mine cells=2 map="), std::string::npos) << log;
     EXPECT_NE(log.find("] device: os=linux arch="), std::string::npos) << log;
@@ -3234,7 +3253,8 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     // Debug mode for the memory lines, and the map drawn at half its size
     // by the environment over the setting's full size.
     morvek_test::write_file(data / "saves" / "audio.json", "{\"debug_mode\":true,\"frame_cap\":60}");
-    extra_env = {{"MORVEK_BENCH_MID_CELL", "+1"},
+    extra_env = {{"MORVEK_BENCH_CELL_SECONDS", "1"},
+                 {"MORVEK_BENCH_MID_CELL", "+1"},
                  {"MORVEK_BENCH_MID", (tmp.path() / "mid.png").string()},
                  {"MORVEK_BENCH_END", (tmp.path() / "end.png").string()},
                  {"MORVEK_MAP_SCALE", "0.5"}};

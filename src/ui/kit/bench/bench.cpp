@@ -9,6 +9,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/lab/flags.hpp"
+#include "core/platform/env.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
@@ -26,8 +27,6 @@ const std::array<Preset, 6> PRESETS{{
 
 namespace {
 
-constexpr double WARM_UP_S = 3.0;
-constexpr double MEASURE_S = 12.0;
 constexpr float PAN_SPEED = 19.2f;
 constexpr double PAN_MOVE_S = 3.0;
 constexpr double PAN_HOLD_S = 0.5;
@@ -164,6 +163,20 @@ float pan_offset(double t, float span) {
     return float(d <= span ? d : 2.0 * span - d);
 }
 
+Timing timing_from_env() {
+    Timing t;
+    const char* name = "MORVEK_BENCH_CELL_SECONDS";
+    if (!platform::env_text(name)) return t;
+    const std::optional<float> s = platform::env_float(name);
+    if (!s || !(*s > 0) || *s > t.measure) {
+        platform::refuse_env("bench", name, "is not a number of seconds above 0 and up to 12; using 12");
+        return t;
+    }
+    t.measure = *s;
+    t.settle = t.measure / 4;
+    return t;
+}
+
 std::optional<size_t> measuring_cell() {
     return PHASE.with_borrow([](const Phase& p) -> std::optional<size_t> {
         const auto* r = std::get_if<phase::Running>(&p);
@@ -204,6 +217,7 @@ std::optional<Progress> progress(double now) {
             out.elapsed = now - m->at;
             out.measuring = true;
         }
+        out.timing = run.timing;
         if (run.frozen) out.elapsed = 0;
         out.elapsed = std::max(0.0, out.elapsed);
         return out;
@@ -230,6 +244,7 @@ std::optional<std::string> start_run(Host& host, bool all, std::optional<std::st
     }
     auto run = std::make_unique<Run>();
     run->cells = schedule(all, pan);
+    run->timing = timing_from_env();
     run->map = titles[index];
     run->map_index = index;
     run->all = all;
@@ -306,7 +321,7 @@ void measure_frame(Host& host, double work_ms, double frame_ms) {
             if (!run.device) run.device = host.device();
             run.stage = stage::WarmUp{now};
         } else if (const auto* w = std::get_if<stage::WarmUp>(&run.stage)) {
-            if (now - w->at >= WARM_UP_S) {
+            if (now - w->at >= run.timing.settle) {
                 run.stage = stage::Measuring{{}, now};
                 if (run.profile) frame_probe::cell_begin();
                 run.marks = host.view_counters();
@@ -316,7 +331,7 @@ void measure_frame(Host& host, double work_ms, double frame_ms) {
         } else if (auto* m = std::get_if<stage::Measuring>(&run.stage)) {
             m->samples.push_back({float(work_ms), float(frame_ms)});
         }
-        if (auto* m = std::get_if<stage::Measuring>(&run.stage); m && now - m->at >= MEASURE_S) {
+        if (auto* m = std::get_if<stage::Measuring>(&run.stage); m && now - m->at >= run.timing.measure) {
             finish_cell(host, run, now, std::move(m->samples), m->at);
             if (run.cell >= run.cells.size()) return finish_run(host, run);
         }

@@ -41,6 +41,15 @@ struct Cell {
     std::string id() const;
 };
 
+// How long each cell settles and then measures. MORVEK_BENCH_CELL_SECONDS
+// (above 0, up to 12) shortens the measuring, and the settling to a quarter
+// of it, for a test that checks the run's flow rather than its figures.
+struct Timing {
+    double settle = 3.0;
+    double measure = 12.0;
+};
+Timing timing_from_env();
+
 // The schedule: "mine" or the five fixed presets, near then whole map each,
 // and the two panning cells after them when asked.
 std::vector<Cell> schedule(bool all, bool pan);
@@ -196,6 +205,7 @@ struct Run {
     std::array<float, 2> camera{};
     uint32_t camera_moves = 0;
     float load_ms = 0;
+    Timing timing;
     bool all = false;
     bool frozen = false;
     bool profile = false;
@@ -225,6 +235,7 @@ struct Progress {
     size_t cell = 0, cells = 0;
     double elapsed = 0;
     bool measuring = false;
+    Timing timing;
 };
 std::optional<Progress> progress(double now);
 

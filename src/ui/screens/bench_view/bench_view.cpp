@@ -87,15 +87,16 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
                         INK, x, y + 15 * k, 15 * k);
     y += 26 * k;
     y = paragraph(p.name, INK, x, y, w, 14 * k);
-    const std::string total = p.measuring ? "12" : "3";
-    const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring));
+    const std::string total =
+        std::to_string(unsigned(std::ceil(p.measuring ? p.timing.measure : p.timing.settle)));
+    const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring, p.timing));
     chrome::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
                                                : i18n::tr("Settling: {s} s of {total} s"),
                                    {{"s", s}, {"total", total}}),
                         NOTE, x, y + 17 * k, 13 * k);
     y += 28 * k;
     chrome::fill({x, y, w, 12 * k}, {0, 0, 0, 0.45f});
-    chrome::fill({x, y, w * bar_fraction(p.cell, p.cells, p.elapsed, p.measuring), 12 * k}, {0.45f, 0.78f, 0.33f, 1});
+    chrome::fill({x, y, w * bar_fraction(p.cell, p.cells, p.elapsed, p.measuring, p.timing), 12 * k}, {0.45f, 0.78f, 0.33f, 1});
     y += 22 * k;
     paragraph(i18n::tr("Do not touch the screen. The test stops by itself, then its results are shown."), NOTE, x, y, w,
               13 * k);
@@ -199,13 +200,14 @@ Act results(const shell::Rect& c, const bench::Report& r) {
 
 }  // namespace
 
-float bar_fraction(size_t cell, size_t cells, double elapsed, bool measuring) {
-    const double f = (double(cell) + (measuring ? elapsed / 15.0 : 0.0)) / double(std::max<size_t>(cells, 1));
+float bar_fraction(size_t cell, size_t cells, double elapsed, bool measuring, const bench::Timing& timing) {
+    const double cell_seconds = timing.settle + timing.measure;
+    const double f = (double(cell) + (measuring ? elapsed / cell_seconds : 0.0)) / double(std::max<size_t>(cells, 1));
     return float(std::clamp(f, 0.0, 1.0));
 }
 
-unsigned shown_seconds(double elapsed, bool measuring) {
-    return unsigned(std::floor(std::clamp(elapsed, 0.0, measuring ? 12.0 : 3.0)));
+unsigned shown_seconds(double elapsed, bool measuring, const bench::Timing& timing) {
+    return unsigned(std::floor(std::clamp(elapsed, 0.0, measuring ? timing.measure : timing.settle)));
 }
 
 float paragraph(std::string_view text, shell::Color color, float x, float y, float width, float size) {

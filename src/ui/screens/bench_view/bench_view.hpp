@@ -15,9 +15,9 @@ namespace ui::bench_view {
 inline constinit local::Local<size_t> SCROLL{[] { return size_t(0); }};
 
 // The bar's filled fraction of the whole run.
-float bar_fraction(size_t cell, size_t cells, double elapsed, bool measuring);
+float bar_fraction(size_t cell, size_t cells, double elapsed, bool measuring, const bench::Timing& timing);
 // The seconds the settling or measuring text shows, capped at its total.
-unsigned shown_seconds(double elapsed, bool measuring);
+unsigned shown_seconds(double elapsed, bool measuring, const bench::Timing& timing);
 
 void modal(bench::Host& host);
 

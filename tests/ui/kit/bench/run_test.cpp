@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "support/env.hpp"
 #include "support/ui/kit/clock/fixed.hpp"
 #include "ui/kit/bench/autorun.hpp"
 #include "ui/kit/bench/bench.hpp"
@@ -263,6 +264,40 @@ TEST_F(BenchRun, AMineRunSettlesMeasuresAndPutsEverythingBack) {
 
 // Under the fixed clock the figures a scripted run shows hold on any
 // machine: each measured frame counts as the clock's step, whatever it took.
+// MORVEK_BENCH_CELL_SECONDS shortens a cell's measuring and its settling to a
+// quarter of that; a value that is no such number keeps 3 and 12 seconds.
+TEST_F(BenchRun, TheCellSecondsSwitchShortensTheSettlingAndTheMeasuring) {
+    struct Case {
+        std::optional<std::string> value;
+        int settling, measured;  // frames of 1/8 s
+    };
+    const Case cases[] = {{std::nullopt, 24, 96}, {"1", 2, 8}, {" +2.5 ", 5, 20}, {"0", 24, 96},
+                          {"-1", 24, 96},         {"13", 24, 96}, {"soon", 24, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("unset"));
+        morvek_test::EnvVar seconds("MORVEK_BENCH_CELL_SECONDS", c.value);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(start_run(host, false, std::nullopt, false, false), std::nullopt);
+        frame(0.5);
+        int settling = 0, measured = 0;
+        while (run() && !std::holds_alternative<stage::Measuring>(run()->stage) && settling < 1000) {
+            frame(0.125);
+            ++settling;
+        }
+        while (run() && run()->results.empty() && measured < 1000) {
+            frame(0.125);
+            ++measured;
+        }
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settling, c.settling);
+        ASSERT_TRUE(run());
+        ASSERT_EQ(run()->results.size(), 1u);
+        EXPECT_EQ(measured, c.measured);
+        EXPECT_EQ(run()->results[0].figures.frames, uint32_t(c.measured));
+        abort(host);
+    }
+}
+
 TEST_F(BenchRun, UnderTheFixedClockEachFrameCountsAsItsStep) {
     morvek_test::FixedClock fixed;
     ASSERT_EQ(start_run(host, false, std::nullopt, false, false), std::nullopt);

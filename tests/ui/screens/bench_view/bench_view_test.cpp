@@ -11,14 +11,19 @@ namespace ui::bench_view {
 namespace {
 
 TEST(BenchWindow, BarAndShownSeconds) {
-    EXPECT_FLOAT_EQ(bar_fraction(3, 10, 7.5, true), 0.35f);
-    EXPECT_FLOAT_EQ(bar_fraction(3, 10, 7.5, false), 0.3f);
-    EXPECT_FLOAT_EQ(bar_fraction(12, 10, 9, true), 1.0f);
-    EXPECT_FLOAT_EQ(bar_fraction(0, 0, 0, false), 0.0f);
-    EXPECT_EQ(shown_seconds(5.2, false), 3u);
-    EXPECT_EQ(shown_seconds(2.9, false), 2u);
-    EXPECT_EQ(shown_seconds(12.4, true), 12u);
-    EXPECT_EQ(shown_seconds(-1, true), 0u);
+    EXPECT_FLOAT_EQ(bar_fraction(3, 10, 7.5, true, {}), 0.35f);
+    EXPECT_FLOAT_EQ(bar_fraction(3, 10, 7.5, false, {}), 0.3f);
+    EXPECT_FLOAT_EQ(bar_fraction(12, 10, 9, true, {}), 1.0f);
+    EXPECT_FLOAT_EQ(bar_fraction(0, 0, 0, false, {}), 0.0f);
+    EXPECT_EQ(shown_seconds(5.2, false, {}), 3u);
+    EXPECT_EQ(shown_seconds(2.9, false, {}), 2u);
+    EXPECT_EQ(shown_seconds(12.4, true, {}), 12u);
+    EXPECT_EQ(shown_seconds(-1, true, {}), 0u);
+    // A shortened cell: a quarter second settling, one measuring.
+    const bench::Timing short_cell{0.25, 1.0};
+    EXPECT_FLOAT_EQ(bar_fraction(1, 2, 0.625, true, short_cell), 0.75f);
+    EXPECT_EQ(shown_seconds(0.9, false, short_cell), 0u);
+    EXPECT_EQ(shown_seconds(3.0, true, short_cell), 1u);
 }
 
 // The window alone in frames, its swallowed input let go at each frame's

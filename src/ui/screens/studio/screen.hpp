@@ -253,7 +253,7 @@ public:
     void typed();
     // Saved: a build of the saved files.
     void saved();
-    // A message the App has for the user: in the log, the drawer opened on it.
+    // A message the user must see: in the log, the drawer opened on it.
     void tell(std::string message);
 
     // Frame steps that read no toolkit (screen.cpp).

@@ -149,7 +149,6 @@ public:
     std::unique_ptr<Builds> worker;
     std::shared_ptr<const qm::install::QmInstall> install;
     std::shared_ptr<const pack::compile::BaseTables> tables;
-    bool has_install = false;
     uint64_t generation = 0;
     uint64_t accepted_generation = 0;
     uint64_t fast_generation = 0, slow_generation = 0;

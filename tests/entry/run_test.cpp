@@ -2149,14 +2149,34 @@ TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
     EXPECT_NE(played.find("SCREEN victory"), std::string::npos) << played;
 }
 
-TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {
-    PLAY(RUNS / "studio_example" / "script.run", 0);
-    expect_like_reference("studio_example", "example.png");
-    const std::string shown = read_file(tmp.path() / "example.png.txt");
-    // The File system tab's tree: the maps folder, closed, and the files at the top.
-    for (const char* text : {"\thello-story\n", "\tInstall not found.\n",
-                             "\tmaps\n", "\tpackage.toml\n"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+// `--studio` alone opens the start page, whose example opens as the user's
+// own copy in the packages folder (the shipped files as they were); at the
+// next start the copy made before opens with the user's edit kept.
+TEST_F(ScriptedRun, TheStudioOptionAloneOpensTheStartPageWhoseExampleIsTheUsersOwnCopy) {
+    const fs::path shipped = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path copy = home / "Documents" / "Morvek" / "packages" / "hello-story";
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the second start" : "the first start");
+        PLAY(RUNS / "studio_example" / "script.run", 0);
+        expect_like_reference("studio_example", "example.png");
+        EXPECT_NE(log.find("studio: opened " + copy.string() + " ("), std::string::npos) << log;
+        const std::string shown = read_file(tmp.path() / "example.png.txt");
+        // The File system tab's tree: the maps folder, closed, and the files at the top.
+        for (const char* text : {"\thello-story\n", "\tmaps\n", "\tpackage.toml\n", " Saved\n"})
+            EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        if (again) break;
+        size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+            if (!e.is_regular_file()) continue;
+            ++files;
+            EXPECT_EQ(read_file(copy / e.path().lexically_relative(shipped)), read_file(e.path())) << e.path();
+        }
+        EXPECT_EQ(files, 10u);
+        morvek_test::write_file(copy / "README.md", "mine\n");
+    }
+    EXPECT_EQ(read_file(copy / "README.md"), "mine\n");
+    EXPECT_EQ(std::count_if(fs::directory_iterator(copy.parent_path()), fs::directory_iterator(), [](const auto&) { return true; }), 1)
+        << "no second copy, nothing left of the copying";
 }
 
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {

@@ -279,9 +279,7 @@ Requested requested(const std::vector<std::string>& args) {
     if (at == args.end()) return std::monostate{};
     const auto next = at + 1;
     if (next != args.end() && (next->size() == 1 || !next->starts_with("--"))) return fs::path(*next);
-    std::error_code ec;
-    if (fs::is_directory(fs::path(EXAMPLE_FOLDER), ec)) return fs::path(EXAMPLE_FOLDER);
-    return std::string("--studio: name a package folder (") + std::string(EXAMPLE_FOLDER) + " is not here)";
+    return StartPageAsked{};
 }
 
 }  // namespace ui::studio

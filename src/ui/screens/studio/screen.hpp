@@ -277,12 +277,11 @@ private:
 };
 
 // The `--studio` option among the program's arguments: nothing, a folder,
-// or the refusal text. Without a folder after it (or with one beginning
-// "--") the example package beside the working folder is taken.
-using Requested = std::variant<std::monostate, std::filesystem::path, std::string>;
+// or, without a folder after it (or with one beginning "--"), the start page.
+struct StartPageAsked {
+    bool operator==(const StartPageAsked&) const = default;
+};
+using Requested = std::variant<std::monostate, std::filesystem::path, StartPageAsked>;
 Requested requested(const std::vector<std::string>& args);
-
-// The example package `--studio` falls back to, relative to the working folder.
-inline constexpr std::string_view EXAMPLE_FOLDER = "examples/hello-story";
 
 }  // namespace ui::studio

@@ -190,12 +190,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         if (a == "--editor") app.open_editor();
     {
         const ui::studio::Requested studio = ui::studio::requested(ARGUMENTS);
-        std::optional<std::string> refused;
-        if (const auto* why = std::get_if<std::string>(&studio)) refused = *why;
-        else if (const auto* folder = std::get_if<std::filesystem::path>(&studio))
-            if (auto problem = app.open_studio(*folder)) refused = "--studio: " + *problem;
-        if (refused) {
-            exit_now(app, *refused, EXIT_USAGE);
+        if (const auto* folder = std::get_if<std::filesystem::path>(&studio)) {
+            if (auto problem = app.open_studio(*folder)) exit_now(app, "--studio: " + *problem, EXIT_USAGE);
+        } else if (std::holds_alternative<ui::studio::StartPageAsked>(studio)) {
+            app.open_studio_start();
         }
     }
 

@@ -235,14 +235,13 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
     EXPECT_FALSE(fs::exists(log));
 }
 
-// A folder that is no package, no folder where the example should be, and a
-// run script with a bad line: exit code 2, with the reason in the log file
-// and on the standard error the program was started with.
+// A folder that is no package and a run script with a bad line: exit code
+// 2, with the reason in the log file and on the standard error the program
+// was started with.
 TEST_F(Program, TheStudioOptionAndABadRunScriptEndWithTheirReasonOnTheStandardError) {
     const fs::path nowhere = home / "nowhere", plain = home / "plain", script = home / "bad.run";
     fs::create_directories(plain);
     std::ofstream(script) << "10 click left 5 5\n20 jump\n";
-    const std::string no_example = "--studio: name a package folder (examples/hello-story is not here)";
     struct Case {
         std::vector<std::string> args;
         Env env;
@@ -252,8 +251,6 @@ TEST_F(Program, TheStudioOptionAndABadRunScriptEndWithTheirReasonOnTheStandardEr
         {{"--studio", nowhere.string()}, {}, "--studio: " + nowhere.string() + " is not a folder"},
         {{"--studio", plain.string()}, {}, "--studio: " + plain.string() + " has no package.toml: not a package folder"},
         {{"--studio", "-"}, {}, "--studio: - is not a folder"},
-        {{"--studio"}, {}, no_example},
-        {{"--studio", "--plan"}, {}, no_example},
         {{}, {{"MORVEK_RUN_SCRIPT", script.string()}}, "MORVEK_RUN_SCRIPT: line 2: \"jump\" is not a command"},
     };
     for (const Case& c : cases) {

@@ -1945,9 +1945,9 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
 }
 
 // The example made slow to read (a long texts file): the shot waits for the
-// package's first build, so the strip shows its map and not that the
-// package is being read.
-TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet) {
+// package's first build, so the tab shows its map, drawn without the
+// game's art, and not that the package is being read.
+TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackageIsRead) {
     fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
     {
         std::ofstream texts(tmp.path() / "hello-story" / "texts" / "en.toml", std::ios::app);
@@ -1957,11 +1957,53 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallSaysWhereTheGameFolderIsSet)
     PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
     expect_like_reference("studio_map_no_install", "map.png");
     const std::string shown = read_file(tmp.path() / "map.png.txt");
-    // The advice names what works on the desktop, as the title's help does.
-    for (const char* text : {"\tInstall not found.\n", "\tSet MORVEK_QM_DIR to the game's folder (in a .env file", "\tBurn everything\n"})
+    // The cell under the pointer is named only over a drawn map.
+    for (const char* text : {"\tCell: ", "\tBurn everything\n"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
-    for (const char* text : {"Reading the package", "could not be read"})
+    for (const char* text : {"Reading the package", "could not be read", "Install not found"})
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+}
+
+// Without an install a new package's map takes a brush stroke, which Save
+// all writes into its terrain.png and the reopened studio shows. The
+// picture's colours are the terrain palette's: plain grass (111, 168, 74),
+// deep sea (29, 79, 138).
+TEST_F(ScriptedRun, WithoutAnInstallANewPackagesMapIsPaintedSavedAndReopened) {
+    PLAY(RUNS / "studio_paint_no_install" / "script.run", 0);
+    for (const char* shot : {"told.png", "saved.png", "reopened.png"}) expect_like_reference("studio_paint_no_install", shot);
+    const std::string told = read_file(tmp.path() / "told.png.txt");
+    EXPECT_NE(told.find("\tNo file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.\n"),
+              std::string::npos) << told;
+    EXPECT_NE(told.find("\tUnsaved changes\n"), std::string::npos) << told;
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tAll files saved.\n"), std::string::npos);
+    const fs::path package = home / "Documents" / "Morvek" / "packages" / "my-package";
+    const size_t opened = log.find("studio: opened " + package.string());
+    ASSERT_NE(opened, std::string::npos) << log;
+    EXPECT_NE(log.find("studio: opened " + package.string(), opened + 1), std::string::npos) << "opened again\n" << log;
+    const auto terrain = read_png(package / "maps" / "main" / "terrain.png");
+    ASSERT_TRUE(terrain);
+    ASSERT_EQ(terrain->w, 50u);
+    ASSERT_EQ(terrain->h, 50u);
+    // One unbroken stroke: every column from its first to its last holds
+    // deep sea, in a band of a few rows; the rest is the meadow it was.
+    int32_t x0 = 50, x1 = -1, y0 = 50, y1 = -1;
+    std::vector<bool> column(50);
+    size_t sea = 0;
+    for (int32_t y = 0; y < 50; ++y)
+        for (int32_t x = 0; x < 50; ++x) {
+            const uint8_t* p = &terrain->px[(size_t(y) * 50 + size_t(x)) * 4];
+            const std::array<uint8_t, 3> rgb{p[0], p[1], p[2]};
+            if (rgb == std::array<uint8_t, 3>{29, 79, 138}) {
+                ++sea, column[size_t(x)] = true;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                continue;
+            }
+            ASSERT_EQ(rgb, (std::array<uint8_t, 3>{111, 168, 74})) << x << ", " << y;
+        }
+    ASSERT_GT(sea, 0u);
+    EXPECT_GE(x1 - x0, 10) << "the stroke runs across the map";
+    EXPECT_LE(y1 - y0, 8);
+    for (int32_t x = x0; x <= x1; ++x) EXPECT_TRUE(column[size_t(x)]) << "a gap in the stroke at column " << x;
 }
 
 TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {
@@ -2139,14 +2181,34 @@ TEST_F(ScriptedRun, TheFirstStartsQuestionWaitsUntilThePackagesFirstDialogIsAnsw
     EXPECT_NE(state.find("\"consent\": \"no\""), std::string::npos) << state << log;
 }
 
-TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheExampleInTheStudioWithoutAnInstall) {
-    PLAY(RUNS / "studio_example" / "script.run", 0);
-    expect_like_reference("studio_example", "example.png");
-    const std::string shown = read_file(tmp.path() / "example.png.txt");
-    // The File system tab's tree: the maps folder, closed, and the files at the top.
-    for (const char* text : {"\thello-story\n", "\tInstall not found.\n",
-                             "\tmaps\n", "\tpackage.toml\n"})
-        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+// `--studio` alone opens the start page, whose example opens as the user's
+// own copy in the packages folder (the shipped files as they were); at the
+// next start the copy made before opens with the user's edit kept.
+TEST_F(ScriptedRun, TheStudioOptionAloneOpensTheStartPageWhoseExampleIsTheUsersOwnCopy) {
+    const fs::path shipped = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path copy = home / "Documents" / "Morvek" / "packages" / "hello-story";
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "the second start" : "the first start");
+        PLAY(RUNS / "studio_example" / "script.run", 0);
+        expect_like_reference("studio_example", "example.png");
+        EXPECT_NE(log.find("studio: opened " + copy.string() + " ("), std::string::npos) << log;
+        const std::string shown = read_file(tmp.path() / "example.png.txt");
+        // The File system tab's tree: the maps folder, closed, and the files at the top.
+        for (const char* text : {"\thello-story\n", "\tmaps\n", "\tpackage.toml\n", " Saved\n"})
+            EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        if (again) break;
+        size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(shipped)) {
+            if (!e.is_regular_file()) continue;
+            ++files;
+            EXPECT_EQ(read_file(copy / e.path().lexically_relative(shipped)), read_file(e.path())) << e.path();
+        }
+        EXPECT_EQ(files, 10u);
+        morvek_test::write_file(copy / "README.md", "mine\n");
+    }
+    EXPECT_EQ(read_file(copy / "README.md"), "mine\n");
+    EXPECT_EQ(std::count_if(fs::directory_iterator(copy.parent_path()), fs::directory_iterator(), [](const auto&) { return true; }), 1)
+        << "no second copy, nothing left of the copying";
 }
 
 TEST_F(ScriptedRun, TheHolidaySwitchInstallsTheChristmasModAndOpensTheGreeting) {

@@ -1825,7 +1825,6 @@ Copied {n} cells = Скопировано клеток: {n}
 Cut {n} cells = Вырезано клеток: {n}
 Nothing copied yet: select cells and press Ctrl+C = Пока ничего не скопировано: выделите клетки и нажмите Ctrl+C
 Drawing and editing the map on this canvas comes with the map tools. = Рисовать и править карту на этом холсте можно будет с инструментами карты.
-Install not found. = Игра не найдена.
 No file open: pick a text file in the file system. = Нет открытых файлов: выберите текстовый файл в файловой системе.
 No map to show. = Нет карты для показа.
 No problems. Press Check to look again. = Проблем нет. Нажмите «Проверить», чтобы посмотреть снова.

@@ -335,6 +335,8 @@ public:
     bool free_play(const FrameFlags& flags) const;
     // The studio: the remembered package, else the start page (made when missing).
     void open_studio_entry();
+    // The studio's start page, whatever package was opened last.
+    void open_studio_start();
     // None when the folder opened, else why it did not.
     std::optional<std::string> open_studio(const std::filesystem::path& folder);
     // One frame of the toolkit (app/gui_pass.cpp): the studio theme at the

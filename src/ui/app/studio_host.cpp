@@ -68,6 +68,11 @@ void App::open_studio_entry() {
     std::error_code ec;
     const auto& remembered = audio.settings.studio_package;
     if (remembered && fs::is_regular_file(fs::path(*remembered) / "package.toml", ec) && !open_studio(*remembered)) return;
+    open_studio_start();
+}
+
+void App::open_studio_start() {
+    std::error_code ec;
     studio.reset();
     studio_open = false;
     if (!studio_start) {

@@ -14,8 +14,9 @@
 namespace ui::tools {
 
 inline constexpr std::size_t MOST_RECENT = 8;
-// The example package, beside the working folder or in the source tree.
-inline constexpr std::string_view EXAMPLE = studio::EXAMPLE_FOLDER;
+// The example package, beside the working folder or in the source tree;
+// the start page opens the user's copy of it.
+inline constexpr std::string_view EXAMPLE = "examples/hello-story";
 
 using StartPage = studio::start::StartPage;
 

@@ -84,6 +84,28 @@ TEST(NewPackage, BadAndTakenNamesWriteNothing) {
     EXPECT_EQ(entries, 1u);
 }
 
+// The example's copy where its name is taken by a folder that is no
+// package: refused, that folder as it was; a copy cut short before (its
+// ".part" folder) is no copy: a whole one replaces it.
+TEST(NewPackage, TheExamplesCopyRefusesATakenNameAndReplacesOneCutShort) {
+    morvek_test::TempDir shipped{"example"}, parent{"packages"};
+    studio_test::put(shipped / "hello/package.toml", "id = \"hello\"\n");
+    studio_test::put(shipped / "hello/maps/a/map.toml", "title = \"A\"\n");
+    studio_test::put(parent / "hello/notes.txt", "mine");
+    const auto taken = studio::newpkg::copy_example(parent.path(), shipped / "hello");
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error(), (parent.path() / "hello").string() + " already exists.");
+    EXPECT_EQ(slurp(parent / "hello/notes.txt"), "mine");
+    fs::remove_all(parent / "hello");
+    studio_test::put(parent / ".hello.part/package.toml", "half");
+    const auto made = studio::newpkg::copy_example(parent.path(), shipped / "hello");
+    ASSERT_TRUE(made) << made.error();
+    EXPECT_EQ(made.value(), parent.path() / "hello");
+    EXPECT_EQ(slurp(parent / "hello/package.toml"), "id = \"hello\"\n");
+    EXPECT_EQ(slurp(parent / "hello/maps/a/map.toml"), "title = \"A\"\n");
+    EXPECT_FALSE(fs::exists(parent / ".hello.part"));
+}
+
 TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
     morvek_test::TempDir parent{"newpkg"};
     auto made = studio::newpkg::create(parent.path(), "First");

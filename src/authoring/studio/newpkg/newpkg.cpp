@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <span>
 #include <system_error>
 #include <vector>
 
 #include "authoring/editor/files.hpp"
 #include "core/i18n/tr.hpp"
+#include "core/platform/read_file.hpp"
+#include "core/platform/write_file.hpp"
 #include "packages/pack/terrain/terrain.hpp"
 #include "core/toml/edit.hpp"
 
@@ -136,6 +139,50 @@ base::Result<fs::path, std::string> create(const fs::path& parent, std::string_v
     const auto png = pack::terrain::encode(grid, pack::terrain::Palette::defaults());
     if (auto w = editor::files::write_atomically(folder / "maps/main/terrain.png", png); !w)
         return undo("terrain.png: " + w.error().code.message());
+    return folder;
+}
+
+base::Result<fs::path, std::string> copy_example(const fs::path& parent, const fs::path& example) {
+    const fs::path name = example.filename().empty() ? example.parent_path().filename() : example.filename();
+    std::error_code ec;
+    if (name.empty() || !fs::is_regular_file(example / "package.toml", ec))
+        return base::err(example.string() + " has no package.toml: not a package folder");
+    if (!fs::is_directory(parent, ec)) return base::err(parent.string() + ": not a folder.");
+    const fs::path folder = parent / name;
+    if (fs::is_regular_file(folder / "package.toml", ec)) return folder;
+    if (fs::exists(folder, ec) || fs::is_symlink(folder, ec)) return base::err(folder.string() + " already exists.");
+    // Filled beside its place under a name of its own, then renamed into
+    // it: a copy cut short is never taken for the user's. One copy runs at
+    // a time (one program runs), so what stands there is an older one's.
+    const fs::path part = parent / ("." + name.string() + ".part");
+    fs::remove_all(part, ec);
+    if (::mkdir(part.c_str(), 0777) != 0) return base::err(part.string() + ": " + std::generic_category().message(errno));
+    const auto drop = [&] {
+        std::error_code ignored;
+        fs::remove_all(part, ignored);
+    };
+    const auto undo = [&](std::string message) {
+        drop();
+        return base::err(std::move(message));
+    };
+    for (auto it = fs::recursive_directory_iterator(example, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_symlink(kind) || !it->is_regular_file(kind)) continue;
+        const fs::path rel = it->path().lexically_relative(example);
+        auto bytes = platform::read_file(it->path());
+        if (!bytes) return undo(rel.string() + ": " + bytes.error().text);
+        if (auto w = editor::files::write_atomically(part / rel, bytes_of(bytes.value())); !w)
+            return undo(rel.string() + ": " + w.error().code.message());
+    }
+    if (ec) return undo(example.string() + ": " + ec.message());
+    if (::rename(part.c_str(), folder.c_str()) != 0) {
+        const int why = errno;
+        drop();
+        if (fs::is_regular_file(folder / "package.toml", ec)) return folder;
+        return base::err(folder.string() + ": " + std::generic_category().message(why));
+    }
+    (void)platform::sync_folder(parent);
     return folder;
 }
 

@@ -102,7 +102,7 @@ void draw_wrapped(const chrome::Texture& t, Rect dest, float sx, float sy, float
         sharp::draw(t.id, p.dest.x, p.dest.y, {1, 1, 1, 1}, sharp::DrawParams::sized(p.dest.w, p.dest.h, p.source));
 }
 
-CellRange terrain_cells(const rules::map::TileMap& m, const Camera& c) {
+CellRange terrain_cells(const GroundCells& m, const Camera& c) {
     const float h = c.pitch_rows();
     CellRange r;
     const double c0 = std::floor(double(c.origin.x) / c.scale - 1);
@@ -192,7 +192,7 @@ void on_ground_clips(shell::Gpu& gpu, const std::function<void(const std::option
     gpu.set_scissor(before);
 }
 
-void draw_terrain(const rules::map::TileMap& m, const TerrainTextures& textures, const Camera& c) {
+void draw_terrain(const GroundCells& m, const TerrainTextures& textures, const Camera& c) {
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     const float h = c.pitch_rows();
     const float t = c.second_layout ? 22.0f : 27.712812f;

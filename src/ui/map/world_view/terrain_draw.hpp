@@ -57,11 +57,23 @@ inline constexpr size_t MAX_WRAP_PIECES = 4096;
 std::vector<WrapPiece> wrapped_pieces(uint32_t tw, uint32_t th, Rect dest, float sx, float sy, float sw, float sh);
 void draw_wrapped(const chrome::Texture& texture, Rect dest, float sx, float sy, float sw, float sh);
 
+// What the flat ground reads of a map: its codes row by row (width x height
+// of them), its size and its layout; a play map's, or the studio's shown one.
+struct GroundCells {
+    std::span<const uint8_t> codes;
+    int32_t width = 0, height = 0;
+    rules::map::Grid grid = rules::map::Grid::Square;
+
+    GroundCells(std::span<const uint8_t> c, int32_t w, int32_t h, rules::map::Grid g) : codes(c), width(w), height(h), grid(g) {}
+    GroundCells(const rules::map::TileMap& m) : GroundCells(m.codes, m.width, m.height, m.grid) {}
+    size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width) + size_t(x); }
+};
+
 // The visible cell range of the fallback: columns [c0, c1), rows [r0, r1).
 struct CellRange {
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
 };
-CellRange terrain_cells(const rules::map::TileMap& map, const Camera& camera);
+CellRange terrain_cells(const GroundCells& map, const Camera& camera);
 
 // The screen pixels the flat ground is drawn in this frame where some of it
 // is left out (see begin_dark_ground); none draws it whole.
@@ -77,7 +89,7 @@ using TerrainTextures = std::function<std::optional<chrome::Texture>(uint8_t cod
 // The colour fallback drawn cell by cell instead of in runs (the reference
 // its runs are checked against).
 inline constinit local::Local<bool> CELL_BY_CELL{[] { return false; }};
-void draw_terrain(const rules::map::TileMap& map, const TerrainTextures& textures, const Camera& camera);
+void draw_terrain(const GroundCells& map, const TerrainTextures& textures, const Camera& camera);
 
 // The ground in the camera's flat drawing points (inside a view pass).
 void plain_ground(const rules::map::TileMap& map, qm_art::QmArt* art, const Camera& camera);

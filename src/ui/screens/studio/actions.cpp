@@ -140,10 +140,10 @@ void StudioScreen::redo() { took(*this, workspace.redo(), i18n::tr("Redone: {lab
 void StudioScreen::save_selected(const commands::Overrides& keys) {
     if (!selected_doc || *selected_doc >= workspace.docs.size()) {
         // Save is the Script tab's; the map's and story's edits are not lost
-        // to a key that answers nothing.
+        // to a key that answers nothing: the drawer opens on the reason.
         if (workspace.any_dirty()) {
             const std::optional<commands::Binding> all = commands::binding_of(commands::row("save-all"), keys);
-            log.push_back(i18n::fill(i18n::tr("No file is open in the Script tab: Save all{key} saves the unsaved edits."),
+            tell(i18n::fill(i18n::tr("No file is open in the Script tab: Save all{key} saves the unsaved edits."),
                                      {{"key", all ? " (" + all->text() + ")" : std::string()}}));
         }
         return;

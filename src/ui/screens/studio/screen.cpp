@@ -65,11 +65,15 @@ std::optional<Action> StudioScreen::frame(const Given& given, audio::StudioPrefs
     if (given.gpu) given.gpu->clear({0.125f, 0.145f, 0.19f, 1.0f});
 
     const qm::install::QmInstall* given_install = given.art ? given.art->install() : nullptr;
-    has_install = given_install != nullptr;
     if (!install && given_install) {
         install = std::make_shared<const qm::install::QmInstall>(*given_install);
+        // The map shown on the built-in content is built again on the install's.
+        if (tables) build_wanted = true;
         tables = tables_of(install);
     }
+    // Without an install the map compiles on the built-in content, as Play
+    // plays it; an install that arrives later takes over above.
+    if (!tables) tables = std::make_shared<const pack::compile::BaseTables>(pack::compile::BaseTables::builtin());
 
     const Instant now = clock();
     if (text_idle_at && now - *text_idle_at >= SETTLE) {
@@ -275,9 +279,7 @@ Requested requested(const std::vector<std::string>& args) {
     if (at == args.end()) return std::monostate{};
     const auto next = at + 1;
     if (next != args.end() && (next->size() == 1 || !next->starts_with("--"))) return fs::path(*next);
-    std::error_code ec;
-    if (fs::is_directory(fs::path(EXAMPLE_FOLDER), ec)) return fs::path(EXAMPLE_FOLDER);
-    return std::string("--studio: name a package folder (") + std::string(EXAMPLE_FOLDER) + " is not here)";
+    return StartPageAsked{};
 }
 
 }  // namespace ui::studio

@@ -149,7 +149,6 @@ public:
     std::unique_ptr<Builds> worker;
     std::shared_ptr<const qm::install::QmInstall> install;
     std::shared_ptr<const pack::compile::BaseTables> tables;
-    bool has_install = false;
     uint64_t generation = 0;
     uint64_t accepted_generation = 0;
     uint64_t fast_generation = 0, slow_generation = 0;
@@ -253,7 +252,7 @@ public:
     void typed();
     // Saved: a build of the saved files.
     void saved();
-    // A message the App has for the user: in the log, the drawer opened on it.
+    // A message the user must see: in the log, the drawer opened on it.
     void tell(std::string message);
 
     // Frame steps that read no toolkit (screen.cpp).
@@ -278,12 +277,11 @@ private:
 };
 
 // The `--studio` option among the program's arguments: nothing, a folder,
-// or the refusal text. Without a folder after it (or with one beginning
-// "--") the example package beside the working folder is taken.
-using Requested = std::variant<std::monostate, std::filesystem::path, std::string>;
+// or, without a folder after it (or with one beginning "--"), the start page.
+struct StartPageAsked {
+    bool operator==(const StartPageAsked&) const = default;
+};
+using Requested = std::variant<std::monostate, std::filesystem::path, StartPageAsked>;
 Requested requested(const std::vector<std::string>& args);
-
-// The example package `--studio` falls back to, relative to the working folder.
-inline constexpr std::string_view EXAMPLE_FOLDER = "examples/hello-story";
 
 }  // namespace ui::studio

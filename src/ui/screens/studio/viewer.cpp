@@ -73,7 +73,7 @@ Viewer Viewer::lend(StudioScreen& s) {
     const bool failed = s.map_view.shown && !s.map_view.current() && !s.report.diagnostics.empty();
     Viewer v{s.workspace,       s.selected_doc,   s.log,      s.map_view,    s.canvas, s.selection,
              s.report,          s.reveal,         s.last_cursor, s.selected_trigger, s.selected_dialog,
-             s.pick_request,    s.workspace.last_good, s.read_failed, s.has_install, failed, std::nullopt,
+             s.pick_request,    s.workspace.last_good, s.read_failed, failed, std::nullopt,
              false,             false,            false,      false,         false};
     v.trigger_cache = &s.trigger_cache;
     return v;

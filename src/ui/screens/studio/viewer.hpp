@@ -41,7 +41,6 @@ struct Viewer {
     std::shared_ptr<const pack::load::Package> built_package;
     // No package yet because a read failed (the screen's read_failed).
     bool read_failed = false;
-    bool install_present = false;
     // The shown map's last build gave no map.
     bool build_failed = false;
 

@@ -152,6 +152,8 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
          [](Studio& t) {
              ASSERT_FALSE(t.s.log.empty());
              EXPECT_EQ(t.s.log.back(), "No file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.");
+             // Shown where the user looks: the drawer opens on it.
+             EXPECT_TRUE(t.g.shown(t.s.log.back()));
              EXPECT_TRUE(t.s.workspace.any_dirty());
          }},
         {"save with nothing open or unsaved", "save", [](Studio&) {},

@@ -1,5 +1,6 @@
 // The coast map's layers drawn by the real GL window off screen, without art
-// (minimap ground, colour shapes, circles, a sleeping army's "z") and with
+// (the world map's plain ground near, the minimap's far; colour shapes,
+// circles, a sleeping army's "z") and with
 // generated art (ground renderer, atlas pictures), near and far, against
 // reference pictures.
 #include <gtest/gtest.h>

@@ -259,30 +259,20 @@ TEST(StudioScreen, PlayNeedsAShownMapAndPlaysTheSavedFiles) {
     EXPECT_EQ(lines_with(t.s.log, "Playing the saved files; unsaved edits are not in the game."), 1u);
 }
 
-TEST(StudioScreen, TheStudioOptionTakesAFolderOrFallsBackToTheExample) {
-    morvek_test::TempDir tmp;
-    const fs::path was = fs::current_path();
-    fs::current_path(tmp.path());
+TEST(StudioScreen, TheStudioOptionTakesAFolderOrAsksForTheStartPage) {
     using R = ui::studio::Requested;
     const auto folder = [](const char* f) { return R(fs::path(f)); };
-    const R none = std::monostate{};
-    const R refused = std::string("--studio: name a package folder (examples/hello-story is not here)");
-    struct Case {
-        std::vector<std::string> args;
-        R without, with;
-    } cases[] = {
-        {{}, none, none},
-        {{"--editor"}, none, none},
-        {{"--studio", "-"}, folder("-"), folder("-")},
-        {{"--studio", "pkg"}, folder("pkg"), folder("pkg")},
-        {{"--studio", "--x"}, refused, folder("examples/hello-story")},
-        {{"--studio"}, refused, folder("examples/hello-story")},
-        {{"x", "--studio", "a", "--studio", "b"}, folder("a"), folder("a")},
+    const R none = std::monostate{}, start = ui::studio::StartPageAsked{};
+    const std::pair<std::vector<std::string>, R> cases[] = {
+        {{}, none},
+        {{"--editor"}, none},
+        {{"--studio", "-"}, folder("-")},
+        {{"--studio", "pkg"}, folder("pkg")},
+        {{"--studio", "--x"}, start},
+        {{"--studio"}, start},
+        {{"x", "--studio", "a", "--studio", "b"}, folder("a")},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::studio::requested(c.args), c.without) << c.args.size();
-    fs::create_directories(tmp.path() / "examples" / "hello-story");
-    for (const Case& c : cases) EXPECT_EQ(ui::studio::requested(c.args), c.with) << c.args.size();
-    fs::current_path(was);
+    for (const auto& [args, want] : cases) EXPECT_EQ(ui::studio::requested(args), want) << args.size();
 }
 
 }  // namespace

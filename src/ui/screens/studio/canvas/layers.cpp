@@ -12,6 +12,7 @@
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/widgets/shapes.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/kit/terrain/plain_colours.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
 
 namespace ui::studio::canvas {
@@ -169,6 +170,18 @@ struct Painter {
     }
 };
 
+// The world map's flat camera over the canvas: cells 32 z wide, rows 22 z
+// high, the cell (cx, cy) at the canvas's middle.
+world_view::Camera flat_camera(const Cam& cam) {
+    world_view::Camera c;
+    c.second_layout = true;
+    c.scale = CELL_W * cam.zoom;
+    const float row = CELL_H * cam.zoom;
+    c.area = c.viewport = {cam.x, cam.y, cam.w, cam.h};
+    c.origin = {c.scale * cam.cx - cam.w / 2 - c.scale / 2, row * cam.cy - cam.h / 2 - row / 2};
+    return c;
+}
+
 void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& cam, std::optional<shell::TextureId> minimap,
                   const CellRect& window) {
     const float z = cam.zoom, cw = CELL_W * z, ch = CELL_H * z;
@@ -177,15 +190,15 @@ void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& c
     terrain::TerrainLayer* layer = nullptr;
     if (art && z >= FAR_ZOOM)
         if (auto& l = art->terrain_layer()) layer = &*l;
-    if (!art || z < FAR_ZOOM || (n >= FALLBACK_CELLS && !layer)) {
+    if (z < FAR_ZOOM || (n >= FALLBACK_CELLS && !layer)) {
         if (!minimap) return;
         const auto [x0, y0] = cam.screen_of(0, 0);
         const auto [x1, y1] = cam.screen_of(w, h);
         chrome::tex_part({*minimap, w, h}, {x0, y0, x1 - x0, y1 - y0}, {0, 0, float(w), float(h)}, chrome::WHITE);
         return;
     }
+    if (w == 0 || h == 0 || w > 65533 || h > 65533 || map.terrain.size() != uint64_t(w) * h) return;
     if (layer) {
-        if (w == 0 || h == 0 || w > 65533 || h > 65533 || map.terrain.size() != uint64_t(w) * h) return;
         shell::Gpu* gpu = sharp::gpu();
         if (!gpu) return;
         const double left = std::clamp(double(cam.cx) - cam.w / (2.0 * cw), 0.0, double(w));
@@ -205,23 +218,12 @@ void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& c
         layer->draw_layer(*gpu, a, 1);
         return;
     }
-    // Cell by cell, code by code: each ground picture fetched once.
-    if (map.terrain.size() != uint64_t(w) * h) return;
-    std::array<bool, 256> present{};
-    for (int32_t y = window.y0; y <= window.y1; ++y)
-        for (int32_t x = window.x0; x <= window.x1; ++x) present[map.terrain[size_t(y) * w + size_t(x)]] = true;
-    for (int code = 0; code < 256; ++code) {
-        if (!present[code]) continue;
-        const std::optional<chrome::Texture> picture = art->terrain(uint8_t(code));
-        const auto c = overview_colour(uint8_t(code));
-        for (int32_t y = window.y0; y <= window.y1; ++y)
-            for (int32_t x = window.x0; x <= window.x1; ++x) {
-                if (map.terrain[size_t(y) * w + size_t(x)] != code) continue;
-                const auto [px, py] = cam.screen_of(x, y);
-                if (picture) world_view::draw_wrapped(*picture, {px, py, cw, ch}, float(x) * CELL_W, float(y) * CELL_H, CELL_W, CELL_H);
-                else chrome::fill({px, py, cw + 0.5f, ch + 0.5f}, rgb(c[0], c[1], c[2]));
-            }
-    }
+    // No ground renderer (no install, or none built): the ground the world
+    // map draws without one, each cell its ground picture or plain colour.
+    world_view::TerrainTextures pictures;
+    if (art) pictures = [art](uint8_t code) { return art->terrain(code); };
+    world_view::draw_terrain(world_view::GroundCells(map.terrain, int32_t(w), int32_t(h), rules::map::Grid::Square), pictures,
+                             flat_camera(cam));
 }
 
 }  // namespace
@@ -269,21 +271,12 @@ const std::vector<DrawItem>& draw_list(DrawCache& cache, const qm::qmm::Scenario
     return cache.items;
 }
 
-std::array<uint8_t, 3> overview_colour(uint8_t code) {
-    static constexpr std::array<std::array<uint8_t, 3>, 16> COLOURS{{
-        {120, 170, 200}, {60, 110, 180}, {28, 60, 130},  {190, 70, 30},   {176, 150, 104}, {96, 146, 64},
-        {112, 160, 70},  {176, 170, 100}, {86, 112, 80}, {52, 70, 52},    {222, 204, 140}, {160, 116, 80},
-        {140, 132, 122}, {92, 66, 54},   {230, 234, 240}, {250, 250, 255},
-    }};
-    return COLOURS[std::min<uint8_t>(code, 15)];
-}
-
 std::optional<shell::TextureId> Overview::texture_for(shell::Gpu& g, const qm::qmm::Scenario& map, uint64_t version) {
     if (key == version && texture && gpu == g.instance()) return texture;
     const uint32_t tw = std::min<uint32_t>(map.header.width, 65535), th = std::min<uint32_t>(map.header.height, 65535);
     if (tw == 0 || th == 0 || map.terrain.size() != uint64_t(tw) * th) return std::nullopt;
     const auto paint = [&](size_t i, uint8_t code) {
-        const auto c = overview_colour(code);
+        const auto& c = terrain::plain_colour(code);
         pixels[4 * i] = c[0], pixels[4 * i + 1] = c[1], pixels[4 * i + 2] = c[2], pixels[4 * i + 3] = 255;
     };
     if (texture && gpu == g.instance() && w == tw && h == th && codes.size() == map.terrain.size()) {

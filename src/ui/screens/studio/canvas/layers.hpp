@@ -66,10 +66,8 @@ std::vector<DrawItem> build_draw_list(const qm::qmm::Scenario& map, const CellRe
 const std::vector<DrawItem>& draw_list(DrawCache& cache, const qm::qmm::Scenario& map, uint64_t objects_version,
                                        const CellRect& window, bool far, LayerFlags flags);
 
-// The minimap's colour of a terrain code (also the colour fill of the
-// per-cell terrain without pictures).
-std::array<uint8_t, 3> overview_colour(uint8_t code);
-
+// The minimap: a pixel a cell in the plain colour the ground takes without
+// the game's pictures.
 struct Overview {
     std::optional<uint64_t> key;  // the terrain version the texture shows
     std::vector<uint8_t> codes;

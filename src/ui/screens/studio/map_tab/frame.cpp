@@ -11,7 +11,6 @@
 #include "authoring/studio/region/region.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "formats/qm/install/advice.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/gui_host/items.hpp"
@@ -162,9 +161,7 @@ std::string_view unread_message(PackageRead read) {
                                        : i18n::tr("Reading the package...");
 }
 
-std::string_view no_map_message(bool install_present, PackageRead read, bool build_failed, bool has_map) {
-    // The advice the title's help and the log give: what works on the desktop.
-    if (!install_present) return i18n::tr(qm::install::ADVICE);
+std::string_view no_map_message(PackageRead read, bool build_failed, bool has_map) {
     if (read != PackageRead::Read) return unread_message(read);
     if (build_failed) return i18n::tr("The map does not compile: see Problems.");
     if (!has_map) return i18n::tr("No map in the package.");
@@ -372,13 +369,12 @@ void frame(Viewer& v) {
     } else {
         // 11.
         const bool has_map = v.built_package && !v.built_package->maps.empty();
-        const std::string_view text = no_map_message(v.install_present, package_read(v), v.build_failed, has_map);
+        const std::string_view text = no_map_message(package_read(v), v.build_failed, has_map);
         // Labels, so the words are the page's own text; each line centred on
-        // the canvas (the install advice is longer than one line holds).
+        // the canvas (a narrow tab wraps the message).
         const ImVec2 after = ImGui::GetCursorScreenPos();
         ImGui::PushFont(theme::font_at(16));
         std::vector<std::string> lines;
-        if (!v.install_present) lines.emplace_back(i18n::tr("Install not found."));
         for (std::string_view rest = text; !rest.empty();) {
             size_t cut = rest.size();
             while (ImGui::CalcTextSize(rest.data(), rest.data() + cut).x > width - 32 && cut > 0) {

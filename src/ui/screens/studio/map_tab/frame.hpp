@@ -26,7 +26,7 @@ PackageRead package_read(const Viewer& viewer);
 std::string_view unread_message(PackageRead read);
 
 // Why there is no map to edit, the first that applies.
-std::string_view no_map_message(bool install_present, PackageRead read, bool build_failed, bool has_map);
+std::string_view no_map_message(PackageRead read, bool build_failed, bool has_map);
 
 // A canvas never lower than 60 points.
 float canvas_height(float available, float line_height);

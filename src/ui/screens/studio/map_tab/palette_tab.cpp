@@ -156,9 +156,10 @@ std::vector<PanelItem> panel_items(uint8_t panel) {
                            glyph_of(mountains ? 0xE7AE : 0xE1DA)});
         }
     } else if (panel == BUILDINGS_PANEL) {
-        for (std::string_view t : BUILDING_TYPES) out.push_back({std::string(t), std::string(t), {}});
+        // The tools' own glyphs stand in where no picture of the game is to be had.
+        for (std::string_view t : BUILDING_TYPES) out.push_back({std::string(t), std::string(t), icons::text(icons::BUILDINGS)});
     } else if (panel == ARMIES_PANEL) {
-        for (std::string_view m : ARMY_MODELS) out.push_back({std::string(m), std::string(m), {}});
+        for (std::string_view m : ARMY_MODELS) out.push_back({std::string(m), std::string(m), icons::text(icons::SWORD)});
     }
     return out;
 }

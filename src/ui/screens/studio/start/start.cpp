@@ -278,7 +278,17 @@ Result StartPage::show() {
                                                                         : example->title_en;
         const std::string example_label =
             std::string(i18n::tr("Open the example")) + (example ? " «" + title + "»" : std::string());
-        if (action_button(icons::LAYERS, example_label, half, example.has_value()) && example) open(example->folder);
+        // The shipped example stays as shipped: the user edits a copy of it
+        // where new packages go, made at the first opening.
+        if (action_button(icons::LAYERS, example_label, half, example.has_value()) && example) {
+            if (!where_folder) {
+                error_line = std::string(i18n::tr("The packages folder cannot be made."));
+            } else {
+                auto copy = ::studio::newpkg::copy_example(*where_folder, example->folder);
+                if (copy) open(copy.value());
+                else error_line = copy.error();
+            }
+        }
         if (!example) tooltip(i18n::tr("The example package is not in this folder."));
         if (form_open) {
             space(8);

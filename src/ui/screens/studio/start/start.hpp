@@ -75,6 +75,7 @@ struct StartPage {
     bool form_open = false;
     bool list_open = false;
     std::string folder_name = "my-package";
+    // Where new packages and the example's copy go.
     std::optional<std::filesystem::path> where_folder;
     std::optional<std::string> error_line;
     std::optional<Example> example;

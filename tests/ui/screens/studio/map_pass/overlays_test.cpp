@@ -10,6 +10,7 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/terrain/plain_colours.hpp"
 #include "ui/kit/terrain/terrain.hpp"
 #include "ui/screens/studio/map_pass/overlays.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -177,11 +178,15 @@ TEST(StudioMapPass, WithoutAnInstallTheLayersStillDraw) {
     given.gpu = &sh.gpu();
     st.s.draw_map(given);
     sh.recording().flush();
-    const auto& minimap = st.s.canvas.overview.texture;
-    ASSERT_TRUE(minimap);
+    // The ground as the world map draws it without art: the cells in their
+    // plain colours, clipped to the canvas.
+    const qm::qmm::Scenario& map = st.s.map_view.current()->compiled.scenario;
+    ASSERT_FALSE(map.terrain.empty());
+    const auto& plain = ui::terrain::plain_colour(map.terrain[0]);
     size_t ground = 0;
-    for (const auto& q : sh.recording().quads()) ground += q.texture == *minimap && q.scissor;
-    EXPECT_GE(ground, 1u) << "the ground from the minimap's texture, clipped to the canvas";
+    for (const auto* q : of_colour(sh.recording(), {plain[0] / 255.f, plain[1] / 255.f, plain[2] / 255.f, 1}).quads)
+        ground += q->scissor.has_value();
+    EXPECT_GE(ground, 1u) << "the ground in plain colours, clipped to the canvas";
     EXPECT_FALSE(of_colour(sh.recording(), HERO).meshes.empty()) << "and the marks over it";
     EXPECT_FALSE(sh.recording().scissor()) << "the clipping given back";
     shell::set_active(nullptr);

@@ -108,23 +108,19 @@ TEST(StudioMapStrip, WithoutASelectionOnlyWholeMapCommandsAreEnabled) {
 TEST(StudioMapFrame, MessagesComeInTheirOrderAndTheCanvasKeepsItsHeight) {
     using map_tab::PackageRead;
     struct Case {
-        bool install;
         PackageRead read;
         bool build_failed, has_map;
         const char* says;
     };
     const Case cases[] = {
-        {false, PackageRead::Failed, true, false,
-         "Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you start it), or put the game "
-         "in ~/Documents/Quelmarch."},
-        {true, PackageRead::Reading, true, false, "Reading the package..."},
-        {true, PackageRead::Failed, true, false, "The package could not be read: see Output."},
-        {true, PackageRead::Read, true, false, "The map does not compile: see Problems."},
-        {true, PackageRead::Read, false, false, "No map in the package."},
-        {true, PackageRead::Read, false, true, "Compiling the map..."},
+        {PackageRead::Reading, true, false, "Reading the package..."},
+        {PackageRead::Failed, true, false, "The package could not be read: see Output."},
+        {PackageRead::Read, true, false, "The map does not compile: see Problems."},
+        {PackageRead::Read, false, false, "No map in the package."},
+        {PackageRead::Read, false, true, "Compiling the map..."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(map_tab::no_map_message(c.install, c.read, c.build_failed, c.has_map), c.says) << c.says;
+        EXPECT_EQ(map_tab::no_map_message(c.read, c.build_failed, c.has_map), c.says) << c.says;
     EXPECT_FLOAT_EQ(map_tab::canvas_height(20, 17), 60);
     EXPECT_FLOAT_EQ(map_tab::canvas_height(500, 17), 477);
 }

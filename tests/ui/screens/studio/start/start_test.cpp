@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -190,8 +191,11 @@ TEST_F(StartPage, TheExampleOpensUnderItsTitleAndTheGuideLinkIsFixed) {
     page = start::StartPage::create({}, {tmp.path() / "none", ex});
     frame();
     EXPECT_TRUE(g.shown("Open the example «The Ford»"));
+    // The user's own copy in the packages folder opens, not the shipped one.
     click("Open the example");
-    EXPECT_EQ(result, start::Result(start::Open{ex}));
+    EXPECT_EQ(result, start::Result(start::Open{packages / "ex"}));
+    std::ifstream copied(packages / "ex" / "texts" / "en.toml");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "[package]\ntitle = \"The Ford\"\n");
     std::vector<std::string> opened;
     ui::mobile::set_opener([&](const std::string& link) {
         opened.push_back(link);

@@ -4239,24 +4239,30 @@ qm::gfx::Image cursor_arrow() {
 
 }  // namespace
 
-// In touchpad mode the pointer is the install's cursor picture, drawn at the
-// pointer with its hot spot at the picture's corner.
-TEST_F(ScriptedRun, InTouchpadModeThePointerIsTheInstallsCursorPicture) {
+// The pointer is the install's cursor picture, drawn at the pointer with its
+// hot spot at the picture's corner: with a desktop's mouse as with the
+// default settings, and in touchpad mode alike.
+TEST_F(ScriptedRun, ThePointerIsTheInstallsCursorPictureWithAMouseAndInTouchpadMode) {
     const fs::path install = tmp.path() / "install";
     testtree::SyntheticInstall s;
     s.write_to(install);
     testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
     testtree::write(install / "Graphics" / "Windows" / "Cursor-Normal.lit", lit_of(cursor_arrow()));
     qm_dir = install;
-    fs::create_directories(home / "Documents" / "Morvek" / "saves");
-    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
-    PLAY(runs / "cursor" / "script.run", 0);
-    expect_like_reference("cursor", "title.png", runs);
-    EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
-    // The gold of the picture right of the pointer (520, 340), and nowhere else.
-    const auto title = read_png(tmp.path() / "title.png");
-    ASSERT_TRUE(title);
-    EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
-    EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+    for (const bool touchpad : {false, true}) {
+        SCOPED_TRACE(touchpad ? "touchpad mode" : "the default settings");
+        if (touchpad) {
+            fs::create_directories(home / "Documents" / "Morvek" / "saves");
+            morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+        }
+        PLAY(runs / "cursor" / "script.run", 0);
+        expect_like_reference("cursor", "title.png", runs);
+        EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
+        // The gold of the picture right of the pointer (520, 340), and nowhere else.
+        const auto title = read_png(tmp.path() / "title.png");
+        ASSERT_TRUE(title);
+        EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
+        EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+    }
 }

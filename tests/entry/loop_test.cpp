@@ -27,6 +27,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/screens/update_view/update_view.hpp"
+#include "support/project_version.hpp"
 
 namespace {
 
@@ -363,7 +364,7 @@ TEST(MainLoop, AShotAndAnUntilWaitForTheBackgroundJobsWithTheClockStandingStill)
         return w;
     };
     constexpr auto LIMIT = std::chrono::minutes(2);
-    constexpr const char* UP_TO_DATE = "Up to date (0.0.0)";
+    const std::string UP_TO_DATE = "Up to date (" + morvek_test::project_version() + ")";
 
     // The shot's frame is drawn again until the job ended, then taken with
     // its result; the interface clock stood still meanwhile.

@@ -50,6 +50,7 @@
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/depth_buildings.hpp"
+#include "support/project_version.hpp"
 
 #include <png.h>
 #include <ft2build.h>
@@ -1166,7 +1167,8 @@ TEST_F(ScriptedRun, AStagedUpdateOfferOpensOverTheTitleScrollsItsNotesAndLaterCl
     PLAY(RUNS / "update_offer" / "script.run", 0);
     for (const char* shot : {"offer.png", "scrolled.png", "later.png"}) expect_like_reference("update_offer", shot);
     const std::string offer = read_file(tmp.path() / "offer.png.txt");
-    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have 0.0.0)"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have " + morvek_test::project_version() + ")"), std::string::npos)
+        << offer;
     EXPECT_NE(offer.find("\tДобавлено"), std::string::npos) << offer;
     EXPECT_EQ(read_file(tmp.path() / "later.png.txt").find("A new version of Morvek"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "later.png.txt").find("Morvek 9.9.9 is out"), std::string::npos)
@@ -1271,6 +1273,12 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAnd
     for (const char* text : {"\tFolder name\n", "\t~/Documents/Morvek/packages\n", "\tCreate package\n"})
         EXPECT_NE(form.find(text), std::string::npos) << text << "\n" << form;
     EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tNew game"), std::string::npos);
+    // One version on the title and in the studio.
+    const std::string version = morvek_test::project_version();
+    ASSERT_FALSE(version.empty());
+    EXPECT_NE(start.find("\tMorvek " + version + "\n"), std::string::npos) << start;
+    EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tv" + version + "\n"), std::string::npos)
+        << read_file(tmp.path() / "menu.png.txt");
     // "Create package" with the offered name made the package and opened it.
     const fs::path made = home / "Documents" / "Morvek" / "packages" / "my-package";
     EXPECT_TRUE(fs::is_regular_file(made / "package.toml"));

@@ -643,6 +643,7 @@ No such items. = Таких предметов нет.
 Cannot load: {e}. = Не удаётся загрузить: {e}.
 Quick save loaded. = Быстрое сохранение загружено.
 No quick save yet: F5 writes one. = Быстрого сохранения ещё нет: F5 создаёт его.
+The quick save could not be read: {e}. = Не удалось прочитать быстрое сохранение: {e}.
 Save loaded. = Сохранение загружено.
 No save yet. = Сохранений ещё нет.
 Latest autosave loaded. = Последнее автосохранение загружено.

@@ -1296,10 +1296,43 @@ TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
 }
 
+// A probe's texts in drawing order, one space apart: a paragraph the panel
+// wrapped reads whole again.
+std::string probe_words(const fs::path& probe) {
+    std::istringstream lines(read_file(probe));
+    std::string out;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with('#')) out += line.substr(line.rfind('\t') + 1) + " ";
+    return out;
+}
+
+// The help says why the folder MORVEK_QM_DIR names is none, as the log
+// does, and its steps name the unpack button it shows; in Russian too.
 TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
     PLAY(RUNS / "not_found" / "script.run", 0);
-    expect_like_reference("not_found", "not_found.png");
-    EXPECT_NE(log.find("is not an install"), std::string::npos) << log;
+    for (const char* shot : {"not_found.png", "not_found_ru.png"}) expect_like_reference("not_found", shot);
+    EXPECT_NE(log.find("MORVEK_QM_DIR=/nonexistent/Quelmarch is not an install (no such folder)"), std::string::npos)
+        << log;
+    struct Case {
+        const char* shot;
+        const char* refused;
+        const char* step;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"not_found.png.txt", "MORVEK_QM_DIR is not the game's folder (no such folder): /nonexistent/Quelmarch",
+         "then «Unpack the game archive».", "Unpack the game archive"},
+        {"not_found_ru.png.txt", "MORVEK_QM_DIR — не папка игры (такой папки нет): /nonexistent/Quelmarch",
+         "затем «Распаковать архив игры».", "Распаковать архив игры"},
+    };
+    for (const Case& c : cases) {
+        const std::string words = probe_words(tmp.path() / c.shot);
+        EXPECT_NE(words.find(c.refused), std::string::npos) << words;
+        EXPECT_NE(words.find(c.step), std::string::npos) << words;
+        EXPECT_NE(read_file(tmp.path() / c.shot).find(std::string("\t") + c.button + "\n"), std::string::npos)
+            << c.shot;
+        EXPECT_EQ(words.find("Do not unpack it:"), std::string::npos) << words;
+    }
 }
 
 TEST_F(ScriptedRun, OnAnUprightPhoneTheHelpStandsAboveTheMenuWithTheUnpacking) {

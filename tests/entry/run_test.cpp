@@ -774,7 +774,9 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
 TEST_F(ScriptedRun, TheArmySheetOnAnUprightPhoneStacksItsPanes) {
     PLAY(RUNS / "army_phone" / "script.run", 0);
     expect_like_reference("army_phone", "army.png");
-    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage (no name)"), std::string::npos);
+    // The name field left empty: the hero goes by the class's name.
+    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage\n"), std::string::npos);
+    EXPECT_EQ(read_file(tmp.path() / "army.png.txt").find("(no name)"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
@@ -821,9 +823,11 @@ TEST_F(ScriptedRun, F2OnTheArmySheetNamesTheUnitsInTheOtherLanguage) {
     for (const char* shot : {"english.png", "russian.png"}) expect_like_reference("army_language", shot);
     const std::string english = read_file(tmp.path() / "english.png.txt");
     const std::string russian = read_file(tmp.path() / "russian.png.txt");
-    EXPECT_NE(english.find("\tArchmage (no name)\n"), std::string::npos) << english;
+    // The name field left empty: the hero goes by the class's name, in either language.
+    EXPECT_NE(english.find("\tArchmage\n"), std::string::npos) << english;
     EXPECT_EQ(russian.find("\tArchmage"), std::string::npos) << russian;
-    EXPECT_NE(russian.find("\tЧародей (без имени)\n"), std::string::npos) << russian;
+    EXPECT_NE(russian.find("\tЧародей\n"), std::string::npos) << russian;
+    EXPECT_EQ(russian.find("(без имени)"), std::string::npos) << russian;
 }
 
 // On an upright phone a tap outside the hero window closes it, as Escape would.

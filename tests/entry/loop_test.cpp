@@ -18,6 +18,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/map/world_view/camera.hpp"
@@ -171,8 +172,15 @@ TEST(MainLoop, AnOpenedSceneLogsItsSetUpAndSixSlowFrames) {
 // a drag there does.
 TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
     using ui::shell::SystemCursor;
+    // Each run starts on a shell with its cursor hidden, as the cursor
+    // layer last left it.
+    const auto hidden = [](HeadlessShell& shell) {
+        shell.show_cursor(false);
+        ui::cursor::APPLIED.slot() = ui::cursor::HIDDEN;
+    };
     {
         HeadlessShell shell;
+        hidden(shell);
         shell.set_script(FrameScript().mouse_move(1, 300, 200));
         ui::App app = title_app();
         LoopConfig config;
@@ -188,6 +196,7 @@ TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
     // starts in, the pointer moved to a point of the window.
     const auto shown_at = [&](float x, float y, ui::shell::Rect* outer) {
         HeadlessShell shell;
+        hidden(shell);
         ui::App app = title_app();
         app.audio.settings.record_game = false;
         app.set_game(ui::screens::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));

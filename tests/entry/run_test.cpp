@@ -4049,9 +4049,10 @@ TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
         // the first turn, before he strikes, so nobody of ours is hurt.
         {"battle:Map0.qmm:1", {{"MORVEK_SCENE_BATTLE_END", "1"}}, "battle-end.png", true,
          {"Reed Bandits!", "The battle is over", "Turn 1/25"}, {"Hits: 6/", "Hits: 9/"}, nullptr},
-        // The second unit leads, with its own 7 hits and 12 experience.
+        // The second unit leads, with its own 7 hits and 12 experience,
+        // unnamed and so by its class's name.
         {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "2"}}, nullptr, false,
-         {"against The Grey Wolves!", "Воин 2 (no name)", "XP 0 / 12", "Hits: 7"}, {"Воин 1"}, nullptr},
+         {"against The Grey Wolves!", "Воин 2", "XP 0 / 12", "Hits: 7"}, {"Воин 1", "(no name)"}, nullptr},
         {"clash:Map0.qmm", {}, "clash.png", true, {"Time:"}, {}, nullptr},
         {"map:Map0.qmm", {{"MORVEK_SCENE_EXPLORED", "1"}}, "before.png", false, {"Time:"}, {}, nullptr},
         {"building:Map0.qmm:0:hall:0", {{"MORVEK_SCENE_TAKE", "1"}}, "take.png", true,

@@ -256,7 +256,10 @@ void check_stories(const load::Package& p, diag::Report& r, const compile::Terra
         for (const auto& e : story.error()) {
             if (e.code == "T005") continue;
             if (!said.emplace(e.at, e.message, e.code).second) continue;
-            auto [file, line] = place_of(e.at);
+            // Plain names, not a structured binding: clang 14 lets no lambda below capture one.
+            const auto place = place_of(e.at);
+            const std::string& file = place.first;
+            const std::optional<std::uint32_t>& line = place.second;
             if (e.code.empty()) {
                 r.push(Severity::Error, file, line, e.message);
                 continue;

@@ -71,7 +71,7 @@ endfunction()
 find_package(Git QUIET)
 # The version alone, in a header of its own: it changes with a release,
 # not with every commit as build_info.hpp does.
-configure_file(${CMAKE_SOURCE_DIR}/cmake/version.hpp.in ${CMAKE_BINARY_DIR}/generated/version.hpp @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/program_version.hpp.in ${CMAKE_BINARY_DIR}/generated/program_version.hpp @ONLY)
 set(MORVEK_BUILD_INFO ${CMAKE_BINARY_DIR}/generated/build_info.hpp)
 set(MORVEK_BUILD_INFO_ARGS -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${MORVEK_BUILD_INFO}
   -DVERSION=${PROJECT_VERSION} -DGIT_EXECUTABLE=${GIT_EXECUTABLE})

@@ -48,4 +48,4 @@ done
 # .../hall, whose install has the paper and a font, and .../studio_thumbs,
 # whose install has the Palette's art, and .../cursor, whose has the cursor).
 (cd build && MORVEK_WRITE_REFERENCE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*:ScriptedRun.TheStudioOnTheExample*:ScriptedRun.TheArmySheetOnAGenerated*:ScriptedRun.OnAnUprightPhoneTheScenarioCard*:ScriptedRun.TheHallsList*:ScriptedRun.TheStudiosPaletteShows*:ScriptedRun.InTouchpadModeThePointer*')
+   ./morvek_tests_entry --gtest_filter='ScriptedRun.TheHolidaySwitch*:ScriptedRun.TheHeroWalksIntoAGeneratedTown*:ScriptedRun.OnAnUprightPhoneTheTitles*:ScriptedRun.OnAPhoneHeldSideways*:ScriptedRun.TheTitleInRussian*:ScriptedRun.TheStudioOnTheExample*:ScriptedRun.TheArmySheetOnAGenerated*:ScriptedRun.OnAnUprightPhoneTheScenarioCard*:ScriptedRun.TheHallsList*:ScriptedRun.TheStudiosPaletteShows*:ScriptedRun.ThePointerIsTheInstallsCursorPicture*')

@@ -28,6 +28,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
 #include "ui/app/trailer/recorder.hpp"
+#include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/cursor/cursor.hpp"
@@ -355,7 +356,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // 7.
         ui::widgets::draw_keyboard_strip();
         ui::debug_banner::draw();
-        ui::cursor::draw();
+        // A recorded trailer's frames carry no pointer, the mouse's included.
+        if (!ui::trailer::shot_run()) ui::cursor::draw();
         if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
         ui::crt::end_frame();
         // 8, 9: the performance test's pictures for scripted runs. 10: the

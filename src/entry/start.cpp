@@ -29,6 +29,7 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
 #include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 #include "services/update/status.hpp"
 
 namespace entry {
@@ -171,6 +172,9 @@ int run(int argc, char** argv) {
     route_sdl_log();
     lab::set(lab::Flags::from_env());
     qm::install::load_dotenv();
+    // Read now, .env included, so a view that is none is refused at the
+    // start as the other variables are, not when the map first shows.
+    (void)ui::world_view::view_env();
 
     if (const std::string why = platform::runtime_dir_problem(); !why.empty())
         diag::log("lock: XDG_RUNTIME_DIR=" + diag::shown(platform::env_text("XDG_RUNTIME_DIR").value_or("")) + " is " +

@@ -11,6 +11,7 @@ namespace entry {
 inline constexpr const char* USAGE =
     "Usage: morvek [options]\n"
     "       morvek --check-package PATH\n"
+    "       morvek --map-picture MAP PNG\n"
     "       morvek --replay LIST [--map NAME [--hero N]] [--look] [--rng-from TRACE]\n"
     "              [--out FOLDER]\n"
     "\n"
@@ -24,6 +25,8 @@ inline constexpr const char* USAGE =
     "                          its start page (exit 2 when the folder is no package)\n"
     "  --check-package PATH    print the report of a package folder or .mvpack\n"
     "                          (exit 1 with errors, 2 when it cannot be read)\n"
+    "  --map-picture MAP PNG   write a map file's scenario picture as a PNG\n"
+    "                          (exit 1 when it cannot, 2 when the map has none)\n"
     "  --trailer FILE          record a trailer shot file on a map of the install\n"
     "                          (exit 2 when it cannot be read or played), with\n"
     "                          --plan, --preview, --out FILE, --frames FOLDER,\n"

@@ -292,6 +292,19 @@ TEST_F(Program, BadWindowSizesAreLoggedWithTheSizeTaken) {
     }
 }
 
+// A view that is none is refused at the start with what is used instead,
+// from the environment as from a .env file.
+TEST_F(Program, AnUnknownViewIsRefusedAtTheStart) {
+    const std::string refused =
+        "] view: MORVEK_VIEW=\"bogus\" is not flat, 25d, first, third, eyes, fp-eyes or fp-chase; using the "
+        "settings' tilt without a first-person view\n";
+    for (const bool dotenv : {false, true}) {
+        if (dotenv) write_file(home / ".env", "MORVEK_VIEW=bogus\n");
+        ASSERT_EQ(run({}, dotenv ? Env{} : Env{{"MORVEK_VIEW", "bogus"}}), 0) << err;
+        EXPECT_NE(read_file(log).find(refused), std::string::npos) << dotenv << "\n" << read_file(log);
+    }
+}
+
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
                   {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"},
@@ -440,7 +453,8 @@ TEST_F(Program, ASecondCopysLineCarriesTheFirstCopysTime) {
 TEST_F(Program, HelpNamesEveryOptionAndVariable) {
     ASSERT_EQ(run({"--help"}), 0);
     for (const char* word : {"--replay LIST", "--map NAME", "--hero N", "--look", "--rng-from TRACE", "--out FOLDER",
-                             "--trailer FILE", "MORVEK_QM_DIR", "MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_QUIT_AFTER",
+                             "--trailer FILE", "--editor", "--studio [FOLDER]", "--check-package PATH",
+                             "--map-picture MAP PNG", "MORVEK_QM_DIR", "MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_QUIT_AFTER",
                              "MORVEK_FONT_MODE", "MORVEK_UI_SCALE", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
     EXPECT_EQ(out.find("not in this build yet)\n  --trailer"), std::string::npos) << out;

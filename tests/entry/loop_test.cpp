@@ -17,11 +17,18 @@
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/keymap/keymap.hpp"
+#include "ui/map/minimap/window.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/screens/screens/start_game.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/screens/update_view/update_view.hpp"
+#include "support/project_version.hpp"
 
 namespace {
 
@@ -158,6 +165,74 @@ TEST(MainLoop, AnOpenedSceneLogsItsSetUpAndSixSlowFrames) {
     // Six by the countdown; a loaded machine may add frames slow by their time.
     EXPECT_GE(slow, 6u) << text;
     EXPECT_NE(text.find("(load -> load)"), std::string::npos) << text;
+}
+
+// A desktop's mouse shows the system cursor: the arrow once it moves over
+// the title, and over the minimap's frame and inner edges the shape of what
+// a drag there does.
+TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
+    using ui::shell::SystemCursor;
+    // Each run starts on a shell with its cursor hidden, as the cursor
+    // layer last left it.
+    const auto hidden = [](HeadlessShell& shell) {
+        shell.show_cursor(false);
+        ui::cursor::APPLIED.slot() = ui::cursor::HIDDEN;
+    };
+    {
+        HeadlessShell shell;
+        hidden(shell);
+        shell.set_script(FrameScript().mouse_move(1, 300, 200));
+        ui::App app = title_app();
+        LoopConfig config;
+        config.quit_after = 3;
+        run(shell, app, config);
+        EXPECT_TRUE(shell.cursor_shown());
+        EXPECT_EQ(shell.cursor(), SystemCursor::Arrow);
+    }
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home("HOME", tmp.path().string());
+    morvek_test::EnvVar saves("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
+    // The demo on the world map, its minimap shown with M in the corner it
+    // starts in, the pointer moved to a point of the window.
+    const auto shown_at = [&](float x, float y, ui::shell::Rect* outer) {
+        HeadlessShell shell;
+        hidden(shell);
+        ui::App app = title_app();
+        app.audio.settings.record_game = false;
+        app.set_game(ui::screens::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));
+        app.screen = ui::screen::WorldMap{};
+        shell.set_script(FrameScript()
+                             .key(1, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::Minimap)))
+                             .mouse_move(4, x, y));
+        LoopConfig config;
+        config.quit_after = 7;
+        run(shell, app, config);
+        if (outer) {
+            ui::shell::set_active(&shell);
+            const auto& tiles = app.game->world.tiles();
+            *outer = ui::minimap::outer_at(tiles.width, tiles.height, ui::world_view::map_area(), ui::chrome::k());
+            ui::shell::set_active(nullptr);
+        }
+        return std::pair{shell.cursor_shown(), shell.cursor()};
+    };
+    ui::shell::Rect r;
+    shown_at(1, 1, &r);
+    ASSERT_GT(r.w, 100);
+    ASSERT_EQ(ui::minimap::CORNER.slot(), ui::minimap::Corner::TopRight);
+    const float k = ui::chrome::k();
+    struct Case {
+        const char* where;
+        float x, y;
+        SystemCursor want;
+    };
+    const Case cases[] = {
+        {"the inner side edge", r.x, r.y + r.h / 2, SystemCursor::SizeWE},
+        {"the inner bottom edge", r.x + r.w / 2, r.y + r.h, SystemCursor::SizeNS},
+        {"their corner", r.x, r.y + r.h, SystemCursor::SizeNESW},
+        {"the frame", r.x + r.w / 2, r.y + 4 * k, SystemCursor::SizeAll},
+        {"the picture", r.x + r.w / 2, r.y + r.h / 2, SystemCursor::Arrow},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shown_at(c.x, c.y, nullptr), std::pair(true, c.want)) << c.where;
 }
 
 TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {
@@ -302,7 +377,7 @@ TEST(MainLoop, AShotAndAnUntilWaitForTheBackgroundJobsWithTheClockStandingStill)
         update::set(update::Idle{});
         return w;
     };
-    constexpr const char* UP_TO_DATE = "Up to date (0.0.0)";
+    const std::string UP_TO_DATE = "Up to date (" + morvek_test::project_version() + ")";
 
     // The shot's frame is drawn again until the job ended, then taken with
     // its result; the interface clock stood still meanwhile.

@@ -50,6 +50,7 @@
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/depth_buildings.hpp"
+#include "support/project_version.hpp"
 
 #include <png.h>
 #include <ft2build.h>
@@ -778,7 +779,9 @@ TEST_F(ScriptedRun, TheHeroWindowOnAnUprightPhoneIsTheDiary) {
 TEST_F(ScriptedRun, TheArmySheetOnAnUprightPhoneStacksItsPanes) {
     PLAY(RUNS / "army_phone" / "script.run", 0);
     expect_like_reference("army_phone", "army.png");
-    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage (no name)"), std::string::npos);
+    // The name field left empty: the hero goes by the class's name.
+    EXPECT_NE(read_file(tmp.path() / "army.png.txt").find("\tArchmage\n"), std::string::npos);
+    EXPECT_EQ(read_file(tmp.path() / "army.png.txt").find("(no name)"), std::string::npos);
 }
 
 TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
@@ -825,9 +828,11 @@ TEST_F(ScriptedRun, F2OnTheArmySheetNamesTheUnitsInTheOtherLanguage) {
     for (const char* shot : {"english.png", "russian.png"}) expect_like_reference("army_language", shot);
     const std::string english = read_file(tmp.path() / "english.png.txt");
     const std::string russian = read_file(tmp.path() / "russian.png.txt");
-    EXPECT_NE(english.find("\tArchmage (no name)\n"), std::string::npos) << english;
+    // The name field left empty: the hero goes by the class's name, in either language.
+    EXPECT_NE(english.find("\tArchmage\n"), std::string::npos) << english;
     EXPECT_EQ(russian.find("\tArchmage"), std::string::npos) << russian;
-    EXPECT_NE(russian.find("\tЧародей (без имени)\n"), std::string::npos) << russian;
+    EXPECT_NE(russian.find("\tЧародей\n"), std::string::npos) << russian;
+    EXPECT_EQ(russian.find("(без имени)"), std::string::npos) << russian;
 }
 
 // On an upright phone a tap outside the hero window closes it, as Escape would.
@@ -1171,7 +1176,8 @@ TEST_F(ScriptedRun, AStagedUpdateOfferOpensOverTheTitleScrollsItsNotesAndLaterCl
     PLAY(RUNS / "update_offer" / "script.run", 0);
     for (const char* shot : {"offer.png", "scrolled.png", "later.png"}) expect_like_reference("update_offer", shot);
     const std::string offer = read_file(tmp.path() / "offer.png.txt");
-    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have 0.0.0)"), std::string::npos) << offer;
+    EXPECT_NE(offer.find("Morvek 9.9.9 is out (you have " + morvek_test::project_version() + ")"), std::string::npos)
+        << offer;
     EXPECT_NE(offer.find("\tДобавлено"), std::string::npos) << offer;
     EXPECT_EQ(read_file(tmp.path() / "later.png.txt").find("A new version of Morvek"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "later.png.txt").find("Morvek 9.9.9 is out"), std::string::npos)
@@ -1285,6 +1291,12 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAnd
     for (const char* text : {"\tFolder name\n", "\t~/Documents/Morvek/packages\n", "\tCreate package\n"})
         EXPECT_NE(form.find(text), std::string::npos) << text << "\n" << form;
     EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tNew game"), std::string::npos);
+    // One version on the title and in the studio.
+    const std::string version = morvek_test::project_version();
+    ASSERT_FALSE(version.empty());
+    EXPECT_NE(start.find("\tMorvek " + version + "\n"), std::string::npos) << start;
+    EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tv" + version + "\n"), std::string::npos)
+        << read_file(tmp.path() / "menu.png.txt");
     // "Create package" with the offered name made the package and opened it.
     const fs::path made = home / "Documents" / "Morvek" / "packages" / "my-package";
     EXPECT_TRUE(fs::is_regular_file(made / "package.toml"));
@@ -1302,10 +1314,43 @@ TEST_F(ScriptedRun, TheTitleOnAnUprightPhoneStacksItsOvalsOverTheTiles) {
     EXPECT_NE(read_file(tmp.path() / "phone.png.txt").find("\tMaps and"), std::string::npos);
 }
 
+// A probe's texts in drawing order, one space apart: a paragraph the panel
+// wrapped reads whole again.
+std::string probe_words(const fs::path& probe) {
+    std::istringstream lines(read_file(probe));
+    std::string out;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with('#')) out += line.substr(line.rfind('\t') + 1) + " ";
+    return out;
+}
+
+// The help says why the folder MORVEK_QM_DIR names is none, as the log
+// does, and its steps name the unpack button it shows; in Russian too.
 TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
     PLAY(RUNS / "not_found" / "script.run", 0);
-    expect_like_reference("not_found", "not_found.png");
-    EXPECT_NE(log.find("is not an install"), std::string::npos) << log;
+    for (const char* shot : {"not_found.png", "not_found_ru.png"}) expect_like_reference("not_found", shot);
+    EXPECT_NE(log.find("MORVEK_QM_DIR=/nonexistent/Quelmarch is not an install (no such folder)"), std::string::npos)
+        << log;
+    struct Case {
+        const char* shot;
+        const char* refused;
+        const char* step;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"not_found.png.txt", "MORVEK_QM_DIR is not the game's folder (no such folder): /nonexistent/Quelmarch",
+         "then «Unpack the game archive».", "Unpack the game archive"},
+        {"not_found_ru.png.txt", "MORVEK_QM_DIR — не папка игры (такой папки нет): /nonexistent/Quelmarch",
+         "затем «Распаковать архив игры».", "Распаковать архив игры"},
+    };
+    for (const Case& c : cases) {
+        const std::string words = probe_words(tmp.path() / c.shot);
+        EXPECT_NE(words.find(c.refused), std::string::npos) << words;
+        EXPECT_NE(words.find(c.step), std::string::npos) << words;
+        EXPECT_NE(read_file(tmp.path() / c.shot).find(std::string("\t") + c.button + "\n"), std::string::npos)
+            << c.shot;
+        EXPECT_EQ(words.find("Do not unpack it:"), std::string::npos) << words;
+    }
 }
 
 TEST_F(ScriptedRun, OnAnUprightPhoneTheHelpStandsAboveTheMenuWithTheUnpacking) {
@@ -4161,9 +4206,10 @@ TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
         // the first turn, before he strikes, so nobody of ours is hurt.
         {"battle:Map0.qmm:1", {{"MORVEK_SCENE_BATTLE_END", "1"}}, "battle-end.png", true,
          {"Reed Bandits!", "The battle is over", "Turn 1/25"}, {"Hits: 6/", "Hits: 9/"}, nullptr},
-        // The second unit leads, with its own 7 hits and 12 experience.
+        // The second unit leads, with its own 7 hits and 12 experience,
+        // unnamed and so by its class's name.
         {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "2"}}, nullptr, false,
-         {"against The Grey Wolves!", "Воин 2 (no name)", "XP 0 / 12", "Hits: 7"}, {"Воин 1"}, nullptr},
+         {"against The Grey Wolves!", "Воин 2", "XP 0 / 12", "Hits: 7"}, {"Воин 1", "(no name)"}, nullptr},
         {"clash:Map0.qmm", {}, "clash.png", true, {"Time:"}, {}, nullptr},
         {"map:Map0.qmm", {{"MORVEK_SCENE_EXPLORED", "1"}}, "before.png", false, {"Time:"}, {}, nullptr},
         {"building:Map0.qmm:0:hall:0", {{"MORVEK_SCENE_TAKE", "1"}}, "take.png", true,
@@ -4396,24 +4442,30 @@ qm::gfx::Image cursor_arrow() {
 
 }  // namespace
 
-// In touchpad mode the pointer is the install's cursor picture, drawn at the
-// pointer with its hot spot at the picture's corner.
-TEST_F(ScriptedRun, InTouchpadModeThePointerIsTheInstallsCursorPicture) {
+// The pointer is the install's cursor picture, drawn at the pointer with its
+// hot spot at the picture's corner: with a desktop's mouse as with the
+// default settings, and in touchpad mode alike.
+TEST_F(ScriptedRun, ThePointerIsTheInstallsCursorPictureWithAMouseAndInTouchpadMode) {
     const fs::path install = tmp.path() / "install";
     testtree::SyntheticInstall s;
     s.write_to(install);
     testtree::write(install / "Graphics" / "Windows" / "Win-marble.lit", bmp(64, 64, 40, 90, 75));
     testtree::write(install / "Graphics" / "Windows" / "Cursor-Normal.lit", lit_of(cursor_arrow()));
     qm_dir = install;
-    fs::create_directories(home / "Documents" / "Morvek" / "saves");
-    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
-    PLAY(runs / "cursor" / "script.run", 0);
-    expect_like_reference("cursor", "title.png", runs);
-    EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
-    // The gold of the picture right of the pointer (520, 340), and nowhere else.
-    const auto title = read_png(tmp.path() / "title.png");
-    ASSERT_TRUE(title);
-    EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
-    EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+    for (const bool touchpad : {false, true}) {
+        SCOPED_TRACE(touchpad ? "touchpad mode" : "the default settings");
+        if (touchpad) {
+            fs::create_directories(home / "Documents" / "Morvek" / "saves");
+            morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+        }
+        PLAY(runs / "cursor" / "script.run", 0);
+        expect_like_reference("cursor", "title.png", runs);
+        EXPECT_EQ(log.find("Cursor-Normal.lit"), std::string::npos) << "the picture was read: " << log;
+        // The gold of the picture right of the pointer (520, 340), and nowhere else.
+        const auto title = read_png(tmp.path() / "title.png");
+        ASSERT_TRUE(title);
+        EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
+        EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+    }
 }

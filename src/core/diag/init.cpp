@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "build_info.hpp"
+#include "program_version.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/log_file.hpp"
 #include "core/diag/os.hpp"
@@ -295,7 +296,7 @@ void open_log_append() { append_to_log(false); }
 void open_log_for_tool() { append_to_log(true); }
 
 void summary(const std::optional<fs::path>& path) {
-    std::string s = "Morvek " MORVEK_VERSION " (" MORVEK_REV "), built by the Morvek developers, ";
+    std::string s = "Morvek " MORVEK_RELEASE " (" MORVEK_REV "), built by the Morvek developers, ";
     s += system_name();
     s += ' ';
     s += processor();

@@ -13,7 +13,7 @@
 
 #include "core/base/result.hpp"
 #include "services/update/net/curl.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace cloud::http {
 

@@ -14,7 +14,7 @@
 #include "services/update/net/loopback.hpp"
 #include "services/update/net/reply_headers.hpp"
 #include "services/update/net/transport.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace cloud::http {
 

@@ -19,7 +19,7 @@
 #include "services/cloud/select.hpp"
 #include "services/wire/cloud/save.hpp"
 #include "services/wire/cloud/synced.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace cloud::sync {
 

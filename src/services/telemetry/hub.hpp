@@ -21,7 +21,7 @@
 #include "services/telemetry/queue.hpp"
 #include "services/telemetry/state.hpp"
 #include "services/wire/json.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace telemetry {
 

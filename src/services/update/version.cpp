@@ -3,19 +3,13 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "build_info.hpp"
+#include "program_version.hpp"
+#include "core/platform/env.hpp"
 #include "core/text/utf8.hpp"
 
 namespace update {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::optional<std::uint32_t> part(std::string_view s) {
     if (s.starts_with('+')) s.remove_prefix(1);
@@ -29,7 +23,7 @@ std::optional<std::uint32_t> part(std::string_view s) {
 }  // namespace
 
 std::optional<Version> Version::parse(std::string_view text) {
-    std::string_view s = trim(text);
+    std::string_view s = platform::trim(text);
     if (s.starts_with('v')) s.remove_prefix(1);
     const std::size_t a = s.find('.');
     if (a == std::string_view::npos) return std::nullopt;
@@ -44,12 +38,12 @@ std::string Version::text() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
-std::string_view built_version() { return MORVEK_VERSION; }
+std::string_view built_version() { return morvek::VERSION; }
 
 Version current() {
     if (const char* as = std::getenv("MORVEK_UPDATE_AS"); as && text::is_utf8(as))
         if (auto v = Version::parse(as)) return *v;
-    return Version::parse(MORVEK_VERSION).value_or(Version{});
+    return Version::parse(built_version()).value_or(Version{});
 }
 
 }  // namespace update

@@ -21,7 +21,8 @@ struct Version {
 // The program's own version: MORVEK_UPDATE_AS when it reads as a version,
 // else the build's.
 Version current();
-// The version this build carries, as the build gave it (reports name it).
+// The version this build carries, as the build gave it: what the title, the
+// studio, the log and reports name.
 std::string_view built_version();
 
 }  // namespace update

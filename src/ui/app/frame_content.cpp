@@ -193,9 +193,7 @@ void App::frame_content() {
         minimap_built = true;
     }
     // 9. Cursor requests.
-    cursor::WANT.slot() = 0;
-    cursor::SYSTEM.slot() = cursor::HIDDEN;
-    cursor::TOOLKIT.slot() = false;
+    cursor::reset_frame();
     widgets::track_held_key();
 
     // 10. Display keys.

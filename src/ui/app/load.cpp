@@ -6,6 +6,7 @@
 
 #include "authoring/pack/open/open.hpp"
 #include "core/diag/log.hpp"
+#include "core/diag/secret.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/folders.hpp"
@@ -107,11 +108,15 @@ std::optional<rules::save::Install> context_for(const rules::save::SaveMeta& met
     return rules::save::Install{folder, std::move(with), &for_save};
 }
 
-std::string load_failure(const rules::save::SaveError& e) {
-    // The error's own full stop gives way to the sentence's.
+// The error's text inside a sentence: its own full stop gives way to the sentence's.
+std::string reason(const rules::save::SaveError& e) {
     std::string why = e.text();
     if (why.ends_with('.')) why.pop_back();
-    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", why}});
+    return why;
+}
+
+std::string load_failure(const rules::save::SaveError& e) {
+    return i18n::fill(i18n::tr("Cannot load: {e}."), {{"e", reason(e)}});
 }
 
 }  // namespace
@@ -200,12 +205,19 @@ void load_with_notice(App& app, const std::filesystem::path& path, std::string_v
 
 void App::quick_load() {
     const std::optional<std::filesystem::path> games = rules::save::games_dir();
-    const std::optional<std::filesystem::path> quick = games ? rules::save::quick_save_path(*games) : std::nullopt;
+    const std::optional<rules::save::QuickSave> quick = games ? rules::save::newest_quick_save(*games) : std::nullopt;
     if (!quick) {
         notice = std::string(i18n::tr("No quick save yet: F5 writes one."));
         return;
     }
-    load_with_notice(*this, *quick, "Quick save loaded.");
+    if (quick->unreadable) {
+        // Left where it lies; the next F5 writes beside it.
+        const std::string why = reason(*quick->unreadable);
+        diag::log("quick load: " + diag::shown(quick->path.filename().string()) + " cannot be read: " + why);
+        notice = i18n::fill(i18n::tr("The quick save could not be read: {e}."), {{"e", why}});
+        return;
+    }
+    load_with_notice(*this, quick->path, "Quick save loaded.");
 }
 
 void App::load_last_save() {

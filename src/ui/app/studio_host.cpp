@@ -101,9 +101,6 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     }
     rules::game::Game g = rules::game::Game::from_scenario(with, opened->scenario, 0);
     opened->start(g);
-    // A package's hero has no name field: it goes by its class's name, as
-    // a new game's hero with the field left empty.
-    if (!g.hero_name_set) g.hero_name_set = g.hero_name();
     dialogs.clear();
     notice = std::string(i18n::tr("Playing from Morvek Studio: Esc > Main menu returns to the studio."));
     world_view::LAST_CAM.slot() = world_view::LastCam();

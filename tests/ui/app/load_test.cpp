@@ -8,12 +8,14 @@
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
+#include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/keymap/keymap.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -213,6 +215,37 @@ TEST_F(Load, TheKeysNoticesWithAndWithoutASave) {
         EXPECT_TRUE(fresh.screen.is<ui::screen::WorldMap>());
         EXPECT_FALSE(fresh.load_error);
     }
+}
+
+// F9 on a quick save that cannot be read says so and why, and keeps the
+// file; F5 writes the next quick save beside it, and F9 then loads that.
+TEST_F(Load, F9OnADamagedQuickSaveSaysWhyAndKeepsTheFile) {
+    using ui::keymap::Action;
+    const auto key = [](Action a) { return ui::shell::Key(ui::keymap::key_for(a)); };
+    fs::create_directories(games() / "manual");
+    const fs::path damaged = games() / "manual" / "Quick_save-1.mvsave";
+    morvek_test::write_file(damaged, "not a save");
+    fs::last_write_time(damaged, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    App title = quiet_app();
+    ui::test::run_frames(title, 2, ui::shell::FrameScript().key(0, key(Action::QuickLoad)));
+    std::string why = rules::save::decode_meta("not a save").error().text();
+    if (why.ends_with('.')) why.pop_back();
+    EXPECT_EQ(title.notice, "The quick save could not be read: " + why + ".") << "the reader's own reason";
+    EXPECT_FALSE(title.game);
+    EXPECT_EQ(morvek_test::read_file(damaged), "not a save");
+
+    App playing = app_with_demo();
+    playing.screen = ui::screen::WorldMap{};
+    playing.game->gold = 4321;
+    // One frame each: the next would turn the map's notice into a toast.
+    ui::test::run_frames(playing, 1, ui::shell::FrameScript().key(0, key(Action::QuickSave)));
+    EXPECT_EQ(playing.notice, "Quick save written (F9 loads it).");
+    App fresh = quiet_app();
+    ui::test::run_frames(fresh, 1, ui::shell::FrameScript().key(0, key(Action::QuickLoad)));
+    EXPECT_EQ(fresh.notice, "Quick save loaded.");
+    ASSERT_TRUE(fresh.game);
+    EXPECT_EQ(fresh.game->gold, 4321);
+    EXPECT_EQ(morvek_test::read_file(damaged), "not a save");
 }
 
 TEST_F(Load, ABattleRestartsFromTheSaveMadeAtItsStart) {

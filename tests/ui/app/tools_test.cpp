@@ -235,10 +235,10 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         f.frame();
         ASSERT_TRUE(app.game);
         ASSERT_TRUE(app.screen.is<screen::WorldMap>());
-        // The package's hero goes by its class's name.
+        // The package's hero goes by its class's name, as an unnamed one.
         const std::string type = app.game->hero().name(*app.game->content);
         ASSERT_FALSE(type.empty());
-        EXPECT_EQ(app.game->hero_name_set, type);
+        EXPECT_FALSE(app.game->hero_name_set);
         EXPECT_EQ(app.game->squad_label(0), type);
         EXPECT_NE(play_game_line(*app.game, "studio play").find("hero " + type + " \u00ab" + type + "\u00bb"),
                   std::string::npos);
@@ -399,6 +399,9 @@ TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
         return t.first == "Test play: Esc > Main menu returns to the editor.";
     }));
     EXPECT_EQ(app.game->world.armies.size(), 1u) << "the army placed in the editor";
+    // Played without a name field: the hero goes by the class chosen.
+    EXPECT_EQ(app.game->squad_label(0), "Knight");
+    EXPECT_NE(play_game_line(*app.game, "editor test play").find("hero Knight \u00abKnight\u00bb"), std::string::npos);
     // Esc, then To the menu: the editor again, its map and undo as they were.
     f.frame(shell::FrameScript().key(f.shell.frames_begun(), shell::Key::Escape));
     f.frame();

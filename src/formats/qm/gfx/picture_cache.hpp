@@ -14,7 +14,7 @@
 
 #include "core/diag/thread.hpp"
 #include "formats/qm/gfx/image.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace qm::gfx::picture_cache {
 

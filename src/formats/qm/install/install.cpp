@@ -197,7 +197,7 @@ QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard, const ModF
 
     if (!found) {
         std::optional<Problem> problem;
-        if (auto own = exe_folder()) problem = Problem::not_found(*own, missing(*own));
+        if (auto own = exe_folder()) problem = Problem::not_found(*own, missing(*own), refused_qm_dir());
         set_problem(std::move(problem));
         return base::err(QmError::NoInstall{});
     }

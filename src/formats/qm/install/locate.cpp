@@ -37,6 +37,19 @@ std::optional<std::string> read_text(const fs::path& p) {
     return ::text::lossy_utf8(*bytes);
 }
 
+// The variable's folder, absolute: a relative one would mean another folder
+// from another working folder.
+fs::path qm_dir_path(const std::string& qm_dir) {
+    std::error_code ec;
+    fs::path p = qm_dir.empty() ? fs::path() : fs::absolute(qm_dir, ec);
+    if (ec) p = qm_dir;
+    return p;
+}
+
+Refused refusal(const std::string& qm_dir, const fs::path& p) {
+    return {diag::cut(diag::redact(qm_dir)), why_not_install(p)};
+}
+
 }  // namespace
 
 namespace {
@@ -87,17 +100,14 @@ std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
                                     const std::optional<fs::path>& exe_install,
                                     const std::optional<fs::path>& config, const std::vector<fs::path>& roots) {
     if (qm_dir) {
-        // Remembered and used as an absolute path: a relative one would
-        // mean another folder from another working folder.
-        std::error_code ec;
-        fs::path p = qm_dir->empty() ? fs::path() : fs::absolute(*qm_dir, ec);
-        if (ec) p = *qm_dir;
+        // Remembered and used as an absolute path.
+        const fs::path p = qm_dir_path(*qm_dir);
         if (is_install(p)) {
             remember(config, p);
             return p;
         }
-        diag::log("install: MORVEK_QM_DIR=" + diag::cut(diag::redact(*qm_dir)) + " is not an install (" +
-                  why_not_install(p) + ")");
+        const Refused r = refusal(*qm_dir, p);
+        diag::log("install: MORVEK_QM_DIR=" + r.value + " is not an install (" + r.why + ")");
     }
     if (exe_install) return exe_install;
     if (config) {
@@ -151,6 +161,14 @@ std::optional<fs::path> locate() {
     else
         diag::log("install: " + found->string());
     return found;
+}
+
+std::optional<Refused> refused_qm_dir() {
+    const auto qm_dir = env("MORVEK_QM_DIR");
+    if (!qm_dir) return std::nullopt;
+    const fs::path p = qm_dir_path(*qm_dir);
+    if (is_install(p)) return std::nullopt;
+    return refusal(*qm_dir, p);
 }
 
 std::optional<fs::path> base_dir() {

@@ -10,9 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/qm/install/problem.hpp"
+
 namespace qm::install {
 
 std::optional<std::filesystem::path> locate();
+
+// What MORVEK_QM_DIR names when that is no install (as the log says it);
+// none when the variable is unset or names an install.
+std::optional<Refused> refused_qm_dir();
 
 std::optional<std::filesystem::path> locate_with(const std::optional<std::string>& qm_dir,
                                                  const std::optional<std::filesystem::path>& exe_install,

@@ -11,14 +11,15 @@ std::optional<Problem> PROBLEM;
 std::atomic<bool> PLAYER_COPY_ALLOWED{false};
 }  // namespace
 
-Problem Problem::not_found(std::filesystem::path folder, std::vector<std::string> lacks) {
-    return {Kind::NotFound, std::move(folder), std::move(lacks), {}};
+Problem Problem::not_found(std::filesystem::path folder, std::vector<std::string> lacks,
+                           std::optional<Refused> qm_dir) {
+    return {Kind::NotFound, std::move(folder), std::move(lacks), {}, std::move(qm_dir)};
 }
 
-Problem Problem::load_failed(std::string text) { return {Kind::LoadFailed, {}, {}, std::move(text)}; }
+Problem Problem::load_failed(std::string text) { return {Kind::LoadFailed, {}, {}, std::move(text), {}}; }
 
 Problem Problem::missing_files(std::filesystem::path install, std::vector<std::string> files) {
-    return {Kind::MissingFiles, std::move(install), std::move(files), {}};
+    return {Kind::MissingFiles, std::move(install), std::move(files), {}, {}};
 }
 
 void set_problem(std::optional<Problem> p) {

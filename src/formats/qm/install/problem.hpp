@@ -9,6 +9,13 @@
 
 namespace qm::install {
 
+// A MORVEK_QM_DIR that names no install: its value as the log shows it, and
+// why the folder is none ("no such folder", "a file, not a folder", ...).
+struct Refused {
+    std::string value, why;
+    bool operator==(const Refused&) const = default;
+};
+
 struct Problem {
     enum class Kind { NotFound, LoadFailed, MissingFiles };
 
@@ -20,8 +27,11 @@ struct Problem {
     std::vector<std::string> files;
     // LoadFailed: the load error's text.
     std::string text;
+    // NotFound: the variable's folder, when it named one that is no install.
+    std::optional<Refused> qm_dir;
 
-    static Problem not_found(std::filesystem::path folder, std::vector<std::string> lacks);
+    static Problem not_found(std::filesystem::path folder, std::vector<std::string> lacks,
+                             std::optional<Refused> qm_dir);
     static Problem load_failed(std::string text);
     static Problem missing_files(std::filesystem::path install, std::vector<std::string> files);
 

@@ -11,7 +11,7 @@
 #include "core/base/result.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/recording/settings.hpp"
-#include "version.hpp"
+#include "program_version.hpp"
 
 namespace rules::game {
 class Game;

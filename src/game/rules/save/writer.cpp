@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 #include "core/diag/log.hpp"
@@ -152,11 +153,23 @@ SaveResult<fs::path> quick_save(const fs::path& games, const game::Game& g) {
     return written;
 }
 
-std::optional<fs::path> quick_save_path(const fs::path& games) {
+std::optional<QuickSave> newest_quick_save(const fs::path& games) {
     finish_pending_writes();
-    for (const SaveEntry& e : by_time(games, SaveKind::Manual))
-        if (e.meta.name == QUICK_NAME) return e.path;
-    return std::nullopt;
+    std::optional<QuickSave> readable;
+    std::set<fs::path> listed;
+    for (const SaveEntry& e : by_time(games, SaveKind::Manual)) {
+        listed.insert(e.path);
+        if (!readable && e.meta.name == QUICK_NAME) readable = QuickSave{e.path, std::nullopt};
+    }
+    const std::optional<FileStamp> readable_stamp = readable ? stamp_of(readable->path) : std::nullopt;
+    // Newest first: an unreadable quick save older than the readable one is passed over.
+    for (const auto& [path, stamp] : files_of(games, SaveKind::Manual)) {
+        if (listed.contains(path) || !quick_form(path.filename().native())) continue;
+        if (readable && readable_stamp && !(stamp.modified > readable_stamp->modified)) break;
+        auto meta = read_meta(path);
+        if (!meta) return QuickSave{path, meta.error()};
+    }
+    return readable;
 }
 
 SaveResult<fs::path> write_autosave(const fs::path& games, std::string_view name, const game::Game& g,

@@ -29,7 +29,14 @@ SaveResult<fs::path> write(const fs::path& games, std::string_view name, bool au
 SaveResult<fs::path> put(const fs::path& path, std::string_view name, const game::Game& g);
 SaveResult<fs::path> put_bytes(const fs::path& path, const SaveMeta& meta, std::string_view bytes);
 SaveResult<fs::path> quick_save(const fs::path& games, const game::Game& g);
-std::optional<fs::path> quick_save_path(const fs::path& games);
+// The quick save F9 loads: the newest readable one, unless a file of the
+// quick saves' own form is newer and cannot be read; that one is named,
+// with why.
+struct QuickSave {
+    fs::path path;
+    std::optional<SaveError> unreadable;
+};
+std::optional<QuickSave> newest_quick_save(const fs::path& games);
 SaveResult<fs::path> write_autosave(const fs::path& games, std::string_view name, const game::Game& g,
                                     std::optional<std::string> foe);
 SaveResult<fs::path> store_autosave(const fs::path& games, const SaveMeta& meta, std::string_view bytes, bool foe);

@@ -310,9 +310,10 @@ std::string Game::squad_label(size_t member) const {
     const units::Unit& u = squad[member];
     if (member != 0 || u.named != 0) return unit_label(u);
     const std::string type = content->try_unit(u.def) ? u.name(*content) : std::string();
-    std::string name = hero_name_set ? std::string(search::unicode::trim(*hero_name_set)) : std::string();
-    if (name.empty()) name = std::string(i18n::tr_in(i18n::lang(), "(no name)"));
-    // A hero going by its class's name is not named twice.
+    const std::string name = hero_name_set ? std::string(search::unicode::trim(*hero_name_set)) : std::string();
+    // Unnamed, the hero goes by its class's name, as the name field promises,
+    // in the language shown now; a hero named so is not named twice.
+    if (name.empty()) return type.empty() ? std::string(i18n::tr_in(i18n::lang(), "(no name)")) : type;
     if (name == type) return type;
     return type + " " + name;
 }

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "build_info.hpp"
+#include "program_version.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/secret.hpp"
 #include "core/platform/fd.hpp"
@@ -237,7 +237,7 @@ void set_common(CURL* h, Transfer& t, const Config& config, std::uint32_t time_l
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_limit.count() * 1000));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(time_limit));
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/" MORVEK_VERSION);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/" MORVEK_RELEASE);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, t.errbuf);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);

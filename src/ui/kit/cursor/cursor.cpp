@@ -68,7 +68,7 @@ void system_or_arrow(uint8_t icon) {
     const auto [on, at] = input::STATE.with_borrow(
         [](const input::State& s) { return std::pair{s.pointer_on, s.pointer}; });
     if (on) {
-        show_system();
+        hide_system();
         if (WANT.slot() != 7)
             if (shell::Shell* s = shell::active()) draw_arrow(s->gpu(), at);
         return;
@@ -92,11 +92,11 @@ std::vector<Picture> cursor_pictures(uint8_t want) {
 
 void reset_frame() {
     WANT.slot() = 0;
-    SYSTEM.slot() = 12;
+    SYSTEM.slot() = HIDDEN;
     TOOLKIT.slot() = false;
 }
 
-void show_system() {
+void hide_system() {
     uint8_t& applied = APPLIED.slot();
     if (applied == HIDDEN) return;
     applied = HIDDEN;
@@ -122,8 +122,9 @@ void draw() {
         APPLIED.slot() = TOOLKIT_OWNED;
         return;
     }
-    if (!touchpad::enabled()) {
-        show_system();
+    // A finger pointing directly needs no cursor; a mouse does.
+    if (!touchpad::enabled() && !input::mouse_is_pointer()) {
+        hide_system();
         return;
     }
     if (SYSTEM.slot() != 12) {
@@ -132,7 +133,7 @@ void draw() {
     }
     const uint8_t want = WANT.slot();
     if (want >= 7) {
-        show_system();
+        hide_system();
         return;
     }
     const std::vector<Picture> pictures = cursor_pictures(want);
@@ -142,7 +143,7 @@ void draw() {
         return;
     }
     const Picture& pic = pictures[want >= 3 ? animation_frame(clock::now(), look.period_ms, pictures.size()) : 0];
-    show_system();
+    hide_system();
     shell::Shell* s = shell::active();
     if (!s) return;
     const input::Point p = widgets::pointer();

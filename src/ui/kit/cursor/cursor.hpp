@@ -1,7 +1,8 @@
 // The pointer the player sees: a source-game cursor picture at the pointer,
 // a drawn arrow at touchpad mode's virtual pointer, a system cursor icon, or
-// nothing. A cursor shows only in touchpad mode; with direct gestures the
-// finger is the pointer and the system cursor is hidden.
+// nothing. A cursor shows in touchpad mode and wherever a real mouse is the
+// pointer; with direct gestures the finger is the pointer and the system
+// cursor is hidden.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ inline constinit local::Local<uint8_t> APPLIED{[] { return uint8_t(0); }};
 // The App's per-frame reset.
 void reset_frame();
 void draw();
-void show_system();
+// Hides the system cursor (the shell is told once).
+void hide_system();
 // The pointer is the system's own this frame (the map editor's): shown,
 // and left alone by draw.
 void release();

@@ -129,7 +129,7 @@ void begin_frame() {
             if (started) s.lift_last = false;
             else if (ended) s.lift_last = true;
             if (started) s.mouse_hover = false;
-            else if (mouse_moved && touches.empty()) s.mouse_hover = true;
+            else if ((mouse_moved || real_press) && touches.empty()) s.mouse_hover = true;
             s.finger_down = std::any_of(touches.begin(), touches.end(), [](const shell::Touch& t) {
                 return t.phase == shell::TouchPhase::Started || t.phase == shell::TouchPhase::Moved ||
                        t.phase == shell::TouchPhase::Stationary;
@@ -278,6 +278,8 @@ bool hint_hover() {
 bool mouse_hovers() {
     return with_state([](State& s) { return s.mouse_hover && !s.finger_down; });
 }
+
+bool mouse_is_pointer() { return !(display::DP > 0) || mouse_hovers(); }
 
 void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param) {
     if (!gestures::enabled()) return;

@@ -33,7 +33,7 @@ struct State {
     bool touchpad_was_on = false;
     bool lift_last = false;
     bool finger_down = false;
-    // The real mouse moved since the last touch began: its pointer hovers.
+    // The real mouse moved or pressed since the last touch began: its pointer hovers.
     bool mouse_hover = false;
     bool shell_emulation_off = false;
 };
@@ -60,8 +60,11 @@ Point mouse_wheel();
 bool any_press();
 Point map_pan();
 bool hint_hover();
-// A real mouse moved since the last touch began and no finger is down.
+// A real mouse moved or pressed since the last touch began and no finger is down.
 bool mouse_hovers();
+// The player points with a real mouse: the layout has no display density
+// (no phone), or the mouse hovers.
+bool mouse_is_pointer();
 // Tells the gesture mapper, one frame later, what a drag means here.
 void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param);
 // The key reads as pressed in the next frame only.

@@ -20,6 +20,7 @@
 #include "ui/map/minimap/ground.hpp"
 #include "ui/kit/widgets/shapes.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/shell/shell.hpp"
 
 namespace ui::minimap {
 
@@ -55,6 +56,17 @@ float bottom_line(Rect area, Rect win) {
 }
 
 bool primary_down() { return !input::HELD.slot() && input::is_mouse_button_down(0); }
+
+// The shell's cursor for a resize along the inner edges: one edge, or their
+// corner (on the diagonal through the window's own corner).
+void wish_resize(bool horizontal, bool vertical, Corner corner) {
+    using shell::SystemCursor;
+    const bool falling = corner == Corner::TopLeft || corner == Corner::BottomRight;
+    const SystemCursor c = horizontal && vertical ? (falling ? SystemCursor::SizeNWSE : SystemCursor::SizeNESW)
+                           : horizontal           ? SystemCursor::SizeWE
+                                                  : SystemCursor::SizeNS;
+    cursor::SYSTEM.slot() = uint8_t(c);
+}
 
 Color colour_of(std::string_view name, uint32_t r, uint32_t g, uint32_t b) {
     return option_color(name, r | (g << 8) | (b << 16));
@@ -465,6 +477,7 @@ std::optional<MapXY> window(const rules::game::Game& g, qm_art::QmArt* art, Rect
             else if (drag->vertical && drag->horizontal && by_h.first * by_h.second > by_w.first * by_w.second) pick = by_h;
             const Rect sized = outer_sized(narrowed(area), pick, corner, k, aspect);
             SIZE.slot() = std::pair{sized.w / k, sized.h / k};
+            wish_resize(drag->horizontal, drag->vertical, corner);
         }
         ours = true;
     } else if (!blocked && !mv.moving) {
@@ -482,8 +495,7 @@ std::optional<MapXY> window(const rules::game::Game& g, qm_art::QmArt* art, Rect
                 else drag = Drag{p.x, p.y, horizontal, vertical, rect.w / k, rect.h / k};
                 LAST_EDGE_PRESS.slot() = now;
             }
-            const bool diag_a = corner == Corner::TopLeft || corner == Corner::BottomRight;
-            cursor::SYSTEM.slot() = horizontal && vertical ? (diag_a ? 10 : 11) : horizontal ? 8 : 9;
+            wish_resize(horizontal, vertical, corner);
             ours = true;
         }
     }
@@ -494,13 +506,13 @@ std::optional<MapXY> window(const rules::game::Game& g, qm_art::QmArt* art, Rect
             CORNER.slot() = l ? (t ? Corner::TopLeft : Corner::BottomLeft) : (t ? Corner::TopRight : Corner::BottomRight);
             mv.moving = false;
         }
-        cursor::SYSTEM.slot() = 6;
+        cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::SizeAll);
         ours = true;
     } else if (!ours && !blocked) {
         const bool in_rect = p.x >= rect.x && p.x <= rect.x + rect.w && p.y >= rect.y && p.y <= rect.y + rect.h;
         const bool in_pic = p.x >= pic.x && p.x <= pic.x + pic.w && p.y >= pic.y && p.y <= pic.y + pic.h;
         if (in_rect && !in_pic) {
-            cursor::SYSTEM.slot() = 6;
+            cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::SizeAll);
             ours = true;
             if (widgets::clicked()) mv = Move{true, p.x - rect.x, p.y - rect.y};
         }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/platform/env.hpp"
-#include "game/rules/recording/header.hpp"
+#include "services/update/version.hpp"
 
 namespace ui::main_menu {
 
@@ -97,9 +97,7 @@ float loader_dot_alpha(int j, double seconds) {
     return float(1 - d * 0.8 / 8);
 }
 
-std::string version_label(bool shot) {
-    return "v" + std::string(shot ? std::string_view("0.0.0") : ::rules::recording::header::VERSION);
-}
+std::string version_label() { return "v" + std::string(update::built_version()); }
 
 std::optional<ServerMark> server_mark_of(uint8_t status) {
     switch (status) {

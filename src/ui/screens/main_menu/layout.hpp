@@ -54,8 +54,8 @@ TitleFlames title_flames(double seconds);
 // Loader dot j's alpha at t seconds; never above 1 whatever the sign of t.
 float loader_dot_alpha(int j, double seconds);
 
-// "v" and the program's version, or "v0.0.0" in screenshots.
-std::string version_label(bool shot);
+// "v" and the program's version, as the studio and the log name it.
+std::string version_label();
 
 // The server mark's text and dot colour; none for an unknown status.
 struct ServerMark {

@@ -797,7 +797,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     if (link != NOTHING) choice = link;
     const float vy = f.phone.active ? f.phone.foot_y - 24 * f.k : f.h - 48 * f.k - f.reserve;
     const float vsize = phone() ? 13 * display::DP : 12 * f.k;
-    const std::string version = version_label(screenshots());
+    const std::string version = version_label();
     qm_font::legacy_metrics_if(phone(), [&] {
         chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
                             f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);

@@ -92,7 +92,7 @@ std::string play_game_line(const rules::game::Game& game, std::string_view tag, 
     }
     std::string type, name;
     if (!game.squad.empty()) type = game.squad.front().name(*game.content);
-    if (game.hero_name_set) name = without_controls(*game.hero_name_set);
+    if (!game.squad.empty()) name = without_controls(game.hero_name());
     const auto cell = game.tile();
     return "GAME " + std::string(tag) + ": map «" + label + "», hero " + type + " «" + name + "» at (" +
            std::to_string(cell.first) + ", " + std::to_string(cell.second) + "), gold " + std::to_string(game.gold) +

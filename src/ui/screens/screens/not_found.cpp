@@ -127,17 +127,23 @@ std::vector<std::string> paragraphs(bool phone) {
         // the button that opens it.
         const std::string page = archive_page();
         if (!page.empty()) out.push_back(i18n::fill(i18n::tr("The file: {link}"), {{"link", page}}));
+        // A build that names no download address cannot say where: the
+        // player's own shop can.
         out.push_back(std::string(
-            page.empty() ? i18n::tr("1. Download the game's archive: one .zip.")
+            page.empty() ? i18n::tr("1. Download the game's archive from where you bought the game: one .zip.")
                          : i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
-        out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
+        out.push_back(std::string(i18n::tr("2. Do not unpack it yourself: Morvek unpacks it.")));
         // The phone's road goes through its Files app; a desktop's through
-        // its folders, the ones the install search reads.
+        // its folders, the ones the install search reads. Either way the
+        // unpack button comes once the archive is found.
         out.push_back(std::string(
             phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
-                  : i18n::tr("3. Save the .zip in ~/Documents and press «Check again»: Morvek finds it there itself.")));
+                  : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
         out.push_back(std::string(
             i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
+        if (const auto p = qm::install::problem(); p && p->qm_dir)
+            out.push_back(i18n::fill(i18n::tr("MORVEK_QM_DIR is not the game's folder ({why}): {dir}"),
+                                     {{"why", std::string(i18n::tr(p->qm_dir->why))}, {"dir", p->qm_dir->value}}));
         if (!phone) out.push_back(std::string(i18n::tr(qm::install::ADVICE)));
     }
     std::vector<std::string> names;

@@ -90,7 +90,7 @@ const RowCache& laid_out_rows(const std::vector<update::Note>& notes, float widt
 
 bool capture() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
 
-std::string own_version() { return capture() ? std::string("0.0.0") : update::current().text(); }
+std::string own_version() { return update::current().text(); }
 
 const update::Release* release_of(const update::Status& s) {
     if (const auto* a = std::get_if<update::Available>(&s)) return &a->release;

@@ -107,10 +107,38 @@ TEST(SaveWrite, QuickSaveNumbersAndRotation) {
     EXPECT_EQ(r.names("manual"), (std::set<std::string>{"Quick_save-1.mvsave", "Quick_save-2.mvsave",
                                                         "Quick_save-3.mvsave", "Quick_save-4.mvsave",
                                                         "Quick_save-5.mvsave", "Quick_save-9.mvsave"}));
-    EXPECT_EQ(quick_save_path(r.games), r.games / "manual" / "Quick_save-5.mvsave");
+    EXPECT_EQ(newest_quick_save(r.games)->path, r.games / "manual" / "Quick_save-5.mvsave");
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(quick_save(r.games, r.g).ok());
     EXPECT_TRUE(fs::exists(pinned));
     EXPECT_EQ(morvek_test::read_file(pinned), q);
+}
+
+// F9's quick save: the newest readable one, unless an unreadable file of the
+// quick saves' form is newer; other unreadable files do not count.
+TEST(SaveWrite, TheNewestQuickSaveNamesANewerUnreadableOne) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, bool>> files;  // newest first: name, readable
+        std::optional<std::string> want;
+        bool unreadable;
+    };
+    const Case cases[] = {
+        {"none", {}, std::nullopt, false},
+        {"only a damaged one", {{"Quick_save-1.mvsave", false}}, "Quick_save-1.mvsave", true},
+        {"a damaged one newer", {{"Quick_save-2.mvsave", false}, {"Quick_save-1.mvsave", true}}, "Quick_save-2.mvsave", true},
+        {"a damaged one older", {{"Quick_save-2.mvsave", true}, {"Quick_save-1.mvsave", false}}, "Quick_save-2.mvsave", false},
+        {"a damaged manual save", {{"Mine.mvsave", false}, {"Quick_save-1.mvsave", true}}, "Quick_save-1.mvsave", false},
+    };
+    for (const Case& c : cases) {
+        Games w;
+        const std::string q = w.bytes(SaveKind::Manual, "Quick save");
+        for (const auto& [name, readable] : c.files) w.place("manual", name, readable ? q : "damaged");
+        const auto got = newest_quick_save(w.games);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
+        if (!got) continue;
+        EXPECT_EQ(got->path, w.games / "manual" / *c.want) << c.what;
+        EXPECT_EQ(got->unreadable.has_value(), c.unreadable) << c.what;
+    }
 }
 
 TEST(SaveWrite, FailedQuickSaveDeletesNothing) {

@@ -97,7 +97,7 @@ TEST(ScriptLabels, NamedCharactersAndTheHero) {
     const std::string type = g.squad.at(0).name(*g.content);
     EXPECT_EQ(g.squad_label(0), type + " Hugh");
     g.hero_name_set = " ";
-    EXPECT_EQ(g.squad_label(0), type + " (no name)");
+    EXPECT_EQ(g.squad_label(0), type) << "unnamed: the class's name";
     g.squad[0].named = 1;
     EXPECT_EQ(g.squad_label(0), "Edda");
     g.squad[0].named = 2;

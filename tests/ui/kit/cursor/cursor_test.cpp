@@ -39,6 +39,34 @@ TEST_F(Cursor, DirectGesturesNeverShowACursor) {
     EXPECT_EQ(APPLIED.slot(), HIDDEN);
 }
 
+// Out of touchpad mode a real mouse is the pointer once it moves or presses
+// (or always, without a display density): the system's arrow shows, and
+// hides again while a finger points.
+TEST_F(Cursor, AMouseShowsTheSystemArrowUntilAFingerTouches) {
+    using shell::TouchPhase;
+    f.shell.set_script(shell::FrameScript()
+                           .mouse_move(1, 300, 200)
+                           .touch(2, 1, TouchPhase::Started, 50, 50)
+                           .touch(3, 1, TouchPhase::Ended, 50, 50)
+                           .click(4, 0, 300, 200));
+    const bool shown[] = {false, true, false, false, true};
+    for (size_t frame = 0; frame < std::size(shown); ++frame) {
+        f.next();
+        draw();
+        EXPECT_EQ(f.shell.cursor_shown(), shown[frame]) << frame;
+        if (shown[frame]) {
+            EXPECT_EQ(f.shell.cursor(), shell::SystemCursor::Arrow) << frame;
+        }
+    }
+    EXPECT_EQ(meshes(), 0u);
+    display::DP = 0;
+    f.shell.show_cursor(false);
+    APPLIED.slot() = HIDDEN;
+    f.next();
+    draw();
+    EXPECT_TRUE(f.shell.cursor_shown()) << "no density: a desktop's mouse";
+}
+
 TEST_F(Cursor, WithTheVirtualPointerTheArrowStandsInForTheSystemIcon) {
     touchpad::SETTING.slot() = true;
     f.next();  // touchpad mode turns the virtual pointer on

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/project_version.hpp"
+
 namespace {
 
 using ui::main_menu::MenuFrame;
@@ -182,8 +184,8 @@ TEST(TitleLayout, LoaderDotsStayWithinZeroAndOne) {
 }
 
 TEST(TitleLayout, MarksAndVersion) {
-    EXPECT_EQ(ui::main_menu::version_label(false), "v1.7.1");
-    EXPECT_EQ(ui::main_menu::version_label(true), "v0.0.0");
+    ASSERT_FALSE(morvek_test::project_version().empty());
+    EXPECT_EQ(ui::main_menu::version_label(), "v" + morvek_test::project_version());
     EXPECT_EQ(ui::main_menu::server_mark_of(0)->text, "Server: online");
     EXPECT_EQ(ui::main_menu::server_mark_of(0)->dot, (ui::shell::Color{0.42f, 0.86f, 0.45f, 1}));
     EXPECT_EQ(ui::main_menu::server_mark_of(1)->text, "Server: no link");

@@ -156,8 +156,8 @@ TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
     bool steps = false;
     bool no_button = false;
     for (const std::string& p : screens::paragraphs(false)) {
-        steps = steps || p.starts_with("2. Do not unpack it");
-        no_button = no_button || p == "1. Download the game's archive: one .zip.";
+        steps = steps || p.starts_with("2. Do not unpack it yourself");
+        no_button = no_button || p == "1. Download the game's archive from where you bought the game: one .zip.";
         EXPECT_EQ(p.find("«Open the link»"), std::string::npos) << "no such button here: " << p;
     }
     EXPECT_TRUE(steps);

@@ -18,6 +18,7 @@
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 #include "services/update/net/transport.hpp"
+#include "support/project_version.hpp"
 
 namespace {
 
@@ -167,8 +168,9 @@ TEST_F(UpdateView, TheNineStatusLines) {
     update::set(update::UpToDate{});
     EXPECT_EQ(status_line(), status_label());
     EXPECT_EQ(status_label(), "Up to date (" + update::current().text() + ")");
+    // Scripted runs show the same version.
     ui::clock::fixed::FIXED.store(true);
-    EXPECT_EQ(status_label(), "Up to date (0.0.0)");
+    EXPECT_EQ(status_label(), "Up to date (" + morvek_test::project_version() + ")");
 }
 
 TEST_F(UpdateView, LaterHidesTheOfferAndACheckByHandShowsItAgain) {

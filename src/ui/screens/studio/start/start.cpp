@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "authoring/studio/newpkg/newpkg.hpp"
-#include "build_info.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
@@ -19,6 +18,7 @@
 #include "core/toml/document.hpp"
 #include "packages/pack/manifest/manifest.hpp"
 #include "packages/pack/texts/flatten.hpp"
+#include "services/update/version.hpp"
 #include "ui/kit/gui_host/items.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/shell/shell.hpp"
@@ -185,7 +185,7 @@ void footer_row(Result& choice) {
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (ImGui::IsItemClicked()) (void)mobile::open_url(GUIDE);
     // The program's name and version at the row's right end.
-    const std::string version = std::string("Morvek ") + MORVEK_VERSION;
+    const std::string version = std::string("Morvek ") + std::string(update::built_version());
     ImGui::PushFont(theme::font(theme::Style::Small));
     const float w = ImGui::CalcTextSize(version.c_str()).x;
     ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - w));

@@ -1390,6 +1390,16 @@ TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindo
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+// The options' Show FPS row draws the frame counter at once, over the
+// options themselves, and takes it away again.
+TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {
+    PLAY(RUNS / "show_fps" / "script.run", 0);
+    const std::string on = read_file(tmp.path() / "on.png.txt"), off = read_file(tmp.path() / "off.png.txt");
+    EXPECT_NE(on.find("\tFPS "), std::string::npos) << on;
+    EXPECT_NE(on.find("\tShow FPS"), std::string::npos) << on;
+    EXPECT_EQ(off.find("\tFPS "), std::string::npos) << off;
+}
+
 TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
     PLAY(RUNS / "options_phone" / "script.run", 0);
     expect_like_reference("options_phone", "phone.png");

@@ -253,7 +253,7 @@ TEST_F(ProbedFrame, TheFrameRateStandsBelowTheDebugBand) {
     std::vector<float> baselines;
     for (const bool debug : {false, true}) {
         App app = quiet_app();
-        app.show_fps = true;
+        app.audio.settings.show_fps = true;
         app.audio.settings.debug_mode = debug;
         run(app, 1);
         clear();

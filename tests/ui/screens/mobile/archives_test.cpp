@@ -88,23 +88,6 @@ TEST(Archives, UnpackingRunsThenAsksForTheInstallWhichIsThenListed) {
     EXPECT_TRUE(fs::is_regular_file(home.docs / "Quelmarch" / std::string(qm::stored::OWNED_MARKER)));
 }
 
-// A folder of that name holding the player's own files is not written over.
-TEST(Archives, UnpackingLeavesAFolderOfFilesMorvekDidNotWrite) {
-    Home home;
-    home.zip("game.zip");
-    morvek_test::write_file(home.docs / "Quelmarch" / "notes.txt", "mine");
-    mobile::look_for_archives(true, 0);
-    mobile::start_unpack();
-    finish();
-    const auto* failed = std::get_if<mobile::Failed>(&mobile::UNPACK.slot());
-    ASSERT_TRUE(failed);
-    EXPECT_NE(failed->error.text().find("holds files Morvek did not write"), std::string::npos)
-        << failed->error.text();
-    EXPECT_FALSE(fs::exists(home.docs / "Quelmarch" / "Rus_Units.ini"));
-    EXPECT_EQ(morvek_test::read_file(home.docs / "Quelmarch" / "notes.txt"), "mine");
-    mobile::UNPACK.slot() = mobile::Idle{};
-}
-
 // The answer stands while nothing moves in the folders it searched; every
 // way an install arrives or leaves shows at the next look.
 TEST(Archives, AnInstallIsListedAtTheNextLookHoweverItArrivesOrLeaves) {

@@ -621,6 +621,8 @@ TEST_F(ScriptedRun, VariablesWithValuesNotTakenAreRefusedInTheLogWithWhatIsUsed)
          "display: MORVEK_LIGHT_MODE=\"dusk\" is not game, cycle or off; the map's light is off"},
         {"MORVEK_LIGHT_CYCLE", "ten",
          "display: MORVEK_LIGHT_CYCLE=\"ten\" is not a whole number of minutes; the day lasts 24 minutes"},
+        {"MORVEK_WATER_SCALE", "0.2",
+         "display: MORVEK_WATER_SCALE=\"0.2\" is not a scale from 0.25 to 1; using the water quality's scale"},
     };
     const fs::path dir = tmp.path() / "refused";
     fs::create_directories(dir);

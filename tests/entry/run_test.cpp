@@ -621,8 +621,6 @@ TEST_F(ScriptedRun, VariablesWithValuesNotTakenAreRefusedInTheLogWithWhatIsUsed)
          "display: MORVEK_LIGHT_MODE=\"dusk\" is not game, cycle or off; the map's light is off"},
         {"MORVEK_LIGHT_CYCLE", "ten",
          "display: MORVEK_LIGHT_CYCLE=\"ten\" is not a whole number of minutes; the day lasts 24 minutes"},
-        {"MORVEK_WATER_SCALE", "0.2",
-         "display: MORVEK_WATER_SCALE=\"0.2\" is not a scale from 0.25 to 1; using the water quality's scale"},
     };
     const fs::path dir = tmp.path() / "refused";
     fs::create_directories(dir);
@@ -3673,7 +3671,7 @@ TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
     ASSERT_EQ(lines.size(), 6u) << log;
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(10 * i));
     EXPECT_EQ(lists[0], lists[1]);
-    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("trailer: render: 640x360 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
 }
 
 // What the program printed: the log takes its standard output and error

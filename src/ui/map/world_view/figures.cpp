@@ -132,8 +132,8 @@ uint32_t army_frame(const rules::game::Game& g, const rules::world::Army& a, dou
     if (!fresh && it->second.marker != pos) it->second = {t, pos, 0};
     if (g.path.empty() && g.wait_ticks == 0) {
         const int64_t run = t - it->second.start;
-        it->second.last = a.ship ? rules::idle::ship_idle_frame(run, int32_t(a.uid))
-                                 : rules::idle::idle_frame(a.figure, run, int32_t(a.uid));
+        it->second.last = a.ship ? rules::idle::ship_idle_frame(run, a.idle_offset)
+                                 : rules::idle::idle_frame(a.figure, run, a.idle_offset);
     }
     return uint32_t(std::max(it->second.last, 0));
 }

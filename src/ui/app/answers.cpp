@@ -123,9 +123,11 @@ void App::game_ends(ScreenResult& result) {
         game->script->ended) {
         if (std::holds_alternative<rules::events::Victory>(*game->script->ended)) {
             if (s != VICTORY) {
-                // Only a plain map counts: a package's or a campaign's, or the editor's test play, does not.
+                // Only a game on a map file counts, a campaign's chapters too (the
+                // scenario list grades and ticks a campaign by its chapters); a
+                // package's, the demo or the editor's test play does not.
                 const auto* map = game->origin ? std::get_if<rules::save::MapRef>(&*game->origin) : nullptr;
-                if (map && !game->campaign && !editor_test_play) {
+                if (map && !editor_test_play) {
                     language::mark_completed(active_mod, map->file);
                     rules::marks::record_victory(map->file, game->run_mark());
                 }

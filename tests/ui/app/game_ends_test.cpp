@@ -3,6 +3,7 @@
 // the victory screen's step with the page's New game.
 #include <gtest/gtest.h>
 
+#include "game/rules/game/fixture.hpp"
 #include "game/rules/marks/records.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/env.hpp"
@@ -58,21 +59,36 @@ TEST(GameEnds, WithTheSummaryOnAFinishedMapShowsItsPageFirst) {
     }
 }
 
-TEST(GameEnds, OnlyAPlainMapWonOutsideTheTestPlayRecordsItsRunMark) {
+// A map won as the title starts it records its run mark, a campaign's
+// chapter too (the scenario list grades a campaign by its chapters); the
+// demo and the editor's test play record nothing.
+TEST(GameEnds, AMapWonAsTheTitleStartsItRecordsItsRunMark) {
     struct Case {
+        const char* what;
         bool test_play;
-        bool campaign;
+        uint8_t role;  // 0 a single map, 2 a later chapter
+        bool demo;
         bool recorded;
     };
-    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    for (const Case c : {Case{"single map", false, 0, false, true}, Case{"campaign chapter", false, 2, false, true},
+                         Case{"test play", true, 0, false, false}, Case{"demo", false, 0, true, false}}) {
         morvek_test::TempDir tmp;
         morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+        qm::qmm::Scenario map = rules::game::test::small_map();
+        map.header.scenario_kind = c.role;
+        if (c.role) map.texts[2] = "Saga";
+        ui::ScenarioEntry entry;
+        entry.map_name = "Won_Map";
+        entry.path = tmp.path() / "Won_Map.qmm";
+        const auto bytes = map.to_payload();
+        morvek_test::write_file(entry.path, std::string(bytes.begin(), bytes.end()));
+        entry.scenario = std::make_shared<const qm::qmm::Scenario>(map);
         ui::shell::HeadlessShell shell;
-        App app = app_with_demo();
+        App app = ui::test::quiet_app();
+        app.set_game(ui::screens::start_game_with_rules(builtin(), c.demo ? nullptr : &entry, nullptr, 1, "", {}));
         app.editor_test_play = c.test_play;
-        app.game->origin = rules::save::MapRef{"won_map", 7};
-        if (c.campaign) app.game->campaign = "saga";
-        app.game->script.emplace();
+        // The map's scripts report it won.
+        if (!app.game->script) app.game->script.emplace();
         app.game->script->ended = rules::events::Victory{1};
         app.screen = ui::screen::WorldMap{};
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
@@ -80,8 +96,10 @@ TEST(GameEnds, OnlyAPlainMapWonOutsideTheTestPlayRecordsItsRunMark) {
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));
-        EXPECT_EQ(rules::marks::Records::load().get("won_map") != nullptr, c.recorded)
-            << "test play " << c.test_play << ", campaign " << c.campaign;
+        const rules::marks::Records records = rules::marks::Records::load();
+        const rules::marks::Record* r = records.get("Won_Map");
+        EXPECT_EQ(r != nullptr, c.recorded) << c.what;
+        if (r) EXPECT_EQ(r->mark.level, rules::marks::Level::Green) << c.what;
     }
 }
 

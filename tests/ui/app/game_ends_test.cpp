@@ -6,6 +6,7 @@
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/marks/records.hpp"
 #include "game/rules/save/scenario_ref.hpp"
+#include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
@@ -99,7 +100,9 @@ TEST(GameEnds, AMapWonAsTheTitleStartsItRecordsItsRunMark) {
         const rules::marks::Records records = rules::marks::Records::load();
         const rules::marks::Record* r = records.get("Won_Map");
         EXPECT_EQ(r != nullptr, c.recorded) << c.what;
-        if (r) EXPECT_EQ(r->mark.level, rules::marks::Level::Green) << c.what;
+        if (r) {
+            EXPECT_EQ(r->mark.level, rules::marks::Level::Green) << c.what;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
@@ -21,6 +22,7 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -111,6 +113,83 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     }
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
+}
+
+// The weather and the cloud shadows are cut to the map's part of the screen
+// by a scissor in the target's pixels: at density 2 it spans twice the
+// pixels it spans at density 1, so the map is covered whole (a scissor left
+// in points covered only its top-left quarter).
+TEST(WorldMapFrame, TheWeatherAndCloudShadowsCoverTheMapAtADensityOfTwo) {
+    struct Cut {
+        std::optional<ui::shell::IRect> weather, clouds;
+    };
+    auto cut_at = [](float density) {
+        HeadlessShell shell{{1280, 800}, density};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_cloud_shadows = true;
+        app.audio.settings.map_weather = true;
+        Cut cut;
+        map_frames(shell, app, 2, [&] {
+            for (const auto& q : shell.recording().quads()) {
+                if (q.material_name == "weather" && !cut.weather) cut.weather = q.scissor;
+                if (q.material_name == "cloud shadows" && !cut.clouds) cut.clouds = q.scissor;
+            }
+        });
+        return cut;
+    };
+    const Cut one = cut_at(1), two = cut_at(2);
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+    ui::shell::set_active(nullptr);
+    const std::pair<const char*, std::pair<std::optional<ui::shell::IRect>, std::optional<ui::shell::IRect>>> kinds[] = {
+        {"weather", {one.weather, two.weather}}, {"cloud shadows", {one.clouds, two.clouds}}};
+    for (const auto& [what, pair] : kinds) {
+        const auto& [a, b] = pair;
+        ASSERT_TRUE(a && b) << what << " drawn under a scissor at both densities";
+        // Whole pixels of the same rectangle: a low edge doubled floors to 2x or 2x + 1, a high edge ceils to 2x - 1 or 2x.
+        EXPECT_GE(b->x, 2 * a->x) << what;
+        EXPECT_LE(b->x, 2 * a->x + 1) << what;
+        EXPECT_GE(b->y, 2 * a->y) << what;
+        EXPECT_LE(b->y, 2 * a->y + 1) << what;
+        EXPECT_GE(b->x + b->w, 2 * (a->x + a->w) - 1) << what;
+        EXPECT_LE(b->x + b->w, 2 * (a->x + a->w)) << what;
+        EXPECT_GE(b->y + b->h, 2 * (a->y + a->h) - 1) << what;
+        EXPECT_LE(b->y + b->h, 2 * (a->y + a->h)) << what;
+    }
+}
+
+// The ground's water runs on the map's animation clock: with map animation
+// off the terrain's clock stands still frame after frame, while the
+// interface's clock runs on; with it on, the ground's clock moves.
+TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
+    for (const auto mode : {ui::map_anim::Mode::Off, ui::map_anim::Mode::On}) {
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_anim = mode;
+        std::set<float> clocks;
+        auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < 40; ++i) {
+                shell.recording().clear_records();
+                app.frame();
+                shell.recording().flush();
+                for (const auto& q : shell.recording().quads()) {
+                    if (q.material_name.rfind("terrain variant", 0) != 0 && q.material_name != "terrain old") continue;
+                    if (const auto v = shell.recording().uniform_when(q.material, "Clock", q.uniforms_set))
+                        if (const float* f = std::get_if<float>(&*v)) clocks.insert(*f);
+                }
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        app.audio.settings = ui::audio::Settings{};
+        app.audio.save_now();
+        ASSERT_FALSE(clocks.empty()) << "the ground is drawn";
+        if (mode == ui::map_anim::Mode::Off) EXPECT_EQ(clocks.size(), 1u) << "map animation off";
+        else EXPECT_GT(clocks.size(), 1u) << "map animation on";
+    }
+    ui::map_anim::LOST.slot() = 0;
+    ui::map_anim::LAST.slot().reset();
+    ui::map_anim::LEVEL.slot() = 1;
 }
 
 // A staged screenshot (MORVEK_SIZE) takes the weather and the map's light

@@ -237,7 +237,7 @@ void draw_with(shell::Gpu& g, const Draw& d, const Look& look, shell::MaterialId
     });
     const shell::MaterialId before = g.material();
     const auto before_scissor = g.scissor();
-    if (*area) g.set_scissor(weather::scissor_rect(**area));
+    if (*area) g.set_scissor(weather::scissor_rect(**area, d.pixels));
     g.set_material(m);
     g.set_texture(m, cover_texture_name(cover_of(t)), cover);
     g.set_texture(m, "Fog", d.fog ? *d.fog : clear);

@@ -68,6 +68,8 @@ struct Draw {
     double anim = 0, game_hours = 0;
     float row_height = 0.6875f;
     float strength = 0;
+    // Target pixels a drawing point, x and y (the scissor is in pixels).
+    std::array<float, 2> pixels{1, 1};
 };
 // The world view's daylight strength of an hour.
 float strength_of(float hour);

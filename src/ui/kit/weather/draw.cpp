@@ -59,7 +59,8 @@ std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
                                  (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
 }
 
-shell::IRect scissor_rect(const shell::Rect& a) {
+shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px) {
+    const shell::Rect a{area.x * px[0], area.y * px[1], area.w * px[0], area.h * px[1]};
     return {int32_t(std::floor(a.x)), int32_t(std::floor(a.y)), int32_t(std::ceil(a.x + a.w) - std::floor(a.x)),
             int32_t(std::ceil(a.y + a.h) - std::floor(a.y))};
 }
@@ -118,7 +119,7 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     if (!area) return;
     const auto before_scissor = g.scissor();
     if (const auto& a = *area)
-        g.set_scissor(scissor_rect({a->x * d.pixels[0], a->y * d.pixels[1], a->w * d.pixels[0], a->h * d.pixels[1]}));
+        g.set_scissor(scissor_rect(*a, d.pixels));
     const shell::MaterialId before = g.material();
     g.set_material(material);
     g.set_uniform(material, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});

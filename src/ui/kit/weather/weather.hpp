@@ -92,8 +92,9 @@ struct Draw {
 // the whole screen when the corners cannot be mapped.
 std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>& hom, float row_height, const Box& r,
                                                      const shell::Rect& screen);
-// The whole pixels a rectangle touches.
-shell::IRect scissor_rect(const shell::Rect& area);
+// The whole pixels a rectangle of points touches on a target of `px` pixels
+// a point.
+shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px);
 // The screen rectangle the cells that can show weather cover, or none when
 // nothing shows; the whole screen when the corners cannot be mapped.
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d);

@@ -220,10 +220,18 @@ std::optional<CellXY> Camera::tile_under_mouse() const {
     return tile_at_screen({p.x, p.y});
 }
 
-Camera Camera::snapped() const {
-    const float s = frame_state::SCREEN.slot().scale;
-    return snapped(s > 0 ? s : 1);
+float device_scale() {
+    // A screen of no size was not recorded this frame (the frame loop did not run).
+    const frame_state::Screen& f = frame_state::SCREEN.slot();
+    if (f.width > 0 && f.height > 0 && std::isnormal(f.scale) && f.scale > 0) return f.scale;
+    if (shell::Shell* sh = shell::active()) {
+        const float d = sh->dpi_scale();
+        if (std::isnormal(d) && d > 0) return d;
+    }
+    return 1;
 }
+
+Camera Camera::snapped() const { return snapped(device_scale()); }
 
 Camera Camera::snapped(float s) const {
     if (view || !std::isnormal(s) || s <= 0) return *this;

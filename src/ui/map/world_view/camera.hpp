@@ -45,6 +45,7 @@ struct Camera {
     // The cell under the pointer (inside the area, outside the game bar).
     std::optional<CellXY> tile_under_mouse() const;
     std::optional<CellXY> tile_at_screen(Vec2 p) const;
+    // The flat view's origin on whole device pixels (`device_scale`).
     Camera snapped() const;
     // The flat view's origin on whole pixels of a picture of `px` pixels a point.
     Camera snapped(float px) const;
@@ -76,5 +77,9 @@ float scale_for(float zoom);
 shell::Mat4 ground_model(const Camera& c, Rect area, float lift = 0);
 // The same for 3D map points (x, height, y): the tilt's view-projection into the area.
 shell::Mat4 view_model(const Camera& c, Rect area);
+
+// Device pixels a point: the frame's screen scale, else the window's dpi
+// scale, else 1.
+float device_scale();
 
 }  // namespace ui::world_view

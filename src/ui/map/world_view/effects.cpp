@@ -161,6 +161,19 @@ std::optional<minimap::FogPicture> fog_picture(const rules::game::Game& g) {
     return layer;
 }
 
+// The current target's pixels a drawing point, x and y: the device's on
+// screen; the bent ground's picture holds fewer or more than its points.
+std::array<float, 2> target_pixels() {
+    const float s = device_scale();
+    std::array<float, 2> px{s, s};
+    if (PASS.slot() == PASS_FILL)
+        render_cache::FILLING.with_borrow([&](const std::optional<render_cache::Placed>& f) {
+            if (f && f->second.w > 0 && f->second.h > 0)
+                px = {float(f->first.size.w) / f->second.w, float(f->first.size.h) / f->second.h};
+        });
+    return px;
+}
+
 // Screen to ground in the flat view: offset (origin - area) / scale.
 std::array<float, 9> flat_ground(const Camera& c) {
     const float ox = (c.origin.x - c.area.x) / c.scale, oy = (c.origin.y - c.area.y) / c.scale;
@@ -211,6 +224,7 @@ void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
     d.game_hours = g.clock.minutes / 60;
     const auto last = daylight::LAST_HOUR.slot();
     d.strength = cloud_shadow::strength_of(last ? *last : game_hour(g));
+    d.pixels = target_pixels();
     cloud_shadow::draw(*gpu, d);
 }
 
@@ -264,12 +278,7 @@ void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& 
     const auto last = daylight::LAST_HOUR.slot();
     d.sun = sun_factor(last ? *last : game_hour(g));
     d.row_height = 0.6875f;
-    // The bent ground's picture holds fewer or more pixels than its points.
-    if (PASS.slot() == PASS_FILL)
-        render_cache::FILLING.with_borrow([&](const std::optional<render_cache::Placed>& f) {
-            if (f && f->second.w > 0 && f->second.h > 0)
-                d.pixels = {float(f->first.size.w) / f->second.w, float(f->first.size.h) / f->second.h};
-        });
+    d.pixels = target_pixels();
     weather::draw(*gpu, d);
 }
 

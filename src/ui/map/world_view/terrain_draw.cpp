@@ -11,7 +11,6 @@
 #include "formats/qm/gfx/water.hpp"
 #include "game/rules/map/flow.hpp"
 #include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/clock/clock.hpp"
 #include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/mist/mist.hpp"
 #include "ui/map/render_cache/caches.hpp"
@@ -330,8 +329,10 @@ struct LayerPath {
     }
 };
 
+// The ground's water runs on the map's animation clock, which stands while
+// map animation is off.
 int64_t map_anim_ms() {
-    const double v = clock::now() * 1000.0;
+    const double v = map_anim::now() * 1000.0;
     return std::isfinite(v) ? saturate<int64_t>(std::trunc(v)) : 0;
 }
 
@@ -349,15 +350,6 @@ uint64_t mix_rect(uint64_t h, const Rect& r) {
     return h;
 }
 
-float dpi_scale() {
-    const float s = frame_state::SCREEN.slot().scale;
-    if (std::isnormal(s) && s > 0) return s;
-    if (shell::Shell* sh = shell::active()) {
-        const float d = sh->dpi_scale();
-        if (std::isnormal(d) && d > 0) return d;
-    }
-    return 1;
-}
 
 // The cache's size: the scaled map's picture while one is drawn, else the
 // window's drawable pixels.
@@ -388,7 +380,7 @@ uint64_t ground_key(const rules::map::TileMap& m, const Camera& c) {
     const bool recorded = rec.width > 0 && rec.height > 0;
     h = mix(h, bits(recorded ? rec.width : float(win.w)));
     h = mix(h, bits(recorded ? rec.height : float(win.h)));
-    h = mix(h, bits(dpi_scale()));
+    h = mix(h, bits(device_scale()));
     if (!c.flat()) h = mix(mix(h, bits(c.origin.x)), bits(c.origin.y));
     h = mix(h, bits(c.scale));
     h = mix_rect(mix_rect(h, c.area), c.viewport);
@@ -452,7 +444,7 @@ void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
     });
     const shell::Image a = gpu.read_target(cached), b = gpu.read_target(fresh);
     gpu.delete_render_target(fresh);
-    const float s = dpi_scale();
+    const float s = device_scale();
     const Rect v = camera.viewport;
     const auto lo = [](double x) { return saturate<int32_t>(std::floor(x)); };
     const auto hi = [](double x) { return saturate<int32_t>(std::ceil(x)); };
@@ -472,7 +464,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     const bool simple = c.flat() || !c.bent();
     // Pixels of the picture drawn into per point: the device's, times the
     // map's render scale while the map is drawn smaller.
-    const float dpi = dpi_scale() * sharp::RASTER.slot();
+    const float dpi = device_scale() * sharp::RASTER.slot();
     const auto origin = snapped_origin(c, dpi);
     const bool live_water = water::LIVE.slot() && map_anim::LEVEL.slot() > 0;
     const bool frame_water = !live_water && !edge_mist();

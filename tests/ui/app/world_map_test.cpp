@@ -192,6 +192,36 @@ TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
     ui::map_anim::LEVEL.slot() = 1;
 }
 
+// The ground's water glints and reflects the sky of the frame's light: at a
+// fixed midnight the glint is the moon's, (0.9, 0.93, 1) at 0.55, and the sky
+// is the night's (0.45, 0.52, 0.7), not the unlit map's white glint at 0.5
+// under (0.55, 0.7, 0.85).
+TEST(WorldMapFrame, TheGroundsWaterGlintsAndReflectsTheSkyOfTheHour) {
+    HeadlessShell shell{{1280, 800}};
+    App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+    app.audio.settings.map_light = ui::daylight::LightMode::Fixed;
+    app.audio.settings.map_light_hour = 0;
+    app.audio.settings.map_steady = false;
+    std::optional<ui::shell::Vec4> glint;
+    std::optional<ui::shell::Vec3> sky;
+    map_frames(shell, app, 2, [&] {
+        for (const auto& q : shell.recording().quads()) {
+            if (q.material_name.rfind("terrain variant", 0) != 0 && q.material_name != "terrain old") continue;
+            if (const auto v = shell.recording().uniform_when(q.material, "Glint", q.uniforms_set))
+                if (const auto* g = std::get_if<ui::shell::Vec4>(&*v)) glint = *g;
+            if (const auto v = shell.recording().uniform_when(q.material, "Sky", q.uniforms_set))
+                if (const auto* c = std::get_if<ui::shell::Vec3>(&*v)) sky = *c;
+        }
+    });
+    ui::daylight::PREFS.slot() = {};
+    ui::daylight::LAST_HOUR.slot().reset();
+    ASSERT_TRUE(glint && sky) << "the ground is drawn";
+    const float want_glint[4] = {0.9f, 0.93f, 1.0f, 0.55f}, got_glint[4] = {glint->x, glint->y, glint->z, glint->w};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got_glint[i], want_glint[i], 1e-4) << "glint " << i;
+    const float want_sky[3] = {0.45f, 0.52f, 0.7f}, got_sky[3] = {sky->x, sky->y, sky->z};
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(got_sky[i], want_sky[i], 1e-4) << "sky " << i;
+}
+
 // A staged screenshot (MORVEK_SIZE) takes the weather and the map's light
 // from their variables alone: the snow falls and the day cycles only when
 // they say so, whatever the settings hold.

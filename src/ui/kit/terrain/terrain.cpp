@@ -10,6 +10,7 @@
 #include "core/mem_probe/mem_probe.hpp"
 #include "formats/qm/gfx/water.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/holiday/holiday.hpp"
 #include "ui/kit/terrain/road_bake/road_bake.hpp"
 #include "ui/kit/water/grids.hpp"
@@ -402,11 +403,12 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
         detail = o * o * (3 - 2 * o);
     }
     gpu.set_uniform(m, "Detail", detail);
-    // The light's hour comes with the daylight; without it the glint is the one of an unlit map.
-    gpu.set_uniform(m, "Glint", glint(std::nullopt));
+    // The frame's light hour; without one the glint is the one of an unlit map.
+    gpu.set_uniform(m, "Glint", glint(daylight::LAST_HOUR.slot()));
     for (size_t i = 0; i < NAT_VARS; ++i) gpu.set_uniform(m, NAT_UNIFORMS[i], look.values[i]);
     gpu.set_uniform(m, "PathPx", dw / vw);
-    gpu.set_uniform(m, "Sky", shell::Vec3{0.55f, 0.7f, 0.85f});
+    const daylight::Rgb sky = daylight::sky_rgb();
+    gpu.set_uniform(m, "Sky", shell::Vec3{sky[0], sky[1], sky[2]});
     frame_probe::terrain(dw, dh);
     gpu.set_material(m);
     if (pass == 3 || pass == 4) {

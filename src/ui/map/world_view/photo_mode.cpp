@@ -188,7 +188,8 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     const bool over_button = m.strip && std::any_of(shown.hovered.begin(), shown.hovered.end(), [](bool b) { return b; });
     cursor::WANT.slot() = over_button || touchpad::enabled() ? 0 : 7;
     const float bottom = (m.strip ? layout.strip.y : SH) - chrome::k() * (m.strip ? 8 : 14);
-    draw_toasts(v.toasts, false, now, bottom, dp * 16);
+    // Compact under a density override, at its size.
+    draw_toasts(v.toasts, phone, now, bottom, dp * 16);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
+#include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
@@ -19,6 +20,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/kit/widgets/text.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/kit/world_view/view_modes.hpp"
 #include "ui/map/world_view/frame.hpp"
@@ -167,6 +169,41 @@ TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {
         }
     }
     ui::clock::fixed::FIXED = false;
+}
+
+// Under a density override the shot's toast is the compact one, its text at
+// 16 points a density step: at 2 the box is 40 k plus the text's width at 32
+// wide and max(1.6 x 32, 30 k) high (the desktop form's text is max(18 k, 14)).
+TEST(PhotoMode, UnderADensityTheShotsToastIsCompact) {
+    ui::clock::fixed::FIXED = true;
+    morvek_test::TempDir home("photo");
+    morvek_test::EnvVar env("HOME", home.path().string());
+    PhotoHarness h;
+    ui::display::DP = 2;
+    ui::photo::REQUEST.slot() = true;
+    h.run(1);
+    h.view.toasts.clear();
+    h.script([](FrameScript& s, uint64_t b) { s.key(b, Key::Space); });
+    h.run(2);
+    ASSERT_EQ(h.view.toasts.size(), 1u);
+    std::optional<ui::shell::Rect> box;
+    float k = 0, text_w = 0;
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        ui::input::begin_frame();
+        h.shell.recording().clear_records();
+        frame(h.game, nullptr, h.view, h.notice, h.dialogs, false);
+        h.shell.recording().flush();
+        k = ui::chrome::k();
+        text_w = ui::widgets::measure(h.view.toasts.front().first, 32).width;
+        for (const auto& q : h.shell.recording().quads())
+            if (q.color.r == 0.12f && q.color.g == 0.11f && q.color.b == 0.1f) box = q.rect;
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(h.shell, task(h.shell));
+    ui::clock::fixed::FIXED = false;
+    ASSERT_TRUE(box) << "the toast is drawn";
+    EXPECT_FLOAT_EQ(box->w, 40 * k + text_w);
+    EXPECT_FLOAT_EQ(box->h, std::max(51.2f, 30 * k));
 }
 
 TEST(PhotoMode, AStagedEntryTakesItsPoseAndOneShotWithNoInput) {

@@ -1029,11 +1029,24 @@ TEST_F(ScriptedRun, TheStartUpLinesSayWhetherSpritesAreRetainedAndStaticDrawingR
 }
 
 // A MORVEK_TRAILER_CAM text that does not parse is said once in the log and
-// leaves the tilted view as it is without one.
-TEST_F(ScriptedRun, ATrailerCameraTextThatDoesNotParseIsLoggedAndChangesNothing) {
+// puts the trailer camera's defaults in force: the map looks as under an
+// empty text, which sets every value to its default.
+TEST_F(ScriptedRun, ATrailerCameraTextThatDoesNotParseIsLoggedAndTakesTheDefaults) {
+    const char* shots[] = {"tilted.png", "turned.png"};
+    std::vector<std::optional<Rgba>> plain;
+    {
+        const morvek_test::EnvVar cam{"MORVEK_TRAILER_CAM", ""};
+        PLAY(RUNS / "world_map_25d" / "script.run", 0);
+        for (const char* shot : shots) plain.push_back(read_png(tmp.path() / shot));
+        EXPECT_EQ(log.find("MORVEK_TRAILER_CAM: "), std::string::npos) << log;
+    }
     const morvek_test::EnvVar cam{"MORVEK_TRAILER_CAM", "pitch=40, tilt=3"};
     PLAY(RUNS / "world_map_25d" / "script.run", 0);
-    for (const char* shot : {"tilted.png", "turned.png"}) expect_like_reference("world_map_25d", shot);
+    for (size_t i = 0; i < std::size(shots); ++i) {
+        const auto bad = read_png(tmp.path() / shots[i]);
+        ASSERT_TRUE(bad && plain[i]) << shots[i];
+        EXPECT_TRUE(bad->px == plain[i]->px) << shots[i] << " differs from the defaults' picture";
+    }
     const std::string line = "] MORVEK_TRAILER_CAM: `tilt`: no such key\n";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << log;

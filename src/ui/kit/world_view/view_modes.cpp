@@ -89,8 +89,9 @@ std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_vie
     if (!text) return std::nullopt;
     auto cam = view25::parse_trailer(*text);
     if (!cam) {
+        // A text that does not parse still asks for the trailer camera: its defaults.
         if (error) *error = cam.error();
-        return std::nullopt;
+        return view25::TrailerCam{};
     }
     return *cam;
 }

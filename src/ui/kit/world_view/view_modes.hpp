@@ -64,7 +64,8 @@ Tunes tunes();
 std::optional<std::string_view> view_env();
 
 // MORVEK_TRAILER_CAM through view25::parse_trailer; none when unset, and
-// none (with the parser's message in `error`) when the text does not parse.
+// the defaults (with the parser's message in `error`) when the text does not
+// parse.
 std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_view> text, std::string* error);
 // The trailer camera tune in force: the recorder's camera this frame, else
 // MORVEK_TRAILER_CAM, read once (a bad text is logged as

@@ -97,11 +97,17 @@ TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
     EXPECT_EQ(cam->pitch, 40.0f);
     EXPECT_EQ(cam->near, 5.0f);
     EXPECT_TRUE(error.empty());
-    // A text that does not parse gives no tune, only the parser's message.
-    EXPECT_FALSE(trailer_cam_from("pitch=4", &error));
-    EXPECT_EQ(error, "`pitch=4`: out of range");
-    EXPECT_FALSE(trailer_cam_from("tilt=3", &error));
-    EXPECT_EQ(error, "`tilt`: no such key");
+    // A text that does not parse gives the defaults, every optional value
+    // absent, and the parser's message.
+    for (const auto& [text, message] : {std::pair{"pitch=4", "`pitch=4`: out of range"},
+                                        std::pair{"tilt=3", "`tilt`: no such key"}}) {
+        const auto bad = trailer_cam_from(text, &error);
+        ASSERT_TRUE(bad) << text;
+        EXPECT_FALSE(bad->pitch || bad->fov || bad->dist || bad->yaw) << text;
+        EXPECT_EQ(bad->flat, 3.0f) << text;
+        EXPECT_EQ(bad->radius, 8.0f) << text;
+        EXPECT_EQ(error, message);
+    }
 }
 
 TEST(Zoom, StepsOfTenPercentBetweenTheFitAndFour) {

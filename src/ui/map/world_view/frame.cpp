@@ -258,7 +258,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     // 16. Commands.
     drag_start(g, v, cam, gates.over_interface);
     const bool right_release = drag_frame(g, v, blocked);
-    MapResult result = tap_commands(g, v, cam, pointed, gates, notice, dialogs, right_release);
+    MapResult result = tap_commands(g, v, cam, tap_target(g, art, cam, pointed), gates, notice, dialogs, right_release);
     // 17. Events and the passing of time.
     LAST_TICK.slot().reset();
     std::vector<rules::game::Event> events = g.drain_events();

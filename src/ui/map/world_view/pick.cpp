@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/map/world_view/figures.hpp"
 
 namespace ui::world_view {
 
@@ -70,6 +72,40 @@ std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec
         if (byte < m->bits.size() && (m->bits[byte] >> (mx % 8)) & 1) return {q.kind, q.index};
     }
     return {PICK_NONE, 0};
+}
+
+std::optional<CellXY> tap_target(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+                                 std::optional<CellXY> pointed) {
+    if (!pointed || !camera.flat() || !(display::DP > 0)) return pointed;
+    const auto& world = game.world;
+    const auto& m = world.tiles();
+    for (const auto& a : world.armies)
+        if (a.tile(m) == *pointed) return pointed;
+    const input::Point ptr = widgets::pointer();
+    const Vec2 p{ptr.x, ptr.y};
+    std::optional<CellXY> best;
+    float best_d = INFINITY;
+    for (const auto& a : world.armies) {
+        const auto t = a.tile(m);
+        if (!game.fog.explored(t.first, t.second) || game.army_hidden(a) || !game.can_target(t.first, t.second))
+            continue;
+        const auto name = army_figure(a.figure, a.ship);
+        if (!name) continue;
+        const MapPoint at = game.army_display_pos(a);
+        shell::Rect r;
+        if (const auto f = figure_rect(art, *name, camera, a.ship != 0, at)) {
+            r = *f;
+        } else {
+            const Vec2 s = camera.flat_at(at);
+            const float k = camera.scale;
+            r = {s.x - 0.5f * k, s.y - 1.6f * k, k, 1.6f * k};
+        }
+        const shell::Rect hit{r.x + 0.2f * r.w, r.y + 0.15f * r.h, 0.6f * r.w, 0.85f * r.h};
+        if (p.x < hit.x || p.y < hit.y || p.x > hit.x + hit.w || p.y > hit.y + hit.h) continue;
+        const float dx = p.x - (r.x + r.w / 2), dy = p.y - (r.y + r.h / 2), d = dx * dx + dy * dy;
+        if (d < best_d) best_d = d, best = CellXY{t.first, t.second};
+    }
+    return best ? best : pointed;
 }
 
 std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h) {

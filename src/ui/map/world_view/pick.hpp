@@ -13,6 +13,10 @@
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
 
+namespace ui::qm_art {
+class QmArt;
+}
+
 namespace ui::world_view {
 
 struct PickMask {
@@ -43,6 +47,11 @@ const AlphaMask* sprite_masks(uint64_t key);
 std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec2 p, MaskLookup masks = nullptr);
 
 std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& camera, bool over_interface);
+// A tap's target on a flat map shown at a display density: with no army on
+// the tapped cell, the cell of the army whose figure's narrowed box holds
+// the pointer (the nearest figure centre among several), else the cell.
+std::optional<CellXY> tap_target(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+                                 std::optional<CellXY> pointed);
 // The cell a building of w x h cells with this anchor is pointed at by.
 std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h);
 

@@ -17,6 +17,7 @@
 #include "support/ui/kit/trailer_config.hpp"
 #include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/map/lights/lights.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -212,6 +213,71 @@ TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
     EXPECT_FALSE(h.view.route_preview) << "the second tap walks";
     EXPECT_FALSE(h.game.path.empty());
     EXPECT_EQ(walk_line({3, 4}, {7, 4}, 4, 95), "WALK from (3, 4) to (7, 4): 4 steps, 95 min");
+}
+
+// On a phone's flat map a tap beside an army's figure, inside its narrowed
+// box but on a cell of its own, targets the army's cell; on a desktop the
+// same tap targets the tapped cell.
+TEST(WorldFrame, OnAPhonesFlatMapATapBesideAnArmysFigureTargetsTheArmy) {
+    for (const float dp : {2.0f, 0.0f}) {
+        Harness h;
+        ui::display::DP = dp;
+        h.shell.set_script(FrameScript().mouse_move(0, 640, 360));
+        h.run(1);
+        // The player has scrolled the view to the demo's army nearest its start.
+        for (const auto& a : h.game.world.armies) {
+            const auto t = a.tile(h.game.world.tiles());
+            if (h.game.fog.explored(t.first, t.second) && !h.game.army_hidden(a)) {
+                h.view.free_centre = h.game.army_display_pos(a);
+                break;
+            }
+        }
+        ASSERT_TRUE(h.view.free_centre);
+        std::optional<std::pair<CellXY, ui::shell::Vec2>> pick;
+        std::optional<CellXY> tapped, previewed;
+        h.run(3, [&](int i) {
+            if (i == 0) {
+                const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+                const auto& m = h.game.world.tiles();
+                // An army on screen with a free cell just above its feet, under its figure.
+                for (const auto& a : h.game.world.armies) {
+                    const auto t = a.tile(m);
+                    if (!cam.flat() || !h.game.fog.explored(t.first, t.second) || h.game.army_hidden(a) ||
+                        !h.game.can_target(t.first, t.second))
+                        continue;
+                    const auto s = cam.flat_at(h.game.army_display_pos(a));
+                    // Without the art the figure stands 1.6 cells tall over its foot; its box
+                    // narrowed by 15 % at the top holds a point 1.2 cells up.
+                    const ui::shell::Vec2 p{s.x, s.y - 1.2f * cam.scale};
+                    const auto under = cam.tile_at_screen(p);
+                    if (!under || *under == CellXY{t.first, t.second}) continue;
+                    bool free = true;
+                    for (const auto& b : h.game.world.armies) free &= b.tile(m) != *under;
+                    const auto hero = h.game.tile();
+                    const ui::shell::Rect area = map_area(), bar = bar_rect();
+                    const bool inside = p.x > area.x + 40 && p.x < area.x + area.w - 40 && p.y > area.y + 40 &&
+                                        p.y < area.y + area.h - 40 && !(bar.h > 0 && p.y >= bar.y);
+                    if (!free || !inside || *under == CellXY{hero.first, hero.second}) continue;
+                    pick = {{t.first, t.second}, p};
+                    tapped = under;
+                    break;
+                }
+                if (pick) h.shell.set_script(FrameScript().click(h.frame_no + 1, 0, pick->second.x, pick->second.y));
+            }
+            if (i == 2 && h.view.route_preview) previewed = h.view.route_preview->target;
+        });
+        ASSERT_TRUE(pick) << "the demo has an army to tap beside";
+        const CellXY army_cell = pick->first;
+        ui::display::DP = 0;
+        if (dp > 0) {
+            EXPECT_EQ(previewed, army_cell) << "the phone's tap takes the army";
+        } else {
+            EXPECT_NE(previewed, army_cell) << "the desktop's click takes the cell";
+            if (previewed) {
+                EXPECT_EQ(previewed, tapped);
+            }
+        }
+    }
 }
 
 TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {

@@ -266,6 +266,10 @@ Point map_pan() {
     return with_state([](State& s) { return s.mapped.map_pan; });
 }
 
+int32_t turn_steps() {
+    return with_state([](State& s) { return s.mapped.twist_steps; });
+}
+
 bool hint_hover() {
     if (touchpad::enabled()) {
         const rest::State& r = rest::STATE;

@@ -59,6 +59,8 @@ Point mouse_position();
 Point mouse_wheel();
 bool any_press();
 Point map_pan();
+// Eighth turns of the twist gestures (two fingers, the pad) this frame.
+int32_t turn_steps();
 bool hint_hover();
 // A real mouse moved or pressed since the last touch began and no finger is down.
 bool mouse_hovers();

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/cursor/cursor.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/kit/view25/screen.hpp"
 #include "ui/kit/widgets/shapes.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -108,11 +110,10 @@ void tilt_and_turn_keys(bool dialog_open, int32_t turn_count) {
     }
 }
 
-std::optional<Compass> place_compass(const Camera& c, const MapView& v, float sw, float sh) {
+std::optional<Compass> place_compass(const Camera& c, std::span<const Rect> avoid, float sw, float sh) {
     if (!c.view) return std::nullopt;
     if (!(std::fabs(wrap_degrees(view_yaw())) > 0.001f || std::fabs(wrap_degrees(view_yaw_target())) > 0.001f))
         return std::nullopt;
-    (void)v;
     const float size = display::DP > 0 ? display::DP * 48 : chrome::k() * 40;
     const float margin = 0.2f * size;
     const Rect b = bar_rect();
@@ -123,6 +124,10 @@ std::optional<Compass> place_compass(const Camera& c, const MapView& v, float sw
                           {sw - margin - size, margin}};
     for (const Vec2& p : spots) {
         if (p.x < 0 || p.y < 0 || p.x + size > sw || p.y + size > sh) continue;
+        const bool covered = std::any_of(avoid.begin(), avoid.end(), [&](const Rect& r) {
+            return p.x < r.x + r.w && r.x < p.x + size && p.y < r.y + r.h && r.y < p.y + size;
+        });
+        if (covered) continue;
         Compass cp;
         cp.square = {p.x, p.y, size, size};
         const input::Point ptr = widgets::pointer();
@@ -177,6 +182,7 @@ bool drag_frame(const rules::game::Game& g, MapView& v, bool blocked) {
         const Camera moved = Camera::looking_in(g, map_area(), v.zoom, {v.drag_centre[0] - off.x, v.drag_centre[1] - off.y});
         v.free_centre = moved.focus();
         v.drag_state = DRAG_MOVING;
+        cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::Hand);
     }
     return false;
 }

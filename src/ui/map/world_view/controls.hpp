@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
@@ -42,7 +43,9 @@ struct Compass {
     Rect square;
     bool hovered = false;
 };
-std::optional<Compass> place_compass(const Camera& camera, const MapView& view, float screen_w, float screen_h);
+// The compass of a turned tilted view beside the game bar, clear of what
+// the minimap covers (`avoid`), or none when no spot is free.
+std::optional<Compass> place_compass(const Camera& camera, std::span<const Rect> avoid, float screen_w, float screen_h);
 void draw_compass(const Compass& compass, const Camera& camera);
 
 // The right-button drag: start, move and release (a release without a move

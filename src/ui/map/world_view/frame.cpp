@@ -206,7 +206,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     }
     // 7. Turn and tilt.
     turn_and_ease(g, v, elapsed);
-    tilt_and_turn_keys(!dialogs.empty(), 0);
+    tilt_and_turn_keys(!dialogs.empty(), input::turn_steps());
     // 8. Window toggles.
     if (action_key(Action::Minimap)) v.minimap_on = !v.minimap_on;
     if (action_key(Action::Debug)) v.debug_on = !v.debug_on;
@@ -244,7 +244,8 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
     // 15. Compass, swipe areas, the pointed cell.
     const shell::Size screen = widgets::screen_size();
-    const auto compass = place_compass(cam, v, float(screen.w), float(screen.h));
+    const std::vector<Rect> covered = minimap_cover(g, v.minimap_on, area);
+    const auto compass = place_compass(cam, covered, float(screen.w), float(screen.h));
     Gates gates;
     gates.blocked = blocked;
     gates.over_minimap = (compass && compass->hovered) || on_minimap_pointer(g, v.minimap_on, area);
@@ -253,7 +254,18 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         MANUAL_TURN = true;
         widgets::SWALLOWED.slot() = true;
     }
-    if (dialogs.empty() && !blocked) input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+    if (dialogs.empty() && !blocked) {
+        input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+        // The strips beside the game bar pan the map too; the minimap drags its own view.
+        const Rect bar = bar_rect();
+        if (bar.h > 0 && bar.x > 0) input::swipe_area(0, bar.y, bar.x, bar.h, input::SwipeKind::Pan, 0);
+        const float right = float(screen.w) - (bar.x + bar.w);
+        if (bar.h > 0 && right > 0) input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, input::SwipeKind::Pan, 0);
+        if (v.minimap_on && !covered.empty()) {
+            const Rect& o = covered.front();
+            input::swipe_area(o.x, o.y, o.w, o.h, input::SwipeKind::DragSource, 0);
+        }
+    }
     const std::optional<CellXY> pointed = pointed_tile(g, cam, gates.over_interface);
     // 16. Commands.
     drag_start(g, v, cam, gates.over_interface);

@@ -66,6 +66,16 @@ bool on_minimap_pointer(const rules::game::Game& g, bool shown, Rect area) {
     return minimap::list_under_pointer(g, outer, screen_height());
 }
 
+std::vector<Rect> minimap_cover(const rules::game::Game& g, bool shown, Rect area) {
+    std::vector<Rect> out;
+    const auto& m = g.world.tiles();
+    const Rect outer = minimap::outer_at(m.width, m.height, area, chrome::k());
+    if (shown) out.push_back(outer);
+    if (g.army_list)
+        if (const auto list = minimap::list_area(g, outer, screen_height() - bar_height_now())) out.push_back(*list);
+    return out;
+}
+
 std::optional<MapPoint> draw_minimap(const rules::game::Game& g, qm_art::QmArt* art, const Camera& cam) {
     minimap::View view;
     if (cam.flat()) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include "core/budget/budget.hpp"
@@ -16,6 +17,9 @@
 #include "support/ui/kit/clock/fixed.hpp"
 #include "support/ui/kit/trailer_config.hpp"
 #include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/gestures/gesture_mapper.hpp"
 #include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/map/game_bar/layout.hpp"
@@ -30,6 +34,7 @@
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/commands.hpp"
 #include "ui/map/world_view/controls.hpp"
+#include "ui/map/world_view/minimap_draw.hpp"
 #include "ui/map/world_view/probe.hpp"
 #include "ui/map/world_view/toasts.hpp"
 #include "ui/map/world_view/watch.hpp"
@@ -280,6 +285,61 @@ TEST(WorldFrame, OnAPhonesFlatMapATapBesideAnArmysFigureTargetsTheArmy) {
     }
 }
 
+// The map's controls: a two-finger twist on a phone turns the tilted view an
+// eighth, and a right-button drag shows the grab pointer.
+struct TiltedHarness : Harness {
+    TiltedHarness(float dp) {
+        ui::display::DP = dp;
+        TILT_VIEW = true;
+        VIEW_YAW = VIEW_YAW_TARGET = 30;
+    }
+    ~TiltedHarness() {
+        ui::display::DP = 0;
+        TILT_VIEW = false;
+        VIEW_YAW = VIEW_YAW_TARGET = std::numeric_limits<float>::quiet_NaN();
+        ui::gestures::TWIST.slot() = false;
+    }
+};
+
+TEST(WorldFrame, AFingerTwistTurnsTheTiltedViewByAnEighth) {
+    TiltedHarness h(2);
+    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    // The Options row "Twist to turn" is on.
+    ui::gestures::TWIST.slot() = true;
+    h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
+    h.run(1);
+    FrameScript s;
+    const float r = 150, cx = 640, cy = 300;
+    s.touch(h.base, 1, ui::shell::TouchPhase::Started, cx - r, cy).touch(h.base, 2, ui::shell::TouchPhase::Started, cx + r, cy);
+    for (int d = 5; d <= 50; d += 5) {
+        const float a = float(d) * 3.14159265f / 180;
+        const uint64_t f = h.base + uint64_t(d / 5);
+        s.touch(f, 1, ui::shell::TouchPhase::Moved, cx - r * std::cos(a), cy - r * std::sin(a))
+            .touch(f, 2, ui::shell::TouchPhase::Moved, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    s.touch(h.base + 11, 1, ui::shell::TouchPhase::Ended, cx, cy).touch(h.base + 11, 2, ui::shell::TouchPhase::Ended, cx, cy);
+    h.shell.set_script(std::move(s));
+    h.run(14);
+    EXPECT_NEAR(std::fabs(VIEW_YAW_TARGET), 45, 1e-3) << VIEW_YAW_TARGET;
+}
+
+TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
+    Harness h;
+    h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
+    h.run(1);
+    std::optional<uint8_t> shape;
+    h.shell.set_script(FrameScript()
+                           .mouse_down(h.base, 2, 640, 300)
+                           .mouse_move(h.base + 1, 660, 300)
+                           .mouse_move(h.base + 2, 700, 310));
+    h.run(3, [&](int i) {
+        if (i == 2) ui::cursor::SYSTEM.slot() = uint8_t(ui::shell::SYSTEM_CURSORS);
+    });
+    shape = ui::cursor::SYSTEM.slot();
+    EXPECT_EQ(shape, uint8_t(ui::shell::SystemCursor::Hand));
+    EXPECT_TRUE(h.view.free_centre) << "the drag moved the view";
+}
+
 TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {
     Harness h;
     HOME_ZOOM = 1;
@@ -514,7 +574,7 @@ int interface_seen() {
         if (i != 1) return;
         gpu.clear_records();
         const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
-        compass = place_compass(cam, h.view, float(screen.w), float(screen.h));
+        compass = place_compass(cam, minimap_cover(h.game, h.view.minimap_on, map_area()), float(screen.w), float(screen.h));
     });
     gpu.flush();
     h.shell.set_script(FrameScript().key(h.base, ui::shell::Key::Escape));

@@ -380,6 +380,50 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
 // The fixture map is narrower than the screen: the view reaches past its
 // sides. The source game's black fills what lies past them, unless the map
 // may be travelled past its edges: then the fog's edge cells carry on there.
+// With sun shadows on and the sun up, the daylight shades the buildings'
+// pictures and cards by corner: some of their vertices are darker than white.
+// At nine in the morning the light's strength is 0.4 - 0.2 sin(45 deg) = 0.26.
+TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
+    for (const bool cards : {false, true}) {
+        ui::qm_art::BUILDING_CARDS.slot() = cards;
+        HeadlessShell shell{{1280, 800}};
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<ShadowedArt>());
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        g.fog.enabled = false;
+        for (auto& l : g.world.locations) l.picture = {2, 0};
+        App app = map_app(std::move(g), art);
+        // The Options rows: the light at a fixed hour, and sun shadows.
+        app.audio.settings.map_light = ui::daylight::LightMode::Fixed;
+        app.audio.settings.map_light_hour = 9;
+        app.audio.settings.map_shadows = ui::daylight::ShadowMode::Sun;
+        size_t shaded = 0, drawn = 0;
+        map_frames(
+            shell, app, 2,
+            [&] {
+                for (const auto& m : shell.recording().meshes()) {
+                    if (m.texture != art->atlas()->texture.id || m.vertices.empty()) continue;
+                    ++drawn;
+                    for (const auto& v : m.vertices) shaded += v.color[0] < 255 || v.color[2] < 255;
+                }
+            },
+            [&] {
+                if (!cards) return;
+                ASSERT_TRUE(art->atlas());
+                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
+                depth::queue::Card card;
+                card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+                card.tris = {0, 1, 2, 0, 2, 3};
+                card.foot = {4, 8};
+                for (const auto& l : app.game->world.locations) atlas.overlay.insert({1, l.picture[0], l.picture[1]}, {card});
+            });
+        ui::qm_art::BUILDING_CARDS.slot().reset();
+        ui::daylight::PREFS.slot() = {};
+        ui::daylight::LAST_HOUR.slot().reset();
+        EXPECT_GT(drawn, 0u) << (cards ? "cards" : "pictures");
+        EXPECT_GT(shaded, 0u) << (cards ? "cards" : "pictures") << ": the morning light shades them";
+    }
+}
+
 TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
     for (const bool extended : {false, true}) {
         HeadlessShell shell{{1280, 800}};

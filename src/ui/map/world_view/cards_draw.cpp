@@ -83,10 +83,10 @@ CardSource card_source(const qm_art::Atlas& atlas, const qm_art::Slot& slot, con
 }
 
 void each_card(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, shell::Color colour, float x,
-               float y, float scale) {
+               float y, float scale, const SunLight& sun = {}) {
     for (const Card& c : cards) {
         if (c.ground) continue;
-        sharp::Mesh m = card_mesh_form(c, src.rect, colour, x, y, scale, src.tw, src.th, {});
+        sharp::Mesh m = card_mesh_form(c, src.rect, colour, x, y, scale, src.tw, src.th, sun);
         m.texture = src.texture;
         sharp::draw_mesh_sharp(gpu, m, scale, scale);
     }
@@ -104,16 +104,16 @@ void draw_outline(shell::Gpu& gpu, const CardSource& src, std::span<const Card> 
 }
 
 void draw_cards(shell::Gpu& gpu, const CardSource& src, std::span<const Card> cards, bool picked, float x, float y,
-                float scale, float vis) {
+                float scale, float vis, const SunLight& sun) {
     if (picked) draw_outline(gpu, src, cards, x, y, scale, vis);
-    each_card(gpu, src, cards, {1, 1, 1, vis}, x, y, scale);
+    each_card(gpu, src, cards, {1, 1, 1, vis}, x, y, scale, sun);
 }
 
 // The cards, then each card's living parts, moved as the card was.
 void draw_with_parts(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
                      const qm_art::Living* living, std::span<const Card> still, std::span<const Card> cards,
-                     bool picked, float x, float y, float scale, float vis) {
-    draw_cards(gpu, card_source(atlas, slot, living), cards, picked, x, y, scale, vis);
+                     bool picked, float x, float y, float scale, float vis, const SunLight& sun) {
+    draw_cards(gpu, card_source(atlas, slot, living), cards, picked, x, y, scale, vis, sun);
     if (!living || !living->texture) return;
     for (size_t i = 0; i < cards.size(); ++i) {
         const float dx = (cards[i].foot[0] - still[i].foot[0]) * scale;
@@ -130,14 +130,15 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
     frame_probe::sprite(slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale);
-    if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis);
+    const SunLight sun = building_sun(c);
+    if (c.flat()) return draw_with_parts(*gpu, atlas, slot, living, cards, cards, picked, x, y, scale, vis, sun);
     const float foot_row = (foot.y - y) / scale;
     if (!c.bent()) {
         // Leaned: the cards shift by their distance from the foot row, then the group stands as one picture.
         const shell::Rect picture{x, y, slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale};
         const std::vector<Card> leaned = tilt_cards(cards, c.view->pitch, c.view->yaw, foot_row);
         standing_picked(c, foot, picture, vis, pick, [&](float v) {
-            draw_with_parts(*gpu, atlas, slot, living, cards, leaned, picked, x, y, scale, v);
+            draw_with_parts(*gpu, atlas, slot, living, cards, leaned, picked, x, y, scale, v, sun);
         });
         return;
     }
@@ -160,7 +161,7 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
         });
     each([&](const Card& card, Vec2 at) {
         standing_card(c, at, foot, trimmed, vis, &pick,
-                      [&](float v) { each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale); });
+                      [&](float v) { each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale, sun); });
     });
 }
 

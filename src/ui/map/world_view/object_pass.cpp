@@ -572,7 +572,7 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             under_sprite_fog(c, building_fog(l, c), [&] {
                 if (building_cards(r, c, l, picked, pick)) return;
                 standing_picked(c, building_foot(l, c), building_picture(l, r.art, c), 1, pick,
-                                [&](float) { draw_building(l, r.art, c, picked); });
+                                [&](float v) { draw_building(l, r.art, c, picked, v); });
             });
             return;
         }

@@ -10,6 +10,7 @@
 #include "game/rules/rng/rng.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/daylight/daylight.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/widgets/shapes.hpp"
@@ -354,16 +355,31 @@ void draw_building_box(const Location& l, const Camera& c, bool picked, float vi
     widgets::text_centered(label.substr(0, n), {0, 0, 0, vis}, mid, bottom - 0.3f * height + 0.35f * size, size);
 }
 
-void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool picked) {
+SunLight building_sun(const Camera& c) {
+    const auto hour = daylight::LAST_HOUR.slot();
+    if (!hour || daylight::shadow_mode() != daylight::ShadowMode::Sun) return {};
+    const float a = (*hour - 6) * 2 * 3.14159265f / 24, s = std::sin(a);
+    const float t = std::clamp((s + 0.05f) / 0.15f, 0.0f, 1.0f), J = t * t * (3 - 2 * t);
+    if (!(J > 0)) return {};
+    const float yaw = c.view ? c.view->yaw * 3.14159265f / 180 : 0;
+    Vec2 d{std::cos(a + yaw), std::sin(a + yaw)};
+    const float len2 = d.x * d.x + d.y * d.y;
+    if (len2 < 1e-8f) return {};
+    const float len = std::sqrt(len2);
+    d = {d.x / len, d.y / len};
+    return {true, d, (0.4f - 0.2f * std::clamp(s, 0.0f, 1.0f)) * J};
+}
+
+void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool picked, float vis) {
     const qm_art::Atlas* atlas = atlas_of(art);
     const qm_art::Slot* slot = atlas ? atlas->slot(1, l.picture[0], l.picture[1]) : nullptr;
     if (!slot) {
         // Only part of the box is sprite-drawn (its roof and letter are
         // not): tilted, the whole of it takes its cell's visibility in its
         // colours, and carries no fog cell.
-        if (c.flat()) return draw_building_box(l, c, picked);
-        const float vis = carried_visibility();
-        return sharp::with_fog_cell(std::nullopt, [&] { draw_building_box(l, c, picked, vis); });
+        if (c.flat()) return draw_building_box(l, c, picked, vis);
+        const float carried = carried_visibility() * vis;
+        return sharp::with_fog_cell(std::nullopt, [&] { draw_building_box(l, c, picked, carried); });
     }
     const shell::Rect at = building_picture(l, art, c);
     const PictureForm f = form_of(*slot);
@@ -373,12 +389,12 @@ void draw_building(const Location& l, qm_art::QmArt* art, const Camera& c, bool 
         static constexpr int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         chrome::silhouette([&] {
             for (const auto& d : offsets)
-                draw_picture_form({}, *atlas, f, {1.0f, 0.82f, 0.42f, 0.9f}, at.x + w * float(d[0]),
+                draw_picture_form({}, *atlas, f, {1.0f, 0.82f, 0.42f, 0.9f * vis}, at.x + w * float(d[0]),
                                   at.y + w * float(d[1]), px);
         });
     }
-    if (draw_living_picture(c, art, l, *slot, at.x, at.y, px, 1)) return;
-    draw_picture_form({}, *atlas, f, {1, 1, 1, 1}, at.x, at.y, px);
+    if (draw_living_picture(c, art, l, *slot, at.x, at.y, px, vis)) return;
+    draw_picture_form(building_sun(c), *atlas, f, {1, 1, 1, vis}, at.x, at.y, px);
 }
 
 }  // namespace ui::world_view

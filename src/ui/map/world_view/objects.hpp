@@ -91,7 +91,11 @@ void draw_picture_form(const SunLight& sun, const qm_art::Atlas& atlas, const Pi
                        float x, float y, float px);
 // A building's picture, or its box with a roof and a letter without one;
 // outlined when picked.
-void draw_building(const Location& location, qm_art::QmArt* art, const Camera& camera, bool picked);
+void draw_building(const Location& location, qm_art::QmArt* art, const Camera& camera, bool picked,
+                   float visibility = 1);
+// The daylight's shading of buildings this frame: on while the hour of the
+// day is known, sun shadows are on and the sun is up.
+SunLight building_sun(const Camera& camera);
 void draw_building_box(const Location& location, const Camera& camera, bool picked, float visibility = 1);
 
 }  // namespace ui::world_view

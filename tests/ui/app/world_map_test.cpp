@@ -317,6 +317,16 @@ struct ShadowedArt final : morvek_test::map::ObjectArt {
     }
 };
 
+// Every building's picture stands as one square card of the art's overlay.
+void stand_as_cards(ui::qm_art::QmArt& art, const rules::game::Game& g) {
+    auto& atlas = const_cast<ui::qm_art::Atlas&>(*art.atlas());
+    depth::queue::Card card;
+    card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+    card.tris = {0, 1, 2, 0, 2, 3};
+    card.foot = {4, 8};
+    for (const auto& l : g.world.locations) atlas.overlay.insert({1, l.picture[0], l.picture[1]}, {card});
+}
+
 TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
     ui::qm_art::BUILDING_CARDS.slot() = true;
     struct Case {
@@ -358,14 +368,8 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
             [&] {
                 // Every building stands as one card (the art is built on the GPU).
                 ASSERT_TRUE(art->atlas());
-                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
-                depth::queue::Card card;
-                card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
-                card.tris = {0, 1, 2, 0, 2, 3};
-                card.foot = {4, 8};
-                for (const auto& l : app.game->world.locations)
-                    atlas.overlay.insert({1, l.picture[0], l.picture[1]}, {card});
-                const auto* s = atlas.ground_shadow_of(3, 0);
+                stand_as_cards(*art, *app.game);
+                const auto* s = art->atlas()->ground_shadow_of(3, 0);
                 ASSERT_TRUE(s) << "every building picture has its painted shadow";
                 bridge_shadow = *s;
             });
@@ -409,12 +413,7 @@ TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
             [&] {
                 if (!cards) return;
                 ASSERT_TRUE(art->atlas());
-                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
-                depth::queue::Card card;
-                card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
-                card.tris = {0, 1, 2, 0, 2, 3};
-                card.foot = {4, 8};
-                for (const auto& l : app.game->world.locations) atlas.overlay.insert({1, l.picture[0], l.picture[1]}, {card});
+                stand_as_cards(*art, *app.game);
             });
         ui::qm_art::BUILDING_CARDS.slot().reset();
         ui::daylight::PREFS.slot() = {};

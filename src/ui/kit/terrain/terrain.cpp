@@ -613,6 +613,10 @@ std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Si
             if (x1 < W) plan.bands.push_back({int32_t(x1), 0, int32_t(W - x1), int32_t(H)});
             if (y0 > 0) plan.bands.push_back({int32_t(x0), 0, int32_t(x1 - x0), int32_t(y0)});
             if (y1 < H) plan.bands.push_back({int32_t(x0), int32_t(y1), int32_t(x1 - x0), int32_t(H - y1)});
+            if (water_in_cache && water_frame != g.water_frame) {
+                plan.water = true;
+                g.water_frame = water_frame;
+            }
             ++GROUND_SCROLLS;
             return plan;
         }

@@ -82,6 +82,10 @@ struct GroundPlan {
     std::pair<int32_t, int32_t> offset{};
     shell::IRect copied;
     std::vector<shell::IRect> bands;
+    // Scroll: the water frame changed, so the second layer is drawn again
+    // over the whole picture after the bands (the shifted part holds the
+    // old frame).
+    bool water = false;
 };
 
 // One pass of the ground over a destination rectangle.

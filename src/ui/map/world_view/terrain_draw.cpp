@@ -506,6 +506,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
             path.strip = true;
             render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
             path.strip = false;
+            if (plan->water) render_cache::fill_second_layer(*gpu, plan->current, fill);
             if (check) scroll_check(path, snapped, frame_water, plan->current);
             break;
         }

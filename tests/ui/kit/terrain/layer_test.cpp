@@ -251,6 +251,14 @@ TEST(GroundTarget, PlansReuseWaterScrollMovingAndFill) {
     EXPECT_EQ(s.offset, (std::pair{-10, 5}));
     EXPECT_EQ(s.copied, (shell::IRect{0, 5, 90, 55}));
     EXPECT_EQ(s.bands, (std::vector<shell::IRect>{{90, 0, 10, 60}, {0, 0, 90, 5}}));
+    EXPECT_FALSE(s.water) << "no water in the picture";
+    // A scroll at a new water frame draws the water again over the whole
+    // picture, once; the next step at that frame only shifts.
+    const GroundPlan wet = plan(1, {true, 12, -5}, true, 4);
+    ASSERT_EQ(wet.kind, GroundPlan::Scroll);
+    EXPECT_TRUE(wet.water);
+    EXPECT_FALSE(plan(1, {true, 14, -5}, true, 4).water);
+    EXPECT_EQ(plan(1, {true, 14, -5}, true, 4).kind, GroundPlan::Reuse);
     // A jump of a screen or more is motion: drawn directly, the cache kept.
     EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Moving);
     EXPECT_EQ(plan(1, {true, 200, 0}).kind, GroundPlan::Fill);
@@ -269,7 +277,7 @@ TEST(GroundTarget, PlansReuseWaterScrollMovingAndFill) {
     GROUND_BLEND = true;
     EXPECT_EQ(GROUND_FILLS - fills, 6u);
     EXPECT_EQ(GROUND_MOVING - moving, 5u);
-    EXPECT_EQ(GROUND_SCROLLS - scrolls, 2u);
+    EXPECT_EQ(GROUND_SCROLLS - scrolls, 4u);
     // A new screen size makes new targets.
     EXPECT_EQ(l.ground_target(gpu, {50, 50}, 2, {true, 200, 0}, false, 0)->kind, GroundPlan::Fill);
 }

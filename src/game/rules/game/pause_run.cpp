@@ -274,6 +274,10 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
             meet_as(*contact, out, false);
             stops = true;
         } else if (meet_as(*contact, out, false)) {
+            // The meeting re-rolls the idle armies here, as an attack does:
+            // the generator's draws keep their place.
+            snap_due = true;
+            snapped = true;
             armies_snap();
             met_this_tick = true;
             stops = true;

@@ -13,6 +13,8 @@
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/apply.hpp"
+#include "game/rules/recording/capture.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
@@ -25,6 +27,7 @@
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/session/keeper.hpp"
 #include "ui/screens/spellbook/book/book.hpp"
@@ -292,6 +295,57 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
         EXPECT_EQ(f["wages kept"], "yes");
         EXPECT_EQ(f["strength kept"], "yes");
     }
+}
+
+// Space while the hero reads is the rules' own stop, recorded: the reading
+// ends with its outcome, the spell lost and its mana kept, and the map says
+// so; the recorded stop, played on the game as it stood, ends that reading
+// too, so a replay reads no further. A second cast from the book is no
+// battle to come: it breaks the first reading off and reads its own.
+TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
+    App app = ui::test::quiet_app();
+    app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
+    app.screen = ui::screen::WorldMap{};
+    rules::game::Game& g = *app.game;
+    (void)app.run_cheat("mana 100");
+    (void)app.run_cheat("peace on");
+    g.spells.push_back(1);  // Mending, read on the squad for an hour
+    Player p(app);
+    p.play(2, [] { return false; });
+    std::optional<std::string> notice;
+    ASSERT_TRUE(ui::spellbook::cast(g, 1, rules::magic::Own{}, notice));
+    ASSERT_TRUE(g.reading);
+    notice.reset();
+    (void)ui::spellbook::cast(g, 1, rules::magic::Own{}, notice);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, "Reading «Mending»…") << "a second cast reads";
+    ASSERT_TRUE(g.reading);
+    const int32_t mana = g.mana;
+    const rules::game::Game before = g;
+    morvek_test::Capture recorded;
+    bool pressed = false;
+    ASSERT_TRUE(p.until(5, [&] {
+        if (!pressed) p.key(Key::Space), pressed = true;
+        return !g.reading;
+    }));
+    EXPECT_EQ(g.wait_ticks, 0u);
+    EXPECT_EQ(g.mana, mana) << "a spell broken off costs nothing";
+    const auto actions = recorded.actions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [](const auto& a) {
+        const auto* w = std::get_if<rules::recording::actions::BeginWait>(&a);
+        return w && w->a == 0;
+    })) << "the stop is recorded as a wait of no hours";
+    rules::game::Game replayed = before;
+    for (const auto& a : actions) rules::recording::actions::apply_game(replayed, a);
+    EXPECT_FALSE(replayed.reading) << "the replay's stop ends its reading too";
+    EXPECT_EQ(replayed.mana, g.mana);
+    const auto told = [&] {
+        for (const auto& t : app.map_view.toasts)
+            if (t.first == "You broke off the reading: the spell is lost.") return true;
+        return app.notice == "You broke off the reading: the spell is lost.";
+    };
+    EXPECT_TRUE(p.until(120, told)) << "the map tells the reading broken off";
 }
 
 // A save whose every index fits, loaded and played on as the player plays

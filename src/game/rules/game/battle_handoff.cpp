@@ -260,6 +260,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             if (std::holds_alternative<world::PlayerOwner>(world.locations[l].owner)) story_before->owned.insert(l);
     }
     step_base.reset();
+    next_step_cost.reset();
 
     // Hit points and cells.
     const formation::Formation& form = c.formation;

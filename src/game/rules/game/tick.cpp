@@ -55,8 +55,10 @@ double Game::step_minutes(CellPair from, CellPair to, bool noclip) const {
     const map::TileMap& m = world.tiles();
     const uint32_t base = speed_set ? *speed_set : (archetype == 3 ? 4u : 5u);
     double cost = 0.0;
-    if (step_base && !noclip) {
-        cost = *step_base;
+    // A fresh start's first step costs what the start cell gave, aboard too.
+    const std::optional<uint32_t> given = step_base ? step_base : next_step_cost;
+    if (given && !noclip) {
+        cost = *given;
     } else {
         const uint16_t terrain = aboard() ? world.mixed_cost(from[0], from[1]) : m.cost(from[0], from[1]).value_or(0);
         cost = static_cast<double>(base) * terrain;
@@ -76,11 +78,13 @@ uint64_t Game::minutes_left() const {
     // The whole path costed by terrain: the step just begun does not count apart.
     Game& self = const_cast<Game&>(*this);
     const std::optional<uint32_t> base = std::exchange(self.step_base, std::nullopt);
+    const std::optional<uint32_t> first = std::exchange(self.next_step_cost, std::nullopt);
     for (const CellPair& next : path) {
         sum += step_minutes(at, next, false);
         at = next;
     }
     self.step_base = base;
+    self.next_step_cost = first;
     return static_cast<uint64_t>(std::llround(sum));
 }
 
@@ -194,6 +198,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                     location.reset();
                     bridge_stood_on.reset();
                     step_base.reset();
+                    next_step_cost.reset();
                     frame_probe::time(frame_probe::Stage::look, [&] { look_around(); });
                     facing = CellPair{b[0] - a[0], b[1] - a[1]};
                     hero_glide = Glide{from, pos};
@@ -245,6 +250,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                                 land_ship(a[0], a[1]);
                         }
                         const double minutes = step_minutes(a, b, false);
+                        next_step_cost.reset();
                         path.erase(path.begin());
                         const std::array<float, 2> from = pos;
                         const map::Point centre = m.center(b[0], b[1]);
@@ -376,7 +382,8 @@ void Game::begin_wait(uint32_t hours) {
     if (foe) return;
     path.clear();
     goal.reset();
-    reading.reset();
+    talk_to.reset();
+    break_reading();
     endless_wait.reset();
     wait_ticks = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{hours} * 2, UINT32_MAX));
 }

@@ -213,7 +213,9 @@ Rules rules_of(const game::Game& g) {
     r.endless_wait = g.endless_wait;
     r.reading = g.reading;
     r.queued_casts = g.queued_casts;
-    r.step_base = g.step_base;
+    // A fresh start's first-step cost rides in the step base: restored, it
+    // costs the same first step.
+    r.step_base = g.step_base ? g.step_base : g.next_step_cost;
     r.step_from = g.step_from;
     r.battle_troops = g.battle_troops;
     r.click_buildings = g.click_buildings;
@@ -435,6 +437,9 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     g.wait_ticks = r.wait_ticks;
     g.endless_wait = r.endless_wait;
     g.reading = std::move(r.reading);
+    // A reading's steps pass as its wait's slices, one for one: the wait
+    // left is the reading's step count.
+    g.reading_steps = g.reading ? g.wait_ticks : 0;
     g.queued_casts = std::move(r.queued_casts);
     g.step_base = r.step_base;
     g.step_from = r.step_from;

@@ -55,12 +55,9 @@ void stop_hero(rules::game::Game& g) {
 }
 
 void halt_hero(rules::game::Game& g) {
-    g.path.clear();
-    g.goal.reset();
-    g.talk_to.reset();
-    g.endless_wait.reset();
-    g.reading.reset();
-    g.wait_ticks = 0;
+    // The rules' own stop, which a replay plays back: a wait of no hours,
+    // breaking off a reading under way.
+    g.begin_wait(0);
 }
 
 MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,

@@ -221,7 +221,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                         foe = ArmyFoe{sc.index};
                         stop_for_foe();
                         point_zeroed = true;
-                        meet_as(Encounter{sc.index}, ev, false);
+                        meet_as(Encounter{sc.index}, ev, true);
                         r = SliceEnd{true, false};
                     } else if (sc.kind == ContactKind::Garrison) {
                         foe = GarrisonFoe{sc.index};

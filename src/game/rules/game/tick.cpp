@@ -7,6 +7,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "game/rules/game/game.hpp"
+#include "game/rules/game/halt.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 
@@ -112,6 +113,9 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
     // The game's own commands while it runs: the actions it calls (looking
     // around, entering) nest inside this scope and are not recorded.
     recording::hook::EngineScope engine;
+    // An input the engine records here without a stamp of its own is placed
+    // at this tick, not at the player's last command.
+    recording::hook::HOOK.with_borrow_mut([&](recording::hook::Hook& h) { h.stamp = {stretches, asks}; });
     uint32_t count = asks;
     const Budget ask = [&] {
         if (stop_ask && count == *stop_ask) return false;
@@ -406,9 +410,25 @@ void Game::end_endless_wait() {
 }
 
 void Game::cut_wait() {
+    auto recorded = recording::actions::scope(*this, recording::actions::CutWait{});
     if (wait_ticks == 0 || reading) return;
     endless_wait.reset();
     wait_ticks = 1;
+}
+
+void stop_walk(Game& g) {
+    auto recorded = recording::actions::scope(g, recording::actions::StopWalk{});
+    if (g.path.size() > 1) g.path.resize(1);
+}
+
+void halt(Game& g) {
+    auto recorded = recording::actions::scope(g, recording::actions::Halt{});
+    g.path.clear();
+    g.goal.reset();
+    g.talk_to.reset();
+    g.endless_wait.reset();
+    g.reading.reset();
+    g.wait_ticks = 0;
 }
 
 int32_t Game::event_chord() {

@@ -2,6 +2,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
+#include "game/rules/game/halt.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/game_bar/bar.hpp"
@@ -50,16 +51,6 @@ std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes) {
            std::to_string(minutes) + " min";
 }
 
-void stop_hero(rules::game::Game& g) {
-    if (g.path.size() > 1) g.path.resize(1);
-}
-
-void halt_hero(rules::game::Game& g) {
-    // The rules' own stop, which a replay plays back: a wait of no hours,
-    // breaking off a reading under way.
-    g.begin_wait(0);
-}
-
 MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release) {
@@ -91,15 +82,18 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     bool stop = widgets::key(uint16_t(shell::Key::Space)) || right_release;
     if (!stop && walking && widgets::right_clicked() && pointer_in_view(c) && !gates.over_minimap) stop = true;
     if (stop) {
-        if (walking) stop_hero(g);
-        else if (g.wait_ticks != 0 || g.reading) halt_hero(g);
+        // Recorded: only a walk with more than its next step left.
+        if (walking) {
+            if (g.path.size() > 1) rules::game::stop_walk(g);
+        }
+        else if (g.wait_ticks != 0 || g.reading) rules::game::halt(g);
         v.route_preview.reset();
         return result;
     }
     if (walking) {
         const auto k = held_key();
         if (widgets::clicked() || (k && cuts_walk(*k, !c.flat()))) {
-            stop_hero(g);
+            if (g.path.size() > 1) rules::game::stop_walk(g);
             v.route_preview.reset();
         }
         return result;
@@ -181,7 +175,7 @@ MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint
     case 0: r = Next{NextKind::LeaveGame}; break;
     case 1: r = Next{NextKind::Options}; break;
     case 2:
-        halt_hero(g);
+        rules::game::halt(g);
         r = Next{NextKind::Save};
         break;
     case 3: r = Next{NextKind::Load}; break;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <variant>
 
 #include "core/diag/init.hpp"
 #include "game/rules/ai/totals.hpp"

@@ -85,8 +85,9 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
         // Recorded: only a walk with more than its next step left.
         if (walking) {
             if (g.path.size() > 1) rules::game::stop_walk(g);
+        } else if (g.wait_ticks != 0 || g.reading) {
+            rules::game::halt(g);
         }
-        else if (g.wait_ticks != 0 || g.reading) rules::game::halt(g);
         v.route_preview.reset();
         return result;
     }

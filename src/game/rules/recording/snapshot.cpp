@@ -213,9 +213,7 @@ Rules rules_of(const game::Game& g) {
     r.endless_wait = g.endless_wait;
     r.reading = g.reading;
     r.queued_casts = g.queued_casts;
-    // A fresh start's first-step cost rides in the step base: restored, it
-    // costs the same first step.
-    r.step_base = g.step_base ? g.step_base : g.next_step_cost;
+    r.step_base = g.step_base;
     r.step_from = g.step_from;
     r.battle_troops = g.battle_troops;
     r.click_buildings = g.click_buildings;

@@ -182,7 +182,10 @@ TEST_F(MapCommands, AFailedBattleAutosaveOrSessionSlotIsToldOnScreen) {
         const fs::path blocked = row.slot_folder_blocked ? games / "maps" : games / "auto" / "session.mvsave";
         fs::remove_all(blocked, ec);
         if (row.slot_folder_blocked) morvek_test::write_file(blocked, "not a folder");
-        else morvek_test::write_file(blocked / "inside", "a folder in the slot's place");
+        else {
+            fs::create_directories(blocked);
+            morvek_test::write_file(blocked / "inside", "a folder in the slot's place");
+        }
         ui::display::NOTICE.slot().reset();
         const auto at = app.game->world.locations[location_named(*app.game, "Keep")].anchor;
         ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.screen.is<ui::screen::Battle>(); }))
@@ -420,9 +423,10 @@ std::variant<rules::game::Game, std::string> played_back(rules::game::Game start
     return *p.game;
 }
 
-// Space calls off a wait and cuts a walk short to its next step: each stop
-// is the player's action, recorded, so the replay stops where he did and
-// ends where the game did.
+// Space calls off a wait and cuts a walk short to its next step, and a
+// click cuts a wait after its slice: each stop is the player's action,
+// recorded once, so the replay stops where he did and ends where the game
+// did.
 TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
     namespace rec = rules::recording;
     App app = ui::test::app_with_demo();
@@ -455,13 +459,29 @@ TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
     p.play(1, [] { return false; });
     EXPECT_LE(g.path.size(), 1u) << "the walk ends on the next cell";
     ASSERT_TRUE(p.until(600, [&] { return g.path.empty() && g.held.empty() && !rec::snapshot::at_rest(g); }));
-    size_t halts = 0, stops = 0;
+    // Another four hours, cut by a click after the slice under way.
+    keyed = false;
+    ASSERT_TRUE(p.until(600, [&] {
+        if (!keyed) p.key(Key::Num4), keyed = true;
+        return g.wait_ticks > 1 && g.wait_ticks < 7 && !g.pause;
+    }));
+    const double cut_at = g.clock.minutes;
+    const auto hero_now = g.tile();
+    p.click(p.cell(hero_now.first, hero_now.second));
+    p.play(2, [] { return false; });
+    EXPECT_LE(g.wait_ticks, 1u) << "the slice under way is the wait's last";
+    ASSERT_TRUE(p.until(600, [&] { return g.wait_ticks == 0 && g.held.empty() && !rec::snapshot::at_rest(g); }));
+    EXPECT_LE(g.clock.minutes, cut_at + 60);
+    size_t halts = 0, stops = 0, cuts = 0;
     for (const auto& a : capture.actions()) {
-        halts += std::holds_alternative<rec::actions::Halt>(a);
+        const auto* w = std::get_if<rec::actions::BeginWait>(&a);
+        halts += w && w->a == 0;
         stops += std::holds_alternative<rec::actions::StopWalk>(a);
+        cuts += std::holds_alternative<rec::actions::CutWait>(a);
     }
-    EXPECT_EQ(halts, 1u);
+    EXPECT_EQ(halts, 1u) << "Space's halt is a wait of no hours";
     EXPECT_EQ(stops, 1u);
+    EXPECT_EQ(cuts, 1u);
     std::vector<rec::stream::Entry> entries = capture.entries();
     g.finish_pause();
     entries.push_back({rec::stream::StateHash{rec::snapshot::state_hash(g)}, {g.stretches, g.asks}});
@@ -486,7 +506,8 @@ rules::triggers::Story greeting(uint8_t army) {
 // the meeting shows nothing, he fights it; when it opens a dialog, there is
 // no battle and the army keeps off him for a while.
 TEST_F(MapCommands, TheHeroWalkingIntoAnArmyFightsItUnlessTheMeetingShowsSomething) {
-    for (const bool greets : {false, true}) {
+    // The battle comes last: the map it leaves keeps its camera for the thread.
+    for (const bool greets : {true, false}) {
         App app = ui::test::app_with_demo();
         app.screen = ui::screen::WorldMap{};
         rules::game::Game& g = *app.game;
@@ -498,8 +519,13 @@ TEST_F(MapCommands, TheHeroWalkingIntoAnArmyFightsItUnlessTheMeetingShowsSomethi
         a.ai.enabled = false;
         a.ai.relations[0] = 0;
         a.path.clear();
+        // Three cells along the hero's row, in sight.
+        const auto hero = g.tile();
+        const auto near = g.world.tiles().center(hero.first > 3 ? hero.first - 3 : hero.first + 3, hero.second);
+        a.pos = {near.first, near.second};
         g.attach_story(greets ? greeting(id) : rules::triggers::Story{});
         Player p(app);
+        p.play(2, [] { return false; });
         const auto cell = a.tile(g.world.tiles());
         ASSERT_TRUE(p.tap(cell.first, cell.second, 3, [&] { return app.map_view.route_preview.has_value(); }));
         ASSERT_TRUE(p.tap(cell.first, cell.second, 3, [&] { return !app.game->path.empty(); }));
@@ -507,11 +533,11 @@ TEST_F(MapCommands, TheHeroWalkingIntoAnArmyFightsItUnlessTheMeetingShowsSomethi
             return app.screen.is<ui::screen::Battle>() ||
                    (app.game->met_armies.contains(id) && app.game->path.empty() && !app.game->foe);
         })) << greets;
-        ASSERT_TRUE(app.game->met_armies.contains(id)) << greets;
         if (!greets) {
             EXPECT_TRUE(app.screen.is<ui::screen::Battle>()) << "the screen is " << app.screen.index();
             continue;
         }
+        ASSERT_TRUE(app.game->met_armies.contains(id));
         EXPECT_FALSE(app.screen.is<ui::screen::Battle>());
         EXPECT_FALSE(app.game->foe);
         ASSERT_FALSE(app.game->world.armies.empty());

@@ -476,6 +476,8 @@ public:
     void begin_endless_wait();
     void end_endless_wait();
     void cut_wait();
+    // The walk ends on the next cell.
+    void stop_walk();
     bool zero_time_next();
     double step_minutes(CellPair from, CellPair to, bool noclip) const;
     uint64_t minutes_left() const;

@@ -7,7 +7,6 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/diag/panic.hpp"
 #include "game/rules/game/game.hpp"
-#include "game/rules/game/halt.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 
@@ -416,19 +415,9 @@ void Game::cut_wait() {
     wait_ticks = 1;
 }
 
-void stop_walk(Game& g) {
-    auto recorded = recording::actions::scope(g, recording::actions::StopWalk{});
-    if (g.path.size() > 1) g.path.resize(1);
-}
-
-void halt(Game& g) {
-    auto recorded = recording::actions::scope(g, recording::actions::Halt{});
-    g.path.clear();
-    g.goal.reset();
-    g.talk_to.reset();
-    g.endless_wait.reset();
-    g.reading.reset();
-    g.wait_ticks = 0;
+void Game::stop_walk() {
+    auto recorded = recording::actions::scope(*this, recording::actions::StopWalk{});
+    if (path.size() > 1) path.resize(1);
 }
 
 int32_t Game::event_chord() {

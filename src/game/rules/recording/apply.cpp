@@ -6,7 +6,6 @@
 #include "game/rules/battle/max_ai/max_ai.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/triggers/dialog_pick.hpp"
-#include "game/rules/game/halt.hpp"
 #include "game/rules/game/sign_off.hpp"
 
 namespace rules::recording::actions {
@@ -52,8 +51,7 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
             else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
             else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)game::set_unit_sign_off(g, a.member, a.off);
-            else if constexpr (std::is_same_v<A, StopWalk>) game::stop_walk(g);
-            else if constexpr (std::is_same_v<A, Halt>) game::halt(g);
+            else if constexpr (std::is_same_v<A, StopWalk>) g.stop_walk();
             else if constexpr (std::is_same_v<A, CutWait>) g.cut_wait();
             else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
             else if constexpr (std::is_same_v<A, SetHeroName>) g.set_hero_name(a.name);

@@ -10,7 +10,6 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "game/rules/game/halt.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/chrome/draw.hpp"
@@ -255,8 +254,9 @@ MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t comm
     case 0: return Next{NextKind::LeaveGame};
     case 1: return Next{NextKind::Options};
     case 2:
-        // The save takes the hero where he stands.
-        rules::game::halt(g);
+        // The save takes the hero where he stands: the rules' own stop, a
+        // wait of no hours, which breaks off a reading under way.
+        g.begin_wait(0);
         return Next{NextKind::Save};
     case 3: return Next{NextKind::Load};
     case 4: return Next{NextKind::Hero};

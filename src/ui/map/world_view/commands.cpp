@@ -2,7 +2,6 @@
 
 #include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
-#include "game/rules/game/halt.hpp"
 #include "ui/kit/audio/cue.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/game_bar/bar.hpp"
@@ -82,11 +81,12 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     bool stop = widgets::key(uint16_t(shell::Key::Space)) || right_release;
     if (!stop && walking && widgets::right_clicked() && pointer_in_view(c) && !gates.over_minimap) stop = true;
     if (stop) {
-        // Recorded: only a walk with more than its next step left.
+        // Each stop is recorded: a walk with more than its next step left
+        // is cut there; a wait or a reading ends as a wait of no hours.
         if (walking) {
-            if (g.path.size() > 1) rules::game::stop_walk(g);
+            if (g.path.size() > 1) g.stop_walk();
         } else if (g.wait_ticks != 0 || g.reading) {
-            rules::game::halt(g);
+            g.begin_wait(0);
         }
         v.route_preview.reset();
         return result;
@@ -94,7 +94,7 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     if (walking) {
         const auto k = held_key();
         if (widgets::clicked() || (k && cuts_walk(*k, !c.flat()))) {
-            if (g.path.size() > 1) rules::game::stop_walk(g);
+            if (g.path.size() > 1) g.stop_walk();
             v.route_preview.reset();
         }
         return result;
@@ -176,7 +176,7 @@ MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint
     case 0: r = Next{NextKind::LeaveGame}; break;
     case 1: r = Next{NextKind::Options}; break;
     case 2:
-        rules::game::halt(g);
+        g.begin_wait(0);
         r = Next{NextKind::Save};
         break;
     case 3: r = Next{NextKind::Load}; break;

@@ -324,6 +324,7 @@ That army cannot be targeted. = На эту армию нельзя навест
 Not now: a battle is coming. = Не сейчас: надвигается бой.
 The target left the map before the spell was ready. = Цель ушла с карты раньше, чем заклинание было готово.
 An enemy fell on you while you were casting: the spell is lost. = Враг напал, пока вы читали заклинание: оно потеряно.
+You broke off the reading: the spell is lost. = Вы прервали чтение: заклинание потеряно.
 : {hits} hits = : {hits} здоровья
 , {killed} fell = , пало: {killed}
 . The army is no more. = . Армии больше нет.

@@ -118,6 +118,36 @@ TEST_F(Load, ASuccessfulLoadForgetsTheOldGamesViewAndOpensTheMap) {
     EXPECT_TRUE(app.map_view.toasts.empty());
 }
 
+// A save whose members stand on cells the formation lacks: the load seats
+// each on a free cell of its own row first, centre columns first, and leaves
+// those on real cells alone.
+TEST_F(Load, ALoadSeatsMembersOffTheFormationInTheirOwnRowFirst) {
+    using rules::formation::Row;
+    using rules::formation::Slot;
+    App source = app_with_demo();
+    rules::game::Game& g = *source.game;
+    const rules::formation::Formation form = g.content->formation;
+    ASSERT_TRUE(form.with_reserve && form.columns == 6) << "the demo plays the six-column pyramid";
+    ASSERT_FALSE(g.world.armies.empty());
+    ASSERT_GE(g.world.armies[0].troops.size(), 2u);
+    g.squad.push_back(g.squad[0]);
+    g.squad[0].slot = {Row::Front, 3};
+    g.squad[1].slot = {Row::Back, 0};  // the pyramid's back row starts at column 1
+    auto& troops = g.world.armies[0].troops;
+    troops.resize(2);
+    troops[0].slot = {Row::Front, 6};
+    troops[1].slot = {Row::Front, 2};
+    App app = quiet_app();
+    app.load(saved(g, "off the grid"));
+    ASSERT_FALSE(app.load_error) << *app.load_error;
+    ASSERT_TRUE(app.game);
+    EXPECT_EQ(app.game->squad[0].slot, (Slot{Row::Front, 3}));
+    EXPECT_EQ(app.game->squad[1].slot, (Slot{Row::Back, 3})) << "the back row's centre, not the reserve";
+    const auto& loaded = app.game->world.armies[0].troops;
+    EXPECT_EQ(loaded[0].slot, (Slot{Row::Front, 3})) << "the front's first free centre column";
+    EXPECT_EQ(loaded[1].slot, (Slot{Row::Front, 2}));
+}
+
 TEST_F(Load, ASaveMadeInAPendingBattleOpensOnTheBattleWithTheGamesRetreatRule) {
     // A hero stopped on his way has a cell to fall back to; one met where he stood has none.
     struct Row {

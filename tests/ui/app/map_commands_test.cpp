@@ -6,25 +6,36 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <variant>
 
 #include "core/diag/init.hpp"
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "game/rules/recording/apply.hpp"
+#include "game/rules/recording/capture.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
+#include "game/rules/recording/capture.hpp"
+#include "game/rules/recording/hook.hpp"
+#include "game/rules/recording/play.hpp"
+#include "game/rules/recording/snapshot.hpp"
+#include "game/rules/triggers/story.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
+#include "ui/map/spellbook/cast.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/session/keeper.hpp"
 #include "ui/screens/spellbook/book/book.hpp"
@@ -149,6 +160,52 @@ TEST_F(MapCommands, ATapOnTheHostileStrongholdTheHeroStandsInStartsItsBattleAfte
     EXPECT_TRUE(battle->view->start_save) << "a restart has the save made at the start";
     ui::session::barrier();
     EXPECT_TRUE(fs::exists(rules::save::session_path(games))) << "the session slot is written before the fight";
+}
+
+// Saves the game writes by itself at a battle's start that cannot be
+// written: the battle starts all the same, and the screen says the game was
+// not saved. A file where the map slots' folder goes fails the autosave (its
+// slot copy); a folder where the session slot goes fails the slot, told once
+// its writer has tried, and once only while it keeps failing.
+TEST_F(MapCommands, AFailedBattleAutosaveOrSessionSlotIsToldOnScreen) {
+    struct Row {
+        const char* what;
+        bool slot_folder_blocked;  // else the session slot
+    };
+    for (const Row row : {Row{"autosave", true}, Row{"session slot", false}}) {
+        morvek_test::TempDir tmp;
+        App app = app_in_keep(tmp.path());
+        Player p(app);
+        const fs::path games = *rules::save::games_dir();
+        ui::session::barrier();
+        std::error_code ec;
+        const fs::path blocked = row.slot_folder_blocked ? games / "maps" : games / "auto" / "session.mvsave";
+        fs::remove_all(blocked, ec);
+        if (row.slot_folder_blocked) morvek_test::write_file(blocked, "not a folder");
+        else {
+            fs::create_directories(blocked);
+            morvek_test::write_file(blocked / "inside", "a folder in the slot's place");
+        }
+        ui::display::NOTICE.slot().reset();
+        const auto at = app.game->world.locations[location_named(*app.game, "Keep")].anchor;
+        ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.screen.is<ui::screen::Battle>(); }))
+            << row.what << ": the screen is " << app.screen.index();
+        if (!row.slot_folder_blocked) {
+            ui::session::barrier();
+            p.play(1, [] { return false; });
+        }
+        const auto& told = ui::display::NOTICE.slot();
+        ASSERT_TRUE(told) << row.what;
+        EXPECT_EQ(told->text.rfind("Not saved: cannot read or write the save: ", 0), 0u) << row.what << ": " << told->text;
+        if (!row.slot_folder_blocked) {
+            ui::display::NOTICE.slot().reset();
+            ui::session::flush_now();
+            p.play(1, [] { return false; });
+            EXPECT_FALSE(ui::display::NOTICE.slot()) << "a slot that keeps failing is told once";
+        }
+        ui::session::Keeper().end();
+        fs::remove_all(blocked, ec);
+    }
 }
 
 TEST_F(MapCommands, ATapOnTheOwnCastleTheHeroStandsInEntersIt) {
@@ -291,6 +348,200 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
         EXPECT_NE(run.find("audio (silent): Spell-Evil"), std::string::npos) << run;
         EXPECT_EQ(f["wages kept"], "yes");
         EXPECT_EQ(f["strength kept"], "yes");
+    }
+}
+
+// Space while the hero reads is the rules' own stop, recorded: the reading
+// ends with its outcome, the spell lost and its mana kept, and the map says
+// so; the recorded stop, played on the game as it stood, ends that reading
+// too, so a replay reads no further. A second cast from the book is no
+// battle to come: it breaks the first reading off and reads its own.
+TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
+    App app = ui::test::quiet_app();
+    app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
+    app.screen = ui::screen::WorldMap{};
+    rules::game::Game& g = *app.game;
+    (void)app.run_cheat("mana 100");
+    (void)app.run_cheat("peace on");
+    g.spells.push_back(1);  // Mending, read on the squad for an hour
+    Player p(app);
+    p.play(2, [] { return false; });
+    std::optional<std::string> notice;
+    ASSERT_TRUE(ui::spellbook::cast(g, 1, rules::magic::Own{}, notice));
+    ASSERT_TRUE(g.reading);
+    notice.reset();
+    (void)ui::spellbook::cast(g, 1, rules::magic::Own{}, notice);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, "Reading «Mending»…") << "a second cast reads";
+    ASSERT_TRUE(g.reading);
+    const int32_t mana = g.mana;
+    const rules::game::Game before = g;
+    morvek_test::Capture recorded;
+    bool pressed = false;
+    ASSERT_TRUE(p.until(5, [&] {
+        if (!pressed) p.key(Key::Space), pressed = true;
+        return !g.reading;
+    }));
+    EXPECT_EQ(g.wait_ticks, 0u);
+    EXPECT_EQ(g.mana, mana) << "a spell broken off costs nothing";
+    const auto actions = recorded.actions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(), [](const auto& a) {
+        const auto* w = std::get_if<rules::recording::actions::BeginWait>(&a);
+        return w && w->a == 0;
+    })) << "the stop is recorded as a wait of no hours";
+    rules::game::Game replayed = before;
+    for (const auto& a : actions) rules::recording::actions::apply_game(replayed, a);
+    EXPECT_FALSE(replayed.reading) << "the replay's stop ends its reading too";
+    EXPECT_EQ(replayed.mana, g.mana);
+    const auto told = [&] {
+        for (const auto& t : app.map_view.toasts)
+            if (t.first == "You broke off the reading: the spell is lost.") return true;
+        return app.notice == "You broke off the reading: the spell is lost.";
+    };
+    EXPECT_TRUE(p.until(120, told)) << "the map tells the reading broken off";
+}
+
+// The recorded entries played back from the game they began on, as the
+// replay player plays them; the game they lead to, or the drift.
+std::variant<rules::game::Game, std::string> played_back(rules::game::Game start,
+                                                         const std::vector<rules::recording::stream::Entry>& entries) {
+    namespace rec = rules::recording;
+    rec::play::Player p(std::move(start));
+    rec::hook::install_playback(rec::hook::Playback::of(entries));
+    auto guard = rec::hook::read_only();
+    std::optional<std::string> drift;
+    for (size_t i = 0; i < entries.size() && !drift; ++i) {
+        p.next_act = rec::play::next_battle_act(entries, i);
+        float budget = std::numeric_limits<float>::infinity();
+        auto r = p.apply_budget(entries[i], budget);
+        if (auto* d = std::get_if<std::string>(&r)) drift = "entry " + std::to_string(i) + ": " + *d;
+        else if (!std::get<bool>(r)) drift = "entry " + std::to_string(i) + " not done";
+    }
+    rec::hook::take_playback();
+    if (drift) return *drift;
+    return *p.game;
+}
+
+// Space calls off a wait and cuts a walk short to its next step, and a
+// click cuts a wait after its slice: each stop is the player's action,
+// recorded once, so the replay stops where he did and ends where the game
+// did.
+TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
+    namespace rec = rules::recording;
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    rules::game::Game& g = *app.game;
+    const rules::game::Game start = g;
+    const rules::battle::PatchGlobals patch = rules::battle::PATCH.slot();
+    morvek_test::Capture capture;
+    Player p(app);
+    p.play(2, [] { return false; });
+    // Four hours' wait, called off after its first slices.
+    bool keyed = false;
+    ASSERT_TRUE(p.until(600, [&] {
+        if (!keyed) p.key(Key::Num4), keyed = true;
+        return g.wait_ticks > 0 && g.wait_ticks < 7 && !g.pause;
+    }));
+    const double called_off = g.clock.minutes;
+    p.key(Key::Space);
+    p.play(2, [] { return false; });
+    EXPECT_EQ(g.wait_ticks, 0u) << "Space ends the wait at once";
+    EXPECT_LT(g.clock.minutes, called_off + 60);
+    // A walk to the far corner, cut short after its first step.
+    const auto hero = g.tile();
+    const int32_t far_x = hero.first > 4 ? hero.first - 4 : hero.first + 4;
+    ASSERT_TRUE(p.tap(far_x, hero.second, 3, [&] { return app.map_view.route_preview.has_value(); }));
+    ASSERT_TRUE(p.tap(far_x, hero.second, 3, [&] { return !g.path.empty(); }));
+    ASSERT_GE(g.path.size(), 3u);
+    ASSERT_TRUE(p.until(600, [&] { return g.tile() != hero; }));
+    p.key(Key::Space);
+    p.play(1, [] { return false; });
+    EXPECT_LE(g.path.size(), 1u) << "the walk ends on the next cell";
+    ASSERT_TRUE(p.until(600, [&] { return g.path.empty() && g.held.empty() && !rec::snapshot::at_rest(g); }));
+    // Another four hours, cut by a click after the slice under way.
+    keyed = false;
+    ASSERT_TRUE(p.until(600, [&] {
+        if (!keyed) p.key(Key::Num4), keyed = true;
+        return g.wait_ticks > 1 && g.wait_ticks < 7 && !g.pause;
+    }));
+    const double cut_at = g.clock.minutes;
+    const auto hero_now = g.tile();
+    p.click(p.cell(hero_now.first, hero_now.second));
+    p.play(2, [] { return false; });
+    EXPECT_LE(g.wait_ticks, 1u) << "the slice under way is the wait's last";
+    ASSERT_TRUE(p.until(600, [&] { return g.wait_ticks == 0 && g.held.empty() && !rec::snapshot::at_rest(g); }));
+    EXPECT_LE(g.clock.minutes, cut_at + 60);
+    size_t halts = 0, stops = 0, cuts = 0;
+    for (const auto& a : capture.actions()) {
+        const auto* w = std::get_if<rec::actions::BeginWait>(&a);
+        halts += w && w->a == 0;
+        stops += std::holds_alternative<rec::actions::StopWalk>(a);
+        cuts += std::holds_alternative<rec::actions::CutWait>(a);
+    }
+    EXPECT_EQ(halts, 1u) << "Space's halt is a wait of no hours";
+    EXPECT_EQ(stops, 1u);
+    EXPECT_EQ(cuts, 1u);
+    std::vector<rec::stream::Entry> entries = capture.entries();
+    g.finish_pause();
+    entries.push_back({rec::stream::StateHash{rec::snapshot::state_hash(g)}, {g.stretches, g.asks}});
+    rules::battle::PATCH.slot() = patch;
+    const auto played = played_back(start, entries);
+    ASSERT_TRUE(std::holds_alternative<rules::game::Game>(played)) << std::get<std::string>(played);
+    EXPECT_EQ(std::get<rules::game::Game>(played).clock.minutes, g.clock.minutes);
+    EXPECT_EQ(std::get<rules::game::Game>(played).tile(), g.tile());
+}
+
+// A story whose meeting with the army opens a dialog.
+rules::triggers::Story greeting(uint8_t army) {
+    namespace tr = rules::triggers;
+    tr::Story s;
+    s.triggers.push_back(tr::Trigger{"greet", tr::When{tr::moment::HeroMeetsArmy{army}}, {},
+                                     {tr::Act{tr::act::Dialog{"gate"}}}, true, 100});
+    s.dialogs.push_back(tr::DialogDef{"gate", "gate.title", "Pay?", std::nullopt, {{"pay", "Pay", {}, {}}}});
+    return s;
+}
+
+// The hero walks into a peaceful army of a story game, tapped twice: when
+// the meeting shows nothing, he fights it; when it opens a dialog, there is
+// no battle and the army keeps off him for a while.
+TEST_F(MapCommands, TheHeroWalkingIntoAnArmyFightsItUnlessTheMeetingShowsSomething) {
+    // The battle comes last: the map it leaves keeps its camera for the thread.
+    for (const bool greets : {true, false}) {
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        rules::game::Game& g = *app.game;
+        ASSERT_FALSE(g.world.armies.empty());
+        rules::world::Army& a = g.world.armies[0];
+        if (a.id == 0) a.id = 9;  // id 0 is no army a meeting can name
+        const uint8_t id = a.id;
+        a.attitude = 0;  // it would not come for the hero itself
+        a.ai.enabled = false;
+        a.ai.relations[0] = 0;
+        a.path.clear();
+        // Three cells along the hero's row, in sight.
+        const auto hero = g.tile();
+        const auto near = g.world.tiles().center(hero.first > 3 ? hero.first - 3 : hero.first + 3, hero.second);
+        a.pos = {near.first, near.second};
+        g.attach_story(greets ? greeting(id) : rules::triggers::Story{});
+        Player p(app);
+        p.play(2, [] { return false; });
+        const auto cell = a.tile(g.world.tiles());
+        ASSERT_TRUE(p.tap(cell.first, cell.second, 3, [&] { return app.map_view.route_preview.has_value(); }));
+        ASSERT_TRUE(p.tap(cell.first, cell.second, 3, [&] { return !app.game->path.empty(); }));
+        EXPECT_TRUE(p.until(3000, [&] {
+            return app.screen.is<ui::screen::Battle>() ||
+                   (app.game->met_armies.contains(id) && app.game->path.empty() && !app.game->foe);
+        })) << greets;
+        if (!greets) {
+            EXPECT_TRUE(app.screen.is<ui::screen::Battle>()) << "the screen is " << app.screen.index();
+            continue;
+        }
+        ASSERT_TRUE(app.game->met_armies.contains(id));
+        EXPECT_FALSE(app.screen.is<ui::screen::Battle>());
+        EXPECT_FALSE(app.game->foe);
+        ASSERT_FALSE(app.game->world.armies.empty());
+        EXPECT_EQ(app.game->world.armies[0].talk, -500) << "the army keeps off the hero";
     }
 }
 

@@ -260,6 +260,7 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
             if (std::holds_alternative<world::PlayerOwner>(world.locations[l].owner)) story_before->owned.insert(l);
     }
     step_base.reset();
+    next_step_cost.reset();
 
     // Hit points and cells.
     const formation::Formation& form = c.formation;
@@ -515,31 +516,21 @@ bool Game::retreat_battle() {
 
 void Game::reseat_all() {
     const formation::Formation& form = content->formation;
-    const std::span<const uint8_t> order = form.col_order();
-    const auto reseat = [&](auto& list, auto slot_of) {
-        std::vector<formation::Slot> taken;
-        for (auto& x : list) {
-            formation::Slot& s = slot_of(x);
-            if (form.valid(s) && std::find(taken.begin(), taken.end(), s) == taken.end()) {
-                taken.push_back(s);
-                continue;
-            }
-            if (auto f = form.first_free(taken, order)) s = *f;
-            taken.push_back(s);
-        }
+    // A stationed unit's cell is its unit's.
+    struct Seat {
+        formation::Slot& slot;
     };
-    const auto unit_slot = [](units::Unit& u) -> formation::Slot& { return u.slot; };
-    const auto stationed_slot = [](world::Stationed& u) -> formation::Slot& { return u.unit.slot; };
-    const auto troop_slot = [](world::Troop& t) -> formation::Slot& { return t.slot; };
-    reseat(squad, unit_slot);
+    form.reseat(squad);
     for (world::Location& l : world.locations) {
-        reseat(l.stationed, stationed_slot);
-        reseat(l.garrison, troop_slot);
+        std::vector<Seat> stationed;
+        for (world::Stationed& s : l.stationed) stationed.push_back({s.unit.slot});
+        form.reseat(stationed);
+        form.reseat(l.garrison);
     }
-    reseat(world.gang, troop_slot);
-    for (world::Army& a : world.armies) reseat(a.troops, troop_slot);
-    for (world::Army& a : world.inactive) reseat(a.troops, troop_slot);
-    for (ai::Respawn& r : world.respawns) reseat(r.army.troops, troop_slot);
+    form.reseat(world.gang);
+    for (world::Army& a : world.armies) form.reseat(a.troops);
+    for (world::Army& a : world.inactive) form.reseat(a.troops);
+    for (ai::Respawn& r : world.respawns) form.reseat(r.army.troops);
 }
 
 }  // namespace rules::game

@@ -379,7 +379,10 @@ public:
     base::Result<magic::Cast, magic::CastError> begin_cast(uint32_t spell, const magic::CastTarget& target);
     base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError> cast(
         uint32_t spell, const magic::CastTarget& target);
-    void end_reading(std::vector<Event>& events);
+    // Broken off, the reading's spell is lost as when a foe engages the hero.
+    void end_reading(std::vector<Event>& events, bool broken_off = false);
+    // A stop or a new cast ends the reading under way; its events go to pending.
+    void break_reading();
     magic::CastOutcome curse_army(size_t army, const qm::data::SpellDef& spell);
     // Day-cycle, world-AI and item services the economy and magic call.
     bool can_target(int32_t column, int32_t row) const;
@@ -473,6 +476,8 @@ public:
     void begin_endless_wait();
     void end_endless_wait();
     void cut_wait();
+    // The walk ends on the next cell.
+    void stop_walk();
     bool zero_time_next();
     double step_minutes(CellPair from, CellPair to, bool noclip) const;
     uint64_t minutes_left() const;

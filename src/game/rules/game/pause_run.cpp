@@ -265,17 +265,17 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
         const std::optional<Event> contact = contact_army();
         if (!contact) return false;
         bool stops = false;
-        if (const auto* e = std::get_if<Encounter>(&*contact)) {
-            foe = ArmyFoe{e->index};
+        // An army that comes at the hero, or a meeting the script answers,
+        // re-rolls the idle armies in this slice: the attack before its
+        // meeting runs, the answered meeting after it.
+        const auto* e = std::get_if<Encounter>(&*contact);
+        if (e) foe = ArmyFoe{e->index};
+        if (e || meet_as(*contact, out, false)) {
             snap_due = true;
             snapped = true;
             armies_snap();
             met_this_tick = true;
-            meet_as(*contact, out, false);
-            stops = true;
-        } else if (meet_as(*contact, out, false)) {
-            armies_snap();
-            met_this_tick = true;
+            if (e) meet_as(*contact, out, false);
             stops = true;
         }
         if (stops) {

@@ -44,7 +44,7 @@ bool Game::set_destination(int32_t column, int32_t row) {
     goal = CellPair{column, row};
     wait_ticks = 0;
     endless_wait.reset();
-    reading.reset();
+    break_reading();
     return true;
 }
 

@@ -60,7 +60,10 @@ inline const auto& describe(record::Of<Game>) {
         field("last_offer", &G::last_offer), field("stored_income", &G::stored_income).or_default(),
         field("mana_short", &G::mana_short).or_default(), field("cheats", &G::cheats).or_default(),
         field("run_mark", &G::mark).skip_if(RUN_MARK_SKIP),
-        field("triggers", &G::triggers).or_default().skip_if(TRIGGERS_SKIP));
+        field("triggers", &G::triggers).or_default().skip_if(TRIGGERS_SKIP),
+        // Kept until the hero's first step, so a game saved before it costs
+        // that step alike once loaded.
+        field("next_step_cost", &G::next_step_cost).or_default().skip_if(record::when_none));
     return d;
 }
 

@@ -55,8 +55,10 @@ double Game::step_minutes(CellPair from, CellPair to, bool noclip) const {
     const map::TileMap& m = world.tiles();
     const uint32_t base = speed_set ? *speed_set : (archetype == 3 ? 4u : 5u);
     double cost = 0.0;
-    if (step_base && !noclip) {
-        cost = *step_base;
+    // A fresh start's first step costs what the start cell gave, aboard too.
+    const std::optional<uint32_t> given = step_base ? step_base : next_step_cost;
+    if (given && !noclip) {
+        cost = *given;
     } else {
         const uint16_t terrain = aboard() ? world.mixed_cost(from[0], from[1]) : m.cost(from[0], from[1]).value_or(0);
         cost = static_cast<double>(base) * terrain;
@@ -76,11 +78,13 @@ uint64_t Game::minutes_left() const {
     // The whole path costed by terrain: the step just begun does not count apart.
     Game& self = const_cast<Game&>(*this);
     const std::optional<uint32_t> base = std::exchange(self.step_base, std::nullopt);
+    const std::optional<uint32_t> first = std::exchange(self.next_step_cost, std::nullopt);
     for (const CellPair& next : path) {
         sum += step_minutes(at, next, false);
         at = next;
     }
     self.step_base = base;
+    self.next_step_cost = first;
     return static_cast<uint64_t>(std::llround(sum));
 }
 
@@ -108,6 +112,9 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
     // The game's own commands while it runs: the actions it calls (looking
     // around, entering) nest inside this scope and are not recorded.
     recording::hook::EngineScope engine;
+    // An input the engine records here without a stamp of its own is placed
+    // at this tick, not at the player's last command.
+    recording::hook::HOOK.with_borrow_mut([&](recording::hook::Hook& h) { h.stamp = {stretches, asks}; });
     uint32_t count = asks;
     const Budget ask = [&] {
         if (stop_ask && count == *stop_ask) return false;
@@ -194,6 +201,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                     location.reset();
                     bridge_stood_on.reset();
                     step_base.reset();
+                    next_step_cost.reset();
                     frame_probe::time(frame_probe::Stage::look, [&] { look_around(); });
                     facing = CellPair{b[0] - a[0], b[1] - a[1]};
                     hero_glide = Glide{from, pos};
@@ -216,7 +224,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                         foe = ArmyFoe{sc.index};
                         stop_for_foe();
                         point_zeroed = true;
-                        meet_as(Encounter{sc.index}, ev, false);
+                        meet_as(Encounter{sc.index}, ev, true);
                         r = SliceEnd{true, false};
                     } else if (sc.kind == ContactKind::Garrison) {
                         foe = GarrisonFoe{sc.index};
@@ -245,6 +253,7 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
                                 land_ship(a[0], a[1]);
                         }
                         const double minutes = step_minutes(a, b, false);
+                        next_step_cost.reset();
                         path.erase(path.begin());
                         const std::array<float, 2> from = pos;
                         const map::Point centre = m.center(b[0], b[1]);
@@ -376,7 +385,8 @@ void Game::begin_wait(uint32_t hours) {
     if (foe) return;
     path.clear();
     goal.reset();
-    reading.reset();
+    talk_to.reset();
+    break_reading();
     endless_wait.reset();
     wait_ticks = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{hours} * 2, UINT32_MAX));
 }
@@ -399,9 +409,15 @@ void Game::end_endless_wait() {
 }
 
 void Game::cut_wait() {
+    auto recorded = recording::actions::scope(*this, recording::actions::CutWait{});
     if (wait_ticks == 0 || reading) return;
     endless_wait.reset();
     wait_ticks = 1;
+}
+
+void Game::stop_walk() {
+    auto recorded = recording::actions::scope(*this, recording::actions::StopWalk{});
+    if (path.size() > 1) path.resize(1);
 }
 
 int32_t Game::event_chord() {

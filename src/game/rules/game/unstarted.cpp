@@ -73,7 +73,8 @@ int32_t castle_income(const world::World& w) {
 units::Unit troop_unit_stats(const content::Content& c, const world::Troop& t) {
     units::Unit u;
     u.def = t.unit;
-    u.level = t.level;
+    // A map may hold a troop of level 0: it fights as level 1.
+    u.level = std::max<decltype(u.level)>(t.level, 1);
     u.xp = t.xp;
     u.slot = t.slot;
     u.unpaid = t.unpaid;
@@ -86,7 +87,8 @@ units::Unit troop_unit_stats(const content::Content& c, const world::Troop& t) {
     u.spells = t.spells;
     u.drain = t.drain;
     u.carry = t.carry;
-    u.hp = t.died_at || !c.try_unit(t.unit) ? 0 : std::max(u.max_hp(c) - t.hurt, 0);
+    // A living troop keeps at least one hit point, however hurt it was noted.
+    u.hp = t.died_at || !c.try_unit(t.unit) ? 0 : std::max(u.max_hp(c) - t.hurt, 1);
     return u;
 }
 

@@ -55,6 +55,7 @@ bool open_to_curse(const Game& g, int32_t column, int32_t row) {
 const qm::data::SpellDef* start_reading(Game& g, uint32_t id, const magic::CastTarget& target) {
     if (g.check_cast(id, target)) return nullptr;
     const auto* s = g.spell(id);
+    g.break_reading();
     g.path.clear();
     g.goal.reset();
     g.talk_to.reset();
@@ -149,7 +150,7 @@ magic::CurseAim Game::curse_aim(int32_t column, int32_t row) const {
 
 std::optional<magic::CastError> Game::check_cast(uint32_t id, const magic::CastTarget& target) const {
     using E = magic::CastError;
-    if (foe || reading) return E::Busy;  // a second cast waits for the reading under way
+    if (foe) return E::Busy;
     if (!in_cast_reach(id)) return E::NotInBook;
     const auto* s = spell(id);
     if (!s) return E::NoSuchSpell;
@@ -219,7 +220,14 @@ base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError
     return std::pair{std::move(events), outcome};
 }
 
-void Game::end_reading(std::vector<Event>& events) {
+void Game::break_reading() {
+    if (!reading) return;
+    std::vector<Event> events;
+    end_reading(events, true);
+    pending.insert(pending.end(), events.begin(), events.end());
+}
+
+void Game::end_reading(std::vector<Event>& events, bool broken_off) {
     std::vector<uint32_t> queued = std::move(queued_casts);
     queued_casts.clear();
     if (reading) {
@@ -229,8 +237,8 @@ void Game::end_reading(std::vector<Event>& events) {
         const auto* s = spell(r.spell);
         magic::CastOutcome outcome = magic::TargetLost{};
         if (!s) {
-            if (foe) outcome = magic::Interrupted{};
-        } else if (foe) {
+            if (foe || broken_off) outcome = magic::Interrupted{};
+        } else if (foe || broken_off) {
             outcome = magic::Interrupted{};
         } else if (const auto* a = std::get_if<magic::Army>(&r.target)) {
             auto it = std::find_if(world.armies.begin(), world.armies.end(),

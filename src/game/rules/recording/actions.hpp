@@ -101,12 +101,15 @@ struct RetreatBattle { auto fields() { return std::tie(); } auto fields() const 
 struct SetRuleSettings { snapshot::Settings settings{}; auto fields() { return std::tie(settings); } auto fields() const { return std::tie(settings); } bool operator==(const SetRuleSettings&) const = default; };
 struct PickDialogChoice { std::string dialog{}; std::string choice{}; auto fields() { return std::tie(dialog, choice); } auto fields() const { return std::tie(dialog, choice); } bool operator==(const PickDialogChoice&) const = default; };
 struct SetUnitSignOff { uint32_t member{}; bool off{}; auto fields() { return std::tie(member, off); } auto fields() const { return std::tie(member, off); } bool operator==(const SetUnitSignOff&) const = default; };
+struct StopWalk { auto fields() { return std::tie(); } auto fields() const { return std::tie(); } bool operator==(const StopWalk&) const = default; };
+struct CutWait { auto fields() { return std::tie(); } auto fields() const { return std::tie(); } bool operator==(const CutWait&) const = default; };
 struct Battle { BattleAct act{}; auto fields() { return std::tie(act); } auto fields() const { return std::tie(act); } bool operator==(const Battle&) const = default; };
 
-using PlayerAction = std::variant<SetDestination, BeginWait, BeginEndlessWait, EndEndlessWait, LookAround, AnswerQuestion, EventWindowClosed, ReleaseUnshownWindow, EventChord, WindowClosed, DrainEvents, ForceEvent, TakeHallEntry, ReenterBuilding, EnterWaitingBuilding, BeginCast, Cast, ArmyWindowOpened, PressPack, PressWorn, GiveHeld, DropHeld, Drink, Equip, Unequip, Buy, Sell, Hire, Heal, Resurrect, LearnSpell, OpenGarrison, LeaveInGarrison, TakeFromStore, TakeFromGarrison, SwapWithGarrison, MoveGuard, Dismiss, AcceptOffer, DeclineOffer, FinishOffer, CollectTribute, RentShip, SetUnitBattleDisabled, SetFormation, SetHeroName, MoveUnit, Promote, StartBattle, ResolveBattle, RetreatBattle, SetRuleSettings, Battle, SetUnitSignOff, PickDialogChoice>;
-// 55 and 56 are our own, past the source game's last tag: only package games
-// write 55, a story dialog's pick.
-inline constexpr std::array<uint8_t, 55> TAGS{1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 54, 48, 50, 56, 55};
+using PlayerAction = std::variant<SetDestination, BeginWait, BeginEndlessWait, EndEndlessWait, LookAround, AnswerQuestion, EventWindowClosed, ReleaseUnshownWindow, EventChord, WindowClosed, DrainEvents, ForceEvent, TakeHallEntry, ReenterBuilding, EnterWaitingBuilding, BeginCast, Cast, ArmyWindowOpened, PressPack, PressWorn, GiveHeld, DropHeld, Drink, Equip, Unequip, Buy, Sell, Hire, Heal, Resurrect, LearnSpell, OpenGarrison, LeaveInGarrison, TakeFromStore, TakeFromGarrison, SwapWithGarrison, MoveGuard, Dismiss, AcceptOffer, DeclineOffer, FinishOffer, CollectTribute, RentShip, SetUnitBattleDisabled, SetFormation, SetHeroName, MoveUnit, Promote, StartBattle, ResolveBattle, RetreatBattle, SetRuleSettings, Battle, SetUnitSignOff, PickDialogChoice, StopWalk, CutWait>;
+// 55 to 58 are our own, past the source game's last tag: only package games
+// write 55, a story dialog's pick; 57 and 58 are the map's stops that no
+// command of the source game makes (its other stops are a wait of no hours).
+inline constexpr std::array<uint8_t, 57> TAGS{1, 2, 3, 4, 5, 6, 7, 8, 51, 52, 53, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 54, 48, 50, 56, 55, 57, 58};
 // clang-format on
 
 void put_action(std::string& buffer, const PlayerAction& action);

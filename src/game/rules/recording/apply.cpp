@@ -51,6 +51,8 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
             else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
             else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)game::set_unit_sign_off(g, a.member, a.off);
+            else if constexpr (std::is_same_v<A, StopWalk>) g.stop_walk();
+            else if constexpr (std::is_same_v<A, CutWait>) g.cut_wait();
             else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
             else if constexpr (std::is_same_v<A, SetHeroName>) g.set_hero_name(a.name);
             else if constexpr (std::is_same_v<A, MoveUnit>) (void)g.move_unit(a.member, a.to);

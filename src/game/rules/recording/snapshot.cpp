@@ -435,6 +435,9 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     g.wait_ticks = r.wait_ticks;
     g.endless_wait = r.endless_wait;
     g.reading = std::move(r.reading);
+    // A reading's steps pass as its wait's slices, one for one: the wait
+    // left is the reading's step count.
+    g.reading_steps = g.reading ? g.wait_ticks : 0;
     g.queued_casts = std::move(r.queued_casts);
     g.step_base = r.step_base;
     g.step_from = r.step_from;

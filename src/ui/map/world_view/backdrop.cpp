@@ -254,8 +254,9 @@ MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t comm
     case 0: return Next{NextKind::LeaveGame};
     case 1: return Next{NextKind::Options};
     case 2:
-        // The save takes the hero where he stands.
-        halt_hero(g);
+        // The save takes the hero where he stands: the rules' own stop, a
+        // wait of no hours, which breaks off a reading under way.
+        g.begin_wait(0);
         return Next{NextKind::Save};
     case 3: return Next{NextKind::Load};
     case 4: return Next{NextKind::Hero};

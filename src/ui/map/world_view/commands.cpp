@@ -50,19 +50,6 @@ std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes) {
            std::to_string(minutes) + " min";
 }
 
-void stop_hero(rules::game::Game& g) {
-    if (g.path.size() > 1) g.path.resize(1);
-}
-
-void halt_hero(rules::game::Game& g) {
-    g.path.clear();
-    g.goal.reset();
-    g.talk_to.reset();
-    g.endless_wait.reset();
-    g.reading.reset();
-    g.wait_ticks = 0;
-}
-
 MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release) {
@@ -94,15 +81,20 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     bool stop = widgets::key(uint16_t(shell::Key::Space)) || right_release;
     if (!stop && walking && widgets::right_clicked() && pointer_in_view(c) && !gates.over_minimap) stop = true;
     if (stop) {
-        if (walking) stop_hero(g);
-        else if (g.wait_ticks != 0 || g.reading) halt_hero(g);
+        // Each stop is recorded: a walk with more than its next step left
+        // is cut there; a wait or a reading ends as a wait of no hours.
+        if (walking) {
+            if (g.path.size() > 1) g.stop_walk();
+        } else if (g.wait_ticks != 0 || g.reading) {
+            g.begin_wait(0);
+        }
         v.route_preview.reset();
         return result;
     }
     if (walking) {
         const auto k = held_key();
         if (widgets::clicked() || (k && cuts_walk(*k, !c.flat()))) {
-            stop_hero(g);
+            if (g.path.size() > 1) g.stop_walk();
             v.route_preview.reset();
         }
         return result;
@@ -184,7 +176,7 @@ MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint
     case 0: r = Next{NextKind::LeaveGame}; break;
     case 1: r = Next{NextKind::Options}; break;
     case 2:
-        halt_hero(g);
+        g.begin_wait(0);
         r = Next{NextKind::Save};
         break;
     case 3: r = Next{NextKind::Load}; break;

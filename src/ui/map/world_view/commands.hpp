@@ -25,10 +25,6 @@ MapResult tap_commands(rules::game::Game& game, MapView& view, const Camera& cam
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release);
 
-// Stops the hero after his next step; with no walk, ends a wait or a pending move.
-void stop_hero(rules::game::Game& game);
-void halt_hero(rules::game::Game& game);
-
 // The wait keys.
 void wait_keys(rules::game::Game& game, const MapView& view, const Gates& gates);
 

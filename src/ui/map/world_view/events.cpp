@@ -233,6 +233,9 @@ std::optional<std::string> describe(const Event& e, const Game& g) {
     if (const auto* s = std::get_if<SpellCast>(&e)) {
         const auto* spell = g.spell(s->spell);
         if (!spell) return std::nullopt;
+        // No foe: the player's stop or a new cast broke the reading off.
+        if (std::holds_alternative<rules::magic::Interrupted>(s->outcome) && !g.foe)
+            return std::string(tr("You broke off the reading: the spell is lost."));
         return spellbook::landed(*spell, std::holds_alternative<rules::magic::Army>(s->target), s->outcome);
     }
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "game/rules/save/writer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/screens/session/keeper.hpp"
 
@@ -35,6 +36,13 @@ std::string foe_name(const rules::game::Game& game) {
     return cut.substr(b, cut.find_last_not_of(" \t\r\n") - b + 1);
 }
 
+// A save the game writes by itself that failed: logged, and told on screen,
+// as the player would otherwise count on it.
+void tell_failed(const rules::save::SaveError& e) {
+    diag::log("autosave: " + e.text());
+    display::post_notice(i18n::fill(i18n::tr("Not saved: {e}."), {{"e", e.text()}}));
+}
+
 }  // namespace
 
 bool autosave_switch() {
@@ -53,7 +61,7 @@ std::string battle_save_title(const rules::game::Game& game) {
 
 void map_slot_only(const std::filesystem::path& games, const rules::game::Game& game, std::string_view name) {
     if (!rules::save::map_slot_key(game)) return;
-    if (auto r = rules::save::write_map_slot(games, name, game); !r) diag::log("autosave: " + r.error().text());
+    if (auto r = rules::save::write_map_slot(games, name, game); !r) tell_failed(r.error());
 }
 
 Screen battle(rules::game::Game& game, session::Keeper* keeper) {
@@ -66,7 +74,7 @@ Screen battle(rules::game::Game& game, session::Keeper* keeper) {
     if (const auto games = rules::save::games_dir()) {
         if (!autosave_switch()) map_slot_only(*games, game, title);
         else if (auto r = rules::save::write_autosave(*games, title, game, foe_id); !r)
-            diag::log("autosave: " + r.error().text());
+            tell_failed(r.error());
     }
     if (keeper) keeper->save_now(game);
     game.foe = std::move(foe);
@@ -94,8 +102,8 @@ void autosave_at_noon(const rules::game::Game& game, const std::string& name) {
         map_slot_only(*games, game, name);
         return;
     }
-    if (auto r = rules::save::write_autosave_in_background(*games, name, game); !r)
-        diag::log("autosave: " + r.error().text());
+    // Only what fails here is told; the writer thread's own failures are logged.
+    if (auto r = rules::save::write_autosave_in_background(*games, name, game); !r) tell_failed(r.error());
 }
 
 }  // namespace ui::saves

@@ -20,7 +20,10 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/cloud_store/cloud_store.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -40,6 +43,17 @@ std::optional<uint64_t> WRITTEN;
 // The folder of the last successful write (under WRITE_LOCK): the session
 // ends there even when the saves root has changed since.
 std::optional<fs::path> LAST_DIR;
+// A failed write of the slot waiting for the main thread to show it; a slot
+// that keeps failing is told once, until a write succeeds again.
+std::mutex FAILED_LOCK;
+std::optional<std::string> FAILED;
+bool FAILING = false;
+
+void note_write(const std::optional<std::string>& error) {
+    std::lock_guard lock(FAILED_LOCK);
+    if (!error) FAILING = false;
+    else if (!std::exchange(FAILING, true)) FAILED = *error;
+}
 
 struct Flush {};
 struct End {
@@ -219,14 +233,21 @@ void flush_now() {
     auto written = rules::save::write_session(copy->dir, copy->meta, copy->json);
     if (!written) {
         diag::log("session: " + written.error().text());
+        note_write(written.error().text());
         return;
     }
+    note_write(std::nullopt);
     LAST_DIR = copy->dir;
     std::lock_guard lock(WRITTEN_LOCK);
     WRITTEN = copy->hash;
 }
 
 void Keeper::tick(const rules::game::Game* game, bool in_play, double now) {
+    {
+        std::lock_guard lock(FAILED_LOCK);
+        if (auto e = std::exchange(FAILED, std::nullopt))
+            display::post_notice(i18n::fill(i18n::tr("Not saved: {e}."), {{"e", *e}}));
+    }
     if (!subscriber) subscriber = subscribe_minimised();
     const bool minimised = take_minimised(*subscriber);
     if (!game) {
@@ -290,6 +311,12 @@ void Keeper::end_session() {
             WRITTEN.reset();
         }
         last = std::exchange(LAST_DIR, std::nullopt);
+    }
+    {
+        // The next session tells its own first failure.
+        std::lock_guard lock(FAILED_LOCK);
+        FAILED.reset();
+        FAILING = false;
     }
     const std::optional<fs::path> dir = rules::save::games_dir();
     if (dir) Writer::get().send(End{*dir});

@@ -139,6 +139,109 @@ TEST(SpellReading, RunsWithTheGameTimeAndLands) {
     EXPECT_NEAR(g.clock.minutes - start, 30.0 + 30.0 * steps, 0.01);
 }
 
+// A stop while the hero reads, as the map's stop and the bar's Save give
+// it, is the recorded wait of no hours: the reading ends there, its spell
+// lost and its mana kept, and the spell a map event cast meanwhile lands
+// right after it. A second cast breaks the first off the same way.
+TEST(SpellReading, AStopOrASecondCastBreaksItOffAndLandsTheQueuedSpells) {
+    for (const bool second_cast : {false, true}) {
+        Game g = map_game();
+        g.spells = {1, 3};  // Mending, and a second spell of the squad's own
+        g.mana = 100;
+        ASSERT_TRUE(g.begin_cast(1, magic::Own{}).ok());
+        ASSERT_TRUE(g.reading);
+        (void)g.tick_within(ALWAYS, 0.15f);
+        ASSERT_TRUE(g.reading) << "one step of the reading passed";
+        g.queued_casts.push_back(2);  // what a map event's spell does while the hero reads
+        g.pending.clear();
+        if (second_cast) {
+            auto again = g.begin_cast(3, magic::Own{});
+            ASSERT_TRUE(again.ok()) << "a reading under way is no battle coming";
+            ASSERT_TRUE(g.reading);
+            EXPECT_EQ(g.reading->spell, 3u);
+        } else {
+            g.begin_wait(0);
+            EXPECT_FALSE(g.reading);
+            EXPECT_EQ(g.wait_ticks, 0u);
+        }
+        ASSERT_EQ(g.pending.size(), 2u) << second_cast;
+        const auto* cast = std::get_if<SpellCast>(&g.pending[0]);
+        ASSERT_NE(cast, nullptr);
+        EXPECT_EQ(cast->spell, 1u);
+        EXPECT_TRUE(std::holds_alternative<magic::Interrupted>(cast->outcome));
+        const auto* queued = std::get_if<EventSpell>(&g.pending[1]);
+        ASSERT_NE(queued, nullptr);
+        EXPECT_EQ(queued->spell, 2u);
+        EXPECT_TRUE(g.queued_casts.empty());
+        EXPECT_EQ(g.mana, 100) << "a spell broken off costs nothing";
+    }
+}
+
+// Where the hero starts aboard his ship, the first step costs what the
+// start cell costs on foot (nothing, for water), as the start noted.
+TEST(StartAboard, TheFirstStepCostsWhatTheStartNoted) {
+    qm::qmm::Scenario s = test::small_map();
+    auto& hc = s.header.hero_classes[1];
+    hc.start_x = 13;
+    hc.start_y = 8;
+    hc.start_building = 0;
+    test::seed_events(77);
+    Game g = Game::from_scenario(test::builtin(), s, 1);
+    test::seed_events(std::nullopt);
+    ASSERT_TRUE(g.aboard()) << "the pond's cell puts the hero on his ship";
+    ASSERT_EQ(g.tile(), (map::Cell{13, 8}));
+    ASSERT_FALSE(g.world.tiles().cost(13, 8)) << "no foot may enter the pond";
+    ASSERT_TRUE(g.set_destination(14, 8));
+    const double start = g.clock.minutes;
+    for (int i = 0; i < 50 && (g.tile() == map::Cell{13, 8} || g.pause); ++i) (void)g.tick_within(ALWAYS, 0.15f);
+    ASSERT_EQ(g.tile(), (map::Cell{14, 8}));
+    EXPECT_EQ(g.clock.minutes, start) << "the first step is free";
+}
+
+// A friendly army meets the walking hero and the story answers the meeting:
+// the idle armies re-roll their idle offsets right there, in the slice of
+// the meeting, as when an army attacks, not in some later frame.
+TEST(Meetings, AnAnsweredMeetingReRollsTheIdleArmiesInItsSlice) {
+    qm::qmm::Scenario s = test::small_map();
+    for (auto& row : s.header.relations)
+        for (auto& r : row) r = 3;
+    qm::qmm::Army far = s.armies.at(0);
+    far.id = 2;
+    far.x = 14;
+    far.y = 1;
+    far.name = "Far";
+    s.armies.push_back(far);
+    test::seed_events(77);
+    Game g = Game::from_scenario(test::builtin(), s, 1);
+    test::seed_events(std::nullopt);
+    attach_counting(g, tr::When{m::HeroMeetsArmy{1}});
+    ASSERT_EQ(g.world.armies.size(), 2u);
+    for (world::Army& a : g.world.armies) {
+        a.patrols = true;
+        a.patrol_radius = 0;
+        a.mind.goal.reset();
+    }
+    g.world.armies.at(0).patrol_radius = 3;  // the raiders roam about and come by
+    world::Army& idle = g.world.armies.at(1);
+    idle.patrol_radius = 2;  // an idle patroller: the re-roll gives it a new offset
+    idle.mind.standing.reset();
+    // Beside the raiders, not into them: they come to meet him.
+    ASSERT_TRUE(g.set_destination(9, 5));
+    bool met = false;
+    uint32_t rolls_before = 0;
+    for (int i = 0; i < 2000 && !met; ++i) {
+        // Arrived, he waits for them.
+        if (g.path.empty() && g.wait_ticks == 0 && !g.foe) g.begin_wait(24);
+        rolls_before = g.world.armies.at(1).mind.idle_rolls;
+        (void)g.tick_within(ALWAYS, 0.15f);
+        met = count_var(g) >= 1;
+    }
+    ASSERT_TRUE(met) << "the raiders met the hero and the story answered";
+    EXPECT_FALSE(g.foe);
+    EXPECT_EQ(g.world.armies.at(1).mind.idle_rolls, rolls_before + 1) << "re-rolled in the meeting's tick";
+    EXPECT_FALSE(g.snap_due) << "no re-roll left for a later frame";
+}
+
 // The raiders hold their post, and the hero walks into them or into a
 // building's garrison until the game makes it his foe.
 battle::Battle meet(Game& g, int32_t x, int32_t y) {
@@ -192,6 +295,29 @@ TEST(BattleHandOff, AWonBattleTellsTheStory) {
     }
     ASSERT_TRUE(battle_at && captured_at);
     EXPECT_LT(*battle_at, *captured_at);
+}
+
+// A troop a save or an event left at level 0, or hurt past its hit points,
+// still enters the battle alive: at level 1 with one hit point at least.
+TEST(BattleHandOff, ALivingTroopFightsAtLevelOneWithAHitPointAtLeast) {
+    Game g = map_game();
+    world::Troop& t = g.world.armies.at(0).troops.at(1);
+    t.level = 0;
+    t.hurt = 100000;
+    const battle::Battle b = meet(g, 10, 6);
+    ASSERT_EQ(g.battle_troops.size(), g.world.armies.at(0).troops.size()) << "every troop lives";
+    size_t k = 0;
+    for (const battle::Fighter& f : b.fighters) {
+        if (f.team != battle::Team::Enemy) continue;
+        EXPECT_GE(f.hp, 1) << "enemy fighter " << k;
+        EXPECT_GE(f.level, 1) << "enemy fighter " << k;
+        if (g.battle_troops.at(k) == 1) {
+            EXPECT_EQ(f.hp, 1) << "the hurt troop keeps one hit point";
+            EXPECT_EQ(f.level, 1);
+        }
+        ++k;
+    }
+    EXPECT_EQ(k, g.battle_troops.size());
 }
 
 TEST(BattleHandOff, TheLogNamesEveryFightersFigures) {

@@ -326,10 +326,17 @@ TEST_F(Magic, AReadingBegunInterruptedAndFinished) {
     ASSERT_TRUE(begun.ok());
     EXPECT_EQ(*begun, magic::Cast{magic::Begun{}});
     EXPECT_EQ(g.reading_steps, 6u);
-    // A second cast waits for the first.
-    auto second = g.begin_cast(QUICK, magic::Own{});
-    ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.error(), magic::CastError::Busy);
+    // A second cast is no battle coming: it breaks the first off, its spell
+    // lost and its mana kept, and the event spell queued behind it lands.
+    g.queued_casts = {BLESS};
+    g.pending.clear();
+    ASSERT_TRUE(g.begin_cast(HEAL, magic::Own{}).ok());
+    ASSERT_EQ(g.pending.size(), 2u);
+    EXPECT_EQ(std::get<game::SpellCast>(g.pending[0]).outcome, magic::CastOutcome{magic::Interrupted{}});
+    EXPECT_EQ(std::get<game::EventSpell>(g.pending[1]).spell, BLESS);
+    EXPECT_EQ(g.mana, 100);
+    ASSERT_TRUE(g.reading);
+    EXPECT_EQ(g.reading_steps, 6u);
     g.queued_casts = {BLESS};
     // A foe interrupts it: no mana spent.
     g.foe = game::Foe{game::ArmyFoe{0}};

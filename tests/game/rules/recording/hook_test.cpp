@@ -187,6 +187,29 @@ TEST(RecordingHook, EngineInputsAndTheTap) {
     });
 }
 
+// The tick stamps the hook with the game's counters as it begins, so an
+// engine input it records without a stamp of its own is placed there, not
+// at the player's last command.
+TEST(RecordingHook, TheTickStampsTheHookAsItBegins) {
+    on_fresh_thread([] {
+        Capture cap;
+        rules::game::Game g;
+        g.world = rules::world::World::empty(
+            "t", rules::map::TileMap::from_codes(rules::map::Grid::Square, 3, 3, std::vector<uint8_t>(9, 6), {}), 0);
+        g.squad.resize(1);
+        g.begin_wait(1);
+        ASSERT_EQ(cap.entries().size(), 1u);
+        EXPECT_EQ(cap.entries()[0].stamp, (stream::Stamp{0, 0}));
+        g.stretches = 12;
+        g.asks = 4;
+        (void)g.tick_within([] { return true; }, 0.15f);
+        EXPECT_GT(g.stretches, 12u) << "the tick ran a slice";
+        EXPECT_EQ(hook_stamp(), (stream::Stamp{12, 4}));
+        hook::record_input(stream::MusicPick{2});
+        EXPECT_EQ(cap.entries().back().stamp, (stream::Stamp{12, 4}));
+    });
+}
+
 TEST(RecordingHook, GameStartAndBattlePatches) {
     on_fresh_thread([] {
         Capture cap;

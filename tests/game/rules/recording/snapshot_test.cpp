@@ -120,6 +120,31 @@ TEST(Snapshot, RestoresTheDemoGame) {
     battle::PATCH.slot() = {};
 }
 
+// Restored in the middle of a spell reading, a game reads on for the steps
+// left and lands the spell in the same minute as the game it was taken from.
+TEST(Snapshot, AReadingReadsOnForItsStepsLeft) {
+    const game::Budget always = [] { return true; };
+    Game g = snapshot_demo();
+    g.spells = {1};  // Mending: two hours
+    g.mana = 100;
+    ASSERT_TRUE(g.begin_cast(1, magic::Own{}).ok());
+    (void)g.tick_within(always, 0.15f);
+    ASSERT_TRUE(g.reading);
+    ASSERT_GE(g.reading_steps, 2u);
+    auto back = stored(g).restore(game::test::builtin(), std::nullopt, std::nullopt);
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back->reading_steps, g.reading_steps);
+    const auto lands = [&](Game& x) {
+        for (int i = 0; i < 200 && x.reading; ++i)
+            for (const game::Event& e : x.tick_within(always, 0.15f))
+                if (std::holds_alternative<game::SpellCast>(e)) return x.clock.minutes;
+        return -1.0;
+    };
+    const double there = lands(g);
+    EXPECT_GT(there, 0.0);
+    EXPECT_EQ(lands(*back), there);
+}
+
 TEST(Snapshot, FactsAreWhatARestoreShows) {
     Game g = snapshot_demo();
     g.world.locations.at(1).owner = world::PlayerOwner{};

@@ -134,7 +134,7 @@ TEST(StreamBlock, ErrorTexts) {
         {block_of({0, 0, 1, 34, 1, 1, 2, 1, 128, 2}), "a number out of range"},
         {block_of({0, 0, 0, 49}), "an action of 49"},
         {block_of({0, 0, 0, 0}), "an action of 0"},
-        {block_of({0, 0, 0, 57}), "an action of 57"},
+        {block_of({0, 0, 0, 59}), "an action of 59"},
         {block_of({0, 0, 0, 13, 1, 2}), "a target of 2"},
         {block_of({0, 0, 0, 50, 14}), "a battle action of 14"},
         {block_of({0, 0, 0, 34, 1, 3, 0}), "a row of 3"},

@@ -193,6 +193,38 @@ TEST(SaveLoad, MapSavesFindTheirMap) {
     }
 }
 
+// A hero who starts aboard his ship (on a pond no foot may enter) walks his
+// first step for what the start noted, nothing; saved and loaded before that
+// step, he walks it for the same.
+TEST(SaveLoad, AStartAboardSavedBeforeItsFirstStepWalksItAlike) {
+    qm::qmm::Scenario s = small_map();
+    auto& hc = s.header.hero_classes[1];
+    hc.start_x = 13;
+    hc.start_y = 8;
+    hc.start_building = 0;
+    game::test::seed_events(77);
+    game::Game started = game::Game::from_scenario(builtin(), s, 1);
+    game::test::seed_events(std::nullopt);
+    const auto payload = s.to_payload();
+    const std::string bytes(payload.begin(), payload.end());
+    started.set_map(MapRef{"Pond", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(started.aboard());
+    morvek_test::TempDir dir;
+    const Install empty = install_with_map(dir.path(), "", "");
+    auto loaded = load_bytes(save_bytes(started), &empty);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+    const game::Budget always = [] { return true; };
+    const auto first_step = [&](game::Game& g) {
+        EXPECT_TRUE(g.set_destination(14, 8));
+        const double start = g.clock.minutes;
+        for (int i = 0; i < 50 && (g.tile() == map::Cell{13, 8} || g.pause); ++i) (void)g.tick_within(always, 0.15f);
+        EXPECT_EQ(g.tile(), (map::Cell{14, 8}));
+        return g.clock.minutes - start;
+    };
+    EXPECT_EQ(first_step(started), 0.0) << "the pond's cell costs a foot nothing";
+    EXPECT_EQ(first_step(*loaded), 0.0);
+}
+
 TEST(SaveLoad, PackageSavesNeedTheirPackage) {
     game::Game g = game::test::map_game();
     const qm::qmm::Scenario scenario = small_map();

@@ -2046,6 +2046,17 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackag
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
 }
 
+// The Palette reaches the forest tool, which has no tool column button: its
+// Forest section's Thicket row, found by the search, plants thickets with
+// one stroke, which Save all writes into the map's objects.
+TEST_F(ScriptedRun, ThePalettesForestSectionPicksTheForestToolWithoutAToolButton) {
+    PLAY(RUNS / "studio_palette_thicket" / "script.run", 0);
+    const fs::path map = home / "Documents" / "Morvek" / "packages" / "my-package" / "maps" / "main" / "map.toml";
+    const std::string text = read_file(map);
+    EXPECT_NE(text.find("\"thicket\""), std::string::npos) << text << "\n" << log;
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tAll files saved.\n"), std::string::npos);
+}
+
 // Without an install a new package's map takes a brush stroke, which Save
 // all writes into its terrain.png and the reopened studio shows. The
 // picture's colours are the terrain palette's: plain grass (111, 168, 74),

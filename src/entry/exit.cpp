@@ -83,6 +83,7 @@ void exit_now(ui::App& app, std::string_view path, int code, bool said) {
     auto t0 = Clock::now();
     // The probe's last window: its CSV rows and summary lines, when it
     // measured frames, and nothing otherwise.
+    diag::log("exit: frame probe summary");
     guarded([] { frame_probe::flush(); });
     diag::log("exit: frame probe done, waiting for the autosave writer");
     auto t1 = Clock::now();

@@ -32,9 +32,7 @@ bool has_arg(const Args& args, std::string_view option) {
 ModeSize mode_and_size(uint32_t w, uint32_t h, bool plan, bool preview) {
     uint32_t width = w == 0 ? 1 : w;
     if (plan) return {ui::trailer::Mode::Plan, 64, std::max<uint32_t>(h * 64u / width, 64)};
-    // A shot narrower than the preview is previewed at its own size.
-    if (preview) return w < 640 ? ModeSize{ui::trailer::Mode::Preview, w, h}
-                                : ModeSize{ui::trailer::Mode::Preview, 640, (h * 640u / width) & ~1u};
+    if (preview) return {ui::trailer::Mode::Preview, 640, (h * 640u / width) & ~1u};
     return {ui::trailer::Mode::Render, w, h};
 }
 

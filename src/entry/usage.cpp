@@ -35,11 +35,9 @@ UsageCheck check_arguments(const std::vector<std::string>& args) {
             return out;
         }
         if (in(a, WITH_VALUE)) {
-            if (i + 1 == args.size()) {
-                out.refused = std::string(a) + " needs a value";
-                break;
-            }
-            ++i;
+            // The last argument with nothing after it counts as absent: the
+            // trailer's shot then comes from MORVEK_TRAILER_SHOT.
+            if (i + 1 < args.size()) ++i;
             continue;
         }
         if (in(a, FLAGS)) continue;

@@ -120,6 +120,10 @@ TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
     EXPECT_LT(window, quitting);
     std::string last = "] exit: ending the process now (the last line of a clean exit)\n";
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
+    // The probe measured nothing, so its heading stands alone before its end.
+    static const std::regex PROBE("\\] exit: path: MORVEK_QUIT_AFTER frames reached\n\\[[ 0-9.]+\\] exit: frame probe "
+                                  "summary\n\\[[ 0-9.]+\\] exit: frame probe done, waiting for the autosave writer\n");
+    EXPECT_TRUE(std::regex_search(text, PROBE)) << text;
     struct stat st {};
     ASSERT_EQ(::stat((run_dir / "morvek.lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -127,6 +131,22 @@ TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
     ASSERT_EQ(run({}, {{"MORVEK_SIZE", "800x600"}}), 0);
     EXPECT_NE(read_file(log).find("-- opening the window (800x600, OpenGL)"), std::string::npos);
     EXPECT_EQ(read_file(log.parent_path() / "morvek.previous.log"), text);
+}
+
+// The swap interval of the environment reaches the window in the frame loop;
+// the interval the window opened with changes nothing.
+TEST_F(Program, TheSwapIntervalVariableReachesTheWindow) {
+    ASSERT_EQ(run({}, {{"MORVEK_SWAP_INTERVAL", " 0 "}}), 0) << err;
+    std::string text = read_file(log);
+    const std::string line = "] window: swap interval 0, no display pacing\n";
+    const size_t swap = text.find(line);
+    ASSERT_NE(swap, std::string::npos) << text;
+    EXPECT_LT(swap, text.find("] -- quitting\n")) << text;
+    EXPECT_EQ(text.find("swap interval", swap + line.size()), std::string::npos) << "once";
+    for (const char* unchanged : {"1", "2"}) {
+        ASSERT_EQ(run({}, {{"MORVEK_SWAP_INTERVAL", unchanged}}), 0) << err;
+        EXPECT_EQ(read_file(log).find("window: swap interval"), std::string::npos) << unchanged;
+    }
 }
 
 TEST_F(Program, ASecondInstanceLeavesTheRunningLogInPlace) {
@@ -266,9 +286,17 @@ TEST_F(Program, HelpAndUnknownArguments) {
     EXPECT_FALSE(fs::exists(log));
     EXPECT_EQ(run({"--bogus", "x"}), 2);
     EXPECT_TRUE(err.starts_with("morvek: unknown argument \"--bogus\"\n\nUsage: morvek")) << err;
-    EXPECT_EQ(run({"--out"}), 2);
-    EXPECT_TRUE(err.starts_with("morvek: --out needs a value\n")) << err;
     EXPECT_FALSE(fs::exists(log));
+}
+
+// "--trailer" with nothing after it counts as absent, so the shot variable
+// names the shot; the preview is 640 wide, here twice the shot's 320 x 200.
+TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
+    write_file(home / "small.shot", "map Some Map\nsize 320x200\nfps 30\nduration 1s\n");
+    ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "small.shot"}}), 2) << err;
+    EXPECT_NE(err.find("] trailer: Preview of \"small.shot\": 30 frames at 30 fps, 640x400\n"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
 }
 
 // A replay that needs an install where there is none: the install search

@@ -19,9 +19,8 @@ TEST(ExitDeathTest, RunsItsLoggedStepsAndEndsWithZero) {
             entry::exit_now(app, "quit from a menu or the game");
         },
         ::testing::ExitedWithCode(0),
-        // No summary heading without a summary under it.
         "\\] -- quitting\n.*\\] exit: path: quit from a menu or the game\n"
-        "[^\n]*exit: frame probe done, waiting for the autosave writer\n"
+        "[^\n]*exit: frame probe summary\n[^\n]*exit: frame probe done, waiting for the autosave writer\n"
         ".*exit: autosave writer done, app shutdown \\(replay, session slot, music, settings\\)\n"
         ".*exit: closing the replay\n.*exit: replay closed, session end done\n"
         ".*exit: stopping the music\n.*exit: music stopped, settings unchanged\n"

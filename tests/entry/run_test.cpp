@@ -1390,6 +1390,16 @@ TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindo
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+// The options' Show FPS row draws the frame counter at once, over the
+// options themselves, and takes it away again.
+TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {
+    PLAY(RUNS / "show_fps" / "script.run", 0);
+    const std::string on = read_file(tmp.path() / "on.png.txt"), off = read_file(tmp.path() / "off.png.txt");
+    EXPECT_NE(on.find("\tFPS "), std::string::npos) << on;
+    EXPECT_NE(on.find("\tShow FPS"), std::string::npos) << on;
+    EXPECT_EQ(off.find("\tFPS "), std::string::npos) << off;
+}
+
 TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
     PLAY(RUNS / "options_phone" / "script.run", 0);
     expect_like_reference("options_phone", "phone.png");
@@ -3710,7 +3720,7 @@ TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
     ASSERT_EQ(lines.size(), 6u) << log;
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(10 * i));
     EXPECT_EQ(lists[0], lists[1]);
-    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("trailer: render: 640x360 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
 }
 
 // What the program printed: the log takes its standard output and error

@@ -27,8 +27,9 @@ TEST(TrailerOptions, ModeAndSizeFromTheShot) {
         {1920, 1080, true, true, Mode::Plan, 64, 64},       {1000, 333, false, true, Mode::Preview, 640, 212},
         {1080, 1920, true, false, Mode::Plan, 64, 113},     {0, 100, true, false, Mode::Plan, 64, 6400},
         {1280, 720, false, false, Mode::Render, 1280, 720}, {1918, 1080, false, true, Mode::Preview, 640, 360},
-        // Narrower than the preview: its own size, not 640 x 86,400.
-        {16, 2160, false, true, Mode::Preview, 16, 2160},   {640, 480, false, true, Mode::Preview, 640, 480},
+        // The preview is 640 wide whatever the shot's width.
+        {16, 2160, false, true, Mode::Preview, 640, 86400}, {320, 200, false, true, Mode::Preview, 640, 400},
+        {640, 480, false, true, Mode::Preview, 640, 480},
     };
     for (const auto& c : cases) {
         auto ms = entry::mode_and_size(c.w, c.h, c.plan, c.preview);

@@ -72,8 +72,15 @@ bool is_quiet() {
     return QUIET.try_with([](int& depth) { return depth > 0; }).value_or(false);
 }
 
-// The sound output's own code lives in one folder.
-bool in_sound_output(std::string_view file) { return file.find("/ui/audio/") != std::string_view::npos; }
+// The sound output's own code: the audio folder of the interface kit, and
+// the shell's mixer and device, whose mixing runs on the system's sound thread.
+bool in_sound_output(std::string_view file) {
+    for (std::string_view part : {"ui/kit/audio/", "ui/shell/sound.", "ui/shell/sdl_sound."}) {
+        const size_t at = file.find(part);
+        if (at != std::string_view::npos && (at == 0 || file[at - 1] == '/')) return true;
+    }
+    return false;
+}
 
 }  // namespace
 

@@ -14,6 +14,8 @@
 #include "ui/map/world_view/events.hpp"
 #include "ui/kit/dialogs/draw.hpp"
 #include "ui/kit/language/settings.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/screens/saves/quick.hpp"
 #include "ui/screens/story_dialog/story_dialog.hpp"
 
 namespace ui {
@@ -39,8 +41,10 @@ void App::answer_dialogs(ScreenResult& result) {
     // Its exit goes back to the studio (the switch's rule): the button says so.
     if (front.defeat) front.to_studio = studio_package.has_value();
     // A trailer answers for the player.
-    const uint8_t answer = trailer::running() ? trailer::auto_close(front)
-                                              : dialog::draw_content(front, assets, game ? &*game : nullptr);
+    // In the source game's own metrics, so the text follows the text size.
+    const uint8_t answer = trailer::running() ? trailer::auto_close(front) : qm_font::with_legacy_metrics([&] {
+        return dialog::draw_content(front, assets, game ? &*game : nullptr);
+    });
     if (answer == 4) return;
     const dialog::Dialog d = std::move(front);
     dialogs.pop_front();
@@ -144,7 +148,7 @@ void App::game_ends(ScreenResult& result) {
         bool queued = false;
         for (const dialog::Dialog& d : dialogs) queued = queued || (d.defeat && !d.event);
         if (!queued) {
-            dialog::Dialog d = dialog::Dialog::defeat_window(false);
+            dialog::Dialog d = dialog::Dialog::defeat_window(last_save_path().has_value());
             d.not_before = clock::now() + 0.25;
             dialogs.push_back(std::move(d));
         }

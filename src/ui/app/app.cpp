@@ -201,7 +201,7 @@ void App::draw_fps() {
         c.frames = 0;
         c.updated = now;
     }
-    if (!show_fps) return;
+    if (!audio.settings.show_fps) return;
     const float sk = chrome::strip_k();
     const float size = qm_font::native_size(qm_font::FACE.slot(), std::round(14 * sk));
     const std::string text = "FPS " + std::to_string(c.shown);

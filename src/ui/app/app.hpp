@@ -201,8 +201,7 @@ public:
     // the install's own wide-row play option.
     std::optional<uint8_t> formation_set;
     bool install_wide = true;
-    // The settings' show_fps and wide_row (absent: follow the install).
-    bool show_fps = false;
+    // The settings' wide_row (absent: follow the install).
     std::optional<bool> wide_row;
     // The language and data prefix the contents are titled in.
     i18n::Lang titled_lang = i18n::Lang::English;

@@ -24,6 +24,7 @@
 #include "ui/app/bench_host.hpp"
 #include "ui/kit/bench/bench.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/main_menu/season.hpp"
 #include "ui/screens/mobile/insets.hpp"
@@ -139,7 +140,7 @@ void App::frame() {
     ads::sync_tick();
     // 5. Holiday files.
     holiday_start::files_tick(main_menu::season_due(audio.settings, holiday::today(), remote_config::holiday()),
-                              install_content != nullptr);
+                              install_content != nullptr && !game_import::busy());
     if (holiday::GENERATION.slot() != holiday_generation) {
         holiday_generation = holiday::GENERATION.slot();
         diag::log("holiday: the game or the look changed (generation " + std::to_string(holiday_generation) + ", on " +

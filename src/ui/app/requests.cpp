@@ -96,11 +96,19 @@ void App::restart_map() {
             for (const ScenarioEntry& e : scenarios)
                 if (e.map_name == map->file && e.scenario) scenario = *e.scenario;
         }
-        if (scenario) {
-            next = game->restart(install_content, *scenario);
-            diag::play(next->clock.label(), play_game_line(*next, "restart"));
+        if (scenario) next = game->restart(install_content, *scenario);
+    } else if (std::holds_alternative<rules::save::PackRef>(origin) && game->package_map) {
+        // A package's map is in no scenario list: the game carries its map,
+        // its content with the package's units and its story.
+        next = game->restart(game->content, *game->package_map);
+        next->package_map = game->package_map;
+        if (game->story) {
+            next->attach_story(*game->story);
+            next->start_story();
         }
     }
+    if (next && !std::holds_alternative<rules::save::DemoRef>(origin))
+        diag::play(next->clock.label(), play_game_line(*next, "restart"));
     if (!next) {
         notice = std::string(i18n::tr("The map of this game is not in the install."));
         screen = screen::WorldMap{};

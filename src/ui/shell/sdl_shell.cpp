@@ -13,6 +13,7 @@
 #endif
 
 #include "core/diag/log.hpp"
+#include "core/lab/flags.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_keys.hpp"
 
@@ -267,8 +268,19 @@ protected:
         // drawing's time.
         if (!shown_) glFinish();
         SDL_GL_SwapWindow(window_);
+        // The experiment's swap interval, once a frame, when start-up or the
+        // benchmark changed it.
+        if (const auto swap = lab::take_swap()) set_swap_interval(*swap);
     }
     bool display_paced() const override { return paced_; }
+
+    void set_swap_interval(int32_t interval) {
+        const bool set = SDL_GL_SetSwapInterval(interval) == 0;
+        paced_ = set && interval != 0 && shown_;
+        diag::log("window: swap interval " + std::to_string(interval) +
+                  (set ? std::string() : " not taken (" + std::string(SDL_GetError()) + ")") +
+                  (paced_ ? ", presents wait for the display" : ", no display pacing"));
+    }
     BatchingGpu& batcher() override { return *gpu_; }
 
 private:

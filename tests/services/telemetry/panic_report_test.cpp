@@ -4,10 +4,12 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/diag/quiet.hpp"
 #include "core/diag/thread.hpp"
+#include "support/source_dir.hpp"
 #include "support/child.hpp"
 #include "services/telemetry/crash.hpp"
 #include "services/telemetry/native.hpp"
@@ -64,16 +66,28 @@ TEST(Panic, QuietTurnsAPanicIntoAValueAndOneLine) {
     EXPECT_EQ(err.find("backtrace"), std::string::npos);
 }
 
-void sound_output_panic();
-
+// A panic located in the sound output's own files, as the compiler names
+// them, on a thread of its own: one line. Each file is one of the program's.
 TEST(Panic, SoundThreadPanicIsOneLine) {
-    ::testing::internal::CaptureStderr();
-    diag::spawn("sound", [] { sound_output_panic(); }).join();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("] audio: the sound thread stopped (no output device?) at src/ui/audio/output.cpp:7: no device\n"),
-              std::string::npos)
-        << err;
-    EXPECT_EQ(err.find("PANIC"), std::string::npos);
+    struct Case {
+        const char* file;
+        bool sound;
+    };
+    for (const Case c : {Case{"src/ui/shell/sound.cpp", true}, Case{"src/ui/shell/sdl_sound.cpp", true},
+                         Case{"src/ui/kit/audio/output.cpp", true}, Case{"../src/ui/kit/audio/playback.cpp", true},
+                         Case{"src/ui/shell/shell.cpp", false}, Case{"src/ui/kit/audio_x/a.cpp", false}}) {
+        const std::string file = c.file;
+        if (c.sound) {
+            const std::string in_tree = file.starts_with("../") ? file.substr(3) : file;
+            ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(MORVEK_SOURCE_DIR) / in_tree)) << in_tree;
+        }
+        ::testing::internal::CaptureStderr();
+        diag::spawn("sound", [&] { diag::panic("no device", diag::SourceLocation::current(c.file, 7)); }).join();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string line = "] audio: the sound thread stopped (no output device?) at " + file + ":7: no device\n";
+        EXPECT_EQ(err.find(line) != std::string::npos, c.sound) << err;
+        EXPECT_EQ(err.find("PANIC") == std::string::npos, c.sound) << err;
+    }
 }
 
 TEST(Panic, CrashCopyKeepsTheFirstPanicPrintableAndCut) {
@@ -115,12 +129,4 @@ TEST(PanicDeathTest, MainThreadPanicEndsTheProcessAfterTheReport) {
         ::testing::ExitedWithCode(0), "caught panic in thread 'main'(.|\n)*went on: 0");
 }
 
-}  // namespace
-
-// Last in the file: the line directive renames everything after it.
-namespace {
-void sound_output_panic() {
-#line 7 "src/ui/audio/output.cpp"
-    diag::panic("no device");
-}
 }  // namespace

@@ -24,7 +24,10 @@
 #include "ui/kit/keymap/keymap.hpp"
 #include "ui/kit/language/language.hpp"
 #include "ui/kit/language/picker.hpp"
+#include "ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/qm_font/sheet.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/evo_tree/model.hpp"
@@ -253,7 +256,7 @@ TEST_F(ProbedFrame, TheFrameRateStandsBelowTheDebugBand) {
     std::vector<float> baselines;
     for (const bool debug : {false, true}) {
         App app = quiet_app();
-        app.show_fps = true;
+        app.audio.settings.show_fps = true;
         app.audio.settings.debug_mode = debug;
         run(app, 1);
         clear();
@@ -270,6 +273,58 @@ TEST_F(ProbedFrame, TheFrameRateStandsBelowTheDebugBand) {
     diag::set_debug(false);
     App app = quiet_app();
     forget_settings(app);
+}
+
+// The army fallen on the map brings the defeat dialog; with a save behind
+// it "Load the last save" can be pressed, and it brings that save back.
+TEST_F(ProbedFrame, TheDefeatOfAFallenArmyLoadsTheLastSave) {
+    App app = app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    run(app, 1, FrameScript().key(0, key_of(ui::keymap::Action::QuickSave)));
+    ASSERT_EQ(app.notice, "Quick save written (F9 loads it).");
+    for (auto& u : app.game->squad) u.hp = 0;
+    run(app, 30);
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    ASSERT_TRUE(app.dialogs.front().defeat);
+    const std::optional<ui::input::Point> at = drawn_at("Load the last save");
+    ASSERT_TRUE(at) << "the defeat dialog shows";
+    // Each run's shell starts its clock again: the dialog shows after its quarter second.
+    run(app, 40, FrameScript().mouse_move(30, at->x, at->y).click(31, 0, at->x, at->y));
+    EXPECT_TRUE(app.dialogs.empty());
+    ASSERT_TRUE(app.game) << "the save is loaded, not the defeat's end";
+    EXPECT_FALSE(app.game->army_fallen());
+    forget_settings(app);
+}
+
+// A dialog's text is measured in the source game's own metrics, so with
+// the install's bitmap face the Options' larger text size draws it larger.
+TEST_F(ProbedFrame, ADialogsTextFollowsTheTextSizeInTheBitmapFace) {
+    // The face's sheet read afresh: an earlier frame may have found none.
+    ui::qm_font::forget_fonts();
+    morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
+    std::vector<float> sizes;
+    for (const float text_size : {1.0f, 1.5f}) {
+        App app = quiet_app();
+        app.audio.settings.font = ui::qm_font::FontMode::Original;
+        app.audio.settings.text_size = text_size;
+        ui::dialog::Dialog d = ui::dialog::Dialog::create("A message");
+        d.lines.push_back("Sized words");
+        app.dialogs.push_back(std::move(d));
+        clear();
+        run(app, 1);
+        std::optional<float> size;
+        ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& t : log)
+                if (t.text == "Sized words" && !size) size = t.size;
+        });
+        ASSERT_TRUE(size) << text_size;
+        ASSERT_TRUE(ui::qm_font::face_has_bitmap(ui::qm_font::Face::Label)) << "drawn in the bitmap face";
+        sizes.push_back(*size);
+        forget_settings(app);
+    }
+    EXPECT_GT(sizes[1], sizes[0]);
+    ui::qm_font::forget_fonts();
+    morvek_test::drop_memory_pictures();
 }
 
 // The modal windows lie over the front dialog.

@@ -15,6 +15,7 @@
 #include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/screens/launch/launch.hpp"
@@ -111,6 +112,24 @@ TEST(AppHoliday, TurningTheLookOffWhileTheChristmasModPlaysGoesBackToTheModBefor
     });
     EXPECT_EQ(code, 0) << log;
     EXPECT_NE(log.find("] holiday: the look is off; the game goes back to older\n"), std::string::npos) << log;
+}
+
+// While a game import's window stands on the title the look's files wait,
+// and the title's loader says the game is loading; once the window is gone
+// the files job starts.
+TEST(AppHoliday, TheLooksFilesWaitWhileAGameImportRunsAndTheLoaderSaysSo) {
+    const auto [code, log] = logged(false, [](ui::App& app) {
+        ui::game_import::notice({"The game is imported."});
+        ui::test::run_frames(app, 3);
+        if (!ui::holiday::ON.slot()) return 1;
+        if (!std::holds_alternative<ui::holiday_start::NotStarted>(ui::holiday_start::FILES.slot())) return 2;
+        if (ui::holiday_start::loader_label() != std::optional<std::string_view>("Loading the game")) return 3;
+        ui::game_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
+        ui::test::run_frames(app, 2);
+        if (std::holds_alternative<ui::holiday_start::NotStarted>(ui::holiday_start::FILES.slot())) return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << log;
 }
 
 }  // namespace

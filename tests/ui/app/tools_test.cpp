@@ -124,6 +124,22 @@ void until_built(Frames& f) {
     ADD_FAILURE() << "no build came back";
 }
 
+// The example story package copied into a folder of the test's.
+fs::path example_copy(const fs::path& folder) {
+    const fs::path ex = folder / "hello-story";
+    fs::create_directories(folder);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+    return ex;
+}
+
+// The studio's build waited for, then F5 plays its map.
+void play_built(Frames& f) {
+    until_built(f);
+    input::inject_key(uint16_t(shell::Key::F5));
+    f.frame();
+    f.frame();
+}
+
 TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
     App app = test::quiet_app();
     const fs::path a = package_at(tmp.path() / "a");
@@ -223,16 +239,11 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
     } cases[] = {{After::Kept, true}, {After::MovedToThePlayersPackages, true}, {After::Changed, false}, {After::Gone, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.after));
-        const fs::path ex = tmp.path() / ("played-" + std::to_string(int(c.after))) / "hello-story";
-        fs::create_directories(ex.parent_path());
-        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+        const fs::path ex = example_copy(tmp.path() / ("played-" + std::to_string(int(c.after))));
         App app = test::quiet_app();
         ASSERT_EQ(app.open_studio(ex), std::nullopt);
         Frames f(app);
-        until_built(f);
-        input::inject_key(uint16_t(shell::Key::F5));
-        f.frame();
-        f.frame();
+        play_built(f);
         ASSERT_TRUE(app.game);
         ASSERT_TRUE(app.screen.is<screen::WorldMap>());
         // The package's hero goes by its class's name, as an unnamed one.
@@ -306,6 +317,33 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         }
         if (c.after == After::MovedToThePlayersPackages) fs::remove_all(*data / "packages" / "hello-story");
     }
+}
+
+// Restart from the in-game menu of a game played from the studio starts the
+// package's map again, its story with it: the road guard asks once more.
+TEST_F(Tools, TheInGameMenusRestartStartsAStudioGameAgainWithItsStory) {
+    App app = test::quiet_app();
+    ASSERT_EQ(app.open_studio(example_copy(tmp.path() / "restarted")), std::nullopt);
+    Frames f(app);
+    play_built(f);
+    ASSERT_TRUE(app.game);
+    ASSERT_TRUE(f.click("We fight."));
+    f.frame();
+    ASSERT_TRUE(app.game->triggers.open.empty());
+    input::inject_key(uint16_t(shell::Key::Escape));
+    f.frame();
+    f.frame();
+    ASSERT_TRUE(f.click("Restart"));
+    ASSERT_TRUE(f.click("Yes"));
+    f.frame();
+    EXPECT_NE(app.notice, "The map of this game is not in the install.");
+    ASSERT_TRUE(app.game);
+    EXPECT_TRUE(app.screen.is<screen::WorldMap>());
+    ASSERT_TRUE(app.game->origin);
+    EXPECT_TRUE(std::holds_alternative<rules::save::PackRef>(*app.game->origin));
+    EXPECT_TRUE(app.game->has_story());
+    ASSERT_EQ(app.game->triggers.open.size(), 1u) << "the story starts again";
+    EXPECT_EQ(app.game->triggers.open[0].id, "road");
 }
 
 TEST_F(Tools, TheStudioChoiceReopensTheLastPackageOrShowsTheStartPage) {

@@ -114,7 +114,8 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
 }
 
 // A staged screenshot (MORVEK_SIZE) takes the weather and the map's light
-// from their variables over the settings: the snow falls and the day cycles.
+// from their variables alone: the snow falls and the day cycles only when
+// they say so, whatever the settings hold.
 TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
     struct Case {
         const char* what;
@@ -126,7 +127,8 @@ TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
         {"the settings", std::nullopt, std::nullopt, std::nullopt, false, false, false},
         {"weather and a cycle on", "1", "cycle", "1", false, true, true},
         {"the game's clock, weather off over the setting", "0", " GAME ", std::nullopt, true, false, true},
-        {"a light mode that does not read is off", std::nullopt, "dusk", std::nullopt, true, true, false},
+        {"a light mode that does not read is off, and the setting alone stages no weather", std::nullopt, "dusk",
+         std::nullopt, true, false, false},
     };
     const morvek_test::EnvVar size{"MORVEK_SIZE", "1280x800"};
     for (const Case& c : cases) {

@@ -372,12 +372,16 @@ const Clock& steady_clock() {
     return clock;
 }
 
+bool Uploader::ready(const Pending& item) { return is_ready(item.path); }
+
+void Uploader::uploaded(const Pending& item) { release(item.path); }
+
 size_t upload_within_budget(std::deque<Pending>& pending, budget::Allowance& allowance, Uploader& uploader,
                             const Clock& clock) {
     std::deque<Pending> waiting;
     size_t uploaded = 0;
     while (!pending.empty()) {
-        if (!is_ready(pending.front().path)) {
+        if (!uploader.ready(pending.front())) {
             waiting.push_back(std::move(pending.front()));
             pending.pop_front();
             continue;
@@ -395,7 +399,7 @@ size_t upload_within_budget(std::deque<Pending>& pending, budget::Allowance& all
                 diag::log("slow texture warm: " + item.path + " (" + kind_word(item.kind) + ") " + one_decimal(ms) +
                           " ms");
         }
-        release(item.path);
+        uploader.uploaded(item);
         ++uploaded;
     }
     // Waiting items first, then the ones not yet taken, in their order.

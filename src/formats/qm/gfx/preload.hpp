@@ -105,10 +105,14 @@ struct Pending {
 };
 
 // Makes and keeps the texture of one item (the interface's art access).
+// Readiness and the release after the upload are the preload's own unless
+// the uploader's pictures come from elsewhere.
 class Uploader {
 public:
     virtual ~Uploader() = default;
     virtual void upload(const Pending& item) = 0;
+    virtual bool ready(const Pending& item);
+    virtual void uploaded(const Pending& item);
 };
 
 class Clock {

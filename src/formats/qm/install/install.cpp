@@ -139,6 +139,8 @@ QmResult<QmInstall> QmInstall::load(const fs::path& folder) {
     const bool drain = drain_rule(folder, global.value());
     in.options.drain_rule_hits = drain;
     in.options.drain_rule_battle = drain;
+    // The battle plays the variants of the build it finds.
+    in.options.hearthmend_rules = !drain;
 
     auto unit_ini = read_ini(folder, "Rus_Units.ini");
     if (!unit_ini) return base::err(unit_ini.error());

@@ -41,8 +41,4 @@ struct Problem {
 void set_problem(std::optional<Problem> p);
 std::optional<Problem> problem();
 
-// Switched on once the import screen may take a copy the player supplies.
-void allow_player_copy();
-bool player_copy_allowed();
-
 }  // namespace qm::install

@@ -37,19 +37,20 @@ std::string two_places(float v) {
     return buf;
 }
 
-// Takes the run out of the slot for a step and puts it back after.
+// Takes the run out of the slot for a step, the window closed meanwhile,
+// and puts it back after.
 template <class F>
 void with_run(F&& f) {
     std::unique_ptr<Run> run;
     PHASE.with_borrow_mut([&](Phase& p) {
-        if (auto* r = std::get_if<phase::Running>(&p)) run = std::move(r->run);
+        if (auto* r = std::get_if<phase::Running>(&p)) {
+            run = std::move(r->run);
+            p = phase::Idle{};
+        }
     });
     if (!run) return;
     std::optional<Phase> next = f(*run);
-    PHASE.with_borrow_mut([&](Phase& p) {
-        if (next) p = std::move(*next);
-        else if (auto* r = std::get_if<phase::Running>(&p)) r->run = std::move(run);
-    });
+    PHASE.with_borrow_mut([&](Phase& p) { p = next ? std::move(*next) : Phase(phase::Running{std::move(run)}); });
 }
 
 void finish_cell(Host& host, Run& run, double now, std::vector<Sample> samples, double since) {

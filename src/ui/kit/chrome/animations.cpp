@@ -10,6 +10,7 @@
 #include "ui/kit/chrome/image.hpp"
 #include "ui/kit/chrome/source.hpp"
 #include "ui/kit/chrome/transform.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 
 namespace ui::chrome {
 
@@ -85,7 +86,11 @@ Frames battle_effect_frames(std::string key, const qm::data::BattleEffect& effec
         auto frames = decoded(root, rel, effect.name);
         if (!frames) return std::nullopt;
         for (qm::gfx::Image& f : *frames) battle_effect_pixels(f, effect);
-        return textures_of(*frames);
+        Frames made = textures_of(*frames);
+        // Scaled over the unit, the source game's pixels stay sharp.
+        if (shell::Gpu* gpu = made ? sharp::gpu() : nullptr)
+            for (const Texture& t : *made) gpu->set_filter(t.id, shell::Filter::Nearest);
+        return made;
     });
 }
 

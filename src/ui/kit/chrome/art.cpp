@@ -350,27 +350,24 @@ void set_install(const std::filesystem::path& root) {
 }
 
 double warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
+    using qm::gfx::preload::Pending;
     budget::Allowance allowance(budget_ms, qm::gfx::preload::COUNTED_UPLOADS, [&clock] { return clock.now(); });
-    std::deque<WarmItem> queue = WARM.with_borrow_mut([](std::deque<WarmItem>& q) { return std::exchange(q, {}); });
-    PictureSource& src = source();
-    std::deque<WarmItem> waiting;
-    while (!queue.empty()) {
-        if (!src.ready(queue.front().file)) {
-            waiting.push_back(std::move(queue.front()));
-            queue.pop_front();
-            continue;
-        }
-        if (!allowance.more()) break;
-        WarmItem item = std::move(queue.front());
-        queue.pop_front();
-        art(item.key, 0);
-        src.release(item.file);
-    }
-    // Entries still decoding go to the back, behind the ones not yet reached.
-    for (WarmItem& w : waiting) queue.push_back(std::move(w));
+    std::deque<Pending> pending;
+    for (WarmItem& w : WARM.with_borrow_mut([](std::deque<WarmItem>& q) { return std::exchange(q, {}); }))
+        pending.push_back({std::move(w.file), qm::gfx::preload::ArtKind::Window, 0, std::move(w.key)});
+    // The window art's pictures come from the chrome's own source.
+    struct Up final : qm::gfx::preload::Uploader {
+        PictureSource& src = source();
+        void upload(const Pending& p) override { art(p.name, 0); }
+        bool ready(const Pending& p) override { return src.ready(p.path); }
+        void uploaded(const Pending& p) override { src.release(p.path); }
+    } up;
+    qm::gfx::preload::upload_within_budget(pending, allowance, up, clock);
     WARM.with_borrow_mut([&](std::deque<WarmItem>& q) {
-        for (WarmItem& w : q) queue.push_back(std::move(w));
-        q = std::move(queue);
+        std::deque<WarmItem> left;
+        for (Pending& p : pending) left.push_back({std::move(p.path), std::move(p.name)});
+        for (WarmItem& w : q) left.push_back(std::move(w));
+        q = std::move(left);
     });
     return allowance.used_ms();
 }

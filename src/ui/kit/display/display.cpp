@@ -87,10 +87,9 @@ void publish_decor(std::optional<world_view::decor::DecorLevel> level) {
 // The weather and the daylight of a staged screenshot, each over the
 // setting only when its variable is set.
 void map_light_from_env() {
-    if (const auto w = trimmed_env("MORVEK_WEATHER")) {
-        weather::ON.slot() = *w == "1";
-        if (*w != "1" && *w != "0") refused("MORVEK_WEATHER", "is not 0 or 1; the weather is off");
-    }
+    const auto w = trimmed_env("MORVEK_WEATHER");
+    weather::ON.slot() = w == "1";
+    if (w && *w != "1" && *w != "0") refused("MORVEK_WEATHER", "is not 0 or 1; the weather is off");
     daylight::Prefs& p = daylight::PREFS.slot();
     if (const auto m = trimmed_env("MORVEK_LIGHT_MODE")) {
         const std::string mode = ::text::ascii::lower(*m);
@@ -133,6 +132,10 @@ void from_env() {
     }
     world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
     publish_decor(std::nullopt);
+    // A staged shot's map effects are its variables' alone, off when unset.
+    mist::MODE.slot() = mist::env_mode().value_or(mist::MistMode::Off);
+    cloud_shadow::ON = cloud_shadow::env_on().value_or(false);
+    living::LIVING.slot() = living::env_on();
     map_light_from_env();
 }
 
@@ -165,7 +168,6 @@ void follow_settings(const audio::Settings& settings) {
     unit_drag::CONTROLS.slot() = settings.formation_controls;
     const auto font = qm_font::from_env();
     qm_font::MODE.slot() = font ? *font : settings.font;
-    follow_effects(settings);
     if (snapshot::size()) {
         from_env();
         terrain::follow_ground_staged();
@@ -195,6 +197,7 @@ void follow_settings(const audio::Settings& settings) {
     }
     // A trailer shot's edge switch holds over the setting.
     if (!shot) world_view::EXTEND_EDGE = settings.map_extended;
+    follow_effects(settings);
     publish_decor(settings.map_decor);
     terrain::follow_ground(settings);
     water::follow(settings);

@@ -16,7 +16,11 @@ std::optional<uint32_t> parse_every(std::string_view text) {
     return n;
 }
 
-std::optional<float> parse_scale(std::string_view text) { return platform::parse_float(platform::trim(text)); }
+std::optional<float> parse_scale(std::string_view text) {
+    const auto s = platform::parse_float(platform::trim(text));
+    if (!s || *s < 0.25f || *s > 1.0f) return std::nullopt;
+    return s;
+}
 
 bool env_live() {
     static const bool on = [] {
@@ -37,7 +41,12 @@ std::optional<uint32_t> env_every() {
 std::optional<float> env_scale() {
     static const std::optional<float> s = []() -> std::optional<float> {
         const auto v = platform::env_text("MORVEK_WATER_SCALE");
-        return v ? parse_scale(*v) : std::nullopt;
+        if (!v) return std::nullopt;
+        const auto s = parse_scale(*v);
+        if (!s)
+            platform::refuse_env("display", "MORVEK_WATER_SCALE",
+                                 "is not a scale from 0.25 to 1; using the water quality's scale");
+        return s;
     }();
     return s;
 }

@@ -128,8 +128,6 @@ Outcome repair_worker(const std::shared_ptr<gdrive::Net>& net, const fs::path& i
     return qm::game_import::Done{*repaired};
 }
 
-void allow_copy() { qm::install::allow_player_copy(); }
-
 // The job's end: its notice, failure text or log line.
 void finish(Job job) {
     const bool whole = job.worker.join();
@@ -153,7 +151,6 @@ void finish(Job job) {
                                  : end == End::Installed ? "installed"
                                                          : "patched " + std::to_string(files) + " files";
         diag::log("game download: ended: " + what);
-        if (end != End::Installed) allow_copy();
     }
     const std::string updated =
         i18n::fill(i18n::tr("The game is updated: «{name}». The saves stay."), {{"name", job.name}});
@@ -318,7 +315,6 @@ void start_auto(const gdrive::Archive& archive) {
         return;
     }
     diag::log("game download: not started (no folder for it, or something runs)");
-    allow_copy();
 }
 
 namespace {
@@ -371,7 +367,8 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
         ended = true;
         FOLDER_KEY.slot().reset();
     }
-    // 6. The automatic download stays off: the player's own copy is allowed.
+    // 6. The automatic download stays off; the player's own copy is taken
+    // whenever the player picks one.
     const Auto state = std::exchange(AUTO.slot(), Auto::Decided);
     if (state == Auto::Undecided && scene("MORVEK_SCENE_CATALOG") == "checking") {
         AUTO.slot() = Auto::CatalogShown;
@@ -385,11 +382,9 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
             diag::log("game download: no start, Morvek's own folder is damaged (the repair is offered)");
         } else {
             diag::log("game download: no start (this build has no automatic download)");
-            allow_copy();
         }
     }
-    // 7. Only an ended job changes the install: the allowance of the
-    // player's own copy has no reader here, and the start-up install load
+    // 7. Only an ended job changes the install: the start-up install load
     // may still be under way on its own thread.
     return ended;
 }

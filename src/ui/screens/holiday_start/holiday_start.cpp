@@ -8,6 +8,8 @@
 #include "core/i18n/lang.hpp"
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/en_pack/en_pack.hpp"
+#include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/launch/launch.hpp"
 
 namespace ui::holiday_start {
@@ -131,7 +133,8 @@ void files_tick(bool offer_due, bool allowed) {
         FILES.slot() = Done{};
         return;
     }
-    if (std::holds_alternative<NotStarted>(state) && allowed && !offer_due && holiday::ON.slot()) {
+    // Not beside the English maps' download: one hub job at a time.
+    if (std::holds_alternative<NotStarted>(state) && allowed && !offer_due && holiday::ON.slot() && !en_pack::RUNNING) {
         std::optional<hub::Catalog> catalog;
         if (auto l = launch_catalog()) catalog = std::move(l->first);
         if (!catalog) {
@@ -159,8 +162,11 @@ std::optional<std::string_view> loader_label() {
         if (loader == "catalog") return "Loading…";
         return std::nullopt;
     }
+    // The import holds the look's files back; the loader says what it waits for.
+    if (holiday::ON.slot() && game_import::busy()) return "Loading the game";
     if (START_RUNNING || files_busy()) return "New Year's files…";
     if (launch::STARTED && !launch::SETTLED) return "Loading…";
+    if (en_pack::RUNNING) return "English maps…";
     return std::nullopt;
 }
 

@@ -19,6 +19,7 @@
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
 #include "formats/qm/install/folder.hpp"
+#include "formats/qm/stored/convert.hpp"
 #include "ui/screens/mobile/recheck.hpp"
 
 namespace ui::mobile {
@@ -54,7 +55,9 @@ void start_unpack() {
                         o.finished = true;
                     }
                 } finish{*out};
-                qm::unpack::Done r = qm::unpack::unpack(archives, dest, [&](uint64_t d, uint64_t t) {
+                // Into Morvek's own folder only, marked as its own, so later
+                // starts convert the copy as they convert any owned one.
+                qm::unpack::Done r = qm::stored::unpack_owned(archives, dest, [&](uint64_t d, uint64_t t) {
                     done->store(d);
                     total->store(t);
                 });

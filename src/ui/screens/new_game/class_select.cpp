@@ -38,6 +38,7 @@
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
 #include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/screens/new_game/win.hpp"
 
 namespace ui::new_game {
 
@@ -53,12 +54,6 @@ void clear_visit() {
     MAP_SLOT_SAVE.slot().reset();
     HERO_ASK.slot() = false;
 }
-
-// Restores the window scale override when the frame's work is done.
-struct ScaleGuard {
-    float before = display::WINDOW_K;
-    ~ScaleGuard() { display::WINDOW_K = before; }
-};
 
 }  // namespace
 

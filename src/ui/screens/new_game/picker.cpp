@@ -231,7 +231,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         }
         const float pane_units = pane.h / k;
         const bool bar = total > pane_units;
-        if (upright) widgets::swipe_rows(pane, 30 * k);
+        widgets::swipe_rows(pane, 30 * k);
         if (widgets::pointer_in(pane.x, pane.y, pane.w, pane.h) && !widgets::BLOCKED.slot()) scroll -= widgets::wheel() * 30;
         scroll = std::clamp(scroll, 0.0f, std::max(0.0f, total - pane_units));
         if (list.rows.empty() || !any_row)

@@ -64,6 +64,10 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     const std::optional<size_t> index = TUTORIAL.slot();
     if (!index) return Screen(screen::ScenarioSelect{});
     main_menu::draw_backdrop(false);
+    // A phone placement's scale holds for the window's texts and buttons
+    // until the frame's work is done.
+    const ScaleGuard guard;
+    if (const Win placed = Win::place(false, false); placed.phone) display::WINDOW_K = placed.k;
     const Win w = Win::open(install_or("Tutorial", "Title", "Tutorial scenario"), false, false);
     const float k = w.k, x0 = w.rect.x, y0 = w.rect.y;
     const shell::Rect pic{x0 + 18 * k, y0 + 44 * k, 152 * k, 386 * k};
@@ -87,7 +91,7 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     float y = y0 + 70 * k;
     for (const auto& row : widgets::markup_lines(markup_breaks(text), 356 * k, size)) {
         if (y > box.y + box.h - 8 * k) break;
-        widgets::draw_markup_row_face(row, {255 / 255.f, 175 / 255.f, 85 / 255.f, 1}, x0 + 202 * k, y, 356 * k, size);
+        widgets::draw_markup_row_face(row, widgets::markup_colour(row.style), x0 + 202 * k, y, 356 * k, size);
         y += 1.3f * size;
     }
     const float ts = std::max(display::TEXT_SIZE, 1.0f);

@@ -12,6 +12,9 @@
 
 namespace ui::new_game {
 
+ScaleGuard::ScaleGuard() : before(display::WINDOW_K) {}
+ScaleGuard::~ScaleGuard() { display::WINDOW_K = before; }
+
 float Win::design_height(float ts, bool two_rows) {
     const float r = 28 * ts, q = 26 * ts + 12;
     const float h = ts <= 1 ? 443 + 11 + r : 443 + 14 + 2 * r + 6;
@@ -30,6 +33,7 @@ Win Win::place(bool two_rows, bool fill) {
     if (!placed.placed) placed = window_layout::sideways_now(594, h);
     if (placed.placed) {
         w.k = placed.k;
+        w.phone = true;
         w.rect = {placed.x, placed.y, placed.w, placed.h};
     } else {
         w.k = chrome::k();

@@ -14,6 +14,8 @@ struct Win {
     float k = 1;
     float rows_y = 443;  // design units from the top
     bool closed = false;
+    // A phone placement gave k (else the interface scale did).
+    bool phone = false;
 
     // The design height: 443 + 11 + 28 ts (+ 26 ts + 12 with two rows) at
     // ts 1; 443 + 14 + 56 ts + 6 (+ 26 ts + 12) above it.
@@ -21,6 +23,15 @@ struct Win {
     // Where the window goes this frame, drawing nothing.
     static Win place(bool two_rows, bool fill);
     static Win open(std::string_view title, bool two_rows, bool fill);
+};
+
+// Puts the window scale override back as it was when the frame's work is done.
+struct ScaleGuard {
+    float before;
+    ScaleGuard();
+    ~ScaleGuard();
+    ScaleGuard(const ScaleGuard&) = delete;
+    ScaleGuard& operator=(const ScaleGuard&) = delete;
 };
 
 }  // namespace ui::new_game

@@ -40,6 +40,8 @@ public:
     bool autorun = false;
     std::vector<std::pair<std::string, bool>> told;
     size_t saves = 0;
+    // Whether the benchmark window read as open from inside each step.
+    std::vector<bool> open_inside;
 
     double now() override { return t; }
     bool install_loaded() override { return install; }
@@ -59,6 +61,7 @@ public:
         notice = k->notice;
     }
     void load(size_t index, bool) override {
+        open_inside.push_back(window_open() || running());
         loads.push_back(index);
         game = "map " + std::to_string(index);
         dialogs.clear();
@@ -66,6 +69,7 @@ public:
         screen = "world map";
     }
     void quiet() override {
+        open_inside.push_back(window_open() || running());
         ++quiets;
         dialogs.clear();
     }
@@ -78,7 +82,10 @@ public:
     Device device() override { return {"1.7.1", "Test GPU \"X\"", "Test OS", "device", 800, 600}; }
     std::vector<std::string> header() override { return {"Device: test"}; }
     bool escape_pressed() override { return escape; }
-    void show_options() override { screen = "options"; }
+    void show_options() override {
+        open_inside.push_back(window_open() || running());
+        screen = "options";
+    }
     bool autorun_active() override { return autorun; }
     void autorun_finished(const std::string& o, bool e) override { told.push_back({o, e}); }
     std::variant<std::string, std::string> save(const Report&) override {
@@ -201,6 +208,22 @@ TEST_F(BenchRun, StartPicksTheMapOrSaysWhyNot) {
             EXPECT_EQ(run()->map, c.played);
         }
     }
+}
+
+// While a step works the phase is out of its slot: a read from inside sees
+// the window closed, and after the step the run is back.
+TEST_F(BenchRun, AStepSeesTheWindowClosedAndPutsTheRunBack) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(start_run(host, false, std::nullopt, false, false), std::nullopt);
+    for (int i = 0; i < 3; ++i) frame(0.5);
+    EXPECT_TRUE(running());
+    ASSERT_TRUE(run());
+    cancel(host);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(window_open());
+    // The load, the quieting steps and the cancel's return to the options.
+    ASSERT_GE(host.open_inside.size(), 3u);
+    EXPECT_EQ(host.open_inside, std::vector<bool>(host.open_inside.size(), false));
 }
 
 TEST_F(BenchRun, AMineRunSettlesMeasuresAndPutsEverythingBack) {

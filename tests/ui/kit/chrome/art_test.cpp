@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/diag/switches.hpp"
+
 #include <cmath>
 
 #include "support/env.hpp"
@@ -147,9 +149,11 @@ TEST_F(Art, WarmUpKeepsItsBudgetAndSendsUndecodedPicturesBack) {
     set_install("/memory");
     pics->not_ready.push_back(warm_queue().front().file);  // Win-paper still decoding
     SteppingClock clock;
-    // Reads at 0 (start), 1, 2, 3 upload, 4 reaches the 4 ms budget, 5 ends.
-    EXPECT_EQ(warm(4.0, clock), 5.0);
-    EXPECT_EQ(keys(warm_queue()), (std::vector<std::string>{"Windows/Castle.lit", "Windows/Win-paper.lit"}));
+    // Reads at 0 (start); at 1, 4 and 7 an upload may start, each timed by
+    // two reads; 10 reaches the 10 ms budget, 11 ends.
+    EXPECT_EQ(warm(10.0, clock), 11.0);
+    // The one still decoding stays ahead of the one not reached.
+    EXPECT_EQ(keys(warm_queue()), (std::vector<std::string>{"Windows/Win-paper.lit", "Windows/Castle.lit"}));
     CHROME.with_borrow([](const auto& c) {
         EXPECT_EQ(c->art.at("Windows/Win-red.lit")[0].state, ArtSlot::Loaded);
         EXPECT_FALSE(c->art.contains("Windows/Castle.lit"));
@@ -163,6 +167,28 @@ TEST_F(Art, WarmUpKeepsItsBudgetAndSendsUndecodedPicturesBack) {
     EXPECT_EQ(warm(4.0, clock), 0.0);
     EXPECT_EQ(warm_queue().size(), 2u);
     CHROME.with_borrow([](const auto& c) { EXPECT_FALSE(c->art.contains("Windows/Castle.lit")); });
+}
+
+// While profiling, an upload of 5 ms or more says which picture it was.
+TEST_F(Art, ASlowWarmUploadIsLoggedWhileProfiling) {
+    struct SlowClock : qm::gfx::preload::Clock {
+        mutable std::chrono::steady_clock::time_point t{};
+        std::chrono::steady_clock::time_point now() const override {
+            auto was = t;
+            t += std::chrono::milliseconds(6);
+            return was;
+        }
+    };
+    pics->put("Graphics/Windows/Win-paper.lit", pixel(1, 2, 3));
+    set_install("/memory");
+    diag::set_forced_profile(true);
+    ::testing::internal::CaptureStderr();
+    SlowClock clock;
+    (void)warm(100.0, clock);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    diag::set_forced_profile(false);
+    EXPECT_NE(log.find("] slow texture warm: Graphics/Windows/Win-paper.lit 6.0 ms\n"), std::string::npos) << log;
+    EXPECT_TRUE(warm_queue().empty());
 }
 
 TEST(WarmDebt, OverrunsArePaidBackFourMillisecondsAFrame) {

@@ -488,6 +488,10 @@ TEST(WaterPicture, OnlyWhenItSavesWork) {
     EXPECT_TRUE(water::parse_live(" 1 "));
     EXPECT_FALSE(water::parse_live("yes"));
     EXPECT_EQ(water::parse_scale("0.5"), 0.5f);
+    EXPECT_EQ(water::parse_scale("0.25"), 0.25f);
+    EXPECT_EQ(water::parse_scale(" 1 "), 1.0f);
+    EXPECT_FALSE(water::parse_scale("0.2"));
+    EXPECT_FALSE(water::parse_scale("1.01"));
     EXPECT_FALSE(water::parse_scale("half"));
 }
 

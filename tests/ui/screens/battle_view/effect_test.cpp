@@ -30,6 +30,15 @@ TEST(BattleEffect, NumbersPastSixBlankNamesAndMissingArtDrawNothing) {
     screen.pics->put_frames("Graphics/Battle/Hit.ugs", frames);
     const ui::shell::Rect r{10, 10, 92, 92};
     EXPECT_TRUE(ui::battle_view::draw_effect(c, 0, r, 0.5f));
+    // Drawn 220 / 92 times its size, nearest-pixel.
+    screen.shell.gpu().flush();
+    const auto& quads = screen.shell.recording().quads();
+    ASSERT_EQ(quads.size(), 1u);
+    const auto* drawn = screen.shell.recording().texture(quads[0].texture);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->size.w, 4u);
+    EXPECT_EQ(quads[0].rect.w, 220.0f);
+    EXPECT_EQ(drawn->filter, ui::shell::Filter::Nearest);
     EXPECT_FALSE(ui::battle_view::draw_effect(c, 1, r, 0.5f)) << "a blank name";
     EXPECT_FALSE(ui::battle_view::draw_effect(c, 2, r, 0.5f)) << "missing art";
     EXPECT_FALSE(ui::battle_view::draw_effect(c, 7, r, 0.5f));

@@ -15,6 +15,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/screens/en_pack/en_pack.hpp"
 #include "ui/screens/launch/launch.hpp"
 
 namespace {
@@ -150,17 +151,23 @@ TEST(HolidayFiles, TheJobWaitsForTheLookAnInstallAndNoOfferAndEndsOnceACatalogSa
     ui::launch::CATALOG.set(hub::Catalog{});
     ui::launch::FETCHED_AT.set(1);
     struct Case {
-        bool look, offer_due, allowed;
+        bool look, offer_due, allowed, english_maps;
         bool done;
     };
     // A catalog without a holiday entry ends the job at once, when it may start at all.
-    for (const Case c : {Case{false, false, true, false}, Case{true, true, true, false}, Case{true, false, false, false},
-                         Case{true, false, true, true}}) {
+    for (const Case c : {Case{false, false, true, false, false}, Case{true, true, true, false, false},
+                         Case{true, false, false, false, false}, Case{true, false, true, true, false},
+                         Case{true, false, true, false, true}}) {
         hs::FILES.slot() = hs::NotStarted{};
         ui::holiday::ON.slot() = c.look;
+        ui::en_pack::RUNNING = c.english_maps;
         hs::files_tick(c.offer_due, c.allowed);
-        EXPECT_EQ(std::holds_alternative<hs::Done>(hs::FILES.slot()), c.done) << c.look << c.offer_due << c.allowed;
+        EXPECT_EQ(std::holds_alternative<hs::Done>(hs::FILES.slot()), c.done)
+            << c.look << c.offer_due << c.allowed << c.english_maps;
+        // The loader names the English maps while they come.
+        EXPECT_EQ(hs::loader_label() == std::optional<std::string_view>("English maps…"), c.english_maps);
     }
+    ui::en_pack::RUNNING = false;
     ui::holiday::ON.slot() = false;
     clear_launch();
 }

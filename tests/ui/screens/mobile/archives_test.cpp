@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/diag/init.hpp"
+#include "formats/qm/stored/convert.hpp"
 #include "formats/qm/unpack/archives.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -83,6 +84,8 @@ TEST(Archives, UnpackingRunsThenAsksForTheInstallWhichIsThenListed) {
     EXPECT_TRUE(std::holds_alternative<mobile::Idle>(mobile::UNPACK.slot()));
     EXPECT_TRUE(mobile::take_recheck());
     EXPECT_TRUE(mobile::install_listed());
+    // Unpacked as Morvek's own copy, which later starts convert.
+    EXPECT_TRUE(fs::is_regular_file(home.docs / "Quelmarch" / std::string(qm::stored::OWNED_MARKER)));
 }
 
 // The answer stands while nothing moves in the folders it searched; every

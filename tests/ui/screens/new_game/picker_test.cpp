@@ -4,8 +4,11 @@
 // do, and the layouts' sizes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "core/i18n/lang.hpp"
 #include "support/env.hpp"
@@ -23,6 +26,7 @@
 #include "ui/screens/new_game/win.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/kit/widgets/state.hpp"
 
@@ -436,6 +440,105 @@ TEST_F(Picker, TheOfferAnswersYesWithReturnAndNoWithEscape) {
     ASSERT_TRUE(r[1]);
     EXPECT_TRUE(r[1]->is<ui::screen::ScenarioSelect>());
     TUTORIAL.slot().reset();
+}
+
+// Runs the offer one frame on the fixture's screen; its answer.
+ui::ScreenResult offer_frame(morvek_test::ArtScreen& screen, const std::vector<ui::ScenarioEntry>& entries) {
+    ui::ScreenResult out;
+    screen.shell.recording().clear_records();
+    auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
+        ui::input::begin_frame();
+        out = tutorial_offer(entries);
+        screen.shell.gpu().flush();
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    return out;
+}
+
+// The colours the last frame drew its quads and meshes in, as bytes.
+std::set<std::array<uint8_t, 3>> drawn_colours(const ui::shell::RecordingGpu& gpu) {
+    std::set<std::array<uint8_t, 3>> out;
+    const auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    for (const auto& q : gpu.quads()) out.insert({byte(q.color.r), byte(q.color.g), byte(q.color.b)});
+    for (const auto& m : gpu.meshes())
+        for (const auto& v : m.vertices) out.insert({v.color[0], v.color[1], v.color[2]});
+    return out;
+}
+
+// The welcome text has plain paragraphs: they are drawn in the plain
+// markup colour, a "|" line of an install's text in its blue, and nothing
+// in the "@" orange that no line of either asks for.
+TEST_F(Picker, TheOffersLinesAreDrawnEachInItsMarkupColour) {
+    TUTORIAL.slot() = 1;
+    (void)offer_frame(screen, entries);
+    auto colours = drawn_colours(screen.shell.recording());
+    EXPECT_TRUE(colours.count({255, 255, 155})) << "the plain colour";
+    EXPECT_FALSE(colours.count({255, 175, 85})) << "no line is an @ line";
+    i18n::set_lang(i18n::Lang::Russian);
+    install_texts(tmp / "install", "[Tutorial]\r\nText=^Plain line#\\^|Blue line\r\n");
+    (void)offer_frame(screen, entries);
+    colours = drawn_colours(screen.shell.recording());
+    EXPECT_TRUE(colours.count({255, 255, 155}));
+    EXPECT_TRUE(colours.count({55, 180, 255})) << "the | line's blue";
+    EXPECT_FALSE(colours.count({255, 175, 85}));
+    i18n::set_lang(i18n::Lang::English);
+    TUTORIAL.slot().reset();
+}
+
+// On an upright phone the window takes the phone placement's scale, and so
+// does everything drawn in it: its title is drawn as at that scale, and the
+// override is gone again after the frame.
+TEST_F(Picker, OnAnUprightPhoneTheOfferDrawsAtItsWindowsScale) {
+    TUTORIAL.slot() = 1;
+    screen.shell.set_screen_size({540, 960});
+    ui::display::DP = 1.5f;
+    ui::chrome::K_OVERRIDE.slot().reset();
+    const Win placed = Win::place(false, false);
+    ASSERT_TRUE(placed.phone);
+    const auto title_size = [&] {
+        std::optional<float> size;
+        ui::text_probe::path::PATH() = "probe.txt";
+        ui::text_probe::LOG.with_borrow_mut([](auto& log) { log.clear(); });
+        (void)offer_frame(screen, entries);
+        ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& d : log)
+                if (d.text == "Tutorial scenario" && !size) size = d.size;
+        });
+        ui::text_probe::path::PATH().reset();
+        return size;
+    };
+    const std::optional<float> phone = title_size();
+    EXPECT_EQ(ui::display::WINDOW_K, 0.0f) << "put back";
+    ui::chrome::K_OVERRIDE.slot() = placed.k;
+    const std::optional<float> at_k = title_size();
+    ASSERT_TRUE(phone && at_k);
+    EXPECT_NE(ui::chrome::strip_k(), placed.k) << "the case shows nothing";
+    EXPECT_FLOAT_EQ(*phone, *at_k);
+    ui::display::DP = 0;
+    TUTORIAL.slot().reset();
+}
+
+// A landscape phone takes a finger drawn over the list as a scroll, as an
+// upright one does: the row it started on is not picked.
+TEST_F(Picker, OnASidewaysPhoneASwipeScrollsTheListAndPicksNoRow) {
+    ui::display::DP = 1;
+    entries.clear();
+    for (uint32_t i = 0; i < 40; ++i) entries.push_back(map("m" + std::to_string(i), 10 + i));
+    const Win w = Win::place(true, true);
+    const float x = w.rect.x + 104 * w.k, y = w.rect.y + (31 + 4 + 30 * 8 + 15) * w.k, row = 30 * w.k;
+    using ui::shell::TouchPhase;
+    const auto r = frames(12, [&](uint64_t b) {
+        FrameScript s;
+        s.touch(b + 1, 7, TouchPhase::Started, x, y);
+        for (int i = 1; i <= 6; ++i) s.touch(b + 1 + uint64_t(i), 7, TouchPhase::Moved, x, y - float(i) * row);
+        s.touch(b + 8, 7, TouchPhase::Ended, x, y - 6 * row);
+        return s;
+    });
+    EXPECT_GT(SCROLL.slot(), 0.0f);
+    EXPECT_EQ(PICKED.slot(), 0u) << "no row is picked by a swipe";
+    for (const auto& answer : r) EXPECT_FALSE(answer);
+    ui::display::DP = 0;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "services/hub/mods/map_gate.hpp"
 #include "core/platform/read_file.hpp"
 #include "formats/qm/install/install.hpp"
+#include "formats/qm/install/synthetic.hpp"
+#include "game/rules/battle/battle.hpp"
+#include "game/rules/battle/buff.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/language/settings.hpp"
@@ -102,6 +105,29 @@ TEST(ScenarioSources, ImpossibleSetsTheDifficultyPercentage) {
     ui::set_difficulty(c, false);
     EXPECT_EQ(c.options.price_percent, 120);
     EXPECT_EQ(ui::qm_content_of(nullptr, true), nullptr);
+}
+
+// The install's build reaches the battle through the content play makes of
+// it: the Hearthmend build (a near jump at the probed byte) plays its rules,
+// the other build the older ones; an elemental power of 300 hastens by 0 or 3.
+TEST(ScenarioSources, TheInstallsBuildChoosesTheBattlesRules) {
+    using rules::formation::Row;
+    for (const auto& [probe, hearthmend] : {std::pair<unsigned char, bool>{0xE9, true}, {0x90, false}}) {
+        morvek_test::TempDir t;
+        testtree::SyntheticInstall s;
+        s.maps = 0;
+        s.exe_probe = probe;
+        s.write_to(t.path());
+        const auto install = qm::install::QmInstall::load(t.path());
+        ASSERT_TRUE(install.ok()) << install.error().text();
+        const auto content = ui::qm_content_of(&*install, std::nullopt);
+        ASSERT_TRUE(content);
+        const auto b = rules::battle::Battle::create(
+            content, {{0, rules::units::Unit::create(*content, 1, {Row::Front, 2})}},
+            {rules::units::Unit::create(*content, 2, {Row::Front, 2})}, true);
+        EXPECT_EQ(b.hearthmend(), hearthmend) << int(probe);
+        EXPECT_EQ(rules::battle::bless_effect(b.content->options, 1, 300).actions, hearthmend ? 0 : 3) << int(probe);
+    }
 }
 
 TEST(KeptChoices, MarksAndRulesMergeIntoTheSettingsFile) {

@@ -1455,6 +1455,43 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
     EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
 }
 
+// The y of the first probe line drawing exactly `text`; -1 when none does.
+float drawn_y(const std::string& probe, const std::string& text) {
+    std::istringstream in(probe);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.ends_with("\t" + text)) continue;
+        std::istringstream fields(line);
+        std::string f;
+        for (int i = 0; i < 4 && std::getline(fields, f, '\t'); ++i) {}
+        return std::stof(f);
+    }
+    return -1;
+}
+
+// Staged as MORVEK_SCENE=hub:2::ford on a narrow phone: the empty pick is
+// none, so the list searched for "ford" shows, as the same scene opened by
+// MORVEK_SCENE_OPEN shows it.
+TEST_F(ScriptedRun, TheHubSceneWithAnEmptyPickShowsTheSearchedList) {
+    PLAY(RUNS / "hub_scene_empty_pick" / "script.run", 0);
+    const std::string shown = read_file(tmp.path() / "list.png.txt");
+    EXPECT_NE(shown.find("\tford\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\tTo the list"), std::string::npos) << "no entry's details\n" << shown;
+    expect_like_reference("hub_scene_empty_pick", "list.png");
+}
+
+// Under a notch of 120 (MORVEK_SAFE_AREA) the phone's hub window begins
+// below it, 6 dp (9 pixels) lower, and its buttons stay above the bottom
+// bar's strip.
+TEST_F(ScriptedRun, OnAPhoneTheHubWindowKeepsClearOfTheNotchAndTheBottomBar) {
+    PLAY(RUNS / "hub_phone_notch" / "script.run", 0);
+    const std::string shown = read_file(tmp.path() / "notch.png.txt");
+    EXPECT_GT(drawn_y(shown, "Maps and mods"), 129.0f) << shown;
+    const float back = drawn_y(shown, "Back");
+    EXPECT_GT(back, 0.0f) << shown;
+    EXPECT_LT(back, 960.0f - 60.0f) << shown;
+    expect_like_reference("hub_phone_notch", "notch.png");
+}
+
 // In Russian every drawn text is Russian, but for the names, keys, paths
 // and addresses that stay as they are (the chat's and the store's names
 // among them).
@@ -2017,6 +2054,17 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackag
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
     for (const char* text : {"Reading the package", "could not be read", "Install not found"})
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+}
+
+// The Palette reaches the forest tool, which has no tool column button: its
+// Forest section's Thicket row, found by the search, plants thickets with
+// one stroke, which Save all writes into the map's objects.
+TEST_F(ScriptedRun, ThePalettesForestSectionPicksTheForestToolWithoutAToolButton) {
+    PLAY(RUNS / "studio_palette_thicket" / "script.run", 0);
+    const fs::path map = home / "Documents" / "Morvek" / "packages" / "my-package" / "maps" / "main" / "map.toml";
+    const std::string text = read_file(map);
+    EXPECT_NE(text.find("\"thicket\""), std::string::npos) << text << "\n" << log;
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tAll files saved.\n"), std::string::npos);
 }
 
 // Without an install a new package's map takes a brush stroke, which Save
@@ -3644,9 +3692,10 @@ TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
         else qm_dir.reset();
         PLAY(runs / "trailer_no_map" / "script.run", 2);
         const std::string why = "trailer: no map Nowhere in the install";
-        // Said once, where the run was started.
+        // Said once, where the run was started, as a line of its own.
         const size_t said = err.find(why + "\n");
-        EXPECT_NE(said, std::string::npos) << err;
+        ASSERT_NE(said, std::string::npos) << err;
+        EXPECT_TRUE(said == 0 || err[said - 1] == '\n') << err;
         EXPECT_EQ(err.find(why, said + 1), std::string::npos) << err;
         EXPECT_NE(log.find("exit: path: " + why + "\n"), std::string::npos) << log;
         EXPECT_EQ(log.find("last frame written"), std::string::npos) << log;
@@ -3772,6 +3821,23 @@ TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
     EXPECT_EQ(second, "s pitch=55.0 yaw=18.0 dist=30.0 fov=33.0 target=4.00,3.44");
     EXPECT_NE(log.find("trailer fly: " + lines[1]), std::string::npos) << log;
     for (const char* shot : {"start.png", "turned.png"}) expect_like_reference("trailer_fly", shot, runs);
+}
+
+// A fly run whose map the install lacks says so as its start-up stops say
+// it, on the standard error and in the log, and plays on as a plain game.
+TEST_F(ScriptedRun, AFlyRunOfAMapTheInstallLacksSaysSoAndPlaysOn) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    extra_env = {{"MORVEK_TRAILER_FLY", "1"}, {"MORVEK_TRAILER_FLY_MAP", "Nowhere"}};
+    const fs::path script = tmp.path() / "fly.run";
+    morvek_test::write_file(script, "10 quit\n");
+    PLAY(script, 0);
+    const std::string why = "trailer: no map Nowhere in the install\n";
+    const size_t said = err.find(why);
+    ASSERT_NE(said, std::string::npos) << err;
+    EXPECT_TRUE(said == 0 || err[said - 1] == '\n') << err;
+    EXPECT_EQ(times_in(err, why), 1u) << err;
+    EXPECT_NE(log.find("] " + why), std::string::npos) << log;
+    EXPECT_EQ(log.find("trailer: fly: map"), std::string::npos) << log;
 }
 
 // A saved game of the demo with the hero moved one cell east and the clock

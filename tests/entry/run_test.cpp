@@ -2064,7 +2064,10 @@ TEST_F(ScriptedRun, ThePalettesForestSectionPicksTheForestToolWithoutAToolButton
     const fs::path map = home / "Documents" / "Morvek" / "packages" / "my-package" / "maps" / "main" / "map.toml";
     const std::string text = read_file(map);
     EXPECT_NE(text.find("\"thicket\""), std::string::npos) << text << "\n" << log;
-    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tAll files saved.\n"), std::string::npos);
+    // The drawer stays closed, so the save shows in the status bar alone.
+    const std::string saved = read_file(tmp.path() / "saved.png.txt");
+    EXPECT_NE(saved.find(" Saved\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Unsaved changes"), std::string::npos) << saved;
 }
 
 // Without an install a new package's map takes a brush stroke, which Save

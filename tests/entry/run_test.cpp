@@ -2070,6 +2070,27 @@ TEST_F(ScriptedRun, ThePalettesForestSectionPicksTheForestToolWithoutAToolButton
     EXPECT_EQ(saved.find("Unsaved changes"), std::string::npos) << saved;
 }
 
+// In touchpad mode Ctrl and a two-finger slide zoom the studio's map about
+// the pointer, as Ctrl and the wheel do: the cell a fixed spot right of it
+// shows changes, while the one under it stays.
+TEST_F(ScriptedRun, InTouchpadModeCtrlAndATwoFingerSlideZoomTheStudiosMap) {
+    fs::create_directories(home / "Documents" / "Morvek" / "saves");
+    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+    PLAY(RUNS / "studio_pad_zoom" / "script.run", 0);
+    const auto cell = [&](const char* shot) {
+        const std::string text = read_file(tmp.path() / shot);
+        const size_t at = text.find("\tCell: ");
+        return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at) - at - 1);
+    };
+    const std::string under = cell("under.png.txt"), right = cell("right.png.txt");
+    ASSERT_FALSE(under.empty()) << log;
+    EXPECT_NE(under, right);
+    EXPECT_EQ(cell("under-zoomed.png.txt"), under) << log;
+    const std::string zoomed = cell("right-zoomed.png.txt");
+    ASSERT_FALSE(zoomed.empty()) << log;
+    EXPECT_NE(zoomed, right) << "the map was not zoomed\n" << log;
+}
+
 // Without an install a new package's map takes a brush stroke, which Save
 // all writes into its terrain.png and the reopened studio shows. The
 // picture's colours are the terrain palette's: plain grass (111, 168, 74),

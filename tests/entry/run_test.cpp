@@ -1274,6 +1274,25 @@ TEST_F(ScriptedRun, TheMapEditorPaintsPlacesFindsSavesAndTestPlaysTheMap) {
     EXPECT_NE(play.find("GAME editor test play: map \u00abTest\u00bb, hero "), std::string::npos) << play;
 }
 
+// A town the editor places keeps its garrison for the AI, a tavern does not
+// until its panel's box is ticked; the saved map holds both at byte 294 of
+// the building record.
+TEST_F(ScriptedRun, TheMapEditorSavesTheGarrisonKeptForTheAIOfANewTownAndOfATickedTavern) {
+    PLAY(RUNS / "editor_garrison" / "script.run", 0);
+    EXPECT_NE(read_file(tmp.path() / "tavern.png.txt").find("\tTavern #2  \n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tSaved maps/Test.QMm.\n"), std::string::npos) << log;
+    const auto map = qm::qmm::Scenario::load(tmp.path() / "maps" / "Test.QMm");
+    ASSERT_TRUE(map) << log;
+    ASSERT_EQ(map->buildings.size(), 2u);
+    std::array<uint8_t, qm::qmm::Building::SIZE> town{}, tavern{};
+    map->buildings[0].write(town);
+    map->buildings[1].write(tavern);
+    EXPECT_EQ(town[6], 1);
+    EXPECT_EQ(town[294], 1);
+    EXPECT_EQ(tavern[6], 5);
+    EXPECT_EQ(tavern[294], 1);
+}
+
 // At 800 x 600 with text at 1.5 the editor's bar wraps onto rows of its own.
 TEST_F(ScriptedRun, TheMapEditorsBarWrapsInASmallWindowWithLargeText) {
     PLAY(RUNS / "editor_narrow" / "script.run", 0);

@@ -52,7 +52,7 @@ void guarded(F&& f) {
 
 }  // namespace
 
-void exit_now(ui::App& app, std::string_view path, int code) {
+void exit_now(ui::App& app, std::string_view path, int code, bool said) {
     if (telemetry::Hub* hub = telemetry::hub()) {
         guarded([&] {
             ui::analytics::TRACKER.with_borrow_mut([&](std::optional<telemetry::events::Tracker>& tracker) {
@@ -77,7 +77,7 @@ void exit_now(ui::App& app, std::string_view path, int code) {
     });
     diag::step("quitting");
     // A run that could not go on says why where it was started, too.
-    if (code == EXIT_USAGE) diag::say(std::string(path));
+    if (code == EXIT_USAGE && !said) diag::say(std::string(path));
     diag::log("exit: path: " + std::string(path));
     bool profiling = diag::profiling();
     auto t0 = Clock::now();

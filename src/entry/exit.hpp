@@ -21,7 +21,9 @@ namespace entry {
 inline constexpr int EXIT_USAGE = 2;
 inline constexpr int EXIT_NO_WINDOW = 3;
 
-[[noreturn]] void exit_now(ui::App& app, std::string_view path, int code = 0);
+// A failing run says its path on the standard error unless `said` tells
+// that its reason was said there already.
+[[noreturn]] void exit_now(ui::App& app, std::string_view path, int code = 0, bool said = false);
 
 // MORVEK_QUIT_AFTER as a frame count.
 std::optional<uint64_t> quit_after();

@@ -27,6 +27,7 @@
 #include "ui/kit/perf_analytics/perf_analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
+#include "ui/app/snapshot_stage.hpp"
 #include "ui/app/trailer/recorder.hpp"
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/bench/bench.hpp"
@@ -36,7 +37,6 @@
 #include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/touch_probe/touch_probe.hpp"
-#include "ui/screens/hub_view/screen.hpp"
 #include "ui/kit/quality_preset/quality_preset.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/perf_log/perf_log.hpp"
@@ -192,12 +192,8 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
             else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
             else if (name == "building" && app.game && colon != std::string::npos)
                 opened = open_building(std::string_view(target).substr(colon + 1), *app.game);
-            else if (const auto hub = ui::app::parse_hub_scene(target)) {
-                auto view = std::make_shared<ui::hub_view::HubView>(ui::hub_view::HubView::make());
-                view->stage(hub->tab, hub->pick);
-                if (hub->search) view->search_for_snapshot(*hub->search);
-                opened = ui::Screen(ui::screen::Hub{false, std::move(view)});
-            }
+            else if (auto hub = ui::snapshot::hub_scene(target))
+                opened = std::move(hub);
             if (opened) {
                 app.screen = std::move(*opened);
                 opened_one = true;

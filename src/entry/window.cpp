@@ -216,9 +216,11 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     ui::shell::FrameTask loop =
         main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
             // A run script that waited in vain did not run as written, nor
-            // did a trailer shot that could not play.
-            const bool failed = why.starts_with("run script: gave up") || ui::trailer::failure();
-            exit_now(a, why, failed ? EXIT_USAGE : 0);
+            // did a trailer shot that could not play (whose stop said why; a
+            // fly run played on as a plain game).
+            const bool stopped = ui::trailer::failure().has_value();
+            const bool failed = why.starts_with("run script: gave up") || (stopped && ui::trailer::shot_run() != nullptr);
+            exit_now(a, why, failed ? EXIT_USAGE : 0, stopped);
         });
     for (;;) {
         if (const int sig = diag::termination_signal())

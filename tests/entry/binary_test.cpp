@@ -15,6 +15,7 @@
 
 #include "core/platform/instance_lock.hpp"
 #include "formats/qm/install/synthetic.hpp"
+#include "packages/pack/terrain/terrain.hpp"
 #include "support/child.hpp"
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
@@ -253,6 +254,208 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
         EXPECT_EQ(out, c.out) << c.package << " " << c.qm_dir.value_or("-");
     }
     EXPECT_FALSE(fs::exists(log));
+}
+
+namespace {
+
+// Pieces of the small packages the map rules are tried on: a map of 50 x 50
+// lowland grass with one deep-sea cell at (40, 40) and one impassable swamp
+// at (42, 40); the hero at (1, 1), the enemy army `e` at (30, 30) on
+// lines 11 to 17, so a piece appended starts on line 18. Troops are guards,
+// which the built-in content has.
+const std::string MAP_HEAD = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+                             "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n";
+const std::string DEFEAT_ALL = "victory = { kind = \"defeat_all\" }\n";
+const std::string MAP_HERO = "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 10\nmana = 1\ntroops = []\n";
+const std::string SWORDS = "troops = [{ unit = \"qm:guard\", count = 2 }]\n";
+
+std::string army(const std::string& id, const std::string& cell, const std::string& faction, const std::string& more = "",
+                 const std::string& troops = SWORDS) {
+    return "[[army]]\nid = \"" + id + "\"\nname = \"map.title\"\ncell = " + cell + "\nfaction = \"" + faction +
+           "\"\nmodel = \"bandits\"\n" + more + troops;
+}
+
+const std::string ENEMY_E = army("e", "[30, 30]", "enemy");
+
+std::string building_at(const std::string& id, const std::string& cell, const std::string& faction = "enemy") {
+    return "[[building]]\nid = \"" + id + "\"\ntype = \"village\"\nname = \"map.title\"\ncell = " + cell + "\nfaction = \"" +
+           faction + "\"\n";
+}
+
+std::string lantern(const std::string& cell, int radius) {
+    return "[[point]]\nid = \"l\"\ncell = " + cell + "\nradius = " + std::to_string(radius) + "\n";
+}
+
+std::string grass_with_water_and_swamp() {
+    pack::terrain::TerrainGrid grid{std::vector<std::uint8_t>(50 * 50, 5), 50, 50};
+    grid.codes[40 * 50 + 40] = 2;
+    grid.codes[40 * 50 + 42] = 9;
+    const auto png = pack::terrain::encode(grid, pack::terrain::Palette::defaults());
+    return std::string(png.begin(), png.end());
+}
+
+}  // namespace
+
+// Each map rule as --check-package reports it: one small package a rule,
+// with the rule's exact message, line and severity, hand-made unless marked
+// imported.
+TEST_F(Program, CheckPackageGivesEachMapRuleItsLineAndSeverity) {
+    const std::string f = "maps/m/map.toml";
+    const std::string base = MAP_HEAD + DEFEAT_ALL + MAP_HERO + ENEMY_E;
+    std::string leaders = base;
+    for (int i = 0; i < 33; ++i)
+        leaders += army("l" + std::to_string(i), "[" + std::to_string(i) + ", 5]", "ally",
+                        "leader = { unit = \"qm:guard\", level = 1, name = \"map.title\" }\n");
+    struct Case {
+        std::string what, map;
+        bool imported;
+        std::vector<std::string> said;  // the report's lines before its count
+    };
+    const std::string ship_hint = " (hint: a ship sails water: move it or drop the ship)";
+    // An army no walker reaches is a warning at the file, without a line.
+    // A map's text keys come in the order title, description, each building's
+    // name and description, each army's and its leader's name, the victory's
+    // message.
+    const std::string no_text = " has no text in any language (hint: add it to texts/en.toml: ",
+                      ellipsis = " = \"\u2026\")";
+    const Case cases[] = {
+        {"a clean map", base, false, {}},
+        {"a repeated id", base + army("e", "[20, 22]", "ally"), false,
+         {"error: " + f + ":18: army id `e` is listed twice (hint: give each army its own id)"}},
+        {"the player's army", base + army("x", "[20, 22]", "player"), false,
+         {"error: " + f + ":18: army `x` is the player's (hint: the hero is the player's army: a player army is not a map army)"}},
+        {"the player's armies imported", base + army("x", "[20, 22]", "player") + army("y", "[22, 22]", "player"), true,
+         {"warning: " + f + ":18: map `m`: 2 armies are the player's, as in the original map (first at (20, 22)) "
+          "(hint: the hero is the player's army: a player army is not a map army)"}},
+        {"an unknown faction", base + army("x", "[20, 22]", "Enemy"), false,
+         {"error: " + f + ":18: army `x`: faction `Enemy` is unknown (hint: use player, ally, neighbour or enemy)"}},
+        {"an unknown model", [&] {
+             std::string m = base + army("x", "[20, 22]", "ally");
+             m.replace(m.rfind("\"bandits\""), 9, "\"orcs\"");
+             return m;
+         }(),
+         false,
+         {"error: " + f + ":18: army `x`: model `orcs` is unknown (hint: use one of: feudal, bandits, peasants, inactive, "
+          "necromancer, ghosts, zombies)"}},
+        {"an unknown ship", base + army("x", "[40, 40]", "ally", "ship = \"raft\"\n"), false,
+         {"error: " + f + ":18: army `x`: ship `raft` is unknown (hint: use none, hero, pirate or merchant)"}},
+        {"no troops", base + army("x", "[20, 22]", "ally", "", "troops = []\n"), false,
+         {"error: " + f + ":18: army `x` has no troops (hint: give it one to six troop slots)"}},
+        {"a troop of level 0 and count 0",
+         base + army("x", "[20, 22]", "ally", "", "troops = [{ unit = \"qm:guard\", level = 0, count = 0 }]\n"), false,
+         {"error: " + f + ":18: army `x`: troop `qm:guard` has level 0 (hint: levels start at 1 (the first level the game "
+          "shows))",
+          "error: " + f + ":18: army `x`: troop `qm:guard` has count 0 (hint: a slot with no units is left out)"}},
+        {"a leader that is no unit",
+         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:nobody\", level = 1, name = \"map.title\" }\n"), false,
+         {"error: " + f + ":18: army `x`: leader: unknown unit `qm:nobody` (hint: name a qm: unit or a unit of this package)"}},
+        {"a leader of level 0",
+         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 0, name = \"map.title\" }\n"), false,
+         {"error: " + f + ":18: army `x`: leader level 0 (hint: levels start at 1)"}},
+        {"an army outside the map", base + army("x", "[50, 3]", "ally"), false,
+         {"error: " + f + ":18: army `x` at (50, 3) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
+        {"an army in a footprint", base + army("x", "[20, 20]", "ally") + building_at("b", "[20, 20]"), false,
+         {"error: " + f + ":18: army `x` stands inside building `b`'s footprint (hint: move it onto a cell no building "
+          "covers)"}},
+        {"water without a ship", base + army("x", "[40, 40]", "ally"), false,
+         {"error: " + f + ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
+          "or move it onto land)",
+          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
+        {"water with the ship none", base + army("x", "[40, 40]", "ally", "ship = \"none\"\n"), false,
+         {"error: " + f + ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
+          "or move it onto land)",
+          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
+        {"water with a ship", base + army("x", "[40, 40]", "ally", "ship = \"pirate\"\n"), false, {}},
+        {"blocked ground without a ship", base + army("x", "[42, 40]", "ally"), false,
+         {"error: " + f + ":18: army `x` stands on blocked ground (hint: move it onto ground a walker can stand on)",
+          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
+        {"blocked ground with a ship", base + army("x", "[42, 40]", "ally", "ship = \"merchant\"\n"), false,
+         {"error: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
+        {"land with a ship", base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"), false,
+         {"error: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
+        {"land with a ship imported", base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"), true,
+         {"warning: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
+        {"33 leaders", leaders, false,
+         {"error: " + f + ": 33 named leaders: a scenario holds 32 at most (hint: keep up to 32 named characters)"}},
+        {"a lantern's radius", base + lantern("[5, 5]", 25), false,
+         {"error: " + f + ":18: a lantern's radius is 25 cells: 24 at most (hint: use a radius from 0 to 24)"}},
+        {"a lantern's radius imported", base + lantern("[5, 5]", 25), true,
+         {"warning: " + f + ":18: a lantern's radius is 25 cells: 24 at most (hint: use a radius from 0 to 24)"}},
+        {"a lantern's radius of 24", base + lantern("[5, 5]", 24), false, {}},
+        {"a lantern outside the map", base + lantern("[5, 50]", 3), false,
+         {"error: " + f + ":18: a lantern at (5, 50) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
+        {"a lantern in a footprint", base + lantern("[20, 20]", 3) + building_at("b", "[20, 20]"), false,
+         {"error: " + f + ":18: a lantern stands inside building `b`'s footprint (hint: move it onto a cell no building "
+          "covers)"}},
+        {"no enemy to defeat", MAP_HEAD + DEFEAT_ALL + MAP_HERO + army("e", "[30, 30]", "ally"), false,
+         {"error: " + f + ":4: defeat_all: the map has no enemy army to beat (hint: add an army with faction = \"enemy\", or "
+          "use another victory)"}},
+        {"three enemies to defeat", base + army("x", "[20, 22]", "enemy") + army("y", "[22, 22]", "enemy"), false,
+         {"error: " + f + ":4: defeat_all counts 3 enemy armies: at most 2 in this slice (one event checks two armies) "
+          "(hint: use defeat_army for the armies that matter, or keep two enemy armies)"}},
+        {"an army to defeat that is not there",
+         MAP_HEAD + "victory = { kind = \"defeat_army\", army = \"ogres\" }\n" + MAP_HERO + ENEMY_E + army("a", "[20, 22]", "ally"),
+         false, {"error: " + f + ":4: victory: no army `ogres` (hint: the armies are: a, e)"}},
+        {"the player's own building to capture",
+         MAP_HEAD + "victory = { kind = \"capture\", building = \"b\" }\n" + MAP_HERO + ENEMY_E + building_at("b", "[20, 20]", "player"),
+         false,
+         {"error: " + f + ":4: capture: `b` is the player's from the start (hint: a building the player holds at the start is "
+          "already won: choose another or change its faction)"}},
+        {"a building to capture that is not there",
+         MAP_HEAD + "victory = { kind = \"capture\", building = \"zz\" }\n" + MAP_HERO + ENEMY_E, false,
+         {"error: " + f + ":4: victory: no building `zz` (hint: name a building's id from [[building]])"}},
+        {"a reach cell outside", MAP_HEAD + "victory = { kind = \"reach\", cell = [60, 1] }\n" + MAP_HERO + ENEMY_E, false,
+         {"error: " + f + ":4: the reach cell at (60, 1) is outside the map (50\u00d750) (hint: cells count from 0 at the top "
+          "left)"}},
+        {"a reach cell on water", MAP_HEAD + "victory = { kind = \"reach\", cell = [40, 40] }\n" + MAP_HERO + ENEMY_E, false,
+         {"error: " + f + ":4: reach: the cell is not land a walker can stand on (hint: choose a cell on land)"}},
+        {"text keys without texts", [&] {
+             std::string m = "title = \"k.title\"\ndescription = \"k.desc\"\n" + MAP_HEAD.substr(MAP_HEAD.find('\n') + 1) +
+                             "victory = { kind = \"defeat_all\", message = \"k.win\" }\n" + MAP_HERO + ENEMY_E +
+                             building_at("b", "[20, 20]") + "description = \"k.b.desc\"\n" +
+                             army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 1, name = \"k.a.leader\" }\n");
+             m.replace(m.find("name = \"map.title\"", m.find("id = \"b\"")), 18, "name = \"k.b.name\"");
+             m.replace(m.find("name = \"map.title\"", m.find("id = \"x\"")), 18, "name = \"k.a.name\"");
+             return m;
+         }(),
+         false,
+         {"error: " + f + ":1: text key `k.title`" + no_text + "[k] title" + ellipsis,
+          "error: " + f + ":2: text key `k.desc`" + no_text + "[k] desc" + ellipsis,
+          "error: " + f + ":19: text key `k.b.name`" + no_text + "[k.b] name" + ellipsis,
+          "error: " + f + ":19: text key `k.b.desc`" + no_text + "[k.b] desc" + ellipsis,
+          "error: " + f + ":26: text key `k.a.name`" + no_text + "[k.a] name" + ellipsis,
+          "error: " + f + ":26: text key `k.a.leader`" + no_text + "[k.a] leader" + ellipsis,
+          "error: " + f + ":5: text key `k.win`" + no_text + "[k] win" + ellipsis}},
+        {"a reach cell on blocked ground", MAP_HEAD + "victory = { kind = \"reach\", cell = [42, 40] }\n" + MAP_HERO + ENEMY_E,
+         false, {"error: " + f + ":4: reach: the cell is not land a walker can stand on (hint: choose a cell on land)"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pkg = home / ("pkg-" + std::to_string(n++));
+        fs::create_directories(pkg / "texts");
+        fs::create_directories(pkg / "maps" / "m");
+        write_file(pkg / "package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
+                                                     "author = \"a\"\nlicense = \"MIT\"\n") +
+                                             (c.imported ? "imported_from = \"x.qmm\"\n" : ""));
+        write_file(pkg / "texts" / "en.toml", "[map]\ntitle = \"T\"\n");
+        write_file(pkg / f, c.map);
+        write_file(pkg / "maps" / "m" / "terrain.png", grass_with_water_and_swamp());
+        size_t errors = 0, warnings = 0;
+        std::string want;
+        for (const std::string& line : c.said) {
+            want += line + "\n";
+            (line.rfind("error", 0) == 0 ? errors : warnings) += 1;
+        }
+        want += std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+                (warnings == 1 ? " warning\n" : " warnings\n");
+        EXPECT_EQ(run({"--check-package", pkg.string()}, {{"MORVEK_CONFIG_DIR", (home / "config").string()}}), errors ? 1 : 0)
+            << err;
+        EXPECT_EQ(out, want);
+    }
 }
 
 // A folder that is no package and a run script with a bad line: exit code

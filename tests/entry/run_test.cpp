@@ -1287,6 +1287,25 @@ TEST_F(ScriptedRun, TheMapEditorPaintsPlacesFindsSavesAndTestPlaysTheMap) {
     EXPECT_NE(play.find("GAME editor test play: map \u00abTest\u00bb, hero "), std::string::npos) << play;
 }
 
+// A town the editor places keeps its garrison for the AI, a tavern does not
+// until its panel's box is ticked; the saved map holds both at byte 294 of
+// the building record.
+TEST_F(ScriptedRun, TheMapEditorSavesTheGarrisonKeptForTheAIOfANewTownAndOfATickedTavern) {
+    PLAY(RUNS / "editor_garrison" / "script.run", 0);
+    EXPECT_NE(read_file(tmp.path() / "tavern.png.txt").find("\tTavern #2  \n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tSaved maps/Test.QMm.\n"), std::string::npos) << log;
+    const auto map = qm::qmm::Scenario::load(tmp.path() / "maps" / "Test.QMm");
+    ASSERT_TRUE(map) << log;
+    ASSERT_EQ(map->buildings.size(), 2u);
+    std::array<uint8_t, qm::qmm::Building::SIZE> town{}, tavern{};
+    map->buildings[0].write(town);
+    map->buildings[1].write(tavern);
+    EXPECT_EQ(town[6], 1);
+    EXPECT_EQ(town[294], 1);
+    EXPECT_EQ(tavern[6], 5);
+    EXPECT_EQ(tavern[294], 1);
+}
+
 // At 800 x 600 with text at 1.5 the editor's bar wraps onto rows of its own.
 TEST_F(ScriptedRun, TheMapEditorsBarWrapsInASmallWindowWithLargeText) {
     PLAY(RUNS / "editor_narrow" / "script.run", 0);
@@ -1466,6 +1485,43 @@ TEST_F(ScriptedRun, OnAnUprightPhoneTheHubListsThenShowsATappedEntryAlone) {
     for (const char* text : {"\tTo the list", "\tThe Outpost at the Ford", "\tInstall"})
         EXPECT_NE(details.find(text), std::string::npos) << text;
     EXPECT_EQ(details.find("\tCampaigns"), std::string::npos);
+}
+
+// The y of the first probe line drawing exactly `text`; -1 when none does.
+float drawn_y(const std::string& probe, const std::string& text) {
+    std::istringstream in(probe);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.ends_with("\t" + text)) continue;
+        std::istringstream fields(line);
+        std::string f;
+        for (int i = 0; i < 4 && std::getline(fields, f, '\t'); ++i) {}
+        return std::stof(f);
+    }
+    return -1;
+}
+
+// Staged as MORVEK_SCENE=hub:2::ford on a narrow phone: the empty pick is
+// none, so the list searched for "ford" shows, as the same scene opened by
+// MORVEK_SCENE_OPEN shows it.
+TEST_F(ScriptedRun, TheHubSceneWithAnEmptyPickShowsTheSearchedList) {
+    PLAY(RUNS / "hub_scene_empty_pick" / "script.run", 0);
+    const std::string shown = read_file(tmp.path() / "list.png.txt");
+    EXPECT_NE(shown.find("\tford\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\tTo the list"), std::string::npos) << "no entry's details\n" << shown;
+    expect_like_reference("hub_scene_empty_pick", "list.png");
+}
+
+// Under a notch of 120 (MORVEK_SAFE_AREA) the phone's hub window begins
+// below it, 6 dp (9 pixels) lower, and its buttons stay above the bottom
+// bar's strip.
+TEST_F(ScriptedRun, OnAPhoneTheHubWindowKeepsClearOfTheNotchAndTheBottomBar) {
+    PLAY(RUNS / "hub_phone_notch" / "script.run", 0);
+    const std::string shown = read_file(tmp.path() / "notch.png.txt");
+    EXPECT_GT(drawn_y(shown, "Maps and mods"), 129.0f) << shown;
+    const float back = drawn_y(shown, "Back");
+    EXPECT_GT(back, 0.0f) << shown;
+    EXPECT_LT(back, 960.0f - 60.0f) << shown;
+    expect_like_reference("hub_phone_notch", "notch.png");
 }
 
 // In Russian every drawn text is Russian, but for the names, keys, paths
@@ -2030,6 +2086,41 @@ TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackag
         EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
     for (const char* text : {"Reading the package", "could not be read", "Install not found"})
         EXPECT_EQ(shown.find(text), std::string::npos) << text << "\n" << shown;
+}
+
+// The Palette reaches the forest tool, which has no tool column button: its
+// Forest section's Thicket row, found by the search, plants thickets with
+// one stroke, which Save all writes into the map's objects.
+TEST_F(ScriptedRun, ThePalettesForestSectionPicksTheForestToolWithoutAToolButton) {
+    PLAY(RUNS / "studio_palette_thicket" / "script.run", 0);
+    const fs::path map = home / "Documents" / "Morvek" / "packages" / "my-package" / "maps" / "main" / "map.toml";
+    const std::string text = read_file(map);
+    EXPECT_NE(text.find("\"thicket\""), std::string::npos) << text << "\n" << log;
+    // The drawer stays closed, so the save shows in the status bar alone.
+    const std::string saved = read_file(tmp.path() / "saved.png.txt");
+    EXPECT_NE(saved.find(" Saved\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Unsaved changes"), std::string::npos) << saved;
+}
+
+// In touchpad mode Ctrl and a two-finger slide zoom the studio's map about
+// the pointer, as Ctrl and the wheel do: the cell a fixed spot right of it
+// shows changes, while the one under it stays.
+TEST_F(ScriptedRun, InTouchpadModeCtrlAndATwoFingerSlideZoomTheStudiosMap) {
+    fs::create_directories(home / "Documents" / "Morvek" / "saves");
+    morvek_test::write_file(home / "Documents" / "Morvek" / "saves" / "audio.json", "{\"touchpad\":true}");
+    PLAY(RUNS / "studio_pad_zoom" / "script.run", 0);
+    const auto cell = [&](const char* shot) {
+        const std::string text = read_file(tmp.path() / shot);
+        const size_t at = text.find("\tCell: ");
+        return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at) - at - 1);
+    };
+    const std::string under = cell("under.png.txt"), right = cell("right.png.txt");
+    ASSERT_FALSE(under.empty()) << log;
+    EXPECT_NE(under, right);
+    EXPECT_EQ(cell("under-zoomed.png.txt"), under) << log;
+    const std::string zoomed = cell("right-zoomed.png.txt");
+    ASSERT_FALSE(zoomed.empty()) << log;
+    EXPECT_NE(zoomed, right) << "the map was not zoomed\n" << log;
 }
 
 // Without an install a new package's map takes a brush stroke, which Save
@@ -3657,9 +3748,10 @@ TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
         else qm_dir.reset();
         PLAY(runs / "trailer_no_map" / "script.run", 2);
         const std::string why = "trailer: no map Nowhere in the install";
-        // Said once, where the run was started.
+        // Said once, where the run was started, as a line of its own.
         const size_t said = err.find(why + "\n");
-        EXPECT_NE(said, std::string::npos) << err;
+        ASSERT_NE(said, std::string::npos) << err;
+        EXPECT_TRUE(said == 0 || err[said - 1] == '\n') << err;
         EXPECT_EQ(err.find(why, said + 1), std::string::npos) << err;
         EXPECT_NE(log.find("exit: path: " + why + "\n"), std::string::npos) << log;
         EXPECT_EQ(log.find("last frame written"), std::string::npos) << log;
@@ -3785,6 +3877,23 @@ TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
     EXPECT_EQ(second, "s pitch=55.0 yaw=18.0 dist=30.0 fov=33.0 target=4.00,3.44");
     EXPECT_NE(log.find("trailer fly: " + lines[1]), std::string::npos) << log;
     for (const char* shot : {"start.png", "turned.png"}) expect_like_reference("trailer_fly", shot, runs);
+}
+
+// A fly run whose map the install lacks says so as its start-up stops say
+// it, on the standard error and in the log, and plays on as a plain game.
+TEST_F(ScriptedRun, AFlyRunOfAMapTheInstallLacksSaysSoAndPlaysOn) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    extra_env = {{"MORVEK_TRAILER_FLY", "1"}, {"MORVEK_TRAILER_FLY_MAP", "Nowhere"}};
+    const fs::path script = tmp.path() / "fly.run";
+    morvek_test::write_file(script, "10 quit\n");
+    PLAY(script, 0);
+    const std::string why = "trailer: no map Nowhere in the install\n";
+    const size_t said = err.find(why);
+    ASSERT_NE(said, std::string::npos) << err;
+    EXPECT_TRUE(said == 0 || err[said - 1] == '\n') << err;
+    EXPECT_EQ(times_in(err, why), 1u) << err;
+    EXPECT_NE(log.find("] " + why), std::string::npos) << log;
+    EXPECT_EQ(log.find("trailer: fly: map"), std::string::npos) << log;
 }
 
 // A saved game of the demo with the hero moved one cell east and the clock

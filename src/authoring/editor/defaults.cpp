@@ -44,7 +44,7 @@ qm::qmm::Building new_building(const qm::qmm::Scenario& settings, uint16_t x, ui
     auto f = rules::world::fields_of(b);
     f.has_barracks = type == 1 || type == 3 || type == 4;
     rules::world::set_fields(b, f);
-    // "Garrison serves the AI only" has no known byte in the record; it stays 0.
+    rules::world::map_bytes::set(b, rules::world::map_bytes::building::GARRISON_AI_ONLY, type == 1 || type == 12);
     b.faction = 3;
     b.attitudes = settings.header.relations[NEIGHBOUR];
     return b;

@@ -10,6 +10,7 @@
 
 #include "core/diag/init.hpp"
 #include "core/diag/log_file.hpp"
+#include "core/diag/say.hpp"
 #include "core/diag/run_clock.hpp"
 #include "core/diag/withheld.hpp"
 #include "core/diag/signals.hpp"
@@ -136,7 +137,9 @@ void step(std::string_view text) {
     log(s);
 }
 
-void say(std::string_view text) {
+namespace {
+
+void say_with(std::string_view prefix, std::string_view text) {
     log(text);
     int fd = 2;
     {
@@ -147,9 +150,15 @@ void say(std::string_view text) {
         // (A tool's log leaves the standard error as it was: no copy of it.)
         if (file.stderr_in_log && file.original_stderr.load() >= 0) fd = file.original_stderr.load();
     }
-    const std::string line = "morvek: " + std::string(text) + "\n";
+    const std::string line = std::string(prefix) + std::string(text) + "\n";
     if (fd >= 0) (void)detail::write_all(fd, line.data(), line.size());
 }
+
+}  // namespace
+
+void say(std::string_view text) { say_with("morvek: ", text); }
+
+void say_as_is(std::string_view text) { say_with("", text); }
 
 void play(std::string_view when, std::string_view text) {
     if (!detail::PLAY_ON.load(std::memory_order_relaxed)) return;

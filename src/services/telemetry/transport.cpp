@@ -4,8 +4,7 @@
 
 namespace telemetry::transport {
 
-// The services' transport keeps its own time limit; the answer's retry
-// delay is not handed up by it, so items fall back to their own back-off.
+// The services' transport keeps its own time limit.
 base::Result<Answer, std::string> Live::post(std::string_view url, std::string_view body, std::uint32_t) {
     auto net = cloud::http::platform_net();
     if (!net) return base::err(std::string("post: no transport"));
@@ -13,7 +12,7 @@ base::Result<Answer, std::string> Live::post(std::string_view url, std::string_v
     r.headers.emplace_back("content-type", "application/octet-stream");
     auto got = net->send(r);
     if (!got) return base::err(std::string(got.error()));
-    return Answer{got->status, std::move(got->body), std::nullopt};
+    return Answer{got->status, std::move(got->body), got->retry_after};
 }
 
 }  // namespace telemetry::transport

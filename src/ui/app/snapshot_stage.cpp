@@ -23,6 +23,7 @@
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
+#include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/map_import/modal.hpp"
@@ -192,21 +193,15 @@ void stage_mod_busy(App& app) {
 }
 
 // The menu and tool scenes; none when the keyword names a game scene.
-std::optional<std::optional<std::string>> menu_scene(App& app, const Words& w) {
+std::optional<std::optional<std::string>> menu_scene(App& app, std::string_view scene, const Words& w) {
     const std::string_view key = w[0];
     if (key == "title") return std::optional<std::string>();
     if (key == "fonts") {
         FONTS.slot() = true;
         return std::optional<std::string>();
     }
-    if (key == "hub") {
-        auto view = std::make_shared<hub_view::HubView>(hub_view::HubView::make());
-        const auto tab = word_count(w, 1);
-        std::optional<std::string> arg;
-        if (w.size() > 2) arg = std::string(w[2]);
-        view->stage(unsigned(std::min<uint64_t>(tab.value_or(0), 3)), arg);
-        if (w.size() > 3) view->search_for_snapshot(std::string(w[3]));
-        app.screen = screen::Hub{false, std::move(view)};
+    if (auto hub = hub_scene(scene)) {
+        app.screen = std::move(*hub);
         return std::optional<std::string>();
     }
     if (key == "load") return stage_load(app, w);
@@ -840,7 +835,9 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
     // The common end: the screen, a look around, then the game handed over.
     app.screen = std::move(next);
     (void)g.look_around();
-    if (auto v = env_float("MORVEK_SCENE_SCROLL")) main_menu::ADV_SCROLL.slot() = *v;
+    // One scroll for the options, the key list and the rules list alike.
+    if (auto v = env_float("MORVEK_SCENE_SCROLL"))
+        main_menu::ADV_SCROLL.slot() = hotkeys::SCROLL.slot() = new_game::RULES_SCROLL.slot() = *v;
     if (auto show = platform::env_text("MORVEK_SCENE_SHOW")) {
         const std::vector<std::string_view> parts = split(*show, ',');
         std::array<int32_t, 3> v{};
@@ -857,6 +854,15 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
 }
 
 }  // namespace
+
+ScreenResult hub_scene(std::string_view scene) {
+    const auto hub = app::parse_hub_scene(scene);
+    if (!hub) return std::nullopt;
+    auto view = std::make_shared<hub_view::HubView>(hub_view::HubView::make());
+    view->stage(hub->tab, hub->pick);
+    if (hub->search) view->search_for_snapshot(*hub->search);
+    return Screen(screen::Hub{false, std::move(view)});
+}
 
 std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& maps, std::string_view name) {
     for (size_t i = 0; i < maps.size(); ++i)
@@ -1055,7 +1061,7 @@ std::optional<std::string> stage_replay(App& app, std::optional<std::string_view
 
 std::optional<std::string> try_stage(App& app, std::string_view scene) {
     const Words w = scene_words(scene);
-    if (auto done = menu_scene(app, w)) return *done;
+    if (auto done = menu_scene(app, scene, w)) return *done;
     return game_scene(app, w);
 }
 

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/screens/screens/screen.hpp"
+
 namespace rules::game {
 class Game;
 }
@@ -25,6 +27,9 @@ void stage(App& app);
 // Builds the named scene; an error is a short English text. A failing
 // scene leaves the App's screen and game as they were.
 std::optional<std::string> try_stage(App& app, std::string_view scene);
+// "hub[:TAB[:PICK[:SEARCH]]]": the hub screen staged on the tab with the
+// pick and the search text; none when the text names no hub scene.
+ScreenResult hub_scene(std::string_view scene);
 // "watch[:STEPS]": the MORVEK_WATCH replay in the watching screen, driven
 // by the steps ("day=N", "speed=N", "play", "drift", "battle", ...).
 std::optional<std::string> stage_watch(App& app, std::optional<std::string_view> steps);

@@ -36,10 +36,27 @@ TEST(NewScenario, HugeSidesStartAtTheLargestCell) {
     EXPECT_EQ(s.header.hero_classes[2].start_y, 0);
 }
 
-TEST(NewBuilding, FlagsByTypeAndNeighbourRow) {
+// Barracks for a town, a castle and a fort; the garrison kept for the AI in
+// a town and in ruins: bytes 284 and 294 of the stored record.
+TEST(NewBuilding, FlagsByType) {
+    const auto s = new_scenario(20, 20, 0);
+    struct Case {
+        uint8_t type;
+        bool barracks, ai_only;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}, Case{2, false, false}, Case{3, true, false},
+                         Case{4, true, false}, Case{5, false, false}, Case{12, false, true}, Case{15, false, false}}) {
+        SCOPED_TRACE(int(c.type));
+        std::array<uint8_t, qm::qmm::Building::SIZE> rec{};
+        new_building(s, 5, 6, c.type, c.type, 0, 1, 1).write(rec);
+        EXPECT_EQ(rec[284], c.barracks ? 1 : 0);
+        EXPECT_EQ(rec[294], c.ai_only ? 1 : 0);
+    }
+}
+
+TEST(NewBuilding, NeutralWithTheNeighbourRow) {
     auto s = new_scenario(20, 20, 0);
     const auto town = new_building(s, 5, 6, 1, 1, 2, 7, 7);
-    EXPECT_TRUE(rules::world::fields_of(town).has_barracks);
     EXPECT_EQ(town.owner, 255);
     EXPECT_EQ(town.faction, 3);
     EXPECT_EQ(town.attitudes, (std::array<int8_t, 4>{1, 1, 3, 1}));
@@ -47,7 +64,6 @@ TEST(NewBuilding, FlagsByTypeAndNeighbourRow) {
     EXPECT_EQ(town.y, 6);
     EXPECT_EQ(town.picture_variant, 2);
     const auto tavern = new_building(s, 5, 6, 5, 5, 0, 0, 0);
-    EXPECT_FALSE(rules::world::fields_of(tavern).has_barracks);
     EXPECT_EQ(tavern.width, 1);
     EXPECT_EQ(tavern.height, 1);
     s.header.relations[2] = {0, 0, 0, 0};

@@ -5,8 +5,12 @@
 #include <deque>
 #include <thread>
 
+#include "services/cloud/http.hpp"
+#include "services/mirror/pauses.hpp"
 #include "services/telemetry/support.hpp"
+#include "services/telemetry/transport.hpp"
 #include "services/wire/frame.hpp"
+#include "support/services/net/loopback.hpp"
 
 namespace {
 
@@ -90,6 +94,51 @@ TEST(TelemetrySender, AnswersDecideWhetherAnItemGoesStaysOrIsDropped) {
     queue_event(rig);
     EXPECT_EQ(worker::step(*rig.hub, t, {}, now), worker::Outcome(worker::NoServer{}));
     EXPECT_EQ(rig.hub->queue().items().front().meta.tries, 0u);
+}
+
+// Over the program's own transport a retried answer's Retry-After (longer
+// than the item's back-off of 71 s) holds the item back that long, and a
+// busy (503) or throttling (429) host is paused; without one the back-off
+// stands. (The hosts are mirror hosts: only those have pauses.)
+TEST(TelemetrySender, ABusyServicesRetryAfterReschedulesTheItemAndPausesTheHost) {
+    using morvek_test::net::Loopback;
+    using morvek_test::net::Route;
+    const struct {
+        int status;
+        const char* host;
+        std::optional<const char*> retry_after;
+        std::uint64_t wait;
+        bool paused;
+    } cases[] = {
+        {503, "site.test", "900", 900, true},
+        {429, "api.site.test", "900", 900, true},
+        {503, "assets.test", std::nullopt, 71, true},
+        {500, "objects.test", "900", 900, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        Rig rig(Consent::Yes);
+        set_id(rig, "0123456789abcdef0123456789abcdef");
+        Loopback net;
+        cloud::http::UseNet use(std::make_shared<cloud::http::Curl>(net.server.config()));
+        Route busy = Route::text("down for a while", c.status);
+        if (c.retry_after) busy.headers = {{"Retry-After", *c.retry_after}};
+        net.server.route("/api/v1/events", busy);
+        const std::string base = Loopback::url(c.host, "/api");
+        queue_event(rig);
+        telemetry::transport::Live live;
+        const std::uint64_t now = 1700000000;
+        ::testing::internal::CaptureStderr();
+        const worker::Outcome got = worker::step(*rig.hub, live, {base}, now);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        SCOPED_TRACE(said);
+        EXPECT_EQ(got, worker::Outcome(worker::Wait{c.wait}));
+        EXPECT_EQ(net.server.count("/api/v1/events"), 1);
+        ASSERT_EQ(rig.hub->queue().items().size(), 1u);
+        EXPECT_EQ(rig.hub->queue().items().front().meta.not_before, now + c.wait);
+        EXPECT_EQ(rig.hub->queue().items().front().meta.tries, 1u);
+        EXPECT_EQ(mirror::paused(base), c.paused);
+    }
 }
 
 TEST(TelemetrySender, ACrashSaveGoesAfterItsReportWithTheReportsId) {

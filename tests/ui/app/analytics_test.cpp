@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "services/telemetry/hub.hpp"
+#include "support/child.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -139,6 +142,74 @@ TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
     ui::analytics::battle_ended(&*app.game, nullptr, 0);
     EXPECT_FALSE(tracker([](const auto& t) { return t.run(); }));
     for (const std::string& path : queued()) EXPECT_NE(path, "/v1/battles");
+}
+
+// A map whose own events win it at once: the first event at the start
+// chains to the second, the map's victory event.
+qm::qmm::Scenario won_at_once() {
+    qm::qmm::Scenario s;
+    s.header.width = 24;
+    s.header.height = 16;
+    s.terrain.assign(24 * 16, 5);
+    // The events run only for a hero with an army.
+    const auto archer = static_cast<uint8_t>(*ui::test::builtin()->unit_by_key("archer"));
+    for (auto& c : s.header.hero_classes) {
+        c.start_x = 4, c.start_y = 5, c.gold = 300;
+        c.troops[0] = {archer, 0, 2};
+    }
+    qm::qmm::Event start, win;
+    start.kind = win.kind = 1;
+    start.once = win.once = 1;
+    start.results.chained_event = 2;
+    win.subordinate = 1;
+    // A minute before midnight, each side hostile to the others.
+    s.header.start_value = 1439;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) s.header.relations[i][j] = static_cast<int8_t>(i == j ? 3 : -1);
+    s.events = {start, win};
+    s.header.victory_event = 2;
+    auto back = qm::qmm::Scenario::parse_payload(s.to_payload());
+    EXPECT_TRUE(back.ok());
+    return *back;
+}
+
+// A map started from the class screen as the title starts it (the first
+// class's card clicked; no window art, so the plain screen), with the
+// Impossible setting off, sends the content's difficulty, and its own
+// events' victory ends the run as a win. A second passes before each frame.
+TEST_F(Analytics, AMapItsOwnEventsWinEndsItsRunAsAWinAtItsDifficulty) {
+    const qm::qmm::Scenario map = won_at_once();
+
+    const auto bytes = map.to_payload();
+    const std::filesystem::path file = dir / "Won.qmm";
+    morvek_test::write_file(file, std::string(bytes.begin(), bytes.end()));
+    ui::App app = ui::test::quiet_app();
+    rules::content::Content content = *ui::test::builtin();
+    ui::set_difficulty(content, false);
+    app.install_content = std::make_shared<const rules::content::Content>(std::move(content));
+    ui::ScenarioEntry entry;
+    entry.map_name = "Won";
+    entry.path = file;
+    entry.scenario = std::make_shared<const qm::qmm::Scenario>(map);
+    app.scenarios.push_back(std::move(entry));
+    app.screen = ui::screen::ClassSelect{0};
+    ui::analytics::session_start(1280, 800, app.audio.settings);
+    ui::test::run_frames(app, 12, ui::shell::FrameScript().click(3, 0, 310, 370),
+                         [](int) { ui::analytics::GLUE.slot().last_now = 0; });
+    ASSERT_TRUE(app.game) << ui::screen_name(app.screen);
+    ASSERT_TRUE(app.game->script && app.game->script->ended) << ui::screen_name(app.screen);
+    const auto events = tracker([](const auto& t) { return t.pending(); });
+    const wire::analytics::MapStart* start = nullptr;
+    const wire::analytics::MapEnd* end = nullptr;
+    for (const auto& e : events) {
+        if (const auto* s = std::get_if<wire::analytics::MapStart>(&e.kind)) start = s;
+        if (const auto* m = std::get_if<wire::analytics::MapEnd>(&e.kind)) end = m;
+    }
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->map, "Won");
+    EXPECT_EQ(start->difficulty, "120") << "the content's percentage with Impossible off";
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->outcome, wire::analytics::MapOutcome::Win);
 }
 
 TEST_F(Analytics, WithoutAFrontNothingIsMade) {

@@ -28,6 +28,8 @@
 #include "ui/kit/touchpad/touch_mapper.hpp"
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
+#include "ui/screens/hotkeys/help_overlay.hpp"
+#include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/screens/saves/book.hpp"
 
@@ -306,6 +308,18 @@ TEST(StagedGame, TheVariablesShapeTheGameTheSceneHandsOver) {
     ui::world_view::TARGETING.slot() = {};
     ui::unit_sheet::SCENE_TRAIT_SCROLL.slot().reset();
     ui::touchpad::OFFSCREEN.slot() = false;
+}
+
+// A game scene's MORVEK_SCENE_SCROLL scrolls the options, the key list and
+// the new game's rules list alike, the rules list without MORVEK_SCENE_RULES.
+TEST(StagedGame, TheSceneScrollReachesTheOptionsTheKeysAndTheRules) {
+    morvek_test::EnvVar scroll{"MORVEK_SCENE_SCROLL", " 120 "};
+    ui::App app = app_with_map();
+    ASSERT_EQ(try_stage(app, "map:Map0.qmm"), std::nullopt);
+    EXPECT_EQ(ui::main_menu::ADV_SCROLL.slot(), 120.0f);
+    EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 120.0f);
+    EXPECT_EQ(ui::new_game::RULES_SCROLL.slot(), 120.0f);
+    ui::main_menu::ADV_SCROLL.slot() = ui::hotkeys::SCROLL.slot() = ui::new_game::RULES_SCROLL.slot() = 0;
 }
 
 // The map's look target is the centre of the named tile on the map's

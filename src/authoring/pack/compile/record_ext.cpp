@@ -7,6 +7,7 @@
 #include "authoring/pack/compile/ext.hpp"
 #include "authoring/pack/compile/raw.hpp"
 #include "authoring/pack/compile/scenario.hpp"
+#include "game/rules/world/map_bytes.hpp"
 
 namespace pack::compile {
 
@@ -28,7 +29,7 @@ constexpr Field BUILDING[] = {
     {"event_count", Form::U8, 288},
     {"event_slots", Form::U16s, 8, 64},
     {"garrison", Form::Troops, 314},
-    {"garrison_ai_only", Form::U8, 294},
+    {"garrison_ai_only", Form::U8, rules::world::map_bytes::building::GARRISON_AI_ONLY.offset},
     {"garrison_extra_defence", Form::U8, 332},
     {"has_barracks", Form::U8, 284},
     {"linked_building", Form::U8, 293},

@@ -47,6 +47,14 @@ bool fits_i64(const toml_doc::Value& v) {
     }
 }
 
+// The keys whose value is a list: set as one, a list written on several
+// lines stays on several lines.
+bool list_key(std::string_view key) {
+    for (std::string_view k : {"classes", "troops", "recruit", "garrison"})
+        if (key == k) return true;
+    return false;
+}
+
 std::string fill(std::string_view pattern, std::string_view key, std::string_view text) {
     return i18n::fill(pattern, {{"key", std::string(key)}, {"text", std::string(text)}});
 }
@@ -169,7 +177,17 @@ base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_v
             // (a number out of range, say) may still not be TOML.
             auto read = toml_doc::parse("v = " + std::string(trimmed(text)) + "\n");
             if (!read) return base::err("`" + name + "`: " + read.error().message);
-            if (!fits_i64(read.value().root().find("v").value())) return base::err("`" + name + "`: a whole number past 64 bits");
+            const toml_doc::Value read_v = read.value().root().find("v").value();
+            if (!fits_i64(read_v)) return base::err("`" + name + "`: a whole number past 64 bits");
+            if (list_key(key) && read_v.kind() == toml_doc::Kind::Array) {
+                std::vector<toml_doc::edit::Value> values;
+                for (const toml_doc::Value e : read_v.elements()) {
+                    std::optional<toml_doc::edit::Value> v = toml_doc::edit::Value::parse(trimmed(e.raw()));
+                    if (!v) return base::err("`" + name + "`: not one TOML value");
+                    values.push_back(std::move(*v));
+                }
+                return edit::Edit{edit::Edit::SetList{at, name, std::move(values)}};
+            }
             std::optional<toml_doc::edit::Value> v = toml_doc::edit::Value::parse(trimmed(text));
             if (!v) return base::err("`" + name + "`: not one TOML value");
             return one(std::move(*v));

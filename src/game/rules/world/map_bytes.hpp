@@ -58,6 +58,7 @@ inline constexpr Field GOLD_INCOME{282, 2, false};
 inline constexpr Field HAS_BARRACKS{284, 1, false};
 inline constexpr Field ALL_TYPES{285, 1, false};
 inline constexpr Field EXTRA_DEFENCE{291, 1, false};
+inline constexpr Field GARRISON_AI_ONLY{294, 1, false};
 inline constexpr Field GOLD_MAX{296, 2, false};
 inline constexpr Field MANA_INCOME{298, 1, false};
 inline constexpr Field MANA_MAX{299, 1, false};

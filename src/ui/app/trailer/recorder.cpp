@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/diag/log.hpp"
+#include "core/diag/say.hpp"
 #include "core/platform/env.hpp"
 #include "core/text/utf8.hpp"
 #include "core/trailer/sample.hpp"
@@ -51,9 +52,11 @@ uint8_t hero_class(const std::string& hero) {
     return 0;
 }
 
-// The shot cannot play on: the run ends with the reason, which the exit
-// logs and prints on the standard error, and a failing code.
+// The set-up cannot go on: the reason on the standard error at once (a fly
+// run goes on as a plain game and never ends by itself); a shot run then
+// ends with a failing code.
 void stop(const std::string& message) {
+    diag::say_as_is("trailer: " + message);
     rt().failed = message;
     rt().done = true;
 }

@@ -61,8 +61,11 @@ void arm_capture(const rules::game::Game& g) {
     rules::recording::hook::arm_battle_tap(hub && map_of(g) && hub->consent_now() == telemetry::Consent::Yes);
 }
 
-// The content keeps no difficulty of its own yet: the source game's default.
-constexpr std::string_view DIFFICULTY = "0";
+// The content's difficulty percentage, which the new game's content takes
+// from the Impossible setting.
+std::string difficulty_of(const rules::game::Game& g) {
+    return std::to_string(g.content ? g.content->options.price_percent : qm::data::GlobalOptions{}.price_percent);
+}
 
 }  // namespace
 
@@ -96,7 +99,7 @@ void campaign_started(const rules::game::Game& game) {
     arm_capture(game);
     if (!telemetry::hub()) return;
     if (const auto* m = map_of(game))
-        GLUE.slot().start = Start{m->file, hex16(m->hash), std::string(DIFFICULTY), experiments_of(game)};
+        GLUE.slot().start = Start{m->file, hex16(m->hash), difficulty_of(game), experiments_of(game)};
 }
 
 void save_loaded(const std::string& path, const rules::game::Game& game, const std::string& ai_strength) {
@@ -117,7 +120,7 @@ void save_loaded(const std::string& path, const rules::game::Game& game, const s
         const auto* m = std::get_if<rules::save::MapRef>(&meta->scenario);
         if (!m) return;
         if (t.run() && t.run()->map == m->file) return;
-        t.map_start(*hub, now, m->file, hex16(m->hash), std::string(DIFFICULTY), ai_strength, experiments_of(game));
+        t.map_start(*hub, now, m->file, hex16(m->hash), difficulty_of(game), ai_strength, experiments_of(game));
     });
 }
 
@@ -158,7 +161,11 @@ void frame(const FrameFacts& f) {
         const std::int32_t level = game.squad.empty() ? 0 : game.squad.front().level;
         t.progress(*hub, now, day, level > 0 ? static_cast<std::uint32_t>(level) : 0u,
                    static_cast<std::uint32_t>(game.squad.size()));
-        if (game.won()) t.map_end(*hub, now, false);
+        // The source game's own events decide first.
+        const auto* ended = game.script && game.script->ended ? &*game.script->ended : nullptr;
+        if (ended && std::holds_alternative<rules::events::Victory>(*ended)) t.map_end(*hub, now, false);
+        else if (ended && std::holds_alternative<rules::events::Defeat>(*ended)) t.map_end(*hub, now, true);
+        else if (game.won()) t.map_end(*hub, now, false);
         else if (game.army_fallen()) t.map_end(*hub, now, true);
     });
 }

@@ -360,6 +360,8 @@ std::optional<Insets> from_env() {
 
 Insets safe_area() { return env_safe_area::ENV.slot().value_or(SAFE); }
 
+bool phone_form(float dp, float w, float h) { return dp > 0 && (h > w || dp != 1.0f); }
+
 std::optional<bool> env_switch(const char* name) {
     auto v = trimmed_env(name);
     if (!v) return std::nullopt;

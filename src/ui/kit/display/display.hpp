@@ -102,6 +102,9 @@ std::string scale_label(float scale, float largest);
 std::optional<Insets> parse_safe_area(std::string_view text);
 // The override of env_safe_area when it is set, else SAFE.
 Insets safe_area();
+// Whether windows take their phone form: a positive density, except the
+// density of 1 the desktop runs with while its screen lies wide.
+bool phone_form(float dp, float w, float h);
 // None when unset or not UTF-8, else whether the trimmed value is "1".
 std::optional<bool> env_switch(const char* name);
 // MORVEK_DECOR_DENSITY as a finite number.

@@ -40,7 +40,7 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines, float wi
 
 bool phone() {
     const shell::Size sc = widgets::screen_size();
-    return display::DP > 0 && (sc.h > sc.w || display::DP != 1.0f);
+    return display::phone_form(display::DP, float(sc.w), float(sc.h));
 }
 
 float phone_factor() { return phone() ? 2.5f : 1.0f; }

@@ -25,8 +25,6 @@ Tables build() {
     return t;
 }
 
-uint16_t subtract(uint16_t beneath, uint16_t ink) { return subtract(TABLES.slot(), beneath, ink); }
-
 uint16_t subtract_channels(uint16_t b, uint16_t s) {
     const int r = std::max(int(b >> 11) - int(s >> 11), 0);
     const int g = std::max(int((b >> 5) & 63) - int((s >> 5) & 63), 0);

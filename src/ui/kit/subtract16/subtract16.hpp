@@ -29,7 +29,6 @@ inline uint16_t subtract(const Tables& t, uint16_t beneath, uint16_t ink) {
     const size_t p = ((size_t(beneath >> 8) << 8 | size_t(ink >> 8)) << 2) + (lo >> 8);
     return uint16_t(t.high[p + 1] << 8 | ((lo & 0xFF) & t.high[p]));
 }
-uint16_t subtract(uint16_t beneath, uint16_t ink);
 
 // The same by unpacking the channels: the tables' reference.
 uint16_t subtract_channels(uint16_t beneath, uint16_t ink);

@@ -668,8 +668,14 @@ bool frame(HubView& v) {
     const float ts = std::max(float(display::TEXT_SIZE), 1.0f);
     Rect win;
     if (phone) {
+        // Clear of a notch and of the bottom bar's strip; the desktop's wide
+        // screen at a density of 1 has neither.
         const float m = 6 * k;
-        win = {m, m, float(scr.w) - 2 * m, float(scr.h) - 2 * m};
+        const bool form = display::phone_form(k, float(scr.w), float(scr.h));
+        const display::Insets in = form ? display::safe_area() : display::Insets{};
+        const float bar = form ? chrome::bar_height() : 0;
+        win = {in.left + m, in.top + m, float(scr.w) - in.left - in.right - 2 * m,
+               float(scr.h) - in.top - bar - 2 * m};
     } else {
         const float w = 900 * k, h = 560 * k;
         win = {(float(scr.w) - w) / 2, std::max(std::min(150 * k, float(scr.h) - h), 0.0f), w, h};

@@ -323,8 +323,6 @@ std::optional<std::string_view> help_text(Row r) {
 
 bool has_help_button(Row r) { return info(r).button; }
 
-bool phone_form(float dp, float w, float h) { return dp > 0 && (h > w || dp != 1.0f); }
-
 bool shown(Row r, const audio::Settings& s, const RowContext& c) {
     const bool tilt = s.map_tilt, first = s.map_tilt && s.map_first_person;
     switch (r) {

@@ -60,10 +60,6 @@ struct RowContext {
     float largest_scale = 4;       // the fitting factor the scale label is judged by
 };
 
-// Whether the options take their phone form: a positive density, except the
-// density of 1 the desktop runs with while its screen lies wide.
-bool phone_form(float dp, float w, float h);
-
 // Whether the row is drawn under the record and the context.
 bool shown(Row r, const audio::Settings& s, const RowContext& c);
 

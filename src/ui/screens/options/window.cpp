@@ -85,7 +85,7 @@ void clear_label_wraps() { LABEL_WRAPS.slot().clear(); }
 
 bool phone_now() {
     const shell::Size sc = widgets::screen_size();
-    return phone_form(display::DP, float(sc.w), float(sc.h));
+    return display::phone_form(display::DP, float(sc.w), float(sc.h));
 }
 
 RowLayout desktop_rows(float k, float size) { return {false, k, 28 * size * k, 8 * k, 14 * k, 17 * k, 170 * k}; }

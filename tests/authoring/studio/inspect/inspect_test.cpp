@@ -119,6 +119,29 @@ TEST(StudioInspect, TypedTextsBecomeOneKeysEditOrAClearRefusal) {
     EXPECT_EQ(value_of(reset.value(), MILL, "income"), std::nullopt);
 }
 
+// A list typed over a list keeps the file's form of it: one written on
+// several lines gets its new items a line each, one on one line stays so.
+TEST(StudioInspect, ATypedListKeepsTheLinesOfTheListItReplaces) {
+    const std::string head = "[[building]]\nid = \"mill\"\ncell = [4, 4]\n";
+    struct Case {
+        std::string key, before, typed, after;
+    };
+    const Case cases[] = {
+        {"garrison", "garrison = [\n  { unit = \"a\", count = 1 },  # the old guard\n]\n",
+         "[{ unit = \"b\", count = 3 },{unit=\"c\",count=1}]",
+         "garrison = [\n    { unit = \"b\", count = 3 },\n    {unit=\"c\",count=1},\n]\n"},
+        {"recruit", "recruit = [\"a\", \"b\"]  # kept\n", "[ \"c\" ,\"d\" ]", "recruit = [\"c\", \"d\"]  # kept\n"},
+        {"recruit", "recruit = [\n    \"a\",\n]\n", "[]", "recruit = []\n"},
+    };
+    for (const Case& c : cases) {
+        auto edit = inspect::set(MILL, c.key, c.typed);
+        ASSERT_TRUE(edit) << edit.error();
+        auto text = studio::edit::apply_to_text(head + c.before, edit.value());
+        ASSERT_TRUE(text) << text.error();
+        EXPECT_EQ(text.value(), head + c.after) << c.typed;
+    }
+}
+
 }  // namespace
 
 namespace {

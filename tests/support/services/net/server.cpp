@@ -65,7 +65,8 @@ Server::Server(const Leaf& leaf, Tls tls) {
     }
     if (!server_->is_valid()) throw std::runtime_error("the test server does not start");
     server_->set_keep_alive_max_count(1);
-    server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    // A POST (the services' posts) meets the same routes as a GET.
+    const auto answer = [this](const httplib::Request& req, httplib::Response& res) {
         Route r;
         {
             std::lock_guard guard(lock_);
@@ -159,7 +160,9 @@ Server::Server(const Leaf& leaf, Tls tls) {
                                      if (pace.count() > 0 && offset > 0 && !sleep_unless(*stopping, pace)) return false;
                                      return sink.write(body->data() + start + offset, n);
                                  });
-    });
+    };
+    server_->Get(".*", answer);
+    server_->Post(".*", answer);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test server has no port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });

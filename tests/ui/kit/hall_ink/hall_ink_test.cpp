@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "core/digest/sha256.hpp"
+#include "core/local/local.hpp"
+#include "ui/kit/subtract16/subtract16.hpp"
 
 namespace {
 
@@ -141,6 +144,29 @@ TEST(HallInk, AWholePageMatchesItsCheckedDigest) {
     // apart from this one (scripts/hall-ink-reference.py).
     EXPECT_EQ(digest::sha256(std::string_view(reinterpret_cast<const char*>(out.rgba.data()), out.rgba.size())),
               "75195b97bdf3bc26c552897f6583ce965b60454d065a3d9ef4757f1739155dbf");
+}
+
+// Whether this thread has built the subtraction tables.
+bool tables_built() {
+    const uint64_t n = ui::subtract16::TABLES.number();
+    return n < local::detail::LEN && local::detail::ENTRIES[n].value != nullptr;
+}
+
+// The page blends by its channels, so it never builds the tables (384 KiB)
+// that only the table blend reads.
+TEST(HallInk, ThePageBuildsNoTablesItDoesNotRead) {
+    Page p;
+    p.width = 8, p.height = 6, p.column = 8;
+    p.lines = {Line{"AB", {40, 200, 90}, 0, true}};
+    bool after_channels = true, after_tables = false;
+    std::thread([&] {
+        (void)ui::hall_ink::draw(p, small_font());
+        after_channels = tables_built();
+        (void)ui::hall_ink::draw(p, small_font(), ui::hall_ink::Blend::Tables);
+        after_tables = tables_built();
+    }).join();
+    EXPECT_FALSE(after_channels);
+    EXPECT_TRUE(after_tables);
 }
 
 }  // namespace

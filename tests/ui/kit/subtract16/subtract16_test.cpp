@@ -49,11 +49,12 @@ TEST(Subtract16, EveryGreenBorrowAndRedAndBlueEdge) {
 }
 
 TEST(Subtract16, TheBorrowExampleAndTheNeutralColours) {
+    const ui::subtract16::Tables& t = ui::subtract16::TABLES.slot();
     // Green 0b001000 - 0b000111 = 1: the low green bits borrow.
-    EXPECT_EQ(ui::subtract16::subtract(pack(0, 0b001000, 0), pack(0, 0b000111, 0)), pack(0, 1, 0));
+    EXPECT_EQ(ui::subtract16::subtract(t, pack(0, 0b001000, 0), pack(0, 0b000111, 0)), pack(0, 1, 0));
     for (uint32_t c : {0u, 1u, 0x3186u, 0xFFFFu, 0x07E0u, 0xF81Fu}) {
-        EXPECT_EQ(ui::subtract16::subtract(0, uint16_t(c)), 0u) << c;
-        EXPECT_EQ(ui::subtract16::subtract(uint16_t(c), 0), c) << c;
+        EXPECT_EQ(ui::subtract16::subtract(t, 0, uint16_t(c)), 0u) << c;
+        EXPECT_EQ(ui::subtract16::subtract(t, uint16_t(c), 0), c) << c;
     }
     EXPECT_EQ(ui::subtract16::subtract_channels(0xFFFF, 0x3186), pack(25, 51, 25));
 }

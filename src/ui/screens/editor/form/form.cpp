@@ -132,17 +132,6 @@ void Form::flag(std::string_view key, std::string_view text, uint8_t& v) {
     if (changed != before) v = on ? 1 : 0;
 }
 
-void Form::flag_disabled(std::string_view text, bool v) {
-    if (shows(ROW)) {
-        const Rect box{x, y + 4, 18, 18};
-        chrome::fill(box, widgets::FIELD);
-        chrome::outline(box, 1, {0.3f, 0.3f, 0.3f, 1});
-        if (v) chrome::fill({box.x + 5, box.y + 5, 8, 8}, {0.4f, 0.4f, 0.4f, 1});
-        widgets::text_fit(i18n::tr(text), look::DIM, x + 24, y + 18, width - 28, 17);
-    }
-    y += ROW;
-}
-
 void Form::text(std::string_view key, std::string_view text, std::string& v) {
     if (shows(ROW)) {
         label(text, y);

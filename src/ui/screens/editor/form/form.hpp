@@ -84,8 +84,6 @@ struct Form {
     void flag(std::string_view key, std::string_view label, bool& v);
     // A byte switched between 0 and 1 (any other value shows as on).
     void flag(std::string_view key, std::string_view label, uint8_t& v);
-    // Shown, never edited: a setting with no place in the map file.
-    void flag_disabled(std::string_view label, bool v);
     void text(std::string_view key, std::string_view label, std::string& v);
     void memo(std::string_view key, std::string_view label, std::string& v, uint32_t lines);
     // A text already translated, wrapped to the width.

@@ -76,8 +76,7 @@ void building_troops_tab(Form& f, qm::qmm::Building& b, const form::Options& uni
     f.section("Garrison");
     f.troops("gar", units, b.garrison);
     kit::edit_byte<uint8_t>(b, bb::EXTRA_DEFENCE, [&](uint8_t& v) { f.num("defence", "Extra defence (%)", v, 0, 255); });
-    // The map file has no agreed place for it: shown, never written.
-    f.flag_disabled("Garrison serves the AI only", false);
+    kit::edit_byte<uint8_t>(b, bb::GARRISON_AI_ONLY, [&](uint8_t& v) { f.flag("ai_only", "Garrison serves the AI only", v); });
 }
 
 void building_trade_tab(Form& f, qm::qmm::Building& b, const Context& ctx) {

@@ -65,7 +65,8 @@ Input read_input(Canvas& c, bool hovered) {
     in.ctrl = io.KeyCtrl, in.shift = io.KeyShift, in.alt = io.KeyAlt;
     in.space = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Space));
     in.delta = {io.MouseDelta.x, io.MouseDelta.y};
-    in.wheel = wheel_of(io.MouseWheel);
+    // The input layer's wheel too: a touchpad's two-finger slide arrives there.
+    in.wheel = wheel_of(io.MouseWheel + input::synthetic_wheel());
     int button = -1;
     for (int b = 0; b < 3; ++b)
         if (ImGui::IsMouseDown(b) || ImGui::IsMouseReleased(b)) {

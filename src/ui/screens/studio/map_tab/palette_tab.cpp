@@ -114,6 +114,39 @@ void panel_grid(Canvas& c, const std::string& search, uint8_t panel) {
     if (const auto clicked = grid::grid(cells, 72)) c.choose(pick_of(panel, items[shown[*clicked]].key));
 }
 
+// One panel's header, in upper case character by character, and its entries.
+void section(Canvas& c, const std::string& search, uint8_t panel) {
+    static constexpr std::string_view HEADERS[] = {"Terrain", "Hills", "Forest", "Objects", "Buildings", "Armies"};
+    ImGui::PushFont(theme::font(theme::Style::Small));
+    const std::string_view name = i18n::tr(HEADERS[panel]);
+    std::string upper;
+    for (size_t i = 0; i < name.size();) {
+        const size_t from = i;
+        text::next_utf8(name, i);
+        upper += search::unicode::upper_first(name.substr(from, i - from));
+    }
+    gui_host::label_colored(upper, theme::rgb(110, 117, 128));
+    ImGui::PopFont();
+    switch (panel) {
+        case TERRAIN_PANEL: terrain_panel(c, search); break;
+        case HILLS_PANEL:
+            thumb_row(c, search, "hills", glyph_of(0xE7AE), std::string(i18n::tr("Hills")), Pick{Pick::Hills{}}, 44);
+            break;
+        case FOREST_PANEL:
+            for (uint8_t n = 0; n < 10; ++n) {
+                const auto thumb = n == 0 ? std::optional<std::string_view>("trees")
+                                   : n == 8 ? std::optional<std::string_view>("dead_trees")
+                                            : std::nullopt;
+                thumb_row(c, search, thumb, glyph_of(0xE6DA), std::string(i18n::tr("Family")) + " " + std::to_string(n),
+                          Pick{Pick::Forest{0, n}}, 32);
+            }
+            thumb_row(c, search, "thicket", glyph_of(0xEBAE), std::string(i18n::tr("Thicket")), Pick{Pick::Forest{1, 0}},
+                      32);
+            break;
+        default: panel_grid(c, search, panel); break;
+    }
+}
+
 }  // namespace
 
 uint8_t panel_for(uint8_t tool, uint8_t last) {
@@ -180,36 +213,14 @@ void palette_tab(Viewer& v) {
     gui_host::space(4);
     const std::string search = search_of(c.palette_search);
     ImGui::BeginChild("studio-palette-panel", ImVec2(0, 0));
-    static constexpr std::string_view HEADERS[] = {"Terrain", "Hills", "Forest", "Objects", "Buildings", "Armies"};
-    ImGui::PushFont(theme::font(theme::Style::Small));
-    // In upper case, character by character.
-    const std::string_view name = i18n::tr(HEADERS[c.palette_panel]);
-    std::string upper;
-    for (size_t i = 0; i < name.size();) {
-        const size_t from = i;
-        text::next_utf8(name, i);
-        upper += search::unicode::upper_first(name.substr(from, i - from));
-    }
-    gui_host::label_colored(upper, theme::rgb(110, 117, 128));
-    ImGui::PopFont();
-    switch (c.palette_panel) {
-        case TERRAIN_PANEL: terrain_panel(c, search); break;
-        case HILLS_PANEL:
-            thumb_row(c, search, "hills", glyph_of(0xE7AE), std::string(i18n::tr("Hills")), Pick{Pick::Hills{}}, 44);
-            break;
-        case FOREST_PANEL:
-            for (uint8_t n = 0; n < 10; ++n) {
-                const auto thumb = n == 0 ? std::optional<std::string_view>("trees")
-                                   : n == 8 ? std::optional<std::string_view>("dead_trees")
-                                            : std::nullopt;
-                thumb_row(c, search, thumb, glyph_of(0xE6DA), std::string(i18n::tr("Family")) + " " + std::to_string(n),
-                          Pick{Pick::Forest{0, n}}, 32);
-            }
-            thumb_row(c, search, "thicket", glyph_of(0xEBAE), std::string(i18n::tr("Thicket")), Pick{Pick::Forest{1, 0}},
-                      32);
-            break;
-        default: panel_grid(c, search, c.palette_panel); break;
-    }
+    // The tool's own panel first; no tool column button reaches the object,
+    // hills and forest tools, so their sections always follow.
+    section(c, search, c.palette_panel);
+    for (const uint8_t panel : {HILLS_PANEL, FOREST_PANEL, OBJECTS_PANEL})
+        if (panel != c.palette_panel) {
+            gui_host::space(6);
+            section(c, search, panel);
+        }
     gui_host::space(6);
     ImGui::PushFont(theme::font(theme::Style::Small));
     gui_host::label_colored(i18n::tr("X swaps the last two picks"), theme::rgb(110, 117, 128));

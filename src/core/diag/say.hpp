@@ -1,0 +1,12 @@
+// A reason the user must read, said as it stands: logged, and written on
+// the standard error the program began with (as diag::say, without its
+// "morvek: "), for a line whose own area names it ("trailer: ...").
+#pragma once
+
+#include <string_view>
+
+namespace diag {
+
+void say_as_is(std::string_view text);
+
+}  // namespace diag

@@ -62,6 +62,7 @@ struct Town : ::testing::Test {
             for (int i = 0; i < n; ++i) {
                 if (before) before(i);
                 ui::input::begin_frame();
+                ui::widgets::track_held_key();
                 // Laid out for its tab, as the App calls it.
                 ui::ScreenResult r;
                 ui::window_layout::scaled(bld::layout_kind(view.tab),

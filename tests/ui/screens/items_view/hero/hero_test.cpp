@@ -163,7 +163,7 @@ TEST_F(HeroWindow, AShiftHeldInTheInputLayerPutsAPackedRingOn) {
     };
     frames(FrameScript().mouse_move(1, x, y).click(2, 0, x, y), 4, shift);
     EXPECT_FALSE(game->held_item) << "nothing is picked up";
-    EXPECT_FALSE(game->pack.cell(0));
+    for (size_t i = 0; i < game->pack.size(); ++i) EXPECT_NE(game->pack.cell(i), std::optional<uint32_t>(*ring));
     EXPECT_NE(std::find(game->squad[0].items.begin(), game->squad[0].items.end(), std::optional<uint32_t>(*ring)),
               game->squad[0].items.end());
 }

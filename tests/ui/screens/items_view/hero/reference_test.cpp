@@ -113,17 +113,20 @@ TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
 // and the chosen one is only added over the tree, lit by the fade.
 TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
     rules::game::Game g = with_units();
-    const auto& c = *content();
-    std::optional<uint32_t> from;
-    for (const auto& d : c.units) {
-        size_t targets = 0;
-        for (const auto& up : d.upgrades) targets += up.target && c.try_unit(*up.target) ? 1 : 0;
-        if (targets >= 2) {
-            from = d.global_index;
-            break;
-        }
+    // The built-in units promote along one branch at most: give one two.
+    auto promoting = std::make_shared<rules::content::Content>(*content());
+    qm::data::UnitDef& def = promoting->units[5];
+    def.upgrades = {};
+    for (const size_t to : {6, 7}) {
+        qm::data::Upgrade up;
+        up.target = promoting->units[to].global_index;
+        up.level = 2;
+        up.slot = uint8_t(def.upgrades.size() + 1);
+        def.upgrades.push_back(up);
     }
-    ASSERT_TRUE(from) << "a unit type with two promotions";
+    g.content = promoting;
+    const auto& c = *promoting;
+    const std::optional<uint32_t> from = def.global_index;
     g.squad[1] = rules::units::Unit::create(c, *from, g.squad[1].slot);
     g.squad[1].level = 2;
     g.squad[1].heal_full(c);

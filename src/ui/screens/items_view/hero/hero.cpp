@@ -226,9 +226,9 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.
-    // Normal play sets a density on the desktop too, so only an upright
-    // screen tells the phone, whose window is the diary alone.
-    const bool phone = display::DP > 0 && window_layout::portrait();
+    // With a display density the window is the diary alone, upright or
+    // sideways.
+    const bool phone = display::DP > 0;
     const bool window_ahead = !phone && chrome::surface_opaque(0);
     const ScreenResult behind = map_screen(world_view::window_backdrop(
         game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));

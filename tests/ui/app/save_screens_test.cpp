@@ -2,6 +2,8 @@
 // scripted input on the headless shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "game/rules/recording/play_through.hpp"
@@ -17,6 +19,9 @@
 #include "support/ui/kit/clock/fixed.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
@@ -191,6 +196,34 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
     ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
     EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
+}
+
+// In Russian the restart question is the install's own text in the source
+// game's markup: its marks lay the rows out and none of them is drawn.
+TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
+    const fs::path install = tmp.path() / "install";
+    fs::create_directories(install / "Graphics" / "Windows");
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary)
+        << "[MessageBox]\r\nRestart_Title=Again\r\nRestart_Text=^Start the map again?#\\^*All of it is lost.\r\n";
+    ui::chrome::set_install(install);
+    i18n::set_lang(i18n::Lang::Russian);
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
+    std::vector<std::string> texts;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) texts.push_back(d.text);
+    });
+    ui::text_probe::path::PATH().reset();
+    i18n::set_lang(i18n::Lang::English);
+    ui::chrome::set_install("/nowhere");
+    ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
+    ASSERT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask) << "the question is open";
+    const auto drawn = [&](std::string_view word) { return std::find(texts.begin(), texts.end(), word) != texts.end(); };
+    EXPECT_TRUE(drawn("Start the map again?"));
+    EXPECT_TRUE(drawn("All of it is lost.")) << "the second row without its marks";
+    for (const std::string& t : texts) EXPECT_EQ(t.find_first_of("^*#\\"), std::string::npos) << t;
 }
 
 }  // namespace

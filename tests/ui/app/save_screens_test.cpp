@@ -19,6 +19,7 @@
 #include "support/ui/kit/clock/fixed.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/display/display.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "core/i18n/lang.hpp"
@@ -60,6 +61,32 @@ protected:
         };
         ui::shell::drive(shell, task(shell));
     }
+    // The same on an upright phone of that density (the App's frames keep it).
+    void run_phone(App& app, FrameScript script, uint64_t frames) {
+        const float before = ui::display::DP;
+        ui::shell::HeadlessShell shell(PHONE);
+        ui::shell::set_active(&shell);
+        shell.set_script(std::move(script));
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (uint64_t i = 0; i < frames; ++i) {
+                ui::display::DP = 1.5f;
+                app.frame();
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        ui::display::DP = before;
+    }
+    // The save screen's book on that phone.
+    static ui::saves::Book phone_book() {
+        ui::shell::HeadlessShell shell(PHONE);
+        ui::shell::set_active(&shell);
+        const float before = std::exchange(ui::display::DP, 1.5f);
+        const ui::saves::Book b = ui::saves::Book::place(true, true, false);
+        ui::display::DP = before;
+        return b;
+    }
+    static constexpr ui::shell::Size PHONE{540, 960};
     // Measured on a shell of the size the runs use; call it after the App's
     // first frame, whose display settings place the book.
     static ui::saves::Book book() {
@@ -157,6 +184,41 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
         EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
         for (const auto& e : listed) ASSERT_TRUE(rules::save::delete_save(e.path));
     }
+}
+
+// On a phone the first Enter only puts the keyboard away; the second saves.
+TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Save{};
+    run_phone(app, FrameScript().type(5, "Camp").key(10, Key::Enter), 15);
+    ASSERT_TRUE(app.screen.is<ui::screen::Save>()) << "still typing";
+    EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard);
+    EXPECT_TRUE(rules::save::by_time(games(), rules::save::SaveKind::Manual).empty());
+    run_phone(app, FrameScript().key(3, Key::Enter), 8);
+    const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].meta.name, "Camp");
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+}
+
+// The phone's one row: Quick save, Save and Cancel share the book's width.
+TEST_F(SaveScreens, OnAPhoneQuickSaveSaveAndCancelShareOneRow) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Save{};
+    run_phone(app, FrameScript(), 1);
+    const ui::saves::Book b = phone_book();
+    ASSERT_NE(b.layout, 2) << "the book's phone form";
+    const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
+    const ui::shell::Rect quick = b.at_design(17, b.button_y, 0.42f * W, b.button_height);
+    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), 8);
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Quick save leaves for the map";
+    ASSERT_FALSE(app.map_view.toasts.empty());
+    EXPECT_EQ(app.map_view.toasts.back().first, "Quick save written (F9 loads it).");
+    app.screen = ui::screen::Save{};
+    const ui::shell::Rect cancel = b.at_design(17 + 2 * u + 0.71f * W, b.button_y, 0.29f * W, b.button_height);
+    EXPECT_NEAR(cancel.x + cancel.w, b.x + 577 * b.k, 0.01f) << "the row ends where the rows end";
+    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), 8);
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Cancel";
 }
 
 }  // namespace

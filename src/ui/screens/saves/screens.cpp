@@ -24,6 +24,7 @@
 #include "ui/screens/cloud_view/tab.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/cloud_tab.hpp"
@@ -397,12 +398,34 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
     const size_t selected = typed_row(v.saves, v.name);
 
     const Row fresh = new_save_row(v, game.world.name);
+    const bool first_is_new = v.first == 0;
     const RowsOut out = b.rows(
         v.saves.size() + 1, [&](size_t i) { return i == 0 ? fresh : row_of(v.saves[i - 1]); }, selected, v.first, false);
     if (free && out.clicked) {
         if (*out.clicked == 0) v.name.clear();
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
         v.edit.caret = v.edit.anchor = size_t(-1);
+    }
+    // A phone's keyboard comes and goes with the taps; while it is up, Enter
+    // only puts it away.
+    const bool phone = b.layout != 2;
+    bool save_key = enter;
+    if (phone) {
+        const shell::Rect row = b.row_rect(0);
+        const float h = std::max(row.h, 48 * b.dp);
+        const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
+        if (free && out.clicked) v.keyboard = *out.clicked == 0;
+        else if (free && first_is_new && input::is_mouse_button_pressed(0) && widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
+            v.keyboard = true;
+        else if (display::KEYBOARD_CLOSED) v.keyboard = false;
+        if (enter && v.keyboard) {
+            v.keyboard = false;
+            save_key = false;
+        }
+        if (free && v.keyboard)
+            widgets::ask_keyboard(v.name, widgets::field_id("save:name"), std::min(v.edit.caret, text_edit::char_count(v.name)));
+    } else {
+        v.keyboard = true;
     }
 
     const std::optional<std::filesystem::path> games = rules::save::games_dir();
@@ -414,16 +437,25 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
     const float ts = b.text_size;
     const std::string trimmed(search::unicode::trim(v.name));
     const bool can_save = games && !trimmed.empty();
-    const float save_x = 587 - 95 * ts - 7 - 116 * ts;
+    // The phone's row shares the book's width out; the desktop's stands at
+    // the right, Quick save on a row of its own when the text is larger.
+    float save_x = 587 - 95 * ts - 7 - 116 * ts, save_w = 116 * ts, cancel_x = 587 - 95 * ts, cancel_w = 95 * ts;
     Book quick_row = b;
-    float quick_x = save_x - 8 - 220 * ts;
-    if (ts > 1) quick_x = 17, quick_row.button_y = 443 + 28 * ts + 6;
-    if (marble(quick_row, quick_x, 220 * ts, i18n::tr("Quick save"), quick_allowed)) {
+    float quick_x = save_x - 8 - 220 * ts, quick_w = 220 * ts;
+    if (phone) {
+        const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
+        quick_x = 17, quick_w = 0.42f * W;
+        save_x = quick_x + quick_w + u, save_w = 0.29f * W;
+        cancel_x = save_x + save_w + u, cancel_w = 0.29f * W;
+    } else if (ts > 1) {
+        quick_x = 17, quick_row.button_y = 443 + 28 * ts + 6;
+    }
+    if (marble(quick_row, quick_x, quick_w, i18n::tr("Quick save"), quick_allowed)) {
         notice = quick_save_message(game);
         next = Screen(screen::WorldMap{});
     }
-    const bool save_clicked = marble(b, save_x, 116 * ts, own("SaveGame", "Save", "Save"), can_save);
-    if (!next && can_save && (save_clicked || enter)) {
+    const bool save_clicked = marble(b, save_x, save_w, own("SaveGame", "Save", "Save"), can_save);
+    if (!next && can_save && (save_clicked || save_key)) {
         auto written = rules::save::write(*games, trimmed, false, game);
         if (written) {
             notice = i18n::fill(i18n::tr("Saved: {name}"), {{"name", trimmed}});
@@ -432,7 +464,7 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
             v.status = i18n::fill(i18n::tr("Not saved: {e}."), {{"e", written.error().text()}});
         }
     }
-    if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
+    if (marble(b, cancel_x, cancel_w, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
         (free && !widgets::SWALLOWED.slot() && widgets::esc_pressed()))
         if (!next) next = leave();
     return next;

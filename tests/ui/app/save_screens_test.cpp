@@ -225,10 +225,44 @@ TEST_F(SaveScreens, OnAPhoneQuickSaveSaveAndCancelShareOneRow) {
 
 namespace {
 
-// The map's exit window at 1280 x 800: its bottom row's buttons.
-constexpr float ROW_Y = 635, QUIT_X = 386, MENU_X = 522, RESTART_X = 641, CANCEL_X = 922;
+// The map's exit window at 1280 x 800: its bottom row's buttons, found by
+// their labels in a frame of the window.
+struct ExitRow {
+    float y = 0, quit = 0, menu = 0, restart = 0, cancel = 0;
+};
+ExitRow exit_row() {
+    ui::App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::shell::HeadlessShell shell;
+    ui::shell::set_active(&shell);
+    morvek_test::TempDir probe;
+    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 2; ++i) {
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            app.frame();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    ExitRow row;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) {
+            const float x = d.x + d.width / 2;
+            if (d.text == "Quit the game") row.quit = x, row.y = d.y - d.size / 3;
+            if (d.text == "To the menu") row.menu = x;
+            if (d.text == "Restart") row.restart = x;
+            if (d.text == "Cancel") row.cancel = x;
+        }
+    });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_GT(row.quit, 0) << "the row's labels are drawn";
+    return row;
+}
 
 TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEscapeAnswersIt) {
+    const ExitRow at = exit_row();
+    const float ROW_Y = at.y, QUIT_X = at.quit, MENU_X = at.menu, RESTART_X = at.restart, CANCEL_X = at.cancel;
     struct Case {
         FrameScript script;
         const char* what;
@@ -260,9 +294,32 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
 }
 
+// The source game's look of the leaving window: the install's version line
+// over its picture.
+TEST_F(SaveScreens, TheMapsExitWindowShowsTheInstallsVersionLine) {
+    const fs::path install = tmp.path() / "install";
+    fs::create_directories(install / "Graphics" / "Windows");
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary) << "[SpecialTexts]\r\nVerInfo=Version 1.8.3 (Hearthmend 1.2)\r\n";
+    ui::chrome::set_install(install);
+    i18n::set_lang(i18n::Lang::Russian);
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    run(app, FrameScript(), 3);
+    bool shown = false;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) shown = shown || d.text == "Version 1.8.3 (Hearthmend 1.2)";
+    });
+    ui::text_probe::path::PATH().reset();
+    i18n::set_lang(i18n::Lang::English);
+    ui::chrome::set_install("/nowhere");
+    EXPECT_TRUE(shown);
+}
+
 // In Russian the restart question is the install's own text in the source
 // game's markup: its marks lay the rows out and none of them is drawn.
 TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
+    const ExitRow at = exit_row();
     const fs::path install = tmp.path() / "install";
     fs::create_directories(install / "Graphics" / "Windows");
     std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary)
@@ -272,7 +329,7 @@ TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Menu{};
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
-    run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
+    run(app, FrameScript().click(5, 0, at.restart, at.y), 12);
     std::vector<std::string> texts;
     ui::text_probe::LOG.with_borrow([&](const auto& log) {
         for (const auto& d : log) texts.push_back(d.text);

@@ -18,6 +18,7 @@
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
+#include "ui/screens/saves/exit.hpp"
 #include "ui/screens/saves/screens.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -92,6 +93,35 @@ TEST(SavesReference, TheSavesMoveOfferWithItsTypedPathAndMessage) {
 
 TEST(SavesReference, TheSavesMoveCountsItsFiles) {
     compare("saves_move_copying", 1280, 800, false, [] { ui::saves_move::moving_window({1, 240, 96}); });
+}
+
+// The leaving picture: a night sky over a dark hill, 585 x 240.
+qm::gfx::Image exit_picture() {
+    qm::gfx::Image img;
+    img.width = 585;
+    img.height = 240;
+    img.rgba.resize(size_t(img.width) * img.height * 4);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+            const bool hill = float(y) > 170 - 40 * std::sin(float(x) / 186);
+            p[0] = hill ? 30 : uint8_t(20 + y / 4);
+            p[1] = hill ? 45 : uint8_t(30 + y / 3);
+            p[2] = hill ? 25 : uint8_t(90 + y / 3);
+            p[3] = 255;
+        }
+    return img;
+}
+
+// The map's leaving window in the source game's look: its picture, the
+// darkened text panel, the steel; then without the picture.
+TEST(SavesReference, TheMapsLeavingWindowWithItsPictureAndWithout) {
+    for (const bool art : {true, false})
+        compare(art ? "map_exit" : "map_exit_plain", 1280, 800, false, [art] {
+            if (art) morvek_test::memory_pictures().put("Graphics/Windows/S_Exit_RUS.lit", exit_picture());
+            bool ask = false;
+            (void)ui::saves::exit_window(ask);
+        });
 }
 
 // A tab's picture: a lit top fading to a dark foot, with a gold rim.

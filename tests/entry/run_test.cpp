@@ -4039,7 +4039,7 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         {"summary:Map0.qmm:defeat", "summary.png", "1250 (day 4)"},
         {"load-lacking:confirm", "lacking.png", "14.3"},
         // No picture of their own: the probe says enough.
-        {"load-lacking:installed-long", nullptr, "the mod «Vuzedade:"},
+        {"load-lacking:installed-long", nullptr, "mod «Vuzedade: расширенное"},
         {"message:Map0.qmm", nullptr, "Сообщение"},
         {"building:Map0.qmm:0:barracks", nullptr, "Hire"},
         {"army:Map0.qmm:0:2:4", nullptr, "Level"},

@@ -88,10 +88,11 @@ void chronicle(benchmark::State& state, uint64_t entries) {
     st.tab = ui::items_view::CHRONICLE;
     st.selected = st.list_scroll = ui::items_view::LAST;
     std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
     for (auto _ : state) {
         w->begin_frame();
         ui::input::begin_frame();
-        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice));
+        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
         w->end_frame();
         morvek_bench::gl_finish();
     }
@@ -137,10 +138,11 @@ void BM_HeroWindowAgainst(benchmark::State& state) {
     st.tab = ui::items_view::CHRONICLE;
     st.selected = st.list_scroll = ui::items_view::LAST;
     std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
     morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
         ui::input::begin_frame();
-        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice));
+        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
     }, "hero window");
 }
 BENCHMARK(BM_HeroWindowAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -283,7 +283,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 10: {
         screen::Hero& h = *screen.get<screen::Hero>();
         ScreenResult r;
-        window_layout::scaled(1, [&] { r = items_view::hero_window(*game, assets, h.state, notice); });
+        window_layout::scaled(1, [&] { r = items_view::hero_window(*game, assets, h.state, notice, dialogs); });
         return r;
     }
     case 11:

@@ -47,15 +47,10 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
             if (game && screen.is<screen::Summary>()) {
                 // The map shows while the record opens; the summary comes back when it cannot.
                 Screen summary = std::exchange(screen, Screen(screen::WorldMap{}));
-                auto watching = watch::open_record(*game, summary);
-                if (watching) {
+                if (auto watching = watch::open_record_or_say(*game, summary, dialogs)) {
                     if (!result) result = std::move(*watching);
                 } else {
-                    diag::log("watch: cannot open the record: " + watching.error());
                     screen = std::move(summary);
-                    dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Watch the record")));
-                    d.lines.push_back(i18n::fill(i18n::tr("Cannot open the record: {e}."), {{"e", watching.error()}}));
-                    dialogs.push_back(std::move(d));
                 }
             }
             break;

@@ -4,12 +4,17 @@
 // events, and the noon autosave.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "game/rules/events/engine.hpp"
 #include "game/rules/save/scenario_ref.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/screens/items_view/hero/hero.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/screens/saves/battle_start.hpp"
@@ -121,6 +126,49 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
             EXPECT_EQ(app.dialogs.front().lines[0], "Cannot open the record: this game keeps no record.");
         }
     }
+}
+
+// The phone diary's "Watch the record" on a game whose record file is gone:
+// the App says so and the diary stays.
+TEST(SummaryAnswers, ThePhoneDiarysRecordThatCannotOpenIsSaid) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    App app = ui::test::quiet_app();
+    app.audio.settings.record_game = true;
+    app.set_game(ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
+    app.screen = ui::screen::WorldMap{};
+    ui::shell::HeadlessShell shell({540, 960});
+    ui::shell::FrameScript script;
+    int frame = 0;
+    const auto run = [&](int n) {
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i, ++frame) {
+                ui::display::DP = 1;
+                app.frame();
+                co_await ui::shell::next_frame();
+                shell.recording().clear_records();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+    };
+    run(3);
+    size_t removed = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.path()))
+        if (e.path().extension() == ".mvreplay") removed += std::filesystem::remove(e.path()) ? 1 : 0;
+    ASSERT_EQ(removed, 1u) << "the game in play keeps one record";
+    app.screen = ui::screen::Hero{};
+    run(2);
+    const auto watch = ui::items_view::HERO_LAYOUT.slot().watch;
+    ASSERT_TRUE(watch);
+    const float x = watch->x + watch->w / 2, y = watch->y + watch->h / 2;
+    shell.set_script(std::move(ui::shell::FrameScript().mouse_move(uint64_t(frame) + 1, x, y).click(uint64_t(frame) + 2, 0, x, y)));
+    run(4);
+    ui::display::DP = 0;
+    EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
+    ASSERT_EQ(app.dialogs.size(), 1u);
+    EXPECT_EQ(app.dialogs.front().title, "Watch the record");
+    ASSERT_EQ(app.dialogs.front().lines.size(), 1u);
+    EXPECT_EQ(app.dialogs.front().lines[0].rfind("Cannot open the record: ", 0), 0u) << app.dialogs.front().lines[0];
 }
 
 TEST(SummaryAnswers, CloseGoesBackToTheHeroWindowAsItWasLeft) {

@@ -2,6 +2,8 @@
 // scripted input on the headless shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "game/rules/recording/play_through.hpp"
@@ -17,6 +19,10 @@
 #include "support/ui/kit/clock/fixed.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
@@ -55,6 +61,32 @@ protected:
         };
         ui::shell::drive(shell, task(shell));
     }
+    // The same on an upright phone of that density (the App's frames keep it).
+    void run_phone(App& app, FrameScript script, uint64_t frames) {
+        const float before = ui::display::DP;
+        ui::shell::HeadlessShell shell(PHONE);
+        ui::shell::set_active(&shell);
+        shell.set_script(std::move(script));
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (uint64_t i = 0; i < frames; ++i) {
+                ui::display::DP = 1.5f;
+                app.frame();
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(shell, task(shell));
+        ui::display::DP = before;
+    }
+    // The save screen's book on that phone.
+    static ui::saves::Book phone_book() {
+        ui::shell::HeadlessShell shell(PHONE);
+        ui::shell::set_active(&shell);
+        const float before = std::exchange(ui::display::DP, 1.5f);
+        const ui::saves::Book b = ui::saves::Book::place(true, true, false);
+        ui::display::DP = before;
+        return b;
+    }
+    static constexpr ui::shell::Size PHONE{540, 960};
     // Measured on a shell of the size the runs use; call it after the App's
     // first frame, whose display settings place the book.
     static ui::saves::Book book() {
@@ -154,14 +186,83 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
     }
 }
 
+// On a phone the first Enter only puts the keyboard away; the second saves.
+TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Save{};
+    run_phone(app, FrameScript().type(5, "Camp").key(10, Key::Enter), 15);
+    ASSERT_TRUE(app.screen.is<ui::screen::Save>()) << "still typing";
+    EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard);
+    EXPECT_TRUE(rules::save::by_time(games(), rules::save::SaveKind::Manual).empty());
+    run_phone(app, FrameScript().key(3, Key::Enter), 8);
+    const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].meta.name, "Camp");
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+}
+
+// The phone's one row: Quick save, Save and Cancel share the book's width.
+TEST_F(SaveScreens, OnAPhoneQuickSaveSaveAndCancelShareOneRow) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Save{};
+    run_phone(app, FrameScript(), 1);
+    const ui::saves::Book b = phone_book();
+    ASSERT_NE(b.layout, 2) << "the book's phone form";
+    const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
+    const ui::shell::Rect quick = b.at_design(17, b.button_y, 0.42f * W, b.button_height);
+    run_phone(app, FrameScript().click(3, 0, cx(quick), cy(quick)), 8);
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Quick save leaves for the map";
+    ASSERT_FALSE(app.map_view.toasts.empty());
+    EXPECT_EQ(app.map_view.toasts.back().first, "Quick save written (F9 loads it).");
+    app.screen = ui::screen::Save{};
+    const ui::shell::Rect cancel = b.at_design(17 + 2 * u + 0.71f * W, b.button_y, 0.29f * W, b.button_height);
+    EXPECT_NEAR(cancel.x + cancel.w, b.x + 577 * b.k, 0.01f) << "the row ends where the rows end";
+    run_phone(app, FrameScript().click(3, 0, cx(cancel), cy(cancel)), 8);
+    EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>()) << "Cancel";
+}
+
 }  // namespace
 
 namespace {
 
-// The map's exit window at 1280 x 800: its bottom row's buttons.
-constexpr float ROW_Y = 635, QUIT_X = 386, MENU_X = 522, RESTART_X = 641, CANCEL_X = 922;
+// The map's exit window at 1280 x 800: its bottom row's buttons, found by
+// their labels in a frame of the window.
+struct ExitRow {
+    float y = 0, quit = 0, menu = 0, restart = 0, cancel = 0;
+};
+ExitRow exit_row() {
+    ui::App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::shell::HeadlessShell shell;
+    ui::shell::set_active(&shell);
+    morvek_test::TempDir probe;
+    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 2; ++i) {
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            app.frame();
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    ExitRow row;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) {
+            const float x = d.x + d.width / 2;
+            if (d.text == "Quit the game") row.quit = x, row.y = d.y - d.size / 3;
+            if (d.text == "To the menu") row.menu = x;
+            if (d.text == "Restart") row.restart = x;
+            if (d.text == "Cancel") row.cancel = x;
+        }
+    });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_GT(row.quit, 0) << "the row's labels are drawn";
+    return row;
+}
 
 TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEscapeAnswersIt) {
+    const ExitRow at = exit_row();
+    const float ROW_Y = at.y, QUIT_X = at.quit, MENU_X = at.menu, RESTART_X = at.restart, CANCEL_X = at.cancel;
     struct Case {
         FrameScript script;
         const char* what;
@@ -191,6 +292,57 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     run(app, FrameScript().click(5, 0, RESTART_X, ROW_Y), 12);
     ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
     EXPECT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask);
+}
+
+// The source game's look of the leaving window: the install's version line
+// over its picture.
+TEST_F(SaveScreens, TheMapsExitWindowShowsTheInstallsVersionLine) {
+    const fs::path install = tmp.path() / "install";
+    fs::create_directories(install / "Graphics" / "Windows");
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary) << "[SpecialTexts]\r\nVerInfo=Version 1.8.3 (Hearthmend 1.2)\r\n";
+    ui::chrome::set_install(install);
+    i18n::set_lang(i18n::Lang::Russian);
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    run(app, FrameScript(), 3);
+    bool shown = false;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) shown = shown || d.text == "Version 1.8.3 (Hearthmend 1.2)";
+    });
+    ui::text_probe::path::PATH().reset();
+    i18n::set_lang(i18n::Lang::English);
+    ui::chrome::set_install("/nowhere");
+    EXPECT_TRUE(shown);
+}
+
+// In Russian the restart question is the install's own text in the source
+// game's markup: its marks lay the rows out and none of them is drawn.
+TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
+    const ExitRow at = exit_row();
+    const fs::path install = tmp.path() / "install";
+    fs::create_directories(install / "Graphics" / "Windows");
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary)
+        << "[MessageBox]\r\nRestart_Title=Again\r\nRestart_Text=^Start the map again?#\\^*All of it is lost.\r\n";
+    ui::chrome::set_install(install);
+    i18n::set_lang(i18n::Lang::Russian);
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::Menu{};
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    run(app, FrameScript().click(5, 0, at.restart, at.y), 12);
+    std::vector<std::string> texts;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) texts.push_back(d.text);
+    });
+    ui::text_probe::path::PATH().reset();
+    i18n::set_lang(i18n::Lang::English);
+    ui::chrome::set_install("/nowhere");
+    ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
+    ASSERT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask) << "the question is open";
+    const auto drawn = [&](std::string_view word) { return std::find(texts.begin(), texts.end(), word) != texts.end(); };
+    EXPECT_TRUE(drawn("Start the map again?"));
+    EXPECT_TRUE(drawn("All of it is lost.")) << "the second row without its marks";
+    for (const std::string& t : texts) EXPECT_EQ(t.find_first_of("^*#\\"), std::string::npos) << t;
 }
 
 }  // namespace

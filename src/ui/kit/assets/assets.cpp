@@ -48,11 +48,11 @@ char32_t upper(char32_t c) {
 
 // The letter in black at a native font size, its left edge and baseline given
 // by the measured width and height.
-void letter(const std::string& text, float size, float cx, float baseline_mid) {
+void letter(const std::string& text, float size, float cx, float baseline_mid, Color colour) {
     if (text.empty()) return;
     const float n = qm_font::native_size(qm_font::FACE.slot(), size);
     const widgets::Measured m = widgets::measure(text, n);
-    widgets::text_exact(text, BLACK, cx - m.width / 2, baseline_mid + m.height / 2, n);
+    widgets::text_exact(text, colour, cx - m.width / 2, baseline_mid + m.height / 2, n);
 }
 
 void circle_outline(float cx, float cy, float r, float thickness, Color color) {
@@ -122,23 +122,24 @@ Token token(const rules::content::Content& content, uint32_t unit) {
     return t;
 }
 
-void Assets::draw_portrait(uint32_t unit, bool side, Rect r) const {
+void Assets::draw_portrait(uint32_t unit, bool side, Rect r, float alpha) const {
+    const auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
     const chrome::Texture* own = nullptr;
     if (own_pictures())
         if (auto it = unit_pictures.find(unit); it != unit_pictures.end()) own = &it->second;
     if (art && content)
         if (const auto id = qm_id(*content, unit))
             if (const auto t = art->unit_portrait(*id)) {
-                sharp_picture(*t, r);
+                sharp_picture(*t, r, faded(WHITE));
                 return;
             }
     for (int i = 0; i < 8; ++i) {
         const float t = float(i) / 7;
         const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t) : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);
-        chrome::fill({r.x, r.y + r.h * float(i) * 0.125f, r.w, 0.125f * r.h + 0.5f}, c);
+        chrome::fill({r.x, r.y + r.h * float(i) * 0.125f, r.w, 0.125f * r.h + 0.5f}, faded(c));
     }
     if (own) {
-        plain_picture(*own, {r.x + 0.1f * r.w, r.y + 0.1f * r.h, 0.8f * r.w, 0.8f * r.h});
+        plain_picture(*own, {r.x + 0.1f * r.w, r.y + 0.1f * r.h, 0.8f * r.w, 0.8f * r.h}, faded(WHITE));
         return;
     }
     const Token tk = content ? token(*content, unit) : Token{rgb(185, 170, 150), ""};
@@ -146,12 +147,12 @@ void Assets::draw_portrait(uint32_t unit, bool side, Rect r) const {
     const float top = r.y + r.h / 2 + 0.12f * u, bottom = r.y + r.h;
     const shell::Vec2 tl{cx - 0.2f * u, top}, tr{cx + 0.2f * u, top}, bl{cx - 0.42f * u, bottom},
         br{cx + 0.42f * u, bottom};
-    widgets::triangle(tl, tr, br, tk.color);
-    widgets::triangle(tl, br, bl, tk.color);
+    widgets::triangle(tl, tr, br, faded(tk.color));
+    widgets::triangle(tl, br, bl, faded(tk.color));
     const float hy = r.y + r.h / 2 - 0.06f * u, hr = 0.22f * u;
-    widgets::circle(cx, hy, hr, tk.color);
-    circle_outline(cx, hy, hr, 2, {0, 0, 0, 0.5f});
-    letter(tk.letter, std::round(0.3f * u), cx, hy);
+    widgets::circle(cx, hy, hr, faded(tk.color));
+    circle_outline(cx, hy, hr, 2, faded({0, 0, 0, 0.5f}));
+    letter(tk.letter, std::round(0.3f * u), cx, hy, faded(BLACK));
 }
 
 void Assets::draw_portrait_locked(uint32_t unit, bool side, Rect r) const {

@@ -47,7 +47,8 @@ public:
     // The source game's unit number behind one of the content's units.
     static std::optional<uint32_t> qm_id(const rules::content::Content& content, uint32_t unit);
 
-    void draw_portrait(uint32_t unit, bool side, shell::Rect rect) const;
+    // `alpha` fades the whole portrait (a promotion's other targets).
+    void draw_portrait(uint32_t unit, bool side, shell::Rect rect, float alpha = 1) const;
     void draw_portrait_locked(uint32_t unit, bool side, shell::Rect rect) const;
     std::optional<chrome::Texture> figure(uint32_t unit) const;
     void draw_item(uint32_t item, float x, float y, float size) const;

@@ -12,6 +12,7 @@
 #include "ui/kit/assets/assets.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/battle_view/effect.hpp"
+#include "ui/kit/chrome/animations.hpp"
 #include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/kit/chrome/marks.hpp"
@@ -47,7 +48,8 @@ shell::Vec2 centre_of(shell::Vec2 p, const Layout& l) { return {p.x + l.card_w /
 void projectile(std::string_view name, shell::Vec2 from, shell::Vec2 to, float u, const Layout& l) {
     const float size = l.card_w * 56 / 92;
     const shell::Vec2 at{from.x + (to.x - from.x) * u, from.y + (to.y - from.y) * u};
-    if (const auto t = chrome::win(name)) {
+    // The source game's projectiles take their edges from one shared mask.
+    if (const auto t = chrome::win_masked("masked:" + std::string(name) + ":army-alpha", name, "army-alpha")) {
         chrome::tex(*t, {at.x - size / 2, at.y - size / 2, size, size}, WHITE);
         return;
     }

@@ -8,6 +8,13 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/materials.hpp"
+#include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/texts.hpp"
@@ -66,25 +73,40 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     const bool asked_before = restart_ask;
     const float w = source_look ? 634 * opx : 560 * k, h = source_look ? 516 * opx : 250 * k;
     const auto& in = display::SAFE;
-    const float bar = 0;
-    const shell::Rect r{std::round(in.left + (float(sc.w) - in.left - in.right - w) / 2),
-                        std::round(in.top + std::max((float(sc.h) - in.top - bar - h) / 2, 0.0f)), w, h};
+    const float bar = chrome::bar_height();
+    shell::Rect r{std::round(in.left + (float(sc.w) - in.left - in.right - w) / 2),
+                  std::round(in.top + std::max((float(sc.h) - in.top - bar - h) / 2, 0.0f)), w, h};
+    // An upright phone places the source game's window as its game windows.
+    if (source_look && phone)
+        if (const window_layout::Placement pl = window_layout::portrait_game_now(594.375f, 483.75f); pl.placed)
+            r = {pl.x, pl.y, pl.w, pl.h};
     const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
     const shell::Rect c = out.content;
     ExitResult result;
     result.closed = out.closed && !asked_before;
 
     if (source_look) {
-        const shell::Rect panel{r.x + 18 * opx, r.y + 264 * opx, r.w - 36 * opx, 179 * opx};
-        chrome::fill(panel, {0, 0, 0, 0.19f});
-        chrome::outline(panel, 1.5f * k, {0.75f, 0.62f, 0.38f, 1});
-        const float size = 16 * k;
-        const auto lines = exit_lines(text, panel.w - 30 * k, size);
-        float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
-        for (const auto& l : lines) {
-            chrome::shadow_text(l, {1, 1, 0.61f, 1}, panel.x + (panel.w - widgets::measure(l, size).width) / 2, y, size);
-            y += 18 * k;
+        // The source game's leaving picture, cut at the content's foot.
+        if (const auto pic = chrome::win("S_Exit_RUS"); pic && pic->w > 0) {
+            const float pw = std::min(c.w - 4 * k, 585 * k), ph = pw * float(pic->h) / float(pic->w);
+            const float shown = std::min(ph, std::max(c.h - 4 * k, 0.0f));
+            const shell::Rect src{0, 0, float(pic->w), float(pic->h) * shown / ph};
+            sharp::draw(pic->id, c.x + (c.w - pw) / 2, c.y + 2 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(pw, shown, src));
         }
+        qm_font::with_face(qm_font::Face::Label, [&] {
+            if (const auto ver = chrome::ui_text("SpecialTexts", "VerInfo"); ver && !ver->empty())
+                chrome::shadow_centered(*ver, {0.22f, 0.70f, 1.0f, 1}, c.x + c.w / 2, c.y + 95 * k, 15 * k);
+            const shell::Rect panel{r.x + 18 * opx, r.y + 264 * opx, r.w - 36 * opx, 179 * opx};
+            chrome::subtractive([&] { chrome::fill(panel, {48.0f / 255, 48.0f / 255, 48.0f / 255, 1}); });
+            chrome::text_box_frame(panel);
+            const float size = 16 * k;
+            const auto lines = exit_lines(text, panel.w - 30 * k, size);
+            float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
+            for (const auto& l : lines) {
+                chrome::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, y, size);
+                y += 18 * k;
+            }
+        });
     } else {
         const float size = 13 * k;
         float y = c.y + 22 * k + size;
@@ -131,16 +153,27 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     for (size_t i = 0; i < n; ++i) {
         const bool enabled = !asked_before;
         const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
-        chrome::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
         const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice) : own("Buttons", "Cancel", "Cancel");
-        const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
-        chrome::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
-                            rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
-                            rects[i].y + rects[i].h / 2 + 0.36f * size, size);
+        if (phone) {
+            chrome::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
+        } else {
+            chrome::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
+            const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
+            typography::with(typography::Role::Button, [&] {
+                chrome::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
+                                    rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
+                                    rects[i].y + rects[i].h / 2 + 0.36f * size, size);
+            });
+        }
         if (!(st & widgets::CLICKED)) continue;
         if (!buttons[i].choice) result.closed = true;
         else if (*buttons[i].choice == ExitChoice::Restart) restart_ask = restart_pressed = true;
         else result.choice = buttons[i].choice;
+    }
+    if (source_look) {
+        // The source game's steel: a rule over the button band, a frame round the rest.
+        chrome::steel_outline({r.x + 2 * opx, r.y + r.h - 56 * opx, r.w - 4 * opx, 2 * opx}, 2, opx, opx);
+        chrome::steel_outline({r.x + 4 * opx, r.y + 31 * opx, r.w - 8 * opx, r.h - 89 * opx}, 1, opx, opx);
     }
 
     if (!asked_before) {
@@ -164,6 +197,12 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
 }
 
 ExitResult exit_window(bool& restart_ask) {
+    const float before = display::WINDOW_K;
+    struct Restore {
+        float k;
+        ~Restore() { display::WINDOW_K = k; }
+    } restore{before};
+    window_layout::exit_scale();
     return exit_dialog(own("ExitGame", "Title", "Leave the game"),
                        own("ExitGame", "Warning",
                            "Attention!\n\nThe game under way will end.\nTo go on with it another time, save it from "

@@ -9,10 +9,12 @@
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/qm_font/face.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/kit/widgets/button.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/text_lines.hpp"
 
 namespace ui::saves {
 
@@ -38,14 +40,28 @@ uint8_t question_box(std::string_view title, std::string_view text, uint8_t mark
     const shell::Rect r{std::round(left + (right - left - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
     const chrome::WindowOut out = chrome::window_styled(r, title, 0, false);
     const shell::Rect c = out.content;
-    std::string body(text);
-    if (markup && !body.empty() && body[0] == '^') body.erase(0, 1);
     const float size = 13 * k;
-    const auto lines = widgets::wrap(body, c.w - 20 * k, size);
-    for (size_t i = 0; i < lines.size() && i < 3; ++i)
-        chrome::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
-                            c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
-                            c.y + (24 + 17 * float(i)) * k, size);
+    if (markup) {
+        // The source game's own markup (the install's Russian questions
+        // carry it whole); a plain line break is one of its breaks.
+        std::string body;
+        for (const char ch : text) {
+            if (ch == '\n') body += "#\\";
+            else body += ch;
+        }
+        qm_font::with_original_face(qm_font::Face::Label, [&] {
+            const auto rows = widgets::markup_lines(body, c.w - 20 * k, size);
+            for (size_t i = 0; i < rows.size() && i < 3; ++i)
+                widgets::draw_markup_row_shadowed(rows[i], widgets::markup_colour(rows[i].style), c.x + 10 * k,
+                                                  c.y + (24 + 17 * float(i)) * k, c.w - 20 * k, size);
+        });
+    } else {
+        const auto lines = widgets::wrap(text, c.w - 20 * k, size);
+        for (size_t i = 0; i < lines.size() && i < 3; ++i)
+            chrome::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
+                                c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
+                                c.y + (24 + 17 * float(i)) * k, size);
+    }
     const float bw = 90 * ts * k, bh = 28 * ts * k, by = c.y + c.h - bh - 10 * k;
     const float mid = c.x + c.w / 2;
     const bool yes = marble_button({mid - bw - 8 * k, by, bw, bh}, own("Buttons", "Yes", "Yes"), k);

@@ -17,6 +17,11 @@
 #include "game/rules/save/writer.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/chrome/steel.hpp"
+#include "ui/kit/chrome/art.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/chrome/text_effects.hpp"
 #include "ui/kit/chrome/windows.hpp"
@@ -24,6 +29,9 @@
 #include "ui/screens/cloud_view/tab.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/typography/role.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/input/input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/cloud_tab.hpp"
@@ -108,25 +116,65 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
     const shell::Rect r{std::round(b.x + (b.width - w) / 2), std::round(b.y + (b.height - h) / 2), w, h};
     chrome::window_styled(r, own("MessageBox", "DeleteSave_Title", "Delete the save"), 0, false);
     const shell::Rect box{r.x + 17 * k, r.y + 43 * k, r.w - 34 * k, 110 * k};
-    chrome::fill(box, {0.09f, 0.08f, 0.07f, 1});
+    chrome::surface_alpha(box, 0, 1);
+    chrome::text_box_sides(box);
+    chrome::text_box_frame(box);
     const float size = 15 * k;
-    std::vector<std::pair<std::string, shell::Color>> lines;
-    for (auto& l : widgets::wrap(i18n::tr("Do you really want to delete the saved game"), box.w - 36 * k, size))
-        lines.emplace_back(l, shell::Color{0.95f, 0.78f, 0.3f, 1});
-    for (auto& l : widgets::wrap("\"" + std::string(name) + "\"?", box.w - 36 * k, size))
-        lines.emplace_back(l, shell::Color{0.216f, 0.706f, 1, 1});
-    float y = box.y + box.h / 2 - 17 * k * float(lines.size()) / 2 + 15 * k;
-    for (const auto& [l, c] : lines) {
-        chrome::shadow_text(l, c, box.x + (box.w - widgets::measure(l, size).width) / 2, y, size);
-        y += 17 * k;
-    }
+    qm_font::with_face(qm_font::Face::Label, [&] {
+        std::vector<std::pair<std::string, shell::Color>> lines;
+        for (auto& l : widgets::wrap(i18n::tr("Do you really want to delete the saved game"), box.w - 36 * k, size))
+            lines.emplace_back(l, shell::Color{0.95f, 0.78f, 0.3f, 1});
+        for (auto& l : widgets::wrap("\"" + std::string(name) + "\"?", box.w - 36 * k, size))
+            lines.emplace_back(l, shell::Color{0.216f, 0.706f, 1, 1});
+        float y = box.y + box.h / 2 - 17 * k * float(lines.size()) / 2 + 15 * k;
+        for (const auto& [l, c] : lines) {
+            chrome::shadow_centered(l, c, box.x + box.w / 2, y, size);
+            y += 17 * k;
+        }
+    });
     chrome::silver_frame({r.x + 3 * k, r.y + 29 * k, r.w - 6 * k, 140 * k}, 2 * k);
     const float bw = 90 * ts * k, bh = 32 * ts * k;
-    const bool yes = widgets::button(own("Buttons", "Yes", "Yes"), true, {r.x + 55 * k, r.y + 179 * k, bw, bh});
-    if (yes) return true;
+    const shell::Rect yes_r{r.x + 55 * k, r.y + 179 * k, bw, bh}, no_r{r.x + 235 * k, r.y + 179 * k, bw, bh};
+    const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
+    chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
+    chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
+    if (yes & widgets::CLICKED) return true;
     if (std::optional<bool> a = widgets::answer_key()) return a;
-    if (widgets::button(own("Buttons", "No", "No"), true, {r.x + 235 * k, r.y + 179 * k, bw, bh})) return false;
+    if (no & widgets::CLICKED) return false;
     return std::nullopt;
+}
+
+// Whether to fetch the mod the chosen save needs; yes, no or none.
+std::optional<bool> mod_question(std::string_view question) {
+    const shell::Size sc = widgets::screen_size();
+    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
+    const bool phone = display::DP > 0;
+    const float u = phone ? display::DP : k;
+    const shell::Color cream{0.96f, 0.91f, 0.76f, 1};
+    return qm_font::legacy_metrics_if(phone, [&]() -> std::optional<bool> {
+        const auto lines = widgets::wrap(question, 330 * k, 13 * u);
+        const float W = phone ? std::min(420 * display::DP, float(sc.w) - 24 * k) : 440 * k;
+        const float bw = 120 * k * ts, bh = phone ? 44 * display::DP : 28 * k * ts, gap = 16 * k;
+        const float H = chrome::title_grow() + std::max(60 * u + 17 * u * float(lines.size()) + bh - 28 * u, 150 * u) +
+                        28 * k * (ts - 1);
+        const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
+        const std::string title(i18n::tr("Download the mod"));
+        const chrome::WindowOut out = phone ? chrome::window_styled(r, "", 0, false) : chrome::window_grown(r, title, 0, false);
+        const shell::Rect c = out.content;
+        const float mid = c.x + c.w / 2;
+        if (phone) chrome::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        for (size_t i = 0; i < lines.size(); ++i)
+            chrome::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+        const float by = c.y + c.h - 10 * u - bh;
+        const shell::Rect yes_r{mid - gap / 2 - bw, by, bw, bh}, no_r{mid + gap / 2, by, bw, bh};
+        const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
+        chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
+        chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
+        const std::optional<bool> key = widgets::answer_key();
+        if ((yes & widgets::CLICKED) || key == true) return true;
+        if ((no & widgets::CLICKED) || key == false) return false;
+        return std::nullopt;
+    });
 }
 
 }  // namespace
@@ -136,37 +184,68 @@ bool load_failed_box(std::string_view title, std::string_view body) { return loa
 bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer) {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
+    const bool phone = display::DP > 0;
+    const float u = phone ? display::DP : k, s = std::max(display::TEXT_SIZE, 1.0f);
     const bool shown = offer && offer->shown;
-    const float w = std::min(440 * k, float(sc.w) - 12);
-    const std::string_view text = shown && offer->message ? std::string_view(*offer->message) : body;
-    const auto lines = widgets::wrap(text, w - 40 * k, 13 * k);
-    const auto status = shown && offer->status ? widgets::wrap(*offer->status, w - 40 * k, 12 * k)
-                                               : std::vector<std::string>();
-    const float h = 60 * k + float(lines.size() + status.size()) * 17 * k + 54 * k;
-    const shell::Rect r{std::round((float(sc.w) - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
-    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
-    float y = r.y + 62 * k;
-    for (const auto& l : lines) {
-        chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, r.x + (w - widgets::measure(l, 13 * k).width) / 2, y, 13 * k);
-        y += 17 * k;
-    }
-    for (const auto& l : status) {
-        chrome::shadow_text(l, {0.85f, 0.8f, 0.66f, 0.85f}, r.x + (w - widgets::measure(l, 12 * k).width) / 2, y,
-                            12 * k);
-        y += 17 * k;
-    }
-    const float bh = 28 * k, by = r.y + h - bh - 12 * k;
-    if (!shown) {
-        const float bw = 110 * k;
-        const bool ok = widgets::button(i18n::tr("OK"), true, {r.x + (w - bw) / 2, by, bw, bh});
-        return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();
-    }
-    // The offer's button beside OK; both wait while a step runs.
-    const float bw = 110 * k, ow = 170 * k, gap = 12 * k, left = r.x + (w - bw - gap - ow) / 2;
-    const bool ok = widgets::button(i18n::tr("OK"), !offer->busy, {left, by, bw, bh});
-    if (widgets::button(offer->label.value_or(""), offer->allowed && !offer->busy, {left + bw + gap, by, ow, bh}))
-        offer->pressed = true;
-    return ok || out.closed || (!offer->busy && (widgets::esc_pressed() || widgets::enter_pressed()));
+    const shell::Color cream{0.96f, 0.91f, 0.76f, 1};
+    // A phone wraps and draws with the fonts' legacy metrics.
+    return qm_font::legacy_metrics_if(phone, [&] {
+        const std::string_view text = shown && offer->message ? std::string_view(*offer->message) : body;
+        const auto lines = widgets::wrap(text, 330 * k, 13 * u);
+        const auto status = shown && offer->status ? widgets::wrap(*offer->status, 330 * k, 13 * u)
+                                                   : std::vector<std::string>();
+        const float W = !shown ? 380 * k : phone ? std::min(420 * u, float(sc.w) - 24 * k) : 440 * k;
+        const float ok_w = 90 * k * s, offer_w = std::max(W - 60 * k - ok_w - 10 * k, 0.0f), gap = 10 * k;
+        const std::vector<std::string> label =
+            shown && offer->label ? typography::with(typography::Role::Button,
+                                                     [&] { return widgets::wrap(*offer->label, offer_w - 12 * k, 14 * u); })
+                                  : std::vector<std::string>();
+        float bh = phone ? 44 * u : 28 * k * s;
+        if (label.size() >= 2) bh = std::max(bh, 10 * u + 1.25f * 14 * u * float(label.size()));
+        const float n = float(lines.size()), m = float(status.size());
+        float H = shown ? chrome::title_grow() + 26 * k + 24 * u + 17 * u * n + 10 * u +
+                              (m > 0 ? 8 * u + 17 * u * m + 4 * u : 0) + bh + 8 * u
+                        : chrome::title_grow() + std::max(60 * u + 17 * u * n + (phone ? 20 * u : 0), 150 * u);
+        H += (s - 1) * 28 * k;
+        const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
+        // A phone's window has no title bar: the title stands over the content.
+        const chrome::WindowOut out = phone ? chrome::window_styled(r, "", 0, false) : chrome::window_grown(r, title, 0, false);
+        const shell::Rect c = out.content;
+        const float mid = r.x + W / 2;
+        if (phone) chrome::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        for (size_t i = 0; i < lines.size(); ++i)
+            chrome::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+        for (size_t i = 0; i < status.size(); ++i)
+            chrome::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
+        const float by = c.y + c.h - 10 * u - bh;
+        const std::string ok_label = own("Buttons", "Ok", "OK");
+        const bool busy = shown && offer->busy;
+        float ok_x = mid - ok_w / 2;
+        if (shown) {
+            const float left = mid - (offer_w + gap + ok_w) / 2;
+            ok_x = left + offer_w + gap;
+            offer->pressed = false;
+            if (offer->label) {
+                const shell::Rect o{left, by, offer_w, bh};
+                const bool can = offer->allowed && !busy;
+                const uint32_t st = widgets::button_state(o, can);
+                chrome::marble_frame(o, can, st & widgets::HELD_DOWN, false);
+                const float lh = 1.25f * 14 * u, top = o.y + (o.h - lh * float(label.size())) / 2;
+                const shell::Color ink = can ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
+                typography::with(typography::Role::Button, [&] {
+                    for (size_t i = 0; i < label.size(); ++i)
+                        chrome::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
+                });
+                offer->pressed = can && (st & widgets::CLICKED);
+            }
+        }
+        const shell::Rect ok{ok_x, by, ok_w, bh};
+        const uint32_t st = widgets::button_state(ok, !busy);
+        chrome::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
+        if (busy) return false;
+        const bool key = widgets::answer_key().has_value();
+        return bool(st & widgets::CLICKED) || key;
+    });
 }
 
 ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& v,
@@ -263,14 +342,23 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             const shell::Rect hit = b.at_design(tx, top, 154.6875f, std::min(b.button_y - top, 42.1875f));
             const uint32_t st = current || widgets::BLOCKED.slot() ? 0 : widgets::button_state(hit, true);
             const float f = current ? 1.0f : (st & widgets::HELD_DOWN ? 0.9f : 0.8f);
-            const shell::Rect drawn{hit.x, hit.y, 154.6875f * f * b.k, std::min(hit.h, 42.1875f * b.k) * f};
-            chrome::fill(drawn, current ? shell::Color{0.32f, 0.22f, 0.12f, 1} : shell::Color{0.2f, 0.15f, 0.1f, 1});
-            chrome::outline(drawn, 1.5f * b.k, {0.75f, 0.62f, 0.38f, 1});
+            const shell::Rect drawn{hit.x, hit.y, 154.6875f * f * b.k, 42.1875f * f * b.k};
+            const std::string_view picture = kind == SaveKind::Manual ? "load-button-1" : "load-button-2";
+            if (const auto t = chrome::win_fx(picture, current ? 0 : 3)) {
+                sharp::draw(t->id, drawn.x, drawn.y, {1, 1, 1, 1}, sharp::DrawParams::sized(drawn.w, drawn.h));
+            } else {
+                // Without the install's tab the surface stands in, outlined
+                // so that the tabs still read apart.
+                chrome::surface_alpha(drawn, 0, 1);
+                chrome::outline(drawn, 1.5f * b.k, current ? shell::Color{0.95f, 0.82f, 0.5f, 1} : shell::Color{0.6f, 0.5f, 0.32f, 1});
+            }
             const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
-            const float size = 15 * b.k * ts * (current ? 1.0f : 0.9f);
-            chrome::shadow_text(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f - widgets::measure(label, size).width / 2,
-                                drawn.y + drawn.h * 0.55f, size);
+            const float size = 15 * b.k * ts;
+            qm_font::with_face(qm_font::Face::Label, [&] {
+                chrome::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
+            });
             if (st & widgets::CLICKED) {
+                audio::cue(4);
                 if (!kind) {
                     open_cloud_tab(v);
                     continue;
@@ -283,17 +371,36 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             }
         }
 
-    // The bottom row.
+    // The bottom row: on the desktop at the Part's places, on a phone sharing
+    // the book's width out left to right.
     const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
-    if (marble(b, 17, 140 * ts, i18n::tr("Clear all"), unpinned && !on_cloud)) v.clear_ask = true;
     const std::optional<std::filesystem::path> record = record_of(v);
-    const float record_x = 573 - 306 * ts;
-    const float span_left = 17 + 140 * ts + 7, span_right = (record ? record_x : 580 - 211 * ts) - 7;
-    const float folder_w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
-    if (marble(b, span_left + (span_right - span_left - folder_w) / 2, folder_w, i18n::tr("Folder"), true)) {
-        v.notice = show_folder();
+    struct Place {
+        float x, w;
+    };
+    Place clear{17, 140 * ts}, folder{}, rec{573 - 306 * ts, 95 * ts}, load{580 - 211 * ts, 116 * ts},
+        cancel{587 - 95 * ts, 95 * ts};
+    if (b.layout != 2) {
+        const float u = 6 * b.phone_unit(), W = 560 - (record ? 4 : 3) * u;
+        std::vector<Place*> row{&clear, &folder};
+        if (record) row.push_back(&rec);
+        row.push_back(&load);
+        row.push_back(&cancel);
+        const std::vector<float> shares = record ? std::vector<float>{0.25f, 0.15f, 0.19f, 0.24f, 0.17f}
+                                                 : std::vector<float>{0.34f, 0.20f, 0.26f, 0.20f};
+        float x = 17;
+        for (size_t i = 0; i < row.size(); ++i) {
+            *row[i] = {x, shares[i] * W};
+            x += shares[i] * W + u;
+        }
+    } else {
+        const float span_left = clear.x + clear.w + 7, span_right = (record ? rec.x : load.x) - 7;
+        folder.w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
+        folder.x = span_left + (span_right - span_left - folder.w) / 2;
     }
-    if (record && marble(b, record_x, 95 * ts, i18n::tr("Record"), true)) {
+    if (marble(b, clear.x, clear.w, i18n::tr("Clear all"), unpinned && !on_cloud)) v.clear_ask = true;
+    if (marble(b, folder.x, folder.w, i18n::tr("Folder"), true)) v.notice = show_folder();
+    if (record && marble(b, rec.x, rec.w, i18n::tr("Record"), true)) {
         // The viewer returns to this screen as it is; the screen goes on anew.
         const Screen back(screen::Load{uint8_t(v.from_menu ? 1 : 0), std::make_shared<LoadView>(v)});
         v = LoadView::make(v.from_menu);
@@ -305,20 +412,19 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         else load_message = opened.error();
     }
     const bool can_load = on_cloud ? can_fetch : v.selected < v.saves.size();
-    if (marble(b, 580 - 211 * ts, 116 * ts, own("LoadGame", "Load", "Load"), can_load) ||
+    if (marble(b, load.x, load.w, own("LoadGame", "Load", "Load"), can_load) ||
         (can_load && !widgets::BLOCKED.slot() && widgets::enter_pressed())) {
         if (on_cloud) start_download(v, cloud_pick->key);
         else pending_load = v.saves[v.selected].path.string();
     }
-    if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box))
+    if (marble(b, cancel.x, cancel.w, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box))
         next = leave();
 
     widgets::BLOCKED.slot() = keep.old;
     if (box) chrome::fill({b.x, b.y, b.width, b.height}, {0, 0, 0, 0.35f});
 
     if (load_message && offer && offer->question) {
-        if (const uint8_t a = question_box(i18n::tr("Download the mod"), *offer->question, 0); a != 2)
-            offer->answer = a == 1;
+        if (const std::optional<bool> a = mod_question(*offer->question)) offer->answer = *a;
     } else if (load_message) {
         if (load_failed_box(own("LoadGame", "Title", "Load a saved game"), *load_message, offer)) load_message.reset();
     } else if (v.cloud_notice) {
@@ -336,9 +442,10 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             v.delete_ask.reset();
         }
     } else if (v.clear_ask) {
-        const std::string text = i18n::fill(i18n::tr("Delete every save of the \"{tab}\" tab? The pinned ones stay."),
-                                            {{"tab", tab_label(v.tab)}});
-        const uint8_t a = question_box(own("MessageBox", "DeleteSave_Title", "Delete the save"), text, 0);
+        const std::string text =
+            "^" + i18n::fill(i18n::tr("Delete every save of the \"{tab}\" tab? The pinned ones stay."),
+                             {{"tab", tab_label(v.tab)}});
+        const uint8_t a = question_box(own("MessageBox", "DeleteSave_Title", "Delete the save"), text, 1);
         if (a == 1) {
             for (const auto& s : v.saves)
                 if (!s.pinned) log_failure(s.path, rules::save::delete_save(s.path));
@@ -397,12 +504,34 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
     const size_t selected = typed_row(v.saves, v.name);
 
     const Row fresh = new_save_row(v, game.world.name);
+    const bool first_is_new = v.first == 0;
     const RowsOut out = b.rows(
         v.saves.size() + 1, [&](size_t i) { return i == 0 ? fresh : row_of(v.saves[i - 1]); }, selected, v.first, false);
     if (free && out.clicked) {
         if (*out.clicked == 0) v.name.clear();
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
         v.edit.caret = v.edit.anchor = size_t(-1);
+    }
+    // A phone's keyboard comes and goes with the taps; while it is up, Enter
+    // only puts it away.
+    const bool phone = b.layout != 2;
+    bool save_key = enter;
+    if (phone) {
+        const shell::Rect row = b.row_rect(0);
+        const float h = std::max(row.h, 48 * b.dp);
+        const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
+        if (free && out.clicked) v.keyboard = *out.clicked == 0;
+        else if (free && first_is_new && input::is_mouse_button_pressed(0) && widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
+            v.keyboard = true;
+        else if (display::KEYBOARD_CLOSED) v.keyboard = false;
+        if (enter && v.keyboard) {
+            v.keyboard = false;
+            save_key = false;
+        }
+        if (free && v.keyboard)
+            widgets::ask_keyboard(v.name, widgets::field_id("save:name"), std::min(v.edit.caret, text_edit::char_count(v.name)));
+    } else {
+        v.keyboard = true;
     }
 
     const std::optional<std::filesystem::path> games = rules::save::games_dir();
@@ -414,16 +543,25 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
     const float ts = b.text_size;
     const std::string trimmed(search::unicode::trim(v.name));
     const bool can_save = games && !trimmed.empty();
-    const float save_x = 587 - 95 * ts - 7 - 116 * ts;
+    // The phone's row shares the book's width out; the desktop's stands at
+    // the right, Quick save on a row of its own when the text is larger.
+    float save_x = 587 - 95 * ts - 7 - 116 * ts, save_w = 116 * ts, cancel_x = 587 - 95 * ts, cancel_w = 95 * ts;
     Book quick_row = b;
-    float quick_x = save_x - 8 - 220 * ts;
-    if (ts > 1) quick_x = 17, quick_row.button_y = 443 + 28 * ts + 6;
-    if (marble(quick_row, quick_x, 220 * ts, i18n::tr("Quick save"), quick_allowed)) {
+    float quick_x = save_x - 8 - 220 * ts, quick_w = 220 * ts;
+    if (phone) {
+        const float u = 6 * b.phone_unit(), W = 560 - 2 * u;
+        quick_x = 17, quick_w = 0.42f * W;
+        save_x = quick_x + quick_w + u, save_w = 0.29f * W;
+        cancel_x = save_x + save_w + u, cancel_w = 0.29f * W;
+    } else if (ts > 1) {
+        quick_x = 17, quick_row.button_y = 443 + 28 * ts + 6;
+    }
+    if (marble(quick_row, quick_x, quick_w, i18n::tr("Quick save"), quick_allowed)) {
         notice = quick_save_message(game);
         next = Screen(screen::WorldMap{});
     }
-    const bool save_clicked = marble(b, save_x, 116 * ts, own("SaveGame", "Save", "Save"), can_save);
-    if (!next && can_save && (save_clicked || enter)) {
+    const bool save_clicked = marble(b, save_x, save_w, own("SaveGame", "Save", "Save"), can_save);
+    if (!next && can_save && (save_clicked || save_key)) {
         auto written = rules::save::write(*games, trimmed, false, game);
         if (written) {
             notice = i18n::fill(i18n::tr("Saved: {name}"), {{"name", trimmed}});
@@ -432,7 +570,7 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
             v.status = i18n::fill(i18n::tr("Not saved: {e}."), {{"e", written.error().text()}});
         }
     }
-    if (marble(b, 587 - 95 * ts, 95 * ts, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
+    if (marble(b, cancel_x, cancel_w, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
         (free && !widgets::SWALLOWED.slot() && widgets::esc_pressed()))
         if (!next) next = leave();
     return next;

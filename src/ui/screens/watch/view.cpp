@@ -5,6 +5,8 @@
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
+#include "core/i18n/fill.hpp"
+#include "core/i18n/tr.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/replay_ref.hpp"
@@ -248,6 +250,17 @@ base::Result<Screen, std::string> open_record(const rules::game::Game& game, con
                                 rules::recording::snapshot::package_of(game));
     if (!view) return base::err(std::move(view).error());
     return Screen(screen::Watch{std::move(view).value()});
+}
+
+std::optional<Screen> open_record_or_say(const rules::game::Game& game, const Screen& back,
+                                         std::deque<dialog::Dialog>& dialogs) {
+    auto watching = open_record(game, back);
+    if (watching) return std::move(watching).value();
+    diag::log("watch: cannot open the record: " + watching.error());
+    dialog::Dialog d = dialog::Dialog::create(std::string(i18n::tr("Watch the record")));
+    d.lines.push_back(i18n::fill(i18n::tr("Cannot open the record: {e}."), {{"e", watching.error()}}));
+    dialogs.push_back(std::move(d));
+    return std::nullopt;
 }
 
 base::Result<Screen, std::string> open_file(const std::filesystem::path& path,

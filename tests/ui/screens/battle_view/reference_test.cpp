@@ -1,6 +1,7 @@
 // Reference pictures of the battle screen, off screen: a six-column fight in
-// the middle of a blow with synthetic window art, the same board with no
-// art at all, the custom battle's result panel, and the upright phone.
+// the middle of a blow with synthetic window art (its projectile masked),
+// the same board with no art at all, the custom battle's result panel, and
+// the upright phone.
 // scripts/battle-view-references.sh rewrites them.
 #include <gtest/gtest.h>
 
@@ -84,6 +85,21 @@ qm::gfx::Image disc(uint32_t size, std::array<uint8_t, 3> rgb) {
     return img;
 }
 
+// The projectiles' shared mask: bright in the middle, half in a ring, dark
+// outside, so a projectile shows as a small solid core in a faint halo.
+qm::gfx::Image projectile_mask(uint32_t size) {
+    qm::gfx::Image img = qm::gfx::blank(size, size);
+    const float c = float(size) / 2;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c);
+            uint8_t* p = &img.rgba[(y * size + x) * 4];
+            const uint8_t v = d < 5 ? 255 : d < 9 ? 110 : 0;
+            p[0] = p[1] = p[2] = v, p[3] = 255;
+        }
+    return img;
+}
+
 template <class Suite, uint32_t W, uint32_t H>
 class BattleShots : public morvek_test::GlWindow<Suite, W, H> {
 protected:
@@ -125,6 +141,7 @@ TEST_F(BattleDesktop, SixColumnsMidFlightWithSyntheticArt) {
     auto& pics = morvek_test::memory_pictures();
     for (const char* name : {"army-1", "army-2", "army-3", "army-4", "army-5"})
         pics.put(std::string("Graphics/Windows/") + name + ".lit", disc(24, {250, 220, 120}));
+    pics.put("Graphics/Windows/army-alpha.lit", projectile_mask(24));
     pics.put("Graphics/Windows/sign-potion.lit", disc(22, {40, 220, 80}));
     bv::BattleView v = fight(6, true);
     ASSERT_TRUE(v.fx && v.fx->action());

@@ -162,7 +162,9 @@ TEST_F(BattleExit, ThePlainWindowStandsInWithoutThePictureOrWhenTheSceneAsks) {
             screen.shell.set_screen_size({1280, 800});
         }
         bool ask = false;
-        frames(2, ui::shell::FrameScript().click(at() + 1, 0, 640, 495), ask, false);
+        // The window stands in the middle of the room above the bar; its row 220 below its top.
+        const float top = std::round(std::max((800 - ui::chrome::bar_height() - 250) / 2, 0.0f));
+        frames(2, ui::shell::FrameScript().click(at() + 1, 0, 640, top + 220), ask, false);
         EXPECT_EQ(ask, c.plain) << (c.scene ? c.scene : "-") << " picture " << c.picture;
     }
 }

@@ -9,6 +9,7 @@
 //   scripts/saves-references.sh
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -17,6 +18,10 @@
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
+#include "ui/screens/saves/exit.hpp"
+#include "ui/screens/saves/screens.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/kit/saves_move/saves_move.hpp"
 
 namespace {
@@ -88,6 +93,83 @@ TEST(SavesReference, TheSavesMoveOfferWithItsTypedPathAndMessage) {
 
 TEST(SavesReference, TheSavesMoveCountsItsFiles) {
     compare("saves_move_copying", 1280, 800, false, [] { ui::saves_move::moving_window({1, 240, 96}); });
+}
+
+// The leaving picture: a night sky over a dark hill, 585 x 240.
+qm::gfx::Image exit_picture() {
+    qm::gfx::Image img;
+    img.width = 585;
+    img.height = 240;
+    img.rgba.resize(size_t(img.width) * img.height * 4);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+            const bool hill = float(y) > 170 - 40 * std::sin(float(x) / 186);
+            p[0] = hill ? 30 : uint8_t(20 + y / 4);
+            p[1] = hill ? 45 : uint8_t(30 + y / 3);
+            p[2] = hill ? 25 : uint8_t(90 + y / 3);
+            p[3] = 255;
+        }
+    return img;
+}
+
+// The map's leaving window in the source game's look: its picture, the
+// darkened text panel, the steel; then without the picture.
+TEST(SavesReference, TheMapsLeavingWindowWithItsPictureAndWithout) {
+    for (const bool art : {true, false})
+        compare(art ? "map_exit" : "map_exit_plain", 1280, 800, false, [art] {
+            if (art) morvek_test::memory_pictures().put("Graphics/Windows/S_Exit_RUS.lit", exit_picture());
+            bool ask = false;
+            (void)ui::saves::exit_window(ask);
+        });
+}
+
+// A tab's picture: a lit top fading to a dark foot, with a gold rim.
+qm::gfx::Image tab_picture(std::array<uint8_t, 3> rgb) {
+    qm::gfx::Image img;
+    img.width = 155;
+    img.height = 42;
+    img.rgba.resize(size_t(img.width) * img.height * 4);
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+            const bool rim = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
+            const float t = 1 - 0.6f * float(y) / float(img.height);
+            for (int i = 0; i < 3; ++i) p[i] = rim ? std::array<uint8_t, 3>{230, 190, 90}[i] : uint8_t(float(rgb[i]) * t);
+            p[3] = 255;
+        }
+    return img;
+}
+
+// The load screen from the menu with no saves: its two tabs in the
+// install's pictures (the current one full size, the other smaller and in
+// its dimmed variant), then without them, where a surface stands in.
+TEST(SavesReference, TheLoadScreensTabsInTheirPicturesAndWithout) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    for (const bool art : {true, false})
+        compare(art ? "load_tabs" : "load_tabs_plain", 1280, 800, false, [art] {
+            if (art) {
+                morvek_test::memory_pictures().put("Graphics/Windows/load-button-1.lit", tab_picture({60, 110, 200}));
+                morvek_test::memory_pictures().put("Graphics/Windows/load-button-2.lit", tab_picture({170, 80, 50}));
+            }
+            ui::saves::LoadView view = ui::saves::LoadView::make(true);
+            std::optional<std::string> pending, message;
+            (void)ui::saves::load_screen(nullptr, {}, view, pending, message);
+        });
+}
+
+// The failure box with the missing mod's offer: the wrapped offer on the
+// left, OK on the right, the status line under the message.
+TEST(SavesReference, TheFailureBoxWithTheModsOffer) {
+    compare("load_failed_offer", 1280, 800, false, [] {
+        ui::saves::LackingBox b;
+        b.shown = true;
+        b.allowed = true;
+        b.label = "Download the mod from the hub and start the save with it";
+        b.status = "The mod «Northern marches» is in the catalog";
+        (void)ui::saves::load_failed_box("Load a saved game", "Cannot load: the save «Autumn march» needs a mod.", &b);
+    });
 }
 
 TEST(SavesReference, TheGameDownloadWindowHalfWay) {

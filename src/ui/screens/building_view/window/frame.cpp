@@ -244,8 +244,8 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     // 3. The tabs again: the events may have changed the building.
     tabs = game.tabs_here();
     Pane pane{game, assets, window_layout::window(), view, notice, dialogs};
-    // A screen the events made (a battle, another building) wins over the map.
-    if (tabs.empty()) return events ? events : ScreenResult(Screen(screen::WorldMap{}));
+    // A building with nothing left to offer ends on the map, whatever the events asked.
+    if (tabs.empty()) return Screen(screen::WorldMap{});
     if (tabs.size() == 1 && tabs[0] == rules::town::Tab::Shipyard) {
         ScreenResult r = ships_popup(pane);
         if (events) return events;
@@ -377,9 +377,10 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
             close = true;
         }
     }
+    // The player's close wins over what the events or the bar chose this frame.
     if (close) {
         notice.reset();
-        return events ? events : ScreenResult(Screen(screen::WorldMap{}));
+        return Screen(screen::WorldMap{});
     }
     // 19.
     if (events) return events;

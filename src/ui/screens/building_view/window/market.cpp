@@ -256,7 +256,7 @@ ScreenResult market_pane(Pane& p) {
     // Description.
     const std::string desc_title = source_text("Building", "ItemInfo", "Item description");
     chrome::shadow_centered(desc_title, {1, 1, 1, 1}, at.description.x + at.description.w / 2,
-                            at.phone ? at.description.y - 6 * k : at.titles_y, 17 * k);
+                            at.phone ? at.description.y - 6 * k : at.titles_y, (at.phone ? 23 : 17) * k);
     if (v.selected && *v.selected < rows.size()) {
         item_text::draw(&game, p.assets, rows[*v.selected].item, at.description, at.phone ? 3 : 0, k);
     } else {

@@ -16,6 +16,7 @@
 #include "ui/kit/chrome/windows.hpp"
 #include "ui/kit/dialogs/dialog.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/display/fitting.hpp"
 #include "ui/kit/qm_font/face.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -96,7 +97,9 @@ ScreenResult ships_popup(Pane& p) {
                     "here.\n\nThe terms are simple: for a fixed price the ship takes you anywhere on the coast. When you "
                     "go ashore, it stays and waits for you to come back."),
         "#NAME1", here->owner_name);
-    const float f = nint(15 * s), L = nint(17 * s);
+    // The text-size setting grows the text as far as the about text still fits its box.
+    const float m = display::text_o_fitting_at({about, 598, 193}, display::TEXT_SIZE, 1).scale;
+    const float f = nint(15 * s) * m, L = nint(17 * s) * m;
     std::vector<TextLine> lines;
     const shell::Color cream{1.0f, 0.86f, 0.58f, 1}, red{1.0f, 0.33f, 0.25f, 1};
     for (const std::string& para : widgets::paragraph_lines(about, 598 * s, 0, f)) lines.push_back({para, cream});

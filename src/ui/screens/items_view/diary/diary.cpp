@@ -25,6 +25,7 @@
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/text_lines.hpp"
 
 namespace ui::items_view {
 
@@ -206,9 +207,10 @@ std::vector<uint8_t> parts_of(uint8_t tab, bool has_text) {
 std::vector<DiaryLine> diary_lines_of(const rules::journal::Row& row, uint8_t tab, const std::vector<uint8_t>& parts,
                                       bool compact, float width, float A, float B, Wrapper wrap) {
     std::vector<DiaryLine> out;
-    const auto add = [&](std::string_view text, float size, uint8_t face, Color c) {
+    const auto add = [&](std::string_view text, float size, uint8_t face, Color c, bool justify = false) {
         const auto lines = wrap(text, width, size, face);
-        for (size_t i = 0; i < lines.size(); ++i) out.push_back({lines[i], i + 1 == lines.size(), c, size, face});
+        for (size_t i = 0; i < lines.size(); ++i)
+            out.push_back({lines[i], i + 1 == lines.size(), c, size, face, justify});
     };
     for (uint8_t p : parts) switch (p) {
             case 0: add(row.title, A, 2, TITLE); break;
@@ -226,7 +228,7 @@ std::vector<DiaryLine> diary_lines_of(const rules::journal::Row& row, uint8_t ta
                     const size_t a = para.find_first_not_of(" \t\r");
                     if (a != std::string_view::npos) {
                         para = para.substr(a, para.find_last_not_of(" \t\r") - a + 1);
-                        add(compact ? std::string(para) : "______" + std::string(para), B, 0, DAY);
+                        add(compact ? std::string(para) : "______" + std::string(para), B, 0, DAY, true);
                     }
                     at = nl + 1;
                 }
@@ -491,11 +493,18 @@ void lines_box(uint64_t& scroll, const std::vector<DiaryLine>& lines, Rect box, 
     scroll = first;
     chrome::text_box_sides(face);
     chrome::silver_frame(face, std::max(chrome::k(), 1.0f));
+    // Rows as the source game's markup: the indent shown blank, paragraphs
+    // justified over the width they were wrapped at.
+    const float width = std::max(E.w - 16 * s, 0.0f);
     for (size_t i = 0; i < V && scroll + i < lines.size(); ++i) {
         const DiaryLine& l = lines[size_t(scroll) + i];
-        qm_font::with_face(qm_font::Face(l.face & 3), [&] {
-            chrome::shadow_text(l.text, l.color, E.x + 8 * s, E.y + 6 * s + H * float(i) + 0.85f * B, l.size);
-        });
+        const widgets::MarkupRow row{l.text, l.justify, l.last};
+        const auto one = [&] {
+            widgets::draw_markup_row_shadowed(row, l.color, E.x + 8 * s, E.y + 6 * s + H * float(i) + 0.85f * B, width,
+                                              l.size);
+        };
+        if (qm_font::MODE.slot() == qm_font::FontMode::Original) qm_font::with_face(qm_font::Face(l.face & 3), one);
+        else one();
     }
 }
 

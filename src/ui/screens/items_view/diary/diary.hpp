@@ -57,6 +57,9 @@ struct DiaryLine {
     shell::Color color;
     float size = 0;
     uint8_t face = 0;
+    // A row of an entry's paragraph: spread over the width unless it is the
+    // paragraph's last; every other line is centred.
+    bool justify = false;
 };
 using Wrapper = std::vector<std::string> (*)(std::string_view text, float width, float size, uint8_t face);
 std::vector<DiaryLine> diary_lines_of(const rules::journal::Row& row, uint8_t tab, const std::vector<uint8_t>& parts,

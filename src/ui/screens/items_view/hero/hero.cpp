@@ -101,7 +101,7 @@ ScreenResult summary_of(const rules::game::Game& game, const HeroWindowState& st
 }
 
 ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
-                         std::optional<std::string>& notice) {
+                         std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     WindowScale restore;
     display::WINDOW_K = display::DP;
     const float k = chrome::k(), T = std::max(display::TEXT_SIZE, 1.0f), F = 13.5f * k * T;
@@ -114,7 +114,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     const bool record = rules::recording::session::driving();
     PhoneDiaryAreas a = phone_diary_areas(out.content, upright, record, st.tab == CHRONICLE, k, T);
     HeroLayout& layout = HERO_LAYOUT.slot();
-    layout = HeroLayout{win, a.tabs, a.close, a.list, true};
+    layout = HeroLayout{win, a.tabs, a.close, a.list, true, a.watch};
     std::optional<uint8_t> chosen;
     for (uint8_t i = 0; i < TABS; ++i) {
         const Rect r = a.tabs[i];
@@ -210,10 +210,8 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
         qm_font::with_legacy_metrics([&] { entry_box(st, rows, a.entry, k, F, F, true, std::nullopt); });
     }
     const bool close = marble(a.close, i18n::tr("Close"), F);
-    if (a.watch && marble(*a.watch, i18n::tr("Watch the record"), F)) {
-        auto opened = watch::open_record(game, Screen(screen::Hero{st}));
-        if (opened) return std::move(opened.value());
-    }
+    if (a.watch && marble(*a.watch, i18n::tr("Watch the record"), F))
+        if (auto opened = watch::open_record_or_say(game, Screen(screen::Hero{st}), dialogs)) return opened;
     draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
     if (close || out.closed || closing_keys()) {
         notice.reset();
@@ -225,14 +223,17 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
 }  // namespace
 
 ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
-                         std::optional<std::string>& notice) {
+                         std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.
-    const bool window_ahead = !(display::DP > 0 && window_layout::portrait()) && chrome::surface_opaque(0);
+    // With a display density the window is the diary alone, upright or
+    // sideways.
+    const bool phone = display::DP > 0;
+    const bool window_ahead = !phone && chrome::surface_opaque(0);
     const ScreenResult behind = map_screen(world_view::window_backdrop(
         game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));
-    if (display::DP > 0 && window_layout::portrait()) {
-        ScreenResult r = phone_diary(game, assets, st, notice);
+    if (phone) {
+        ScreenResult r = phone_diary(game, assets, st, notice, dialogs);
         return r ? std::move(r) : behind;
     }
     const auto& content = *game.content;

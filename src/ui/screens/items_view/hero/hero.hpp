@@ -3,10 +3,12 @@
 // diary; on a phone the whole window is the diary.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
 #include "core/local/local.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 #include "ui/screens/items_view/states.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
@@ -32,10 +34,12 @@ struct HeroLayout {
     std::array<shell::Rect, 5> tabs{};
     shell::Rect close, list;
     bool phone = false;
+    std::optional<shell::Rect> watch;  // the phone's "Watch the record"
 };
 inline constinit local::Local<HeroLayout> HERO_LAYOUT{[] { return HeroLayout(); }};
 
+// A record that cannot be watched is said through `dialogs`.
 ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
-                         std::optional<std::string>& notice);
+                         std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 }  // namespace ui::items_view

@@ -20,7 +20,6 @@
 #include "ui/kit/item_pull/item_pull.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/fingers.hpp"
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
@@ -50,11 +49,10 @@ void item_sound(const rules::content::Content& content, uint32_t item) {
     if (const auto* d = content.try_item(item)) audio::cue(audio::CueKind::Item, uint8_t(d->type));
 }
 
+// Through the input layer, so a Shift held on the on-screen keys counts too.
 bool shift_down() {
     if (input::HELD.slot()) return false;
-    const shell::Shell* sh = shell::active();
-    if (!sh) return false;
-    return sh->input().key_down(shell::Key::LeftShift) || sh->input().key_down(shell::Key::RightShift);
+    return input::is_key_down(uint16_t(shell::Key::LeftShift)) || input::is_key_down(uint16_t(shell::Key::RightShift));
 }
 
 namespace {

@@ -92,10 +92,10 @@ void seg(float x1, float y1, float x2, float y2, float w, Color c) {
     }
 }
 
-void portrait_square(const assets::Assets& assets, uint32_t def, Rect r, bool locked) {
-    chrome::fill({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, {0, 0, 0, 0.6f});
+void portrait_square(const assets::Assets& assets, uint32_t def, Rect r, bool locked, float alpha = 1) {
+    chrome::fill({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, {0, 0, 0, 0.6f * alpha});
     if (locked) assets.draw_portrait_locked(def, false, r);
-    else assets.draw_portrait(def, false, r);
+    else assets.draw_portrait(def, false, r, alpha);
 }
 
 }  // namespace
@@ -153,11 +153,12 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
             seg(own.x + s / 2, own.y, cx, r.y + s, 3,
                          target.ready ? Color{1.0f, 0.82f, 0.42f, 1} : Color{0.65f, 0.62f, 0.55f, 1});
         const bool chosen = running && pr.to == target.target;
-        float alpha = 1;
-        if (running) alpha = t_ms < 400 ? (64000 - 160 * t_ms) / 400 / 160 : 0;
-        if (!chosen && alpha > 0) {
-            portrait_square(assets, target.target, r, !any_enabled);
-            chrome::outline(r, 1, {0.85f, 0.85f, 0.85f, 0.8f});
+        // While a promotion runs the other targets fade out (alpha in bytes).
+        const float fade = running ? (t_ms < 400 ? (64000 - 160 * t_ms) / 400 : 0) : 255;
+        if (!chosen && fade > 0) {
+            const float alpha = fade / 255;
+            portrait_square(assets, target.target, r, !any_enabled, alpha);
+            chrome::outline(r, 1, {0.85f, 0.85f, 0.85f, 0.8f * alpha});
         }
         if (display::DP > 0) widgets::note_finger_target(r);
         const bool hovered = panel_hit(r);
@@ -172,6 +173,9 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
             else if (t_ms >= D - 100 && t_ms < D) flash = (D - t_ms) * 2;
             const float a = flash / 255;
             chrome::additive([&] { chrome::fill(own, {0, a, a / 2, 1}); });
+            // The chosen one is only lit: added, by the fade and then the flash.
+            if (const float lit = std::max(fade, flash); lit > 0)
+                chrome::additive([&] { assets.draw_portrait(target.target, false, r, lit / 255); });
             const float frame = t_ms < 500 ? std::min(t_ms * 15 / 500, 15.0f) : 16 + 33 * (t_ms - 500) / G;
             battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)),
                                            px, py, s / 94 * 220);

@@ -27,6 +27,7 @@
 #include "ui/kit/unit_drag/unit_drag.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/widgets/state.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
 
 namespace {
 
@@ -61,7 +62,11 @@ struct Town : ::testing::Test {
             for (int i = 0; i < n; ++i) {
                 if (before) before(i);
                 ui::input::begin_frame();
-                ui::ScreenResult r = bld::frame(*game, assets, view, notice, dialogs);
+                ui::widgets::track_held_key();
+                // Laid out for its tab, as the App calls it.
+                ui::ScreenResult r;
+                ui::window_layout::scaled(bld::layout_kind(view.tab),
+                                          [&] { r = bld::frame(*game, assets, view, notice, dialogs); });
                 if (r && !first) first = r;
                 if (after) after(i, shell);
                 co_await ui::shell::next_frame();
@@ -327,18 +332,23 @@ TEST_F(Town, PopupButtonsWithoutArtAreTheDefaultSize) {
     EXPECT_FLOAT_EQ(b.extra, 0);
 }
 
-TEST_F(Town, AScreenTheEventsMadeWinsOverClosingAndOverNoTabsLeft) {
+TEST_F(Town, ClosingOrNoTabsLeftEndOnTheMapOverAScreenTheEventsMade) {
     // St. Beor's church has a window of its own: arriving there answers it.
     auto arrival = [&] { game->pending.push_back(rules::game::Arrived{5}); };
     arrival();
-    ui::ScreenResult r = frames(FrameScript().key(1, Key::Escape), 2);
+    ui::ScreenResult r = frames({}, 1);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->is<ui::screen::Building>());
+    EXPECT_TRUE(r->is<ui::screen::Building>()) << "without a close the events' screen is taken";
+    game->location = 0;
+    arrival();
+    r = frames(FrameScript().key(0, Key::Escape), 1);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
     arrival();
     game->location.reset();
     r = frames({}, 1);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->is<ui::screen::Building>());
+    EXPECT_TRUE(r->is<ui::screen::WorldMap>());
 }
 
 TEST_F(Town, EscapeInTheSearchFieldKeepsTheWindow) {
@@ -768,6 +778,67 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
                                         std::to_string(st[Stat::ProtectElemental]) + "% / death " +
                                         std::to_string(st[Stat::ProtectDeath]) + "%"));
     }
+}
+
+// The drawn texts that start with `t` in one frame, by the text probe.
+std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame, const std::string& t) {
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    ui::text_probe::begin_frame();
+    frame();
+    std::vector<ui::text_probe::Drawn> out;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log)
+            if (d.text.starts_with(t)) out.push_back(d);
+    });
+    ui::text_probe::path::PATH().reset();
+    return out;
+}
+
+// A title's click is the title's: the empty search field under it takes no
+// focus, so the titles stay to be clicked again.
+TEST_F(Town, ThePriceTitleClickedThreeTimesSortsThreeFourThenNone) {
+    view.switch_to(bld::TAB_MARKET);
+    const auto price = town_drawn([&] { frames({}, 1); }, "Price");
+    ASSERT_FALSE(price.empty());
+    const ui::shell::Rect title{price.back().x, price.back().y - 0.8f * price.back().size, price.back().width,
+                                0.8f * price.back().size};
+    for (const uint8_t want : {3, 4, 0}) {
+        frames(click_at(1, title), 3);
+        EXPECT_EQ(view.sort, want);
+    }
+    EXPECT_TRUE(view.filter.empty());
+}
+
+// On an upright phone the description's title is as large as the column titles.
+TEST_F(Town, ThePhoneMarketsTitlesAreAllOfOneSize) {
+    view.switch_to(bld::TAB_MARKET);
+    ui::display::DP = 2;
+    std::vector<ui::text_probe::Drawn> price, description;
+    const auto frame = [&] { frames({}, 1, {}, {}, {720, 1280}); };
+    price = town_drawn(frame, "Price");
+    description = town_drawn(frame, "Item description");
+    ui::display::DP = 0;
+    ASSERT_FALSE(price.empty());
+    ASSERT_FALSE(description.empty());
+    EXPECT_FLOAT_EQ(description.back().size, price.back().size);
+    EXPECT_FLOAT_EQ(description.back().size, 23 * ui::chrome::k());
+}
+
+// The ships popup's text follows the text-size setting: at 1.25 its lines
+// are a quarter larger than at 1.
+TEST_F(Town, TheShipsTextGrowsWithTheTextSize) {
+    game->world.locations[5].kind = rules::world::LocationKind::Shipyard;
+    game->location = 5;
+    const auto about = [&](float text_size) {
+        ui::display::TEXT_SIZE = text_size;
+        const auto drawn = town_drawn([&] { frames({}, 1); }, "You have entered a harbour");
+        ui::display::TEXT_SIZE = 1;
+        return drawn.empty() ? 0.0f : drawn.back().size;
+    };
+    const float plain = about(1), larger = about(1.25f);
+    ASSERT_GT(plain, 0);
+    EXPECT_FLOAT_EQ(larger, 1.25f * plain);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/assets/assets.hpp"
@@ -14,6 +16,10 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
 #include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/screens/items_view/pack/pack.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/kit/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -39,15 +45,17 @@ struct HeroWindow : ::testing::Test {
         game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
     }
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
-    // Runs n frames on a fresh headless shell; answers the first screen returned.
-    ui::ScreenResult frames(FrameScript script, int n) {
+    // Runs n frames on a fresh headless shell; answers the first screen
+    // returned. `input` runs after each frame's input layer has begun.
+    ui::ScreenResult frames(FrameScript script, int n, const std::function<void()>& input = {}) {
         ui::ScreenResult first;
         ui::testing::Frames f;
         ui::display::DP = 0;
         f.shell.set_script(std::move(script));
         for (int i = 0; i < n; ++i) {
             f.next();
-            ui::ScreenResult r = ui::items_view::hero_window(*game, assets, st, notice);
+            if (input) input();
+            ui::ScreenResult r = ui::items_view::hero_window(*game, assets, st, notice, dialogs);
             if (r && !first) first = r;
         }
         return first;
@@ -56,6 +64,7 @@ struct HeroWindow : ::testing::Test {
     ui::assets::Assets assets;
     ui::items_view::HeroWindowState st;
     std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
 };
 
 TEST_F(HeroWindow, LeftFromQuestsWrapsToTheChronicleWithOneCue) {
@@ -106,6 +115,57 @@ TEST_F(HeroWindow, QuestsNewestFirst) {
     ASSERT_EQ(plain.size(), 2u);
     EXPECT_EQ(rows->front().title, plain.back().title);
     EXPECT_EQ(*ui::items_view::tab_rows(*game, 3), game->journal_rows(3)) << "the other tabs keep their order";
+}
+
+// The wide entry box draws the source game's markup rows: the paragraph's
+// indent is blank, not six underscores, and its rows but the last are
+// spread word by word over the box.
+TEST_F(HeroWindow, AnEntrysParagraphShowsItsIndentBlankAndIsJustified) {
+    game->journal.story_quest("ford", 10, "The ford",
+                              "The ferryman of the Grey Ford crosses again; the toll is two coins a head, and the "
+                              "river runs high with the floods of a spring that came early this year.");
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    ui::text_probe::begin_frame();
+    frames({}, 1);
+    std::vector<std::string> texts;
+    ui::text_probe::LOG.with_borrow([&](const auto& log) {
+        for (const auto& d : log) texts.push_back(d.text);
+    });
+    ui::text_probe::path::PATH().reset();
+    for (const std::string& t : texts) EXPECT_EQ(t.find('_'), std::string::npos) << t;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ferryman"), texts.end()) << "a justified row is drawn word by word";
+}
+
+// A Shift the input layer holds (the on-screen keys) makes a pack click put
+// the ring on the hero, as the keyboard's Shift does.
+TEST_F(HeroWindow, AShiftHeldInTheInputLayerPutsAPackedRingOn) {
+    const auto& content = *game->content;
+    std::optional<uint32_t> ring;
+    for (const auto& d : content.items)
+        if (d.type == qm::data::ArtefactType::Ring) {
+            rules::game::Game probe = *game;
+            probe.pack = rules::items::Inventory({d.global_index});
+            if (!probe.equip(0, 0)) ring = d.global_index;
+            if (ring) break;
+        }
+    ASSERT_TRUE(ring);
+    game->pack = rules::items::Inventory({*ring});
+    ui::shell::Rect win;
+    frames({}, 1, [&] { win = ui::window_layout::window(); });
+    const float s = 0.9272152f, X = win.x + 248, Y = win.y + 28;
+    const auto g = ui::items_view::pack_grid(294.41296f * s, 275 * s, 1, game->pack.size(), std::nullopt);
+    const float x = X + 10 * s + g.cell / 2, y = Y + 9 * s + g.cell / 2;
+    const auto shift = [] {
+        ui::input::STATE.with_borrow_mut([](ui::input::State& st) {
+            st.mapped.keys.push_back({uint16_t(Key::LeftShift), false, true, false});
+        });
+    };
+    frames(FrameScript().mouse_move(1, x, y).click(2, 0, x, y), 4, shift);
+    EXPECT_FALSE(game->held_item) << "nothing is picked up";
+    for (size_t i = 0; i < game->pack.size(); ++i) EXPECT_NE(game->pack.cell(i), std::optional<uint32_t>(*ring));
+    EXPECT_NE(std::find(game->squad[0].items.begin(), game->squad[0].items.end(), std::optional<uint32_t>(*ring)),
+              game->squad[0].items.end());
 }
 
 }  // namespace

@@ -109,6 +109,42 @@ TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
     compare("army_panel", 1280, 800, 0, [&] { (void)ui::items_view::squad(g, assets, sel, scroll, notice); });
 }
 
+// A promotion the moment it starts: the other target fades (to 160 of 255)
+// and the chosen one is only added over the tree, lit by the fade.
+TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
+    rules::game::Game g = with_units();
+    // The built-in units promote along one branch at most: give one two.
+    auto promoting = std::make_shared<rules::content::Content>(*content());
+    qm::data::UnitDef& def = promoting->units[5];
+    def.upgrades = {};
+    for (const size_t to : {6, 7}) {
+        qm::data::Upgrade up;
+        up.target = promoting->units[to].global_index;
+        up.level = 2;
+        up.slot = uint8_t(def.upgrades.size() + 1);
+        def.upgrades.push_back(up);
+    }
+    g.content = promoting;
+    const auto& c = *promoting;
+    const std::optional<uint32_t> from = def.global_index;
+    g.squad[1] = rules::units::Unit::create(c, *from, g.squad[1].slot);
+    g.squad[1].level = 2;
+    g.squad[1].heal_full(c);
+    const auto tree = g.squad[1].upgrade_tree(c, false);
+    ASSERT_GE(tree.size(), 2u);
+    ASSERT_TRUE(tree[0].ready);
+    const ui::assets::Assets assets;
+    ui::items_view::ArmySelection sel{std::nullopt, 1};
+    uint64_t scroll = 0;
+    std::optional<std::string> notice;
+    compare("army_promotion", 1280, 800, 0, [&] {
+        // The record a click on the first target starts, at the clock's 0.
+        ui::items_view::PROMOTION.slot() =
+            ui::items_view::Promotion{*ui::items_view::mark_of(g, 1), 0, 0, 1746, *from, tree[0].target, 0};
+        (void)ui::items_view::squad(g, assets, sel, scroll, notice);
+    });
+}
+
 TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
     rules::game::Game g = with_units();
     const ui::assets::Assets assets;
@@ -116,7 +152,8 @@ TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
     st.tab = ui::items_view::CHRONICLE;
     st.selected = st.list_scroll = ui::items_view::LAST;
     std::optional<std::string> notice;
-    compare("hero_chronicle", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+    std::deque<ui::dialog::Dialog> dialogs;
+    compare("hero_chronicle", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice, dialogs); });
     EXPECT_EQ(st.selected, 13u) << "the chronicle's last row";
     EXPECT_GT(st.list_scroll, 0u) << "it opens at its end";
 }
@@ -136,7 +173,8 @@ TEST(ArmyHeroReference, TheHeroWindowsListReader) {
     st.tab = 3;
     st.list_reader = true;
     std::optional<std::string> notice;
-    compare("hero_list_reader", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+    std::deque<ui::dialog::Dialog> dialogs;
+    compare("hero_list_reader", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice, dialogs); });
 }
 
 TEST(ArmyHeroReference, ThePhoneDiary) {
@@ -144,9 +182,10 @@ TEST(ArmyHeroReference, ThePhoneDiary) {
     const ui::assets::Assets assets;
     ui::items_view::HeroWindowState st;
     std::optional<std::string> notice;
+    std::deque<ui::dialog::Dialog> dialogs;
     const float before = ui::display::WINDOW_K;
     compare("phone_diary", 540, 960, 1.5f, [&] {
-        ui::window_layout::scaled(1, [&] { (void)ui::items_view::hero_window(g, assets, st, notice); });
+        ui::window_layout::scaled(1, [&] { (void)ui::items_view::hero_window(g, assets, st, notice, dialogs); });
         EXPECT_EQ(ui::display::WINDOW_K, 0) << "the window scale is put back";
     });
     EXPECT_EQ(ui::display::WINDOW_K, before);

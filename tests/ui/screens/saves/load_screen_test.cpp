@@ -1,0 +1,206 @@
+// The load screen's boxes and buttons from the player's side: the failure
+// box answered by any answer key but not while a step runs, its OK in the
+// game's own words, the offer's button left of OK with its label wrapped,
+// the mod question's own buttons, the tab cue, and the phone's bottom row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "core/i18n/lang.hpp"
+#include "support/env.hpp"
+#include "support/temp_dir.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
+#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/chrome/art.hpp"
+#include "ui/kit/chrome/scale.hpp"
+#include "ui/kit/display/display.hpp"
+#include "ui/kit/input/input.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/screens/mobile/open_folder.hpp"
+#include "ui/screens/saves/screens.hpp"
+#include "ui/shell/frame_task.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::shell::FrameScript;
+using ui::shell::Key;
+
+class LoadScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen.open();
+        screen.shell.set_screen_size({1280, 800});
+        ui::chrome::K_OVERRIDE.slot() = 1.0f;
+        ui::display::DP = 0;
+        ui::display::TEXT_SIZE = 1;
+        i18n::set_lang(i18n::Lang::English);
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    }
+    void TearDown() override {
+        ui::text_probe::path::PATH().reset();
+        ui::mobile::set_folder_opener({});
+        ui::chrome::K_OVERRIDE.slot().reset();
+        ui::display::DP = 0;
+        i18n::set_lang(i18n::Lang::English);
+        ui::chrome::set_install("/nowhere");
+        screen.close();
+    }
+    // Frames of the load screen from the title; the probe keeps the last one's texts.
+    void frames(int n, FrameScript script) {
+        screen.shell.set_script(std::move(script));
+        cues.clear();
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            for (int i = 0; i < n; ++i) {
+                ui::input::begin_frame();
+                ui::text_probe::begin_frame();
+                ui::audio::CUES.slot().clear();
+                if (offer_of) offer = offer_of();
+                next = ui::saves::load_screen(nullptr, {}, view, pending, message, offer_of ? &offer : nullptr);
+                for (const auto& c : ui::audio::CUES.slot()) cues.push_back(c);
+                co_await ui::shell::next_frame();
+            }
+        };
+        ui::shell::drive(screen.shell, task(screen.shell));
+    }
+    uint64_t at() { return screen.shell.frames_begun(); }
+    FrameScript click(float x, float y) {
+        return std::move(FrameScript().mouse_move(at() + 1, x, y).click(at() + 2, 0, x, y));
+    }
+    // Every drawn text that is exactly `t`.
+    static std::vector<ui::text_probe::Drawn> drawn(std::string_view t) {
+        std::vector<ui::text_probe::Drawn> out;
+        ui::text_probe::LOG.with_borrow([&](const auto& log) {
+            for (const auto& d : log)
+                if (d.text == t) out.push_back(d);
+        });
+        return out;
+    }
+    static std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        ui::text_probe::LOG.with_borrow([&](const auto& log) {
+            for (const auto& d : log) out.push_back(d.text);
+        });
+        return out;
+    }
+
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    morvek_test::ArtScreen screen;
+    ui::saves::LoadView view = ui::saves::LoadView::make(true);
+    std::optional<std::string> pending, message;
+    std::function<ui::saves::LackingBox()> offer_of;
+    ui::saves::LackingBox offer;
+    ui::ScreenResult next;
+    std::vector<ui::audio::Cue> cues;
+};
+
+TEST_F(LoadScreen, TheFailureBoxClosesOnAnyAnswerKeyButNotWhileAStepRuns) {
+    struct Case {
+        Key key;
+        bool busy;
+        bool closes;
+    };
+    const Case cases[] = {{Key::N, false, true}, {Key::Y, false, true}, {Key::Escape, false, true},
+                          {Key::Enter, false, true}, {Key::Enter, true, false}, {Key::N, true, false}};
+    for (const Case& c : cases) {
+        message = "Cannot load: the file is damaged.";
+        offer_of = [&] {
+            ui::saves::LackingBox b;
+            b.shown = true;
+            b.busy = c.busy;
+            b.label = "Start with the mod";
+            return b;
+        };
+        frames(3, FrameScript().key(at() + 1, c.key));
+        EXPECT_EQ(!message.has_value(), c.closes) << int(c.key) << " busy " << c.busy;
+        EXPECT_TRUE(!next) << "the screen stays";
+    }
+}
+
+TEST_F(LoadScreen, InRussianTheFailureBoxsOkIsTheGamesOwnWord) {
+    const fs::path install = tmp.path() / "install";
+    fs::create_directories(install / "Graphics" / "Windows");
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary) << "[Buttons]\r\nOk=Ladno\r\n";
+    ui::chrome::set_install(install);
+    i18n::set_lang(i18n::Lang::Russian);
+    message = "Cannot load.";
+    frames(2, {});
+    EXPECT_FALSE(drawn("Ladno").empty());
+}
+
+// The offer's button stands left of OK and its long label takes two lines.
+TEST_F(LoadScreen, TheOffersButtonStandsLeftOfOkWithItsLabelWrapped) {
+    message = "Cannot load: the save needs a mod.";
+    offer_of = [] {
+        ui::saves::LackingBox b;
+        b.shown = true;
+        b.allowed = true;
+        b.label = "Download the mod from the hub and start the save with it";
+        return b;
+    };
+    frames(2, {});
+    // Each label is drawn with its shadow: the last is the text itself.
+    const auto ok = drawn("OK");
+    ASSERT_FALSE(ok.empty());
+    const std::string label = "Download the mod from the hub and start the save with it";
+    float right = 0;
+    std::set<std::string> lines;
+    for (const auto& d : ui::text_probe::LOG.with_borrow([](const auto& l) { return l; }))
+        if (d.text.size() > 3 && label.find(d.text) != std::string::npos) {
+            right = std::max(right, d.x + d.width);
+            lines.insert(d.text);
+        }
+    EXPECT_GE(lines.size(), 2u) << "the label wraps";
+    EXPECT_LT(right, ok.back().x) << "the offer is on the left";
+    const auto d = drawn("Start with the mod");
+    EXPECT_TRUE(d.empty());
+}
+
+// The mod question's own buttons: the left part of Yes answers yes.
+TEST_F(LoadScreen, TheModQuestionsYesIsItsOwnWideButton) {
+    message = "Cannot load.";
+    offer_of = [] {
+        ui::saves::LackingBox b;
+        b.shown = true;
+        b.question = "Download the mod «Northern marches» (12 MB)?";
+        return b;
+    };
+    frames(2, {});
+    const auto yes = drawn("Yes");
+    ASSERT_FALSE(yes.empty());
+    const float x = yes.back().x + yes.back().width / 2 - 50, y = yes.back().y - yes.back().size / 3;
+    frames(3, click(x, y));
+    EXPECT_EQ(offer.answer, std::optional<bool>(true));
+}
+
+TEST_F(LoadScreen, ATabClickPlaysTheTabsCue) {
+    frames(1, {});
+    const ui::saves::Book b = ui::saves::Book::place(false, false, true);
+    const ui::shell::Rect tab = b.at_design(166.8529f, b.tab_line - 18, 154.6875f, 30);
+    frames(3, click(tab.x + tab.w / 2, tab.y + tab.h / 2));
+    EXPECT_EQ(view.tab, rules::save::SaveKind::Auto);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), ui::audio::Cue{4, 0}), cues.end());
+}
+
+// On an upright phone the row shares the book's width: Cancel starts at
+// 17 + 0.8 W + 3u and Clear all runs to 17 + 0.34 W.
+TEST_F(LoadScreen, OnAnUprightPhoneTheBottomRowSharesTheBooksWidth) {
+    screen.shell.set_screen_size({540, 960});
+    ui::display::DP = 1.5f;
+    ui::chrome::K_OVERRIDE.slot().reset();
+    frames(1, {});
+    const ui::saves::Book b = ui::saves::Book::place(false, false, true);
+    ASSERT_EQ(b.layout, 1) << "the load screen's phone form";
+    const float u = 6 * b.phone_unit(), W = 560 - 3 * u;
+    const ui::shell::Rect cancel = b.at_design(17 + 0.8f * W + 3 * u + 4, b.button_y, 1, b.button_height);
+    frames(3, click(cancel.x, cancel.y + cancel.h / 2));
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->is<ui::screen::MainMenu>()) << "Cancel, near its left edge";
+}
+
+}  // namespace

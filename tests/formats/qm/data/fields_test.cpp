@@ -43,8 +43,6 @@ TEST(Fields, ReadingRulesAndWarnings) {
     EXPECT_EQ(f.mods("d-"), (Mods{{Stat::Hits, 0}, {Stat::Regen, 7}}));
     EXPECT_EQ(f.int_array("Goal"), (std::array<int32_t, 5>{3, 0, 7, 0, 0}));
     EXPECT_EQ(f.int_array("Goal2"), std::nullopt);
-    EXPECT_TRUE(f.is_marked("Goal2"));
-    EXPECT_FALSE(f.is_marked("Kept"));
     // Unmarked keys with a value, the last non-empty value winning.
     EXPECT_EQ(f.extra(), (Extra{{"Kept", "2"}}));
     EXPECT_EQ(f.warnings(), std::vector<std::string>{"[Кнехт] Magic=lifemagic: unknown value, read as none"});

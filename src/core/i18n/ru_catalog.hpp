@@ -12,4 +12,7 @@ using Map = std::unordered_map<std::string_view, std::string_view>;
 // Builds the map when this is the first need; views stay valid for the run.
 const Map& ru();
 
+// Whether ru() has built the map yet.
+bool built();
+
 }  // namespace i18n::ru_catalog

@@ -197,12 +197,6 @@ base::Result<int, std::error_code> create_log_file(const fs::path& path) {
     return fd;
 }
 
-bool stderr_in_log() {
-    auto& file = detail::log_file();
-    std::lock_guard guard(file.lock);
-    return file.stderr_in_log;
-}
-
 void finish_output() {
     std::fflush(stdout);
     std::fflush(stderr);

@@ -265,13 +265,6 @@ void recover(const fs::path& given) {
               " is put in its place");
 }
 
-Outcome import_job(const Found& plan, const fs::path& target, std::optional<int> downloaded,
-                   const qm::unpack::Progress& progress) {
-    Outcome result = downloaded ? import_file(*downloaded, plan, target, progress) : import(plan, target, progress);
-    if (downloaded) ::close(*downloaded);
-    return result;
-}
-
 fs::path sibling(const fs::path& path, std::string_view tag) {
     fs::path name = path.filename();
     name += ".";

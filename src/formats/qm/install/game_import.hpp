@@ -63,12 +63,6 @@ Outcome import_folder(const std::filesystem::path& staging, const std::filesyste
 base::Status<qm::QmError::Io> swap_in(const std::filesystem::path& target, const std::filesystem::path& staging);
 void recover(const std::filesystem::path& target);
 
-// The body of the "game-import" thread: imports the plan's own archive, or
-// the downloaded one when given (its descriptor is closed at the end; the
-// file itself stays the caller's).
-Outcome import_job(const qm::unpack::Found& plan, const std::filesystem::path& target, std::optional<int> downloaded,
-                   const qm::unpack::Progress& progress);
-
 // The path with its file name replaced by file name + "." + tag.
 std::filesystem::path sibling(const std::filesystem::path& path, std::string_view tag);
 // Appends every file (and link) below the folder, relative to the base.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/diag/thread.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "core/record/record.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"

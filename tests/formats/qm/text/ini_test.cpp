@@ -224,7 +224,9 @@ TEST(Ini, Headers) {
         // A line before any header is dropped, so the line alone makes a section only as a header.
         const Ini ini = Ini::parse(std::string(c.line) + "\n");
         ASSERT_EQ(ini.sections.size(), c.name ? 1u : 0u) << c.line;
-        if (c.name) EXPECT_EQ(ini.sections[0].name, *c.name) << c.line;
+        if (c.name) {
+            EXPECT_EQ(ini.sections[0].name, *c.name) << c.line;
+        }
     }
 }
 

@@ -47,6 +47,8 @@ std::optional<fs::path> work_out_path() {
 
 fs::path sibling(const fs::path& log, const char* name) { return log.parent_path() / name; }
 
+fs::path previous_log_path(const fs::path& log) { return sibling(log, "morvek.previous.log"); }
+
 }  // namespace
 
 std::error_code move_aside(const fs::path& from, const fs::path& to) {
@@ -184,7 +186,6 @@ std::optional<fs::path> log_path() {
     return *path;
 }
 
-fs::path previous_log_path(const fs::path& log) { return sibling(log, "morvek.previous.log"); }
 fs::path play_log_path(const fs::path& log) { return sibling(log, "morvek-play.log"); }
 fs::path previous_play_log_path(const fs::path& log) { return sibling(log, "morvek-play.previous.log"); }
 

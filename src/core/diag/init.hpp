@@ -39,7 +39,6 @@ base::Result<int, std::error_code> create_log_file(const std::filesystem::path& 
 void summary(const std::optional<std::filesystem::path>& path);
 
 // The sibling files of the log, named after the log path's folder.
-std::filesystem::path previous_log_path(const std::filesystem::path& log);
 std::filesystem::path play_log_path(const std::filesystem::path& log);
 std::filesystem::path previous_play_log_path(const std::filesystem::path& log);
 // Renames a previous run's file, replacing an older one; only regular files

@@ -124,14 +124,6 @@ std::optional<uint64_t> free_space(const fs::path& path) {
     return bytes;
 }
 
-std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free) {
-    if (!free) return std::nullopt;
-    uint64_t need = 0;
-    if (__builtin_add_overflow(total, SPACE_RESERVE, &need)) need = UINT64_MAX;
-    if (need > *free) return Error{Error::NoSpace{need, *free}};
-    return std::nullopt;
-}
-
 std::optional<fs::path> target(const std::optional<fs::path>& current, const std::optional<fs::path>& owned) {
     if (!owned) return std::nullopt;
     if (!current) return owned;

@@ -41,7 +41,13 @@ using UnpackStep =
 std::optional<uint64_t> free_space(const std::filesystem::path& path);
 // The free-space rule: NoSpace when the total and the reserve do not fit
 // into a known free space.
-std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free);
+inline std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free) {
+    if (!free) return std::nullopt;
+    uint64_t need = 0;
+    if (__builtin_add_overflow(total, SPACE_RESERVE, &need)) need = UINT64_MAX;
+    if (need > *free) return Error{Error::NoSpace{need, *free}};
+    return std::nullopt;
+}
 
 std::optional<std::filesystem::path> target(const std::optional<std::filesystem::path>& current,
                                             const std::optional<std::filesystem::path>& owned);

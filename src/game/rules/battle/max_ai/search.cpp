@@ -30,6 +30,8 @@ int64_t smallest_worth(const Battle& b) {
     return s;
 }
 
+int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
+
 int64_t sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
 // Restores the thread's battle counters when a node returns.
@@ -255,8 +257,6 @@ struct ReplyJob {
     }
 };
 
-void ReplyBoard::changed() { version_.fetch_add(1); }
-
 void ReplyBoard::wait(std::unique_lock<std::mutex>& g) {
     const uint64_t seen = version_.load();
     g.unlock();
@@ -298,9 +298,6 @@ void ReplyBoard::help(Search& s) {
 }
 
 int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
-int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
-
-bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 
 bool Search::stop_test() const {
     if (reply && reply_index >= reply->limit.load(std::memory_order_relaxed)) return true;

@@ -110,7 +110,7 @@ struct ReplyBoard {
     std::atomic<uint32_t> idle{0};  // threads waiting for leaf work
 
     // After a change of the board or of an open job's helpers.
-    void changed();
+    void changed() { version_.fetch_add(1); }
     // With g holding the lock: lets it go until the next change.
     void wait(std::unique_lock<std::mutex>& g);
     // An idle thread values replies of open nodes until no thread takes
@@ -121,10 +121,9 @@ private:
     std::atomic<uint64_t> version_{0};
 };
 
-// 100 and 1000 times the smallest worth of the battle's fighters.
+// 100 times the smallest worth of the battle's fighters.
 int64_t root_margin(const Battle& b);
-int64_t root_preference(const Battle& b);
 // Move matching as the move hint uses it: a wait matches any wait.
-bool hint_matches(const MaxMove& hint, const MaxMove& m);
+inline bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 
 }  // namespace rules::battle::max_ai

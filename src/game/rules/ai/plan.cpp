@@ -38,11 +38,6 @@ bool hero_sails(const game::Game& g) { return g.aboard(); }
 
 }  // namespace
 
-int8_t hero_relation(const game::Game& g, uint8_t faction) {
-    if (faction < 1 || faction > 4) return 0;
-    return world::relation(g.world.relations[0][faction - 1]);
-}
-
 int8_t attitude_toward(const world::Location& l, uint8_t faction) {
     if (faction == 1) return l.attitude;
     if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);

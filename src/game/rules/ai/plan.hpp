@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
 #include "game/rules/world/world.hpp"
 
 namespace rules::ai {
@@ -38,7 +39,10 @@ void rescore_buildings(game::Game& g, size_t army);
 bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots);
 
 // The hero's relation toward a faction; 0 outside 1 to 4.
-int8_t hero_relation(const game::Game& g, uint8_t faction);
+inline int8_t hero_relation(const game::Game& g, uint8_t faction) {
+    if (faction < 1 || faction > 4) return 0;
+    return world::relation(g.world.relations[0][faction - 1]);
+}
 // Whether the army holds the location.
 inline bool owns(const world::Location& l, const world::Army& a) {
     auto* o = std::get_if<world::ArmyOwner>(&l.owner);

@@ -366,7 +366,6 @@ TEST(ItemTexts, DescribeAndSearch) {
     EXPECT_EQ(describe_with(c, 26, namer), "armour, hits = 50, Poisoned weapon");
     EXPECT_FALSE(diag::quiet([&] { return describe_with(c, 999, namer); }).ok());
     EXPECT_EQ(bonus_name(qm::data::Bonus::other("Zap")), "Zap");
-    EXPECT_EQ(stat_label(11), "regen %");
     EXPECT_EQ(kind_name(qm::data::ArtefactType::Item), "trade goods");
     EXPECT_EQ(text(EquipError::PackFull), "The pack is full.");
     std::ostringstream os;

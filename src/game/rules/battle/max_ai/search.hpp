@@ -121,8 +121,15 @@ private:
     std::atomic<uint64_t> version_{0};
 };
 
-// 100 times the smallest worth of the battle's fighters.
-int64_t root_margin(const Battle& b);
+// The smallest worth of the battle's fighters (at least 1), and the root's
+// margin: 100 times it.
+inline int64_t smallest_worth(const Battle& b) {
+    if (b.fighters.empty()) return 1;
+    int64_t s = INT64_MAX;
+    for (const Fighter& f : b.fighters) s = std::min<int64_t>(s, std::max(f.worth, 1));
+    return s;
+}
+inline int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
 // Move matching as the move hint uses it: a wait matches any wait.
 inline bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 

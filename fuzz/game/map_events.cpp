@@ -17,6 +17,7 @@
 #include "game/rules/events/pass_cap.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/game/rules/event_seed.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace {
 
@@ -142,6 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(back.ok());
     rules::events::EventEngine restored = std::move(*back);
     check(!restored.restore_statics(rules::events::EventEngine::create(s)));
-    check(restored.same_saved(e));
+    check(morvek_test::same_saved(restored, e));
     return 0;
 }

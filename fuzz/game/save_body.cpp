@@ -8,6 +8,7 @@
 #include "core/record/record.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/game/save_body.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -19,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!g) return 0;
     const std::string body = rules::game::body_text(*g);
     auto again = rules::game::read_body(body);
-    if (!again || !again->same_saved(*g) || rules::game::body_text(*again) != body) std::abort();
+    if (!again || !morvek_test::same_saved(*again, *g) || rules::game::body_text(*again) != body) std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game/rules/save/load.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 // Tighter than the program's cap, through the same parameter: a stream that
 // inflates without end stops at a megabyte.
@@ -23,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto meta = text ? rules::save::decode_meta_text(rest) : rules::save::decode_meta(rest, CAP);
     auto whole = text ? rules::save::decode_text(rest) : rules::save::decode(rest, CAP);
     if (whole.ok() && (!meta.ok() || !(meta.value() == whole.value().first))) std::abort();
-    if (whole.ok()) (void)whole.value().second.same_saved(whole.value().second);
+    if (whole.ok()) (void)morvek_test::same_saved(whole.value().second, whole.value().second);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/record/record.hpp"
 #include "game/rules/fog/fog_json.hpp"
 #include "game/rules/world/world_json.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (auto world = record::read<rules::world::World>(text); world.ok()) {
         auto back = record::read<rules::world::World>(record::to_text(*world));
-        if (!back.ok() || !back->same_saved(*world)) std::abort();
+        if (!back.ok() || !morvek_test::same_saved(*back, *world)) std::abort();
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "game/rules/world/map_fields.hpp"
 #include "game/rules/world/world.hpp"
 #include "game/rules/world/world_json.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace {
 
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto back = record::read<rules::world::World>(record::to_text(w));
     if (!back.ok()) std::abort();
-    if (!back->same_saved(w)) std::abort();
+    if (!morvek_test::same_saved(*back, w)) std::abort();
     if (!back->restore_statics(rules::world::World::from_scenario(s, content())).ok()) std::abort();
     return 0;
 }

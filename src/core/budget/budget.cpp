@@ -9,7 +9,6 @@ namespace {
 
 constinit std::atomic<bool (*)()> FIXED{nullptr};
 constinit std::atomic<double (*)()> SECONDS{nullptr};
-constinit std::atomic<int64_t> SLOW_US{0};
 
 // How often a counted wait looks at the interface's time again.
 constexpr auto LOOK_EVERY = std::chrono::milliseconds(5);
@@ -49,7 +48,7 @@ Allowance::Allowance(double ms, uint64_t steps, std::function<Clock::time_point(
 Clock::time_point Allowance::read() const { return clock_ ? clock_() : Clock::now(); }
 
 bool Allowance::more() {
-    if (const int64_t us = SLOW_US.load(std::memory_order_relaxed); us > 0)
+    if (const int64_t us = detail::SLOW_US.load(std::memory_order_relaxed); us > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(us));
     if (counting_) {
         if (taken_ >= steps_) return false;
@@ -66,7 +65,5 @@ double Allowance::used_ms() const {
     if (steps_ == 0 || steps_ == ALL) return 0;
     return ms_ * double(taken_) / double(steps_);
 }
-
-void slow_steps(std::chrono::microseconds d) { SLOW_US.store(d.count()); }
 
 }  // namespace budget

@@ -4,6 +4,7 @@
 // of its frames on any machine.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,10 @@ private:
     Clock::time_point start_;
 };
 
-// Tests stand for a slow machine: each step asked for takes this long first.
-void slow_steps(std::chrono::microseconds d);
+namespace detail {
+// Tests stand for a slow machine: each step asked for takes this many
+// microseconds first (support/core/budget/slow_steps.hpp).
+inline constinit std::atomic<int64_t> SLOW_US{0};
+}  // namespace detail
 
 }  // namespace budget

@@ -47,6 +47,8 @@ std::optional<fs::path> work_out_path() {
 
 fs::path sibling(const fs::path& log, const char* name) { return log.parent_path() / name; }
 
+fs::path previous_log_path(const fs::path& log) { return sibling(log, "morvek.previous.log"); }
+
 }  // namespace
 
 std::error_code move_aside(const fs::path& from, const fs::path& to) {
@@ -184,7 +186,6 @@ std::optional<fs::path> log_path() {
     return *path;
 }
 
-fs::path previous_log_path(const fs::path& log) { return sibling(log, "morvek.previous.log"); }
 fs::path play_log_path(const fs::path& log) { return sibling(log, "morvek-play.log"); }
 fs::path previous_play_log_path(const fs::path& log) { return sibling(log, "morvek-play.previous.log"); }
 
@@ -195,12 +196,6 @@ base::Result<int, std::error_code> create_log_file(const fs::path& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) return base::err(std::error_code(errno, std::generic_category()));
     return fd;
-}
-
-bool stderr_in_log() {
-    auto& file = detail::log_file();
-    std::lock_guard guard(file.lock);
-    return file.stderr_in_log;
 }
 
 void finish_output() {

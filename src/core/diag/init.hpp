@@ -37,11 +37,8 @@ std::optional<std::filesystem::path> log_path();
 // writing, emptied; close-on-exec; returns the descriptor.
 base::Result<int, std::error_code> create_log_file(const std::filesystem::path& path);
 void summary(const std::optional<std::filesystem::path>& path);
-// Whether the standard error currently goes into the log file.
-bool stderr_in_log();
 
 // The sibling files of the log, named after the log path's folder.
-std::filesystem::path previous_log_path(const std::filesystem::path& log);
 std::filesystem::path play_log_path(const std::filesystem::path& log);
 std::filesystem::path previous_play_log_path(const std::filesystem::path& log);
 // Renames a previous run's file, replacing an older one; only regular files

@@ -25,11 +25,6 @@ LogFile& log_file() {
     return file;
 }
 
-PlayFile& play_file() {
-    static PlayFile file;
-    return file;
-}
-
 std::atomic<bool> PLAY_ON{false};
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -62,6 +57,17 @@ void report_log_failure(const std::string& path, int error) {
 }  // namespace detail
 
 namespace {
+
+// The play log's descriptor, opened at its first line.
+struct PlayFile {
+    std::mutex lock;
+    int fd = -1;
+};
+
+PlayFile& play_file() {
+    static PlayFile file;
+    return file;
+}
 
 // Calls each(line) for the lines of a text: split at line feeds, a carriage
 // return before one dropped, no line after a final line feed.
@@ -163,7 +169,7 @@ void say_as_is(std::string_view text) { say_with("", text); }
 void play(std::string_view when, std::string_view text) {
     if (!detail::PLAY_ON.load(std::memory_order_relaxed)) return;
     double seconds = seconds_since_start();
-    auto& file = detail::play_file();
+    auto& file = play_file();
     std::lock_guard guard(file.lock);
     if (file.fd < 0) {
         auto path = log_path();

@@ -27,11 +27,6 @@ struct LogFile {
 void stop_pumping(LogFile& file);
 LogFile& log_file();
 
-struct PlayFile {
-    std::mutex lock;
-    int fd = -1;
-};
-PlayFile& play_file();
 extern std::atomic<bool> PLAY_ON;
 
 // Writes all of the buffer, retrying short writes; false on an error.

@@ -48,11 +48,6 @@ void set_profile_env(bool on) {
     }
 }
 
-void detail::reread_profile_env() {
-    detail::SWITCHES.fetch_or(detail::UNREAD, std::memory_order_relaxed);
-    detail::SWITCHES.fetch_and(uint8_t(~detail::ENV), std::memory_order_relaxed);
-}
-
 uint8_t detail::read_profile_env() {
     const bool env = [] {
         if (const char* v = std::getenv("MORVEK_PROFILE")) {

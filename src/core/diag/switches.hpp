@@ -18,8 +18,6 @@ namespace detail {
 inline constexpr uint8_t DEBUG = 1, FORCED = 2, ENV = 4, UNREAD = 0x80;
 inline constinit std::atomic<uint8_t> SWITCHES{UNREAD};
 uint8_t read_profile_env();
-// Forgets the environment's part, to read it again (tests in a child process).
-void reread_profile_env();
 inline uint8_t switches() {
     const uint8_t b = SWITCHES.load(std::memory_order_relaxed);
     return b & UNREAD ? read_profile_env() : b;

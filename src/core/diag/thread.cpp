@@ -32,33 +32,13 @@ std::string short_name(std::string_view name) {
     return std::string(name.substr(0, n));
 }
 
-// The names refused by live guards; the flag spares `spawn` the lock.
-std::atomic<bool> ANY_REFUSED{false};
-std::mutex REFUSED_LOCK;
-std::vector<std::string>& refused_names() {
-    static std::vector<std::string> names;
-    return names;
-}
-
 }  // namespace
 
-RefuseSpawn::RefuseSpawn(std::string name) {
-    std::lock_guard g(REFUSED_LOCK);
-    refused_names().push_back(std::move(name));
-    ANY_REFUSED.store(true);
-}
-
-RefuseSpawn::~RefuseSpawn() {
-    std::lock_guard g(REFUSED_LOCK);
-    // Guards end in reverse order of their start.
-    refused_names().pop_back();
-    ANY_REFUSED.store(!refused_names().empty());
-}
-
 bool spawn_refused(std::string_view name) {
-    if (!ANY_REFUSED.load(std::memory_order_relaxed)) return false;
-    std::lock_guard g(REFUSED_LOCK);
-    for (const std::string& n : refused_names())
+    detail::Refused& r = detail::REFUSED;
+    if (!r.any.load(std::memory_order_relaxed)) return false;
+    std::lock_guard g(r.lock);
+    for (const std::string& n : r.names)
         if (n == name) return true;
     return false;
 }

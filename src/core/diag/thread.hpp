@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/diag/jobs.hpp"
 
@@ -65,16 +67,19 @@ private:
     std::shared_ptr<std::atomic<bool>> failed_;
 };
 
-// Tests: while a guard lives, `spawn` refuses threads of its name the way
-// the system refuses one it cannot start (std::system_error, EAGAIN), so a
-// starter's handling of that refusal can be seen.
-class RefuseSpawn {
-public:
-    explicit RefuseSpawn(std::string name);
-    ~RefuseSpawn();
-    RefuseSpawn(const RefuseSpawn&) = delete;
-    RefuseSpawn& operator=(const RefuseSpawn&) = delete;
+// Tests: `spawn` refuses threads of a name held here the way the system
+// refuses one it cannot start (std::system_error, EAGAIN), so a starter's
+// handling of that refusal can be seen (the tests' guard,
+// support/core/diag/refuse_spawn.hpp, puts and takes the names).
+namespace detail {
+struct Refused {
+    std::mutex lock;
+    std::vector<std::string> names;
+    // Spares `spawn` the lock while no name is refused.
+    std::atomic<bool> any{false};
 };
+inline Refused REFUSED;
+}  // namespace detail
 // Whether a guard refuses this name.
 bool spawn_refused(std::string_view name);
 

@@ -32,13 +32,6 @@ void withhold(std::string_view secret, std::string_view placeholder) {
     w.any.store(true);
 }
 
-void release(std::string_view secret) {
-    auto& w = withheld();
-    std::lock_guard g(w.lock);
-    std::erase_if(w.list, [&](const auto& e) { return e.first == secret; });
-    w.any.store(!w.list.empty());
-}
-
 std::string without_withheld(std::string_view text) {
     auto& w = withheld();
     std::string out(text);

@@ -9,7 +9,6 @@
 namespace diag {
 
 void withhold(std::string_view secret, std::string_view placeholder);
-void release(std::string_view secret);
 std::string without_withheld(std::string_view text);
 
 }  // namespace diag

@@ -227,7 +227,6 @@ struct Dist {
 };
 // Nearest-rank percentiles of the values (sorted in place).
 Dist dist_of(std::vector<float>& values);
-Dist dist(const std::vector<Sample>& samples, Stage s);
 std::vector<std::pair<std::string_view, std::vector<Sample>>> by_screen(const std::vector<Sample>& samples);
 std::string kind_line(uint8_t kind, bool view, std::string_view screen, const std::vector<Sample>& samples,
                       std::vector<float> ground, float seconds, std::string_view prefix);

@@ -30,8 +30,6 @@ std::optional<size_t> gpu_slot(Stage s) {
     return size_t(SLOT_OF[n]);
 }
 
-Stage slot_stage(size_t slot) { return Stage(slot < 8 ? 24 + slot : 31 + slot); }
-
 std::string_view kind_name(uint8_t kind) { return kind < KINDS.size() ? KINDS[kind] : KINDS[5]; }
 
 }  // namespace frame_probe

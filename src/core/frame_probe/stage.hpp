@@ -26,7 +26,6 @@ std::string_view name(Stage s);
 // The GPU slot of a stage: 24..31 give slots 0..7, 39..46 slots 8..15.
 inline constexpr size_t GPU_SLOTS = 16;
 std::optional<size_t> gpu_slot(Stage s);
-Stage slot_stage(size_t slot);
 
 enum class Kind : uint8_t { Idle, Walk, WalkStep, Battle, BattleEffect, Other };
 // "idle", "walk", "walk-step", "battle", "battle-effect", "other"; "other"

@@ -146,8 +146,6 @@ Dist dist_of(std::vector<float>& values) {
     return {values[k50], p90, p99, top};
 }
 
-Dist dist(const std::vector<Sample>& samples, Stage s) { return dist_by(samples, stage_of(s)); }
-
 std::vector<std::pair<std::string_view, std::vector<Sample>>> by_screen(const std::vector<Sample>& samples) {
     std::vector<std::pair<std::string_view, std::vector<Sample>>> out;
     for (const Sample& x : samples) {

@@ -91,12 +91,6 @@ std::string_view Key::raw() const {
     return std::string_view(doc_->text_).substr(k.start, k.end - k.start);
 }
 
-Decor Key::decor() const {
-    const KeyNode& k = doc_->keys_[id_];
-    const std::string_view s = doc_->text_;
-    return {s.substr(k.pre, k.start - k.pre), s.substr(k.end, layout::after_key(s, k.end) - k.end)};
-}
-
 Value Key::value() const { return {doc_, doc_->keys_[id_].value}; }
 
 std::string echo(std::string_view in) {

@@ -126,7 +126,6 @@ public:
     std::string_view name() const;
     Span span() const;
     std::string_view raw() const;
-    Decor decor() const;
     Value value() const;
     Id id() const { return id_; }
 

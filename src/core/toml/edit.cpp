@@ -181,13 +181,6 @@ Entry& Table::insert(std::string name, Item item) {
     return entries.back();
 }
 
-bool Table::remove(std::string_view name) {
-    const Entry* e = find(name);
-    if (!e) return false;
-    entries.erase(entries.begin() + (e - entries.data()));
-    return true;
-}
-
 namespace {
 
 bool values_in(const Table& t, std::uint32_t depth) {

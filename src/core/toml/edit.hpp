@@ -122,7 +122,6 @@ struct Table {
     const Entry* find(std::string_view name) const;
     // Appends; pointers to entries may move, tables stay where they are.
     Entry& insert(std::string name, Item item);
-    bool remove(std::string_view name);
     // Whether the table holds a value of its own or in a dotted table.
     bool has_values() const;
 };

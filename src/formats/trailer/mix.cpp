@@ -79,12 +79,6 @@ bool StreamMix::advance(double seconds) {
     return !failed_;
 }
 
-size_t StreamMix::held_bytes() const {
-    size_t n = acc_.capacity() * sizeof(int32_t) + bytes_.capacity() + voices_.capacity() * sizeof(Voice);
-    for (const Voice& v : voices_) n += v.pcm->data.size();
-    return n;
-}
-
 std::optional<std::vector<uint8_t>> mix_wav(const std::vector<MixInput>& inputs, double duration) {
     const uint64_t n = mix_frames(duration);
     // The RIFF length field is 32 bits.

@@ -40,8 +40,8 @@ public:
     // Puts out every frame before `seconds`; false once the output refused.
     bool advance(double seconds);
     uint64_t frames_out() const { return done_; }
-    // The sound data and mixing room held now, in bytes (the sounds are
-    // shared with the caller).
+    // Tests (support/formats/trailer/mix.cpp): the sound data and mixing
+    // room held now, in bytes (the sounds are shared with the caller).
     size_t held_bytes() const;
 
 private:

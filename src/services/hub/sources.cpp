@@ -368,9 +368,8 @@ base::Result<std::string, std::string> Hub::wrapped_from(const FileRef& file, st
     }
     if (auto c = check_sum(dest, *file.archive_size, *file.archive_sha256, file.path); !c)
         return base::err(std::move(c).error());
-    // The member must be the file the catalog describes, so no more than its size is read.
-    auto bytes = archive::member_within(dest, file.member.value_or(""),
-                                        static_cast<size_t>(std::min<std::uint64_t>(file.size, archive::MEMBER_LIMIT)));
+    // The caller holds the member to the catalog's size and digest.
+    auto bytes = archive::member(dest, file.member.value_or(""));
     if (!bytes) return base::err(shown(address) + ": " + bytes.error());
     return bytes;
 }

@@ -2,6 +2,7 @@
 // interface's time while its clock is fixed; a slow machine is stood for by
 // steps that each take longer than a whole wall budget.
 #include "core/budget/budget.hpp"
+#include "support/core/budget/slow_steps.hpp"
 
 #include <gtest/gtest.h>
 

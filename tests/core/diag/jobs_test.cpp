@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/diag/thread.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 
 namespace {
 

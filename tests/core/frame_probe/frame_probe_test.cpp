@@ -204,8 +204,11 @@ TEST(FrameProbe, GpuStagesFileUnderTheirSlots) {
     ProbeHarness h;
     EXPECT_FALSE(frame_probe::gpu_slot(Stage::sun_shadow));
     EXPECT_EQ(frame_probe::gpu_slot(Stage::gpu_sun_shadow), 11u);
-    for (size_t slot = 0; slot < frame_probe::GPU_SLOTS; ++slot)
-        EXPECT_EQ(frame_probe::gpu_slot(frame_probe::slot_stage(slot)), slot);
+    // Each slot belongs to exactly one stage.
+    std::vector<int> stages_of(frame_probe::GPU_SLOTS, 0);
+    for (size_t s = 0; s < frame_probe::STAGES; ++s)
+        if (auto slot = frame_probe::gpu_slot(Stage(s))) ++stages_of.at(*slot);
+    EXPECT_EQ(stages_of, std::vector<int>(frame_probe::GPU_SLOTS, 1));
     frame_probe::record_gpu_stage(4, Stage::sun_shadow, 1);
     EXPECT_TRUE(frame_probe::STATE.with_borrow([](const frame_probe::State& s) { return s.gpu.empty(); }));
     frame_probe::record_gpu_stage(4, Stage::gpu_sun_shadow, 1.5f);
@@ -275,8 +278,9 @@ TEST(FrameProbe, SamplesComeEveryTenSecondsAndEverySecondInABenchmark) {
 int env_child(const std::vector<std::pair<const char*, std::optional<std::string>>>& env, bool debug) {
     return morvek_test::in_child([&] {
         for (const auto& [k, v] : env) morvek_test::set_env(k, v);
-        // Read afresh in this process.
-        diag::detail::reread_profile_env();
+        // Read afresh in this process: the environment's part forgotten.
+        diag::detail::SWITCHES.fetch_or(diag::detail::UNREAD, std::memory_order_relaxed);
+        diag::detail::SWITCHES.fetch_and(uint8_t(~diag::detail::ENV), std::memory_order_relaxed);
         frame_probe::detail::GPU_STAGES.store(-1);
         diag::set_debug(debug);
         int out = frame_probe::on() ? 1 : 0;

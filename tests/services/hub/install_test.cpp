@@ -191,11 +191,12 @@ TEST_F(HubServer, AWrappedFileComesFromItsArchiveWhenTheBareMirrorFails) {
     EXPECT_NE(log.find("https://other.test/w.zip: from https://other.test/w.zip"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(dir.path() / "downloads"));
 
-    // A member other than the file listed is refused.
+    // A member other than the file listed is read whole and refused as
+    // not the catalog's file.
     f.size = map.size() - 1;
-    c.entries = {th::entry("w", Kind::Map, {f})};
     f.mirrors.clear();
-    EXPECT_FALSE(hub.install(c, "w", true));
+    c.entries = {th::entry("w", Kind::Map, {f})};
+    EXPECT_EQ(hub.install(c, "w", true).error(), "https://other.test/w.zip: the file in the archive does not match the catalog");
 }
 
 TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {

@@ -5,6 +5,7 @@
 
 #include "core/diag/init.hpp"
 #include "core/diag/thread.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "services/mirror/identity.hpp"
 #include "services/telemetry/hub.hpp"
 #include "support/child.hpp"

@@ -31,7 +31,8 @@ public:
         other.clear();
         return *this;
     }
-    // The first entry of a key stands, as in a map.
+    // Tests build, look up, change and print entries as in a map
+    // (support/formats/qm/data/extra.cpp): the first entry of a key stands.
     Extra(std::initializer_list<value_type> items);
 
     iterator begin() { return one_ ? &*one_ : many_.data(); }
@@ -42,11 +43,11 @@ public:
     bool empty() const { return size() == 0; }
 
     const_iterator find(std::string_view key) const;
-    iterator find(std::string_view key);
     size_t count(std::string_view key) const { return find(key) != end(); }
-    // The value of the key; std::out_of_range when it is missing.
+    // Tests: the non-const find; the value of the key, std::out_of_range when
+    // it is missing; the value of the key, added empty when missing.
+    iterator find(std::string_view key);
     const std::string& at(std::string_view key) const;
-    // The value of the key, added empty when missing.
     std::string& operator[](std::string_view key);
 
     // Room for n entries in all, so adding them moves none.
@@ -74,6 +75,7 @@ private:
     std::vector<value_type> many_;
 };
 
+// Tests print the entries (support/formats/qm/data/extra.cpp).
 std::ostream& operator<<(std::ostream& os, const Extra& e);
 
 }  // namespace qm::data

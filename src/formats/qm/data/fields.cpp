@@ -122,25 +122,6 @@ void Fields::not_listed(std::string_view key) {
     diag::panic("table read of a key outside its key list: " + std::string(key));
 }
 
-void Fields::mark(const FieldKey& key) const {
-    if (list_) {
-        marked_ |= uint64_t{1} << slot(key);
-        return;
-    }
-    // A key the section lacks can never reach extra, so only present keys
-    // need remembering.
-    if (const Key* k = find(key)) k->marked = true;
-}
-
-bool Fields::is_marked(const FieldKey& key) const {
-    if (list_) {
-        const uint32_t s = slot(key);
-        return present(s) && ((marked_ >> s) & 1);
-    }
-    const Key* k = find(key);
-    return k && k->marked;
-}
-
 std::string warning_line(std::string_view section, std::string_view key, std::string_view value,
                          std::string_view message) {
     std::string line;
@@ -275,9 +256,5 @@ void Fields::extra(Extra& out) const {
     for (size_t i = 0; i < n; ++i)
         out.push_back_sorted(left[i]->key(), section_.entries[static_cast<size_t>(left[i]->last_nonempty)].second);
 }
-
-bool is_unit(const text::ini::Section& s) { return is_unit(Fields(s)); }
-
-bool is_item(const text::ini::Section& s) { return is_item(Fields(s)); }
 
 }  // namespace qm::data

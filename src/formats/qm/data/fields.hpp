@@ -54,8 +54,6 @@ public:
     const text::ini::Section& section() const { return section_; }
 
     // Reads only mark keys and add warnings; they take the reader as const.
-    void mark(const FieldKey& key) const;
-    bool is_marked(const FieldKey& key) const;
     // Whether the entry for the key has a value; marks nothing.
     bool has_value(const FieldKey& key) const;
     void warn(std::string_view key, std::string_view value, std::string_view message) const;
@@ -284,12 +282,10 @@ struct ItemKeys {
 };
 
 // The entries for Name, StartExpirience and Cost all have values.
-bool is_unit(const text::ini::Section& section);
 inline bool is_unit(const Fields& f, const UnitKeys& k = {}) {
     return f.has_value(k.name) && f.has_value(k.start_expirience) && f.has_value(k.cost);
 }
 // The entries for Icon, Name, Type and Cost all have values.
-bool is_item(const text::ini::Section& section);
 inline bool is_item(const Fields& f, const ItemKeys& k = {}) {
     return f.has_value(k.icon) && f.has_value(k.name) && f.has_value(k.type) && f.has_value(k.cost);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 
 #include "formats/qm/data/rows.hpp"
 
@@ -47,7 +46,6 @@ std::optional<ArtefactType> ArtefactType::parse(std::string_view text) {
     return parse_name<ArtefactType>(TYPE_NAMES, text);
 }
 std::string_view ArtefactType::name() const { return TYPE_NAMES[v_]; }
-std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name(); }
 
 Loaded<std::vector<ArtefactDef>> parse_artefacts(const text::ini::Ini& ini) {
     Loaded<std::vector<ArtefactDef>> out;

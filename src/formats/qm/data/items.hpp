@@ -29,6 +29,7 @@ public:
 private:
     Value v_;
 };
+// Tests print the values (support/formats/qm/data/vocab.cpp).
 std::ostream& operator<<(std::ostream& os, ArtefactType v);
 
 struct ArtefactDef {

@@ -111,6 +111,7 @@ private:
 };
 
 // Diagnostic text: (stat, value).
+// Tests print the values (support/formats/qm/data/vocab.cpp).
 std::ostream& operator<<(std::ostream& os, const Mods::Slot& s);
 
 }  // namespace qm::data

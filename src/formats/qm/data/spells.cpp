@@ -100,17 +100,6 @@ bool is_spell(const Fields& f) {
 
 }  // namespace
 
-SpellDef SpellDef::from_section(const text::ini::Section& s, int32_t id, std::vector<std::string>& warnings) {
-    SpellDef d;
-    d.id = id;
-    // One text: a block of its own size.
-    RowText::Pool texts(0);
-    read_spell(Fields(s, SPELL_KEYS), d, texts, warnings);
-    return d;
-}
-
-bool is_spell(const text::ini::Section& s) { return is_spell(Fields(s)); }
-
 Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini) {
     Loaded<std::vector<SpellDef>> out;
     reserve_rows(out.value, ini.sections.size());

@@ -49,14 +49,8 @@ struct SpellDef {
     std::optional<int32_t> life_lose;
     Extra extra;
 
-    // Reads one spell section; its warnings are appended to the list.
-    static SpellDef from_section(const text::ini::Section& section, int32_t id, std::vector<std::string>& warnings);
-
     bool operator==(const SpellDef&) const = default;
 };
-
-// Whether the section is a spell: Name, Type and CostGold have values.
-bool is_spell(const text::ini::Section& section);
 
 // Every spell section in file order; other sections still count towards ids.
 Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 
@@ -189,11 +188,6 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
         normalise_slots(u.upgrades);
     }
     return out;
-}
-
-const Upgrade& Upgrades::at(size_t i) const {
-    if (i >= size_) throw std::out_of_range("no upgrade " + std::to_string(i));
-    return items_[i];
 }
 
 void Upgrades::push_back(Upgrade u) {

@@ -43,8 +43,6 @@ public:
     bool empty() const { return size_ == 0; }
     Upgrade& operator[](size_t i) { return items_[i]; }
     const Upgrade& operator[](size_t i) const { return items_[i]; }
-    // std::out_of_range past the end.
-    const Upgrade& at(size_t i) const;
     // A fourth panics.
     void push_back(Upgrade u);
 

@@ -12,6 +12,15 @@
 
 namespace qm::data {
 
+namespace detail {
+inline constexpr std::array<std::string_view, 7> NATURE_NAMES = {
+    "Normal", "Undead", "Elemental", "Rogue", "Animal", "Hero", "People",
+};
+inline constexpr std::array<std::string_view, 3> MAGIC_KIND_NAMES = {"LifeMagic", "ElementalMagic", "DeathMagic"};
+inline constexpr std::array<std::string_view, 3> MAGIC_DIRECTION_NAMES = {"ToAll", "ToEnemy", "ToAlly"};
+inline constexpr std::array<std::string_view, 3> SPELL_TARGET_NAMES = {"Hero", "Enemy", "OneEnemy"};
+}  // namespace detail
+
 // The thirteen unit statistics; keys are spelled as the tables spell them.
 class Stat {
 public:
@@ -37,7 +46,6 @@ public:
     constexpr operator Value() const { return v_; }
     // Only Undead, Elemental, Rogue, Animal and Hero are recognised.
     static std::optional<Nature> parse(std::string_view text);
-    std::string_view name() const;
 
 private:
     Value v_;
@@ -49,7 +57,6 @@ public:
     constexpr MagicKind(Value v) : v_(v) {}
     constexpr operator Value() const { return v_; }
     static std::optional<MagicKind> parse(std::string_view text);
-    std::string_view name() const;
 
 private:
     Value v_;
@@ -61,7 +68,6 @@ public:
     constexpr MagicDirection(Value v) : v_(v) {}
     constexpr operator Value() const { return v_; }
     static std::optional<MagicDirection> parse(std::string_view text);
-    std::string_view name() const;
 
 private:
     Value v_;
@@ -73,12 +79,12 @@ public:
     constexpr SpellTarget(Value v) : v_(v) {}
     constexpr operator Value() const { return v_; }
     static std::optional<SpellTarget> parse(std::string_view text);
-    std::string_view name() const;
 
 private:
     Value v_;
 };
 
+// Tests print the values (support/formats/qm/data/vocab.cpp).
 std::ostream& operator<<(std::ostream& os, Stat v);
 std::ostream& operator<<(std::ostream& os, Nature v);
 std::ostream& operator<<(std::ostream& os, MagicKind v);

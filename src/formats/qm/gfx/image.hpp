@@ -43,10 +43,11 @@ struct Image {
     uint32_t width = 0;
     uint32_t height = 0;
 
-    // Pixel (x, y) as a little-endian word: R in the low byte, A in the high.
-    // Outside the picture it panics.
+    // Tests (support/formats/qm/gfx/image.cpp): pixel (x, y) as a
+    // little-endian word, R in the low byte and A in the high, panicking
+    // outside the picture; and "Image(WxH)".
     uint32_t pixel(uint32_t x, uint32_t y) const;
-    std::string debug() const;  // "Image(WxH)"
+    std::string debug() const;
 
     bool operator==(const Image&) const = default;
 };

@@ -14,20 +14,6 @@
 
 namespace qm::gfx {
 
-const LitBasis& lit_basis() {
-    static const LitBasis t = [] {
-        LitBasis b{};
-        for (int x = 0; x < 8; ++x) b[0][x] = std::sqrt(0.125);
-        for (int u = 1; u < 8; ++u)
-            for (int x = 0; x < 8; ++x) {
-                int k = (2 * x + 1) * u;
-                b[u][x] = 0.5 * std::cos((double(k) * M_PI) * 0.0625);
-            }
-        return b;
-    }();
-    return t;
-}
-
 namespace {
 
 using lit_colour::rint_small;

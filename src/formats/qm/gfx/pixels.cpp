@@ -31,16 +31,4 @@ void argb4444_into(std::span<const uint8_t> pixels, std::optional<uint8_t> fixed
     }
 }
 
-std::vector<uint8_t> grey_alpha_to_rgba(std::span<const uint8_t> pixels, uint8_t floor) {
-    std::vector<uint8_t> out(pixels.size() / 2 * 4);
-    grey_alpha_into(pixels, floor, out.data());
-    return out;
-}
-
-std::vector<uint8_t> argb4444_to_rgba(std::span<const uint8_t> pixels, std::optional<uint8_t> fixed_alpha) {
-    std::vector<uint8_t> out(pixels.size() / 2 * 4);
-    argb4444_into(pixels, fixed_alpha, out.data());
-    return out;
-}
-
 }  // namespace qm::gfx::pixels

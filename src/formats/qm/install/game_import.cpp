@@ -124,14 +124,6 @@ std::optional<uint64_t> free_space(const fs::path& path) {
     return bytes;
 }
 
-std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free) {
-    if (!free) return std::nullopt;
-    uint64_t need = 0;
-    if (__builtin_add_overflow(total, SPACE_RESERVE, &need)) need = UINT64_MAX;
-    if (need > *free) return Error{Error::NoSpace{need, *free}};
-    return std::nullopt;
-}
-
 std::optional<fs::path> target(const std::optional<fs::path>& current, const std::optional<fs::path>& owned) {
     if (!owned) return std::nullopt;
     if (!current) return owned;
@@ -263,13 +255,6 @@ void recover(const fs::path& given) {
     }
     diag::log("game import: a game swap into " + target.string() + " was cut off; " + what + back.string() +
               " is put in its place");
-}
-
-Outcome import_job(const Found& plan, const fs::path& target, std::optional<int> downloaded,
-                   const qm::unpack::Progress& progress) {
-    Outcome result = downloaded ? import_file(*downloaded, plan, target, progress) : import(plan, target, progress);
-    if (downloaded) ::close(*downloaded);
-    return result;
 }
 
 fs::path sibling(const fs::path& path, std::string_view tag) {

@@ -41,7 +41,13 @@ using UnpackStep =
 std::optional<uint64_t> free_space(const std::filesystem::path& path);
 // The free-space rule: NoSpace when the total and the reserve do not fit
 // into a known free space.
-std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free);
+inline std::optional<Error> space_error(uint64_t total, std::optional<uint64_t> free) {
+    if (!free) return std::nullopt;
+    uint64_t need = 0;
+    if (__builtin_add_overflow(total, SPACE_RESERVE, &need)) need = UINT64_MAX;
+    if (need > *free) return Error{Error::NoSpace{need, *free}};
+    return std::nullopt;
+}
 
 std::optional<std::filesystem::path> target(const std::optional<std::filesystem::path>& current,
                                             const std::optional<std::filesystem::path>& owned);
@@ -62,12 +68,6 @@ Outcome stage_and_apply(const qm::unpack::Found& plan, const std::filesystem::pa
 Outcome import_folder(const std::filesystem::path& staging, const std::filesystem::path& target);
 base::Status<qm::QmError::Io> swap_in(const std::filesystem::path& target, const std::filesystem::path& staging);
 void recover(const std::filesystem::path& target);
-
-// The body of the "game-import" thread: imports the plan's own archive, or
-// the downloaded one when given (its descriptor is closed at the end; the
-// file itself stays the caller's).
-Outcome import_job(const qm::unpack::Found& plan, const std::filesystem::path& target, std::optional<int> downloaded,
-                   const qm::unpack::Progress& progress);
 
 // The path with its file name replaced by file name + "." + tag.
 std::filesystem::path sibling(const std::filesystem::path& path, std::string_view tag);

@@ -282,13 +282,4 @@ std::optional<Loading> spawn_load(ModFolders mods) {
     return Loading(shared);
 }
 
-Loading start_load(ModFolders mods) {
-    if (begin_load(mods))
-        if (auto on_thread = spawn_load(mods)) return std::move(*on_thread);
-    auto shared = std::make_shared<Loading::Shared>();
-    shared->result.emplace(QmInstall::from_env(mods));
-    shared->closed = true;
-    return Loading(shared);
-}
-
 }  // namespace qm::install

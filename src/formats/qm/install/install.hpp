@@ -112,9 +112,4 @@ private:
 // once; none when the thread cannot be started.
 std::optional<Loading> spawn_load(ModFolders mods = {});
 
-// The start-up's load: begin_load, then the "install-load" thread when it
-// answers true; otherwise (or when the thread cannot start) from_env runs at
-// once on the calling thread and the result is waiting at the first poll.
-Loading start_load(ModFolders mods = {});
-
 }  // namespace qm::install

@@ -63,13 +63,6 @@ std::error_code list_into(const fs::path& folder, std::vector<DirEntry>& out, bo
 
 }  // namespace
 
-QmResult<std::vector<DirEntry>> read_dir(const fs::path& folder) {
-    std::vector<DirEntry> out;
-    bool opened = false;
-    if (auto ec = list_into(folder, out, opened)) return base::err(QmError::Io{.path = folder, .code = ec});
-    return out;
-}
-
 QmResult<std::vector<DirEntry>> read_dir_overlaid(const fs::path& folder) {
     auto fallback = overlay_fallback(folder);
     std::vector<DirEntry> out;

@@ -32,7 +32,4 @@ std::optional<std::filesystem::path> overlay_fallback(const std::filesystem::pat
 // there.
 QmResult<std::vector<DirEntry>> read_dir_overlaid(const std::filesystem::path& folder);
 
-// The folder's own entries in listing order.
-QmResult<std::vector<DirEntry>> read_dir(const std::filesystem::path& folder);
-
 }  // namespace qm::install

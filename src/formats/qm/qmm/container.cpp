@@ -71,15 +71,6 @@ base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8
     return base::err(QmError::Bzip2{archive::bzip2::code_text(done.error().code)});
 }
 
-QmResult<std::vector<uint8_t>> bunzip(std::span<const uint8_t> in) {
-    std::vector<uint8_t> out;
-    auto done = bunzip_into(in, out);
-    if (!done) return base::err(std::move(done).error());
-    return out;
-}
-
-QmResult<Decoded> decode(std::span<const uint8_t> file) { return decode(file, MODE1_SCRAMBLE); }
-
 QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1, uint64_t limit) {
     if (file.size() < HEADER) {
         if (file.size() < 4 || has_magic(file)) return base::err(QmError::Truncated{"container header", file.size()});

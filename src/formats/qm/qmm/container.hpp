@@ -39,21 +39,16 @@ struct Decoded {
 // tells one stream from chunks).
 bool has_magic(std::span<const uint8_t> file);
 
-QmResult<Decoded> decode(std::span<const uint8_t> file);
-
-// decode with the mode-1 function given (nullptr: mode 1 cannot be read),
-// the payload refused beyond `limit` bytes.
-QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1, uint64_t limit = MAX_PAYLOAD);
+// The payload, read with the mode-1 function given (nullptr: mode 1 cannot
+// be read) and refused beyond `limit` bytes.
+QmResult<Decoded> decode(std::span<const uint8_t> file, Scramble mode1 = MODE1_SCRAMBLE, uint64_t limit = MAX_PAYLOAD);
 
 // The header and one bzip2 stream (block size 9). The mode byte written is
 // always 0: the writer never scrambles.
 std::vector<uint8_t> encode(Tag tag, std::span<const uint8_t> payload);
 
-// Decompresses exactly one bzip2 stream; what follows its end marker is
-// ignored. Output beyond MAX_PAYLOAD is a bzip2 error.
-QmResult<std::vector<uint8_t>> bunzip(std::span<const uint8_t> in);
-
-// The same, appending to out; out may not grow beyond `limit` bytes.
+// Decompresses exactly one bzip2 stream, appending to out; what follows its
+// end marker is ignored, and out may not grow beyond `limit` bytes.
 base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8_t>& out,
                                   uint64_t limit = MAX_PAYLOAD);
 

@@ -300,13 +300,6 @@ std::string folder_key(const fs::path& folder) {
     return canon.string();
 }
 
-Converting Converting::enter(const fs::path& folder) {
-    std::string key = folder_key(folder);
-    std::lock_guard lock(CONVERTING.mutex);
-    ++CONVERTING.running[key];
-    return Converting(std::move(key));
-}
-
 std::optional<Converting> Converting::enter_alone(const fs::path& folder, bool wait) {
     std::string key = folder_key(folder);
     std::unique_lock lock(CONVERTING.mutex);

@@ -93,10 +93,9 @@ struct ProgressMap {
 };
 extern ProgressMap PROGRESS;
 
-// One registered conversion of a folder, from `enter` to the guard's end.
+// One registered conversion of a folder, from its start to the guard's end.
 class Converting {
 public:
-    static Converting enter(const std::filesystem::path& folder);
     // Registers the folder's only conversion: waits for any other one to end
     // (`wait`), or gives none while one runs.
     static std::optional<Converting> enter_alone(const std::filesystem::path& folder, bool wait);

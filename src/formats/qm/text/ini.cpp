@@ -438,11 +438,6 @@ bool Section::operator==(const Section& other) const {
     return name == other.name && std::ranges::equal(entries, other.entries) && std::ranges::equal(lines, other.lines);
 }
 
-std::optional<std::string> header(std::string_view line) {
-    if (auto v = header_view(line, marks_of(line))) return std::string(*v);
-    return std::nullopt;
-}
-
 const std::string_view* Section::get(std::string_view key) const {
     // Table keys share lengths often; the first byte settles most of them.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -457,12 +452,5 @@ std::optional<std::string> Section::get_nonempty(std::string_view key) const {
     if (!v || v->empty()) return std::nullopt;
     return std::string(*v);
 }
-
-std::string Section::field(std::string_view key, size_t n) const {
-    const std::string_view* v = get(key);
-    if (!v) return {};
-    return std::string(field_of(*v, n));
-}
-
 
 }  // namespace qm::text::ini

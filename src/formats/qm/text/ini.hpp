@@ -33,10 +33,6 @@ struct Section {
     const std::string_view* get(std::string_view key) const;
     // The value of the last entry with this key, unless it is empty.
     std::optional<std::string> get_nonempty(std::string_view key) const;
-    // Comma-separated field n (from 1; 0 counts as 1) of the last entry with
-    // this key, untrimmed; "" when the key or the field is missing.
-    std::string field(std::string_view key, size_t n) const;
-
     // Same name, entries and lines.
     bool operator==(const Section& other) const;
 };
@@ -67,10 +63,6 @@ private:
     static Ini adopting_cp1251(std::string&& bytes);
     std::shared_ptr<const Store> store_;
 };
-
-// The section name when the line is a header: the text between its first
-// '[' and its first ']', when that ']' comes after that '['.
-std::optional<std::string> header(std::string_view line);
 
 // Where the first ',' from a place on lies, or the value's size. A plain
 // loop: table values are short, and a library search costs more to start.

@@ -40,10 +40,6 @@ constexpr std::array<char16_t, 128> HIGH = {
 
 }  // namespace
 
-char32_t cp1251_char(unsigned char b) {
-    return b < 0x80 ? char32_t(b) : char32_t(HIGH[b - 0x80]);
-}
-
 std::optional<unsigned char> cp1251_byte(char32_t c) {
     if (c < 0x80) return static_cast<unsigned char>(c);
     // Cyrillic А..я is one contiguous run; the rest is a short scan.

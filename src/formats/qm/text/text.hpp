@@ -17,9 +17,6 @@ bool in_cp1251(char32_t c);
 // The Windows-1251 byte of a character, if it has one.
 std::optional<unsigned char> cp1251_byte(char32_t c);
 
-// The character of a Windows-1251 byte.
-char32_t cp1251_char(unsigned char b);
-
 std::string decode(std::string_view bytes);
 // decode without a copy: the bytes themselves when they stand as they are,
 // else the text written to room, which holds 3 * bytes.size() + 1 bytes.

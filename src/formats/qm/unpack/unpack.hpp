@@ -88,7 +88,7 @@ public:
     virtual base::Result<size_t, QmError::Io> read(char* buf, size_t n) = 0;
     // Up to n bytes, without a copy where the reader holds them already;
     // otherwise read into room (n bytes). Valid until the next call.
-    virtual base::Result<std::string_view, QmError::Io> read_view(size_t n, char* room);
+    virtual base::Result<std::string_view, QmError::Io> read_view(size_t n, char* room) = 0;
 };
 
 using IoDone = base::Result<base::Unit, QmError::Io>;

@@ -131,12 +131,6 @@ base::Result<Fd, QmError::Io> create_temp(int dir, const std::string& name) {
 
 }  // namespace
 
-base::Result<std::string_view, QmError::Io> MemberReader::read_view(size_t n, char* room) {
-    auto r = read(room, n);
-    if (!r) return base::err(std::move(r.error()));
-    return std::string_view(room, r.value());
-}
-
 std::string UnpackError::text() const {
     if (const auto* f = std::get_if<Folder>(&what)) return "no room or no access to the folder " + f->folder.string();
     return std::get<Message>(what).text;

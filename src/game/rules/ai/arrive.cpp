@@ -104,8 +104,6 @@ void noon(game::Game& g, Army& a, double now) {
 
 }  // namespace
 
-int64_t sight_range(const content::Content& c) { return c.options.ai_sight_range; }
-
 bool ai_in_building(const game::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army) {
     if (enabled == 0 || location >= g.world.locations.size()) return false;
     const Location& l = g.world.locations[location];

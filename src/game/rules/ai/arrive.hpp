@@ -9,14 +9,7 @@
 
 #include "game/rules/ai/move.hpp"
 
-namespace rules::content {
-class Content;
-}
-
 namespace rules::ai {
-
-// Grid distance up to which the arrival scan sees armies and the hero.
-int64_t sight_range(const content::Content& c);
 
 // 0 the army engages the hero, 1 it meets him.
 std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSpots& spots);

@@ -20,6 +20,9 @@ namespace rules::ai {
 
 namespace {
 
+// Grid distance up to which the arrival scan sees armies and the hero.
+int64_t sight_range(const content::Content& c) { return c.options.ai_sight_range; }
+
 int64_t round_away(double v) { return static_cast<int64_t>(std::round(v)); }
 
 std::optional<size_t> foe_army(const game::Game& g) {

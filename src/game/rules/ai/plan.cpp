@@ -38,21 +38,6 @@ bool hero_sails(const game::Game& g) { return g.aboard(); }
 
 }  // namespace
 
-int8_t hero_relation(const game::Game& g, uint8_t faction) {
-    if (faction < 1 || faction > 4) return 0;
-    return world::relation(g.world.relations[0][faction - 1]);
-}
-
-bool owns(const world::Location& l, const world::Army& a) {
-    auto* o = std::get_if<world::ArmyOwner>(&l.owner);
-    return o && o->id == a.id;
-}
-
-int8_t relation_toward(const Army& a, uint8_t faction) {
-    if (faction < 1 || faction > 4) return 0;
-    return world::relation(a.ai.relations[faction - 1]);
-}
-
 int8_t attitude_toward(const world::Location& l, uint8_t faction) {
     if (faction == 1) return l.attitude;
     if (faction >= 2 && faction <= 4) return world::relation(l.relations[faction - 1]);
@@ -110,12 +95,6 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
     const int8_t f = (l < 0 || m < 0) ? (l < -1 ? l : int8_t{-1}) : static_cast<int8_t>((l + m) / 2);
     return army_score(sim, a.ai.aggression, f, priorities_of(g, a).min_attack_army, o.zero_density,
                       static_cast<int32_t>(std::max<uint32_t>(a.speed, 1)), other_speed, o.battle_end_turn);
-}
-
-std::vector<Contact> contacts(const game::Game& g) {
-    std::vector<Contact> out;
-    contacts(g, out);
-    return out;
 }
 
 void contacts(const game::Game& g, std::vector<Contact>& out) {
@@ -245,9 +224,10 @@ int32_t building_score_with(const game::Game& g, size_t army, size_t location, i
 
 int32_t building_score(const game::Game& g, size_t army, size_t location) {
     const Army& a = g.world.armies.at(army);
+    std::vector<Contact> seen;
+    contacts(g, seen);
     return building_score_with(g, army, location, spare_gold(g, army),
-                               totals(*g.content, a.troops, a.mind.defence).strength, army_side(g, army, 1),
-                               contacts(g));
+                               totals(*g.content, a.troops, a.mind.defence).strength, army_side(g, army, 1), seen);
 }
 
 namespace {
@@ -257,7 +237,8 @@ void rescore_now(game::Game& g, size_t army) {
     const Army& a = g.world.armies.at(army);
     const int32_t strength = totals(*g.content, a.troops, a.mind.defence).strength;
     const Side side = army_side(g, army, 1);
-    const std::vector<Contact> cs = contacts(g);
+    std::vector<Contact> cs;
+    contacts(g, cs);
     std::vector<int32_t> scores;
     scores.reserve(g.world.locations.size());
     for (size_t l = 0; l < g.world.locations.size(); ++l)

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/rules/ai/move.hpp"
+#include "game/rules/game/game.hpp"
+#include "game/rules/world/world.hpp"
 
 namespace rules::ai {
 
@@ -25,8 +27,7 @@ struct Contact {
     bool hero = false;
     size_t army = 0;
 };
-std::vector<Contact> contacts(const game::Game& g);
-// The same into out, which it clears first.
+// The hero and the armies an army may meet, into out, which it clears first.
 void contacts(const game::Game& g, std::vector<Contact>& out);
 
 int32_t building_score_with(const game::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
@@ -38,11 +39,22 @@ void rescore_buildings(game::Game& g, size_t army);
 bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots);
 
 // The hero's relation toward a faction; 0 outside 1 to 4.
-int8_t hero_relation(const game::Game& g, uint8_t faction);
+inline int8_t hero_relation(const game::Game& g, uint8_t faction) {
+    if (faction < 1 || faction > 4) return 0;
+    return world::relation(g.world.relations[0][faction - 1]);
+}
 // Whether the army holds the location.
-bool owns(const world::Location& l, const world::Army& a);
+inline bool owns(const world::Location& l, const world::Army& a) {
+    auto* o = std::get_if<world::ArmyOwner>(&l.owner);
+    return o && o->id == a.id;
+}
+
 // The relation of an army toward a faction; 0 outside 1 to 4.
-int8_t relation_toward(const world::Army& a, uint8_t faction);
+inline int8_t relation_toward(const world::Army& a, uint8_t faction) {
+    if (faction < 1 || faction > 4) return 0;
+    return world::relation(a.ai.relations[faction - 1]);
+}
+
 // A location's attitude toward a faction: its own for the hero's, else its relation.
 int8_t attitude_toward(const world::Location& l, uint8_t faction);
 

@@ -20,8 +20,6 @@ int32_t saturate(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int32_t round_i32(double v) { return saturate(fpu_round(v)); }
-
 TroopTotals totals(const content::Content& c, const std::vector<world::Troop>& troops, int32_t defence) {
     int64_t wages = 0, upkeep = 0, heal = 0, raise = 0, max_hp = 0, missing = 0, strength = 0;
     const auto& o = c.options;

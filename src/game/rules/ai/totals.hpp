@@ -34,8 +34,6 @@ std::array<uint8_t, 3> role_order(const content::Content& c, const std::vector<w
 
 // Nearest, ties to even; NaN, infinities and magnitudes from 9.2e18 give 0.
 int64_t fpu_round(double v);
-// fpu_round narrowed to i32, saturating.
-int32_t round_i32(double v);
 
 // Adds to an i64 and saturates to the i32 range.
 int32_t saturate(int64_t v);

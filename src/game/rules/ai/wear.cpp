@@ -29,12 +29,6 @@ std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Tro
 
 int32_t troop_max_hp(const content::Content& c, const world::Troop& t) { return troop_hp(c, t).second; }
 
-int32_t strength_measure(int32_t cost_multipler, int32_t strength) {
-    const int64_t q = int64_t{cost_multipler} * int64_t{strength} / 100;
-    const int64_t m = q > 0 ? q : 1 - q;
-    return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
-}
-
 namespace {
 
 int32_t measure_of(const content::Content& c, uint32_t unit, const units::Stats& s, int32_t defence) {

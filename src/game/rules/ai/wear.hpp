@@ -3,7 +3,9 @@
 // and wearing and giving items.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -35,7 +37,12 @@ struct TroopMeasure {
 TroopMeasure troop_measure(const content::Content& c, const world::Troop& t, int32_t defence);
 
 // CostMultipler × strength ÷ 100 in 64 bits; q when positive, else 1 − q.
-int32_t strength_measure(int32_t cost_multipler, int32_t strength);
+inline int32_t strength_measure(int32_t cost_multipler, int32_t strength) {
+    const int64_t q = int64_t{cost_multipler} * int64_t{strength} / 100;
+    const int64_t m = q > 0 ? q : 1 - q;
+    return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
+}
+
 // The measure of the troop with everything it wears.
 int32_t tactical_now(const content::Content& c, const world::Troop& t, int32_t defence);
 // (bare unit type at the troop's level, as worn): their difference is what

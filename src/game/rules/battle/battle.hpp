@@ -303,8 +303,6 @@ struct Battle {
     bool kill_check(size_t victim, size_t attacker);
     void collapse(Team side);
     void force_end(Team winner);
-    // The end reason's line for the battle screen.
-    std::string end_text() const;
 
     // Options (options.cpp).
     OptionKind option_at(size_t actor, formation::Row row, uint8_t col, size_t target) const;
@@ -368,8 +366,6 @@ struct Battle {
     bool hearthmend() const { return content->options.hearthmend_rules; }
     // The fall upkeep of PatchGlobals after a death.
     void fall_upkeep();
-    // Appends a line while logging.
-    void note(std::string line);
     const Fighter& at_index(size_t f) const;
     Fighter& at_index(size_t f);
 

@@ -45,19 +45,6 @@ Buff curse_table(const qm::data::GlobalOptions& o, uint8_t school, int32_t p, bo
 
 }  // namespace
 
-int32_t action_step(int32_t p, bool hearthmend) {
-    if (hearthmend) {
-        if (p >= 20 && p <= 44) return 1;
-        if (p >= 45 && p <= 99) return 2;
-        if (p >= 100 && p <= 255) return 3;
-        return 0;
-    }
-    if (p < 20) return 0;
-    if (p <= 44) return 1;
-    if (p <= 99) return 2;
-    return 3;
-}
-
 Buff bless_effect(const qm::data::GlobalOptions& o, uint8_t school, int32_t power) {
     return bless_table(o, school <= 1 ? school : 2, power, o.hearthmend_rules);
 }

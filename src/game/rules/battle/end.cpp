@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/i18n/tr.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/battle/say.hpp"
 #include "game/rules/recording/actions.hpp"
@@ -20,20 +19,6 @@ Outcome Battle::outcome() const {
 std::optional<EndReason> Battle::end_reason() const {
     if (side_alive(Team::Player) && side_alive(Team::Enemy) && !end) return std::nullopt;
     return end.value_or(EndReason::Fallen);
-}
-
-std::string Battle::end_text() const {
-    const auto r = end_reason();
-    if (!r) return {};
-    switch (*r) {
-        case EndReason::Surrender: return std::string(i18n::tr("Your army surrenders."));
-        case EndReason::EnemySurrender: return std::string(i18n::tr("The enemy surrenders."));
-        case EndReason::Fallen:
-            return std::string(i18n::tr(side_alive(Team::Player) ? "The whole enemy army has fallen."
-                                                                 : "Your whole army has fallen."));
-        case EndReason::TurnsOut: return std::string(i18n::tr("The turns run out; the field is yours."));
-    }
-    return {};
 }
 
 bool Battle::kill_check(size_t victim, size_t attacker) {

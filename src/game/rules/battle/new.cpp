@@ -157,10 +157,6 @@ void Battle::fall_upkeep() {
     }
 }
 
-void Battle::note(std::string line) {
-    if (logging) log.push_back(std::move(line));
-}
-
 std::pair<uint32_t, uint8_t> ai_power_role(const units::Stats& s, bool flag) {
     using qm::data::Bonus;
     const int64_t a = s[Stat::AttackBlow], sh = s[Stat::AttackShot], m = s[Stat::MagicPower];

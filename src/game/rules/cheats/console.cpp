@@ -160,12 +160,6 @@ std::string ParseError::message() const {
     return i18n::fill(i18n::tr("Usage: {usage}"), {{"usage", text}});
 }
 
-std::string_view usage(std::string_view word) {
-    for (size_t r = 0; r < ROWS; ++r)
-        if (row_name(r) == word) return TABLE[r].command;
-    return TABLE[0].command;
-}
-
 base::Result<Cheat, ParseError> parse(std::string_view line) {
     line = trim(line);
     if (line.empty()) return base::err(ParseError{});

@@ -71,8 +71,6 @@ struct ParseError {
 };
 
 base::Result<Cheat, ParseError> parse(std::string_view line);
-// The command text of the row named by the word; "help" when none is.
-std::string_view usage(std::string_view word);
 
 struct Done {
     std::vector<std::string> lines;

@@ -25,8 +25,6 @@ Pick* pick_at(Setup& s, battle::Team side, size_t index) {
 
 }  // namespace
 
-int32_t clamp_level(int64_t level) { return static_cast<int32_t>(std::clamp<int64_t>(level, MIN_LEVEL, MAX_LEVEL)); }
-
 Setup Setup::create(const content::Content& c) {
     Setup s;
     const auto offered = choices(c);

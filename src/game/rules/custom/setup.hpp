@@ -2,6 +2,7 @@
 // content's unit types and items, fought outside any play-through.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,9 @@ inline constexpr int32_t MIN_LEVEL = 1;
 inline constexpr int32_t MAX_LEVEL = 30;
 inline constexpr uint32_t CAPACITY = 12;
 
-int32_t clamp_level(int64_t level);
+inline int32_t clamp_level(int64_t level) {
+    return static_cast<int32_t>(std::clamp<int64_t>(level, MIN_LEVEL, MAX_LEVEL));
+}
 
 struct Setup {
     std::array<std::vector<Pick>, 2> sides;  // by battle::Team: Player below, Enemy above

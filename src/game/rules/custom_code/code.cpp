@@ -138,14 +138,6 @@ std::vector<uint8_t> from_base58(std::string_view body) {
     return out;
 }
 
-void put_varint(std::vector<uint8_t>& out, uint32_t v) {
-    while (v >= 0x80) {
-        out.push_back(static_cast<uint8_t>(v | 0x80));
-        v >>= 7;
-    }
-    out.push_back(static_cast<uint8_t>(v));
-}
-
 uint32_t fingerprint(const content::Content& c) {
     uint32_t h = 2166136261u;
     for (const auto& u : c.units) {

@@ -58,7 +58,13 @@ base::Result<Decoded, DecodeError> decode(std::string_view text, const content::
 uint16_t crc16(const uint8_t* data, size_t size);
 std::string base58(const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> from_base58(std::string_view body);
-void put_varint(std::vector<uint8_t>& out, uint32_t v);
+inline void put_varint(std::vector<uint8_t>& out, uint32_t v) {
+    while (v >= 0x80) {
+        out.push_back(static_cast<uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+}
 
 // What the custom-battle screen says after reading the clipboard: for an
 // empty one (blank after trimming), and for what decode answered.

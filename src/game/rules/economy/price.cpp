@@ -37,22 +37,6 @@ unsigned __int128 shift_to_even(unsigned __int128 v, int s) {
 
 }  // namespace
 
-__int128 quotient_to_even(__int128 n, __int128 d) {
-    __int128 q = n / d;
-    __int128 r = n % d;
-    if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-    return q;
-}
-
-int32_t clamp_i32(__int128 v) {
-    return static_cast<int32_t>(std::clamp<__int128>(v, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-}
-
-uint32_t clamp_u32(__int128 v) {
-    return static_cast<uint32_t>(std::clamp<__int128>(v, 0, std::numeric_limits<uint32_t>::max()));
-}
-
 int32_t relation_price(int32_t price, int32_t relation, bool own) {
     const uint8_t index = own ? 6 : static_cast<uint8_t>(relation + 3);
     if (index > 6 || index == 4) return price;

@@ -70,14 +70,6 @@ std::optional<std::string> EventEngine::restore_statics(EventEngine fresh) {
     return std::nullopt;
 }
 
-bool EventEngine::same_saved(const EventEngine& o) const {
-    return state == o.state && flags == o.flags && journal == o.journal && completed == o.completed &&
-           pending == o.pending && last_place == o.last_place && fresh_visit == o.fresh_visit &&
-           meeting == o.meeting && last_met == o.last_met && ended == o.ended && edits == o.edits &&
-           branch == o.branch && random_digit == o.random_digit && tutorial_done == o.tutorial_done &&
-           window == o.window;
-}
-
 const std::vector<std::uint16_t>& EventEngine::events_at(const Place& p) const {
     static const std::vector<std::uint16_t> none;
     auto it = by_place.find(p);

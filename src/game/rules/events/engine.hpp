@@ -122,8 +122,6 @@ struct EventEngine {
     // an error text when the saved states do not match the map's events.
     std::optional<std::string> restore_statics(EventEngine fresh);
 
-    // The saved parts (the events themselves come from the map).
-    bool same_saved(const EventEngine& o) const;
 
     // Event n (counted from 1), or null.
     const qm::qmm::Event* event(std::uint16_t n) const {

@@ -31,34 +31,6 @@ std::optional<Width> field(std::uint16_t o) {
     return std::nullopt;
 }
 
-std::pair<std::int64_t, std::int64_t> locate(std::uint16_t n, std::int64_t shift, std::int64_t offset) {
-    const std::int64_t p = (std::int64_t{n} + shift - 1) * 171 + offset;
-    std::int64_t q = p / 171;
-    if (p % 171 != 0 && p < 0) --q;
-    return {q + 1, p - q * 171};
-}
-
-std::size_t width_bytes(Width w) {
-    switch (w) {
-        case Width::U8: case Width::I8: return 1;
-        case Width::U16: case Width::I16: return 2;
-        case Width::U32: return 4;
-    }
-    return 1;
-}
-
-std::optional<std::pair<std::uint16_t, Width>> field_around(std::uint16_t o) {
-    if (o >= STATE_AT) return std::nullopt;
-    for (std::uint16_t back = 0; back < 4 && back <= o; ++back) {
-        const std::uint16_t start = static_cast<std::uint16_t>(o - back);
-        if (auto w = field(start)) {
-            if (back < width_bytes(*w)) return std::pair{start, *w};
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 std::int64_t clamp_to(Width w, std::int64_t v) {
     auto c = [v](std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); };
     switch (w) {
@@ -160,13 +132,6 @@ std::optional<std::size_t> find_unit(const std::vector<UnitRecord>& records, std
         else hit = r.unit == unit && r.named == 0;
         if (hit) return i;
     }
-    return std::nullopt;
-}
-
-std::optional<EventTarget> target_of(std::int16_t v) {
-    if (v == 0) return TargetPlayer{};
-    if (v > 0 && v <= 255) return TargetArmy{static_cast<std::uint8_t>(v)};
-    if (v < 0) return TargetBuilding{static_cast<std::uint16_t>(-static_cast<std::int32_t>(v))};
     return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 // The engine's step and the player's commands: which event opens, when a
 // step stops, and what a command runs afterwards.
 #include <algorithm>
-#include <atomic>
 
 #include "game/rules/events/engine.hpp"
 #include "game/rules/events/pass_cap.hpp"
@@ -13,18 +12,7 @@ namespace {
 
 bool same_place(const std::optional<Place>& a, const Place& b) { return a && *a == b; }
 
-std::atomic<std::uint32_t> passes{EventEngine::MAX_PASSES};
-std::atomic<std::uint32_t> chain_depth{EventEngine::MAX_CHAIN};
-
 }  // namespace
-
-std::uint32_t pass_cap() { return passes.load(std::memory_order_relaxed); }
-
-void set_pass_cap(std::uint32_t n) { passes.store(n == 0 ? 1 : n, std::memory_order_relaxed); }
-
-std::uint32_t chain_cap() { return chain_depth.load(std::memory_order_relaxed); }
-
-void set_chain_cap(std::uint32_t depth) { chain_depth.store(depth, std::memory_order_relaxed); }
 
 std::vector<EventOutcome> EventEngine::tick(EventWorld& w) {
     const auto p = w.place();

@@ -28,7 +28,12 @@ using EventTarget = std::variant<TargetPlayer, TargetArmy, TargetBuilding>;
 
 // A record's target value: 0 the player, 1 to 255 an army, negative a
 // building; none for 256 and above.
-std::optional<EventTarget> target_of(std::int16_t value);
+inline std::optional<EventTarget> target_of(std::int16_t v) {
+    if (v == 0) return TargetPlayer{};
+    if (v > 0 && v <= 255) return TargetArmy{static_cast<std::uint8_t>(v)};
+    if (v < 0) return TargetBuilding{static_cast<std::uint16_t>(-static_cast<std::int32_t>(v))};
+    return std::nullopt;
+}
 
 // One unit as unit conditions and results see it.
 struct UnitRecord {

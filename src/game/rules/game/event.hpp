@@ -101,9 +101,6 @@ using Event = std::variant<Arrived, Encounter, Met, Captured, DayReport, ScriptE
 // else happens.
 bool halting(const Event& e);
 
-// The variant's name, for logs.
-std::string_view event_name(const Event& e);
-
 // A map area revealed by an event: the cells it newly explored, its centre
 // and its radius (at least 1).
 struct Shown {

@@ -300,8 +300,6 @@ public:
     items::GiveOutcome give_held(size_t member);
     // What give_held would refuse with; records nothing.
     std::optional<items::EquipError> held_refusal(size_t member) const;
-    // Drinks the potion in a pack cell; the cell empties on success.
-    base::Result<int32_t, items::EquipError> drink(size_t pack_cell);
 
     // Ships.
     // The rental price: the content's ship cost, never below 0.
@@ -324,15 +322,6 @@ public:
     // next (or onto the cell he stands on): location, bridge, ship state,
     // the step's cost and the story flags of sailing.
     void move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column, int32_t to_row);
-    // The hero's route costs for the flood: the step cost (the destination,
-    // when given, costs 1), the gate over the planner's per-cell factor
-    // (which must cover the map) and the cost of a travel-time estimate.
-    // They hold pointers into the game: use them while it stands still.
-    ships::RouteCost route_cost(std::optional<map::Cell> destination) const;
-    ships::RouteGate route_gate(const std::vector<uint8_t>& factor) const;
-    ships::RouteGate route_gate(std::vector<uint8_t>&&) const = delete;  // it would dangle
-    ships::RouteEstimate route_estimate() const;
-
     // Economy: wages, prices, the noon pay, markets and villages
     // (implemented in game/rules/economy).
     std::pair<int32_t, bool> unit_wage(const units::Unit& u) const;  // amount, in mana
@@ -388,8 +377,6 @@ public:
     bool can_target(int32_t column, int32_t row) const;
     std::optional<uint32_t> roll_item(content::Source source);
 
-    // Compares what the save body holds.
-    bool same_saved(const Game& o) const;
 
     // Recording and replay: run-time state a snapshot carries beside the save
     // body, and the steps a recording scope and the session ask of the game.

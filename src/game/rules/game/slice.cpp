@@ -32,12 +32,6 @@ bool halting(const Event& e) {
            std::holds_alternative<events::Victory>(o) || std::holds_alternative<events::Defeat>(o);
 }
 
-std::string_view event_name(const Event& e) {
-    static constexpr std::string_view NAMES[] = {"Arrived", "Encounter", "Met",     "Captured",  "NewDay",     "Script",
-                                                 "Battle",  "LevelUp",   "Tribute", "SpellCast", "EventSpell", "Package"};
-    return NAMES[e.index()];
-}
-
 std::vector<Stamped> Game::stamp_last(std::vector<Event> events) {
     auto marks = std::exchange(stamp_marks, {});
     std::vector<Stamped> out;

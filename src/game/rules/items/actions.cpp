@@ -138,12 +138,4 @@ std::optional<EquipError> Game::held_refusal(size_t member) const {
     return std::nullopt;
 }
 
-base::Result<int32_t, EquipError> Game::drink(size_t pack_cell) {
-    if (pack_cell >= pack.size() || !pack.cell(pack_cell)) return base::err(EquipError::NoSuchItem);
-    if (squad.empty()) return base::err(EquipError::NoSuchItem);
-    auto r = items::drink(*content, squad[0], *pack.cell(pack_cell), whole_minutes(clock.minutes));
-    if (r) pack.set(pack_cell, std::nullopt);
-    return r;
-}
-
 }  // namespace rules::game

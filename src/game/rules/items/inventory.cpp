@@ -1,9 +1,5 @@
 #include "game/rules/items/inventory.hpp"
 
-#include <string>
-
-#include "core/diag/panic.hpp"
-
 namespace rules::items {
 
 void Inventory::trim() {
@@ -29,13 +25,6 @@ std::optional<uint32_t> Inventory::set(size_t index, std::optional<uint32_t> val
     cells_[index] = value;
     trim();
     return prev;
-}
-
-uint32_t Inventory::operator[](size_t index) const {
-    if (index >= cells_.size())
-        diag::panic("pack index " + std::to_string(index) + " out of range " + std::to_string(cells_.size()));
-    if (!cells_[index]) diag::panic("an empty pack cell");
-    return *cells_[index];
 }
 
 }  // namespace rules::items

@@ -26,9 +26,6 @@ public:
     // Whether set may reach this index.
     bool reachable(size_t index) const { return index < cells_.size() + MAX_GROWTH; }
 
-    // The item in a filled cell; an empty cell or an index past the end is
-    // a violated invariant.
-    uint32_t operator[](size_t index) const;
     const std::optional<uint32_t>& cell(size_t index) const { return cells_.at(index); }
 
     size_t size() const { return cells_.size(); }

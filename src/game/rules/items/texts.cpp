@@ -28,9 +28,9 @@ constexpr std::array<std::string_view, qm::data::Bonus::KNOWN_COUNT> BONUS_NAMES
 
 std::string signed_text(int32_t v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
 
-}  // namespace
-
 std::string stat_label(uint8_t stat) { return stat < STAT_LABELS.size() ? words::tr(STAT_LABELS[stat]) : std::string(); }
+
+}  // namespace
 
 std::string bonus_name(const qm::data::Bonus& b) {
     if (b.kind() == qm::data::Bonus::Other) return std::string(b.token());

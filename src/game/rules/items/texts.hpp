@@ -19,7 +19,6 @@ namespace rules::items {
 
 using Namer = std::function<std::string(const qm::data::Bonus&)>;
 
-std::string stat_label(uint8_t stat);
 std::string bonus_name(const qm::data::Bonus& b);
 // "melee weapon, attack +3, hits +10%"; a missing id is a violated invariant.
 std::string describe_with(const content::Content& c, uint32_t item, const Namer& namer);

@@ -9,10 +9,6 @@ namespace rules::journal {
 
 namespace {
 
-constexpr const char* TAB_LABELS[TAB_COUNT] = {"Quests", "Done", "Rumours", "Messages"};
-constexpr const char* EMPTY_TABS[TAB_COUNT] = {"No quests under way.", "No quest completed yet.",
-                                               "No rumours heard yet.", "No messages yet."};
-
 std::string_view event_word() { return i18n::tr("Event"); }
 
 std::uint64_t since(std::uint64_t now, std::uint64_t then) { return now > then ? now - then : 0; }
@@ -152,12 +148,6 @@ std::vector<Row> GameView::journal_rows(std::uint8_t tab) const {
         default: newest_first(*this, out, of_kind(EntryKind::Message)); break;
     }
     return out;
-}
-
-std::string_view tab_label(std::uint8_t tab) { return i18n::tr(TAB_LABELS[std::min<std::size_t>(tab, TAB_COUNT - 1)]); }
-
-std::string_view empty_tab_text(std::uint8_t tab) {
-    return i18n::tr(EMPTY_TABS[std::min<std::size_t>(tab, TAB_COUNT - 1)]);
 }
 
 }  // namespace rules::journal

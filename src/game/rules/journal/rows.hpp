@@ -50,9 +50,5 @@ struct GameView {
 // Every occurrence of `from` replaced, left to right.
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 
-inline constexpr std::size_t TAB_COUNT = 4;
-// The tab's label and the text it shows without rows, translated.
-std::string_view tab_label(std::uint8_t tab);
-std::string_view empty_tab_text(std::uint8_t tab);
 
 }  // namespace rules::journal

@@ -64,11 +64,6 @@ void touch(const qm::data::SpellDef& spell, units::Unit& u, int32_t max, uint64_
 
 }  // namespace
 
-void drop_expired(units::SpellSlots& slots, uint64_t now) {
-    for (auto& s : slots)
-        if (s && s->until <= now) s.reset();
-}
-
 UnitsSpelled spell_on_units(const content::Content& c, const qm::data::SpellDef& spell, std::span<units::Unit> units,
                             uint64_t now, bool lasting) {
     UnitsSpelled out;

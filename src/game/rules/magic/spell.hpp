@@ -39,6 +39,9 @@ struct SpellLine {
 std::vector<SpellLine> spell_lines(std::span<const units::SpellSlots> groups, uint64_t now);
 
 // Empties the slots whose expiry is at or before now.
-void drop_expired(units::SpellSlots& slots, uint64_t now);
+inline void drop_expired(units::SpellSlots& slots, uint64_t now) {
+    for (auto& s : slots)
+        if (s && s->until <= now) s.reset();
+}
 
 }  // namespace rules::magic

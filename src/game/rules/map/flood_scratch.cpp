@@ -11,12 +11,6 @@ void Frontier::reset() {
     free.clear();
 }
 
-void Frontier::relabel() {
-    uint64_t k = 1;
-    for (uint32_t i = nodes[0].next; i != 1; i = nodes[i].next) nodes[i].label = (k++) << 32;
-    ++relabels;
-}
-
 void FloodScratch::begin(size_t n) {
     ++stamp;
     if (seed_marks.size() != n || stamp == UINT32_MAX) {

@@ -58,7 +58,11 @@ public:
         return nodes[n.prev].label < n.label && n.label < nodes[n.next].label;
     }
     // Labels every node between the sentinels k × 2^32 in list order.
-    void relabel();
+    void relabel() {
+        uint64_t k = 1;
+        for (uint32_t i = nodes[0].next; i != 1; i = nodes[i].next) nodes[i].label = (k++) << 32;
+        ++relabels;
+    }
 };
 
 struct FloodScratch {

@@ -1,6 +1,5 @@
 #include "game/rules/marks/date.hpp"
 
-#include <chrono>
 #include <cstdio>
 
 namespace rules::marks {
@@ -24,11 +23,6 @@ std::string date_text(std::int64_t unix_seconds) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month, c.day);
     return buf;
-}
-
-std::string today() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return date_text(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
 }  // namespace rules::marks

@@ -2,6 +2,7 @@
 // day-count-to-date conversion the holiday look uses too.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,9 @@ CivilDate civil(std::int64_t days);
 std::string date_text(std::int64_t unix_seconds);
 
 // Today's UTC date as "YYYY-MM-DD".
-std::string today();
+inline std::string today() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return date_text(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
 
 }  // namespace rules::marks

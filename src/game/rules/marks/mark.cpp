@@ -155,11 +155,6 @@ void apply_policy(std::optional<RunMark>& mark, const PlayState& play, std::span
     }
 }
 
-void carry_over(std::optional<RunMark>& mark, const RunMark& carried) {
-    if (!mark) mark = RunMark{Level::Green, Unknown{}, {}};
-    mark->absorb(carried);
-}
-
 void LevelCodec::write(record::Writer& w, Level l) { w.string(LEVEL_NAMES[static_cast<std::size_t>(l)]); }
 
 bool LevelCodec::read(record::Reader& r, Level& out) {

@@ -90,10 +90,6 @@ std::array<bool, RULE_COUNT> rules_on(const content::ExperimentalRules& rules);
 // by the cheats, the rules, then each setting pair, which is also noted.
 void apply_policy(std::optional<RunMark>& mark, const PlayState& play, std::span<const SettingPair> settings);
 
-// Folds the mark of a replaced game (a save of the same map loaded over it,
-// a restarted battle) into the new game's mark, so going back never cleans
-// a grade.
-void carry_over(std::optional<RunMark>& mark, const RunMark& carried);
 
 // The one pair the program notes while the strongest battle AI is on.
 inline constexpr const char* MAX_AI_SETTING = "Battle AI strength";

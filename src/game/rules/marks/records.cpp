@@ -101,10 +101,14 @@ bool Records::record_victory(std::string_view name, const RunMark& mark, std::st
     return true;
 }
 
+namespace {
+
 std::mutex& file_mutex() {
     static std::mutex m;
     return m;
 }
+
+}  // namespace
 
 void update_file(const std::function<bool(Records&)>& change) {
     std::lock_guard lock(file_mutex());

@@ -54,12 +54,10 @@ struct Records {
     bool operator==(const Records&) const = default;
 };
 
-// Held by everyone who loads, changes and saves the file (the frame loop's
-// victories and the cloud store), so no change is lost between two writers.
-std::mutex& file_mutex();
-
-// Under file_mutex: loads, lets change work on the records, saves when it
-// returns true.
+// Under the file's one lock: loads, lets change work on the records, saves
+// when it returns true. Everyone who changes the file goes through it (the
+// frame loop's victories and the cloud store), so no change is lost between
+// two writers.
 void update_file(const std::function<bool(Records&)>& change);
 
 // Records a won map with today's date; writes only when the mark improved.

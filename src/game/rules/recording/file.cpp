@@ -108,14 +108,6 @@ void run_writer(Channel<Job>& jobs, Channel<uint64_t>& positions, platform::Fd f
 
 }  // namespace
 
-std::string to_json(const ReplayRef& r) { return record::to_text(r); }
-
-base::Result<ReplayRef, std::string> ref_from_json(std::string_view text) {
-    auto r = record::read<ReplayRef>(text);
-    if (!r) return base::err(r.error().text());
-    return std::move(r).value();
-}
-
 bool replay_place(record::Reader& r, std::optional<ReplayRef>& out) {
     if (!record::Codec<std::optional<ReplayRef>>::read(r, out)) return false;
     if (out && !replay_name_ok(out->file)) out.reset();

@@ -20,8 +20,6 @@ struct ReplayRef {
     std::optional<uint64_t> tag;
     bool operator==(const ReplayRef&) const = default;
 };
-std::string to_json(const ReplayRef& r);
-base::Result<ReplayRef, std::string> ref_from_json(std::string_view text);
 // The save metadata's "replay" value: null, or a reference whose bad name
 // turns it into none.
 bool replay_place(record::Reader& r, std::optional<ReplayRef>& out);

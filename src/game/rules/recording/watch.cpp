@@ -187,8 +187,6 @@ Drift ReplayPlayer::drift(std::string reason, Place at) const {
     return Drift{replay_.header.morvek, std::move(reason), day, at};
 }
 
-Drift ReplayPlayer::fail(size_t seg, std::string text) const { return drift(std::move(text), Place{seg, 0}); }
-
 std::optional<Drift> ReplayPlayer::start_at(size_t seg, size_t index, std::string_view body) {
     auto g = restore(body);
     if (!g) return drift(std::move(g).error(), Place{seg, index});

@@ -123,7 +123,6 @@ public:
     std::optional<Drift> return_battle(battle::Battle b, const std::vector<actions::BattleAct>& left);
 
     StepResult heal_from(Place at, std::string text);
-    Drift fail(size_t seg, std::string text) const;
 
     uint64_t first_day() const;
     uint64_t last_day() const;

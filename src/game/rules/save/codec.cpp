@@ -143,16 +143,18 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
 
 namespace {
 std::atomic<std::uint64_t> FIXED_NOW{0};
-}
 
-void fix_now(std::uint64_t seconds) { FIXED_NOW.store(seconds); }
-
+// Seconds since 1970, 0 before it.
 std::uint64_t now_seconds() {
     if (const std::uint64_t fixed = FIXED_NOW.load()) return fixed;
     const auto t = std::chrono::system_clock::now().time_since_epoch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(t).count();
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);
 }
+
+}  // namespace
+
+void fix_now(std::uint64_t seconds) { FIXED_NOW.store(seconds); }
 
 SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_view name) {
     if (!g.origin) return base::err(SaveError::UnknownScenario{});

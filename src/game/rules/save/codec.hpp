@@ -60,8 +60,6 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
                                                                          std::string_view name);
 
 SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_view name);
-// Seconds since 1970, 0 before it.
-std::uint64_t now_seconds();
 // Scripted runs repeat exactly: every save then carries this time (0: the clock's).
 void fix_now(std::uint64_t seconds);
 

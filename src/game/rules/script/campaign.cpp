@@ -8,7 +8,6 @@
 #include "game/rules/chronicle/text.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/script/next_map.hpp"
-#include "core/text/ascii.hpp"
 
 namespace rules::script {
 
@@ -52,13 +51,6 @@ bool bare_map_name(std::string_view name) {
     return name.find("..") == std::string_view::npos;
 }
 
-std::optional<std::string> find_next_map(std::string_view name, const std::vector<std::string>& known) {
-    if (!bare_map_name(name)) return std::nullopt;
-    for (const std::string& k : known)
-        if (text::ascii::iequals(k, name)) return k;
-    return std::nullopt;
-}
-
 }  // namespace rules::script
 
 namespace rules::game {
@@ -99,8 +91,7 @@ std::optional<script::NextMap> Game::next_map() const {
     chronicle::GameView cview;
     cview.chronicle = &chronicle;
     cview.game = view;
-    r.chronicle = chronicle.with_texts(
-        [&cview](uint16_t id, bool answered) { return chronicle::event_text(cview, id, answered); });
+    r.chronicle = chronicle::with_texts(cview);
     return r;
 }
 

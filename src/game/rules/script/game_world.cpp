@@ -77,15 +77,6 @@ const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& 
 
 }  // namespace
 
-bool is_weak(std::int64_t s, const std::vector<std::int64_t>& list) {
-    if (list.empty()) return false;
-    std::vector<std::int64_t> sorted = list;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    const std::int64_t m = sorted[n / 2] + sorted[(n - 1) / 2];
-    return 4 * s < m;
-}
-
 std::uint64_t GameWorld::now() { return g_.now(); }
 std::uint8_t GameWorld::hero_archetype() { return g_.archetype; }
 std::int64_t GameWorld::hero_level() { return std::int64_t{g_.squad.at(0).level} - 1; }

@@ -2,6 +2,10 @@
 // rules::game::Game. Built for the length of one engine call.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "game/rules/events/world.hpp"
 
 namespace rules::game {
@@ -80,6 +84,13 @@ private:
 
 // Whether a unit of this strength is weak beside the others: four times it
 // below the sum of the two middle values of the list.
-bool is_weak(std::int64_t strength, const std::vector<std::int64_t>& strengths);
+inline bool is_weak(std::int64_t s, const std::vector<std::int64_t>& list) {
+    if (list.empty()) return false;
+    std::vector<std::int64_t> sorted = list;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    const std::int64_t m = sorted[n / 2] + sorted[(n - 1) / 2];
+    return 4 * s < m;
+}
 
 }  // namespace rules::script

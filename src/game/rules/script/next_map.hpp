@@ -64,9 +64,4 @@ std::string branch_name(std::string_view text, std::int16_t a, std::int16_t b);
 // "..", no drive or NUL. Map data names it, so it is outside input.
 bool bare_map_name(std::string_view name);
 
-// The map a record's name stands for among the known maps (the install's
-// and the packages' map file names), compared without regard to ASCII
-// case; none for a name that is not bare or not among them.
-std::optional<std::string> find_next_map(std::string_view name, const std::vector<std::string>& known);
-
 }  // namespace rules::script

@@ -29,23 +29,6 @@ uint32_t step_cost(uint16_t terrain, std::optional<uint32_t> speed_set, uint8_t 
     return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{terrain} * pace, std::numeric_limits<uint32_t>::max()));
 }
 
-uint16_t RouteCost::operator()(int32_t column, int32_t row) const {
-    if (destination && *destination == map::Cell{column, row}) return 1;
-    return sailing_cost(*world, sailing, column, row);
-}
-
-uint16_t RouteGate::operator()(int32_t column, int32_t row) const {
-    const map::TileMap& m = world->tiles();
-    if (!m.inside(column, row)) return 0;
-    // Outside the fog's extent counts as unexplored, whether or not the fog is on.
-    if (!fog->explored(column, row)) return 0;
-    return (*factor)[m.index(column, row)];
-}
-
-uint16_t RouteEstimate::operator()(int32_t column, int32_t row) const {
-    return std::max<uint16_t>(sailing_cost(*world, sailing, column, row), 1);
-}
-
 }  // namespace rules::ships
 
 namespace rules::game {
@@ -162,16 +145,5 @@ ships::TravelMode Game::travel_mode() const {
     if (left_ship) return ships::TravelMode::LeftShip;
     return aboard() ? ships::TravelMode::Sailing : ships::TravelMode::Land;
 }
-
-ships::RouteCost Game::route_cost(std::optional<map::Cell> destination) const {
-    return {&world, aboard() || ship_bought, destination};
-}
-
-ships::RouteGate Game::route_gate(const std::vector<uint8_t>& factor) const {
-    if (factor.size() != world.tiles().cell_count()) diag::panic("a route factor for every cell");
-    return {&world, &fog, &factor};
-}
-
-ships::RouteEstimate Game::route_estimate() const { return {&world, aboard() || ship_bought}; }
 
 }  // namespace rules::game

@@ -111,12 +111,6 @@ bool Stats::has(const qm::data::Bonus& b) const {
     return false;
 }
 
-bool Stats::has_any(std::span<const qm::data::Bonus> bs) const {
-    for (const auto& b : bs)
-        if (has(b)) return true;
-    return false;
-}
-
 std::string Stats::role() const {
     std::string out;
     auto add = [&](const char* w) {

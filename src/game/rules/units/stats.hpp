@@ -46,7 +46,6 @@ struct Stats {
     bool is_shooter() const { return values[qm::data::Stat::AttackShot] > 0; }
     bool is_mage() const { return values[qm::data::Stat::MagicPower] > 0 && school != SCHOOL_NONE; }
     bool has(const qm::data::Bonus& b) const;
-    bool has_any(std::span<const qm::data::Bonus> bs) const;
     // "warrior", "shooter", "mage" joined by ", ", or "civilian", in the
     // language in force.
     std::string role() const;

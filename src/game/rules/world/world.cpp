@@ -127,41 +127,4 @@ void World::spawn_gang(size_t location, int32_t column, int32_t row) {
     armies.push_back(std::move(a));
 }
 
-bool World::same_saved(const World& o) const {
-    auto strip = [](Army a) {
-        a.name.clear();
-        a.leader_name.clear();
-        a.description.clear();
-        a.walk = {};
-        a.idle_offset = 0;
-        a.working = false;
-        return a;
-    };
-    auto armies_eq = [&](const std::vector<Army>& x, const std::vector<Army>& y) {
-        if (x.size() != y.size()) return false;
-        for (size_t i = 0; i < x.size(); ++i)
-            if (!(strip(x[i]) == strip(y[i]))) return false;
-        return true;
-    };
-    if (locations.size() != o.locations.size()) return false;
-    for (size_t i = 0; i < locations.size(); ++i) {
-        Location a = locations[i], b = o.locations[i];
-        for (Location* l : {&a, &b}) {
-            l->name.clear();
-            l->owner_name.clear();
-            l->description.clear();
-            l->numbers.clear();
-            l->has_barracks = false;
-            for (auto& r : l->recruits) r.slot = 0;
-        }
-        if (!(a == b)) return false;
-    }
-    if (respawns.size() != o.respawns.size()) return false;
-    for (size_t i = 0; i < respawns.size(); ++i)
-        if (respawns[i].due != o.respawns[i].due || !(strip(respawns[i].army) == strip(o.respawns[i].army)))
-            return false;
-    return armies_eq(armies, o.armies) && armies_eq(inactive, o.inactive) && gang == o.gang && start == o.start &&
-           relations == o.relations && demo == o.demo && dropped_units == o.dropped_units && next_uid == o.next_uid;
-}
-
 }  // namespace rules::world

@@ -165,8 +165,6 @@ struct World {
     // player's relations row and the army's own attitude.
     int8_t attitude_of(uint8_t faction, int8_t own) const;
 
-    // Compares the saved members only.
-    bool same_saved(const World& o) const;
 };
 
 inline uint64_t cell_key(int32_t column, int32_t row) {

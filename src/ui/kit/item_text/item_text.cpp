@@ -39,7 +39,7 @@ uint8_t use_value(const qm::data::ArtefactDef& def) {
 void add_wrapped(std::vector<Line>& out, std::string_view text, float width, float size, Face face, Color color) {
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     qm_font::with_face(face, [&] {
-        for (auto& row : qm::text::markup::wrap_by(text, [&](size_t) { return width; }, size, measure))
+        for (auto& row : qm::text::markup::wrap(text, width, size, measure))
             out.push_back({std::move(row.text), row.last, color, size, uint8_t(face)});
     });
 }

@@ -218,7 +218,7 @@ std::vector<ListRow> list_rows(std::string_view text, float width, float size, C
     const std::string padded = "      " + std::string(text);
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     std::vector<ListRow> out;
-    for (auto& row : qm::text::markup::wrap_by(padded, [&](size_t) { return width; }, size, measure))
+    for (auto& row : qm::text::markup::wrap(padded, width, size, measure))
         out.push_back({std::move(row.text), std::nullopt, color});
     if (out.empty()) out.push_back({"", std::nullopt, color});
     return out;

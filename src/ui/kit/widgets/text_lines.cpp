@@ -38,7 +38,7 @@ std::vector<MarkupRow> markup_lines(std::string_view text, float width, float si
     std::vector<MarkupRow> out;
     const auto measure = [](char32_t c, float s) { return glyph_width(c, s); };
     for (const auto& line : qm::text::markup::parse(text))
-        for (auto& row : qm::text::markup::wrap_by(line.text, [&](size_t) { return width; }, size, measure))
+        for (auto& row : qm::text::markup::wrap(line.text, width, size, measure))
             out.push_back({std::move(row.text), line.paragraph, row.last, line.style});
     return out;
 }

@@ -72,7 +72,7 @@ std::vector<Visual> chronicle_visual(const std::vector<Line>& lines, const std::
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     return chronicle_visual(lines, rows, size, width, [&](std::string_view text, float w, float s) {
         std::vector<std::string> out;
-        for (auto& r : qm::text::markup::wrap_by(text, [w](size_t) { return w; }, s, measure))
+        for (auto& r : qm::text::markup::wrap(text, w, s, measure))
             out.push_back(std::move(r.text));
         return out;
     });

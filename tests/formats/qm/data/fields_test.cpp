@@ -43,8 +43,6 @@ TEST(Fields, ReadingRulesAndWarnings) {
     EXPECT_EQ(f.mods("d-"), (Mods{{Stat::Hits, 0}, {Stat::Regen, 7}}));
     EXPECT_EQ(f.int_array("Goal"), (std::array<int32_t, 5>{3, 0, 7, 0, 0}));
     EXPECT_EQ(f.int_array("Goal2"), std::nullopt);
-    EXPECT_TRUE(f.is_marked("Goal2"));
-    EXPECT_FALSE(f.is_marked("Kept"));
     // Unmarked keys with a value, the last non-empty value winning.
     EXPECT_EQ(f.extra(), (Extra{{"Kept", "2"}}));
     EXPECT_EQ(f.warnings(), std::vector<std::string>{"[Кнехт] Magic=lifemagic: unknown value, read as none"});
@@ -103,8 +101,6 @@ std::string reads_of(const Fields& f) {
     out += f.enum_opt("Magic", MagicKind::parse) ? "magic;" : "no magic;";
     out += f.int_array("Goal") ? std::to_string((*f.int_array("Goal"))[2]) + ";" : "no goal;";
     for (const auto& [stat, v] : f.mods("d-")) out += std::string(Stat(stat).key()) + "=" + std::to_string(v) + ";";
-    out += f.is_marked("Name") ? "marked;" : "unmarked;";
-    out += f.is_marked("Unread") ? "marked;" : "unmarked;";
     for (const auto& [k, v] : f.extra()) out += k + "=" + v + ";";
     for (const auto& w : f.warnings()) out += w + ";";
     return out;
@@ -185,11 +181,11 @@ TEST(Fields, RowTests) {
         "[item]", "Icon=a.png", "Name=A", "Type=Ring", "Cost=2",
         "[no cost]", "Name=A", "StartExpirience=1", "Cost=",
     });
-    EXPECT_TRUE(is_unit(ini.sections[0]));
-    EXPECT_FALSE(is_item(ini.sections[0]));
-    EXPECT_TRUE(is_item(ini.sections[1]));
-    EXPECT_FALSE(is_unit(ini.sections[1]));
-    EXPECT_FALSE(is_unit(ini.sections[2]));
+    EXPECT_TRUE(is_unit(Fields(ini.sections[0])));
+    EXPECT_FALSE(is_item(Fields(ini.sections[0])));
+    EXPECT_TRUE(is_item(Fields(ini.sections[1])));
+    EXPECT_FALSE(is_unit(Fields(ini.sections[1])));
+    EXPECT_FALSE(is_unit(Fields(ini.sections[2])));
 }
 
 TEST(Vocab, ParsesExactNames) {

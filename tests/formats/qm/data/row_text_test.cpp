@@ -65,7 +65,6 @@ TEST(RowText, UnitRowOutlivesItsTable) {
     EXPECT_EQ(row.descript, std::string(40, 'd') + "1");
     ASSERT_EQ(row.upgrades.size(), 1u);
     EXPECT_EQ(row.upgrades[0].unit_name, "U2");
-    EXPECT_THROW((void)row.upgrades.at(1), std::out_of_range);
 }
 
 // The same for an item's and a spell's name.

@@ -112,9 +112,11 @@ TEST(Spells, EffectPiecesAreTrimmedThenReadStrictly) {
     };
     for (const Case& c : cases) {
         const std::string line = "Effect1=" + std::string(c.value);
-        const auto ini = test_tables::source_ini({"[S]", line});
-        std::vector<std::string> warnings;
-        const SpellDef d = SpellDef::from_section(ini.sections.at(0), 1, warnings);
+        const auto ini = test_tables::source_ini({"[S]", "Name=S", "Type=Life", "CostGold=1", line});
+        const auto loaded = qm::data::parse_spells(ini);
+        ASSERT_EQ(loaded.value.size(), 1u) << c.value;
+        const SpellDef& d = loaded.value[0];
+        const std::vector<std::string>& warnings = loaded.warnings;
         if (c.numbers) {
             EXPECT_EQ(d.effects[0], (SpellEffect{"Fire", *c.numbers})) << c.value;
             EXPECT_TRUE(warnings.empty()) << c.value;

@@ -116,9 +116,11 @@ TEST(Units, ASharedNameStandsForItsHighestId) {
     EXPECT_EQ(loaded.value[0].upgrades[0].target, 3u);
     // Id 3 takes the keys of section 3 ("A", id 1); id 2 those of section
     // 2, which name nothing.
-    EXPECT_EQ(loaded.value[1].upgrades.at(0).target, 1u);
+    ASSERT_EQ(loaded.value[1].upgrades.size(), 1u);
+    EXPECT_EQ(loaded.value[1].upgrades[0].target, 1u);
     EXPECT_TRUE(loaded.value[2].upgrades.empty());
-    EXPECT_EQ(loaded.value[38].upgrades.at(0).target, 38u);
+    ASSERT_FALSE(loaded.value[38].upgrades.empty());
+    EXPECT_EQ(loaded.value[38].upgrades[0].target, 38u);
     // "C3" names no unit.
     EXPECT_EQ(loaded.warnings.size(), 1u);
 }

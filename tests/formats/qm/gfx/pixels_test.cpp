@@ -6,9 +6,19 @@
 
 namespace {
 
-using qm::gfx::pixels::argb4444_to_rgba;
-using qm::gfx::pixels::grey_alpha_to_rgba;
 using Bytes = std::vector<uint8_t>;
+
+Bytes grey_alpha_to_rgba(std::span<const uint8_t> pixels, uint8_t floor) {
+    Bytes out(pixels.size() / 2 * 4);
+    qm::gfx::pixels::grey_alpha_into(pixels, floor, out.data());
+    return out;
+}
+
+Bytes argb4444_to_rgba(std::span<const uint8_t> pixels, std::optional<uint8_t> fixed_alpha) {
+    Bytes out(pixels.size() / 2 * 4);
+    qm::gfx::pixels::argb4444_into(pixels, fixed_alpha, out.data());
+    return out;
+}
 
 TEST(Pixels, GreyAlphaAboveTheFloor) {
     struct Case {

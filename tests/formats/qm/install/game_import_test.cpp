@@ -349,7 +349,7 @@ TEST(GameImport, CollectFilesAndRemoveTreeTreatLinksAsLinks) {
     EXPECT_TRUE(missing.error().not_found());
 }
 
-TEST(GameImport, JobClosesTheDownloadedArchive) {
+TEST(GameImport, AnUnreadableDownloadLeavesNoFolder) {
     Home h;
     TempDir t;
     write(t / "download", "not an archive");
@@ -357,10 +357,10 @@ TEST(GameImport, JobClosesTheDownloadedArchive) {
     ASSERT_GE(fd, 0);
     Found p = plan(Holds::Game);
     p.name = "download.txt";
-    auto r = gi::import_job(p, h.owned(), fd, nullptr);
+    auto r = gi::import_file(fd, p, h.owned(), nullptr);
+    ::close(fd);
     ASSERT_FALSE(r);
     EXPECT_TRUE(std::holds_alternative<gi::Error::Unpack>(r.error().what)) << r.error().text();
-    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
     EXPECT_FALSE(exists_here(h.next()));
     EXPECT_FALSE(exists_here(h.owned()));
 }

@@ -92,7 +92,8 @@ TEST_F(ImportArchives, DownloadedFileWithoutExtension) {
 
     int fd = ::open(download.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    auto done = gi::import_job(*plan, home.owned(), fd, recorder());
+    auto done = gi::import_file(fd, *plan, home.owned(), recorder());
+    ::close(fd);
     ASSERT_TRUE(done.ok()) << done.error().text();
     expect_converted_game(game);
     EXPECT_TRUE(fs::exists(download));  // the download stays the caller's

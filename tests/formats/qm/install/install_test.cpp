@@ -249,19 +249,6 @@ TEST(InstallFromEnv, BeginLoadHandsItsSearchToTheFirstLoadOnly) {
     EXPECT_EQ(count(lines, "install: " + h.install().string()), 2u);
 }
 
-TEST(InstallFromEnv, NoWaitingModLoadsAtOnceOnTheCallingThread) {
-    InstallHome h;
-    SyntheticInstall().write_to(h.install());
-    LogLines log;
-    qm::install::Loading loading = qm::install::start_load();
-    // No thread to wait for: the result is there at the first poll.
-    EXPECT_TRUE(loading.closed());
-    auto got = loading.poll();
-    ASSERT_TRUE(got);
-    EXPECT_TRUE(got->ok());
-    EXPECT_EQ(count(log.take(), "install: " + h.install().string()), 1u);
-}
-
 TEST(InstallFromEnv, LoadThreadSendsOnce) {
     InstallHome h;
     SyntheticInstall().write_to(h.install());

@@ -288,7 +288,8 @@ TEST(CompressOwned, ASynchronousStartWaitsForTheRunningOne) {
     Home h;
     write(h.owned() / "a.ugs", "a");
     ASSERT_TRUE(st::mark_owned(h.owned()));
-    auto first = st::Converting::enter(h.owned());
+    auto first = st::Converting::enter_alone(h.owned(), false);
+    ASSERT_TRUE(first);
     std::atomic<bool> done{false};
     std::thread second([&] {
         st::compress_owned(h.owned());

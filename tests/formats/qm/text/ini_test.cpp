@@ -220,7 +220,14 @@ TEST(Ini, Headers) {
         {"[ A ]", " A "}, {"[]", ""}, {"[A", std::nullopt}, {"x]y[z", std::nullopt},
         {"Text=see [1]", "1"}, {"junk[Units]tail]", "Units"},
     };
-    for (const auto& c : cases) EXPECT_EQ(qm::text::ini::header(c.line), c.name) << c.line;
+    for (const auto& c : cases) {
+        // A line before any header is dropped, so the line alone makes a section only as a header.
+        const Ini ini = Ini::parse(std::string(c.line) + "\n");
+        ASSERT_EQ(ini.sections.size(), c.name ? 1u : 0u) << c.line;
+        if (c.name) {
+            EXPECT_EQ(ini.sections[0].name, *c.name) << c.line;
+        }
+    }
 }
 
 TEST(Ini, LookupsTakeTheLastExactMatch) {
@@ -234,11 +241,13 @@ TEST(Ini, LookupsTakeTheLastExactMatch) {
 
     const auto& first = ini.sections[0];
     EXPECT_EQ(first.get_nonempty("Cost"), std::nullopt);  // the later, empty value wins
-    EXPECT_EQ(first.field("List", 0), "1");
-    EXPECT_EQ(first.field("List", 1), "1");
-    EXPECT_EQ(first.field("List", 3), "");
-    EXPECT_EQ(first.field("List", 9), "");
-    EXPECT_EQ(first.field("Missing", 1), "");
+    ASSERT_NE(first.get("List"), nullptr);
+    EXPECT_EQ(*first.get("List"), "1,2,");
+    EXPECT_EQ(first.get("Missing"), nullptr);
+    EXPECT_EQ(qm::text::ini::field_of("1,2,", 0), "1");
+    EXPECT_EQ(qm::text::ini::field_of("1,2,", 1), "1");
+    EXPECT_EQ(qm::text::ini::field_of("1,2,", 3), "");
+    EXPECT_EQ(qm::text::ini::field_of("1,2,", 9), "");
     EXPECT_EQ(qm::text::ini::field_of("7,,9", 2), "");
     EXPECT_EQ(qm::text::ini::field_of("7,,9", 3), "9");
     EXPECT_EQ(units->get_nonempty("Cost"), "8");

@@ -18,6 +18,13 @@ namespace {
 using qm::text::decode;
 using qm::text::encode_any;
 
+// The character of one Windows-1251 byte, as the decoder gives it.
+char32_t cp1251_char(unsigned char b) {
+    const std::string text = qm::text::decode_cp1251(std::string(1, char(b)));
+    size_t i = 0;
+    return ::text::next_utf8(text, i);
+}
+
 // Runs the system converter over the bytes; false when it refuses them.
 bool iconv_cp1251(const std::string& bytes, std::string& out) {
     char in_path[] = "/tmp/morvek-cp1251-XXXXXX";
@@ -49,13 +56,13 @@ TEST(Cp1251, TableAgreesWithTheSystemConverter) {
     // leaves it undefined, the web standard maps it to U+0098.
     std::string ignored;
     EXPECT_FALSE(iconv_cp1251("\x98", ignored));
-    EXPECT_EQ(qm::text::cp1251_char(0x98), U'\u0098');
+    EXPECT_EQ(cp1251_char(0x98), U'\u0098');
     EXPECT_TRUE(qm::text::in_cp1251(U'\u0098'));
 }
 
 TEST(Cp1251, EveryByteMapsBackToItself) {
     for (int b = 0; b < 256; ++b) {
-        const char32_t c = qm::text::cp1251_char(static_cast<unsigned char>(b));
+        const char32_t c = cp1251_char(static_cast<unsigned char>(b));
         ASSERT_EQ(qm::text::cp1251_byte(c), static_cast<unsigned char>(b)) << b;
     }
     EXPECT_FALSE(qm::text::in_cp1251(U'ä'));
@@ -140,7 +147,7 @@ std::vector<std::pair<std::string, Decoder>> decoders() {
 // Every path against the character table, one byte at a time.
 void expect_every_path(const std::vector<std::pair<std::string, Decoder>>& paths, const std::string& bytes) {
     std::string expected;
-    for (unsigned char b : bytes) ::text::append_utf8(expected, qm::text::cp1251_char(b));
+    for (unsigned char b : bytes) ::text::append_utf8(expected, cp1251_char(b));
     for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
 }
 

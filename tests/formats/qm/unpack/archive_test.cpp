@@ -356,6 +356,11 @@ struct ScriptedReader : MemberReader {
         std::copy(s.value().begin(), s.value().end(), buf);
         return s.value().size();
     }
+    base::Result<std::string_view, qm::QmError::Io> read_view(size_t n, char* room) override {
+        auto r = read(room, n);
+        if (!r) return base::err(std::move(r.error()));
+        return std::string_view(room, r.value());
+    }
 };
 
 TEST(UnpackWriteFile, WritesWholeMembersOrNothing) {

@@ -9,6 +9,7 @@
 
 #include "battle_fixture.hpp"
 #include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
 #include "support/golden.hpp"
 
 namespace {
@@ -17,10 +18,26 @@ using namespace battle_fixture;
 using rules::battle::OptionKind;
 using rules::battle::Outcome;
 
+// The golden logs' last line names how the battle ended, in the log's language.
+std::string end_text(const Battle& b) {
+    using rules::battle::EndReason;
+    const auto r = b.end_reason();
+    if (!r) return {};
+    switch (*r) {
+        case EndReason::Surrender: return std::string(i18n::tr("Your army surrenders."));
+        case EndReason::EnemySurrender: return std::string(i18n::tr("The enemy surrenders."));
+        case EndReason::Fallen:
+            return std::string(i18n::tr(b.side_alive(Team::Player) ? "The whole enemy army has fallen."
+                                                                   : "Your whole army has fallen."));
+        case EndReason::TurnsOut: return std::string(i18n::tr("The turns run out; the field is yours."));
+    }
+    return {};
+}
+
 std::string summary(const Battle& b) {
     std::ostringstream out;
     for (const std::string& line : b.log) out << line << "\n";
-    out << "== round " << b.round << ", outcome " << static_cast<int>(b.outcome()) << ", end text: " << b.end_text()
+    out << "== round " << b.round << ", outcome " << static_cast<int>(b.outcome()) << ", end text: " << end_text(b)
         << "\n";
     for (size_t i = 0; i < b.fighters.size(); ++i) {
         const auto& f = b.fighters[i];

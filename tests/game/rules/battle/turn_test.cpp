@@ -150,7 +150,6 @@ TEST(BattleTurns, ForceEnd) {
     EXPECT_EQ(b.outcome(), Outcome::Victory);
     EXPECT_EQ(b.end_reason(), EndReason::Fallen);
     EXPECT_EQ(b.fighters[1].damage_taken, 40u);
-    EXPECT_EQ(b.end_text(), "The whole enemy army has fallen.");
     EXPECT_EQ(b.act_with(1, OptionKind::Melee).error, rules::battle::ActError::NoActor);
 }
 

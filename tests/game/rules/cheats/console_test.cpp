@@ -6,6 +6,7 @@
 #include "game/rules/custom/fixture.hpp"
 #include "game/rules/custom/setup.hpp"
 #include "game/rules/events/fake_world.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules;
 namespace t = economy::test;
@@ -83,8 +84,6 @@ TEST(CheatParse, ErrorsAndRanges) {
         {"\u3000noclip\u00a0", "parsed noclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_error(c.line), c.want) << c.line;
-    EXPECT_EQ(cheats::usage("xp"), "xp N");
-    EXPECT_EQ(cheats::usage("fly"), "help");
 }
 
 TEST(CheatParse, Arguments) {
@@ -184,7 +183,7 @@ TEST_F(Console, RefusalsChangeAndMarkNothing) {
     for (const auto& c : cases) {
         game::Game before = g;
         EXPECT_EQ(said(c.line, c.in_battle ? &b : nullptr), c.want) << c.line;
-        EXPECT_TRUE(g.same_saved(before)) << c.line;
+        EXPECT_TRUE(morvek_test::same_saved(g, before)) << c.line;
         EXPECT_FALSE(g.cheats.used);
     }
     // Gold works during a battle; a map without fog still counts as revealed.
@@ -301,7 +300,7 @@ TEST_F(Console, EventStatesAndFiring) {
         c.state(*g.script);
         const game::Game arranged = g;
         EXPECT_EQ(said(c.line), c.want) << c.line;
-        EXPECT_TRUE(g.same_saved(arranged)) << c.line;
+        EXPECT_TRUE(morvek_test::same_saved(g, arranged)) << c.line;
         EXPECT_FALSE(g.cheats.used);
         g = before;
     }

@@ -5,6 +5,7 @@
 #include "game/rules/events/engine.hpp"
 #include "game/rules/events/engine_json.hpp"
 #include "game/rules/events/fake_world.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace rules::events {
 namespace {
@@ -35,7 +36,7 @@ TEST(EventRecords, SaveFormRoundTripsAndReadsOlderSaves) {
     EXPECT_NE(text.find(R"("window":null)"), std::string::npos);
     auto back = record::read<EventEngine>(text);
     ASSERT_TRUE(back.ok()) << back.error().text();
-    EXPECT_TRUE(back->same_saved(e));
+    EXPECT_TRUE(morvek_test::same_saved(*back, e));
 
     // Older saves: no edits, fresh_visit or tutorial_done; flags as a list.
     auto old = record::read<EventEngine>(R"({"state":[{"times":1}],"flags":["a","b"],"journal":[],"completed":[]})");

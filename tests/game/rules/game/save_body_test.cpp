@@ -5,6 +5,7 @@
 #include "game/rules/game/save_body.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules;
 using namespace rules::game;
@@ -72,8 +73,8 @@ TEST(SaveBody, BothFormsReadBackEqual) {
         auto from_tree = read_body_value(tree(g));
         ASSERT_TRUE(from_tree.ok());
         g.effects.clear();  // read, never written
-        EXPECT_TRUE(from_text.same_saved(g));
-        EXPECT_TRUE(from_tree->same_saved(g));
+        EXPECT_TRUE(morvek_test::same_saved(from_text, g));
+        EXPECT_TRUE(morvek_test::same_saved(*from_tree, g));
         EXPECT_EQ(body_text(from_text), body_text(g));
     }
 }
@@ -154,7 +155,7 @@ TEST(SaveBody, Refusals) {
 TEST(SaveBody, ToleratedInput) {
     Game g = demo_game();
     Game extra = read_ok(with(g, "newer_key", "{\"a\":[1,2]}"));
-    EXPECT_TRUE(extra.same_saved(g));
+    EXPECT_TRUE(morvek_test::same_saved(extra, g));
     EXPECT_FALSE(has_key(body_text(extra), "newer_key"));
 
     Game old = read_ok(with(g, "effects", "[{\"spell\":4,\"until\":null}]"));
@@ -228,5 +229,5 @@ TEST(SaveBody, ArrayFormInFieldOrder) {
     }
     a.as_array().push_back(record::Value::object());  // triggers
     ASSERT_EQ(a.as_array().size(), 61u);
-    EXPECT_TRUE(read_ok(record::to_text(a)).same_saved(g));
+    EXPECT_TRUE(morvek_test::same_saved(read_ok(record::to_text(a)), g));
 }

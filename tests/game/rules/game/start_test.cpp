@@ -2,6 +2,7 @@
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules;
 using namespace rules::game;
@@ -39,13 +40,13 @@ TEST(GameStart, DemoGameOfClassZero) {
 
 TEST(GameStart, SameSeedSameGame) {
     Game a = demo_game(5), b = demo_game(5);
-    EXPECT_TRUE(a.same_saved(b));
+    EXPECT_TRUE(morvek_test::same_saved(a, b));
     EXPECT_EQ(a.rng, b.rng);
     EXPECT_EQ(a.music_wait, b.music_wait);
     EXPECT_EQ(a.event_rng, 5u);
     EXPECT_EQ(body_text(a), body_text(b));
     Game c = game::test::map_game(5), d = game::test::map_game(5);
-    EXPECT_TRUE(c.same_saved(d));
+    EXPECT_TRUE(morvek_test::same_saved(c, d));
     EXPECT_EQ(body_text(c), body_text(d));
     EXPECT_NE(demo_game(6).event_rng, a.event_rng);
 }

@@ -1,6 +1,7 @@
 #include "formats/qm/qmm/qmm.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules;
 using namespace rules::game;
@@ -99,5 +100,5 @@ TEST(Unstarted, ArrangedSeatsEveryMember) {
 TEST(Unstarted, FromScenarioQueuesTheScriptEvents) {
     Game g = game::test::map_game();
     EXPECT_TRUE(g.pending.empty());
-    EXPECT_TRUE(g.same_saved(game::test::map_game()));
+    EXPECT_TRUE(morvek_test::same_saved(g, game::test::map_game()));
 }

@@ -236,7 +236,7 @@ TEST(Pack, CellsTrimAndFarIndexes) {
     p.add(6);
     EXPECT_EQ(p.set(0, std::nullopt), 5u);
     p.add(7);
-    EXPECT_EQ(p[0], 7u);
+    EXPECT_EQ(p.cell(0), 7u);
     EXPECT_EQ(p.set(4, 9), std::nullopt);
     EXPECT_EQ(p.size(), 5u);
     EXPECT_EQ(p.set(4, std::nullopt), 9u);
@@ -246,11 +246,8 @@ TEST(Pack, CellsTrimAndFarIndexes) {
     // Far beyond the end is refused, never allocated.
     EXPECT_EQ(p.set(size_t{1} << 40, 3), std::nullopt);
     EXPECT_EQ(p.size(), 2u);
-    EXPECT_FALSE(diag::quiet([&] { return p[7]; }).ok());
     p.set(3, 1);
-    auto empty_cell = diag::quiet([&] { return p[2]; });
-    ASSERT_FALSE(empty_cell.ok());
-    EXPECT_EQ(empty_cell.error().message(), "an empty pack cell");
+    EXPECT_EQ(p.cell(2), std::nullopt);
 
     EXPECT_EQ(record::to_text(p), "[7,6,null,1]");
     auto back = record::read<items::Inventory>("[1,null,2,null,null]");
@@ -369,7 +366,6 @@ TEST(ItemTexts, DescribeAndSearch) {
     EXPECT_EQ(describe_with(c, 26, namer), "armour, hits = 50, Poisoned weapon");
     EXPECT_FALSE(diag::quiet([&] { return describe_with(c, 999, namer); }).ok());
     EXPECT_EQ(bonus_name(qm::data::Bonus::other("Zap")), "Zap");
-    EXPECT_EQ(stat_label(11), "regen %");
     EXPECT_EQ(kind_name(qm::data::ArtefactType::Item), "trade goods");
     EXPECT_EQ(text(EquipError::PackFull), "The pack is full.");
     std::ostringstream os;

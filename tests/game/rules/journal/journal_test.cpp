@@ -142,14 +142,6 @@ TEST(JournalRows, FourTabs) {
     EXPECT_EQ(no_events.journal_rows(0)[1].text, "text.key");  // no story: the key itself
     EXPECT_EQ(no_events.quest_row(1), (Row{std::nullopt, std::nullopt, "Event", "", 0}));
 
-    const char* labels[] = {"Quests", "Done", "Rumours", "Messages"};
-    const char* empty[] = {"No quests under way.", "No quest completed yet.", "No rumours heard yet.", "No messages yet."};
-    for (std::uint8_t t = 0; t < TAB_COUNT; ++t) {
-        EXPECT_EQ(tab_label(t), labels[t]);
-        EXPECT_EQ(empty_tab_text(t), empty[t]);
-    }
     i18n::OVERRIDE.slot() = i18n::Lang::Russian;
-    EXPECT_EQ(tab_label(2), "Слухи");
-    EXPECT_EQ(empty_tab_text(3), "Сообщений пока нет.");
     EXPECT_EQ(view.quest_row(0).title, "Событие");
 }

@@ -32,10 +32,6 @@ TEST(RunMark, WorsensOnlyAndKeepsTheEarlierReasonOnATie) {
     RunMark yellow = mark(Level::Yellow, Rule{"y"});
     yellow.absorb(mark(Level::Fixes, Rule{"f"}, {{"n", "v"}}));
     EXPECT_EQ(yellow, mark(Level::Yellow, Rule{"y"}, {{"n", "v"}}));
-
-    std::optional<RunMark> none;
-    carry_over(none, mark(Level::Green, Honest{}, {{"s", "1"}}));
-    EXPECT_EQ(none, mark(Level::Green, Unknown{}, {{"s", "1"}}));
 }
 
 TEST(RunMark, JsonForms) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/diag/thread.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "core/record/record.hpp"
+#include "game/rules/recording/replay_ref_json.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
@@ -136,11 +138,11 @@ TEST(ReplayRead, SegmentsCheckpointsBattlesAndHeaders) {
 }
 
 TEST(ReplayRef, FormsAndNames) {
-    EXPECT_EQ(file::to_json(ReplayRef{"replay-12.mvreplay", 40, std::nullopt}), R"({"file":"replay-12.mvreplay","pos":40})");
-    EXPECT_EQ(*file::ref_from_json(R"(["replay-1.mvreplay",8])"), (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
-    EXPECT_EQ(*file::ref_from_json(R"({"file":"replay-1.mvreplay","pos":8,"tag":null,"x":1})"),
+    EXPECT_EQ(record::to_text(ReplayRef{"replay-12.mvreplay", 40, std::nullopt}), R"({"file":"replay-12.mvreplay","pos":40})");
+    EXPECT_EQ(*record::read<ReplayRef>(R"(["replay-1.mvreplay",8])"), (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
+    EXPECT_EQ(*record::read<ReplayRef>(R"({"file":"replay-1.mvreplay","pos":8,"tag":null,"x":1})"),
               (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
-    EXPECT_EQ(file::ref_from_json(R"({"file":"replay-1.mvreplay","tag":1})").error().find("missing field") !=
+    EXPECT_EQ(record::read<ReplayRef>(R"({"file":"replay-1.mvreplay","tag":1})").error().text().find("missing field") !=
                   std::string::npos,
               true);
     for (const char* ok : {"replay-0.mvreplay", "replay-1734567890123.mvreplay"}) EXPECT_TRUE(file::replay_name_ok(ok)) << ok;

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "core/budget/budget.hpp"
+#include "core/record/record.hpp"
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/replay_ref_json.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
@@ -50,7 +52,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
         command(g, actions::Buy{1});
         command(g, actions::Sell{2});
         const file::ReplayRef ref = s->save_point();
-        morvek_test::write_file(ref_file, file::to_json(ref));
+        morvek_test::write_file(ref_file, record::to_text(ref));
         command(g, actions::Hire{3});
         s->save_point();  // on disk, past the reference
         command(g, actions::Hire{4});  // only pending: lost with the process
@@ -65,7 +67,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
     EXPECT_EQ(actions_of(r->segments[0]),
               (std::vector<actions::PlayerAction>{actions::Buy{1}, actions::Sell{2}, actions::Hire{3}}));
 
-    auto ref = file::ref_from_json(morvek_test::read_file(ref_file));
+    auto ref = record::read<file::ReplayRef>(morvek_test::read_file(ref_file));
     ASSERT_TRUE(ref.ok());
     EXPECT_EQ(ref->file, path.filename().string());
     Game g = game::test::demo_game();

@@ -8,6 +8,7 @@
 #include "game/rules/save/load.hpp"
 #include "support/temp_dir.hpp"
 #include "support/skip.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace rules::save {
 namespace {
@@ -22,7 +23,7 @@ TEST(SaveCodec, DemoGameRoundTripsThroughTheFile) {
     EXPECT_EQ(decoded->first.name, "Round");
     EXPECT_EQ(decoded->first.version, 12u);
     EXPECT_EQ(decoded->first.scenario, ScenarioRef(DemoRef{}));
-    EXPECT_TRUE(decoded->second.same_saved(g));
+    EXPECT_TRUE(morvek_test::same_saved(decoded->second, g));
     auto restored = restore(decoded->first, std::move(decoded->second), builtin(), nullptr);
     ASSERT_TRUE(restored.ok()) << restored.error().text();
     EXPECT_EQ(restored->world.name, g.world.name);

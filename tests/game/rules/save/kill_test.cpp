@@ -15,6 +15,7 @@
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace rules::save {
 namespace {
@@ -69,7 +70,7 @@ TEST(SaveKill, EveryTargetSurvivesAKill) {
                 game::Game written = g;
                 written.gold = d->second.gold;
                 EXPECT_GE(d->second.gold, 0) << p;
-                EXPECT_TRUE(d->second.same_saved(written)) << p << " holds a game that was never written";
+                EXPECT_TRUE(morvek_test::same_saved(d->second, written)) << p << " holds a game that was never written";
                 before = bytes;
             } else if (name == "pinned.txt") {
                 const std::string pins = morvek_test::read_file(p);

@@ -7,6 +7,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/diag/thread.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"

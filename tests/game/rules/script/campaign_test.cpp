@@ -7,6 +7,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/script/game_world.hpp"
 #include "game/rules/script/next_map.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 namespace rules::script {
 namespace {
@@ -125,11 +126,9 @@ TEST(Campaign, BranchNamesAndBareMapNames) {
         EXPECT_EQ(branch_name(c.text, 4, 7), c.name) << c.text;
     EXPECT_EQ(branch_name("1-2x", -3, 5), "-3-5x");
 
-    const std::vector<std::string> known{"Second.qmm", "third.qmm"};
-    EXPECT_EQ(find_next_map("second.QMM", known), "Second.qmm");
-    for (const char* bad : {"../Second.qmm", "Maps/Second.qmm", "C:Second.qmm", "..", "", "x\\third.qmm",
-                            "fourth.qmm"})
-        EXPECT_FALSE(find_next_map(bad, known)) << bad;
+    EXPECT_TRUE(bare_map_name("Second.QMM"));
+    for (const char* bad : {"../Second.qmm", "Maps/Second.qmm", "C:Second.qmm", "..", "", "x\\third.qmm"})
+        EXPECT_FALSE(bare_map_name(bad)) << bad;
     EXPECT_FALSE(bare_map_name(std::string("a\0b", 3)));
 }
 
@@ -264,7 +263,7 @@ TEST(GameEvents, AVillageEventRunsThroughTheGame) {
     auto back = record::read<events::EventEngine>(record::to_text(*g.script));
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->restore_statics(events::EventEngine::create(s)), std::nullopt);
-    EXPECT_TRUE(back->same_saved(*g.script));
+    EXPECT_TRUE(morvek_test::same_saved(*back, *g.script));
 }
 
 TEST(GameEvents, AJoiningUnitReplacesTheWeakestOfAFullSquad) {

@@ -230,57 +230,6 @@ TEST_F(ShipWorld, StepCost) {
     }
 }
 
-TEST_F(ShipWorld, RouteCosts) {
-    struct Case {
-        map::Cell cell;
-        uint16_t walking, sailing, estimate_walking;
-    };
-    const Case cases[] = {
-        {{0, 0}, 5, 25, 5},  {{3, 0}, 0, 1, 1}, {{3, 1}, 0, 0, 1},
-        {{2, 0}, 3, 6, 3},   {{-1, 0}, 0, 0, 1}, {{6, 1}, 0, 0, 1},
-    };
-    auto walk = g.route_cost(std::nullopt);
-    auto walk_estimate = g.route_estimate();
-    g.ship_bought = true;
-    auto sail = g.route_cost(std::nullopt);
-    auto to_deep = g.route_cost(map::Cell{3, 1});
-    auto sail_estimate = g.route_estimate();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cell.first);
-        EXPECT_EQ(walk(c.cell.first, c.cell.second), c.walking);
-        EXPECT_EQ(sail(c.cell.first, c.cell.second), c.sailing);
-        EXPECT_EQ(walk_estimate(c.cell.first, c.cell.second), c.estimate_walking);
-        EXPECT_EQ(sail_estimate(c.cell.first, c.cell.second), std::max<uint16_t>(c.sailing, 1));
-    }
-    EXPECT_EQ(to_deep(3, 1), 1);
-    EXPECT_EQ(to_deep(4, 1), 1);
-
-    std::vector<uint8_t> open(12, 1);
-    g.fog = fog::Fog::of_size(6, 2, true);
-    g.fog.mark(0, 0);
-    auto gate = g.route_gate(open);
-    EXPECT_EQ(gate(0, 0), 1);
-    EXPECT_EQ(gate(1, 0), 0);  // unexplored
-    EXPECT_EQ(gate(-1, 0), 0);
-    g.fog = fog::Fog::of_size(3, 2, false);  // a fog smaller than the map
-    EXPECT_EQ(gate(1, 0), 1);
-    EXPECT_EQ(gate(4, 0), 0);
-    const std::vector<uint8_t> short_factor(3, 1);
-    EXPECT_FALSE(diag::quiet([&] { return g.route_gate(short_factor); }).ok());
-
-    // The costs drive the route flood: at sea from (5, 1) to (3, 0), and
-    // nothing on foot or with the two water cells between shut.
-    g.fog = fog::Fog::of_size(6, 2, false);
-    const map::TileMap& m = g.world.tiles();
-    auto route = m.flood_route(sail, g.route_gate(open), {{3, 0, 0}}, {5, 1});
-    ASSERT_TRUE(route);
-    EXPECT_EQ(route->path.back(), (map::Cell{3, 0}));
-    EXPECT_FALSE(m.flood_route(walk, g.route_gate(open), {{3, 0, 0}}, {5, 1}));
-    std::vector<uint8_t> shut = open;
-    shut[m.index(4, 0)] = shut[m.index(4, 1)] = 0;
-    EXPECT_FALSE(m.flood_route(sail, g.route_gate(shut), {{3, 0, 0}}, {5, 1}));
-}
-
 TEST(EngineFlags, PlainFlagStore) {
     events::EventEngine e;
     e.set_engine_flag("Sea", true);

@@ -8,6 +8,7 @@
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/town/service.hpp"
 #include "support/golden.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules;
 using formation::Row;
@@ -302,7 +303,7 @@ TEST(TownServices, ActionsTable) {
         const std::string result = c.act(t.g);
         EXPECT_EQ(t.capture.actions().size(), 1u) << c.name;
         if (result != "ok" && result.rfind("ok ", 0) != 0) {
-            EXPECT_TRUE(t.g.same_saved(before)) << c.name << " changed the game while refusing";
+            EXPECT_TRUE(morvek_test::same_saved(t.g, before)) << c.name << " changed the game while refusing";
             table += c.name + " | " + result + "\n";
         } else {
             table += c.name + " | " + result + " | " + summary(t.g) + "\n";
@@ -421,7 +422,7 @@ TEST(TownServices, StoreFillsTheFirstEmptyPackCell) {
     t.g.pack = items::Inventory({7u, std::nullopt, 8u});
     ASSERT_TRUE(t.g.take_from_store(0).ok());
     EXPECT_EQ(t.g.pack.size(), 3u);
-    EXPECT_EQ(t.g.pack[1], 10u);
+    EXPECT_EQ(t.g.pack.cell(1), 10u);
     EXPECT_EQ(t.at(CASTLE).treasure, (std::vector<uint32_t>{11}));
 }
 

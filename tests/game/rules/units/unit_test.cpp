@@ -49,11 +49,9 @@ TEST(Stats, RoleAndAbilities) {
     EXPECT_EQ(s.role(), "civilian");
     Stats spear = Stats::of_level(c, 4, 1);
     EXPECT_TRUE(spear.has(qm::data::Bonus::SpearDefense));
-    std::vector<qm::data::Bonus> none;
-    EXPECT_FALSE(spear.has_any(none));
+    EXPECT_FALSE(spear.has(qm::data::Bonus::other("Odd")));
     spear.abilities.push_back(qm::data::Bonus::other("Odd"));
-    std::vector<qm::data::Bonus> odd = {qm::data::Bonus::other("Odd")};
-    EXPECT_TRUE(spear.has_any(odd));
+    EXPECT_TRUE(spear.has(qm::data::Bonus::other("Odd")));
 }
 
 TEST(Unit, CreateAndExperience) {

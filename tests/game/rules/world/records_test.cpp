@@ -6,6 +6,7 @@
 #include "core/i18n/lang.hpp"
 #include "game/rules/clock/clock_json.hpp"
 #include "game/rules/world/world_json.hpp"
+#include "support/game/rules/same_saved.hpp"
 
 using namespace rules::world;
 
@@ -176,7 +177,7 @@ TEST(WorldRecords, WorldAndClock) {
     std::string text = record::to_text(w);
     EXPECT_NE(text.find("[3,2,1,254]"), std::string::npos);  // -2 written unsigned
     World back = read_ok<World>(text);
-    EXPECT_TRUE(back.same_saved(w));
+    EXPECT_TRUE(morvek_test::same_saved(back, w));
     EXPECT_EQ(relation(back.relations[0][3]), -2);
     EXPECT_EQ(back.tiles().width, 0);
     std::string no_respawns = record::to_text(World::empty("", {}, 0));

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "core/budget/budget.hpp"
+#include "support/core/budget/slow_steps.hpp"
 #include "support/child.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/clock/fixed.hpp"

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/budget/budget.hpp"
+#include "support/core/budget/slow_steps.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/play_through.hpp"
 #include "game/rules/recording/session.hpp"

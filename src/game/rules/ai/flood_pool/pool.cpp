@@ -365,8 +365,6 @@ Pool* pool() {
 
 }  // namespace
 
-bool pool_running() { return pool() != nullptr; }
-
 void shutdown() {
     Pool* p;
     {

@@ -139,9 +139,6 @@ void fix_active(std::optional<uint32_t> n);
 // Publishes the active count and wakes the workers when it changed.
 void set_active(uint32_t n);
 
-// Whether worker threads were started; starts them on first call when
-// wanted. Workers stop at the orderly exit.
-bool pool_running();
 // Stops and joins the workers (the orderly exit runs it).
 void shutdown();
 

@@ -118,13 +118,6 @@ int64_t greedy_score(const Battle& b, size_t index, const MaxMove& m) {
     return (d >= t.hp ? w : 0) + (w / std::max<int64_t>(t.now.max_hp(), 1)) * d;
 }
 
-Key mode_tag(bool model_opponent, bool human_playouts) {
-    Key k;
-    if (model_opponent) k = k ^ Key{0x504f4e454e542020ull, 0x4d4f44454c204f50ull};
-    if (human_playouts) k = k ^ Key{0x4c4c4f5554530001ull, 0x48554d414e20524full};
-    return k;
-}
-
 Rolled rollout(MaxTables* tables, uint8_t side, const Battle& battle, const Key& key, std::optional<Battle>& scratch,
                const PlayoutParams& params, const StopTest& stop) {
     recording::hook::EngineScope engine;

@@ -58,7 +58,12 @@ struct PlayoutKeys {
 };
 
 // The key tag of a search's playout model.
-Key mode_tag(bool model_opponent, bool human_playouts);
+inline Key mode_tag(bool model_opponent, bool human_playouts) {
+    Key k;
+    if (model_opponent) k = k ^ Key{0x504f4e454e542020ull, 0x4d4f44454c204f50ull};
+    if (human_playouts) k = k ^ Key{0x4c4c4f5554530001ull, 0x48554d414e20524full};
+    return k;
+}
 
 std::vector<MaxMove> max_order(const Battle& b, size_t index, bool check_damage);
 // The order key of one move of the fighter at `index` (higher first).

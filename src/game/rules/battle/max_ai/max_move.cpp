@@ -32,22 +32,11 @@ std::optional<Plan> MaxMove::plan() const {
 
 namespace max_threads {
 
-namespace {
-std::atomic<uint32_t> PINNED{0};
-}  // namespace
-
 const uint32_t THREADS = [] {
     const unsigned hw = std::thread::hardware_concurrency();
     if (hw == 0) return 1u;
     return std::clamp<uint32_t>(hw - 1, 1, 4);
 }();
-
-uint32_t threads() {
-    const uint32_t p = PINNED.load(std::memory_order_relaxed);
-    return p ? p : THREADS;
-}
-
-void override_threads(uint32_t n) { PINNED.store(std::min<uint32_t>(n, 4), std::memory_order_relaxed); }
 
 }  // namespace max_threads
 

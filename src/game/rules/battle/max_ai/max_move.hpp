@@ -2,6 +2,8 @@
 // presets, and the report of one search.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -97,10 +99,16 @@ namespace max_threads {
 // The threads of a parallel root: the available parallelism minus one, kept
 // between 1 and 4; computed once per process.
 extern const uint32_t THREADS;
+namespace detail {
+inline std::atomic<uint32_t> PINNED{0};
+}  // namespace detail
 // THREADS, or the count a test or benchmark pinned.
-uint32_t threads();
+inline uint32_t threads() {
+    const uint32_t p = detail::PINNED.load(std::memory_order_relaxed);
+    return p ? p : THREADS;
+}
 // Tests and benchmarks pin the count; 0 goes back to the computed one.
-void override_threads(uint32_t n);
+inline void override_threads(uint32_t n) { detail::PINNED.store(std::min<uint32_t>(n, 4), std::memory_order_relaxed); }
 }  // namespace max_threads
 
 }  // namespace rules::battle::max_ai

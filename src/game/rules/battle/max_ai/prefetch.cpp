@@ -127,11 +127,6 @@ void Prefetch::quit() {
     wake_.notify_all();
 }
 
-std::vector<uint8_t> Prefetch::states() {
-    std::lock_guard g(lock_);
-    return batch_.states;
-}
-
 void Prefetch::start_workers(uint32_t n) {
     const PatchGlobals patch = patch_globals();
     for (uint32_t i = 0; i < n; ++i) {

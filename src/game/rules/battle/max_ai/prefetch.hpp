@@ -54,9 +54,6 @@ public:
     template <class F>
     auto around(uint32_t workers, F&& fn) -> decltype(fn());
 
-    // For tests: the leaf states of the current batch.
-    std::vector<uint8_t> states();
-
 private:
     void start_workers(uint32_t n);
     void join_workers();

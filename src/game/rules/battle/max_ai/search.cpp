@@ -23,12 +23,7 @@ namespace {
 
 constexpr Key SHORT_TAG{0x4c4c4f5554202020ull, 0x53484f525420524full};
 
-int64_t smallest_worth(const Battle& b) {
-    if (b.fighters.empty()) return 1;
-    int64_t s = INT64_MAX;
-    for (const Fighter& f : b.fighters) s = std::min<int64_t>(s, std::max(f.worth, 1));
-    return s;
-}
+int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
 
 int64_t sign(int64_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
@@ -255,8 +250,6 @@ struct ReplyJob {
     }
 };
 
-void ReplyBoard::changed() { version_.fetch_add(1); }
-
 void ReplyBoard::wait(std::unique_lock<std::mutex>& g) {
     const uint64_t seen = version_.load();
     g.unlock();
@@ -296,11 +289,6 @@ void ReplyBoard::help(Search& s) {
         if (const auto j = job->take()) job->run(s, *j);
     }
 }
-
-int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
-int64_t root_preference(const Battle& b) { return 1000 * smallest_worth(b); }
-
-bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 
 bool Search::stop_test() const {
     if (reply && reply_index >= reply->limit.load(std::memory_order_relaxed)) return true;

@@ -110,7 +110,7 @@ struct ReplyBoard {
     std::atomic<uint32_t> idle{0};  // threads waiting for leaf work
 
     // After a change of the board or of an open job's helpers.
-    void changed();
+    void changed() { version_.fetch_add(1); }
     // With g holding the lock: lets it go until the next change.
     void wait(std::unique_lock<std::mutex>& g);
     // An idle thread values replies of open nodes until no thread takes
@@ -121,10 +121,16 @@ private:
     std::atomic<uint64_t> version_{0};
 };
 
-// 100 and 1000 times the smallest worth of the battle's fighters.
-int64_t root_margin(const Battle& b);
-int64_t root_preference(const Battle& b);
+// The smallest worth of the battle's fighters (at least 1), and the root's
+// margin: 100 times it.
+inline int64_t smallest_worth(const Battle& b) {
+    if (b.fighters.empty()) return 1;
+    int64_t s = INT64_MAX;
+    for (const Fighter& f : b.fighters) s = std::min<int64_t>(s, std::max(f.worth, 1));
+    return s;
+}
+inline int64_t root_margin(const Battle& b) { return 100 * smallest_worth(b); }
 // Move matching as the move hint uses it: a wait matches any wait.
-bool hint_matches(const MaxMove& hint, const MaxMove& m);
+inline bool hint_matches(const MaxMove& hint, const MaxMove& m) { return hint == m; }
 
 }  // namespace rules::battle::max_ai

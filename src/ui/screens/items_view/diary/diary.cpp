@@ -43,7 +43,7 @@ std::vector<std::string> wrap_face(std::string_view text, float width, float siz
     std::vector<std::string> out;
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     qm_font::with_face(qm_font::Face(face & 3), [&] {
-        for (auto& r : qm::text::markup::wrap_by(text, [width](size_t) { return width; }, size, measure))
+        for (auto& r : qm::text::markup::wrap(text, width, size, measure))
             out.push_back(std::move(r.text));
     });
     return out;

@@ -1,6 +1,5 @@
 // The background thinker: polls never wait, failed thread starts fall back,
-// recorded moves are played back (and bad ones ignored), and job threads are
-// cancelled and joined at shutdown.
+// and recorded moves are played back (and bad ones ignored).
 #include <gtest/gtest.h>
 
 #include "core/budget/budget.hpp"
@@ -154,31 +153,6 @@ TEST(MaxThinker, PlaysBackRecordedMovesAndIgnoresBadOnes) {
     rules::recording::hook::install_playback(std::nullopt);
 }
 
-TEST(MaxThinker, ShutdownCancelsAndJoinsRunningJobs) {
-    MaxThinker t(1);  // real threads, thinking preset: three seconds unless cancelled
-    t.poll(enemy_to_act());
-    ASSERT_TRUE(t.job());
-    const auto channel = t.job()->results;
-    shutdown();
-    std::lock_guard g(channel->lock);
-    EXPECT_TRUE(channel->gone);
-}
-
-TEST(QuickBattle, SendsTheFinalBattleBack) {
-    Deferred d;
-    QuickBattle q;
-    Battle b = make(content(), {{SWORD, {Row::Front, 3}}}, {{GUARD, {Row::Front, 3}}});
-    b.logging = false;
-    ASSERT_TRUE(q.start(b, d.starter()));
-    EXPECT_FALSE(q.poll());
-    d.bodies[0]();
-    const auto got = q.poll();
-    ASSERT_TRUE(got);
-    EXPECT_NE(got->first.outcome(), rules::battle::Outcome::Ongoing);
-    QuickBattle failed;
-    EXPECT_FALSE(failed.start(b, [](std::string, std::function<void()>) { return false; }));
-}
-
 // Under counted budgets (the interface's fixed clock) the thinker searches a
 // count of nodes in place, with no time limit and no thinking ahead: the
 // first poll answers, and a slow machine answers what a fast one does.
@@ -199,14 +173,6 @@ TEST(MaxThinker, CountedBudgetsSearchTheirNodesInPlaceAndAnswerAtOnce) {
     ASSERT_TRUE(direct);
     EXPECT_EQ(got.report->chosen, direct->chosen);
     EXPECT_EQ(got.report->value, direct->value);
-    // The quick battle plays out in place too.
-    QuickBattle q;
-    Battle fight = make(content(), {{SWORD, {Row::Front, 3}}}, {{GUARD, {Row::Front, 3}}});
-    fight.logging = false;
-    ASSERT_TRUE(q.start(fight));
-    const auto done = q.poll();
-    ASSERT_TRUE(done);
-    EXPECT_NE(done->first.outcome(), rules::battle::Outcome::Ongoing);
     budget::follow(before);
 }
 

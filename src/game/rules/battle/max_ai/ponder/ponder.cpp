@@ -103,7 +103,6 @@ bool run_in_place(std::string, std::function<void()> fn) {
 }
 
 ThreadStarter job_starter() { return budget::counted() ? ThreadStarter(run_in_place) : ThreadStarter(start_job_thread); }
-void shutdown() { registry().stop_all(); }
 void track(const std::shared_ptr<JobLimits>& limits) { registry().track(limits); }
 
 Job::~Job() {
@@ -237,32 +236,5 @@ MaxPoll MaxThinker::poll(const Battle& battle) {
 }
 
 void MaxThinker::rest() { job_.reset(); }
-
-bool QuickBattle::start(const Battle& battle, ThreadStarter starter) {
-    auto channel = std::make_shared<Channel<std::pair<Battle, PatchGlobals>>>();
-    const bool ok = starter("max-quick", [b = battle, patch = patch_globals(), channel]() mutable {
-        SenderGone<std::pair<Battle, PatchGlobals>> gone{channel};
-        set_patch_globals(patch);
-        max_play_to_end(b, MaxSettings::play_out());
-        send(*channel, std::pair<Battle, PatchGlobals>(std::move(b), patch_globals()));
-    });
-    if (!ok) return false;
-    channel_ = std::move(channel);
-    return true;
-}
-
-std::optional<std::pair<Battle, PatchGlobals>> QuickBattle::poll() {
-    if (!channel_) return std::nullopt;
-    std::lock_guard g(channel_->lock);
-    auto v = std::move(channel_->value);
-    channel_->value.reset();
-    return v;
-}
-
-bool QuickBattle::gone() {
-    if (!channel_) return true;
-    std::lock_guard g(channel_->lock);
-    return channel_->gone && !channel_->value;
-}
 
 }  // namespace rules::battle::max_ai::ponder

@@ -87,25 +87,7 @@ bool run_in_place(std::string name, std::function<void()> fn);
 // The job threads in play; under counted budgets the job in place, so its
 // answer is there at the first poll whatever the machine's pace.
 ThreadStarter job_starter();
-// Cancels every job still running and waits for their threads; the orderly
-// exit calls it (and so does the end of the process).
-void shutdown();
-// Registers a job's limits so that shutdown can cancel it.
+// Registers a job's limits so that the end of the process can cancel it.
 void track(const std::shared_ptr<JobLimits>& limits);
-
-// The quick battle: the whole battle played out by the search AI on its own
-// thread; the screen polls for the final battle and its PatchGlobals.
-class QuickBattle {
-public:
-    // False when the thread could not start (the screen then plays the
-    // battle out with the ordinary AI itself).
-    bool start(const Battle& battle, ThreadStarter starter = job_starter());
-    // The final battle and the thread's PatchGlobals, once sent.
-    std::optional<std::pair<Battle, PatchGlobals>> poll();
-    bool gone();
-
-private:
-    std::shared_ptr<Channel<std::pair<Battle, PatchGlobals>>> channel_;
-};
 
 }  // namespace rules::battle::max_ai::ponder

@@ -3516,7 +3516,9 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
     EXPECT_GT(view, map);
     EXPECT_NE(log.find(" frame_cap_now=0 terrain=\"opt=", view), std::string::npos) << log;
     EXPECT_NE(log.find("] gpu-textures: gpu_tex_est_mb=", view), std::string::npos) << log;
-    EXPECT_GE(count("] mem: rss_mb="), 2u) << log;
+    // The first memory line comes with the first frame; later ones follow
+    // the wall clock, which a run of fixed frames does not pin.
+    EXPECT_GE(count("] mem: rss_mb="), 1u) << log;
     EXPECT_EQ(count("] mem: rss_mb=na "), 0u) << log;
 }
 

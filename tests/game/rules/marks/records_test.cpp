@@ -120,11 +120,15 @@ TEST(Records, PrettyFormAndReading) {
 TEST(Records, VictoriesWriteTheFileOnlyWhenTheyImprove) {
     SaveDir s;
     EXPECT_TRUE(Records::load().maps.empty());  // no file yet
+    // The day the victory was written, on either side of a midnight the test may cross.
+    const std::string before = today();
     record_victory("North", mark_of(Level::Fixes));
+    const std::string after = today();
     ASSERT_TRUE(fs::exists(s.file()));
     auto loaded = Records::load();
     ASSERT_TRUE(loaded.get("north"));
-    EXPECT_EQ(loaded.get("north")->date, today());
+    const std::string written = loaded.get("north")->date;
+    EXPECT_TRUE(written == before || written == after) << written;
     EXPECT_FALSE(fs::exists(s.file().string() + ".tmp"));
 
     // A key the program does not know survives only if the file is not rewritten.

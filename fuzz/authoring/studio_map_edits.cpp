@@ -140,9 +140,18 @@ void check_rows(std::vector<studio::brush::ObjectRow> rows, const std::vector<st
 }
 
 studio::Workspace& workspace() {
-    static studio::Workspace ws = [] {
+    static const std::filesystem::path root = [] {
         char tmpl[] = "/tmp/fuzz-map-edits-XXXXXX";
-        const std::filesystem::path root = ::mkdtemp(tmpl);
+        return std::filesystem::path(::mkdtemp(tmpl));
+    }();
+    // The folder goes at exit, after the workspace (made later, so gone first).
+    static struct Tidy {
+        ~Tidy() {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        }
+    } tidy;
+    static studio::Workspace ws = [] {
         std::filesystem::create_directories(root / "maps/m");
         std::ofstream(root / "package.toml") << "id = \"f\"\n";
         std::ofstream(root / FILE_) << "";

@@ -110,6 +110,16 @@ void log_failure(const std::filesystem::path& path, const base::Status<platform:
 }
 
 // The delete question; yes, no or none.
+// A Yes and a No marble button, answered by a click or the answer keys.
+std::optional<bool> yes_no(shell::Rect yes_r, shell::Rect no_r) {
+    const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
+    chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
+    chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
+    if (yes & widgets::CLICKED) return true;
+    if (no & widgets::CLICKED) return false;
+    return widgets::answer_key();
+}
+
 std::optional<bool> delete_question(const Book& b, std::string_view name) {
     const float k = b.k, ts = b.text_size;
     const float w = 380 * k, h = (220 + 32 * (ts - 1)) * k;
@@ -134,14 +144,7 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
     });
     chrome::silver_frame({r.x + 3 * k, r.y + 29 * k, r.w - 6 * k, 140 * k}, 2 * k);
     const float bw = 90 * ts * k, bh = 32 * ts * k;
-    const shell::Rect yes_r{r.x + 55 * k, r.y + 179 * k, bw, bh}, no_r{r.x + 235 * k, r.y + 179 * k, bw, bh};
-    const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
-    chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
-    chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
-    if (yes & widgets::CLICKED) return true;
-    if (std::optional<bool> a = widgets::answer_key()) return a;
-    if (no & widgets::CLICKED) return false;
-    return std::nullopt;
+    return yes_no({r.x + 55 * k, r.y + 179 * k, bw, bh}, {r.x + 235 * k, r.y + 179 * k, bw, bh});
 }
 
 // Whether to fetch the mod the chosen save needs; yes, no or none.
@@ -166,14 +169,7 @@ std::optional<bool> mod_question(std::string_view question) {
         for (size_t i = 0; i < lines.size(); ++i)
             chrome::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         const float by = c.y + c.h - 10 * u - bh;
-        const shell::Rect yes_r{mid - gap / 2 - bw, by, bw, bh}, no_r{mid + gap / 2, by, bw, bh};
-        const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
-        chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
-        chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
-        const std::optional<bool> key = widgets::answer_key();
-        if ((yes & widgets::CLICKED) || key == true) return true;
-        if ((no & widgets::CLICKED) || key == false) return false;
-        return std::nullopt;
+        return yes_no({mid - gap / 2 - bw, by, bw, bh}, {mid + gap / 2, by, bw, bh});
     });
 }
 

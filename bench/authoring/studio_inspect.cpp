@@ -5,11 +5,17 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "authoring/studio/inspect/inspect.hpp"
 #include "bench/support/paired.hpp"
 
 namespace {
+
+// A first reading of the text, as a new Inspector makes it.
+std::vector<studio::inspect::Field> fields_of(std::string_view text, const studio::edit::Locator& at) {
+    return studio::inspect::FieldsCache{}.fields(text, at);
+}
 
 std::string big_map() {
     std::string t = "title = \"t\"\n\n[hero]\ncell = [1, 2]\nclasses = [\"knight\"]\ngold = 500\n";
@@ -24,14 +30,14 @@ void BM_InspectorFieldsCachedAgainstAFreshRead(benchmark::State& state) {
     const std::string text = big_map();
     const studio::edit::Locator at{"maps/m/map.toml", studio::edit::Kind::Object, std::nullopt, 2500};
     studio::inspect::FieldsCache cache;
-    if (cache.fields(text, at) != studio::inspect::fields_of(text, at) || !cache.fields(text, at)[1].value) {
+    if (cache.fields(text, at) != fields_of(text, at) || !cache.fields(text, at)[1].value) {
         state.SkipWithError("the cache does not give what a fresh read gives");
         return;
     }
     // The frame's own text, as the studio hands it: a copy of the document's.
     const auto fresh = [&] {
         const std::string frame = text;
-        benchmark::DoNotOptimize(studio::inspect::fields_of(frame, at));
+        benchmark::DoNotOptimize(fields_of(frame, at));
     };
     const auto cached = [&] {
         const std::string frame = text;

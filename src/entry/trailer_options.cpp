@@ -44,8 +44,6 @@ uint32_t every_from(const std::optional<std::string>& value) {
     return std::max<uint32_t>(every, 1);
 }
 
-uint64_t frame_count(double duration, uint32_t fps) { return trailer::frame_count(duration, fps); }
-
 namespace {
 
 bool fly_on() {
@@ -119,7 +117,7 @@ TrailerOptions read_trailer_options(const Args& args) {
 bool prepare_trailer_run(const ui::trailer::Config& c) {
     const auto& shot = *c.shot();
     diag::log("trailer: " + std::string(ui::trailer::mode_name(c.mode)) + " of \"" + c.shot_file +
-              "\": " + std::to_string(frame_count(shot.duration, shot.fps)) + " frames at " +
+              "\": " + std::to_string(trailer::frame_count(shot.duration, shot.fps)) + " frames at " +
               std::to_string(shot.fps) + " fps, " + std::to_string(c.width) + "x" + std::to_string(c.height));
     const char* saves = std::getenv("MORVEK_SAVE_DIR");
     if (saves && *saves) return true;

@@ -28,8 +28,6 @@ struct ModeSize {
 ModeSize mode_and_size(uint32_t width, uint32_t height, bool plan, bool preview);
 // "--every": unsigned decimal, else 10; at least 1.
 uint32_t every_from(const std::optional<std::string>& value);
-// duration x fps rounded half away from zero; negative as 0.
-uint64_t frame_count(double duration, uint32_t fps);
 
 // Reads the options and variables. On a bad shot file (unreadable, not
 // UTF-8, or with errors, each on its own line) it writes the error to the

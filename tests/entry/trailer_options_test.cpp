@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/trailer/shot.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "support/env.hpp"
@@ -48,11 +49,11 @@ TEST(TrailerOptions, ValuesAndNumbers) {
     EXPECT_EQ(entry::every_from("-3"), 10u);
     EXPECT_EQ(entry::every_from("4a"), 10u);
     EXPECT_EQ(entry::every_from("+25"), 25u);
-    EXPECT_EQ(entry::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
-    EXPECT_EQ(entry::frame_count(-1, 60), 0u);
-    EXPECT_EQ(entry::frame_count(1e30, 120), UINT64_MAX);
-    EXPECT_EQ(entry::frame_count(std::numeric_limits<double>::infinity(), 60), UINT64_MAX);
-    EXPECT_EQ(entry::frame_count(std::nan(""), 60), 0u);
+    EXPECT_EQ(trailer::frame_count(2.5, 3), 8u);  // 7.5 rounds away from zero
+    EXPECT_EQ(trailer::frame_count(-1, 60), 0u);
+    EXPECT_EQ(trailer::frame_count(1e30, 120), UINT64_MAX);
+    EXPECT_EQ(trailer::frame_count(std::numeric_limits<double>::infinity(), 60), UINT64_MAX);
+    EXPECT_EQ(trailer::frame_count(std::nan(""), 60), 0u);
 }
 
 TEST(TrailerOptions, ShotFilesAndVariables) {

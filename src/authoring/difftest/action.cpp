@@ -370,8 +370,6 @@ bool all_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string_view op_name_of(const Action& a) { return KINDS[a.index()].op; }
-
 bool json_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // What the line leaves open where it ends ("an object", "a list", "a
@@ -451,8 +449,6 @@ base::Result<Action, LineError> read_action_line(std::string_view line) {
     if (!read_action(in, out)) return base::err(LineError{std::move(in.error), in.at});
     return out;
 }
-
-std::string_view op_name(const Action& a) { return op_name_of(a); }
 
 std::string LineError::text() const { return message + " at line 1 column " + std::to_string(column); }
 

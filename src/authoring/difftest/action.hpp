@@ -57,9 +57,6 @@ using Action = std::variant<act::NewGame, act::ClickMap, act::Wait, act::Key, ac
                             act::BattleAct, act::BattlePass, act::Snapshot, act::Buy, act::Sell, act::Hire, act::Heal,
                             act::Resurrect, act::Learn, act::Take, act::Cast, act::Equip>;
 
-// The "op" name of an action's kind.
-std::string_view op_name(const Action& a);
-
 // Why a line is not an action: the reader's message and the column (from 1,
 // in bytes of the line) where it stopped.
 struct LineError {

@@ -113,7 +113,6 @@ rules::script::NextMap carried_over(const rules::content::Content& c, const qm::
 Runner::Runner(std::shared_ptr<const qm::install::QmInstall> install) : install_(std::move(install)) {}
 Runner::~Runner() = default;
 Runner::Runner(Runner&&) noexcept = default;
-Runner& Runner::operator=(Runner&&) noexcept = default;
 
 std::optional<std::string> Runner::apply(const Action& action) {
     if (const auto* n = std::get_if<act::NewGame>(&action)) return new_game(*n);

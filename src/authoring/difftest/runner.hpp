@@ -76,7 +76,6 @@ public:
     explicit Runner(std::shared_ptr<const qm::install::QmInstall> install = nullptr);
     ~Runner();
     Runner(Runner&&) noexcept;
-    Runner& operator=(Runner&&) noexcept;
 
     // An error ends the replay; whatever else goes wrong becomes a note.
     std::optional<std::string> apply(const Action& action);

@@ -61,7 +61,12 @@ base::Result<Packed, std::string> pack(const rules::recording::header::ReplayHea
     return pack_bytes(header, std::move(cut).value(), facts);
 }
 
+namespace {
+
+// The hour a battle ending at `now` is released in, in seconds.
 std::uint64_t next_hour(std::uint64_t now) { return now - now % 3600 + 3600; }
+
+}  // namespace
 
 Queued<std::uint64_t> submit(Hub& hub, const Packed& p, std::uint64_t now) {
     if (hub.consent() != Consent::Yes) return base::err(Refused{Refused::NoConsent{}});

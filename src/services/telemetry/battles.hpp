@@ -39,8 +39,6 @@ base::Result<Packed, std::string> pack_bytes(const rules::recording::header::Rep
                                              const Facts& facts);
 base::Result<Packed, std::string> pack(const rules::recording::header::ReplayHeader& header,
                                        const rules::recording::hook::CapturedBattle& battle, const Facts& facts);
-// The hour a battle ending at `now` is released in, in seconds.
-std::uint64_t next_hour(std::uint64_t now);
 Queued<std::uint64_t> submit(Hub& hub, const Packed& packed, std::uint64_t now);
 
 }  // namespace telemetry::battles

@@ -101,17 +101,6 @@ using Memo = std::map<std::string, Made, std::less<>>;
 base::Result<Made, std::string> unit_made(const load::Package& package, const Ids& ids, const BaseTables& base,
                                           const Texts& texts, std::string_view id, int depth, Memo* memo);
 
-}  // namespace
-
-base::Result<UnitRow, std::string> unit_def(const load::Package& package, const Ids& ids, const BaseTables& base,
-                                            const Texts& texts, std::string_view id, int depth) {
-    auto made = unit_made(package, ids, base, texts, id, depth, nullptr);
-    if (!made) return base::err(std::move(made.error()));
-    return std::move(made->row);
-}
-
-namespace {
-
 base::Result<Made, std::string> unit_made(const load::Package& package, const Ids& ids, const BaseTables& base,
                                           const Texts& texts, std::string_view id, int depth, Memo* memo) {
     if (depth > UNIT_DEPTH) return base::err("base cycle through `" + std::string(id) + "`");

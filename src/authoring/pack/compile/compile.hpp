@@ -91,8 +91,6 @@ struct UnitRow {
     qm::data::UnitDef row;
     std::uint32_t root = 0;  // the base-game unit the chain starts from
 };
-base::Result<UnitRow, std::string> unit_def(const load::Package& package, const Ids& ids, const BaseTables& base,
-                                            const Texts& texts, std::string_view id, int depth);
 base::Result<qm::data::ArtefactDef, std::string> item_def(const load::Package& package, const Ids& ids,
                                                           const BaseTables& base, const Texts& texts,
                                                           std::string_view id, int depth);

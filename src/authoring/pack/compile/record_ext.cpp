@@ -3,6 +3,7 @@
 // types leave unnamed are this vocabulary's.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "authoring/pack/compile/ext.hpp"
 #include "authoring/pack/compile/raw.hpp"
@@ -129,16 +130,31 @@ Compile<base::Unit> put(std::string_view where, const std::string& key, const Fi
         else raw.u8(f.at, static_cast<std::uint8_t>(*n));
         return base::Unit{};
     }
-    case Form::Bytes:
-    case Form::I8x4:
-    case Form::U16s: {
-        const std::size_t n = f.form == Form::I8x4 ? 4 : f.n;
-        auto got = f.form == Form::I8x4 ? ints(4, -128, 127) : f.form == Form::U16s ? ints(n, 0, 65535) : ints(n, 0, 255);
+    case Form::Bytes: {
+        auto got = ints(f.n, 0, 255);
         if (!got) return base::err(std::move(got.error()));
-        for (std::size_t i = 0; i < n; ++i) {
-            if (f.form == Form::U16s) raw.u16(f.at + 2 * i, static_cast<std::uint16_t>((*got)[i]));
-            else raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
+        for (std::size_t i = 0; i < f.n; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
+        return base::Unit{};
+    }
+    case Form::I8x4: {
+        auto got = ext_i8_array(where, key, v);
+        if (!got) return base::err(std::move(got.error()));
+        for (std::size_t i = 0; i < 4; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
+        return base::Unit{};
+    }
+    case Form::U16s: {
+        // The 64-slot tables have their own reader; shorter ones read as many.
+        std::vector<std::uint16_t> got;
+        if (f.n == 64) {
+            auto all = ext_u16_array(where, key, v);
+            if (!all) return base::err(std::move(all.error()));
+            got.assign(all->begin(), all->end());
+        } else {
+            auto some = ints(f.n, 0, 65535);
+            if (!some) return base::err(std::move(some.error()));
+            for (std::int64_t x : *some) got.push_back(static_cast<std::uint16_t>(x));
         }
+        for (std::size_t i = 0; i < got.size(); ++i) raw.u16(f.at + 2 * i, got[i]);
         return base::Unit{};
     }
     case Form::Troops: {

@@ -255,11 +255,6 @@ qm::qmm::Event victory_event(const map::Victory& v, std::uint32_t start, std::ui
 
 }  // namespace
 
-base::Result<std::array<std::uint8_t, 18>, std::string> troop_slots(const std::vector<map::TroopSpec>& troops,
-                                                                    const Ids& unit_ids) {
-    return encode_troops(troops, [&](std::string_view text) { return unit_of(text, unit_ids); });
-}
-
 base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, std::string_view date) {
     auto d = map::parse_date(date);
     if (!d) return base::err(std::string(where) + ": " + d.error());

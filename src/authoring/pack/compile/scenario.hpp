@@ -16,10 +16,6 @@
 
 namespace pack::compile {
 
-// Six slots of (unit, level - 1, count); troops past the sixth are dropped.
-base::Result<std::array<std::uint8_t, 18>, std::string> troop_slots(const std::vector<map::TroopSpec>& troops,
-                                                                    const Ids& unit_ids);
-
 // Game minutes of a start date: y × 518,400 + (m − 1) × 43,200 + (d − 1) × 1,440.
 base::Result<std::uint32_t, std::string> start_minutes(std::string_view where, std::string_view date);
 

@@ -123,11 +123,6 @@ std::vector<Field> fields_in(const toml_doc::Document* doc, const edit::Locator&
 
 }  // namespace
 
-std::vector<Field> fields_of(std::string_view text, const edit::Locator& at) {
-    auto doc = toml_doc::parse(text);
-    return fields_in(doc ? &doc.value() : nullptr, at);
-}
-
 const std::vector<Field>& FieldsCache::fields(std::string_view text, const edit::Locator& at) {
     if (!read_ || text != text_) {
         text_ = std::string(text);

@@ -31,11 +31,10 @@ const std::vector<std::string_view>& keys_of(edit::Kind kind);
 std::string_view label_of(std::string_view key);
 base::Result<base::Unit, std::string> known(edit::Kind kind, std::string_view key);
 
-std::vector<Field> fields_of(std::string_view text, const edit::Locator& at);
-
-// fields_of as the Inspector asks it every frame: the text is parsed again
-// only when it is not the text read last, and the fields made again only
-// then or for another object; the answer is the one reading afresh gives.
+// The object's fields in its kind's key order, as the Inspector asks every
+// frame: the text is parsed again only when it is not the text read last,
+// and the fields made again only then or for another object; the answer is
+// the one reading afresh gives.
 class FieldsCache {
 public:
     const std::vector<Field>& fields(std::string_view text, const edit::Locator& at);

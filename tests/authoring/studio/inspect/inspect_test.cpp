@@ -24,8 +24,13 @@ const Locator POINT{"maps/m/map.toml", Kind::Point, std::string("p"), 0};
 const Locator OBJECT{"maps/m/map.toml", Kind::Object, std::nullopt, 0};
 const Locator HERO{"maps/m/map.toml", Kind::Hero, std::nullopt, 0};
 
+// The fields as a first reading gives them.
+std::vector<inspect::Field> fields_of(std::string_view text, const Locator& at) {
+    return inspect::FieldsCache{}.fields(text, at);
+}
+
 std::optional<std::string> value_of(const std::string& text, const Locator& at, std::string_view key) {
-    for (const inspect::Field& f : inspect::fields_of(text, at))
+    for (const inspect::Field& f : fields_of(text, at))
         if (f.key == key) return f.value;
     return std::nullopt;
 }
@@ -65,7 +70,7 @@ TEST(StudioInspect, FieldsShowWhatTheTableHolds) {
     EXPECT_EQ(value_of(MAP, MILL, "gold_max"), std::nullopt);
     EXPECT_EQ(value_of(MAP, HERO, "classes"), std::optional<std::string>("[\"knight\"]"));
     std::vector<std::string_view> keys;
-    for (const auto& f : inspect::fields_of("not toml [", MILL)) {
+    for (const auto& f : fields_of("not toml [", MILL)) {
         keys.push_back(f.key);
         EXPECT_FALSE(f.value) << f.key;
     }
@@ -157,7 +162,7 @@ TEST(StudioInspect, TheCacheAnswersWhatReadingAfreshGives) {
     inspect::FieldsCache cache;
     for (size_t i = 0; i < std::size(frames); ++i) {
         const auto& [text, at] = frames[i];
-        EXPECT_EQ(cache.fields(text, at), inspect::fields_of(text, at)) << "frame " << i;
+        EXPECT_EQ(cache.fields(text, at), fields_of(text, at)) << "frame " << i;
     }
     EXPECT_EQ(value_of(edited, MILL, "income"), std::optional<std::string>("7"));
 }

@@ -175,8 +175,6 @@ std::optional<bool> mod_question(std::string_view question) {
 
 }  // namespace
 
-bool load_failed_box(std::string_view title, std::string_view body) { return load_failed_box(title, body, nullptr); }
-
 bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer) {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();

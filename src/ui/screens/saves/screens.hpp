@@ -17,10 +17,9 @@ class Game;
 
 namespace ui::saves {
 
-// A message box with one OK: answered (true) by OK, Escape, Enter or its close.
-bool load_failed_box(std::string_view title, std::string_view body);
-// The same with the missing-mod offer: its body, status line and button.
-bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer);
+// A message box with one OK: answered (true) by OK, Escape, Enter or its
+// close; with `offer`, the missing-mod offer's body, status line and button.
+bool load_failed_box(std::string_view title, std::string_view body, LackingBox* offer = nullptr);
 
 // `under` draws the game's map beneath the window (none: the title backdrop).
 // A chosen save goes to `pending_load`; `load_message` is shown until closed.

@@ -32,6 +32,13 @@ using ui::shell::FrameTask;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
+// Mods known by name only: the name is the id and both titles.
+std::vector<ui::new_game::InstalledMod> named_mods(const std::vector<std::string>& names) {
+    std::vector<ui::new_game::InstalledMod> out;
+    for (const std::string& n : names) out.push_back({n, n, n});
+    return out;
+}
+
 // The choices of `frames` title frames on a shell playing the script.
 std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, std::vector<std::string> mods = {},
                           bool missing = true) {
@@ -40,7 +47,7 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < frames; ++i) {
             ui::input::begin_frame();
-            out.push_back(ui::main_menu::frame(false, missing, ui::new_game::named_mods(mods), std::nullopt, false));
+            out.push_back(ui::main_menu::frame(false, missing, named_mods(mods), std::nullopt, false));
             co_await ui::shell::next_frame();
         }
     };

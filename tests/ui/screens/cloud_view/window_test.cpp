@@ -5,6 +5,7 @@
 #include "core/platform/write_file.hpp"
 #include "services/remote_config/config.hpp"
 #include "support/ui/screens/cloud_view/offers.hpp"
+#include "support/ui/screens/cloud_view/use_chrome.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -73,7 +74,7 @@ Outcome in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& b
         remote_config::set_current(config);
         diag::init();
         Scripted s;
-        UseChrome use(s);
+        morvek_test::cloud_view::UseChrome use(s);
         return body(tmp.path() / "Documents" / "Morvek" / "cloud", s);
     });
     return {code, morvek_test::read_file(log)};

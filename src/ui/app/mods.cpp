@@ -45,7 +45,6 @@ void App::choose_mod(const std::optional<std::string>& choice) {
     if (!hub || !base) return;
     auto [tx, rx] = app::OneShot<ModBuilt>::make();
     try {
-        if (mod_thread_refused()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         auto sender = std::make_shared<app::OneShot<ModBuilt>::Sender>(std::move(tx));
         diag::spawn("mod-switch", [sender, hub = *hub, base = *base, choice] {
             sender->send(run_mod_builder(hub, base, choice));

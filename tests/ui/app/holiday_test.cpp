@@ -10,6 +10,7 @@
 #include "services/hub/guards.hpp"
 #include "services/hub/local_dir.hpp"
 #include "fixture.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
@@ -42,7 +43,7 @@ std::pair<int, std::string> logged(bool names_mod, const std::function<int(ui::A
         morvek_test::set_env("MORVEK_HUB", served.root.string());
         morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         diag::init();
-        ui::launch::reset();
+        morvek_test::launch::reset();
         ui::launch::start();
         for (int i = 0; i < 500 && !ui::launch::SETTLED; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!ui::launch::first_catalog()) return 9;

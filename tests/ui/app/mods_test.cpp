@@ -17,9 +17,11 @@
 #include "formats/qm/install/locate.hpp"
 #include "formats/qm/install/synthetic.hpp"
 #include "support/child.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/screens/mod_build/builder.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -86,7 +88,7 @@ struct Builder {
     bool activate = true;
     bool restored = false;
     void install() {
-        ui::set_mod_builder([this](const fs::path& hub, const fs::path&, const Choice& mod) {
+        morvek_test::set_mod_builder([this](const fs::path& hub, const fs::path&, const Choice& mod) {
             while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             {
                 std::lock_guard lock(mu);
@@ -136,7 +138,7 @@ TEST(ModSwitch, AThreadThatCannotStartBuildsOnTheCallingThread) {
         App app = ui::test::quiet_app();
         Builder b;
         b.install();
-        ui::set_mod_thread_refused(true);
+        const diag::RefuseSpawn refuse("mod-switch");
         app.choose_mod("B");
         if (app.mod_switch) return fail("a switch waits");
         return b.calls == std::vector<Choice>{"B"} && app.active_mod == "B" ? 0 : 2;
@@ -160,11 +162,11 @@ TEST(ModSwitch, TheFourNotices) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
             App app = ui::test::quiet_app();
             const bool activates = i == 3;
-            ui::set_mod_builder([&](const fs::path&, const fs::path&, const Choice& mod) {
+            morvek_test::set_mod_builder([&](const fs::path&, const fs::path&, const Choice& mod) {
                 if (activates) (void)hub::mods::write_active(hub, mod);
                 return cases[i].result();
             });
-            ui::set_mod_thread_refused(true);
+            const diag::RefuseSpawn refuse("mod-switch");
             app.choose_mod("A");
             return app.notice == cases[i].notice ? 0 : 2;
         });
@@ -230,7 +232,7 @@ TEST(HolidayLook, TheWorkersResultsAndTheirLines) {
             App app = ui::test::quiet_app();
             Builder b;
             b.install();
-            ui::set_mod_thread_refused(true);
+            const diag::RefuseSpawn refuse("mod-switch");
             (void)hub::mods::write_active(hub, c.played);
             app.refresh_mods();
             app.audio.settings.map_holiday = c.look;
@@ -310,7 +312,7 @@ TEST(UpdatedMods, OnlyThePlayedModIsLoadedAgain) {
         App app = ui::test::quiet_app();
         Builder b;
         b.install();
-        ui::set_mod_thread_refused(true);
+        const diag::RefuseSpawn refuse("mod-switch");
         (void)hub::mods::write_active(hub, "A");
         app.refresh_mods();
         app.updated_mods = {"B"};

@@ -13,6 +13,7 @@
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
+#include "support/ui/screens/recording/follow.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -367,7 +368,7 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
 // the Record button refuses it with the reason shown, the program goes on.
 TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoadScreen) {
     App source = ui::test::app_with_demo();
-    ui::recording::reset();
+    morvek_test::forget_recording_waits();
     ui::audio::Settings on;
     ui::recording::follow_at(&*source.game, 1, on, 0);
     ASSERT_TRUE(rules::recording::session::current_save_point());
@@ -399,7 +400,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
 // still opens it, and Space plays the first segment's walk through to the
 // second keyframe, where the record ends.
 TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoadScreen) {
-    ui::recording::reset();
+    morvek_test::forget_recording_waits();
     ui::audio::Settings on;
     rules::game::Game g = morvek_test::demo();
     const rules::map::Cell start = g.tile();

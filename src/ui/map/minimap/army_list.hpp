@@ -19,7 +19,8 @@ inline constinit local::Local<size_t> LIST_TOP{[] { return size_t(0); }};
 float row_height(float k);
 std::optional<Rect> list_area(const rules::game::Game& game, Rect outer, float bottom);
 bool list_under_pointer(const rules::game::Game& game, Rect outer, float bottom);
-// LIST_TOP after a wheel turn v, kept within the list of n with q rows shown.
+// A list's top row after a wheel turn v (up for v > 0), kept within the n
+// entries with q rows shown: the army list's LIST_TOP, the custom battle's lists.
 size_t scrolled_top(size_t top, float v, size_t n, size_t q);
 // The longest prefix, cut at whole characters, that fits with "…".
 std::string shortened(std::string_view name, float width, float size);

@@ -24,16 +24,6 @@ std::optional<shell::RenderTarget> screen_target() {
     return SCREEN.with_borrow([](const std::optional<shell::RenderTarget>& t) { return t; });
 }
 
-std::optional<shell::RenderTarget> drawing_target() {
-    if (auto f = filling_target()) return f;
-    if (auto b = BASE.with_borrow([](const std::optional<Placed>& p) -> std::optional<shell::RenderTarget> {
-            if (!p) return std::nullopt;
-            return p->first;
-        }))
-        return b;
-    return screen_target();
-}
-
 namespace {
 uint64_t bytes_of(uint32_t w, uint32_t h) { return uint64_t(w) * h * 4; }
 }  // namespace

@@ -28,9 +28,6 @@ void set_filling(const shell::RenderTarget& target, shell::Rect rect);
 void set_base(const shell::RenderTarget& target, shell::Rect rect);
 std::optional<shell::RenderTarget> filling_target();
 std::optional<shell::RenderTarget> screen_target();
-// The layer being filled, else the map-scale target, else the screen
-// effect's target; none draws to the screen.
-std::optional<shell::RenderTarget> drawing_target();
 
 // A linear target of exactly this size, made again only when the size changes.
 shell::RenderTarget map_scale_target(shell::Gpu& gpu, uint32_t w, uint32_t h);

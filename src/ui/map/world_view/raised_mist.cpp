@@ -86,10 +86,6 @@ std::vector<Mesh> raised_at(const RaisedGround& g, float lift) {
     return out;
 }
 
-std::vector<Mesh> raised_sheet(const view25::Bend& b, shell::Vec3 eye, Rect r, Rect src, shell::Size size, float lift) {
-    return raised_at(raised_ground(b, eye, r, src, size), lift);
-}
-
 bool raises_mist(const Camera& c) {
     if (c.flat() || mist::MODE.slot() != mist::MistMode::Billows) return false;
     // The bent view's ground picture holds the ground fog only; its sheets

@@ -26,8 +26,10 @@ bool raises_mist(const Camera& camera);
 void draw_raised_mist(const rules::game::Game& game, const Camera& camera,
                       const std::optional<minimap::BoxLayer>& layer);
 
-// The sheets' ground over the bent ground, unraised: the meshes of
-// `raised_sheet` at lift 0 and each vertex's fade towards the horizon.
+// One raised sheet's ground over the bent ground, unraised: the map rectangle
+// `rect` cut into 64 x 64 cells, 8 meshes of 8 cell rows, textured by the
+// texels `source` of a picture of `size`, clear where the ground turns away
+// from `eye`; and each vertex's fade towards the horizon.
 struct RaisedGround {
     std::vector<Mesh> meshes;
     std::vector<float> fades;
@@ -35,12 +37,5 @@ struct RaisedGround {
 RaisedGround raised_ground(const view25::Bend& bend, shell::Vec3 eye, Rect rect, Rect source, shell::Size size);
 // Those meshes raised by `lift` times each vertex's fade.
 std::vector<Mesh> raised_at(const RaisedGround& ground, float lift);
-
-// One raised sheet over the bent ground: the map rectangle `rect` cut into
-// 64 x 64 cells, 8 meshes of 8 cell rows, textured by the texels `source` of a
-// picture of `size`; raised by `lift`, fading out towards the horizon, and
-// clear where the ground turns away from `eye`.
-std::vector<Mesh> raised_sheet(const view25::Bend& bend, shell::Vec3 eye, Rect rect, Rect source, shell::Size size,
-                               float lift);
 
 }  // namespace ui::world_view

@@ -41,17 +41,11 @@ private:
     std::vector<size_t> first_;
 };
 
-Chrome*& current() {
-    static Toolkit toolkit;
-    static Chrome* c = &toolkit;
-    return c;
-}
-
 }  // namespace
 
-Chrome& chrome() { return *current(); }
-
-UseChrome::UseChrome(Chrome& c) : old_(current()) { current() = &c; }
-UseChrome::~UseChrome() { current() = old_; }
+Chrome& chrome() {
+    static Toolkit toolkit;
+    return detail::CHROME ? *detail::CHROME : toolkit;
+}
 
 }  // namespace ui::cloud_view

@@ -29,18 +29,11 @@ public:
     virtual void copy(std::string_view text) = 0;
 };
 
-// The toolkit's chrome, or the one a test put in.
+// The toolkit's chrome, or the one put in its place (the tests' guard,
+// support/ui/screens/cloud_view/use_chrome.hpp).
 Chrome& chrome();
-// Puts in a chrome for the life of the guard (tests).
-class UseChrome {
-public:
-    explicit UseChrome(Chrome& c);
-    ~UseChrome();
-    UseChrome(const UseChrome&) = delete;
-    UseChrome& operator=(const UseChrome&) = delete;
-
-private:
-    Chrome* old_;
-};
+namespace detail {
+inline Chrome* CHROME = nullptr;
+}  // namespace detail
 
 }  // namespace ui::cloud_view

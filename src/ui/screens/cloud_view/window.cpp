@@ -28,11 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-struct Locked {
-    std::mutex lock;
-    T value;
-};
+using detail::Locked;
 
 Locked<Page>& WINDOW() {
     static Locked<Page> w{{}, Page::Closed};
@@ -41,14 +37,6 @@ Locked<Page>& WINDOW() {
 Locked<std::string>& ENTRY() {
     static Locked<std::string> e;
     return e;
-}
-Locked<std::optional<Offer>>& OFFER() {
-    static Locked<std::optional<Offer>> o;
-    return o;
-}
-Locked<std::optional<std::string>>& OFFER_SEEN() {
-    static Locked<std::optional<std::string>> s;
-    return s;
 }
 
 template <class T>
@@ -108,9 +96,9 @@ void hub_offer_step() {
             const std::string sig = signature_of(*list);
             bool fresh = false;
             {
-                std::lock_guard g(OFFER_SEEN().lock);
-                if (OFFER_SEEN().value != sig) {
-                    OFFER_SEEN().value = sig;
+                std::lock_guard g(detail::OFFER_SEEN.lock);
+                if (detail::OFFER_SEEN.value != sig) {
+                    detail::OFFER_SEEN.value = sig;
                     fresh = true;
                 }
             }
@@ -125,15 +113,15 @@ void hub_offer_step() {
                     if (auto text = cloud_store::read_capped(*dir / "hub_offer.txt", 1 << 20)) remembered = *text;
                 while (!remembered.empty() && std::string_view(" \t\r\n\v\f").find(remembered.back()) != std::string_view::npos)
                     remembered.pop_back();
-                if (!missing.empty() && remembered != sig) set(OFFER(), std::optional<Offer>(Offer{missing, sig}));
+                if (!missing.empty() && remembered != sig) set(detail::OFFER, std::optional<Offer>(Offer{missing, sig}));
             }
         }
     }
-    const std::optional<Offer> o = get(OFFER());
+    const std::optional<Offer> o = get(detail::OFFER);
     if (!o) return;
     const std::uint8_t a = offer_window(o->items);
     if (a == 2) return;
-    set(OFFER(), std::optional<Offer>());
+    set(detail::OFFER, std::optional<Offer>());
     remember_offer(o->signature);
     if (a == 1) install_offered(o->items);
 }
@@ -275,14 +263,9 @@ void close() { set(WINDOW(), Page::Closed); }
 
 Page page() { return get(WINDOW()); }
 
-bool covering() { return page() != Page::Closed || get(OFFER()).has_value(); }
+bool covering() { return page() != Page::Closed || get(detail::OFFER).has_value(); }
 
-std::optional<Offer> offer() { return get(OFFER()); }
-
-void forget_offers() {
-    set(OFFER(), std::optional<Offer>());
-    set(OFFER_SEEN(), std::optional<std::string>());
-}
+std::optional<Offer> offer() { return get(detail::OFFER); }
 
 std::uint8_t offer_window(const std::vector<std::string>& ids) {
     Chrome& c = chrome();

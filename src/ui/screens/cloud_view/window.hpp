@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,17 @@ struct Offer {
 std::string signature_of(const wire::cloud::HubList& list);
 // The offer waiting for an answer, if any.
 std::optional<Offer> offer();
-// Forgets what this run checked and offered (tests: a new run).
-void forget_offers();
+
+// The offer and the signature this run checked last (the tests' helper
+// forgets them for a new run).
+namespace detail {
+template <class T>
+struct Locked {
+    std::mutex lock;
+    T value;
+};
+inline Locked<std::optional<Offer>> OFFER;
+inline Locked<std::optional<std::string>> OFFER_SEEN;
+}  // namespace detail
 
 }  // namespace ui::cloud_view

@@ -23,6 +23,7 @@
 #include "ui/kit/widgets/scrollbar.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/map/minimap/army_list.hpp"
 
 namespace ui::custom_battle {
 
@@ -57,8 +58,8 @@ void box(Rect r) {
 float scroll_list(ChoiceList& list, Rect b, size_t rows, size_t entries, float k) {
     widgets::swipe_rows(b, b.h / float(rows));
     if (widgets::pointer_in(b.x, b.y, b.w, b.h) && !widgets::BLOCKED.slot())
-        list.top = scrolled_top(list.top, widgets::wheel(), rows, entries);
-    list.top = scrolled_top(list.top, 0, rows, entries);
+        list.top = minimap::scrolled_top(list.top, widgets::wheel(), entries, rows);
+    list.top = minimap::scrolled_top(list.top, 0, entries, rows);
     if (entries <= rows) return 0;
     widgets::scrollbar({b.x + b.w - 14 * k, b.y + 2 * k, 12 * k, b.h - 4 * k}, list.top, rows, entries);
     return 14 * k;

@@ -132,11 +132,4 @@ std::string list_note_text(size_t top, size_t rows, size_t entries) {
                       {{"first", top + 1}, {"last", std::min(top + rows, entries)}, {"all", entries}});
 }
 
-size_t scrolled_top(size_t top, float wheel, size_t rows, size_t entries) {
-    const size_t most = entries > rows ? entries - rows : 0;
-    if (wheel < 0) ++top;
-    else if (wheel > 0 && top > 0) --top;
-    return std::min(top, most);
-}
-
 }  // namespace ui::custom_battle

@@ -86,7 +86,5 @@ uint8_t result_of(bool fight_clicked, bool ready, bool enter, bool filter_used, 
 void jump_to(ChoiceList& list, const std::vector<std::string>& names, const std::vector<char32_t>& typed, size_t rows);
 // "{first}–{last} of {all} (wheel scrolls)", empty when everything shows.
 std::string list_note_text(size_t top, size_t rows, size_t entries);
-// `top` kept within 0 .. max(entries - rows, 0), moved one row by a wheel.
-size_t scrolled_top(size_t top, float wheel, size_t rows, size_t entries);
 
 }  // namespace ui::custom_battle

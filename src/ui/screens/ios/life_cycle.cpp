@@ -1,6 +1,5 @@
 #include "ui/screens/ios/life_cycle.hpp"
 
-#include <atomic>
 #include <variant>
 
 #include "ui/screens/session/keeper.hpp"
@@ -8,12 +7,8 @@
 
 namespace ui::ios {
 
-namespace {
-std::atomic<bool> OBSERVING{false};
-}  // namespace
-
 void observe_app_state(shell::Shell& shell) {
-    if (OBSERVING.exchange(true)) return;
+    if (detail::OBSERVING.exchange(true)) return;
     shell.on_raw_event([](const shell::InputEvent& e) {
         const auto* w = std::get_if<shell::WindowEvent>(&e);
         if (!w) return;
@@ -24,7 +19,5 @@ void observe_app_state(shell::Shell& shell) {
 }
 
 void app_state_changed() { session::flush_now(); }
-
-void forget_observer() { OBSERVING = false; }
 
 }  // namespace ui::ios

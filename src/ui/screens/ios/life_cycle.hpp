@@ -5,6 +5,8 @@
 // (a minimised window counts too: the desktop's nearest moment).
 #pragma once
 
+#include <atomic>
+
 namespace ui::shell {
 class Shell;
 }
@@ -16,7 +18,9 @@ void observe_app_state(shell::Shell& shell);
 // The observer's answer to each of those moments: the session slot is
 // written now, on the calling thread.
 void app_state_changed();
-// Forgets the observer, so that another shell can be observed (tests).
-void forget_observer();
+namespace detail {
+// Whether a shell is observed; the tests clear it to observe another one.
+inline std::atomic<bool> OBSERVING{false};
+}  // namespace detail
 
 }  // namespace ui::ios

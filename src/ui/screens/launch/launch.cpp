@@ -13,17 +13,11 @@ namespace ui::launch {
 
 namespace {
 
-std::mutex SLEEP_LOCK;
-Sleep& sleeper() {
-    static Sleep s;
-    return s;
-}
-
 void wait(std::chrono::seconds s) {
     Sleep f;
     {
-        std::lock_guard lock(SLEEP_LOCK);
-        f = sleeper();
+        std::lock_guard lock(detail::SLEEP_LOCK);
+        f = detail::SLEEP;
     }
     if (f) f(s);
     else budget::sleep_for(s);
@@ -89,19 +83,6 @@ void start() {
         diag::log(std::string("hub catalog: the fetch cannot start: ") + e.what());
         SETTLED = true;
     }
-}
-
-void set_sleep(Sleep s) {
-    std::lock_guard lock(SLEEP_LOCK);
-    sleeper() = std::move(s);
-}
-
-void reset() {
-    STARTED = false;
-    SETTLED = false;
-    CATALOG.clear();
-    FETCHED_AT.clear();
-    RETRIED.clear();
 }
 
 }  // namespace ui::launch

@@ -67,10 +67,12 @@ Fetched fetch();
 // The later attempts after a failed first fetch, on the calling thread.
 void retry(const std::string& first_error);
 
-// The waits between attempts; tests count them instead of sleeping.
+// The waits between attempts: the budget's sleep, or the one put here (the
+// tests' launch helpers count them instead of sleeping).
 using Sleep = std::function<void(std::chrono::seconds)>;
-void set_sleep(Sleep sleep);
-// Forgets this run's fetch (tests).
-void reset();
+namespace detail {
+inline std::mutex SLEEP_LOCK;
+inline Sleep SLEEP;
+}  // namespace detail
 
 }  // namespace ui::launch

@@ -19,9 +19,6 @@ namespace ui::mobile {
 
 namespace {
 
-std::mutex OPENER_LOCK;
-FolderOpener OPENER;
-
 bool system_open(const std::filesystem::path& folder) {
     std::string program = "xdg-open", target = folder.string();
     std::vector<char*> argv{program.data(), target.data(), nullptr};
@@ -46,11 +43,6 @@ bool system_open(const std::filesystem::path& folder) {
 
 }  // namespace
 
-void set_folder_opener(FolderOpener opener) {
-    std::lock_guard lock(OPENER_LOCK);
-    OPENER = std::move(opener);
-}
-
 bool open_folder(const std::filesystem::path& folder) {
     if (!folder.is_absolute()) {
         diag::log("folder: not opened, not an absolute path: " + folder.string());
@@ -58,8 +50,8 @@ bool open_folder(const std::filesystem::path& folder) {
     }
     FolderOpener opener;
     {
-        std::lock_guard lock(OPENER_LOCK);
-        opener = OPENER;
+        std::lock_guard lock(detail::FOLDER_OPENER_LOCK);
+        opener = detail::FOLDER_OPENER;
     }
     const bool ok = opener ? opener(folder) : system_open(folder);
     diag::log(std::string("folder: ") + (ok ? "shown " : "could not show ") + folder.string());

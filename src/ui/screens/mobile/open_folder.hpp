@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 namespace ui::mobile {
 
@@ -11,8 +12,12 @@ namespace ui::mobile {
 // thread. Only an absolute path is handed on. False when refused.
 bool open_folder(const std::filesystem::path& folder);
 
-// How open_folder starts the file manager; tests put their own.
+// How open_folder starts the file manager: "xdg-open", or the opener put
+// here (the tests' openers, support/ui/screens/mobile/openers.hpp).
 using FolderOpener = std::function<bool(const std::filesystem::path&)>;
-void set_folder_opener(FolderOpener opener);
+namespace detail {
+inline std::mutex FOLDER_OPENER_LOCK;
+inline FolderOpener FOLDER_OPENER;
+}  // namespace detail
 
 }  // namespace ui::mobile

@@ -11,17 +11,11 @@ namespace ui::mobile {
 
 namespace {
 
-std::mutex LOCK;
-Opener& opener() {
-    static Opener o;
-    return o;
-}
-
 bool hand_over(const std::string& target) {
     Opener o;
     {
-        std::lock_guard guard(LOCK);
-        o = opener();
+        std::lock_guard guard(detail::OPENER_LOCK);
+        o = detail::OPENER;
     }
     return o ? o(target) : platform::open_link(target);
 }
@@ -29,11 +23,6 @@ bool hand_over(const std::string& target) {
 void refused(std::string_view link) { diag::log("could not open " + diag::shown(link)); }
 
 }  // namespace
-
-void set_opener(Opener o) {
-    std::lock_guard guard(LOCK);
-    opener() = std::move(o);
-}
 
 bool https_with_host(std::string_view url) {
     constexpr std::string_view SCHEME = "https://";

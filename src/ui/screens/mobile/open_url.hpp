@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,12 @@ namespace ui::mobile {
 inline constexpr size_t MAX_LINK = 4096;
 
 // Takes the checked link or folder as one argument; whether it was opened.
+// The desktop's, or the one put here (the tests' recorders).
 using Opener = std::function<bool(const std::string&)>;
-// The opener in use; an empty one restores the desktop's.
-void set_opener(Opener opener);
+namespace detail {
+inline std::mutex OPENER_LOCK;
+inline Opener OPENER;
+}  // namespace detail
 
 // Only an absolute "https://" address with a host, without a zero byte and
 // at most MAX_LINK long, is opened; anything else logs "could not open "

@@ -1,7 +1,6 @@
 #include "ui/screens/mod_build/mod_build.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -11,16 +10,6 @@
 #include "formats/qm/gfx/preload.hpp"
 
 namespace ui {
-
-namespace {
-
-std::mutex LOCK;
-ModBuilder& builder() {
-    static ModBuilder b;
-    return b;
-}
-
-}  // namespace
 
 ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path& base,
                    const std::optional<std::string>& mod) {
@@ -49,30 +38,14 @@ ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path
     return {std::move(built)};
 }
 
-void set_mod_builder(ModBuilder b) {
-    std::lock_guard guard(LOCK);
-    builder() = std::move(b);
-}
-
 ModBuilt run_mod_builder(const std::filesystem::path& hub, const std::filesystem::path& base,
                          const std::optional<std::string>& mod) {
     ModBuilder b;
     {
-        std::lock_guard guard(LOCK);
-        b = builder();
+        std::lock_guard guard(detail::BUILDER_LOCK);
+        b = detail::BUILDER;
     }
     return b ? b(hub, base, mod) : build_mod(hub, base, mod);
 }
-
-}  // namespace ui
-
-namespace ui {
-
-namespace {
-std::atomic<bool> REFUSED{false};
-}
-
-void set_mod_thread_refused(bool refused) { REFUSED = refused; }
-bool mod_thread_refused() { return REFUSED; }
 
 }  // namespace ui

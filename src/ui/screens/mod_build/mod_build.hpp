@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -38,20 +39,15 @@ struct ModBuilt {
 ModBuilt build_mod(const std::filesystem::path& hub, const std::filesystem::path& base,
                    const std::optional<std::string>& mod);
 
-// What the App's switch runs: build_mod, unless a test put its own builder
-// in its place.
+// What the App's switch runs: build_mod, unless a builder is put here (the
+// tests' own, support/ui/screens/mod_build/builder.hpp).
 using ModBuilder = std::function<ModBuilt(const std::filesystem::path& hub, const std::filesystem::path& base,
                                           const std::optional<std::string>& mod)>;
-void set_mod_builder(ModBuilder builder);
+namespace detail {
+inline std::mutex BUILDER_LOCK;
+inline ModBuilder BUILDER;
+}  // namespace detail
 ModBuilt run_mod_builder(const std::filesystem::path& hub, const std::filesystem::path& base,
                          const std::optional<std::string>& mod);
-
-}  // namespace ui
-
-namespace ui {
-
-// Tests make the switch's thread fail to start.
-void set_mod_thread_refused(bool refused);
-bool mod_thread_refused();
 
 }  // namespace ui

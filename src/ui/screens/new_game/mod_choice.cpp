@@ -36,10 +36,4 @@ ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<
     return c;
 }
 
-std::vector<InstalledMod> named_mods(const std::vector<std::string>& names) {
-    std::vector<InstalledMod> out;
-    for (const std::string& n : names) out.push_back({n, n, n});
-    return out;
-}
-
 }  // namespace ui::new_game

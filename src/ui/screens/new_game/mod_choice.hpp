@@ -27,7 +27,4 @@ std::string_view mod_title(const InstalledMod& mod);
 
 ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<std::string>& in_use, bool switching);
 
-// The App's mods, known by name only: the name is the id and both titles.
-std::vector<InstalledMod> named_mods(const std::vector<std::string>& names);
-
 }  // namespace ui::new_game

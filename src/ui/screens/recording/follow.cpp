@@ -7,7 +7,6 @@
 
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
-#include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/header.hpp"
@@ -18,19 +17,8 @@ namespace ui::recording {
 namespace {
 
 namespace session = rules::recording::session;
-
-struct State {
-    // The game the live session records, by serial.
-    std::optional<uint64_t> live_for;
-    // No new try before this time after a failure.
-    double retry_at = -1e300;
-    // The failure already logged, so a retry that fails alike stays quiet.
-    std::string logged;
-    // The install hash, worked out once per install folder.
-    std::optional<std::filesystem::path> hashed_install;
-    std::optional<uint64_t> hash;
-};
-inline constinit local::Local<State> STATE{[] { return State(); }};
+using detail::State;
+using detail::STATE;
 
 void failed(State& st, double now, const std::string& why) {
     st.retry_at = now + RETRY_SECONDS;
@@ -104,13 +92,5 @@ void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& set
 }
 
 void quit(rules::game::Game* game) { close(STATE.slot(), game); }
-
-bool recording(uint64_t serial) { return session::driving() && STATE.slot().live_for == serial; }
-
-void reset() {
-    const auto live = STATE.slot().live_for;
-    STATE.slot() = State();
-    STATE.slot().live_for = live;
-}
 
 }  // namespace ui::recording

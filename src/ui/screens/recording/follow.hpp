@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "core/local/local.hpp"
 #include "ui/kit/audio/settings.hpp"
 
 namespace rules::game {
@@ -23,9 +27,22 @@ void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& set
 void follow_at(rules::game::Game* game, uint64_t serial, const audio::Settings& settings, double now);
 // At exit: closes the live session with the game's last state.
 void quit(rules::game::Game* game);
-// The live session records the game of this serial.
-bool recording(uint64_t serial);
-// Forgets the retry wait and the cached install hash (a new install or test).
-void reset();
+
+// What follow keeps between frames (the tests' helper forgets all but the
+// live session).
+namespace detail {
+struct State {
+    // The game the live session records, by serial.
+    std::optional<uint64_t> live_for;
+    // No new try before this time after a failure.
+    double retry_at = -1e300;
+    // The failure already logged, so a retry that fails alike stays quiet.
+    std::string logged;
+    // The install hash, worked out once per install folder.
+    std::optional<std::filesystem::path> hashed_install;
+    std::optional<uint64_t> hash;
+};
+inline constinit local::Local<State> STATE{[] { return State(); }};
+}  // namespace detail
 
 }  // namespace ui::recording

@@ -114,8 +114,6 @@ private:
     void minimap_tab();
     void layers_tab();
     void inspector_tab();
-    // The minimap laid out for the map drawing pass (map_tab/body.cpp).
-    void minimap(const ::studio::map::Built& built);
 };
 
 // The problems the Problems tab lists: the workspace's, then the install's

@@ -29,6 +29,16 @@
 
 namespace ui::summary {
 
+std::vector<size_t> route_steps(const std::vector<std::pair<int32_t, int32_t>>& route, const Box& box) {
+    const auto inside = [&](int32_t x, int32_t y) {
+        return x >= box.origin[0] && y >= box.origin[1] && int64_t(x) < int64_t(box.end[0]) && int64_t(y) < int64_t(box.end[1]);
+    };
+    std::vector<size_t> out;
+    for (size_t i = 0; i + 1 < route.size(); ++i)
+        if (inside(route[i].first, route[i].second) && inside(route[i + 1].first, route[i + 1].second)) out.push_back(i);
+    return out;
+}
+
 Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h) {
     Box whole{{0, 0}, {uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))}};
     if (w <= 0 || h <= 0) return whole;
@@ -224,10 +234,9 @@ void draw_map(const rules::game::Game& game, qm_art::QmArt* art, const Page& pag
     const auto& route = page.summary.route;
     const float width = std::max(2.5f * l.scale, 2.0f);
     const size_t steps = route.size() > 1 ? route.size() - 1 : 1;
-    for (size_t i = 0; i + 1 < route.size(); ++i) {
+    for (const size_t i : route_steps(route, b)) {
         const auto [x0, y0] = route[i];
         const auto [x1, y1] = route[i + 1];
-        if (!inside(x0, y0) || !inside(x1, y1)) continue;
         const float p = float(i) / float(steps);
         const shell::Vec2 a = centre(x0, y0), c = centre(x1, y1);
         widgets::line(a.x, a.y, c.x, c.y, width, {(70 + 185 * p) / 255, (160 - 50 * p) / 255, (255 - 215 * p) / 255, 1});
@@ -291,18 +300,6 @@ void draw_texts(const Page& page, const Layout& l) {
 }
 
 }  // namespace
-
-std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> route_steps(
-    const std::vector<std::pair<int32_t, int32_t>>& route, const Box& box) {
-    const auto inside = [&](int32_t x, int32_t y) {
-        return x >= box.origin[0] && y >= box.origin[1] && int64_t(x) < int64_t(box.end[0]) && int64_t(y) < int64_t(box.end[1]);
-    };
-    std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> out;
-    for (size_t i = 0; i + 1 < route.size(); ++i)
-        if (inside(route[i].first, route[i].second) && inside(route[i + 1].first, route[i + 1].second))
-            out.push_back({{route[i].first, route[i].second}, {route[i + 1].first, route[i + 1].second}});
-    return out;
-}
 
 Layout layout(const Page& page, shell::Size screen, float density, float k, bool portrait) {
     const shell::Rect w = window_rect(screen, density, k);

@@ -61,9 +61,9 @@ struct Layout {
 // that fits the highlights, the totals and the counter rows.
 Layout layout(const Page& page, shell::Size screen, float density, float k, bool portrait);
 
-// The route's steps whose both ends lie inside the box, as cell pairs.
-std::vector<std::pair<std::array<int32_t, 2>, std::array<int32_t, 2>>> route_steps(const std::vector<std::pair<int32_t, int32_t>>& route,
-                                                                                     const Box& box);
+// The route's steps whose both ends lie inside the box: i for the step from
+// cell i to cell i + 1.
+std::vector<size_t> route_steps(const std::vector<std::pair<int32_t, int32_t>>& route, const Box& box);
 
 // The whole map when nothing is explored.
 Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h);

@@ -75,14 +75,6 @@ Layout layout(const Page& p, float W, float H) {
     return l;
 }
 
-shell::Rect button_rect(const shell::Rect& box, std::size_t count, std::size_t i) {
-    // As update_view::buttons places them on a desktop window.
-    const float k = chrome::k(), ts = std::max(display::TEXT_SIZE, 1.0f);
-    const float bw = 150 * k * ts, bh = 28 * k * ts, gap = 12 * k;
-    const float x = box.x + box.w - 24 * k - bw * float(count) - gap * float(count - 1);
-    return {x + float(i) * (bw + gap), box.y + box.h - 16 * k - bh, bw, bh};
-}
-
 Page consent_page() {
     return {tr("Help Morvek?"),
             {tr("Morvek can send anonymous play statistics, performance figures, crash reports and battle records, to "

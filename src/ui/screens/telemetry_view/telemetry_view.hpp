@@ -42,8 +42,6 @@ struct Layout {
     float k = 1, size = 14, step = 20;
 };
 Layout layout(const Page& p, float W, float H);
-// The i-th of `count` buttons of a desktop window.
-shell::Rect button_rect(const shell::Rect& box, std::size_t count, std::size_t i);
 
 // Whether a window of these is shown this frame (the screen below takes no
 // input): a staged scene, the data panel the player opened, or one of the

@@ -16,6 +16,7 @@
 #include "ui/kit/clock/clock.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/widgets/buttons.hpp"
@@ -194,7 +195,10 @@ void title_line() {
         const std::string line =
             i18n::fill(i18n::tr("Morvek {v} is installed and starts next time"), {{"v", staged->release.version.text()}});
         const float ts = 16 * k;
-        chrome::shadow_text(line, GOLD, W / 2 - widgets::measure(line, ts).width / 2, H - 44 * k, ts);
+        // A phone's title menu has its own foot line under the chips.
+        const main_menu::MenuLayout m = main_menu::upright_menu();
+        const float base = m.active ? m.foot_y - 48 * k : H - 44 * k;
+        chrome::shadow_text(line, GOLD, W / 2 - widgets::measure(line, ts).width / 2, base, ts);
     }
 }
 

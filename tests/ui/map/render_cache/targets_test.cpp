@@ -43,22 +43,6 @@ TEST(Targets, BentViewKeepsTheFourNewestSizesAndHitsDoNotRefresh) {
     BENT_VIEW_TARGETS.slot().clear();
 }
 
-TEST(Targets, FillingWinsOverBaseAndScreen) {
-    const shell::RenderTarget fill{1, 11, {4, 4}}, base{2, 12, {4, 4}}, screen{3, 13, {4, 4}};
-    SCREEN.with_borrow_mut([&](auto& s) { s = screen; });
-    EXPECT_EQ(drawing_target()->id, 3u);
-    set_base(base, {0, 0, 4, 4});
-    EXPECT_EQ(drawing_target()->id, 2u);
-    set_filling(fill, {0, 0, 4, 4});
-    EXPECT_EQ(drawing_target()->id, 1u);
-    EXPECT_EQ(filling_target()->id, 1u);
-    EXPECT_EQ(screen_target()->id, 3u);
-    FILLING.with_borrow_mut([](auto& p) { p.reset(); });
-    BASE.with_borrow_mut([](auto& p) { p.reset(); });
-    SCREEN.with_borrow_mut([](auto& s) { s.reset(); });
-    EXPECT_FALSE(drawing_target());
-}
-
 TEST(Targets, SheetMeshesAreCutOnceAndHoldNoTexture) {
     shell::RecordingGpu gpu;
     SHEET_MESHES.slot().reset();

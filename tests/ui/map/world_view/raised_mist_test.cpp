@@ -165,7 +165,7 @@ TEST(RaisedSheet, StandsAtItsLiftNearTheEyeAndFadesToTheGroundPastTheHorizon) {
     ASSERT_TRUE(std::isfinite(b.horizon));
     ASSERT_LT(b.horizon, 60.0f);
     const float lift = 1.2f;
-    const auto meshes = raised_sheet(b, eye, {-20, -60, 40, 60}, {8, 0, 32, 64}, {64, 64}, lift);
+    const auto meshes = raised_at(raised_ground(b, eye, {-20, -60, 40, 60}, {8, 0, 32, 64}, {64, 64}), lift);
     ASSERT_EQ(meshes.size(), 8u);
     for (const Mesh& m : meshes) {
         EXPECT_EQ(m.vertices.size(), 585u);

@@ -7,6 +7,8 @@
 #include <thread>
 #include "core/diag/init.hpp"
 #include "services/hub/catalog.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/child.hpp"
 #include "support/services/hub/tree.hpp"
 #include "support/env.hpp"
@@ -98,7 +100,7 @@ TEST(PromoSync, TheCatalogsPromoIsCopiedOnceAndTheCachedPromoDropped) {
         morvek_test::set_env("MORVEK_HUB_DIR", (tmp.path() / "hub").string());
         morvek_test::set_env("MORVEK_HUB", served.root.string());
         diag::init();
-        ui::launch::reset();
+        morvek_test::launch::reset();
         ui::ads::PROMO.slot() = nullptr;
         ui::ads::sync_tick();
         if (!std::holds_alternative<ui::ads::Waiting>(ui::ads::SYNC.slot())) return 1;
@@ -123,7 +125,7 @@ TEST(PromoSync, TheCatalogsPromoIsCopiedOnceAndTheCachedPromoDropped) {
 
 TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {
     std::vector<std::string> opened;
-    ui::mobile::set_opener([&](const std::string& link) {
+    morvek_test::mobile::set_opener([&](const std::string& link) {
         opened.push_back(link);
         return true;
     });
@@ -139,7 +141,7 @@ TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {
         EXPECT_EQ(ui::mobile::open_url(c.url), c.taken) << c.url;
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a?b#c", "https://example.org"}));
-    ui::mobile::set_opener({});
+    morvek_test::mobile::set_opener({});
 }
 
 }  // namespace

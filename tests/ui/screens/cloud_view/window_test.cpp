@@ -4,6 +4,8 @@
 #include "core/diag/init.hpp"
 #include "core/platform/write_file.hpp"
 #include "services/remote_config/config.hpp"
+#include "support/ui/screens/cloud_view/offers.hpp"
+#include "support/ui/screens/cloud_view/use_chrome.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -72,7 +74,7 @@ Outcome in_cloud(const std::function<int(const fs::path& cloud, Scripted& s)>& b
         remote_config::set_current(config);
         diag::init();
         Scripted s;
-        UseChrome use(s);
+        morvek_test::cloud_view::UseChrome use(s);
         return body(tmp.path() / "Documents" / "Morvek" / "cloud", s);
     });
     return {code, morvek_test::read_file(log)};
@@ -178,7 +180,7 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
         modal();
         if (offer() || morvek_test::read_file(dir / "hub_offer.txt") != "a 1\nb 2") return 4;
         // Another run: the answered list is not offered again.
-        forget_offers();
+        morvek_test::cloud_view::forget_offers();
         modal();
         if (offer()) return 5;
         // A new version on the other device is a new list.

@@ -107,10 +107,6 @@ TEST(CustomLists, JumpLettersWalkAndWrap) {
     EXPECT_EQ(far.top, 20u) << "the mark shown in the middle";
     EXPECT_EQ(list_note_text(0, 11, 11), "");
     EXPECT_EQ(list_note_text(0, 11, 12), "1\u201311 of 12 (wheel scrolls)");
-    EXPECT_EQ(scrolled_top(0, -1, 11, 12), 1u);
-    EXPECT_EQ(scrolled_top(1, -1, 11, 12), 1u);
-    EXPECT_EQ(scrolled_top(1, 1, 11, 12), 0u);
-    EXPECT_EQ(scrolled_top(5, 0, 11, 8), 0u);
 }
 
 TEST(BattleCodes, EveryPasteMessage) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/diag/init.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -63,7 +64,7 @@ hub::Catalog xmas() {
 }
 
 void clear_launch() {
-    ui::launch::reset();
+    morvek_test::launch::reset();
     ui::launch::SETTLED = true;
 }
 

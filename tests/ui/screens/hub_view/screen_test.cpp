@@ -12,6 +12,7 @@
 
 #include "services/hub/guards.hpp"
 #include "core/i18n/lang.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
@@ -168,7 +169,7 @@ TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
     const fs::path home = dir.path() / "hub";
     morvek_test::EnvVar d{"MORVEK_HUB_DIR", home.string()}, src{"MORVEK_HUB", served.root.string()},
         snap{"MORVEK_SNAPSHOT", std::nullopt};
-    ui::launch::reset();
+    morvek_test::launch::reset();
 
     hv::HubView v = hv::HubView::make();
     EXPECT_TRUE(std::holds_alternative<std::monostate>(v.catalog)) << "no cache for a folder: the fetch decides";

@@ -30,10 +30,10 @@ rules::game::Game demo() {
 
 class LifeCycle : public ::testing::Test {
 protected:
-    void SetUp() override { ui::ios::forget_observer(); }
+    void SetUp() override { ui::ios::detail::OBSERVING = false; }
     void TearDown() override {
         keeper.end();
-        ui::ios::forget_observer();
+        ui::ios::detail::OBSERVING = false;
     }
     // One scripted frame that reports the moment.
     void frame_with(ui::shell::HeadlessShell& shell, WindowChange change) {
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(LifeCycle, EachMomentWritesTheSlotWhileItIsDelivered) {
     for (const WindowChange change : {WindowChange::Background, WindowChange::Terminating, WindowChange::Minimized}) {
-        ui::ios::forget_observer();
+        ui::ios::detail::OBSERVING = false;
         ui::shell::HeadlessShell shell;
         ui::ios::observe_app_state(shell);
         rules::game::Game g = demo();

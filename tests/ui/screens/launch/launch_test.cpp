@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/diag/init.hpp"
+#include "support/ui/screens/launch/launch.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
@@ -27,7 +28,7 @@ std::pair<int, std::string> logged(const std::function<int(const fs::path&)>& bo
         morvek_test::set_env("MORVEK_SNAPSHOT", std::nullopt);
         morvek_test::set_env("MORVEK_HUB", std::nullopt);
         diag::init();
-        launch::reset();
+        morvek_test::launch::reset();
         return body(tmp.path());
     });
     return {code, morvek_test::read_file(log)};
@@ -43,7 +44,7 @@ TEST(Launch, WithoutAHubFolderEveryAttemptFailsAfterItsWait) {
         morvek_test::set_env("MORVEK_HUB_DIR", std::nullopt);
         morvek_test::set_env("HOME", (tmp / "no such home").string());
         std::vector<int64_t> waits;
-        launch::set_sleep([&](std::chrono::seconds s) { waits.push_back(s.count()); });
+        morvek_test::launch::set_sleep([&](std::chrono::seconds s) { waits.push_back(s.count()); });
         launch::start();
         launch::start();  // a second call starts nothing
         if (!settles()) return 2;
@@ -63,7 +64,7 @@ TEST(Launch, ALaterAttemptThatSucceedsFillsTheRetriedCatalog) {
         const fs::path hub = tmp / "hub", served = tmp / "served";
         morvek_test::set_env("MORVEK_HUB_DIR", hub.string());
         morvek_test::set_env("MORVEK_HUB", served.string());
-        launch::set_sleep([&](std::chrono::seconds) {
+        morvek_test::launch::set_sleep([&](std::chrono::seconds) {
             // The served catalog arrives while the first retry waits.
             morvek_test::hub::Served{served, {}}.write();
         });

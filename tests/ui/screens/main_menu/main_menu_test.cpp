@@ -13,6 +13,8 @@
 #include "support/temp_dir.hpp"
 #include "ui/screens/ads/promo.hpp"
 #include "ui/kit/display/display.hpp"
+#include "ui/kit/text_probe/text_probe.hpp"
+#include "services/update/status.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
@@ -30,6 +32,13 @@ using ui::shell::FrameTask;
 using ui::shell::HeadlessShell;
 using ui::shell::Key;
 
+// Mods known by name only: the name is the id and both titles.
+std::vector<ui::new_game::InstalledMod> named_mods(const std::vector<std::string>& names) {
+    std::vector<ui::new_game::InstalledMod> out;
+    for (const std::string& n : names) out.push_back({n, n, n});
+    return out;
+}
+
 // The choices of `frames` title frames on a shell playing the script.
 std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, std::vector<std::string> mods = {},
                           bool missing = true) {
@@ -38,7 +47,7 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < frames; ++i) {
             ui::input::begin_frame();
-            out.push_back(ui::main_menu::frame(false, missing, ui::new_game::named_mods(mods), std::nullopt, false));
+            out.push_back(ui::main_menu::frame(false, missing, named_mods(mods), std::nullopt, false));
             co_await ui::shell::next_frame();
         }
     };
@@ -182,6 +191,50 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
         EXPECT_FALSE(ui::main_menu::upright_menu().active) << "no phone layout outside the title";
     }
     ui::display::DP = 0;
+}
+
+// The installed-update line stands 48 k above a phone menu's foot line (under
+// the chips upright, 4 k above the bottom sideways), else 44 k above the
+// screen's bottom.
+TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    update::Release r;
+    r.version = {9, 0, 0};
+    update::set(update::Staged{r});
+    const float upright_k = std::max((540.0f / 1024) / 0.9375f, 0.5f), sideways_k = (800.0f / 768) / 0.9375f;
+    const auto upright = ui::main_menu::portrait_menu(540, 960, upright_k, 1.5f, 0, 0, 1);
+    struct Case {
+        const char* what;
+        ui::shell::Size screen;
+        float dp, baseline;
+    };
+    const Case cases[] = {
+        {"upright phone", {540, 960}, 1.5f, upright.foot_y - 48 * upright_k},
+        {"sideways phone", {1280, 800}, 1.5f, 800 - 4 * sideways_k - 48 * sideways_k},
+        {"desktop", {1280, 800}, 0, 800 - 44 * ((800.0f / 768) / 0.9375f)},
+    };
+    for (const Case& c : cases) {
+        ui::display::DP = c.dp;
+        HeadlessShell shell(c.screen);
+        std::vector<float> ys;
+        auto task = [&](HeadlessShell&) -> FrameTask {
+            ui::input::begin_frame();
+            ui::text_probe::begin_frame();
+            (void)ui::main_menu::frame(false, false, {}, std::nullopt, false);
+            ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+                for (const auto& d : log)
+                    if (d.text == "Morvek 9.0.0 is installed and starts next time") ys.push_back(d.y);
+            });
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+        ASSERT_FALSE(ys.empty()) << c.what;
+        EXPECT_FLOAT_EQ(*std::min_element(ys.begin(), ys.end()), c.baseline) << c.what;
+    }
+    ui::display::DP = 0;
+    update::set(update::Idle{});
+    ui::text_probe::path::PATH().reset();
 }
 
 TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {

@@ -13,6 +13,7 @@
 #include "core/diag/init.hpp"
 #include "formats/qm/stored/convert.hpp"
 #include "formats/qm/unpack/archives.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -210,7 +211,7 @@ TEST(OpenLink, OnlyAPlainHttpsLinkReachesTheOpenerAsOneArgument) {
         morvek_test::set_env("MORVEK_LOG", log.string());
         diag::init();
         std::vector<std::string> opened;
-        mobile::set_opener([&](const std::string& l) {
+        morvek_test::mobile::set_opener([&](const std::string& l) {
             opened.push_back(l);
             return true;
         });

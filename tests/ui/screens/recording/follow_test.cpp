@@ -11,12 +11,14 @@
 #include "game/rules/recording/replay_ref.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/screens/recording/follow.hpp"
 
 namespace ui::recording {
 namespace {
 
 namespace fs = std::filesystem;
 namespace session = rules::recording::session;
+using morvek_test::records_game;
 
 struct FollowTest : ::testing::Test {
     morvek_test::TempDir dir;
@@ -24,12 +26,12 @@ struct FollowTest : ::testing::Test {
     audio::Settings on, off;
     FollowTest() {
         off.record_game = false;
-        reset();
+        morvek_test::forget_recording_waits();
     }
     ~FollowTest() override {
         session::drive_close(nullptr);
         quit(nullptr);
-        reset();
+        morvek_test::forget_recording_waits();
     }
     std::vector<std::string> replays() const {
         std::vector<std::string> out;
@@ -48,20 +50,20 @@ TEST_F(FollowTest, TheStateTableOfAFrame) {
     EXPECT_TRUE(replays().empty());
     // On: a fresh "replay-<ms>.mvreplay", then pumped.
     follow_at(&g, 1, on, 1);
-    ASSERT_TRUE(recording(1));
+    ASSERT_TRUE(records_game(1));
     ASSERT_EQ(replays().size(), 1u);
     EXPECT_TRUE(rules::recording::file::replay_name_ok(replays()[0])) << replays()[0];
     follow_at(&g, 1, on, 2);
-    EXPECT_TRUE(recording(1));
+    EXPECT_TRUE(records_game(1));
     // Off in the middle closes it; on again starts another.
     follow_at(&g, 1, off, 3);
     EXPECT_FALSE(session::driving());
     follow_at(&g, 1, on, 4);
-    EXPECT_TRUE(recording(1));
+    EXPECT_TRUE(records_game(1));
     // Another game: the old session closes and the new game gets its own.
     rules::game::Game other = rules::game::test::demo_game();
     follow_at(&other, 2, on, 5);
-    EXPECT_TRUE(recording(2));
+    EXPECT_TRUE(records_game(2));
     // No game: closed once, later frames do nothing.
     follow_at(nullptr, 0, on, 6);
     EXPECT_FALSE(session::driving());
@@ -80,7 +82,7 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
         rules::game::Game g = rules::game::test::demo_game();
         g.replay = rules::recording::file::ReplayRef{c.file, 0, std::nullopt};
         follow_at(&g, 1, on, 0);
-        ASSERT_TRUE(recording(1));
+        ASSERT_TRUE(records_game(1));
         EXPECT_FALSE(g.replay);  // the place is taken
         const auto names = replays();
         ASSERT_EQ(names.size(), 1u);
@@ -98,7 +100,7 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
     rules::game::Game loaded = rules::game::test::demo_game();
     loaded.replay = *point;
     follow_at(&loaded, 2, on, 1);
-    EXPECT_TRUE(recording(2));
+    EXPECT_TRUE(records_game(2));
     EXPECT_EQ(replays(), std::vector<std::string>{point->file});
 }
 
@@ -112,13 +114,13 @@ TEST_F(FollowTest, AFailedStartWaitsTenSecondsBeforeTheNextTry) {
     follow_at(&g, 1, on, 100 + RETRY_SECONDS - 0.5);
     EXPECT_FALSE(session::driving());
     follow_at(&g, 1, on, 100 + RETRY_SECONDS);
-    EXPECT_TRUE(recording(1));
+    EXPECT_TRUE(records_game(1));
 }
 
 TEST_F(FollowTest, QuitClosesTheSessionOnce) {
     rules::game::Game g = rules::game::test::demo_game();
     follow_at(&g, 1, on, 0);
-    ASSERT_TRUE(recording(1));
+    ASSERT_TRUE(records_game(1));
     quit(&g);
     EXPECT_FALSE(session::driving());
     quit(&g);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/i18n/lang.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
@@ -23,14 +24,14 @@ namespace fs = std::filesystem;
 
 TEST(OpenFolder, OnlyAnAbsolutePathReachesTheOpener) {
     std::vector<fs::path> asked;
-    ui::mobile::set_folder_opener([&](const fs::path& p) {
+    morvek_test::mobile::set_folder_opener([&](const fs::path& p) {
         asked.push_back(p);
         return true;
     });
     EXPECT_FALSE(ui::mobile::open_folder("relative/saves"));
     EXPECT_FALSE(ui::mobile::open_folder("-n"));
     EXPECT_TRUE(ui::mobile::open_folder("/tmp/x y"));
-    ui::mobile::set_folder_opener({});
+    morvek_test::mobile::set_folder_opener({});
     EXPECT_EQ(asked, std::vector<fs::path>{"/tmp/x y"});
 }
 
@@ -46,7 +47,7 @@ protected:
     }
     void TearDown() override {
         ui::text_probe::path::PATH().reset();
-        ui::mobile::set_folder_opener({});
+        morvek_test::mobile::set_folder_opener({});
         ui::chrome::K_OVERRIDE.slot().reset();
         screen.close();
     }
@@ -83,7 +84,7 @@ TEST_F(FolderButton, TheDataFolderIsMadeAndShownOrItsPathIsSaid) {
     const fs::path data = tmp.path() / "Documents" / "Morvek";
     for (const bool shown : {true, false}) {
         std::vector<fs::path> asked;
-        ui::mobile::set_folder_opener([&](const fs::path& p) {
+        morvek_test::mobile::set_folder_opener([&](const fs::path& p) {
             asked.push_back(p);
             return shown;
         });

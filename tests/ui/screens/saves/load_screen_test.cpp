@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/i18n/lang.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override {
         ui::text_probe::path::PATH().reset();
-        ui::mobile::set_folder_opener({});
+        morvek_test::mobile::set_folder_opener({});
         ui::chrome::K_OVERRIDE.slot().reset();
         ui::display::DP = 0;
         i18n::set_lang(i18n::Lang::English);

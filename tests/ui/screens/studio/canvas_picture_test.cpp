@@ -35,7 +35,9 @@ void draw_coast(ui::qm_art::QmArt* art, float zoom) {
     canvas::Overview overview;
     canvas::DrawCache cache;
     const canvas::Cam cam{true, 0, 0, 1280, 800, 20, 18, zoom};
-    canvas::draw_map_layers(map, 1, art, cam, overview.texture_of(map, 1), canvas::LayerFlags{}, cache);
+    ui::shell::Gpu* gpu = ui::sharp::gpu();
+    const std::optional<ui::shell::TextureId> minimap = gpu ? overview.texture_for(*gpu, map, 1) : std::nullopt;
+    canvas::draw_map_layers(map, 1, art, cam, minimap, canvas::LayerFlags{}, cache);
 }
 
 const std::string REFERENCES = std::string(MORVEK_TEST_DATA) + "/ui/studio/";

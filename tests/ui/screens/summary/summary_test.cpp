@@ -105,8 +105,12 @@ TEST(SummaryLayout, UprightAndSidewaysAndTheBodySizeThatFits) {
 TEST(SummaryRoute, OnlyStepsWithBothEndsInsideTheBoxAreDrawn) {
     const Page p = synthetic(0);
     using C = std::array<int32_t, 2>;
-    EXPECT_EQ(route_steps(p.summary.route, p.explored),
-              (std::vector<std::pair<C, C>>{{{12, 12}, {13, 12}}, {{13, 12}, {14, 13}}, {{15, 14}, {16, 15}}}));
+    std::vector<std::pair<C, C>> drawn;
+    for (const size_t i : route_steps(p.summary.route, p.explored)) {
+        const auto& r = p.summary.route;
+        drawn.push_back({{r[i].first, r[i].second}, {r[i + 1].first, r[i + 1].second}});
+    }
+    EXPECT_EQ(drawn, (std::vector<std::pair<C, C>>{{{12, 12}, {13, 12}}, {{13, 12}, {14, 13}}, {{15, 14}, {16, 15}}}));
     EXPECT_TRUE(route_steps({{1, 1}}, p.explored).empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/i18n/lang.hpp"
@@ -24,6 +25,15 @@ using namespace ui::telemetry_view;
 using telemetry::Consent;
 using ui::shell::FrameScript;
 using ui::shell::Key;
+
+// The i-th of `count` buttons of a desktop window, as the update window's
+// buttons place them.
+ui::shell::Rect button_rect(const ui::shell::Rect& box, std::size_t count, std::size_t i) {
+    const float k = ui::chrome::k(), ts = std::max(ui::display::TEXT_SIZE, 1.0f);
+    const float bw = 150 * k * ts, bh = 28 * k * ts, gap = 12 * k;
+    const float x = box.x + box.w - 24 * k - bw * float(count) - gap * float(count - 1);
+    return {x + float(i) * (bw + gap), box.y + box.h - 16 * k - bh, bw, bh};
+}
 
 class TelemetryWindows : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "game/rules/recording/play_through.hpp"
 #include "game/rules/recording/session.hpp"
+#include "support/ui/screens/recording/follow.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/window_picture.hpp"
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 TEST(WatchReference, ABadRecordStopsAtItsDriftWindow) {
     morvek_test::TempDir dir;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
-    ui::recording::reset();
+    morvek_test::forget_recording_waits();
     rules::game::Game g = morvek_test::demo();
     ui::audio::Settings on;
     ui::recording::follow_at(&g, 1, on, 0);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/budget/budget.hpp"
+#include "support/ui/screens/recording/follow.hpp"
 #include "support/core/budget/slow_steps.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/play_through.hpp"
@@ -37,7 +38,7 @@ struct Recorded {
     fs::path path;
 
     explicit Recorded(bool battle) {
-        recording::reset();
+        morvek_test::forget_recording_waits();
         rules::game::Game g = morvek_test::demo();
         audio::Settings on;
         const auto frame = [&] { recording::follow_at(&g, 1, on, 0); };
@@ -160,7 +161,7 @@ TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
         SCOPED_TRACE(c.field);
         morvek_test::TempDir dir;
         morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
-        recording::reset();
+        morvek_test::forget_recording_waits();
         rules::game::Game g = morvek_test::demo();
         c.edit(g);
         audio::Settings on;

@@ -302,12 +302,6 @@ std::optional<shell::TextureId> Overview::texture_for(shell::Gpu& g, const qm::q
     return texture;
 }
 
-std::optional<shell::TextureId> Overview::texture_of(const qm::qmm::Scenario& map, uint64_t version) {
-    shell::Gpu* g = sharp::gpu();
-    if (!g) return std::nullopt;
-    return texture_for(*g, map, version);
-}
-
 void draw_map_layers(const qm::qmm::Scenario& map, uint64_t objects_version, qm_art::QmArt* art, const Cam& cam,
                      std::optional<shell::TextureId> minimap, LayerFlags flags, DrawCache& cache) {
     const std::optional<CellRect> window = cell_window(cam, map.header.width, map.header.height);

@@ -80,8 +80,6 @@ struct Overview {
     // The texture for that terrain version: the same one while the version
     // holds, else patched where codes changed (one upload) or made anew.
     std::optional<shell::TextureId> texture_for(shell::Gpu& gpu, const qm::qmm::Scenario& map, uint64_t version);
-    // The same on the frame's GPU; none outside a frame loop.
-    std::optional<shell::TextureId> texture_of(const qm::qmm::Scenario& map, uint64_t version);
 };
 
 void draw_map_layers(const qm::qmm::Scenario& map, uint64_t objects_version, qm_art::QmArt* art, const Cam& cam,

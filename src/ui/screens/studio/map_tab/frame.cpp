@@ -26,8 +26,6 @@ namespace ui::studio::map_tab {
 
 namespace {
 
-void say(Viewer& v, std::string_view text) { v.log.emplace_back(i18n::tr(text)); }
-
 ImU32 colour_of(shell::Color c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 // Dashes on the toolkit's draw list: a point t along the line is drawn
@@ -203,7 +201,7 @@ void dispatch(Viewer& v, std::string_view id) {
             selection::set_selection(c, ::studio::select::Mask::all(built->compiled.scenario.header.width,
                                                                       built->compiled.scenario.header.height));
     } else if (id == "save-stamp") {
-        if (!c.selection) say(v, "Select cells first: M, L or W");
+        if (!c.selection) selection::say(v.log, "Select cells first: M, L or W");
         else c.save_stamp_open = true;
     }
 }
@@ -424,7 +422,7 @@ void frame(Viewer& v) {
             needs = "objects";
         else if (std::holds_alternative<Act::DeleteBuilding>(out.act->what)) needs = "buildings";
         else if (std::holds_alternative<Act::Fill>(out.act->what)) needs = "terrain";
-        if (!needs.empty() && !layers.pickable(needs)) say(v, "The layer is hidden or locked: nothing is changed");
+        if (!needs.empty() && !layers.pickable(needs)) selection::say(v.log, "The layer is hidden or locked: nothing is changed");
         else v.run(*out.act);
     }
     // 16. The eyedropper's code becomes the brush's.

@@ -21,8 +21,6 @@ namespace {
 using ::studio::map::Selection;
 using Combine = ::studio::select::Combine;
 
-void say(Viewer& v, std::string_view text) { v.log.emplace_back(i18n::tr(text)); }
-
 bool inside(Cell c, uint32_t w, uint32_t h) {
     return c.first >= 0 && c.second >= 0 && c.first < int64_t(w) && c.second < int64_t(h);
 }
@@ -71,7 +69,7 @@ void drop(Ctx& x, const Selection& object, Cell to) {
     if (!file) return;
     const std::string path = map_path(x.v);
     const auto at = ::studio::map::locator_now(x.v.workspace, path, *file, object);
-    if (!at) return say(x.v, "This object has no table in the file");
+    if (!at) return selection::say(x.v.log, "This object has no table in the file");
     const ::studio::edit::Edit edit{::studio::edit::Edit::Move{*at, int32_t(to.first), int32_t(to.second)}};
     if (auto e = apply_deferred(x.v.workspace, x.out.moves, edit)) {
         x.v.log.push_back(*e);
@@ -110,7 +108,7 @@ void select_tool(Ctx& x) {
     if (x.in.drag_stopped && c.gesture == Canvas::Gesture::Dragging) {
         c.gesture = Canvas::Gesture::None;
         if (c.held && c.held_cell != c.held_from) {
-            if (!inside(c.held_cell, x.w, x.h)) say(x.v, "Outside the map: the move is not made");
+            if (!inside(c.held_cell, x.w, x.h)) selection::say(x.v.log, "Outside the map: the move is not made");
             else drop(x, *c.held, c.held_cell);
         }
     }
@@ -159,7 +157,7 @@ void paint_cells(Ctx& x, std::vector<Cell> cells) {
     Viewer& v = x.v;
     Canvas& c = x.c;
     if (!x.layers.pickable("terrain")) {
-        if (!c.stroke_warned) say(v, "The layer is hidden or locked: nothing is painted");
+        if (!c.stroke_warned) selection::say(v.log, "The layer is hidden or locked: nothing is painted");
         c.stroke_warned = true;
         return;
     }
@@ -324,7 +322,7 @@ void tool_input(Ctx& x) {
         case HILLS:
             if (!x.in.clicked || !x.hover_inside()) return;
             if (c.erase_option) x.out.act = Act{Act::Erase{{*x.hover}}};
-            else if (!hill_fits(*x.hover, c.brush_size, x.w, x.h)) say(x.v, "The brush square reaches outside the map");
+            else if (!hill_fits(*x.hover, c.brush_size, x.w, x.h)) selection::say(x.v.log, "The brush square reaches outside the map");
             else x.out.act = Act{Act::Hill{*x.hover, c.brush_size}};
             return;
         case FOREST:
@@ -381,7 +379,7 @@ void map_pick(Ctx& x) {
     const auto text = v.workspace.text_of(request.file);
     if (!text) return v.log.push_back(text.error());
     auto draft = ::studio::story::trigger_draft(text.value(), request.trigger);
-    if (!draft) return say(v, "The trigger's text is not readable.");
+    if (!draft) return selection::say(v.log, "The trigger's text is not readable.");
     const Cell a = clamped(picked->first, x.w, x.h), b = clamped(picked->second, x.w, x.h);
     const ::studio::story::Row value = request.area ? ::studio::story::area_value(a.first, a.second, b.first, b.second)
                                                     : ::studio::story::cell_value({a.first, a.second});
@@ -393,7 +391,7 @@ void map_pick(Ctx& x) {
     } else {
         const bool is_if = request.section == Section::If;
         std::vector<::studio::story::Row>& rows = is_if ? draft->if_rows : draft->then_rows;
-        if (!request.row || *request.row >= rows.size()) return say(v, "The pick lost its row.");
+        if (!request.row || *request.row >= rows.size()) return selection::say(v.log, "The pick lost its row.");
         set_key(rows[*request.row], request.key, value);
         edits = ::studio::story::set_trigger_list(request.trigger, is_if ? "if" : "then", rows, false);
     }
@@ -479,7 +477,7 @@ void place_at(Viewer& v, Cell cell) {
     Canvas& c = v.canvas;
     if (!v.map_view.shown) return;
     const std::string_view layer = c.tool == ARMY ? "armies" : c.tool == POINT ? "points" : c.tool == OBJECT ? "objects" : "buildings";
-    if (!v.layer_set().pickable(layer)) return say(v, "The layer is hidden or locked: nothing is placed");
+    if (!v.layer_set().pickable(layer)) return selection::say(v.log, "The layer is hidden or locked: nothing is placed");
     const std::string map = *v.map_view.shown, path = "maps/" + map + "/map.toml";
     const ::studio::edit::Kind kind = c.tool == ARMY     ? ::studio::edit::Kind::Army
                                       : c.tool == POINT  ? ::studio::edit::Kind::Point
@@ -493,7 +491,7 @@ void place_at(Viewer& v, Cell cell) {
         const auto size = pack::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
         if (const auto rows = v.workspace.object_rows(path); rows && rows.value())
             if (::studio::brush::covers_mountains(*rows.value(), cell.first, cell.second, size[0], size[1]))
-                say(v, "Warning: the building covers a mountain (placed anyway)");
+                selection::say(v.log, "Warning: the building covers a mountain (placed anyway)");
     }
     ::studio::place::Item item;
     item.x = uint32_t(cell.first), item.y = uint32_t(cell.second);

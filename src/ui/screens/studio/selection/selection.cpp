@@ -19,8 +19,6 @@ std::optional<std::pair<uint32_t, uint32_t>> size_of(const ::studio::map::MapVie
     return std::pair<uint32_t, uint32_t>{b->compiled.scenario.header.width, b->compiled.scenario.header.height};
 }
 
-void say(Log& log, std::string_view text) { log.emplace_back(i18n::tr(text)); }
-
 bool needs_selection(const map_tab::Canvas& canvas, const std::optional<std::string>& map, Log& log) {
     if (map && canvas.selection) return true;
     say(log, "Select cells first: M, L or W");

@@ -8,17 +8,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/region/region.hpp"
 #include "authoring/studio/workspace.hpp"
+#include "core/i18n/tr.hpp"
 #include "ui/screens/studio/map_tab/canvas.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::studio::selection {
 
 using Log = std::vector<std::string>;
+
+// Adds the translated text to the log.
+inline void say(Log& log, std::string_view text) { log.emplace_back(i18n::tr(text)); }
 using ::studio::geometry::Cell;
 
 // No mask; each layer's flag whether it is pickable.

@@ -18,24 +18,9 @@ std::atomic<bool> FONTS_READY{false};
 
 namespace {
 
-// One face of the font set: its name and its TrueType data.
-struct Face {
-    std::string_view name;
-    std::span<const uint8_t> data;
-};
-
-// Installed once; the families name faces of it.
-struct FontSet {
-    std::vector<Face> faces;
-    std::vector<size_t> proportional, monospace;
-    // The icon font, added as a fallback to both families.
-    std::optional<size_t> icons;
-    uint32_t installs = 0;
-};
-FontSet& font_set_state() {
-    static FontSet s;
-    return s;
-}
+using detail::Face;
+using detail::FontSet;
+FontSet& font_set_state() { return detail::FONT_SET; }
 
 // The proportional sizes baked (points), besides the monospace style.
 constexpr float SIZES[] = {12, 13.5f, 16, 18, 20};
@@ -228,14 +213,6 @@ void apply(gui_host::Host& host, uint32_t scale) {
     ImGui::GetIO().FontDefault = font(Style::Body);
     if (before) ImGui::SetCurrentContext(before);
 }
-
-std::vector<std::string_view> font_set() {
-    std::vector<std::string_view> out;
-    for (const Face& f : font_set_state().faces) out.push_back(f.name);
-    return out;
-}
-
-uint32_t font_set_installs() { return font_set_state().installs; }
 
 ImFont* font(Style style) {
     Baked& b = baked();

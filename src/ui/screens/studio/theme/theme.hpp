@@ -11,7 +11,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -46,11 +49,24 @@ extern std::atomic<bool> FONTS_READY;
 // Fonts (first call only), the pixels per point, the style.
 void apply(gui_host::Host& host, uint32_t scale);
 
-// The names of the installed font set, in order ("pt-sans", "Hack", the
-// icon font), and the families made of them; empty before the first apply.
-std::vector<std::string_view> font_set();
-// How often the font set was installed (once a process).
-uint32_t font_set_installs();
+namespace detail {
+// One face of the font set: its name and its TrueType data.
+struct Face {
+    std::string_view name;
+    std::span<const uint8_t> data;
+};
+// The font set, installed by the first apply: its faces in order
+// ("pt-sans", "Hack", the icon font) and the families that name them.
+struct FontSet {
+    std::vector<Face> faces;
+    std::vector<size_t> proportional, monospace;
+    // The icon font, added as a fallback to both families.
+    std::optional<size_t> icons;
+    // How often it was installed (once a process).
+    uint32_t installs = 0;
+};
+inline FontSet FONT_SET;
+}  // namespace detail
 
 enum class Style : uint8_t { Small, Body, Button, Heading, Monospace };
 // The baked font of a text style, or of a proportional size in points (the

@@ -32,11 +32,6 @@ bool find_in(const Node& n, Tab tab, Path& path, size_t& index) {
     return false;
 }
 
-void tabs_in(const Node& n, std::vector<Tab>& out) {
-    if (n.leaf()) out.insert(out.end(), n.tabs.begin(), n.tabs.end());
-    for (const Node& k : n.kids) tabs_in(k, out);
-}
-
 // Takes the tab out of the leaf at `path`; an emptied leaf below the root
 // gives its parent's place to its sibling.
 void remove_at(Layout& layout, const Path& path, size_t index) {
@@ -138,18 +133,10 @@ Node* at(Layout& layout, const Path& path) {
     return n;
 }
 
-const Node* at(const Layout& layout, const Path& path) { return at(const_cast<Layout&>(layout), path); }
-
 std::optional<Found> find(const Layout& layout, Tab tab) {
     Found f;
     if (!find_in(layout.root, tab, f.leaf, f.index)) return std::nullopt;
     return f;
-}
-
-std::vector<Tab> tabs_of(const Layout& layout) {
-    std::vector<Tab> out;
-    tabs_in(layout.root, out);
-    return out;
 }
 
 void split_leaf(Node& leaf, Zone where, std::vector<Tab> tabs, float fraction) {

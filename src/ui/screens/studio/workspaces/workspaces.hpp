@@ -65,15 +65,13 @@ inline constexpr size_t MAX_DEPTH = 32;
 Layout one_leaf(std::vector<Tab> tabs);
 // The node at a path, none when the path leaves the tree.
 Node* at(Layout& layout, const Path& path);
-const Node* at(const Layout& layout, const Path& path);
+inline const Node* at(const Layout& layout, const Path& path) { return at(const_cast<Layout&>(layout), path); }
 // The leaf holding a tab and the tab's place in it.
 struct Found {
     Path leaf;
     size_t index = 0;
 };
 std::optional<Found> find(const Layout& layout, Tab tab);
-// Every tab, leaves in order.
-std::vector<Tab> tabs_of(const Layout& layout);
 
 // Turns the leaf into a split: a new leaf of `tabs` at `where` (not Centre),
 // the old leaf beside it; the fraction is the first child's.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
@@ -197,12 +198,12 @@ TEST_F(StartPage, TheExampleOpensUnderItsTitleAndTheGuideLinkIsFixed) {
     std::ifstream copied(packages / "ex" / "texts" / "en.toml");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "[package]\ntitle = \"The Ford\"\n");
     std::vector<std::string> opened;
-    ui::mobile::set_opener([&](const std::string& link) {
+    morvek_test::mobile::set_opener([&](const std::string& link) {
         opened.push_back(link);
         return true;
     });
     click("Studio guide");
-    ui::mobile::set_opener({});
+    morvek_test::mobile::set_opener({});
     EXPECT_EQ(opened, (std::vector<std::string>{std::string(start::GUIDE)}));
     EXPECT_TRUE(std::string(start::GUIDE).starts_with("https://"));
 }

@@ -65,8 +65,10 @@ TEST(StudioTheme, FontsInstallOnceAndBakeNoGlyphUnderTwelvePixels) {
         EXPECT_NEAR(body->FontSize * body->Scale, theme::text_sizes(host.pixels_per_point()).body, 1e-3);
     }
     EXPECT_TRUE(theme::FONTS_READY.load());
-    EXPECT_EQ(theme::font_set_installs(), 1u);
-    EXPECT_EQ(theme::font_set(), (std::vector<std::string_view>{"pt-sans", "Hack", "material-icons"}));
+    EXPECT_EQ(theme::detail::FONT_SET.installs, 1u);
+    std::vector<std::string_view> faces;
+    for (const auto& f : theme::detail::FONT_SET.faces) faces.push_back(f.name);
+    EXPECT_EQ(faces, (std::vector<std::string_view>{"pt-sans", "Hack", "material-icons"}));
 }
 
 TEST(StudioTheme, WidgetsStandTwentySixPointsHighAndEveryIconHasItsGlyph) {

@@ -20,6 +20,17 @@ using studio_screen_test::shape;
 using ui::studio::Tab;
 using ws::Kind;
 
+// Every tab of a layout, leaves in order.
+void tabs_in(const ws::Node& n, std::vector<Tab>& out) {
+    if (n.leaf()) out.insert(out.end(), n.tabs.begin(), n.tabs.end());
+    for (const ws::Node& k : n.kids) tabs_in(k, out);
+}
+std::vector<Tab> tabs_of(const ws::Layout& layout) {
+    std::vector<Tab> out;
+    tabs_in(layout.root, out);
+    return out;
+}
+
 TEST(StudioWorkspaces, DefaultArrangementsFollowTheWidth) {
     // Fractions worked out by hand: Story 200/1280, (1280-500)/1080, 0.72;
     // Map m = 1236: 932/1236, 200/932, 0.45; at 400 the Trigger leaf's
@@ -43,7 +54,7 @@ TEST(StudioWorkspaces, DefaultArrangementsFollowTheWidth) {
     EXPECT_NEAR(ws::default_dock(Kind::Map, 1280).root.fraction, 932.0 / 1236.0, 1e-6);
     // Every leaf of a default layout shows its first tab.
     for (Kind k : {Kind::Map, Kind::Story}) {
-        const auto tabs = ws::tabs_of(ws::default_dock(k, 1280));
+        const auto tabs = tabs_of(ws::default_dock(k, 1280));
         for (Tab t : {Tab::Script, Tab::Problems, Tab::Output})
             EXPECT_EQ(std::count(tabs.begin(), tabs.end(), t), 0) << ui::studio::stored_name(t);
     }

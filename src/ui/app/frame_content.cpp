@@ -203,8 +203,7 @@ void App::frame_content() {
         widgets::SWALLOWED.slot() = true;
     }
     if (display::scale_reset_pressed()) {
-        audio.settings.ui_scale = 0;
-        display::post_notice(std::string(i18n::tr("Interface scale")) + ": " + std::string(i18n::tr("Auto")));
+        display::reset_scale(audio.settings);
         widgets::SWALLOWED.slot() = true;
     }
 

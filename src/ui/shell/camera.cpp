@@ -102,14 +102,6 @@ Mat4 look_at(Vec3 eye, Vec3 target, Vec3 up) {
     return m;
 }
 
-Mat4 translate(Vec3 by) {
-    Mat4 m;
-    m.m[12] = by.x;
-    m.m[13] = by.y;
-    m.m[14] = by.z;
-    return m;
-}
-
 Mat4 scale(Vec3 by) {
     Mat4 m;
     m.m[0] = by.x;

@@ -51,7 +51,6 @@ struct Camera3D {
 Mat4 ortho(float left, float right, float bottom, float top, float near_plane, float far_plane);
 Mat4 perspective(float fovy, float aspect, float near_plane, float far_plane);
 Mat4 look_at(Vec3 eye, Vec3 target, Vec3 up);
-Mat4 translate(Vec3 by);
 Mat4 scale(Vec3 by);
 
 }  // namespace ui::shell

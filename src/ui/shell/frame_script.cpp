@@ -39,6 +39,4 @@ const std::vector<InputEvent>& FrameScript::events(uint64_t frame) const {
     return it == frames_.end() ? NONE : it->second;
 }
 
-uint64_t FrameScript::last_frame() const { return frames_.empty() ? 0 : frames_.rbegin()->first; }
-
 }  // namespace ui::shell

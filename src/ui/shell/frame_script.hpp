@@ -39,8 +39,6 @@ public:
 
     // The events of one frame, in the order they were added.
     const std::vector<InputEvent>& events(uint64_t frame) const;
-    // The last frame with events, or 0.
-    uint64_t last_frame() const;
     bool empty() const { return frames_.empty(); }
 
 private:

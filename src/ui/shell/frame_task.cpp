@@ -5,14 +5,6 @@
 
 namespace ui::shell {
 
-FrameTask& FrameTask::operator=(FrameTask&& o) noexcept {
-    if (this != &o) {
-        if (handle_) handle_.destroy();
-        handle_ = std::exchange(o.handle_, {});
-    }
-    return *this;
-}
-
 FrameTask::~FrameTask() {
     if (handle_) handle_.destroy();
 }

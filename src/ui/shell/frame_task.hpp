@@ -39,7 +39,6 @@ public:
     FrameTask() = default;
     explicit FrameTask(std::coroutine_handle<promise_type> h) : handle_(h) {}
     FrameTask(FrameTask&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
-    FrameTask& operator=(FrameTask&& o) noexcept;
     FrameTask(const FrameTask&) = delete;
     FrameTask& operator=(const FrameTask&) = delete;
     ~FrameTask();

@@ -18,7 +18,6 @@ Overload(F...) -> Overload<F...>;
 
 bool FrameInput::key_down(Key k) const { return keys_down.test(index(k)); }
 bool FrameInput::key_pressed(Key k) const { return has(keys_pressed, k); }
-bool FrameInput::key_released(Key k) const { return has(keys_released, k); }
 
 void next_frame_input(FrameInput& in) {
     in.keys_pressed.clear();

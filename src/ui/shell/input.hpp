@@ -103,7 +103,6 @@ struct FrameInput {
 
     bool key_down(Key k) const;
     bool key_pressed(Key k) const;
-    bool key_released(Key k) const;
 };
 
 // Drops this frame's changes and keeps the held state for the next frame.

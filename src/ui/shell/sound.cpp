@@ -55,11 +55,6 @@ void Mixer::remove(SoundId id) {
     voices_.erase(id);
 }
 
-size_t Mixer::playing() const {
-    std::lock_guard lock(mutex_);
-    return size_t(std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return v.second.playing; }));
-}
-
 void Mixer::mix(std::span<int16_t> out) {
     const size_t frames = out.size() / 2;
     std::lock_guard lock(mutex_);

@@ -40,7 +40,6 @@ public:
 
     // Fills `out` (interleaved left, right) with the sum of what plays.
     void mix(std::span<int16_t> out);
-    size_t playing() const;
 
 private:
     struct Voice {

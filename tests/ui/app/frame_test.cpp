@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "support/ui/kit/qm_font/fonts.hpp"
 #include "core/diag/init.hpp"
 #include "core/diag/switches.hpp"
 #include "game/rules/events/engine.hpp"
@@ -300,7 +301,7 @@ TEST_F(ProbedFrame, TheDefeatOfAFallenArmyLoadsTheLastSave) {
 // the install's bitmap face the Options' larger text size draws it larger.
 TEST_F(ProbedFrame, ADialogsTextFollowsTheTextSizeInTheBitmapFace) {
     // The face's sheet read afresh: an earlier frame may have found none.
-    ui::qm_font::forget_fonts();
+    morvek_test::forget_fonts();
     morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
     std::vector<float> sizes;
     for (const float text_size : {1.0f, 1.5f}) {
@@ -318,12 +319,12 @@ TEST_F(ProbedFrame, ADialogsTextFollowsTheTextSizeInTheBitmapFace) {
                 if (t.text == "Sized words" && !size) size = t.size;
         });
         ASSERT_TRUE(size) << text_size;
-        ASSERT_TRUE(ui::qm_font::face_has_bitmap(ui::qm_font::Face::Label)) << "drawn in the bitmap face";
+        ASSERT_TRUE(morvek_test::face_has_bitmap(ui::qm_font::Face::Label)) << "drawn in the bitmap face";
         sizes.push_back(*size);
         forget_settings(app);
     }
     EXPECT_GT(sizes[1], sizes[0]);
-    ui::qm_font::forget_fonts();
+    morvek_test::forget_fonts();
     morvek_test::drop_memory_pictures();
 }
 

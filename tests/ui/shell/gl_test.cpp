@@ -11,7 +11,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include "ui/shell/text_path.hpp"
+#include "ui/shell/ascii_font.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/gl_gpu.hpp"
 #include "ui/shell/sdl_shell.hpp"
@@ -322,8 +322,8 @@ FrameTask titled(Shell& shell, uint64_t limit) {
         gpu.clear({0, 0, 0, 1});
         const Size s = shell.screen_size();
         const float size = float(s.h) / 10;
-        const Vec2 m = measure_text("Morvek", size);
-        draw_text(gpu, "Morvek", (float(s.w) - m.x) / 2, (float(s.h) - m.y) / 2, size, {0.85f, 0.8f, 0.7f, 1});
+        const Vec2 m = measure_ascii_text("Morvek", size);
+        draw_ascii_text(gpu, "Morvek", (float(s.w) - m.x) / 2, (float(s.h) - m.y) / 2, size, {0.85f, 0.8f, 0.7f, 1});
         co_await next_frame();
         if (shell.input().quit_requested || ++frames >= limit) co_return;
     }

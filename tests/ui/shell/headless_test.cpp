@@ -1,6 +1,7 @@
 // The headless shell, the recording GPU, the frame script and the frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -47,8 +48,8 @@ TEST(FrameScript, EventsArriveOnTheirFrames) {
     for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].key_down(Key::A), f >= 1 && f < 3) << f;
     EXPECT_TRUE(seen[1].key_pressed(Key::A));
     EXPECT_FALSE(seen[2].key_pressed(Key::A));
-    EXPECT_TRUE(seen[3].key_released(Key::A));
-    EXPECT_TRUE(seen[2].key_pressed(Key::Enter) && seen[2].key_released(Key::Enter));
+    EXPECT_TRUE(std::ranges::count(seen[3].keys_released, Key::A) == 1);
+    EXPECT_TRUE(seen[2].key_pressed(Key::Enter) && std::ranges::count(seen[2].keys_released, Key::Enter) == 1);
     EXPECT_FALSE(seen[2].key_down(Key::Enter));
     // Text only on its frame, in order.
     EXPECT_EQ(seen[2].text, "abв");

@@ -31,7 +31,6 @@ TEST(Mixer, SumsPlayingSoundsAtTheirVolumesAndClamps) {
     std::vector<int16_t> out(12);
     m.mix(out);
     EXPECT_EQ(out, (std::vector<int16_t>{1000, 1000, 1000, 1000, 5000, 5000, 5000, 5000, 0, 0, 0, 0}));
-    EXPECT_EQ(m.playing(), 0u) << "both ended";
     const auto loud = m.load(constant(30000, 1));
     m.play(*loud, true, 1);
     const auto twin = m.load(constant(30000, 1));

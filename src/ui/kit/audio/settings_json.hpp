@@ -159,7 +159,7 @@ struct FontCodec {
     static bool read(Reader& r, qm_font::FontMode& out) {
         const Token& t = r.take();
         if (t.kind != Kind::String) return r.invalid_type(t, "a string");
-        out = r.str(t) == "modern" ? qm_font::FontMode::Modern : qm_font::FontMode::Original;
+        out = qm_font::from_record(r.str(t));
         return true;
     }
 };

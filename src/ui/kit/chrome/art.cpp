@@ -372,12 +372,4 @@ double warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
     return allowance.used_ms();
 }
 
-bool WarmDebt::frame(const std::function<double(double)>& window_art, const std::function<double(double)>& game_art) {
-    debt = std::max(debt - BUDGET_MS, 0.0);
-    if (debt > 0) return false;
-    const double spent = window_art(BUDGET_MS);
-    debt += spent + game_art(std::max(BUDGET_MS - spent, 0.0));
-    return true;
-}
-
 }  // namespace ui::chrome

@@ -66,14 +66,4 @@ std::optional<qm::gfx::Image> cached_image(std::string_view path);
 // Uploads queued window art while the budget (ms) lasts; answers the ms spent.
 double warm(double budget_ms, const qm::gfx::preload::Clock& clock = qm::gfx::preload::steady_clock());
 
-// The per-frame warm-up: 4 ms for the window art, what is left for the
-// source-game art; what both spend is a debt paid back 4 ms a frame, and
-// nothing warms while it is above zero.
-struct WarmDebt {
-    static constexpr double BUDGET_MS = 4.0;
-    double debt = 0;
-    // Answers whether warming ran this frame.
-    bool frame(const std::function<double(double)>& window_art, const std::function<double(double)>& game_art);
-};
-
 }  // namespace ui::chrome

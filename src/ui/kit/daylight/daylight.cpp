@@ -81,11 +81,6 @@ uint8_t env_light_quality() {
     return q ? uint8_t(*q) : lights::AUTOMATIC;
 }
 
-uint8_t env_shadows() {
-    const auto s = ENV_SHADOWS.slot();
-    return s ? uint8_t(*s) : uint8_t(2);
-}
-
 float luminance(Rgb c) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
 
 Rgb steady_rgb(Rgb c, float y) {

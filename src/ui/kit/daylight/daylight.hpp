@@ -76,10 +76,8 @@ inline constinit local::Local<std::optional<float>> ENV_HOUR{[] {
     return v ? parse_hour(*v) : std::optional<float>();
 }};
 
-// The environment slots as bytes: the quality 0..2 or 3 for none; the shadow
-// mode 0..1 or 2 for none.
+// The light quality's environment slot as a byte: 0..2, or 3 for none.
 uint8_t env_light_quality();
-uint8_t env_shadows();
 
 // The hour and light of this frame; sets LAST_HOUR (absent when the light is off).
 std::optional<Light> frame_light(float game_hour, double wall_clock, float frame_time);

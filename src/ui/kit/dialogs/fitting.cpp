@@ -63,8 +63,4 @@ std::vector<std::string> caption_lines(std::string_view text, float size, float 
     return caption_lines_by(text, width, [size](std::string_view t) { return text_width(t, size); });
 }
 
-std::string ellipsize_to(std::string_view text, float size, float width) {
-    return ellipsize_by(text, width, [size](std::string_view t) { return text_width(t, size); });
-}
-
 }  // namespace ui::dialog

@@ -16,7 +16,6 @@ using Width = std::function<float(std::string_view text)>;
 float text_width(std::string_view text, float size);
 
 std::vector<std::string> caption_lines(std::string_view text, float size, float width);
-std::string ellipsize_to(std::string_view text, float size, float width);
 
 // The same with a measurer of their own.
 std::vector<std::string> caption_lines_by(std::string_view text, float width, const Width& measure);

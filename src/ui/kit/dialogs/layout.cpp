@@ -110,10 +110,6 @@ float base_text_scale(const Screen& sc) {
     return sc.ts != 1 ? snap(t * sc.ts) : t;
 }
 
-EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w) {
-    return event_layout(d, phone, s, t, w, Screen::current());
-}
-
 EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w, const Screen& sc) {
     EventLayout L;
     s = positive(s);

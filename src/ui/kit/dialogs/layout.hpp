@@ -77,7 +77,6 @@ float snap(float s);
 // Whether the dialog shows nothing but learnt spells.
 bool spell_only(const Dialog& d);
 
-EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w);
 EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w, const Screen& screen);
 
 // The event window as drawn this frame.

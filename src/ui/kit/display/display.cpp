@@ -77,10 +77,8 @@ float text_size_of(float v) {
 // MORVEK_DECOR_DENSITY over the setting (none without a settings record).
 void publish_decor(std::optional<world_view::decor::DecorLevel> level) {
     using world_view::decor::DecorLevel;
-    const auto on = trimmed_env("MORVEK_DECOR");
-    world_view::decor::ON = on ? *on == "1" : level && *level != DecorLevel::Off;
-    float d = level && *level == DecorLevel::Few ? 0.6f : 1.0f;
-    if (const auto v = env_float("MORVEK_DECOR_DENSITY"); v && !std::isnan(*v)) d = *v;
+    world_view::decor::ON = env_switch("MORVEK_DECOR").value_or(level && *level != DecorLevel::Off);
+    const float d = env_density().value_or(level && *level == DecorLevel::Few ? 0.6f : 1.0f);
     world_view::decor::DENSITY = std::clamp(d, 0.0f, 3.0f);
 }
 

@@ -165,21 +165,14 @@ bool is_key_down(uint16_t key) {
     if (held()) return false;
     const shell::FrameInput* in = shell_input();
     if (in && in->key_down(as_key(key))) return true;
-    return with_state([&](State& s) {
-        const MappedKey* k = mapped_key(s, key);
-        return k && k->down;
-    });
+    return synthetic_key(key).held;
 }
 
 bool is_key_pressed(uint16_t key) {
     if (held()) return false;
     const shell::FrameInput* in = shell_input();
     if (in && in->key_pressed(as_key(key))) return true;
-    return with_state([&](State& s) {
-        const MappedKey* k = mapped_key(s, key);
-        if (k && k->pressed) return true;
-        return std::find(s.inject_now.begin(), s.inject_now.end(), key) != s.inject_now.end();
-    });
+    return synthetic_press(key);
 }
 
 std::set<uint16_t> get_keys_pressed() {
@@ -216,12 +209,8 @@ bool button(int b, Edge e) {
         const auto& arr = e == Edge::Down ? in->mouse_down : e == Edge::Pressed ? in->mouse_pressed : in->mouse_released;
         if (arr[size_t(b)]) return true;
     }
-    if (b == 1) return false;
-    const bool mapped = with_state([&](State& s) {
-        const Mapped& m = s.mapped;
-        if (b == 0) return e == Edge::Down ? m.left_down : e == Edge::Pressed ? m.left_pressed : m.left_released;
-        return e == Edge::Down ? m.right_down : e == Edge::Pressed ? m.right_pressed : m.right_released;
-    });
+    const Flags f = synthetic_button(b);
+    const bool mapped = e == Edge::Down ? f.held : e == Edge::Pressed ? f.pressed : f.released;
     return mapped || (b == 2 && e == Edge::Down && SNAPSHOT_RIGHT.slot());
 }
 }  // namespace

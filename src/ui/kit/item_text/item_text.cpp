@@ -116,12 +116,6 @@ std::pair<float, float> tooltip_size(const rules::game::Game* game, uint32_t ite
     });
 }
 
-float fitted_scale(float scale, const std::function<bool(float)>& fits) {
-    float u = scale;
-    while (!fits(u) && u > 0.6f * scale) u *= 0.9f;
-    return u;
-}
-
 void draw(const rules::game::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect r, int kind,
           float scale) {
     qm_font::legacy_metrics_if(display::DP > 0, [&] {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +38,6 @@ std::vector<Line> lines_at(const rules::game::Game* game, uint32_t item, bool to
 // The height the lines take: the sum of round(1.15 x size).
 float lines_height(const std::vector<Line>& lines);
 std::pair<float, float> tooltip_size(const rules::game::Game* game, uint32_t item, float scale);
-// The scale the fitting loop ends at: shrunk by 0.9 while the text does not
-// fit and the scale stays above 60 % of its start.
-float fitted_scale(float scale, const std::function<bool(float)>& fits);
 void draw(const rules::game::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect rect, int kind,
           float scale);
 

@@ -92,7 +92,6 @@ void with(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb, 
 }  // namespace
 
 shell::TextureId noise_texture(shell::Gpu& g) { return texture(NOISE, g, NOISE_SIDE, true); }
-shell::TextureId mist_noise(shell::Gpu& g) { return noise_texture(g); }
 
 bool draw_billows_pass(shell::Gpu& g, const FogDraw& f, float sheets, float sheet, float lift, float open) {
     return with_billows(g, f, sheets, sheet, lift, open, [&] { quad(g, f); });

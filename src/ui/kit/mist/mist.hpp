@@ -70,8 +70,6 @@ bool draw(shell::Gpu& gpu, const FogDraw& fog);
 // draw, else one raised sheet at `lift`.
 void draw_billows(shell::Gpu& gpu, const FogDraw& fog, float sheets, float sheet = -1, float lift = 0);
 
-// The noise texture of the mist and the cloud shadows, built on first use.
-shell::TextureId mist_noise(shell::Gpu& gpu);
 // The billows material over `fog` with the given values; false when the
 // material does not exist (the caller then skips the effect).
 bool draw_billows_pass(shell::Gpu& gpu, const FogDraw& fog, float sheets, float sheet, float lift, float open);

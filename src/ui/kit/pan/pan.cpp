@@ -157,7 +157,7 @@ void cover_bar() {
     const shell::Shell* sh = shell::active();
     const bool pressed = !input::HELD.slot() &&
                          ((fake_touch::current_mode() == 2 && sh && sh->input().mouse_pressed[0]) ||
-                          input::STATE.with_borrow([](const input::State& s) { return s.mapped.left_pressed; }));
+                          input::synthetic_button(0).pressed);
     if (y >= screen().h - chrome::bar_height() && pressed) widgets::SWALLOWED.slot() = true;
 }
 

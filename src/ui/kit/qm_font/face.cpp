@@ -10,7 +10,6 @@
 namespace ui::qm_font {
 
 std::string_view debug_name(FontMode mode) { return mode == FontMode::Modern ? "Modern" : "Original"; }
-std::string_view record_name(FontMode mode) { return mode == FontMode::Modern ? "modern" : "original"; }
 FontMode from_record(std::string_view text) { return text == "modern" ? FontMode::Modern : FontMode::Original; }
 
 std::optional<FontMode> parse_mode(std::string_view text) {

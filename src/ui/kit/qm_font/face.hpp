@@ -18,8 +18,6 @@ inline constexpr int FACES = 4;
 enum class FontMode : uint8_t { Modern = 0, Original = 1 };
 
 std::string_view debug_name(FontMode mode);
-// The settings' spelling: "modern" or "original".
-std::string_view record_name(FontMode mode);
 // "modern" gives Modern; any other string Original.
 FontMode from_record(std::string_view text);
 // MORVEK_FONT_MODE, trimmed: "modern" or "original", else nothing.

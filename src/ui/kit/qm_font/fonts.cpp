@@ -8,11 +8,6 @@
 
 namespace ui::qm_font {
 
-void forget_fonts() {
-    FONTS.with_borrow_mut([](FontTable& t) { t.clear(); });
-    SHADOWS.with_borrow_mut([](FontTable& t) { t.clear(); });
-}
-
 const std::optional<BitmapFont>& load_into(FontTable& table, Face face, bool shadow) {
     const uint8_t key = uint8_t(face);
     if (auto it = table.find(key); it != table.end()) {
@@ -56,11 +51,6 @@ bool draw_shadow(std::string_view text, float x, float y, float size, float alph
     const Face face = FACE.slot();
     const float n = native_size(face, size);
     return draw_bitmap_shadow(face, face, text, x, y, n, alpha) == 1;
-}
-
-bool face_has_bitmap(Face face) {
-    if (uint8_t(face) >= FACES) return false;
-    return FONTS.with_borrow_mut([&](FontTable& t) { return load_into(t, face, false).has_value(); });
 }
 
 int draw_bitmap_shadow(Face face, Face shadow_face, std::string_view text, float x, float y, float size, float alpha) {

@@ -17,8 +17,6 @@ using FontTable = std::map<uint8_t, std::optional<BitmapFont>>;
 inline constinit local::Local<local::Cell<FontTable>> FONTS{[] { return local::Cell<FontTable>(); }};
 inline constinit local::Local<local::Cell<FontTable>> SHADOWS{[] { return local::Cell<FontTable>(); }};
 
-// Drops the loaded fonts of this thread (a new install in tests).
-void forget_fonts();
 // Loads a face's entry on first use; faces outside 0..3 are never looked up.
 const std::optional<BitmapFont>& load_into(FontTable& table, Face face, bool shadow);
 
@@ -48,7 +46,6 @@ std::optional<float> cell_baseline(float size);
 bool draw_shadow(std::string_view text, float x, float y, float size, float alpha);
 
 // Direct questions about a face's bitmap font, for other modules.
-bool face_has_bitmap(Face face);
 // 2: the face has no bitmap font; 1 drawn; 0 the shadow sheet is missing.
 int draw_bitmap_shadow(Face face, Face shadow_face, std::string_view text, float x, float y, float size, float alpha);
 struct BitmapMeasure {

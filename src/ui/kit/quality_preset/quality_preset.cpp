@@ -3,7 +3,6 @@
 #include <array>
 
 #include "core/i18n/tr.hpp"
-#include "core/platform/env.hpp"
 
 namespace ui::quality_preset {
 
@@ -104,15 +103,6 @@ std::optional<Preset> by_name(std::string_view name) {
     if (name == "medium") return Preset::Medium;
     if (name == "high") return Preset::High;
     return std::nullopt;
-}
-
-std::optional<std::pair<uint64_t, Preset>> scene_switch(std::string_view text) {
-    const auto colon = text.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    const auto frame = platform::parse_unsigned(platform::trim(text.substr(0, colon)));
-    const auto preset = by_name(text.substr(colon + 1));
-    if (!frame || !preset) return std::nullopt;
-    return std::pair{*frame, *preset};
 }
 
 }  // namespace ui::quality_preset

@@ -24,8 +24,5 @@ Preset next(const audio::Settings& s);
 std::string label(std::optional<Preset> p);
 // "original", "low", "medium" or "high", exactly.
 std::optional<Preset> by_name(std::string_view name);
-// MORVEK_SCENE_PRESET's "N:name": the frame number and the preset; none when
-// either part does not read.
-std::optional<std::pair<uint64_t, Preset>> scene_switch(std::string_view text);
 
 }  // namespace ui::quality_preset

@@ -233,8 +233,6 @@ Chain::Chain() : st_(std::make_unique<State>()) {
 Chain::~Chain() {
     if (st_) st_->drop_pages();
 }
-Chain::Chain(Chain&&) noexcept = default;
-Chain& Chain::operator=(Chain&&) noexcept = default;
 
 const Loaded& Chain::face(size_t index) const {
     if (index >= faces_.size())

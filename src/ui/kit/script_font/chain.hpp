@@ -75,8 +75,6 @@ class Chain {
 public:
     Chain();
     ~Chain();
-    Chain(Chain&&) noexcept;
-    Chain& operator=(Chain&&) noexcept;
 
     std::optional<size_t> primary(const widgets::Font& font);
     std::shared_ptr<const Shaped> shaped(size_t face, std::string_view text, uint16_t size);

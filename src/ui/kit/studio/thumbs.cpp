@@ -120,17 +120,6 @@ Thumbs::Thumbs(Thumbs&& o) noexcept
       gpu_(std::exchange(o.gpu_, 0)),
       atlas_read_(o.atlas_read_) {}
 
-Thumbs& Thumbs::operator=(Thumbs&& o) noexcept {
-    if (this != &o) {
-        images = std::move(o.images);
-        textures = std::exchange(o.textures, {});
-        atlas = std::move(o.atlas);
-        gpu_ = std::exchange(o.gpu_, 0);
-        atlas_read_ = o.atlas_read_;
-    }
-    return *this;
-}
-
 Thumbs::~Thumbs() {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || gpu->instance() != gpu_) return;

@@ -62,7 +62,6 @@ public:
 
     Thumbs() = default;
     Thumbs(Thumbs&& o) noexcept;
-    Thumbs& operator=(Thumbs&& o) noexcept;
     Thumbs(const Thumbs&) = delete;
     Thumbs& operator=(const Thumbs&) = delete;
     // Frees the textures on the GPU that made them, while it is the frame's.

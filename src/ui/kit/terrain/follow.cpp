@@ -18,19 +18,4 @@ void follow_ground_staged() {
     follow_ground_staged([](const char* name) { return platform::env_text(name); });
 }
 
-std::string_view natural_ground_name(NaturalGround n) {
-    switch (n) {
-        case NaturalGround::Soft: return "Soft";
-        case NaturalGround::Strong: return "Strong";
-        case NaturalGround::Off: break;
-    }
-    return "Off";
-}
-
-std::optional<NaturalGround> parse_natural_ground(std::string_view text) {
-    for (NaturalGround n : {NaturalGround::Off, NaturalGround::Soft, NaturalGround::Strong})
-        if (text == natural_ground_name(n)) return n;
-    return std::nullopt;
-}
-
 }  // namespace ui::terrain

@@ -20,8 +20,4 @@ inline void follow_ground(const audio::Settings& settings) {
     follow_ground(settings.map_ground_blend, settings.map_natural_ground);
 }
 
-// "Off", "Soft", "Strong" as the settings file holds them.
-std::string_view natural_ground_name(NaturalGround n);
-std::optional<NaturalGround> parse_natural_ground(std::string_view text);
-
 }  // namespace ui::terrain

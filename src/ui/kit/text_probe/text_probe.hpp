@@ -24,8 +24,6 @@ struct Drawn {
 
 inline constinit local::Local<local::Cell<std::vector<Drawn>>> LOG{[] { return local::Cell<std::vector<Drawn>>(); }};
 
-void log_drawn_text(std::string_view text, float x, float y, float width, float size, int32_t line_offset);
-
 namespace path {
 // MORVEK_TEXT_PROBE when set and not empty, else none (the probe is off).
 std::optional<std::filesystem::path> from_env();

@@ -256,10 +256,6 @@ void shadow_right(std::string_view t, Color c, float right_x, float y, float siz
     chrome::shadow_text(t, c, right_x - width_of(t, size), y, size);
 }
 
-void shadow_centered(std::string_view t, Color c, float cx, float y, float size) {
-    chrome::shadow_text(t, c, cx - width_of(t, size) / 2, y, size);
-}
-
 void silhouette(Rect r) {
     const Color c{0.3f, 0.18f, 0.08f, 0.55f};
     const float m = r.x + r.w / 2, y = r.y, h = r.h;

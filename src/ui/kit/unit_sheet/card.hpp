@@ -60,7 +60,6 @@ void card_signs(shell::Rect square, const rules::units::Unit& unit, bool upgrade
                 const rules::content::Content& content);
 void silhouette(shell::Rect rect);
 void shadow_right(std::string_view text, shell::Color color, float right_x, float y, float size);
-void shadow_centered(std::string_view text, shell::Color color, float centre_x, float y, float size);
 
 // The pieces the drawing is made of, apart so they can be checked.
 

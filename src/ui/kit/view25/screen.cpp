@@ -104,13 +104,4 @@ Mat4 Billboards::next(Vec3 f, Vec2 foot, Vec2 centre) {
 
 Vec3 Billboards::foot_at(Vec2 origin, Vec2 foot) const { return {(origin.x + foot.x) / ppu, 0, (origin.y + foot.y) / ppu}; }
 
-Mat4 billboard_model_about(Vec2 origin, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale) {
-    const Billboards b = Billboards::of(ppu, lean, yaw, scale);
-    return b.at(b.foot_at(origin, foot), foot, centre);
-}
-
-Mat4 billboard_model_about_at(Vec3 at, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale) {
-    return Billboards::of(ppu, lean, yaw, scale).at(at, foot, centre);
-}
-
 }  // namespace ui::view25

@@ -41,8 +41,4 @@ private:
     std::pair<Mat4, Mat4> parts(Vec3 f, Vec2 foot, Vec2 centre) const;
 };
 
-// Origin, foot and centre in map pixels; lean and yaw in degrees.
-Mat4 billboard_model_about(Vec2 origin, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale);
-Mat4 billboard_model_about_at(Vec3 at, Vec2 foot, Vec2 centre, float ppu, float lean, float yaw, float scale);
-
 }  // namespace ui::view25

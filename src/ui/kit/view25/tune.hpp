@@ -3,11 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
-
-#include "core/base/result.hpp"
-#include "core/record/error.hpp"
-#include "core/record/reader.hpp"
 
 namespace ui::view25 {
 
@@ -45,9 +40,5 @@ struct TuneBounds {
 
 inline constexpr TuneBounds THIRD_TUNE{CameraTune::third_default(), {0, 30}, {0.25f, 4}, {0.5f, 2.5f}, {5, 60}, {35, 90}};
 inline constexpr TuneBounds FIRST_TUNE{CameraTune::first_default(), {0, 30}, {0.25f, 4}, {0.3f, 3}, {-5, 30}, {35, 90}};
-
-// Each key present in the reader's object replaces the base value.
-base::Result<CameraTune, record::Error> tune_from(record::Reader& reader, const CameraTune& base);
-base::Result<CameraTune, record::Error> tune_from(std::string_view json, const CameraTune& base);
 
 }  // namespace ui::view25

@@ -42,10 +42,4 @@ uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled) {
 
 uint32_t button_state(shell::Rect r, bool enabled) { return button_state_in(r, hit_rect(r), enabled); }
 
-uint32_t mark_button_state(shell::Rect r, std::optional<float> right_limit, bool enabled) {
-    shell::Rect hit = hit_rect(r);
-    if (right_limit) hit.w = std::max(std::min(*right_limit - hit.x, hit.w), 0.0f);
-    return button_state_in(r, hit, enabled);
-}
-
 }  // namespace ui::widgets

@@ -22,7 +22,6 @@ inline constinit local::Local<Capture> BUTTON_CAPTURE{[] { return Capture(); }};
 inline constexpr uint32_t HOVERED = 1u << 0, HELD_DOWN = 1u << 8, CLICKED = 1u << 16;
 
 uint32_t button_state(shell::Rect r, bool enabled);
-uint32_t mark_button_state(shell::Rect r, std::optional<float> right_limit, bool enabled);
 uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled);
 
 }  // namespace ui::widgets

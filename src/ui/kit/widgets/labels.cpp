@@ -70,13 +70,4 @@ void pill_label(std::string_view label, shell::Rect r, bool highlight, float t) 
     });
 }
 
-void compact_label(std::string_view label, shell::Rect r, shell::Color color, bool small, float small_size,
-                   float large_size) {
-    const float size = small ? small_size : large_size;
-    const std::string shown = ellipsize(label, r.w - 6, size);
-    const float n = qm_font::native_size(qm_font::FACE.slot(), size);
-    const shell::Vec2 at = centred_at(shown, r, n);
-    text_exact(shown, color, at.x, at.y, n);
-}
-
 }  // namespace ui::widgets

@@ -16,8 +16,5 @@ float grown_label_size(std::string_view label, float avail, float preferred, flo
 void button_label(std::string_view label, shell::Rect rect, shell::Color color, float t);
 // A pill button's label in the body face, white when highlighted.
 void pill_label(std::string_view label, shell::Rect rect, bool highlight, float t);
-// A compact cell label at one of two sizes, no shadow.
-void compact_label(std::string_view label, shell::Rect rect, shell::Color color, bool small, float small_size,
-                   float large_size);
 
 }  // namespace ui::widgets

@@ -47,12 +47,6 @@ void take_focus(std::string_view label) { set_focus("", field_id(label)); }
 void clear_focus() {
     FOCUS.with_borrow_mut([](std::optional<Focus>& f) { f.reset(); });
 }
-void set_keyboard_text(std::string_view text, uint64_t id) {
-    KEYBOARD_TEXT.with_borrow_mut([&](KeyboardText& k) {
-        k.text = std::string(text);
-        k.id = id;
-    });
-}
 void ask_keyboard(std::string_view text, uint64_t id, size_t caret) {
     KEYBOARD_WANTED.slot() = true;
     KEYBOARD_TEXT.with_borrow_mut([&](KeyboardText& k) { k = {std::string(text), id, caret}; });
@@ -83,11 +77,6 @@ bool pointer_in(float x, float y, float w, float h) {
         if (p.y + pan::PAN.slot().offset.y >= sh - chrome::bar_height()) return false;
     }
     return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h;
-}
-
-bool mouse_in(float x, float y, float w, float h) {
-    if (display::DP > 0) note_finger_target({x, y, w, h});
-    return pointer_in(x, y, w, h);
 }
 
 bool tapped_in(shell::Rect r, std::source_location where) {
@@ -141,7 +130,6 @@ bool alt_or_f10(uint16_t k) { return k == K(Key::F10) || k == K(Key::LeftAlt) ||
 
 bool ok_key_pressed() { return !blocked() && !swallowed() && some_key(input::get_keys_pressed(), not_confirming); }
 bool ok_key_released() { return !blocked() && !swallowed() && some_key(input::get_keys_released(), not_confirming); }
-bool any_key_pressed() { return !blocked() && !swallowed() && some_key(input::get_keys_pressed(), alt_or_f10); }
 
 bool shortcut_held() {
     using input::is_key_down;

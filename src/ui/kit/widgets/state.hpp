@@ -125,7 +125,6 @@ uint64_t field_id(std::string_view label);
 void take_focus(std::string_view label);
 void set_focus(std::string text, uint64_t id);
 void clear_focus();
-void set_keyboard_text(std::string_view text, uint64_t id);
 // A focused field asks for the keyboard: the strip shows its text and caret.
 void ask_keyboard(std::string_view text, uint64_t id, size_t caret);
 void fields_end_frame();
@@ -137,7 +136,6 @@ shell::Size screen_size();
 // Pointer and presses.
 input::Point pointer();
 bool pointer_in(float x, float y, float w, float h);
-bool mouse_in(float x, float y, float w, float h);
 bool tapped_in(shell::Rect r, std::source_location where = std::source_location::current());
 bool clicked();
 bool right_clicked();
@@ -151,7 +149,6 @@ bool enter_pressed();
 std::optional<bool> answer_key();
 bool ok_key_pressed();
 bool ok_key_released();
-bool any_key_pressed();
 bool shortcut_held();
 uint64_t key_repeat(KeyCode k);
 void track_held_key();

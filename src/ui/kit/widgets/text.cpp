@@ -16,7 +16,6 @@
 #include "ui/kit/script_font/chain.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/ascii_font.hpp"
-#include "ui/shell/text_path.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/kit/typography/role.hpp"
 #include "ui/kit/widgets/fonts.hpp"
@@ -484,14 +483,6 @@ float widest_line(const std::vector<std::string>& lines, float size, float minim
 }
 
 void install_shell_text() {
-    shell::set_text_path({[](std::string_view t, float size) {
-                              const Measured m = measure_ttf(t, size);
-                              return shell::Vec2{m.width, m.height};
-                          },
-                          [](shell::Gpu&, std::string_view t, float x, float y_top, float size, Color color) {
-                              const Measured m = measure_ttf(t, size);
-                              text_ttf(t, color, x, y_top + m.offset_y, size);
-                          }});
     text_edit::set_measure([](std::string_view ch, float size) { return measure(ch, size).width; });
 }
 

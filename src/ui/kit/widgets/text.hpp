@@ -100,7 +100,7 @@ void shadow_coloured(const std::vector<Run>& runs, bool centred, float x, float 
 // The widest of the lines at a size, starting from `minimum`.
 float widest_line(const std::vector<std::string>& lines, float size, float minimum);
 
-// Makes this text layer the shell's text path (the ASCII font stays the last fallback).
+// Makes the text editor measure its characters with this text layer.
 void install_shell_text();
 
 }  // namespace ui::widgets

@@ -11,28 +11,12 @@
 namespace ui::widgets {
 
 namespace {
-template <class Wrap>
-std::vector<std::string> each_wrapped(const std::vector<std::string>& items, Wrap&& wrap_one) {
-    std::vector<std::string> out;
-    for (const std::string& item : items)
-        for (std::string& line : wrap_one(item)) out.push_back(std::move(line));
-    return out;
-}
-
 float row_width(std::string_view row, float size) {
     float t = 0;
     for (size_t i = 0; i < row.size();) t += glyph_width(::text::next_utf8(row, i), size);
     return t;
 }
 }  // namespace
-
-std::vector<std::string> item_lines(const std::vector<std::string>& items, float width, float size) {
-    return each_wrapped(items, [&](const std::string& s) { return wrap(s, width, size); });
-}
-
-std::vector<std::string> item_lines_cached(const std::vector<std::string>& items, float width, float size) {
-    return each_wrapped(items, [&](const std::string& s) { return wrap_cached(s, width, size); });
-}
 
 std::vector<MarkupRow> markup_lines(std::string_view text, float width, float size) {
     std::vector<MarkupRow> out;

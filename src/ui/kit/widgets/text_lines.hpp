@@ -13,10 +13,6 @@
 
 namespace ui::widgets {
 
-// Each item word-wrapped to the width at the size, in order.
-std::vector<std::string> item_lines(const std::vector<std::string>& items, float width, float size);
-// The same through the wrap cache.
-std::vector<std::string> item_lines_cached(const std::vector<std::string>& items, float width, float size);
 // Each paragraph of the marked-up text broken into rows measured in the
 // current face; rows of a paragraph line are justified.
 std::vector<MarkupRow> markup_lines(std::string_view text, float width, float size);

@@ -166,13 +166,6 @@ Placement portrait_title_now(float w, float h) {
 Placement sideways_now(float w, float h) { return sideways(terms(), w, h, false); }
 Placement sideways_game_now(float w, float h) { return sideways(terms(), w, h, true); }
 
-float window_scale(bool game, float w, float h) {
-    Placement p = game ? portrait_game_now(w, h) : portrait_title_now(w, h);
-    if (!p.placed) p = game ? sideways_game_now(w, h) : sideways_now(w, h);
-    if (p.placed) return set_window_k(p.k);
-    return set_window_k(display::WINDOW_K > 0 ? display::WINDOW_K : 0);
-}
-
 float exit_scale() {
     const Terms t = terms();
     if (upright(t)) return set_window_k(portrait_game_now(634 * 0.9375f, 516 * 0.9375f).k);

@@ -28,8 +28,7 @@ Placement portrait_title_now(float w, float h);
 Placement sideways_now(float w, float h);
 Placement sideways_game_now(float w, float h);
 
-// Each replaces ui::display::WINDOW_K and returns the previous value.
-float window_scale(bool game, float w, float h);
+// Replaces ui::display::WINDOW_K and returns the previous value.
 float exit_scale();
 
 bool portrait();

@@ -498,14 +498,9 @@ std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::
         lines.emplace_back(info("SpellTargetHint", "Pick a target for the spell!"), shell::Color{1, 0.82f, 0.42f, 1});
     } else if (answer % 2 == 1) {
         const std::string text = info("SpellFriendHint", "Friendly characters cannot be the target of evil spells!");
-        size_t from = 0;
-        while (true) {
-            const size_t at = text.find("#\\", from);
-            std::string piece = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        for (const std::string& piece : widgets::plain_pieces(text)) {
             const size_t a = piece.find_first_not_of(" \t\r\n"), b = piece.find_last_not_of(" \t\r\n");
             lines.emplace_back(a == std::string::npos ? "" : piece.substr(a, b - a + 1), shell::Color{1, 0.33f, 0.25f, 1});
-            if (at == std::string::npos) break;
-            from = at + 2;
         }
     } else {
         const shell::Color blue{0.45f, 0.7f, 1, 1};

@@ -191,30 +191,6 @@ TEST_F(Art, ASlowWarmUploadIsLoggedWhileProfiling) {
     EXPECT_TRUE(warm_queue().empty());
 }
 
-TEST(WarmDebt, OverrunsArePaidBackFourMillisecondsAFrame) {
-    WarmDebt d;
-    std::vector<double> budgets;
-    auto window = [&](double spend) {
-        return [&, spend](double budget) {
-            budgets.push_back(budget);
-            return spend;
-        };
-    };
-    auto game = [&](double budget) {
-        budgets.push_back(budget);
-        return 0.5;
-    };
-    EXPECT_TRUE(d.frame(window(1.5), game));
-    EXPECT_EQ(budgets, (std::vector<double>{4.0, 2.5}));
-    EXPECT_EQ(d.debt, 2.0);
-    EXPECT_TRUE(d.frame(window(10.0), game));  // the debt of 2 is paid first; then 10.5 owed
-    EXPECT_EQ(d.debt, 10.5);
-    EXPECT_FALSE(d.frame(window(1), game));  // 6.5
-    EXPECT_FALSE(d.frame(window(1), game));  // 2.5
-    EXPECT_TRUE(d.frame(window(1), game));   // paid
-    EXPECT_EQ(budgets.back(), 3.0);
-}
-
 }  // namespace
 }  // namespace ui::chrome
 

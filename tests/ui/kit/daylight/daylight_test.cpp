@@ -165,16 +165,13 @@ TEST_F(Daylight, TheEnvironmentTexts) {
     EXPECT_EQ(lights::parse("LOW"), lights::Quality::Low);
     EXPECT_EQ(lights::parse("best"), std::nullopt);
     EXPECT_EQ(parse_hour("19.5"), 19.5f);
-    // The slots as bytes: none is 3 for the quality, 2 for the shadows.
+    // The quality's slot as a byte: none is 3.
     ENV_QUALITY.slot() = lights::parse(" High ");
     EXPECT_EQ(env_light_quality(), 0);
     ENV_QUALITY.slot() = std::nullopt;
     EXPECT_EQ(env_light_quality(), 3);
-    ENV_SHADOWS.slot() = parse_shadows("SUN");
-    EXPECT_EQ(env_shadows(), 2);
-    ENV_SHADOWS.slot() = parse_shadows("sun");
-    EXPECT_EQ(env_shadows(), 1);
-    ENV_SHADOWS.slot().reset();
+    EXPECT_EQ(parse_shadows("SUN"), std::nullopt);
+    EXPECT_EQ(parse_shadows(" sun "), ShadowMode::Sun);
     // Not-a-number and infinity fall back like words.
     EXPECT_EQ(parse_hour("nan"), std::nullopt);
     EXPECT_EQ(parse_hour("inf"), std::nullopt);

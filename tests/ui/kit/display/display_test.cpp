@@ -16,6 +16,7 @@
 #include "ui/kit/mist/mist.hpp"
 #include "ui/kit/trailer/trailer.hpp"
 #include "ui/kit/water/prefs.hpp"
+#include "ui/kit/world_view/view_modes.hpp"
 
 namespace ui::display {
 namespace {
@@ -246,11 +247,6 @@ TEST(Display, ModesCycleAndNoticesFade) {
     EXPECT_EQ(notice_at(101.75)->second, 0.5f);
     EXPECT_FALSE(notice_at(102.0));
     EXPECT_FALSE(NOTICE.slot());
-    EXPECT_EQ(record_name(DisplayMode::Fullscreen), "fullscreen");
-    EXPECT_EQ(display_mode_from("borderless"), DisplayMode::Borderless);
-    EXPECT_FALSE(display_mode_from("Borderless"));
-    EXPECT_EQ(bar_size_from("medium"), BarSize::Medium);
-    EXPECT_FALSE(bar_size_from("big"));
     EXPECT_EQ(label(DisplayMode::Fullscreen), "Full screen");
     EXPECT_EQ(bar_size_label(BarSize::Normal), "Bar normal");
     EXPECT_EQ(text_size_label(1.2505f), "Large");
@@ -281,21 +277,34 @@ TEST(Display, SafeAreaText) {
         EXPECT_FALSE(parse_safe_area(bad)) << bad;
 }
 
-TEST(Display, SwitchesAndDensityFromTheEnvironment) {
-    {
-        EnvVar v("MORVEK_CLOUD_SHADOWS", " 1 ");
-        EXPECT_EQ(env_switch("MORVEK_CLOUD_SHADOWS"), true);
+// The decorations as the settings give them, each variable over its setting
+// only when it reads: a density that is not a finite number is none.
+TEST_F(Fresh, DecorationsFollowTheirVariablesOverTheSetting) {
+    using world_view::decor::DecorLevel;
+    audio::Settings s;
+    s.map_decor = DecorLevel::Few;
+    struct Case {
+        std::optional<std::string> decor, density;
+        bool on;
+        float want;
+    } cases[] = {
+        {std::nullopt, std::nullopt, true, 0.6f},
+        {" 1 ", "2.5", true, 2.5f},
+        {"true", "9", false, 3.0f},
+        {"0", "nan", false, 0.6f},
+        {std::nullopt, "inf", true, 0.6f},
+        {std::nullopt, "-inf", true, 0.6f},
+    };
+    for (const Case& c : cases) {
+        EnvVar decor("MORVEK_DECOR", c.decor), density("MORVEK_DECOR_DENSITY", c.density);
+        follow_settings(s);
+        EXPECT_EQ(world_view::decor::ON, c.on) << c.decor.value_or("unset");
+        EXPECT_EQ(world_view::decor::DENSITY, c.want) << c.density.value_or("unset");
     }
-    {
-        EnvVar v("MORVEK_CLOUD_SHADOWS", "true");
-        EXPECT_EQ(env_switch("MORVEK_CLOUD_SHADOWS"), false);
-    }
-    EnvVar none("MORVEK_CLOUD_SHADOWS", std::nullopt);
-    EXPECT_FALSE(env_switch("MORVEK_CLOUD_SHADOWS"));
-    EnvVar d("MORVEK_DECOR_DENSITY", "nan");
-    EXPECT_FALSE(env_density());
-    EnvVar d2("MORVEK_DECOR_DENSITY", "2.5");
-    EXPECT_EQ(env_density(), 2.5f);
+    s.map_decor = DecorLevel::Off;
+    follow_settings(s);
+    EXPECT_FALSE(world_view::decor::ON);
+    EXPECT_EQ(world_view::decor::DENSITY, 1.0f);
 }
 
 TEST(Display, SnapAndDesktopTextScales) {

@@ -67,13 +67,4 @@ TEST(ItemTooltip, LinesAndTheNameOnlyBox) {
     ui::shell::set_active(nullptr);
 }
 
-TEST(ItemTooltip, TheShrinkStopsAtSixtyPercent) {
-    int tries = 0;
-    const float end = ui::item_text::fitted_scale(2, [&](float) { return ++tries, false; });
-    EXPECT_LE(end, 1.2f);
-    EXPECT_GT(end, 1.2f * 0.9f);
-    const float fits = ui::item_text::fitted_scale(2, [](float u) { return u < 1.7f; });
-    EXPECT_FLOAT_EQ(fits, 2 * 0.9f * 0.9f);
-}
-
 }  // namespace

@@ -155,8 +155,8 @@ TEST(Mist, DrawsByModeAndFallsBackToBlackFog) {
     // The billows pass says whether it drew.
     EXPECT_TRUE(draw_billows_pass(gpu, f, 3, -1, 0, 0));
     EXPECT_EQ(gpu.quads().back().material_name, "mist billows");
-    EXPECT_NE(mist_noise(gpu), 0u);
-    EXPECT_EQ(mist_noise(gpu), mist_noise(gpu));
+    EXPECT_NE(noise_texture(gpu), 0u);
+    EXPECT_EQ(noise_texture(gpu), noise_texture(gpu));
     MODE.slot() = MistMode::Off;
 }
 

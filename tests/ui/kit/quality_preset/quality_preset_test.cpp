@@ -60,13 +60,5 @@ TEST(QualityPreset, RecognisingAndStepping) {
     EXPECT_EQ(current(sun), std::nullopt);
 }
 
-TEST(QualityPreset, SceneSwitch) {
-    using Got = std::optional<std::pair<uint64_t, Preset>>;
-    EXPECT_EQ(scene_switch("1:high"), (Got{{1, Preset::High}}));
-    EXPECT_EQ(scene_switch(" +12 :low"), (Got{{12, Preset::Low}}));
-    for (const char* bad : {"1:High", "1: high", "x:low", ":low", "1", "-1:low", "1:ultra", ""})
-        EXPECT_EQ(scene_switch(bad), std::nullopt) << bad;
-}
-
 }  // namespace
 }  // namespace ui::quality_preset

@@ -24,9 +24,6 @@ TEST(FollowGround, SettingsAndStagedEnvironment) {
         EXPECT_EQ(GROUND_BLEND, on) << value.value_or("(unset)");
     }
     GROUND_BLEND = true;
-    EXPECT_EQ(parse_natural_ground("Soft"), NaturalGround::Soft);
-    EXPECT_EQ(parse_natural_ground("soft"), std::nullopt);
-    EXPECT_EQ(natural_ground_name(NaturalGround::Strong), "Strong");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/typography/role.hpp"
 
 #include <gtest/gtest.h>
@@ -41,17 +42,17 @@ TEST(Roles, ColoursTakeTheGamesPaletteOnlyUnderNativeMetrics) {
 }
 
 TEST(Roles, FixedSizeNeedsTheBitmapFontAtNativeMetrics) {
-    qm_font::forget_fonts();
+    morvek_test::forget_fonts();
     qm_font::with_native_metrics([] {
         EXPECT_FALSE(fixed_size());  // no sheet
-        qm_font::forget_fonts();
+        morvek_test::forget_fonts();
         morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
         EXPECT_TRUE(fixed_size());
         qm_font::with_mode(qm_font::FontMode::Modern, [] { EXPECT_FALSE(fixed_size()); });
     });
     EXPECT_FALSE(fixed_size());
     morvek_test::drop_memory_pictures();
-    qm_font::forget_fonts();
+    morvek_test::forget_fonts();
 }
 
 }  // namespace

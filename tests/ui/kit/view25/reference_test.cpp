@@ -111,7 +111,7 @@ void draw_cards(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g, shell::
             const auto& [tile, size] = g.locations[i];
             const Vec3 foot = place(cam, float(tile[0]) + 0.5f, float(tile[1]) + 0.5f);
             const float ppu = 8.0f / float(std::max(1, size[0]));
-            const Mat4 model = billboard_model_about_at(foot, {8, 24}, {8, 12}, ppu, cam.pitch, cam.yaw, 1);
+            const Mat4 model = Billboards::of(ppu, cam.pitch, cam.yaw, 1).at(foot, {8, 24}, {8, 12});
             const Vec2 corners[4] = {{0, 0}, {16, 0}, {16, 24}, {0, 24}};
             const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
             sharp::Mesh mesh;

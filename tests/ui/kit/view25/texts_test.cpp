@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/view25/trailer.hpp"
-#include "ui/kit/view25/tune.hpp"
 
 namespace ui::view25 {
 namespace {
@@ -33,15 +32,6 @@ TEST(ParseTrailer, ReadsItemsAndNamesTheFirstBadOne) {
         ASSERT_FALSE(r) << text;
         EXPECT_EQ(r.error(), message);
     }
-}
-
-TEST(TuneFrom, PresentKeysReplaceTheBase) {
-    auto t = tune_from(R"({"pitch": 20})", CameraTune::first_default());
-    ASSERT_TRUE(t);
-    EXPECT_EQ(*t, (CameraTune{2.5f, 1, 0.7f, 20, 55}));
-    EXPECT_EQ(*tune_from("{}", CameraTune::third_default()), CameraTune::third_default());
-    EXPECT_FALSE(tune_from(R"({"pitch": "steep"})", CameraTune::third_default()));
-    EXPECT_FALSE(tune_from(R"({"pitch": 1, "pitch": 2})", CameraTune::third_default()));
 }
 
 }  // namespace

@@ -303,13 +303,12 @@ TEST(ButtonCapture, OnAPhoneAFingerHitsThroughTheGrownRectangle) {
     EXPECT_EQ(FINGER_NOW.with_borrow([](const Rects& r) { return r.size(); }), 1u);
 }
 
-TEST(ButtonCapture, AMarkedRowStopsAtItsRightLimit) {
+TEST(ButtonCapture, ADisabledButtonIsNeverHovered) {
     Frames f;
     display::DP = 0;
     f.shell.set_script(FrameScript().mouse_move(0, 190, 110));
     f.next();
-    EXPECT_TRUE(mark_button_state({100, 100, 100, 20}, std::nullopt, true) & HOVERED);
-    EXPECT_FALSE(mark_button_state({100, 100, 100, 20}, 180.0f, true) & HOVERED);
+    EXPECT_TRUE(button_state({100, 100, 100, 20}, true) & HOVERED);
     EXPECT_FALSE(button_state({100, 100, 100, 20}, false) & HOVERED);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/widgets/fonts.hpp"
 
@@ -12,7 +13,7 @@ inline void load_fonts_quietly() {
     ::testing::internal::CaptureStderr();
     ui::widgets::load_fonts();
     (void)::testing::internal::GetCapturedStderr();
-    ui::qm_font::forget_fonts();
+    morvek_test::forget_fonts();
 }
 
 }  // namespace morvek_test

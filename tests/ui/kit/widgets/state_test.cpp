@@ -62,20 +62,20 @@ TEST(Gates, BlockedKeepsEscapeAndEnterButNotKeysOrClicks) {
     EXPECT_TRUE(esc_pressed());
 }
 
-TEST(Gates, AnswerKeyOkKeysAndAnyKey) {
+TEST(Gates, AnswerKeyAndOkKeys) {
     struct Case {
         std::vector<Key> keys;
         std::optional<bool> answer;
-        bool ok, any;
+        bool ok;
     };
     const std::vector<Case> cases = {
-        {{}, std::nullopt, false, false},
-        {{Key::N, Key::Y}, false, true, true},
-        {{Key::LeftShift}, true, true, true},
-        {{Key::Back}, false, true, true},
-        {{Key::Tab}, true, false, true},
-        {{Key::F10}, true, false, false},
-        {{Key::Left}, true, true, true},
+        {{}, std::nullopt, false},
+        {{Key::N, Key::Y}, false, true},
+        {{Key::LeftShift}, true, true},
+        {{Key::Back}, false, true},
+        {{Key::Tab}, true, false},
+        {{Key::F10}, true, false},
+        {{Key::Left}, true, true},
     };
     for (const Case& c : cases) {
         Frames f;
@@ -85,7 +85,6 @@ TEST(Gates, AnswerKeyOkKeysAndAnyKey) {
         f.next();
         EXPECT_EQ(answer_key(), c.answer) << c.keys.size();
         EXPECT_EQ(ok_key_pressed(), c.ok);
-        EXPECT_EQ(any_key_pressed(), c.any);
     }
 }
 

@@ -11,14 +11,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(TextLines, ItemsWrapOneByOneCachedOrNot) {
-    morvek_test::load_fonts_quietly();
-    const Lines items = {"aa bb", "", "cc"};
-    EXPECT_EQ(item_lines(items, 0, 18), (Lines{"aa", "bb", "cc"}));
-    EXPECT_EQ(item_lines_cached(items, 0, 18), (Lines{"aa", "bb", "cc"}));
-    EXPECT_EQ(item_lines({"aa bb"}, 10000, 18), (Lines{"aa bb"}));
-}
-
 TEST(TextLines, MarkupParagraphsBreakIntoJustifiedRows) {
     morvek_test::load_fonts_quietly();
     const auto rows = markup_lines("^plain#\\words in a paragraph", glyph_width(U'w', 18) * 8, 18);

@@ -1,3 +1,4 @@
+#include "support/ui/kit/qm_font/fonts.hpp"
 #include "ui/kit/widgets/text.hpp"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include "ui/kit/script_font/chain.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/shell/text_path.hpp"
 #include "ui/kit/widgets/fonts.hpp"
 #include "ui/kit/widgets/quiet_fonts.hpp"
 
@@ -32,7 +32,7 @@ protected:
         WRAPS.slot().clear();
     }
     void TearDown() override {
-        qm_font::forget_fonts();
+        morvek_test::forget_fonts();
         morvek_test::drop_memory_pictures();
     }
 };
@@ -59,13 +59,6 @@ TEST_F(Text, WithoutAnyTrueTypeFontTheAsciiFontMeasuresTheTransliteration) {
     FONT.slot().reset();
     EXPECT_EQ(measure_ttf("Щука", 20).width, shell::measure_ascii_text("Schuka", 20).x);
     EXPECT_EQ(measure_ttf("abc", 16.7f).width, shell::measure_ascii_text("abc", 16).x);
-}
-
-TEST_F(Text, TheShellDrawsThroughTheTextLayerOnceInstalled) {
-    install_shell_text();
-    EXPECT_EQ(shell::measure_text("Мир", 20).x, measure_ttf("Мир", 20).width);
-    shell::set_text_path({});
-    EXPECT_EQ(shell::measure_text("Мир", 20).x, shell::measure_ascii_text("Мир", 20).x);
 }
 
 TEST_F(Text, FitSizeWalksDownToItsFloorAndAlwaysEnds) {
@@ -250,7 +243,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.75f}));
     EXPECT_EQ(shell.recording().quads()[0].rect.x, 1.0f);
     // With one, its cells are the shadow.
-    qm_font::forget_fonts();
+    morvek_test::forget_fonts();
     morvek_test::memory_pictures().put("Graphics/Windows/SanSerif_Shadow.lit", morvek_test::make_sheet({}));
     shell.recording().clear_records();
     chrome::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
@@ -295,11 +288,11 @@ TEST_F(Text, NativeSizesDrawTheSheetAtTheWindowScale) {
 }
 
 TEST_F(Text, FaceFourAndMissingSheetsHaveNoBitmapFont) {
-    EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face(4)));
-    EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));
+    EXPECT_FALSE(morvek_test::face_has_bitmap(qm_font::Face(4)));
+    EXPECT_FALSE(morvek_test::face_has_bitmap(qm_font::Face::Title));
     morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
-    EXPECT_FALSE(qm_font::face_has_bitmap(qm_font::Face::Title));  // the absence is remembered
-    EXPECT_TRUE(qm_font::face_has_bitmap(qm_font::Face::Label));
+    EXPECT_FALSE(morvek_test::face_has_bitmap(qm_font::Face::Title));  // the absence is remembered
+    EXPECT_TRUE(morvek_test::face_has_bitmap(qm_font::Face::Label));
     EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Label, qm_font::Face::Label, "a", 0, 0, 10, 1), 0);
     EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Title, qm_font::Face::Title, "a", 0, 0, 10, 1), 2);
     EXPECT_EQ(face_font_entry(0, 4), std::nullopt);

@@ -28,10 +28,6 @@ TEST_F(Upright, GameWindowsKeepEightUnitsFreeAndNeverGoBelowBase) {
     EXPECT_EQ(huge.w, 1000);
     EXPECT_FALSE(sideways_now(600, 400).placed);
     EXPECT_TRUE(portrait());
-    // The window scale takes the placement's k and hands back the old one.
-    display::WINDOW_K = 0.7f;
-    EXPECT_EQ(window_scale(true, 600, 400), 0.7f);
-    EXPECT_EQ(display::WINDOW_K, 0.64f);
 }
 
 TEST_F(Upright, StackModesPlaceTheTwoPaneWindow) {
@@ -144,8 +140,6 @@ TEST_F(Sideways, ATallGameWindowShrinksToTheWholeRoom) {
     display::DP = 0;
     display::WINDOW_K = 0;
     EXPECT_FALSE(sideways_game_now(600, 700).placed);
-    window_scale(true, 600, 700);
-    EXPECT_EQ(display::WINDOW_K, 0);
     EXPECT_EQ(exit_scale(), 0);
     EXPECT_EQ(display::WINDOW_K, 0);
 }

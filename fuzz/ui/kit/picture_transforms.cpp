@@ -8,6 +8,7 @@
 #include "formats/qm/gfx/image.hpp"
 #include "ui/kit/chrome/builders.hpp"
 #include "ui/kit/chrome/transform.hpp"
+#include "ui/kit/atlas_cut/atlas_cut.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 
 namespace {
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int v = 0; v < 3; ++v) (void)ui::chrome::card_strip(img, v);
     (void)ui::chrome::transposed(img);
     if (want <= (1u << 20)) {
-        (void)ui::qm_art::picture_box(img);
+        (void)ui::atlas_cut::picture_box(img);
+        (void)ui::atlas_cut::crop(img, ui::atlas_cut::picture_box(img));
         (void)ui::qm_art::downscale(img, 1 + effect % 5);
     }
     return 0;

@@ -35,7 +35,7 @@ void App::take_events(std::vector<rules::game::Event> events, ScreenResult& resu
 void App::answer_dialogs(ScreenResult& result) {
     if (dialogs.empty()) return;
     // A running show on the map holds the dialogs back.
-    if (screen.is<screen::WorldMap>() && map_view.holds_dialogs()) return;
+    if (screen.is<screen::WorldMap>() && map_view.holds_dialogs(dialogs)) return;
     dialog::Dialog& front = dialogs.front();
     if (front.not_before && clock::now() < *front.not_before) return;
     // Its exit goes back to the studio (the switch's rule): the button says so.
@@ -81,7 +81,7 @@ bool App::story_window() const {
 }
 
 void App::answer_story(ScreenResult& result) {
-    if (result || !story_window() || map_view.holds_dialogs()) return;
+    if (result || !story_window() || map_view.holds_dialogs(dialogs)) return;
     const std::optional<story_dialog::Shown> shown = story_dialog::waiting(*game);
     if (!shown) return;
     const std::optional<size_t> picked = story_dialog::draw(*shown, assets);
@@ -101,13 +101,13 @@ void App::after_dialogs(ScreenResult& result) {
         return;
     }
     // The map's event shows run over the world map; the building comes back after.
-    if (const auto* b = screen.get<screen::Building>(); b && map_view.shows_due()) {
+    if (const auto* b = screen.get<screen::Building>(); b && map_view.shows_due(*game, dialogs)) {
         kept_building = *b;
         building_aside = true;
         world_view::LAST_CAM.slot() = world_view::LastCam();
         screen = screen::WorldMap{};
         last_screen_seen = screen.index();
-    } else if (kept_building && screen.is<screen::WorldMap>() && !map_view.shows_due()) {
+    } else if (kept_building && screen.is<screen::WorldMap>() && map_view.shows.empty() && !map_view.current_show) {
         screen = *kept_building;
         kept_building.reset();
         building_aside = false;

@@ -75,10 +75,10 @@ void BenchHost::load(size_t map_index, bool) {
     const auto& tiles = g.world.tiles();
     for (int32_t y = 0; y < tiles.height; ++y)
         for (int32_t x = 0; x < tiles.width; ++x) (void)g.fog.mark(x, y);
-    app_.map_view.open_around_hero(g);
+    app_.set_game(std::move(g));
+    app_.map_view.open_around_hero(*app_.game);
     world_view::LAST_CAM.slot() = world_view::LastCam();
     app_.map_view.free_centre.reset();
-    app_.set_game(std::move(g));
     app_.dialogs.clear();
     app_.notice.reset();
     app_.screen = screen::WorldMap{};

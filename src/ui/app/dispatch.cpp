@@ -157,6 +157,8 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         ScreenResult r = screens::victory(slot, scenarios, install_content, studio_package.has_value());
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
+        // The next map of the campaign opens around its hero.
+        if (r && r->is<screen::WorldMap>() && game) map_view.open_around_hero(*game);
         return r;
     }
     case 9: {

@@ -242,7 +242,7 @@ void App::frame_content() {
 
     // 17. Dialog cue.
     if (!dialogs.empty() && !dialogs.front().announced &&
-        !(screen.is<screen::WorldMap>() && map_view.holds_dialogs())) {
+        !(screen.is<screen::WorldMap>() && map_view.holds_dialogs(dialogs))) {
         dialog::Dialog& d = dialogs.front();
         if (!d.not_before || clock::now() >= *d.not_before) {
             d.announced = true;

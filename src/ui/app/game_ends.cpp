@@ -37,6 +37,7 @@ ScreenResult App::finish_victory() {
     items_view::SORT.slot() = 0;
     notice.reset();
     set_game(std::move(next));
+    map_view.open_around_hero(*game);
     return Screen(screen::WorldMap{});
 }
 

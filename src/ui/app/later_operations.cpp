@@ -49,9 +49,9 @@ ScreenResult App::host_editor() {
         dialogs.clear();
         notice = std::string(i18n::tr("Test play: Esc > Main menu returns to the editor."));
         world_view::LAST_CAM.slot() = world_view::LastCam();
-        map_view.open_around_hero(g);
         diag::play(g.clock.label(), play_game_line(g, "editor test play", play->map));
         set_game(std::move(g));
+        map_view.open_around_hero(*game);
         editor_test_play = true;
         screen = screen::WorldMap{};
     }

@@ -164,7 +164,6 @@ void App::load(const std::filesystem::path& path) {
     load_error.reset();
     lacking.reset();
     world_view::LAST_CAM.slot() = world_view::LastCam();
-    map_view.open_around_hero(g);
     items_view::GROUP.slot() = 0;
     items_view::SORT.slot() = 0;
     diag::play(g.clock.label(), play_game_line(g, "loaded"));
@@ -185,6 +184,8 @@ void App::load(const std::filesystem::path& path) {
     }
     analytics::save_loaded(path.string(), g, audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original");
     set_game(std::move(g));
+    // After set_game, which forgets the old game's shows.
+    map_view.open_around_hero(*game);
 }
 
 void App::quick_save() {

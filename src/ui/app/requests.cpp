@@ -109,8 +109,8 @@ void App::restart_map() {
         screen = screen::WorldMap{};
         return;
     }
-    map_view.open_around_hero(*next);
     set_game(std::move(next));
+    map_view.open_around_hero(*game);
     dialogs.clear();
     notice.reset();
     world_view::LAST_CAM.slot() = world_view::LastCam();

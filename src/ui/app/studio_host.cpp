@@ -104,9 +104,9 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     dialogs.clear();
     notice = std::string(i18n::tr("Playing from Morvek Studio: Esc > Main menu returns to the studio."));
     world_view::LAST_CAM.slot() = world_view::LastCam();
-    map_view.open_around_hero(g);
     diag::play(g.clock.label(), play_game_line(g, "studio play"));
     set_game(std::move(g));
+    map_view.open_around_hero(*game);
     studio_package = play.root;
     // Through the frame's switch, so the key that asked for Play acts on
     // no screen of the game.

@@ -296,26 +296,37 @@ TEST(WorldMapFrame, TheSpriteSizeSettingGrowsTheStandingPictures) {
     EXPECT_NEAR(building_height(2) / small, 2.0f, 0.07f);
 }
 
-// The fixture's art with its buildings painted: an opaque block and, right
-// of its lower half, a half-transparent shadow band (alpha 102).
-struct ShadowedArt final : morvek_test::map::ObjectArt {
+// The fixture's art with its building pictures repainted pixel by pixel:
+// `paint` gets the pixel's RGBA bytes, its place and the picture's size.
+struct PaintedArt final : morvek_test::map::ObjectArt {
+    using Paint = void (*)(uint8_t* rgba, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+    explicit PaintedArt(Paint p) : paint(p) {}
+    Paint paint;
     qm::QmResult<qm::gfx::ObjectSprites> map_objects() override {
         auto sheet = rest.map_objects();
         if (!sheet) return sheet;
         for (auto& s : sheet->sprites) {
             if (s.kind != 1) continue;
             qm::gfx::Image& im = s.picture;
-            std::fill(im.rgba.begin(), im.rgba.end(), uint8_t(0));
             for (uint32_t y = 0; y < im.height; ++y)
-                for (uint32_t x = 0; x < im.width; ++x) {
-                    uint8_t* p = &im.rgba[(size_t(y) * im.width + x) * 4];
-                    if (x < im.width / 2) p[0] = 200, p[1] = 150, p[2] = 90, p[3] = 255;
-                    else if (y >= im.height / 2) p[3] = 102;
-                }
+                for (uint32_t x = 0; x < im.width; ++x) paint(&im.rgba[(size_t(y) * im.width + x) * 4], x, y, im.width, im.height);
         }
         return sheet;
     }
 };
+
+// An opaque block and, right of its lower half, a half-transparent shadow band (alpha 102).
+void paint_shadowed(uint8_t* p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    p[0] = p[1] = p[2] = p[3] = 0;
+    if (x < w / 2) p[0] = 200, p[1] = 150, p[2] = 90, p[3] = 255;
+    else if (y >= h / 2) p[3] = 102;
+}
+
+// An opaque block three pixels in from the sides and two from the top and bottom, clear around it.
+void paint_inset(uint8_t* p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    const bool inside = x >= 3 && x + 3 < w && y >= 2 && y + 2 < h;
+    p[0] = 180, p[1] = 120, p[2] = 70, p[3] = inside ? 255 : 0;
+}
 
 // Every building's picture stands as one square card of the art's overlay.
 void stand_as_cards(ui::qm_art::QmArt& art, const rules::game::Game& g) {
@@ -341,7 +352,7 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
     };
     for (const Case& c : cases) {
         HeadlessShell shell{{1280, 800}};
-        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<ShadowedArt>());
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_shadowed));
         rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         ASSERT_GE(g.world.locations.size(), 2u);
@@ -381,6 +392,40 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
     ui::qm_art::BUILDING_CARDS.slot().reset();
 }
 
+// A building is drawn from its atlas slot cut to its visible block with a
+// pixel of the clear border around it, so the filtered edge of the block
+// fades out inside the drawn quad instead of being cut off at it.
+TEST(WorldMapFrame, ABuildingIsDrawnFromItsVisiblePartAndAPixelAroundIt) {
+    HeadlessShell shell{{1280, 800}};
+    auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_inset));
+    rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+    g.fog.enabled = false;
+    ASSERT_FALSE(g.world.locations.empty());
+    const auto picture = g.world.locations.front().picture;
+    App app = map_app(std::move(g), art);
+    std::vector<ui::shell::Rect> drawn;
+    std::optional<ui::qm_art::Slot> slot;
+    map_frames(
+        shell, app, 2,
+        [&] {
+            for (const auto& q : shell.recording().quads())
+                if (q.texture == art->atlas()->texture.id) drawn.push_back(q.source);
+        },
+        [&] {
+            ASSERT_TRUE(art->atlas());
+            const ui::qm_art::Slot* s = art->atlas()->slot(1, picture[0], picture[1]);
+            ASSERT_TRUE(s);
+            slot = *s;
+        });
+    ASSERT_TRUE(slot);
+    const ui::shell::Rect whole = slot->rect;
+    ASSERT_GT(whole.w, 8);
+    ASSERT_GT(whole.h, 6);
+    const ui::shell::Rect want{whole.x + 2, whole.y + 1, whole.w - 4, whole.h - 2};
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const ui::shell::Rect& r) { return r == want; }))
+        << "no quad from " << want.x << "," << want.y << " " << want.w << "x" << want.h << " among " << drawn.size();
+}
+
 // The fixture map is narrower than the screen: the view reaches past its
 // sides. The source game's black fills what lies past them, unless the map
 // may be travelled past its edges: then the fog's edge cells carry on there.
@@ -391,7 +436,7 @@ TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
     for (const bool cards : {false, true}) {
         ui::qm_art::BUILDING_CARDS.slot() = cards;
         HeadlessShell shell{{1280, 800}};
-        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<ShadowedArt>());
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_shadowed));
         rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         for (auto& l : g.world.locations) l.picture = {2, 0};

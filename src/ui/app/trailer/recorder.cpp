@@ -300,7 +300,7 @@ void set_up(App& app, const Config& c) {
         if (!entry) return stop("no map " + name + " in the install");
         if (!app.install_content) return stop("no install content");
         rules::game::Game g = screens::start_game(app.content, entry, app.install_content, hero_class(hero), "");
-        app.map_view.open_around_hero(g);
+        // set_game forgets the shows: a shot starts on the open map, with no reveal.
         app.set_game(std::move(g));
         app.dialogs.clear();
         app.screen = screen::WorldMap{};

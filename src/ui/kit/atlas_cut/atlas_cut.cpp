@@ -54,13 +54,13 @@ std::vector<Cut> cuts(std::span<const Placed> pictures) {
 }
 
 std::optional<RegionCut> region_cut(const std::array<uint8_t, 12>& id, uint32_t rx, uint32_t ry, uint32_t rw,
-                                    uint32_t rh, const qm::gfx::Image& layer0, const qm::gfx::Image& layer1) {
+                                    uint32_t rh, const Layer& layer0, const Layer& layer1) {
     const uint32_t aw = layer0.width, ah = layer0.height;
     const uint32_t rows = ry < ah ? std::min(ah - ry, rh) : 0, cols = rx < aw ? std::min(aw - rx, rw) : 0;
     if (rows == 0 || cols == 0) return std::nullopt;
     std::optional<Box> u;
-    for (const qm::gfx::Image* layer : {&layer0, &layer1}) {
-        if (layer->width != aw || layer->height != ah || !whole(*layer)) continue;
+    for (const Layer* layer : {&layer0, &layer1}) {
+        if (layer->width != aw || layer->height != ah || layer->rgba.size() != size_t(aw) * ah * 4) continue;
         for (uint32_t y = 0; y < rows; ++y)
             for (uint32_t x = 0; x < cols; ++x) {
                 if (layer->rgba[(size_t(ry + y) * aw + rx + x) * 4 + 3] == 0) continue;

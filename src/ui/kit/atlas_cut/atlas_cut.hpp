@@ -54,9 +54,15 @@ struct Placed {
 Cut cut_of(const Placed& placed);
 std::vector<Cut> cuts(std::span<const Placed> pictures);
 
+// One layer of an atlas: RGBA bytes, four a pixel, of the atlas's size.
+struct Layer {
+    std::span<const uint8_t> rgba;
+    uint32_t width = 0, height = 0;
+};
+
 // The union box of the opaque pixels of two atlas layers inside a region
 // (x, y, w, h); none for a region outside the atlas or with nothing visible.
 std::optional<RegionCut> region_cut(const std::array<uint8_t, 12>& id, uint32_t x, uint32_t y, uint32_t w,
-                                    uint32_t h, const qm::gfx::Image& layer0, const qm::gfx::Image& layer1);
+                                    uint32_t h, const Layer& layer0, const Layer& layer1);
 
 }  // namespace ui::atlas_cut

@@ -21,18 +21,6 @@ bool whole(const qm::gfx::Image& p) {
 }
 }  // namespace
 
-Box picture_box(const qm::gfx::Image& p) {
-    if (!whole(p)) return {};
-    uint32_t x0 = p.width, y0 = p.height, x1 = 0, y1 = 0;
-    for (uint32_t y = 0; y < p.height; ++y)
-        for (uint32_t x = 0; x < p.width; ++x)
-            if (p.rgba[4 * (size_t(y) * p.width + x) + 3] > 0) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-            }
-    if (x1 == 0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 qm::gfx::Image downscale(const qm::gfx::Image& p, uint32_t f) {
     if (!whole(p) || f == 0) return {};
     const uint32_t w = (p.width + f - 1) / f, h = (p.height + f - 1) / f;
@@ -53,16 +41,24 @@ qm::gfx::Image downscale(const qm::gfx::Image& p, uint32_t f) {
     return out;
 }
 
-std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures, uint32_t max_width) {
+std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures,
+                                std::span<const std::vector<uint8_t>> masks, uint32_t max_width) {
     auto packed = qm::gfx::pack_atlas(pictures, max_width);
     if (!packed) return std::nullopt;
-    Cut cut{std::move(packed->image), {}};
-    cut.slots.reserve(pictures.size());
+    std::vector<atlas_cut::Placed> placed;
+    placed.reserve(pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
         const auto [x, y] = packed->places[i];
-        cut.slots.push_back(Slot{{float(x), float(y), float(pictures[i].width), float(pictures[i].height)},
-                                 picture_box(pictures[i]), 1});
+        std::optional<std::span<const uint8_t>> mask;
+        if (i < masks.size() && !masks[i].empty()) mask = std::span<const uint8_t>(masks[i]);
+        placed.push_back({&pictures[i], mask, float(x), float(y)});
     }
+    Cut cut{std::move(packed->image), {}};
+    cut.slots.reserve(pictures.size());
+    for (const atlas_cut::Cut& c : atlas_cut::cuts(placed))
+        cut.slots.push_back(Slot{{c.source_x, c.source_y, c.source_w, c.source_h},
+                                 {uint32_t(c.trim_x), uint32_t(c.trim_y), uint32_t(c.w), uint32_t(c.h)},
+                                 1});
     return cut;
 }
 
@@ -84,7 +80,7 @@ std::optional<Cut> copies(const std::vector<qm::gfx::Image>& pictures, uint32_t 
     std::vector<qm::gfx::Image> small;
     small.reserve(pictures.size());
     for (const auto& p : pictures) small.push_back(downscale(p, divisor));
-    auto cut = cut_pictures(small, width);
+    auto cut = cut_pictures(small, {}, width);
     if (!cut) {
         diag::log("sprite copies 1/" + std::to_string(divisor) +
                   " do not fit the atlas width; full sprites only");
@@ -111,7 +107,9 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
     std::vector<qm::gfx::Image> pictures;
     pictures.reserve(sprites.size());
     for (const auto& s : sprites) pictures.push_back(s.picture);
-    auto full = cut_pictures(pictures, ATLAS_WIDTH);
+    // A building's lit windows belong to its picture even where it is clear.
+    const std::vector<std::vector<uint8_t>> masks = window_masks_of(sprites);
+    auto full = cut_pictures(pictures, masks, ATLAS_WIDTH);
     if (!full) {
         diag::log("Quelmarch art: map objects do not fit an atlas");
         return std::nullopt;
@@ -158,7 +156,7 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
     }
     note_depth(atlas, sprites);
     note_ground_shadows(atlas, sprites);
-    note_windows(atlas, sprites);
+    note_windows(atlas, sprites, masks);
     note_lights(atlas, sprites, gpu);
     return atlas;
 }
@@ -240,17 +238,26 @@ const GroundShadow* Atlas::ground_shadow_of(uint8_t first, uint8_t second) const
     return it == ground_shadows.end() ? nullptr : &it->second;
 }
 
-void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites) {
+std::vector<std::vector<uint8_t>> window_masks_of(const std::vector<qm::gfx::ObjectSprite>& sprites) {
     namespace windows = qm::sprites::windows;
-    atlas.window_masks.clear();
-    for (const auto& s : sprites) {
+    std::vector<std::vector<uint8_t>> masks(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        const auto& s = sprites[i];
         if (s.kind != 1) continue;
+        masks[i] = windows::emissive(s.picture, windows::boxes_of(qm::sprites::cards::sprite_key(s.picture)));
+    }
+    return masks;
+}
+
+void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites,
+                  const std::vector<std::vector<uint8_t>>& masks) {
+    atlas.window_masks.clear();
+    for (size_t i = 0; i < sprites.size() && i < masks.size(); ++i) {
+        const auto& s = sprites[i];
         const auto index = key_index(s.kind, s.variant, s.aux);
-        if (!index) continue;
-        std::vector<uint8_t> mask =
-            windows::emissive(s.picture, windows::boxes_of(qm::sprites::cards::sprite_key(s.picture)));
-        if (std::any_of(mask.begin(), mask.end(), [](uint8_t v) { return v != 0; }))
-            atlas.window_masks[*index] = std::move(mask);
+        if (s.kind != 1 || !index) continue;
+        const std::vector<uint8_t>& mask = masks[i];
+        if (std::any_of(mask.begin(), mask.end(), [](uint8_t v) { return v != 0; })) atlas.window_masks[*index] = mask;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +25,7 @@
 
 namespace ui::qm_art {
 
-// The box of a picture's visible pixels (alpha above 0), in its own pixels.
+// A box within a picture, in its own pixels.
 struct Box {
     uint32_t x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Box&) const = default;
@@ -44,13 +45,15 @@ struct Cut {
     std::vector<Slot> slots;  // one per input, in input order
 };
 
-Box picture_box(const qm::gfx::Image& picture);
 // Each side divided by the factor, a remainder counting as one more pixel;
 // every pixel the average of the source pixels it covers.
 qm::gfx::Image downscale(const qm::gfx::Image& picture, uint32_t factor);
-// The pictures packed no wider than `max_width` (masks, when given, travel
-// with their pictures), or none when one does not fit.
-std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures, uint32_t max_width);
+// The pictures packed no wider than `max_width`, or none when one does not
+// fit. Each slot's box is the picture's visible part with a pixel's margin
+// (ui::atlas_cut::picture_box); a picture's mask, when it has a non-empty
+// one, counts as visible too.
+std::optional<Cut> cut_pictures(const std::vector<qm::gfx::Image>& pictures,
+                                std::span<const std::vector<uint8_t>> masks, uint32_t max_width);
 
 inline constexpr uint32_t KEYS = 2 * 256 * 256;
 inline constexpr uint32_t ATLAS_WIDTH = 2048;
@@ -127,8 +130,12 @@ std::optional<Atlas> build_atlas(const std::vector<qm::gfx::ObjectSprite>& sprit
 void note_depth(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
 // Each building sprite's ground shadow.
 void note_ground_shadows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
-// Each building sprite's lit-window mask from its window boxes.
-void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+// Each building sprite's lit-window mask from its window boxes (one byte a
+// pixel); empty for the other sprites.
+std::vector<std::vector<uint8_t>> window_masks_of(const std::vector<qm::gfx::ObjectSprite>& sprites);
+// The building sprites' masks that light any pixel, by key index.
+void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites,
+                  const std::vector<std::vector<uint8_t>>& masks);
 // Each building sprite's garland lights and living parts from its built-in
 // light points; a sprite with cloth gets its cleared picture uploaded.
 void note_lights(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites, shell::Gpu& gpu);

@@ -311,7 +311,7 @@ std::optional<qm::gfx::Image> QmArt::building_pixels() {
     // their rectangles hold; the smaller copies below them are not needed.
     std::vector<qm::gfx::Image> pictures;
     for (const auto& s : map_objects().sprites) pictures.push_back(s.picture);
-    auto cut = cut_pictures(pictures, ATLAS_WIDTH);
+    auto cut = cut_pictures(pictures, {}, ATLAS_WIDTH);
     if (!cut) return std::nullopt;
     return std::move(cut->picture);
 }

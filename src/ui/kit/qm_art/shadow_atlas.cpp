@@ -3,10 +3,24 @@
 #include <algorithm>
 
 #include "formats/qm/gfx/atlas.hpp"
+#include "ui/kit/atlas_cut/atlas_cut.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/shadow/shadow.hpp"
 
 namespace ui::qm_art {
+
+namespace {
+
+// The sprite's kind, variant and frame, each four bytes, low byte first.
+std::array<uint8_t, 12> identity(const qm::gfx::ObjectSprite& s) {
+    std::array<uint8_t, 12> id{};
+    const uint32_t parts[3] = {uint32_t(s.kind), uint32_t(s.variant), uint32_t(s.aux)};
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t b = 0; b < 4; ++b) id[k * 4 + b] = uint8_t(parts[k] >> (8 * b));
+    return id;
+}
+
+}  // namespace
 
 std::optional<ShadowBytes> shadow_bytes(const std::vector<qm::gfx::ObjectSprite>& sprites) {
     std::vector<qm::gfx::Image> pictures;
@@ -32,26 +46,24 @@ std::optional<ShadowBytes> shadow_bytes(const std::vector<qm::gfx::ObjectSprite>
     b.soft = b.sharp;
     shadow::blur_alpha(b.soft, b.width, b.height, 3);
     b.entries.assign(KEYS, std::nullopt);
+    // Each picture trimmed to what either layer covers of it.
+    const atlas_cut::Layer sharp{b.sharp, b.width, b.height}, soft{b.soft, b.width, b.height};
     for (size_t i = 0; i < n; ++i) {
-        const qm::gfx::Image& p = pictures[i];
-        const auto [px, py] = packed->places[i];
-        const uint32_t ww = std::min<uint32_t>(b.width - px, p.width), wh = std::min<uint32_t>(b.height - py, p.height);
-        uint32_t x0 = ww, y0 = wh, x1 = 0, y1 = 0;
-        for (uint32_t r = 0; r < wh; ++r)
-            for (uint32_t c = 0; c < ww; ++c) {
-                const size_t at = 4 * ((py + r) * W + px + c) + 3;
-                if (b.sharp[at] == 0 && b.soft[at] == 0) continue;
-                x0 = std::min(x0, c), y0 = std::min(y0, r), x1 = std::max(x1, c + 1), y1 = std::max(y1, r + 1);
-            }
-        if (x1 == 0) continue;
-        const auto index = key_index(sprites[i].kind, sprites[i].variant, sprites[i].aux);
+        const qm::gfx::ObjectSprite& s = sprites[i];
+        const auto index = key_index(s.kind, s.variant, s.aux);
         if (!index) continue;
+        const auto [px, py] = packed->places[i];
+        const auto cut = atlas_cut::region_cut(identity(s), px, py, pictures[i].width, pictures[i].height, sharp, soft);
+        if (!cut) continue;
+        const atlas_cut::Cut& c = cut->cut;
         ShadowForm f;
-        f.trim_source = {float(px + x0), float(py + y0)};
-        f.trim_source_size = f.trim_size = {float(x1 - x0), float(y1 - y0)};
-        f.trim_offset = {float(x0), float(y0)};
-        f.whole_source = {float(px), float(py)};
-        f.whole_size = f.whole_source_size = {float(p.width), float(p.height)};
+        f.trim_source = {c.x, c.y};
+        f.trim_source_size = {c.w, c.h};
+        f.trim_offset = {c.trim_x, c.trim_y};
+        f.trim_size = {c.w2, c.h2};
+        f.whole_source = {c.source_x, c.source_y};
+        f.whole_size = {c.source_w, c.source_h};
+        f.whole_source_size = {c.source_w2, c.source_h2};
         b.entries[*index] = f;
     }
     return b;

@@ -75,11 +75,6 @@ void take_shows(rules::game::Game& g, MapView& v) {
     }
 }
 
-bool dialog_open_for(const std::deque<dialog::Dialog>& dialogs, const Showing& s) {
-    if (!s.dialog) return false;
-    return std::any_of(dialogs.begin(), dialogs.end(), [&](const dialog::Dialog& d) { return d.event == s.dialog; });
-}
-
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
 MapPoint lerp(MapPoint a, MapPoint b, float s) { return {a[0] + (b[0] - a[0]) * s, a[1] + (b[1] - a[1]) * s}; }
@@ -88,14 +83,13 @@ void choreography(rules::game::Game& g, MapView& v, const Camera& cam, const std
                   double now) {
     if (!v.return_glide && !v.shows.empty()) {
         Showing& s = v.shows.front();
-        if (dialog_open_for(dialogs, s)) return;
+        if (waits_for_window(dialogs, s)) return;
         if (!s.start) s.start = v.view_clock, s.from = cam.focus();
         const float t = std::clamp(float((v.view_clock - *s.start) / 0.8), 0.0f, 1.0f);
         v.free_centre = lerp(*s.from, s.target, smooth(t));
         if (v.view_clock - *s.start > 2.0) {
-            v.current_show = s;
             v.shows.pop_front();
-            if (v.shows.empty() || dialog_open_for(dialogs, v.shows.front()))
+            if (v.shows.empty() || waits_for_window(dialogs, v.shows.front()))
                 v.return_glide = Glide{v.view_clock, *v.free_centre};
         }
         return;

@@ -1,11 +1,33 @@
 #include "ui/map/world_view/map_view.hpp"
 
+#include <algorithm>
+
 #include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/weather/weather.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/shows.hpp"
 
 namespace ui::world_view {
+
+namespace {
+
+// Whether a queued dialog is the window of that event.
+bool window_queued(const std::deque<dialog::Dialog>& dialogs, uint16_t event) {
+    return std::any_of(dialogs.begin(), dialogs.end(), [&](const dialog::Dialog& d) { return d.event == event; });
+}
+
+// A show or request plays before the queued dialogs unless its own event's
+// window is among them: that window is read first.
+bool plays_first(const std::deque<dialog::Dialog>& dialogs, const std::optional<uint16_t>& event) {
+    return dialogs.empty() || (event && !window_queued(dialogs, *event));
+}
+
+}  // namespace
+
+bool waits_for_window(const std::deque<dialog::Dialog>& dialogs, const Showing& show) {
+    return show.dialog && window_queued(dialogs, *show.dialog);
+}
 
 void MapView::forget_shows() {
     shows.clear();
@@ -18,6 +40,33 @@ void MapView::forget_shows() {
     fight_marks.clear();
     IDLE.slot().clear();
     WAKES.slot().trails.clear();
+    // The next game's weather starts at its own levels, not eased from these.
+    weather::SHOWN.slot().reset();
+}
+
+bool MapView::holds_dialogs(const std::deque<dialog::Dialog>& dialogs) const {
+    return return_glide || (!shows.empty() && plays_first(dialogs, shows.front().dialog)) || !spell_fx.empty();
+}
+
+bool MapView::shows_due(const rules::game::Game& g, const std::deque<dialog::Dialog>& dialogs) const {
+    if (!shows.empty() && plays_first(dialogs, shows.front().dialog)) return true;
+    if (g.revealed.empty()) return false;
+    return plays_first(dialogs, g.revealed.front().by_event);
+}
+
+void MapView::open_around_hero(const rules::game::Game& g) {
+    forget_shows();
+    const int32_t s = g.archetype == 2 ? 9 : g.archetype == 3 ? 11 : 10;
+    const auto [hx, hy] = g.tile();
+    rules::game::Shown around;
+    around.column = hx, around.row = hy, around.radius = s;
+    // Cells outside the map count as unexplored.
+    for (int32_t y = hy - s; y <= hy + s; ++y)
+        for (int32_t x = hx - s; x <= hx + s; ++x)
+            if (g.fog.explored(x, y)) around.cells.emplace_back(x, y);
+    current_show = Showing::make(g, around);
+    // Its wave starts at once: no glide to it.
+    if (current_show) current_show->start = view_clock - 0.8;
 }
 
 std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {

@@ -12,6 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/event.hpp"
+#include "ui/kit/dialogs/dialog.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {
@@ -111,15 +112,22 @@ struct MapView {
     bool busy_latch = false;
     uint8_t cursor_kind = 0;
 
-    // Drops the shows and glides when another game is opened.
+    // Drops everything the map was showing or about to show: the shows, the
+    // spell effects, the glides, the route preview, the armies' idle and the
+    // ships' wakes, and the weather's shown levels.
     void forget_shows();
-    // A show running on the map holds the dialogs back.
-    bool holds_dialogs() const { return current_show.has_value(); }
-    // Shows wait or run: a building makes way for them.
-    bool shows_due() const { return current_show.has_value() || !shows.empty(); }
-    // Centred on the hero with no pending shows.
-    void open_around_hero(const rules::game::Game&) { forget_shows(); }
+    // Whether the front dialog waits: the camera glides back from the shows,
+    // a show runs that no queued window belongs to, or a spell plays.
+    bool holds_dialogs(const std::deque<dialog::Dialog>& dialogs) const;
+    // Whether shows should play now, so a building makes way for the map.
+    bool shows_due(const rules::game::Game& game, const std::deque<dialog::Dialog>& dialogs) const;
+    // Forgets the old shows and plays at once the reveal of the explored
+    // cells around the hero.
+    void open_around_hero(const rules::game::Game& game);
 };
+
+// Whether the show waits for its own event's window, queued among the dialogs.
+bool waits_for_window(const std::deque<dialog::Dialog>& dialogs, const Showing& show);
 
 // The camera centre: the free centre, else the hero as drawn.
 MapPoint camera_centre(const rules::game::Game& game, const MapView& view);

@@ -51,7 +51,8 @@ TEST(Cuts, PlaceTheTrimmedBoxInTheAtlas) {
     const Cut c = cut_of({&p, std::nullopt, 100, 200});
     EXPECT_EQ(c, (Cut{103, 202, 3, 3, 3, 2, 3, 3, 100, 200, 10, 8, 10, 8}));
 
-    qm::gfx::Image a = with_visible(16, 16, {{5, 5}}), b = with_visible(16, 16, {{7, 9}});
+    const qm::gfx::Image pa = with_visible(16, 16, {{5, 5}}), pb = with_visible(16, 16, {{7, 9}});
+    const Layer a{pa.rgba, 16, 16}, b{pb.rgba, 16, 16};
     const std::array<uint8_t, 12> id{1, 2, 3};
     const auto r = region_cut(id, 4, 4, 8, 20, a, b);
     ASSERT_TRUE(r);

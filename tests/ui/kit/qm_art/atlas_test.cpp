@@ -44,12 +44,7 @@ TEST(AtlasPieces, DownscaleAveragesWhatEachPixelCovers) {
     EXPECT_EQ(downscale(p, 0).width, 0u);
 }
 
-TEST(AtlasPieces, PictureBoxAndKeys) {
-    qm::gfx::Image p = qm::gfx::blank(6, 5);
-    p.rgba[4 * (1 * 6 + 2) + 3] = 1;
-    p.rgba[4 * (3 * 6 + 4) + 3] = 9;
-    EXPECT_EQ(picture_box(p), (Box{2, 1, 3, 3}));
-    EXPECT_EQ(picture_box(qm::gfx::blank(4, 4)), Box{});
+TEST(AtlasPieces, Keys) {
     EXPECT_EQ(key_index(1, 255, 255), 131071u);
     EXPECT_EQ(key_index(0, 2, 3), 515u);
     EXPECT_FALSE(key_index(2, 0, 0));

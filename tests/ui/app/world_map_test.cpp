@@ -25,7 +25,12 @@
 #include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/photo/photo.hpp"
+#include "ui/kit/view25/screen.hpp"
 #include "ui/kit/weather/weather.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/keys.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/pick.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -111,6 +116,87 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
         EXPECT_EQ(clouds > 0, c.clouds) << c.what << ": " << clouds;
         EXPECT_EQ(weather > 0, c.weather) << c.what << ": " << weather;
     }
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+}
+
+// The rows the weather and the cloud shadows map the screen to the ground
+// with: in the tilted view exactly the camera's ground homography, whose
+// corners land where the camera picks; over the chase view's bent ground the
+// ground picture's flat scale and offset (weather only: no cloud shadows
+// over bent ground); in photo mode tilted up until the sky shows at the top,
+// none of either, since no homography can be made.
+TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomography) {
+    using Rows = std::array<float, 9>;
+    struct Drawn {
+        std::optional<Rows> weather, clouds;
+        std::optional<ui::world_view::Camera> camera;
+    };
+    const auto rows_of = [](const ui::shell::RecordingGpu& gpu, const ui::shell::RecordedQuad& q) {
+        Rows r{};
+        for (size_t i = 0; i < 3; ++i) {
+            const auto v = gpu.uniform_when(q.material, "HomRow" + std::to_string(i), q.uniforms_set);
+            const auto* row = v ? std::get_if<ui::shell::Vec3>(&*v) : nullptr;
+            if (!row) return std::optional<Rows>();
+            r[3 * i] = row->x, r[3 * i + 1] = row->y, r[3 * i + 2] = row->z;
+        }
+        return std::optional<Rows>(r);
+    };
+    const auto drawn_in = [&](const std::function<void(App&)>& set, ui::shell::FrameScript script, int frames) {
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_cloud_shadows = true;
+        app.audio.settings.map_weather = true;
+        set(app);
+        shell.set_script(std::move(script));
+        Drawn d;
+        map_frames(shell, app, frames, [&] {
+            for (const auto& q : shell.recording().quads()) {
+                if (q.material_name == "weather" && !d.weather) d.weather = rows_of(shell.recording(), q);
+                if (q.material_name == "cloud shadows" && !d.clouds) d.clouds = rows_of(shell.recording(), q);
+            }
+            d.camera = ui::world_view::Camera::looking_in(*app.game, ui::world_view::map_area(), app.map_view.zoom,
+                                                          ui::world_view::camera_centre(*app.game, app.map_view));
+        });
+        ui::photo::MODE.slot() = {};
+        return d;
+    };
+
+    const Drawn tilted = drawn_in([](App& a) { a.audio.settings.map_tilt = true; }, {}, 2);
+    ASSERT_TRUE(tilted.camera && tilted.camera->view && !tilted.camera->bent());
+    const ui::view25::TiltCamera& t = *tilted.camera->view;
+    const ui::shell::Rect area = tilted.camera->area;
+    const auto hom = ui::view25::ground_homography(t, area);
+    ASSERT_TRUE(hom);
+    ASSERT_TRUE(tilted.weather && tilted.clouds) << "both drawn in the tilted view";
+    EXPECT_EQ(*tilted.weather, *hom);
+    EXPECT_EQ(*tilted.clouds, *hom);
+    const Rows& h = *tilted.weather;
+    for (const auto& [u, v] : {std::pair{area.x, area.y}, std::pair{area.x + area.w, area.y + area.h}}) {
+        const auto ground = t.pick(area, u, v);
+        ASSERT_TRUE(ground);
+        const float w = h[6] * u + h[7] * v + h[8];
+        EXPECT_NEAR((h[0] * u + h[1] * v + h[2]) / w, ground->x, 1e-3f) << u << ", " << v;
+        EXPECT_NEAR((h[3] * u + h[4] * v + h[5]) / w, ground->y, 1e-3f) << u << ", " << v;
+    }
+
+    const Drawn chase = drawn_in(
+        [](App& a) { a.audio.settings.map_tilt = a.audio.settings.map_first_person = true; }, {}, 2);
+    ASSERT_TRUE(chase.camera && chase.camera->bent());
+    ASSERT_TRUE(chase.weather) << "weather falls on the bent ground";
+    const float s = chase.camera->scale;
+    EXPECT_EQ(*chase.weather, (Rows{1 / s, 0, chase.camera->ground.x, 0, 1 / s, chase.camera->ground.y, 0, 0, 1}));
+    EXPECT_FALSE(chase.clouds);
+
+    // Photo mode (P), then Page Up held until the pitch stands at its floor of 8 degrees.
+    ui::shell::FrameScript up;
+    up.mouse_move(0, 640, 300).key(2, ui::shell::Key::P).key_down(4, ui::shell::Key::PageUp).key_up(110, ui::shell::Key::PageUp);
+    const Drawn low = drawn_in([](App& a) { a.audio.settings.map_tilt = true; }, std::move(up), 112);
+    ASSERT_TRUE(low.camera && low.camera->view);
+    EXPECT_FLOAT_EQ(low.camera->view->pitch, 8);
+    EXPECT_FALSE(ui::view25::ground_homography(*low.camera->view, low.camera->area)) << "the sky shows at the top";
+    EXPECT_FALSE(low.weather);
+    EXPECT_FALSE(low.clouds);
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
 }

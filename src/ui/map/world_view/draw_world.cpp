@@ -84,6 +84,14 @@ void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
     });
 }
 
+// Over bent ground the weather lies on the ground with the fog, untinted:
+// the daylight lies over the whole bent view afterwards.
+void bent_weather(const WorldDraw& r, const Camera& c) {
+    if (!c.bent() || PASS.slot() == PASS_SHEET) return;
+    stage(Stage::weather, [&] { ground(c, [&] { draw_weather(*r.game, r.art, c, std::nullopt); }); });
+    gpu_probe::point(Stage::gpu_weather);
+}
+
 // The tilted ground fog and the raised mist from one fog picture: while a
 // show plays, making it folds the darkness into a fresh upload.
 void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> shown) {
@@ -94,6 +102,7 @@ void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> show
     stage(Stage::fog, [&] {
         if (ground_fog) draw_fog(g, c, layer);
         if (raised) stage(Stage::mist, [&] { draw_raised_mist(g, c, layer); });
+        bent_weather(r, c);
     });
     gpu_probe::point(Stage::gpu_fog);
 }
@@ -148,8 +157,10 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // The bent ground's picture takes the fog and the weather with the
         // rest of the ground; the sheet pass draws neither again. Untinted:
         // the daylight lies over the whole bent view afterwards.
-        stage(Stage::fog, [&] { draw_fog(g, c, shown); });
-        stage(Stage::weather, [&] { draw_weather(g, r.art, c, std::nullopt); });
+        stage(Stage::fog, [&] {
+            draw_fog(g, c, shown);
+            bent_weather(r, c);
+        });
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {

@@ -201,6 +201,74 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomogra
     ui::weather::SHOWN.slot().reset();
 }
 
+// The view as the Options rows set it: the eyes view bends the ground by
+// the horizon row (up like a bowl, down to a horizon ahead, or round the
+// eye as a globe), laid as the bent sheet under a sky, blue at the top and
+// pale from the horizon down; the flat and plain tilted views clear to the
+// plain background instead.
+TEST(WorldMapFrame, TheEyesViewBendsTheGroundByTheHorizonRowUnderASky) {
+    struct Case {
+        const char* what;
+        bool tilt, eyes, horizon, globe;
+        int bend;  // 0 none, 1 up, -1 down
+    };
+    const Case cases[] = {
+        {"flat", false, false, false, false, 0},        {"tilted", true, false, false, false, 0},
+        {"eyes, up", true, true, false, false, 1},      {"eyes, horizon", true, true, true, false, -1},
+        {"eyes, globe", true, true, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(morvek_test::map::demo_game(), nullptr);
+        auto& s = app.audio.settings;
+        s.map_tilt = c.tilt;
+        s.map_first_person = s.map_eyes = c.eyes;
+        s.map_horizon = c.horizon;
+        s.map_globe = c.globe;
+        const auto eye = app.game->pos;
+        size_t sheets = 0, skies = 0, plain = 0;
+        float low = 0, high = 0, low_behind = 0;
+        map_frames(shell, app, 2, [&] {
+            const auto& rec = shell.recording();
+            for (const auto& m : rec.meshes()) {
+                if (m.vertices.size() == 585 && m.indices.size() == 3072) {
+                    ++sheets;
+                    for (const auto& v : m.vertices) {
+                        low = std::min(low, v.position[1]), high = std::max(high, v.position[1]);
+                        // Ground behind the eye (yaw 0 looks north, to lower rows).
+                        if (v.position[2] > eye[1] + 4) low_behind = std::min(low_behind, v.position[1]);
+                    }
+                }
+                const uint8_t* top = m.vertices.empty() ? nullptr : m.vertices[0].color;
+                if (m.vertices.size() == 6 && top && top[0] == 76 && top[1] == 140 && top[2] == 204 &&
+                    m.vertices[2].color[0] == 204 && m.vertices[2].color[1] == 226 && m.vertices[2].color[2] == 242)
+                    ++skies;
+            }
+            for (const auto& [target, colour] : rec.clears())
+                plain += colour == ui::shell::Color{0.06f, 0.08f, 0.11f, 1};
+        });
+        EXPECT_EQ(sheets, c.bend ? 16u : 0u);
+        EXPECT_EQ(skies, c.bend ? 1u : 0u);
+        EXPECT_EQ(plain, c.bend ? 0u : 1u) << "the plain background fills the whole screen";
+        if (c.bend > 0) {
+            EXPECT_GT(high, 0.5f) << "far ground rises";
+            EXPECT_GE(low, 0);
+        }
+        if (c.bend < 0) {
+            EXPECT_LT(low, -1e-4f) << "far ground falls";
+            EXPECT_LE(high, 0);
+        }
+        // A globe bends round the eye on every side; the cylinder leaves the ground behind it flat.
+        if (c.horizon) {
+            EXPECT_EQ(low_behind, 0);
+        }
+        if (c.globe) {
+            EXPECT_LT(low_behind, -0.01f);
+        }
+    }
+}
+
 // The weather and the cloud shadows are cut to the map's part of the screen
 // by a scissor in the target's pixels: at density 2 it spans twice the
 // pixels it spans at density 1, so the map is covered whole (a scissor left

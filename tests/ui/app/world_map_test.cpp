@@ -25,6 +25,7 @@
 #include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/holiday/holiday.hpp"
 #include "ui/kit/photo/photo.hpp"
 #include "ui/kit/view25/screen.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -574,6 +575,52 @@ TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
         ui::daylight::LAST_HOUR.slot().reset();
         EXPECT_GT(drawn, 0u) << (cards ? "cards" : "pictures");
         EXPECT_GT(shaded, 0u) << (cards ? "cards" : "pictures") << ": the morning light shades them";
+    }
+}
+
+// While the holiday look runs with its mod, the buildings' garland bulbs
+// light up in every view: flat, tilted and in the chase view over bent ground.
+TEST(WorldMapFrame, GarlandsLightUpInEveryViewOfTheHolidayLook) {
+    struct Case {
+        const char* what;
+        bool tilt, chase;
+    };
+    const Case cases[] = {{"flat", false, false}, {"tilted", true, false}, {"chase", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessShell shell{{1280, 800}};
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>());
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        g.fog.enabled = false;
+        App app = map_app(std::move(g), art);
+        auto& s = app.audio.settings;
+        s.map_holiday = true;
+        s.map_tilt = c.tilt;
+        s.map_first_person = c.chase;
+        // The Christmas mod plays.
+        ui::holiday::set_running_mod_of(std::string("xmas"), std::string("xmas"));
+        size_t bulbs = 0;
+        map_frames(
+            shell, app, 2,
+            [&] {
+                const std::array<std::array<uint8_t, 3>, 4> colours{
+                    {{255, 38, 38}, {51, 255, 76}, {255, 204, 63}, {76, 140, 255}}};
+                for (const auto& m : shell.recording().meshes())
+                    for (const auto& v : m.vertices)
+                        for (const auto& k : colours)
+                            bulbs += v.color[0] == k[0] && v.color[1] == k[1] && v.color[2] == k[2];
+            },
+            [&] {
+                // Every building picture carries a string of four bulbs, one of each colour.
+                ASSERT_TRUE(art->atlas());
+                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
+                for (const auto& l : app.game->world.locations)
+                    if (const auto i = ui::qm_art::key_index(1, l.picture[0], l.picture[1]))
+                        atlas.garlands[*i] = {{4, 4, 0, 0}, {8, 4, 1, 0}, {12, 4, 2, 0}, {16, 4, 3, 0}};
+            });
+        ui::holiday::set_running_mod_of(std::nullopt, std::nullopt);
+        ui::holiday::set_pref(false, false);
+        EXPECT_GT(bulbs, 0u);
     }
 }
 

@@ -110,7 +110,7 @@ void draw_wakes(const rules::game::Game& g, double now, const Camera& c) {
 }
 
 void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
-    if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || c.bent() || !art || !art->atlas()) return;
+    if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || !art || !art->atlas()) return;
     const qm_art::Atlas& atlas = *art->atlas();
     if (atlas.garlands.empty()) return;
     const auto& frame = lights::FRAME.slot();

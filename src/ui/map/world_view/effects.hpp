@@ -46,7 +46,7 @@ void draw_wakes(const rules::game::Game& game, double now, const Camera& camera)
 // A wake puff of age a (seconds) at a camera scale: width, height and alpha; none when gone.
 std::optional<std::array<float, 3>> wake_puff(double age, float scale);
 
-// The holiday garlands' bulbs on the buildings in view (flat and unbent views).
+// The holiday garlands' bulbs on the buildings in view, standing with them in the tilted views.
 void draw_garlands(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 // Screen pixels to map points as a 3 x 3 matrix, row by row: the flat
 // view's scale and offset (also on bent ground, drawn flat), or the ground

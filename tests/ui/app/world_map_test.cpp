@@ -25,7 +25,13 @@
 #include "ui/kit/map_anim/map_anim.hpp"
 #include "ui/kit/qm_art/atlas.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/photo/photo.hpp"
+#include "ui/kit/view25/screen.hpp"
 #include "ui/kit/weather/weather.hpp"
+#include "ui/map/world_view/camera.hpp"
+#include "ui/shell/frame_script.hpp"
+#include "ui/shell/keys.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/pick.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -113,6 +119,155 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     }
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
+}
+
+// The rows the weather and the cloud shadows map the screen to the ground
+// with: in the tilted view exactly the camera's ground homography, whose
+// corners land where the camera picks; over the chase view's bent ground the
+// ground picture's flat scale and offset (weather only: no cloud shadows
+// over bent ground); in photo mode tilted up until the sky shows at the top,
+// none of either, since no homography can be made.
+TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomography) {
+    using Rows = std::array<float, 9>;
+    struct Drawn {
+        std::optional<Rows> weather, clouds;
+        std::optional<ui::world_view::Camera> camera;
+    };
+    const auto rows_of = [](const ui::shell::RecordingGpu& gpu, const ui::shell::RecordedQuad& q) {
+        Rows r{};
+        for (size_t i = 0; i < 3; ++i) {
+            const auto v = gpu.uniform_when(q.material, "HomRow" + std::to_string(i), q.uniforms_set);
+            const auto* row = v ? std::get_if<ui::shell::Vec3>(&*v) : nullptr;
+            if (!row) return std::optional<Rows>();
+            r[3 * i] = row->x, r[3 * i + 1] = row->y, r[3 * i + 2] = row->z;
+        }
+        return std::optional<Rows>(r);
+    };
+    const auto drawn_in = [&](const std::function<void(App&)>& set, ui::shell::FrameScript script, int frames) {
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        app.audio.settings.map_cloud_shadows = true;
+        app.audio.settings.map_weather = true;
+        set(app);
+        shell.set_script(std::move(script));
+        Drawn d;
+        map_frames(shell, app, frames, [&] {
+            for (const auto& q : shell.recording().quads()) {
+                if (q.material_name == "weather" && !d.weather) d.weather = rows_of(shell.recording(), q);
+                if (q.material_name == "cloud shadows" && !d.clouds) d.clouds = rows_of(shell.recording(), q);
+            }
+            d.camera = ui::world_view::Camera::looking_in(*app.game, ui::world_view::map_area(), app.map_view.zoom,
+                                                          ui::world_view::camera_centre(*app.game, app.map_view));
+        });
+        ui::photo::MODE.slot() = {};
+        return d;
+    };
+
+    const Drawn tilted = drawn_in([](App& a) { a.audio.settings.map_tilt = true; }, {}, 2);
+    ASSERT_TRUE(tilted.camera && tilted.camera->view && !tilted.camera->bent());
+    const ui::view25::TiltCamera& t = *tilted.camera->view;
+    const ui::shell::Rect area = tilted.camera->area;
+    const auto hom = ui::view25::ground_homography(t, area);
+    ASSERT_TRUE(hom);
+    ASSERT_TRUE(tilted.weather && tilted.clouds) << "both drawn in the tilted view";
+    EXPECT_EQ(*tilted.weather, *hom);
+    EXPECT_EQ(*tilted.clouds, *hom);
+    const Rows& h = *tilted.weather;
+    for (const auto& [u, v] : {std::pair{area.x, area.y}, std::pair{area.x + area.w, area.y + area.h}}) {
+        const auto ground = t.pick(area, u, v);
+        ASSERT_TRUE(ground);
+        const float w = h[6] * u + h[7] * v + h[8];
+        EXPECT_NEAR((h[0] * u + h[1] * v + h[2]) / w, ground->x, 1e-3f) << u << ", " << v;
+        EXPECT_NEAR((h[3] * u + h[4] * v + h[5]) / w, ground->y, 1e-3f) << u << ", " << v;
+    }
+
+    const Drawn chase = drawn_in(
+        [](App& a) { a.audio.settings.map_tilt = a.audio.settings.map_first_person = true; }, {}, 2);
+    ASSERT_TRUE(chase.camera && chase.camera->bent());
+    ASSERT_TRUE(chase.weather) << "weather falls on the bent ground";
+    const float s = chase.camera->scale;
+    EXPECT_EQ(*chase.weather, (Rows{1 / s, 0, chase.camera->ground.x, 0, 1 / s, chase.camera->ground.y, 0, 0, 1}));
+    EXPECT_FALSE(chase.clouds);
+
+    // Photo mode (P), then Page Up held until the pitch stands at its floor of 8 degrees.
+    ui::shell::FrameScript up;
+    up.mouse_move(0, 640, 300).key(2, ui::shell::Key::P).key_down(4, ui::shell::Key::PageUp).key_up(110, ui::shell::Key::PageUp);
+    const Drawn low = drawn_in([](App& a) { a.audio.settings.map_tilt = true; }, std::move(up), 112);
+    ASSERT_TRUE(low.camera && low.camera->view);
+    EXPECT_FLOAT_EQ(low.camera->view->pitch, 8);
+    EXPECT_FALSE(ui::view25::ground_homography(*low.camera->view, low.camera->area)) << "the sky shows at the top";
+    EXPECT_FALSE(low.weather);
+    EXPECT_FALSE(low.clouds);
+    ui::weather::ON.slot() = false;
+    ui::weather::SHOWN.slot().reset();
+}
+
+// The view as the Options rows set it: the eyes view bends the ground by
+// the horizon row (up like a bowl, down to a horizon ahead, or round the
+// eye as a globe), laid as the bent sheet under a sky, blue at the top and
+// pale from the horizon down; the flat and plain tilted views clear to the
+// plain background instead.
+TEST(WorldMapFrame, TheEyesViewBendsTheGroundByTheHorizonRowUnderASky) {
+    struct Case {
+        const char* what;
+        bool tilt, eyes, horizon, globe;
+        int bend;  // 0 none, 1 up, -1 down
+    };
+    const Case cases[] = {
+        {"flat", false, false, false, false, 0},        {"tilted", true, false, false, false, 0},
+        {"eyes, up", true, true, false, false, 1},      {"eyes, horizon", true, true, true, false, -1},
+        {"eyes, globe", true, true, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessShell shell{{1280, 800}};
+        App app = map_app(morvek_test::map::demo_game(), nullptr);
+        auto& s = app.audio.settings;
+        s.map_tilt = c.tilt;
+        s.map_first_person = s.map_eyes = c.eyes;
+        s.map_horizon = c.horizon;
+        s.map_globe = c.globe;
+        const auto eye = app.game->pos;
+        size_t sheets = 0, skies = 0, plain = 0;
+        float low = 0, high = 0, low_behind = 0;
+        map_frames(shell, app, 2, [&] {
+            const auto& rec = shell.recording();
+            for (const auto& m : rec.meshes()) {
+                if (m.vertices.size() == 585 && m.indices.size() == 3072) {
+                    ++sheets;
+                    for (const auto& v : m.vertices) {
+                        low = std::min(low, v.position[1]), high = std::max(high, v.position[1]);
+                        // Ground behind the eye (yaw 0 looks north, to lower rows).
+                        if (v.position[2] > eye[1] + 4) low_behind = std::min(low_behind, v.position[1]);
+                    }
+                }
+                const uint8_t* top = m.vertices.empty() ? nullptr : m.vertices[0].color;
+                if (m.vertices.size() == 6 && top && top[0] == 76 && top[1] == 140 && top[2] == 204 &&
+                    m.vertices[2].color[0] == 204 && m.vertices[2].color[1] == 226 && m.vertices[2].color[2] == 242)
+                    ++skies;
+            }
+            for (const auto& [target, colour] : rec.clears())
+                plain += colour == ui::shell::Color{0.06f, 0.08f, 0.11f, 1};
+        });
+        EXPECT_EQ(sheets, c.bend ? 16u : 0u);
+        EXPECT_EQ(skies, c.bend ? 1u : 0u);
+        EXPECT_EQ(plain, c.bend ? 0u : 1u) << "the plain background fills the whole screen";
+        if (c.bend > 0) {
+            EXPECT_GT(high, 0.5f) << "far ground rises";
+            EXPECT_GE(low, 0);
+        }
+        if (c.bend < 0) {
+            EXPECT_LT(low, -1e-4f) << "far ground falls";
+            EXPECT_LE(high, 0);
+        }
+        // A globe bends round the eye on every side; the cylinder leaves the ground behind it flat.
+        if (c.horizon) {
+            EXPECT_EQ(low_behind, 0);
+        }
+        if (c.globe) {
+            EXPECT_LT(low_behind, -0.01f);
+        }
+    }
 }
 
 // The weather and the cloud shadows are cut to the map's part of the screen
@@ -465,6 +620,52 @@ TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
         ui::daylight::LAST_HOUR.slot().reset();
         EXPECT_GT(drawn, 0u) << (cards ? "cards" : "pictures");
         EXPECT_GT(shaded, 0u) << (cards ? "cards" : "pictures") << ": the morning light shades them";
+    }
+}
+
+// While the holiday look runs with its mod, the buildings' garland bulbs
+// light up in every view: flat, tilted and in the chase view over bent ground.
+TEST(WorldMapFrame, GarlandsLightUpInEveryViewOfTheHolidayLook) {
+    struct Case {
+        const char* what;
+        bool tilt, chase;
+    };
+    const Case cases[] = {{"flat", false, false}, {"tilted", true, false}, {"chase", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessShell shell{{1280, 800}};
+        auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>());
+        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        g.fog.enabled = false;
+        App app = map_app(std::move(g), art);
+        auto& s = app.audio.settings;
+        s.map_holiday = true;
+        s.map_tilt = c.tilt;
+        s.map_first_person = c.chase;
+        // The Christmas mod plays.
+        ui::holiday::set_running_mod_of(std::string("xmas"), std::string("xmas"));
+        size_t bulbs = 0;
+        map_frames(
+            shell, app, 2,
+            [&] {
+                const std::array<std::array<uint8_t, 3>, 4> colours{
+                    {{255, 38, 38}, {51, 255, 76}, {255, 204, 63}, {76, 140, 255}}};
+                for (const auto& m : shell.recording().meshes())
+                    for (const auto& v : m.vertices)
+                        for (const auto& k : colours)
+                            bulbs += v.color[0] == k[0] && v.color[1] == k[1] && v.color[2] == k[2];
+            },
+            [&] {
+                // Every building picture carries a string of four bulbs, one of each colour.
+                ASSERT_TRUE(art->atlas());
+                auto& atlas = const_cast<ui::qm_art::Atlas&>(*art->atlas());
+                for (const auto& l : app.game->world.locations)
+                    if (const auto i = ui::qm_art::key_index(1, l.picture[0], l.picture[1]))
+                        atlas.garlands[*i] = {{4, 4, 0, 0}, {8, 4, 1, 0}, {12, 4, 2, 0}, {16, 4, 3, 0}};
+            });
+        ui::holiday::set_running_mod_of(std::nullopt, std::nullopt);
+        ui::holiday::set_pref(false, false);
+        EXPECT_GT(bulbs, 0u);
     }
 }
 

@@ -335,7 +335,7 @@ void main() {
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
     vec2 p = r.xy / r.z;
     p.y /= RowHeight;
-    bool white = r.z <= 1e-9 || p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5;
+    bool white = abs(r.z) <= 1e-9 || p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5;
     float vis = 1.0 - texture2D(Fog, (p + 0.5) / MapSize).a;
     white = white || vis < 0.01;
     float hw = 0.2 * Soft;

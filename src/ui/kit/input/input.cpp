@@ -255,8 +255,16 @@ Point map_pan() {
     return with_state([](State& s) { return s.mapped.map_pan; });
 }
 
+Point two_finger_pan() {
+    return with_state([](State& s) { return s.mapped.two_finger_pan; });
+}
+
 int32_t turn_steps() {
     return with_state([](State& s) { return s.mapped.twist_steps; });
+}
+
+float twist() {
+    return with_state([](State& s) { return s.mapped.twist; });
 }
 
 bool hint_hover() {

@@ -59,8 +59,12 @@ Point mouse_position();
 Point mouse_wheel();
 bool any_press();
 Point map_pan();
+// The mean movement of a two-finger drag this frame.
+Point two_finger_pan();
 // Eighth turns of the twist gestures (two fingers, the pad) this frame.
 int32_t turn_steps();
+// The angle the twist gestures turned this frame, radians.
+float twist();
 bool hint_hover();
 // A real mouse moved or pressed since the last touch began and no finger is down.
 bool mouse_hovers();

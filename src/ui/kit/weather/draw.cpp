@@ -118,7 +118,7 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     const auto area = scissor_of(d);
     if (!area) return;
     const auto before_scissor = g.scissor();
-    if (const auto& a = *area)
+    if (const auto& a = *area; a && d.cut)
         g.set_scissor(scissor_rect(*a, d.pixels));
     const shell::MaterialId before = g.material();
     g.set_material(material);

@@ -152,7 +152,7 @@ float streak_pick(vec4 m, float rows0, float j) {
 void main() {
     vec3 w3 = vec3(spos, 1.0);
     vec3 r = vec3(dot(HomRow0, w3), dot(HomRow1, w3), dot(HomRow2, w3));
-    if (r.z <= 1e-9) { gl_FragColor = vec4(0.0); return; }
+    if (abs(r.z) <= 1e-9) { gl_FragColor = vec4(0.0); return; }
     vec2 p = r.xy / r.z;
     p.y /= RowHeight;
     if (p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5) { gl_FragColor = vec4(0.0); return; }

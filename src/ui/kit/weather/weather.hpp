@@ -86,6 +86,9 @@ struct Draw {
     std::vector<shell::Rect> parts;
     // Target pixels a drawing point, x and y (a target filled at another density).
     std::array<float, 2> pixels{1, 1};
+    // Off when drawn under a model matrix: a scissor of drawing points would
+    // not follow it onto the screen.
+    bool cut = true;
 };
 // The screen rectangle (a pixel wider a side) cells `r` cover under `hom`
 // (screen to ground), clipped to `screen`: none when it misses the screen,

@@ -50,6 +50,30 @@ std::array<float, 4> tilt_margins(const view25::TiltCamera& probe, Rect area) {
     return {-x0, -y0, x1, y1};
 }
 
+// The ground bent round the eye by the horizon mode, its horizon not yet measured.
+view25::Bend eyes_bend(const view25::CameraTune& tune, view25::Vec2 at, float yaw, view25::FarGround style) {
+    view25::Bend b;
+    b.centre = at;
+    b.yaw = yaw;
+    b.flat = std::max(tune.flat, 0.0f);
+    switch (style) {
+        case view25::FarGround::Up:
+            b.radius = std::max(24 / tune.strength, 0.01f);
+            b.angle = 78;
+            break;
+        case view25::FarGround::Down:
+            b.radius = std::max(60 / tune.strength, 0.01f);
+            b.angle = -60;
+            break;
+        case view25::FarGround::Globe:
+            b.radius = std::max(view25::globe_radius().value_or(150.0f) / tune.strength, 0.01f);
+            b.angle = -89;
+            b.globe = true;
+            break;
+    }
+    return b;
+}
+
 }  // namespace
 
 float scale_for(float zoom) { return zoom * 32.0f * k_now() * 0.9375f; }
@@ -147,6 +171,7 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
             t.fov = std::clamp(tn.first.fov, 5.0f, 120.0f);
             t.yaw = yaw;
             t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
+            t.bend = eyes_bend(tn.first, t.target, yaw, view25::FarGround(far_ground())).with_horizon(*t.fixed_eye);
         } else if (tune) {
             // The trailer camera's tune, over the plain tilted view's values;
             // the recorder's own point is looked at as it stands.

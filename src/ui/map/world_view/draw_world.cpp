@@ -3,14 +3,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/base/siphash.hpp"
 
 #include "ui/kit/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/clock/clock.hpp"
+#include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/kit/memo/trig.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/sprite_fog/sprite_fog.hpp"
@@ -84,6 +88,14 @@ void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
     });
 }
 
+// Over bent ground the weather lies on the ground with the fog, untinted:
+// the daylight lies over the whole bent view afterwards.
+void bent_weather(const WorldDraw& r, const Camera& c) {
+    if (!c.bent() || PASS.slot() == PASS_SHEET) return;
+    stage(Stage::weather, [&] { ground(c, [&] { draw_weather(*r.game, r.art, c, std::nullopt); }); });
+    gpu_probe::point(Stage::gpu_weather);
+}
+
 // The tilted ground fog and the raised mist from one fog picture: while a
 // show plays, making it folds the darkness into a fresh upload.
 void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> shown) {
@@ -94,8 +106,54 @@ void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> show
     stage(Stage::fog, [&] {
         if (ground_fog) draw_fog(g, c, layer);
         if (raised) stage(Stage::mist, [&] { draw_raised_mist(g, c, layer); });
+        bent_weather(r, c);
     });
     gpu_probe::point(Stage::gpu_fog);
+}
+
+// The screen's size: the frame's record, else the window's.
+shell::Size screen_size() {
+    const frame_state::Screen f = frame_state::SCREEN.slot();
+    if (f.width > 0 && f.height > 0) return {uint32_t(f.width), uint32_t(f.height)};
+    if (shell::Shell* sh = shell::active()) return sh->screen_size();
+    return {};
+}
+
+// The screen row of the bent ground's horizon: the ground one bend radius
+// ahead of its centre, bent; none when it lies behind the eye.
+std::optional<float> horizon_row(const Camera& c) {
+    const view25::Bend& b = *c.view->bend;
+    const auto [sy, cy] = memo::sin_cos_degrees(b.yaw);
+    const shell::Vec3 p = b.point(b.centre.x - b.radius * sy, b.centre.y - b.radius * cy);
+    const shell::Vec4 q = c.view->view_proj(c.area) * shell::Vec4{p.x, p.y, p.z, 1};
+    if (!(q.w > 0)) return std::nullopt;
+    const float y = c.area.y + c.area.h * (1 - q.y / q.w) / 2;
+    return std::clamp(y, c.viewport.y, c.viewport.y + c.viewport.h);
+}
+
+// Over bent ground a sky, blue at the top and pale from the horizon down;
+// elsewhere the plain background under the map.
+void background(const Camera& c) {
+    shell::Gpu* gpu = sharp::gpu();
+    if (!gpu) return;
+    const Rect v = c.viewport;
+    const auto horizon = c.bent() && std::isfinite(c.view->bend->radius) ? horizon_row(c) : std::nullopt;
+    if (horizon) {
+        const auto at = [](float x, float y, uint8_t r, uint8_t g, uint8_t b) {
+            return shell::Vertex{{x, y, 0}, {0.5f, 0.5f}, {r, g, b, 255}, {}};
+        };
+        const shell::Vertex sky[6] = {at(v.x, v.y, 76, 140, 204),          at(v.x + v.w, v.y, 76, 140, 204),
+                                      at(v.x, *horizon, 204, 226, 242),     at(v.x + v.w, *horizon, 204, 226, 242),
+                                      at(v.x, v.y + v.h, 204, 226, 242),    at(v.x + v.w, v.y + v.h, 204, 226, 242)};
+        static constexpr uint16_t TRIS[12] = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};
+        sharp::plain_draw(*gpu);
+        gpu->draw_mesh(sky, TRIS, 0);
+    } else {
+        const shell::Size s = screen_size();
+        if (v.x <= 0 && v.y <= 0 && v.x + v.w >= float(s.w) && v.y + v.h >= float(s.h)) gpu->clear(PLAIN_BACKGROUND);
+        else chrome::fill(v, PLAIN_BACKGROUND);
+    }
+    gpu_probe::point(Stage::gpu_sky);
 }
 
 // The daylight's tint and carried glows, timed as light.
@@ -148,8 +206,10 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
         // The bent ground's picture takes the fog and the weather with the
         // rest of the ground; the sheet pass draws neither again. Untinted:
         // the daylight lies over the whole bent view afterwards.
-        stage(Stage::fog, [&] { draw_fog(g, c, shown); });
-        stage(Stage::weather, [&] { draw_weather(g, r.art, c, std::nullopt); });
+        stage(Stage::fog, [&] {
+            draw_fog(g, c, shown);
+            bent_weather(r, c);
+        });
         fill_draw_list(g, c, list);
         sort_draw_list(list);
     } else {
@@ -184,11 +244,10 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 
 void draw_world(const WorldDraw& r) {
     const rules::game::Game& g = *r.game;
-    // What came before the ground (the scaled picture's clear).
-    gpu_probe::point(Stage::gpu_sky);
     // Cards only stand in the tilted views: the flat one does no depth work.
     if (r.art) r.art->depth_tick(!r.camera.flat());
     refresh_shadows(g, r.art, r.camera, clock::now());
+    background(r.camera);
     if (r.camera.bent()) {
         // The ground and everything on it go into one ground picture.
         in_view(r.camera, [&](const Camera& c) {

@@ -8,6 +8,7 @@
 #include "ui/kit/cloud_shadow/cloud_shadow.hpp"
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/view25/screen.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/kit/weather/weather.hpp"
@@ -109,7 +110,7 @@ void draw_wakes(const rules::game::Game& g, double now, const Camera& c) {
 }
 
 void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
-    if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || c.bent() || !art || !art->atlas()) return;
+    if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || !art || !art->atlas()) return;
     const qm_art::Atlas& atlas = *art->atlas();
     if (atlas.garlands.empty()) return;
     const auto& frame = lights::FRAME.slot();
@@ -183,34 +184,14 @@ std::array<float, 9> flat_ground(const Camera& c) {
 }  // namespace
 
 std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
-    // The bent ground's picture is drawn flat, in the ground camera's points.
-    if (c.flat() || PASS.slot() == PASS_FILL) return flat_ground(c);
-    if (c.bent() || !(c.area.w > 0) || !(c.area.h > 0)) return std::nullopt;
-    // The ground point (x, 0, y, 1) reaches clip space through the matrix's
-    // columns 0, 2 and 3; its rows x, y and w then give the screen point.
-    const shell::Mat4 vp = c.view->view_proj(c.area);
-    auto at = [&](int row, int col) { return vp.m[size_t(col * 4 + row)]; };
-    const float hw = c.area.w / 2, hh = c.area.h / 2, cx = c.area.x + hw, cy = c.area.y + hh;
-    std::array<float, 9> to_screen{};
-    const int cols[3] = {0, 2, 3};
-    for (int k = 0; k < 3; ++k) {
-        const int col = cols[k];
-        to_screen[size_t(k)] = hw * at(0, col) + cx * at(3, col);
-        to_screen[size_t(3 + k)] = -hh * at(1, col) + cy * at(3, col);
-        to_screen[size_t(6 + k)] = at(3, col);
-    }
-    // The exact inverse keeps the third value positive in front of the eye
-    // (it is one over the clip w), so the shaders drop the sky by its sign.
-    const auto inv = weather::inverse(to_screen);
-    if (!inv) return std::nullopt;
-    std::array<float, 9> out{};
-    for (size_t i = 0; i < 9; ++i) out[i] = float((*inv)[i]);
-    return out;
+    // Bent ground is drawn flat, into its picture or under the on-the-ground matrix.
+    if (c.flat() || c.bent()) return flat_ground(c);
+    return view25::ground_homography(*c.view, c.area);
 }
 
 void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
     // Laid out for the square layout's rows: a hexagonal map gets none.
-    if (!cloud_shadow::ON || !c.second_layout || !(c.scale > 0) || !std::isfinite(c.scale)) return;
+    if (!cloud_shadow::ON || !c.second_layout || c.bent() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !hom) return;
@@ -279,6 +260,8 @@ void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& 
     d.sun = sun_factor(last ? *last : game_hour(g));
     d.row_height = 0.6875f;
     d.pixels = target_pixels();
+    // Bent ground drawn in one pass lies under the on-the-ground matrix.
+    d.cut = !(c.bent() && PASS.slot() == PASS_PLAIN);
     weather::draw(*gpu, d);
 }
 

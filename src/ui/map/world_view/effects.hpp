@@ -46,17 +46,17 @@ void draw_wakes(const rules::game::Game& game, double now, const Camera& camera)
 // A wake puff of age a (seconds) at a camera scale: width, height and alpha; none when gone.
 std::optional<std::array<float, 3>> wake_puff(double age, float scale);
 
-// The holiday garlands' bulbs on the buildings in view (flat and unbent views).
+// The holiday garlands' bulbs on the buildings in view, standing with them in the tilted views.
 void draw_garlands(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 // Screen pixels to map points as a 3 x 3 matrix, row by row: the flat
-// view's scale and offset (also in the bent ground's picture), or the ground
-// plane of an unbent tilt; none for a bent ground otherwise.
+// view's scale and offset (also on bent ground, drawn flat), or the ground
+// homography of an unbent tilt, none when the view shows sky at a corner.
 std::optional<std::array<float, 9>> screen_to_ground(const Camera& camera);
 // The drifting cloud shadows over the drawn ground and objects (flat view and
 // unbent tilts; the square layout only).
 void draw_cloud_shadows(const rules::game::Game& game, const Camera& camera);
-// The weather layer over the flat view, an unbent tilt or the bent ground's
-// picture (the square layout only, with art: the masks are the terrain layer's).
+// The weather layer over the flat view, an unbent tilt or bent ground (the
+// square layout only, with art: the masks are the terrain layer's).
 void draw_weather(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
                   const std::optional<daylight::Light>& light);
 // The day factor of heat shimmer: 0 before 7 h and after 19 h, 1 from 11 h to 16 h.

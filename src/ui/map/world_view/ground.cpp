@@ -81,7 +81,8 @@ void in_view(const Camera& c, const Drawing& drawing) {
         sharp::RASTER.slot() = raster * v;
         render_cache::set_filling(target, {0, 0, g.area.w, g.area.h});
         render_cache::back_to_2d(*gpu);
-        gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
+        // Ground past the map's edges shows the background of the flat and tilted views.
+        gpu->clear(PLAIN_BACKGROUND);
         PASS.slot() = PASS_FILL;
         drawing(g);
         PASS.slot() = PASS_PLAIN;

@@ -15,6 +15,8 @@ namespace ui::world_view {
 
 // 0 plain, 1 filling the bent view's ground picture, 2 over the bent sheet.
 inline constexpr uint8_t PASS_PLAIN = 0, PASS_FILL = 1, PASS_SHEET = 2;
+// What lies under the map where no ground is drawn.
+inline constexpr shell::Color PLAIN_BACKGROUND{0.06f, 0.08f, 0.11f, 1};
 inline constinit local::Local<uint8_t> PASS{[] { return uint8_t(0); }};
 // The real camera's area while in_view runs a tilted view.
 inline constinit local::Local<std::optional<Rect>> AREA_OVERRIDE{[] { return std::optional<Rect>(); }};

@@ -129,15 +129,17 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     m.pending_shot = false;
     // 7. The strip next frame.
     m.strip = (m.strip && !buttons.clicked[photo::HIDE]) || (!m.strip && (esc || tap));
-    // 8. The pose.
-    m.yaw = wrap_degrees(m.yaw + turn + rot_d.x * 0.4f);
-    const float pitch = m.pitch + tilt + rot_d.y * 0.25f;
+    // 8. The pose: fingers twist it round and tilt it with a two-finger drag.
+    const float twist = input::twist() * 180 / 3.14159265f;
+    m.yaw = wrap_degrees(m.yaw + turn + rot_d.x * 0.4f + twist);
+    const float pitch = m.pitch + tilt + rot_d.y * 0.25f + input::two_finger_pan().y * 0.25f;
     m.pitch = std::isnan(pitch) ? 8.0f : std::clamp(pitch, 8.0f, 89.9f);
     const float zoom = m.zoom * std::pow(1.1f, steps);
     m.zoom = std::isfinite(zoom) ? std::clamp(zoom, mz, 8.0f) : std::clamp(std::max(mz, 1.0f), mz, 8.0f);
     v.zoom = m.zoom;
-    // 9. Panning moves the centre on the ground.
-    const Vec2 move{pan_d.x - keys.x, pan_d.y - keys.y};
+    // 9. Panning moves the centre on the ground, a finger's quick drag too.
+    const input::Point finger = input::map_pan();
+    const Vec2 move{pan_d.x + finger.x - keys.x, pan_d.y + finger.y - keys.y};
     if (move.x != 0 || move.y != 0) {
         const Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
         MapPoint c = cam.focus();

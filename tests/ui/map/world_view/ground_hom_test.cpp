@@ -1,7 +1,6 @@
-// The screen-to-ground matrix the weather and the cloud shadows read: in a
-// tilted view it takes a map point's screen position back to the point,
-// with a positive third value in front of the eye and a negative one for
-// the sky beyond the horizon.
+// The screen-to-ground matrix the weather and the cloud shadows read: flat
+// and tilted it takes a map point's screen position back to the point; a
+// tilt that shows the sky beyond the horizon at the top has none.
 #include <gtest/gtest.h>
 
 #include "support/game/rules/map_fixture.hpp"
@@ -23,7 +22,7 @@ TEST(GroundHomography, FlatAndTiltedViewsMapScreenPointsBackToTheMap) {
     ui::shell::set_active(&shell);
     const rules::game::Game g = morvek_test::map::demo_game();
     const MapPoint centre{20, 14};
-    for (const float pitch : {0.0f, 20.0f, 60.0f}) {
+    for (const float pitch : {0.0f, 25.0f, 60.0f}) {
         auto& m = ui::photo::MODE.slot();
         m = {};
         // Photo mode poses an orbit camera at any pitch; 0 stands for the flat view.
@@ -34,16 +33,14 @@ TEST(GroundHomography, FlatAndTiltedViewsMapScreenPointsBackToTheMap) {
         ASSERT_TRUE(h) << pitch;
         for (const MapPoint p : {MapPoint{18, 12}, MapPoint{22.5f, 15.25f}, MapPoint{20, 14}}) {
             const auto r = apply(*h, c.screen_at(p));
-            ASSERT_GT(r[2], 0) << pitch;
             EXPECT_NEAR(r[0] / r[2], p[0], 2e-3) << pitch;
             EXPECT_NEAR(r[1] / r[2], p[1], 2e-3) << pitch;
         }
-        if (pitch == 20) {
-            // The top of the screen at a low pitch lies beyond the horizon.
-            const auto sky = apply(*h, {640, -4000});
-            EXPECT_LT(sky[2], 0);
-        }
     }
+    // At a pitch of 10 the view's top row looks over the horizon.
+    auto& m = ui::photo::MODE.slot();
+    m.on = true, m.pitch = 10, m.yaw = 30;
+    EXPECT_FALSE(screen_to_ground(Camera::looking_in(g, map_area(), 1, centre)));
     ui::photo::MODE.slot() = {};
     ui::shell::set_active(nullptr);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
@@ -145,6 +147,64 @@ TEST(PhotoMode, ASmallPressIsATapAndDragsMoveTheView) {
     h.run(7);
     EXPECT_FLOAT_EQ(ui::photo::MODE.slot().zoom, 8);
     EXPECT_FLOAT_EQ(h.view.zoom, 8);
+}
+
+// On a touch screen two fingers twisting turn the pose by the angle they
+// turned, two fingers dragging down tilt it down by a quarter of the drag,
+// and one finger's quick drag pans the view the other way.
+TEST(PhotoMode, FingersTwistTiltAndPanThePose) {
+    PhotoHarness h;
+    ui::display::DP = 2;
+    h.game.revealed.clear();
+    h.script([](FrameScript& s, uint64_t b) { s.mouse_move(b, 640, 300).key(b + 1, Key::P); });
+    h.run(3);
+    const auto& m = ui::photo::MODE.slot();
+    ASSERT_TRUE(m.on);
+    using ui::shell::TouchPhase;
+    const float cx = 640, cy = 300, r = 150;
+    // A twist of 50 degrees over ten frames.
+    const float yaw = m.yaw, pitch = m.pitch;
+    h.script([&](FrameScript& s, uint64_t b) {
+        s.touch(b, 1, TouchPhase::Started, cx - r, cy).touch(b, 2, TouchPhase::Started, cx + r, cy);
+        for (int d = 5; d <= 50; d += 5) {
+            const float a = float(d) * 3.14159265f / 180;
+            const uint64_t f = b + uint64_t(d / 5);
+            s.touch(f, 1, TouchPhase::Moved, cx - r * std::cos(a), cy - r * std::sin(a))
+                .touch(f, 2, TouchPhase::Moved, cx + r * std::cos(a), cy + r * std::sin(a));
+        }
+        s.touch(b + 11, 1, TouchPhase::Ended, cx, cy).touch(b + 11, 2, TouchPhase::Ended, cx, cy);
+    });
+    h.run(13);
+    EXPECT_NEAR(m.yaw, wrap_degrees(yaw + 50), 1e-2);
+    EXPECT_FLOAT_EQ(m.pitch, pitch) << "a twist does not tilt";
+    // Both fingers 80 pixels down, 8 a frame.
+    const float turned = m.yaw;
+    h.script([&](FrameScript& s, uint64_t b) {
+        s.touch(b, 1, TouchPhase::Started, cx - r, cy).touch(b, 2, TouchPhase::Started, cx + r, cy);
+        for (int i = 1; i <= 10; ++i) {
+            const float y = cy + 8 * float(i);
+            s.touch(b + uint64_t(i), 1, TouchPhase::Moved, cx - r, y).touch(b + uint64_t(i), 2, TouchPhase::Moved, cx + r, y);
+        }
+        s.touch(b + 11, 1, TouchPhase::Ended, cx - r, cy + 80).touch(b + 11, 2, TouchPhase::Ended, cx + r, cy + 80);
+    });
+    h.run(13);
+    EXPECT_NEAR(m.pitch, std::min(pitch + 20, 89.9f), 1e-3);
+    EXPECT_FLOAT_EQ(m.yaw, turned) << "a drag does not turn";
+    // One finger quickly 100 pixels right, 10 a frame: the view moves left.
+    ASSERT_TRUE(h.camera && h.view.free_centre);
+    const MapPoint before = *h.view.free_centre;
+    const float scale = h.camera->scale;
+    const float yr = m.yaw * 3.14159265f / 180;
+    h.script([&](FrameScript& s, uint64_t b) {
+        s.touch(b, 3, TouchPhase::Started, cx, cy);
+        for (int i = 1; i <= 10; ++i) s.touch(b + uint64_t(i), 3, TouchPhase::Moved, cx + 10 * float(i), cy);
+        s.touch(b + 11, 3, TouchPhase::Ended, cx + 100, cy);
+    });
+    h.run(13);
+    const MapPoint after = *h.view.free_centre;
+    // The drag turned by the yaw onto the ground: x' = dx cos, y' = -dx sin.
+    EXPECT_NEAR(after[0] - before[0], -100 / scale * std::cos(yr), 0.02f * 100 / scale);
+    EXPECT_NEAR(after[1] - before[1], 100 / scale * std::sin(yr), 0.02f * 100 / scale);
 }
 
 TEST(PhotoMode, AShotWritesThePictureAndQueuesItsToasts) {

@@ -247,7 +247,8 @@ TEST(WorldMapFrame, TheEyesViewBendsTheGroundByTheHorizonRowUnderASky) {
                     ++skies;
             }
             for (const auto& [target, colour] : rec.clears())
-                plain += colour == ui::shell::Color{0.06f, 0.08f, 0.11f, 1};
+                // On the screen: the bent ground's own picture starts from it too.
+                plain += target == 0 && colour == ui::shell::Color{0.06f, 0.08f, 0.11f, 1};
         });
         EXPECT_EQ(sheets, c.bend ? 16u : 0u);
         EXPECT_EQ(skies, c.bend ? 1u : 0u);

@@ -15,6 +15,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/spellbook/card.hpp"
 #include "ui/kit/widgets/text.hpp"
+#include "ui/kit/widgets/text_lines.hpp"
 
 namespace ui::dialog {
 
@@ -250,8 +251,10 @@ EventFrame event_frame(const Dialog& d, const Screen& sc, const rules::game::Gam
 
     const float cap = std::max(std::min(phone ? 860.0f : 634.0f, (sc.w - 12) / s), 1.0f);
     const EventLayout second = event_layout(d, phone, s, t, cap, sc);
-    float widest = 0;
-    for (const BodyRow& r : second.rows) widest = std::max(widest, widgets::measure(r.row.text, second.font).width);
+    // Rows measure glyph by glyph, an indent's "_" as the space it draws.
+    std::vector<widgets::MarkupRow> rows;
+    for (const BodyRow& r : second.rows) rows.push_back(r.row);
+    const float widest = widgets::widest_markup_row(rows, second.font, 0);
     float heading = 0;
     const auto head = [&](bool on, std::string_view key, std::string_view fallback) {
         if (on) heading = std::max(heading, widgets::measure(caption_text(key, fallback), second.font).width);

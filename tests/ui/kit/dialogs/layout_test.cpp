@@ -142,6 +142,29 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
     morvek_test::expect_golden("ui/dialogs/event_layout.txt", out);
 }
 
+// The window is as wide as its widest body row at the widest window, so the
+// drawn layout wraps no row that the widest one kept whole: a row is
+// measured glyph by glyph, as it is drawn.
+TEST(DialogLayout, TheWindowHoldsItsWidestRowWithoutWrappingItAgain) {
+    morvek_test::load_fonts_quietly();
+    i18n::set_lang(i18n::Lang::English);
+    const rules::game::Game game = game_with_spells();
+    shell::HeadlessShell sh({1280, 800});
+    shell::set_active(&sh);
+    Display display(0);
+    const Screen sc = Screen::current();
+    for (const auto& [name, d] : sample_dialogs()) {
+        if (d.offer) continue;
+        SCOPED_TRACE(name);
+        const EventFrame f = event_frame(d, sc, &game);
+        const EventLayout& L = f.layout;
+        const float cap = std::max(std::min(634.0f, (float(sc.w) - 12) / L.scale), 1.0f);
+        const EventLayout widest = event_layout(d, false, L.scale, L.text_scale, cap, sc);
+        EXPECT_EQ(L.rows.size(), widest.rows.size());
+    }
+    shell::set_active(nullptr);
+}
+
 // The first spell card stands 10 pixels inside the window: a window too low
 // for it grows by what is missing, one high enough keeps its height. A name
 // of many lines makes the card taller than the window.

@@ -232,11 +232,6 @@ Queued<std::uint64_t> Hub::enqueue_bytes(std::string_view path, queue::Class kla
 
 Hub* hub() { return HUB_RAW.load(std::memory_order_acquire); }
 
-std::shared_ptr<Hub> shared_hub() {
-    std::lock_guard lock(HUB_MUTEX);
-    return HUB;
-}
-
 UseHub::UseHub(std::shared_ptr<Hub> h) {
     std::lock_guard lock(HUB_MUTEX);
     old_ = std::exchange(HUB, std::move(h));

@@ -130,7 +130,6 @@ private:
 
 // The shared Hub, or null before a successful start (or with telemetry off).
 Hub* hub();
-std::shared_ptr<Hub> shared_hub();
 // Sets up telemetry for the process: the Hub, the native crash handler and
 // the sender thread. Does nothing when telemetry is off.
 void start(std::optional<std::filesystem::path> qm_folder);

@@ -108,13 +108,6 @@ base::Result<shell::MaterialId, std::string> material_in(shell::Gpu& gpu, std::s
     return m;
 }
 
-base::Result<shell::MaterialId, std::string> material_fog(shell::Gpu& gpu, std::string name, std::string fragment,
-                                                          std::optional<shell::BlendState> blend,
-                                                          std::vector<shell::UniformDecl> uniforms) {
-    return material_in(gpu, std::move(name), fog_vertex(), std::move(fragment), blend, std::move(uniforms),
-                       {"FogVis"});
-}
-
 base::Result<shell::MaterialId, std::string> material_scaled_with(shell::Gpu& gpu, std::string name,
                                                                   std::string fragment,
                                                                   std::optional<shell::BlendState> blend,

@@ -45,10 +45,6 @@ base::Result<shell::MaterialId, std::string> material_in(shell::Gpu& gpu, std::s
                                                          std::optional<shell::BlendState> blend,
                                                          std::vector<shell::UniformDecl> uniforms,
                                                          std::vector<std::string> textures);
-// material_in with the fog vertex shader and the texture FogVis.
-base::Result<shell::MaterialId, std::string> material_fog(shell::Gpu& gpu, std::string name, std::string fragment,
-                                                          std::optional<shell::BlendState> blend,
-                                                          std::vector<shell::UniformDecl> uniforms);
 // Appends only TexSize (set to (1, 1)); the scaled vertex shader.
 base::Result<shell::MaterialId, std::string> material_scaled_with(shell::Gpu& gpu, std::string name,
                                                                   std::string fragment,

@@ -64,12 +64,8 @@ std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec
         const auto uv = uv_of(q.corners, p);
         if (!uv || uv->x < -0.001f || uv->x > 1.001f || uv->y < -0.001f || uv->y > 1.001f) return {q.kind, q.index};
         const float u = std::clamp(uv->x, 0.0f, 1.0f), v = std::clamp(uv->y, 0.0f, 1.0f);
-        const int64_t mx = std::clamp<int64_t>(int64_t(std::floor(q.mask->tex_origin.x + u * q.mask->tex_size.x)), 0,
-                                               int64_t(m->width) - 1);
-        const int64_t my = std::clamp<int64_t>(int64_t(std::floor(q.mask->tex_origin.y + v * q.mask->tex_size.y)), 0,
-                                               int64_t(m->height) - 1);
-        const size_t byte = size_t(my) * m->stride + size_t(mx) / 8;
-        if (byte < m->bits.size() && (m->bits[byte] >> (mx % 8)) & 1) return {q.kind, q.index};
+        if (m->opaque_at(q.mask->tex_origin.x + u * q.mask->tex_size.x, q.mask->tex_origin.y + v * q.mask->tex_size.y))
+            return {q.kind, q.index};
     }
     return {PICK_NONE, 0};
 }

@@ -709,6 +709,9 @@ namespace {
 // The minimap's drawn frame (the outline it draws without its frame art) on
 // a 400 x 800 phone, as (left, top, right, bottom) in pixels.
 std::array<float, 4> minimap_outline_on_a_phone() {
+    // As a fresh start of play, whose first reading of the settings makes the
+    // phone's density 1, whatever a staged shot before left it at.
+    ui::display::DP_READ = false;
     HeadlessShell shell{{400, 800}};
     App app = map_app(morvek_test::map::demo_game(), nullptr);
     app.map_view.minimap_on = true;

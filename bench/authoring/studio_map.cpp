@@ -15,6 +15,7 @@
 #include "authoring/studio/brush/stroke.hpp"
 #include "authoring/studio/select/mask.hpp"
 #include "bench/support/paired.hpp"
+#include "support/authoring/studio/lasso_reference.hpp"
 
 namespace {
 
@@ -35,7 +36,7 @@ void BM_Lasso(benchmark::State& state) {
     const auto pts = lasso();
     Mask a, b;
     morvek_bench::paired(
-        state, [&] { a = Mask::of_polygon_literal(200, 200, pts); }, [&] { b = Mask::of_polygon(200, 200, pts); });
+        state, [&] { a = studio_test::lasso_reference(200, 200, pts); }, [&] { b = Mask::of_polygon(200, 200, pts); });
     if (!(a == b)) state.SkipWithError("the two lassos differ");
     state.counters["cells"] = double(b.count());
 }

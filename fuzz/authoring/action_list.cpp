@@ -7,7 +7,7 @@
 #include "authoring/difftest/action.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto a = difftest::parse_action(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!a && a.error().find(" at line 1 column ") == std::string::npos) std::abort();
+    auto a = difftest::read_action_line(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!a && a.error().text().find(" at line 1 column ") == std::string::npos) std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 // makes exactly one entry, and reading again gives the same.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "packages/pack/load/package.hpp"
@@ -23,7 +24,8 @@ void check_error(const pack::read::Error& e, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in(reinterpret_cast<const char*>(data), size);
-    auto m = pack::map::read_map(in);
+    std::shared_ptr<const toml_doc::Document> doc;
+    auto m = pack::map::read_map(in, doc);
     if (!m.ok()) check_error(m.error(), in);
     else check(m->victory.span.end <= in.size());
     auto e = pack::qmm_events::read_events(in);

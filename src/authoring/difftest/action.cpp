@@ -452,12 +452,6 @@ base::Result<Action, LineError> read_action_line(std::string_view line) {
 
 std::string LineError::text() const { return message + " at line 1 column " + std::to_string(column); }
 
-base::Result<Action, std::string> parse_action(std::string_view line) {
-    auto a = read_action_line(line);
-    if (!a) return base::err(a.error().text());
-    return std::move(a).value();
-}
-
 base::Result<std::vector<Action>, std::string> read_action_list(const std::string& path,
                                                                 const std::optional<std::string>& map,
                                                                 const std::optional<std::string>& hero) {

@@ -67,8 +67,6 @@ struct LineError {
 };
 
 base::Result<Action, LineError> read_action_line(std::string_view line);
-// The same with the error as its text.
-base::Result<Action, std::string> parse_action(std::string_view line);
 
 // The whole list, in file order. With a map, a new game on it (hero text
 // "1" when none) is put in front as step 0.

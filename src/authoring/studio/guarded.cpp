@@ -136,11 +136,6 @@ base::Result<Place, std::string> place_of(const fs::path& root, std::string_view
 
 }  // namespace
 
-std::optional<std::string> write(const fs::path& root, std::string_view path, std::string_view bytes) {
-    if (auto e = write_all(root, {{path, bytes}})) return std::move(e->second);
-    return std::nullopt;
-}
-
 std::optional<std::pair<std::size_t, std::string>> write_all(const fs::path& root,
                                      const std::vector<std::pair<std::string_view, std::string_view>>& files) {
     std::vector<Place> written;

@@ -22,7 +22,6 @@ base::Result<std::pair<std::filesystem::path, std::filesystem::path>, std::strin
 base::Result<bool, std::string> real_dir(const std::filesystem::path& folder, bool create);
 bool real_folder(const std::filesystem::path& root, std::string_view path);
 std::optional<std::string> read(const std::filesystem::path& root, std::string_view path);
-std::optional<std::string> write(const std::filesystem::path& root, std::string_view path, std::string_view bytes);
 // Several files, each to a temporary beside it first; only when every one
 // is written are they renamed over their targets, in order. A failure before
 // the renames leaves every target as it was. The failing file's place in the

@@ -96,15 +96,6 @@ Worker Worker::start_with(std::unique_ptr<Stages> stages) {
     return w;
 }
 
-Worker& Worker::operator=(Worker&& o) noexcept {
-    if (this != &o) {
-        close();
-        channels_ = std::move(o.channels_);
-        start_error_ = std::move(o.start_error_);
-    }
-    return *this;
-}
-
 Worker::~Worker() { close(); }
 
 void Worker::close() {

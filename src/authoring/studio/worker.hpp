@@ -73,7 +73,6 @@ public:
     static Worker start_with(std::unique_ptr<Stages> stages);
 
     Worker(Worker&&) noexcept = default;
-    Worker& operator=(Worker&&) noexcept;
     ~Worker();
 
     void send(std::uint64_t generation, build::Job job);

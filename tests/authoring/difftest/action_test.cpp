@@ -10,6 +10,13 @@ namespace {
 
 using namespace difftest;
 
+// One line read as the list reads it, its error as the list words it after the line number.
+base::Result<Action, std::string> parse_action(std::string_view line) {
+    auto a = read_action_line(line);
+    if (!a) return base::err(a.error().text());
+    return std::move(a).value();
+}
+
 struct Good {
     const char* line;
     Action action;

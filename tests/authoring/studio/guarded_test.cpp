@@ -10,6 +10,12 @@ namespace {
 namespace fs = std::filesystem;
 namespace guarded = studio::guarded;
 
+// One file through the writer the stamps use; its error text.
+std::optional<std::string> write_one(const fs::path& root, std::string_view path, std::string_view bytes) {
+    if (auto e = guarded::write_all(root, {{path, bytes}})) return std::move(e->second);
+    return std::nullopt;
+}
+
 TEST(StudioGuarded, RefusedPathsAreQuoted) {
     for (const char* bad : {"a/../b", "./a", "a//b", "/a", "", "a\\b", "c:x", ".."}) {
         const auto r = guarded::parts_of(bad);
@@ -25,7 +31,7 @@ TEST(StudioGuarded, WritesMakeTheFoldersAndReadBack) {
     studio_test::Package pkg;
     EXPECT_FALSE(guarded::real_folder(pkg.path(), "stamps"));
     EXPECT_FALSE(fs::exists(pkg.dir / ".editor"));
-    ASSERT_EQ(guarded::write(pkg.path(), "stamps/hills.toml", "a = 1\n"), std::nullopt);
+    ASSERT_EQ(write_one(pkg.path(), "stamps/hills.toml", "a = 1\n"), std::nullopt);
     EXPECT_TRUE(guarded::real_folder(pkg.path(), "stamps"));
     EXPECT_EQ(guarded::read(pkg.path(), "stamps/hills.toml"), "a = 1\n");
     EXPECT_EQ(guarded::read(pkg.path(), "stamps/none.toml"), std::nullopt);
@@ -40,7 +46,7 @@ TEST(StudioGuarded, LinksAreNeverFollowed) {
     studio_test::put(outside / "stamps/x.toml", "outside");
     fs::create_directory_symlink(outside.path(), pkg.dir / ".editor");
     EXPECT_EQ(guarded::read(pkg.path(), "stamps/x.toml"), std::nullopt);
-    EXPECT_EQ(guarded::write(pkg.path(), "stamps/x.toml", "in"),
+    EXPECT_EQ(write_one(pkg.path(), "stamps/x.toml", "in"),
               (pkg.dir / ".editor").string() + " is a link: nothing is written or read through it");
     EXPECT_EQ(studio_test::slurp(outside / "stamps/x.toml"), "outside");
 
@@ -49,7 +55,7 @@ TEST(StudioGuarded, LinksAreNeverFollowed) {
     fs::create_symlink(outside / "stamps/x.toml", other.dir / ".editor/stamps/x.toml");
     for (const char* target : {"stamps/dir.toml", "stamps/x.toml"}) {
         EXPECT_EQ(guarded::read(other.path(), target), std::nullopt);
-        EXPECT_EQ(guarded::write(other.path(), target, "in"),
+        EXPECT_EQ(write_one(other.path(), target, "in"),
                   (other.dir / ".editor" / target).string() + " is not a regular file: nothing is written over it");
     }
     EXPECT_EQ(studio_test::slurp(outside / "stamps/x.toml"), "outside");
@@ -64,7 +70,7 @@ TEST(StudioGuarded, ALeftoverTemporaryNeverBlocksTheWrite) {
     for (int n = 0; n < 10000; ++n)
         left.push_back(pkg.dir / ".editor/stamps" / (".hills.toml." + me + "." + std::to_string(n) + ".tmp"));
     for (const fs::path& p : left) studio_test::put(p, "left");
-    EXPECT_EQ(guarded::write(pkg.path(), "stamps/hills.toml", "a"), std::nullopt);
+    EXPECT_EQ(write_one(pkg.path(), "stamps/hills.toml", "a"), std::nullopt);
     EXPECT_EQ(studio_test::slurp(pkg.dir / ".editor/stamps/hills.toml"), "a");
     for (const fs::path& p : {left.front(), left.back()}) EXPECT_EQ(studio_test::slurp(p), "left");
 }

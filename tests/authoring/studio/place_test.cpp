@@ -10,6 +10,7 @@
 #include "authoring/studio/place/place.hpp"
 #include "core/i18n/lang.hpp"
 #include "map_fixture.hpp"
+#include "support/packages/pack/map/read_map.hpp"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST(StudioPlace, PointsAndObjectsGetNoIdAndRefusalsChangeNothing) {
 std::pair<std::vector<qm::qmm::MapObject>, std::vector<std::uint32_t>> fresh(const std::string& text) {
     pack::load::Package p = small();
     p.files.files["maps/coast/map.toml"] = text;
-    auto read = pack::map::read_map(text);
+    auto read = morvek_test::read_map(text);
     EXPECT_TRUE(read);
     p.maps["coast"].map = std::move(read).value();
     const auto c = compiled(p, "coast");
@@ -210,7 +211,7 @@ TEST(StudioObjectPatch, AcceptedPatchesEqualAFreshCompile) {
                 // As the studio does then: the next build.
                 pack::load::Package p = small();
                 p.files.files["maps/coast/map.toml"] = next;
-                p.maps["coast"].map = pack::map::read_map(next).value();
+                p.maps["coast"].map = morvek_test::read_map(next).value();
                 auto c = compiled(p, "coast");
                 c.order.text = next;
                 view.install("coast", std::move(c));

@@ -11,6 +11,7 @@
 #include "authoring/studio/layers/layers.hpp"
 #include "authoring/studio/select/mask.hpp"
 #include "map_fixture.hpp"
+#include "support/authoring/studio/lasso_reference.hpp"
 
 namespace {
 
@@ -74,13 +75,13 @@ TEST(StudioMask, RectanglesLassosAndQueries) {
     const std::vector<studio::select::Point> triangle{{0, 0}, {4, 0}, {0, 4}};
     const auto six = std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}};
     EXPECT_EQ(Mask::of_polygon(10, 10, triangle).cells(), six);
-    EXPECT_EQ(Mask::of_polygon_literal(10, 10, triangle).cells(), six);
+    EXPECT_EQ(studio_test::lasso_reference(10, 10, triangle).cells(), six);
     // Off the map, only the part inside counts; a NaN or infinite point breaks nothing.
     EXPECT_EQ(Mask::of_polygon(3, 3, {{-5, -5}, {9, -5}, {9, 9}, {-5, 9}}).count(), 9u);
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    EXPECT_EQ(Mask::of_polygon(4, 4, {{0, 0}, {inf, 0}, {0, 4}}), Mask::of_polygon_literal(4, 4, {{0, 0}, {inf, 0}, {0, 4}}));
+    EXPECT_EQ(Mask::of_polygon(4, 4, {{0, 0}, {inf, 0}, {0, 4}}), studio_test::lasso_reference(4, 4, {{0, 0}, {inf, 0}, {0, 4}}));
     EXPECT_EQ(Mask::of_polygon(4, 4, {{nan, 0}, {4, 0}, {0, 4}, {0, 0}}),
-              Mask::of_polygon_literal(4, 4, {{nan, 0}, {4, 0}, {0, 4}, {0, 0}}));
+              studio_test::lasso_reference(4, 4, {{nan, 0}, {4, 0}, {0, 4}, {0, 0}}));
 
     Mask m = Mask::empty(10, 10);
     EXPECT_EQ(m.bounds(), std::nullopt);
@@ -102,7 +103,7 @@ TEST(StudioMask, LassoRowCrossingsEqualTheEdgeWalk) {
             // Some points on cell centres and edges, where the strict rules decide.
             if (rng() % 4 == 0) p = {std::floor(p.first) + 0.5, std::floor(p.second)};
         }
-        const auto fast = Mask::of_polygon(32, 24, pts), literal = Mask::of_polygon_literal(32, 24, pts);
+        const auto fast = Mask::of_polygon(32, 24, pts), literal = studio_test::lasso_reference(32, 24, pts);
         ASSERT_EQ(fast, literal) << "round " << round;
         // Away from the edges the mask is OpenCV's inside test.
         std::vector<cv::Point2f> contour;

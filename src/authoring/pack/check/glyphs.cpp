@@ -67,8 +67,6 @@ std::vector<std::span<const std::uint8_t>> Faces::program() {
             font_faces::PT_SANS_REGULAR, font_faces::PT_SERIF_BOLD,    font_faces::PT_SERIF_REGULAR};
 }
 
-std::size_t Faces::size() const { return held_->faces.size(); }
-
 bool Faces::covers(char32_t c) const {
     for (FT_Face face : held_->faces) {
         FT_UInt glyph = 0;

@@ -31,7 +31,6 @@ public:
     // A face covers a character when a Unicode subtable of its character map
     // gives it a glyph other than 0 whose outline is not empty.
     bool covers(char32_t c) const;
-    std::size_t size() const;
 
 private:
     struct Held;

@@ -1,6 +1,8 @@
 #include "authoring/studio/palette/rank.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
@@ -49,33 +51,20 @@ std::optional<std::int32_t> score_folded(const std::u32string& q, const std::u32
     return s;
 }
 
-template <class Text>
-std::vector<std::pair<size_t, std::int32_t>> rank_of(std::string_view query, const std::vector<std::vector<Text>>& items) {
+}  // namespace
+
+std::vector<std::pair<size_t, std::int32_t>> rank(std::string_view query,
+                                                  const std::vector<std::vector<std::string_view>>& items) {
     const std::u32string q = folded(search::unicode::trim(query));
     std::vector<std::pair<size_t, std::int32_t>> out;
     for (size_t i = 0; i < items.size(); ++i) {
         std::optional<std::int32_t> best;
-        for (const Text& text : items[i])
+        for (std::string_view text : items[i])
             if (const auto s = score_folded(q, folded(text)); s && (!best || *s > *best)) best = s;
         if (best) out.emplace_back(i, *best);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return out;
-}
-
-}  // namespace
-
-std::optional<std::int32_t> score(std::string_view query, std::string_view text) {
-    return score_folded(folded(search::unicode::trim(query)), folded(text));
-}
-
-std::vector<std::pair<size_t, std::int32_t>> rank(std::string_view query,
-                                                  const std::vector<std::vector<std::string_view>>& items) {
-    return rank_of(query, items);
-}
-
-std::vector<std::pair<size_t, std::int32_t>> rank(std::string_view query, const std::vector<std::vector<std::string>>& items) {
-    return rank_of(query, items);
 }
 
 }  // namespace studio::palette

@@ -6,22 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace studio::palette {
 
-// None when the text does not hold the query's characters in order.
-std::optional<std::int32_t> score(std::string_view query, std::string_view text);
-
 // The matching items (by their best text), best first; equal scores keep
-// the items' order.
+// the items' order. A text that does not hold the query's characters in
+// order does not match.
 std::vector<std::pair<std::size_t, std::int32_t>> rank(std::string_view query,
                                                        const std::vector<std::vector<std::string_view>>& items);
-std::vector<std::pair<std::size_t, std::int32_t>> rank(std::string_view query,
-                                                       const std::vector<std::vector<std::string>>& items);
 
 }  // namespace studio::palette

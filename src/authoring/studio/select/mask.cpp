@@ -31,8 +31,8 @@ std::pair<Range, Range> box_of(std::uint32_t width, std::uint32_t height, const 
     return {range(x0, x1, width), range(y0, y1, height)};
 }
 
-// Where the edge from a to b crosses the row's centre line, as the rule
-// writes it; none when it does not cross.
+// Where the edge from a to b crosses the row's centre line; none when it
+// does not cross.
 std::optional<double> crossing(const Point& a, const Point& b, double py) {
     if ((a.second > py) == (b.second > py)) return std::nullopt;
     return b.first + (py - b.second) * (a.first - b.first) / (a.second - b.second);
@@ -55,25 +55,6 @@ Mask Mask::of_rect(std::uint32_t width, std::uint32_t height, const CellRect& re
     for (std::int64_t y = clipped->y0; y <= clipped->y1; ++y)
         std::fill_n(m.bits.begin() + std::ptrdiff_t(std::size_t(y) * width + std::size_t(clipped->x0)),
                     clipped->x1 - clipped->x0 + 1, std::uint8_t{1});
-    return m;
-}
-
-Mask Mask::of_polygon_literal(std::uint32_t width, std::uint32_t height, const std::vector<Point>& points) {
-    Mask m = empty(width, height);
-    const std::size_t n = points.size();
-    if (n < 3) return m;
-    const auto [cols, rows] = box_of(width, height, points);
-    for (std::uint32_t j = rows.lo; j < rows.hi; ++j)
-        for (std::uint32_t i = cols.lo; i < cols.hi; ++i) {
-            const double px = i + 0.5, py = j + 0.5;
-            bool inside = false;
-            for (std::size_t k = 0; k < n; ++k) {
-                const Point& a = points[k == 0 ? n - 1 : k - 1];
-                const auto x = crossing(a, points[k], py);
-                if (x && px < *x) inside = !inside;
-            }
-            if (inside) m.bits[std::size_t(j) * width + i] = 1;
-        }
     return m;
 }
 

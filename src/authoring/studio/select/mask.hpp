@@ -32,9 +32,6 @@ struct Mask {
     static Mask of_rect(std::uint32_t width, std::uint32_t height, const CellRect& rect);
     // The cells whose centre lies inside the polygon by the even-odd rule.
     static Mask of_polygon(std::uint32_t width, std::uint32_t height, const std::vector<Point>& points);
-    // The same, every cell of the bounding box against every edge, as the
-    // rule is written: the reference the row-crossing form must equal.
-    static Mask of_polygon_literal(std::uint32_t width, std::uint32_t height, const std::vector<Point>& points);
     static Mask of_wand(const std::vector<std::uint8_t>& codes, std::uint32_t width, std::uint32_t height,
                         std::int64_t x, std::int64_t y, bool contiguous);
 

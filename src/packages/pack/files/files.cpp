@@ -71,7 +71,7 @@ Done Walk::file(int fd, const fs::path& entry, const std::string& path) {
     if (!read_fd(fd, MAX_FILE, size, bytes, error)) return fail("cannot read " + path + ": " + os_error(error));
     if (bytes.size() > MAX_FILE) return fail(path + " is larger than 32 MiB (more than its declared size)");
     if (auto c = budget.correct(path, size, bytes.size()); !c.ok()) return c;
-    set.files[path] = std::move(bytes);
+    set.insert(path, std::move(bytes));
     return base::Unit{};
 }
 
@@ -209,7 +209,7 @@ Done Files::overlay(std::string_view path, std::string bytes) {
     for (const auto& [p, b] : files) sum += b.size();
     if (old != files.end()) sum -= old->second.size();
     if (sum + bytes.size() > MAX_TOTAL) return fail("the package is larger than 64 MiB (at " + std::string(path) + ")");
-    files[std::string(path)] = std::move(bytes);
+    insert(std::string(path), std::move(bytes));
     return base::Unit{};
 }
 

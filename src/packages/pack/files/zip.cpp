@@ -177,7 +177,7 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
             return refuse("cannot read " + *path + ": " + archive::error_text(second->a));
         if (data.size() > MAX_FILE) return refuse(*path + " is larger than 32 MiB (more than its declared size)");
         if (auto c = budget.correct(*path, size, data.size()); !c.ok()) return base::err(std::move(c.error()));
-        set.files[*path] = std::move(data);
+        set.insert(*path, std::move(data));
     }
     return set;
 }

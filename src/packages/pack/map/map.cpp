@@ -102,8 +102,6 @@ base::Result<Date, std::string> parse_date(std::string_view text) {
     return d;
 }
 
-read::Read<MapFile> read_map(std::string_view text) { return read::read_file<MapFile>(text); }
-
 read::Read<MapFile> read_map(std::string_view text, std::shared_ptr<const toml_doc::Document>& doc) {
     auto parsed = toml_doc::parse(text);
     if (!parsed.ok()) return base::err(read::syntax(parsed.error()));

@@ -189,8 +189,7 @@ struct Date {
 // YYYY-MM-DD in the game's calendar of twelve 30-day months.
 base::Result<Date, std::string> parse_date(std::string_view text);
 
-read::Read<MapFile> read_map(std::string_view text);
-// The same, keeping the parsed document in doc when the map reads.
+// Keeps the parsed document in doc when the map reads.
 read::Read<MapFile> read_map(std::string_view text, std::shared_ptr<const toml_doc::Document>& doc);
 
 }  // namespace pack::map

@@ -32,7 +32,6 @@ struct Loaded {
 TEST(PackGlyphs, WhatAFaceCovers) {
     const Loaded files{"cover.ttf", "ucs4.ttf", "uvs.ttf"};
     const pc::Faces cover(std::span(files.spans).subspan(0, 1));
-    ASSERT_EQ(cover.size(), 1u);
     EXPECT_TRUE(cover.covers(U'A'));   // drawn
     EXPECT_FALSE(cover.covers(U'B'));  // mapped, but its glyph is empty
     EXPECT_FALSE(cover.covers(U'C'));  // not mapped
@@ -47,11 +46,11 @@ TEST(PackGlyphs, WhatAFaceCovers) {
     EXPECT_TRUE(uvs.covers(U'A'));
     EXPECT_FALSE(uvs.covers(U'B'));
 
-    // Faces are tried in order; one that does not parse is left out.
+    // Faces are tried in order; one that does not parse is left out, the
+    // faces after it still count.
     const std::vector<std::uint8_t> junk{1, 2, 3};
     const std::vector<std::span<const std::uint8_t>> chain{junk, files.spans[0], files.spans[1]};
     const pc::Faces both(chain);
-    EXPECT_EQ(both.size(), 2u);
     EXPECT_TRUE(both.covers(U'A'));
     EXPECT_TRUE(both.covers(U'\U0001F600'));
 }
@@ -113,8 +112,12 @@ TEST(PackGlyphs, TheLineOfADottedKey) {
 // package warns about a character none of them has.
 TEST(PackGlyphs, TheProgramsFacesInTheCheck) {
     const auto files = pc::Faces::program();
+    // Each face parses: alone it draws the script it is in the order for.
+    const char32_t drawn[] = {U'A', U'\u0915', U'A', U'A', U'A', U'A'};
+    ASSERT_EQ(files.size(), std::size(drawn));
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_TRUE(pc::Faces(std::span(files).subspan(i, 1)).covers(drawn[i])) << "face " << i;
     const pc::Faces faces(files);
-    EXPECT_EQ(faces.size(), files.size());
     for (char32_t c : {U'A', U'\u0416', U'\u0915', U'\u00E9'}) EXPECT_TRUE(faces.covers(c)) << std::uint32_t(c);
 
     pack::files::Files f;

@@ -2,12 +2,22 @@
 // rule, and the ranking's order.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "authoring/studio/palette/rank.hpp"
 
 namespace {
 
 using studio::palette::rank;
-using studio::palette::score;
+
+// One text's score, as the ranking gives it; none when it does not match.
+std::optional<int32_t> score(std::string_view query, std::string_view text) {
+    const auto ranked = rank(query, {{text}});
+    if (ranked.empty()) return std::nullopt;
+    return ranked.front().second;
+}
 
 TEST(PaletteRank, ScoresAsTheRuleGivesThem) {
     struct Case {
@@ -39,13 +49,11 @@ TEST(PaletteRank, ScoresAsTheRuleGivesThem) {
 }
 
 TEST(PaletteRank, BestTextWinsAndTiesKeepTheirOrder) {
-    const std::vector<std::vector<std::string>> items = {
+    const std::vector<std::vector<std::string_view>> items = {
         {"frozen ozone map"}, {"reset zoom"}, {"no match here"}, {"zoom in", "zoom"}, {"zoom in"}, {"zoom in"}};
     const auto ranked = rank("zoom", items);
     const std::vector<std::pair<size_t, int32_t>> expected = {{3, 2500}, {4, 2497}, {5, 2497}, {1, 2282}, {0, 1045}};
     EXPECT_EQ(ranked, expected);
-    const std::vector<std::vector<std::string_view>> views = {{"frozen ozone map"}, {"reset zoom"}};
-    EXPECT_EQ(rank("zoom", views), (std::vector<std::pair<size_t, int32_t>>{{1, 2282}, {0, 1045}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "packages/pack/load/line.hpp"
 #include "packages/pack/load/package.hpp"
+#include "support/packages/pack/map/read_map.hpp"
 
 namespace pack::map {
 namespace {
@@ -151,7 +152,7 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
-        auto r = read_map(c.text);
+        auto r = morvek_test::read_map(c.text);
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error().message, c.message);
         ASSERT_TRUE(r.error().span);
@@ -160,7 +161,7 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
 }
 
 TEST(PackMap, TheExampleReadsWhole) {
-    auto r = read_map(EXAMPLE);
+    auto r = morvek_test::read_map(EXAMPLE);
     ASSERT_TRUE(r.ok()) << r.error().message;
     const MapFile& m = *r;
     EXPECT_EQ(m.title, "main.title");
@@ -187,7 +188,7 @@ TEST(PackMap, TheExampleReadsWhole) {
 
 TEST(PackMap, RecordsReadAsWritten) {
     auto read = [](const std::string& text) {
-        auto r = read_map(text);
+        auto r = morvek_test::read_map(text);
         EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
         return r.ok() ? *r : MapFile{};
     };
@@ -244,7 +245,7 @@ TEST(PackMap, RecordsReadAsWritten) {
 TEST(PackMap, ExtIsKeptWhole) {
     const std::string text = "[ext.qmm]\nname = \"x\"\nlist = [1, \"a\", 2.5, true, { b = 1 }]\nwhen = 1300-04-01\n"
                              "[ext.qmm.deep.er]\nz = -7\n";
-    auto r = read_map(TOP + HERO + WIN + text);
+    auto r = morvek_test::read_map(TOP + HERO + WIN + text);
     ASSERT_TRUE(r.ok()) << r.error().message;
     ASSERT_TRUE(r->ext);
     const auto& qmm = std::get<read::FreeTable>(r->ext->at("qmm").value);
@@ -259,13 +260,13 @@ TEST(PackMap, ExtIsKeptWhole) {
 }
 
 TEST(PackMap, AHeroInlineOrAsASectionIsOneRecord) {
-    auto section = read_map(with(""));
-    auto inline_ = read_map(TOP + "hero = { cell = [1, 2], classes = [\"knight\"], gold = 5 }\n" + WIN);
-    auto array = read_map(TOP + "hero = [[1, 2], [\"knight\"], 5]\n" + WIN);
+    auto section = morvek_test::read_map(with(""));
+    auto inline_ = morvek_test::read_map(TOP + "hero = { cell = [1, 2], classes = [\"knight\"], gold = 5 }\n" + WIN);
+    auto array = morvek_test::read_map(TOP + "hero = [[1, 2], [\"knight\"], 5]\n" + WIN);
     ASSERT_TRUE(section.ok() && inline_.ok() && array.ok());
     EXPECT_EQ(section->hero, inline_->hero);
     EXPECT_EQ(section->hero, array->hero);
-    auto short_ = read_map(TOP + "hero = [[1, 2], [\"knight\"]]\n" + WIN);
+    auto short_ = morvek_test::read_map(TOP + "hero = [[1, 2], [\"knight\"]]\n" + WIN);
     ASSERT_FALSE(short_.ok());
     EXPECT_EQ(short_.error().message, "invalid length 2, expected struct HeroSpec with 6 elements");
 }
@@ -284,7 +285,7 @@ TEST(PackMap, VictoriesOfEveryKind) {
         {"kind = \"qmm\"\n", Qmm{}},
     };
     for (const Case& c : cases) {
-        auto r = read_map(victory(c.body));
+        auto r = morvek_test::read_map(victory(c.body));
         ASSERT_TRUE(r.ok()) << c.body << r.error().message;
         EXPECT_EQ(r->victory.value, c.want) << c.body;
     }
@@ -328,7 +329,7 @@ TEST(PackMap, StartDates) {
 }
 
 TEST(PackMap, TheLoaderHintsTheNearestKey) {
-    auto r = read_map(with("[[objects]]\ncell = [1, 1]\n"));
+    auto r = morvek_test::read_map(with("[[objects]]\ncell = [1, 1]\n"));
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(load::unknown_key_hint(r.error().message), "did you mean `object`?");
 }

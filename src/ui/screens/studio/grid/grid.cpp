@@ -17,7 +17,7 @@ std::vector<size_t> filter(std::string_view query, const std::vector<std::string
         for (size_t i = 0; i < labels.size(); ++i) out.push_back(i);
         return out;
     }
-    std::vector<std::vector<std::string>> items;
+    std::vector<std::vector<std::string_view>> items;
     for (const std::string& l : labels) items.push_back({l});
     for (const auto& [index, s] : ::studio::palette::rank(query, items)) out.push_back(index);
     return out;

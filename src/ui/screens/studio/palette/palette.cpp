@@ -46,9 +46,9 @@ bool Palette::keys_before(const Keys& keys) {
         return false;
     }
     if (ranked_for != query) {
-        std::vector<std::vector<std::string>> terms;
+        std::vector<std::vector<std::string_view>> terms;
         terms.reserve(rows.size());
-        for (const Row& r : rows) terms.push_back(r.terms);
+        for (const Row& r : rows) terms.emplace_back(r.terms.begin(), r.terms.end());
         ranked.clear();
         for (const auto& [index, s] : ::studio::palette::rank(query, terms)) ranked.push_back(index);
         ranked_for = query;

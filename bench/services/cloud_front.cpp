@@ -30,8 +30,15 @@ std::shared_ptr<cloud::Common> filled() {
     return c;
 }
 
+// A front with no worker: nothing is sent while the snapshots are taken.
+cloud::Cloud idle_front() {
+    auto queue = std::make_shared<cloud::channel::Queue>();
+    queue->receiver_gone = true;
+    return cloud::Cloud(filled(), std::make_shared<cloud::channel::Sender>(queue), cloud::Env::system());
+}
+
 void BM_snapshot(benchmark::State& s) {
-    const cloud::Cloud front = cloud::Cloud::over(filled());
+    const cloud::Cloud front = idle_front();
     for (auto _ : s) benchmark::DoNotOptimize(front.snapshot());
 }
 

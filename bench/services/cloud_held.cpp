@@ -8,6 +8,7 @@
 #include "services/cloud/sync.hpp"
 #include "core/digest/sha256.hpp"
 #include "support/services/cloud/fake_local.hpp"
+#include "support/services/cloud/forget_held.hpp"
 
 namespace {
 
@@ -40,10 +41,10 @@ void HeldListAgain(benchmark::State& state) {
     morvek_test::FakeLocal local = hundred_saves();
     local.stamped = true;
     const auto saves = local.saves();
-    cloud::sync::forget_held();
+    morvek_test::cloud::forget_held();
     benchmark::DoNotOptimize(cloud::sync::held(local, saves));
     for (auto _ : state) benchmark::DoNotOptimize(cloud::sync::held(local, saves));
-    cloud::sync::forget_held();
+    morvek_test::cloud::forget_held();
 }
 BENCHMARK(HeldListAgain)->Unit(benchmark::kMillisecond);
 

@@ -12,13 +12,14 @@
 
 #include "services/hub/hub.hpp"
 #include "services/mirror/identity.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 
 namespace {
 
 // The own server's latest-release folder, checked to pin a plain name.
 const std::string& own_latest() {
-    static const mirror::UseIdentity account{morvek_test::net::test_identity()};
+    static const morvek_test::UseIdentity account{morvek_test::net::test_identity()};
     static const std::string base = [] {
         std::string b = mirror::identity().own_base() + "/a/b/releases/latest/download";
         if (hub::pinned_base(b, std::string(R"({"catalog":"v1"})")) == b) std::abort();

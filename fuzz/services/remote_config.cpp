@@ -11,10 +11,11 @@
 #include "services/mirror/host.hpp"
 #include "services/mirror/identity.hpp"
 #include "services/remote_config/config.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const mirror::UseIdentity account{morvek_test::net::test_identity()};
+    static const morvek_test::UseIdentity account{morvek_test::net::test_identity()};
     if (!mirror::project_configured()) std::abort();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto c = remote_config::Config::parse(text);

@@ -11,6 +11,7 @@
 #include "services/cloud/http.hpp"
 #include "services/cloud/http_dev.hpp"
 #include "services/mirror/identity.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "core/digest/sha256.hpp"
 #include "support/services/net/pki.hpp"
@@ -323,7 +324,7 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
 
 TEST(Standin, DeveloperModeReachesItThroughTheServicesFile) {
     morvek_test::TempDir root("standin-dev");
-    mirror::UseIdentity identity(morvek_test::net::test_identity());
+    morvek_test::UseIdentity identity(morvek_test::net::test_identity());
     const auto& id = mirror::identity();
     auto a = standin::make_authority(root.path(), {id.own_host, id.api_host});
     standin::Options o;

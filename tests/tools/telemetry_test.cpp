@@ -7,6 +7,7 @@
 
 #include "services/cloud/http.hpp"
 #include "standin.hpp"
+#include "support/services/cloud/use_net.hpp"
 #include "support/services/net/pki.hpp"
 #include "support/services/net/server.hpp"
 #include "core/platform/write_file.hpp"
@@ -24,7 +25,7 @@ using morvek_test::telemetry_rig::Rig;
 struct Services {
     morvek_test::TempDir root{"standin-telemetry"};
     std::unique_ptr<standin::Standin> server;
-    std::optional<cloud::http::UseNet> net;
+    std::optional<morvek_test::cloud::UseNet> net;
     Services() {
         standin::Options o;
         o.root = root.path();

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <vector>
-#include <atomic>
 #include <cerrno>
 
 #include "core/digest/sha256.hpp"
@@ -23,10 +22,8 @@ namespace {
 // Key files are tiny; a larger one is not a key file.
 constexpr std::size_t READ_LIMIT = 4096;
 
-std::atomic<Source> SOURCE{nullptr};
-
 Made random_bytes(std::size_t n) {
-    if (Source s = SOURCE.load()) return s(n);
+    if (Source s = detail::SOURCE.load()) return s(n);
     return platform::secure_random(n);
 }
 
@@ -228,7 +225,5 @@ Made key_from_phrase(std::string_view text) {
         return base::err(std::string("the phrase has a typo (its check digit does not match)"));
     return platform::hex(bytes);
 }
-
-void use_source(Source source) { SOURCE.store(source); }
 
 }  // namespace cloud::account

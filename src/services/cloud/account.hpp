@@ -5,6 +5,7 @@
 // symbols a person can write down and type on another device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -42,8 +43,11 @@ Made key_from_phrase(std::string_view text);
 // The first byte of SHA-256 of the bytes, modulo 31.
 std::uint8_t check_digit(std::string_view bytes);
 
-// Where the secure random bytes come from (tests put in a failing one).
+// Where the secure random bytes come from: the system's unless a test put
+// in another (a failing one).
 using Source = Made (*)(std::size_t n);
-void use_source(Source source);
+namespace detail {
+inline std::atomic<Source> SOURCE{nullptr};
+}  // namespace detail
 
 }  // namespace cloud::account

@@ -35,12 +35,6 @@ Cloud Cloud::start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net
     return Cloud(std::move(common), std::move(jobs), std::move(env));
 }
 
-Cloud Cloud::over(std::shared_ptr<Common> common, Env env) {
-    auto queue = std::make_shared<channel::Queue>();
-    queue->receiver_gone = true;
-    return Cloud(std::move(common), std::make_shared<channel::Sender>(queue), std::move(env));
-}
-
 void Cloud::send(Job job) const {
     job_queued(*common_);
     if (!jobs_->send(std::move(job))) job_done(*common_);

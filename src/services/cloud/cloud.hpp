@@ -28,9 +28,10 @@ public:
     static Cloud start(std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net> net, std::string base,
                        std::filesystem::path folder, Env env = Env::system());
 
-    // A front over the given state with no worker: every request is
-    // dropped (benchmarks and tests of the readers).
-    static Cloud over(std::shared_ptr<Common> common, Env env = Env::system());
+    // A front over the state whose jobs go to the sender (`start` gives its
+    // worker's).
+    Cloud(std::shared_ptr<Common> common, std::shared_ptr<channel::Sender> jobs, Env env)
+        : common_(std::move(common)), jobs_(std::move(jobs)), env_(std::move(env)) {}
 
     // A background request: while paused, Sync, Pull, Push and Refresh are
     // dropped with a log line.
@@ -50,8 +51,6 @@ public:
     std::uint64_t pending() const { return common_->pending.load(); }
 
 private:
-    Cloud(std::shared_ptr<Common> common, std::shared_ptr<channel::Sender> jobs, Env env)
-        : common_(std::move(common)), jobs_(std::move(jobs)), env_(std::move(env)) {}
     void send(Job job) const;
 
     std::shared_ptr<Common> common_;

@@ -1,7 +1,5 @@
 #include "services/cloud/http.hpp"
 
-#include <mutex>
-
 #include "build_info.hpp"
 #include "services/cloud/http_dev.hpp"
 
@@ -18,28 +16,13 @@ std::vector<std::pair<std::string, std::string>> build_headers() {
     return {{"x-morvek-version", std::string(VERSION)}, {"x-morvek-commit", commit7(MORVEK_REV)}};
 }
 
-namespace {
-std::mutex LOCK;
-std::shared_ptr<Net> PUT_IN;
-}  // namespace
-
 std::shared_ptr<Net> platform_net() {
-    std::lock_guard lock(LOCK);
-    if (PUT_IN) return PUT_IN;
+    std::lock_guard lock(detail::NET_LOCK);
+    if (detail::PUT_IN) return detail::PUT_IN;
     static const std::shared_ptr<Net> NET = std::make_shared<Curl>(run_developer_config().value_or(update::net::Config{}));
     return NET;
 }
 
 bool developer_services() { return run_developer_config().has_value(); }
-
-UseNet::UseNet(std::shared_ptr<Net> net) {
-    std::lock_guard lock(LOCK);
-    old_ = std::exchange(PUT_IN, std::move(net));
-}
-
-UseNet::~UseNet() {
-    std::lock_guard lock(LOCK);
-    PUT_IN = std::move(old_);
-}
 
 }  // namespace cloud::http

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,17 +73,10 @@ std::shared_ptr<Net> platform_net();
 // (a developer build given MORVEK_DEV_SERVICES that reads); read once.
 bool developer_services();
 
-// Puts in a transport for the life of the guard (tests).
-class UseNet {
-public:
-    explicit UseNet(std::shared_ptr<Net> net);
-    ~UseNet();
-    UseNet(const UseNet&) = delete;
-    UseNet& operator=(const UseNet&) = delete;
-
-private:
-    std::shared_ptr<Net> old_;
-};
+namespace detail {
+inline std::mutex NET_LOCK;
+inline std::shared_ptr<Net> PUT_IN;  // a test's transport in place of the platform's
+}  // namespace detail
 
 // ("x-morvek-version", "1.7.1") and ("x-morvek-commit", the build's commit
 // as 7 lowercase hex digits).

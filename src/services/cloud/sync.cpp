@@ -1,7 +1,5 @@
 #include "services/cloud/sync.hpp"
 
-#include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "services/cloud/merge.hpp"
@@ -11,22 +9,6 @@
 namespace cloud::sync {
 
 namespace {
-
-// What this run learnt of each save by path: its stamp and hashes. Packing
-// and hashing every save again made the exit's push overrun its time.
-struct Known {
-    std::pair<std::uint64_t, std::int64_t> stamp;
-    std::string raw_sha256, sha256;
-    std::uint64_t size = 0;
-};
-std::mutex& known_lock() {
-    static std::mutex m;
-    return m;
-}
-std::unordered_map<std::string, Known>& known() {
-    static std::unordered_map<std::string, Known> k;
-    return k;
-}
 
 std::optional<Held> read_held(Local& local, const LocalSave& s) {
     std::optional<std::string> bytes = local.read(s.path);
@@ -50,9 +32,9 @@ std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves) {
     for (const LocalSave& s : saves) {
         const auto stamp = local.stamp(s.path);
         if (stamp) {
-            std::lock_guard g(known_lock());
-            auto it = known().find(s.path);
-            if (it != known().end() && it->second.stamp == *stamp) {
+            std::lock_guard g(detail::KNOWN_LOCK);
+            auto it = detail::KNOWN.find(s.path);
+            if (it != detail::KNOWN.end() && it->second.stamp == *stamp) {
                 out.push_back(Held{s, {}, it->second.raw_sha256, it->second.sha256, it->second.size});
                 continue;
             }
@@ -60,8 +42,8 @@ std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves) {
         std::optional<Held> h = read_held(local, s);
         if (!h) continue;
         if (stamp) {
-            std::lock_guard g(known_lock());
-            known()[s.path] = Known{*stamp, h->raw_sha256, h->sha256, h->size};
+            std::lock_guard g(detail::KNOWN_LOCK);
+            detail::KNOWN[s.path] = detail::Known{*stamp, h->raw_sha256, h->sha256, h->size};
         }
         out.push_back(std::move(*h));
     }
@@ -73,11 +55,6 @@ std::optional<std::string> body_of(Local& local, const Held& h) {
     std::optional<Held> again = read_held(local, h.save);
     if (!again || again->sha256 != h.sha256) return std::nullopt;
     return std::move(again->body);
-}
-
-void forget_held() {
-    std::lock_guard g(known_lock());
-    known().clear();
 }
 
 std::vector<wire::cloud::SaveEntry> downloadable(const wire::cloud::SaveList& list, std::string_view own_id,

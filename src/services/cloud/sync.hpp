@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,14 +100,24 @@ api::Answer<Report> refresh(const api::Api& api, Local& local);
 // The local path the downloaded save now lies under.
 api::Answer<std::string> download(const api::Api& api, Local& local, const std::string& key);
 
+namespace detail {
+// What this run learnt of each save by path: its stamp and hashes. Packing
+// and hashing every save again made the exit's push overrun its time.
+struct Known {
+    std::pair<std::uint64_t, std::int64_t> stamp;
+    std::string raw_sha256, sha256;
+    std::uint64_t size = 0;
+};
+inline std::mutex KNOWN_LOCK;
+inline std::unordered_map<std::string, Known> KNOWN;
+}  // namespace detail
+
 // The saves that read and pack, in the given order; the others are left
 // out without a word. A save whose stamp this run has seen is not read.
 std::vector<Held> held(Local& local, const std::vector<LocalSave>& saves);
 // The packed body of a held save, read again when it was not kept; none
 // when the save no longer reads as it did.
 std::optional<std::string> body_of(Local& local, const Held& h);
-// Forgets what this run learnt of the saves (tests).
-void forget_held();
 // Other devices' saves this device can open and does not hold.
 std::vector<wire::cloud::SaveEntry> downloadable(const wire::cloud::SaveList& list, std::string_view own_id,
                                                  const std::vector<Held>& held);

@@ -7,10 +7,6 @@
 
 namespace gdrive {
 
-Archive Archive::at_urls(std::vector<std::string> addresses, std::uint64_t size, std::string sha256, std::string name) {
-    return Archive{std::move(addresses), std::move(sha256), std::move(name), size};
-}
-
 Archive archive_from(const remote_config::Game& entry) {
     return Archive{entry.links, entry.sha256, entry.name, entry.size};
 }

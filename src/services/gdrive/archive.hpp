@@ -17,9 +17,6 @@ struct Archive {
     std::string sha256;                  // 64 lowercase hexadecimal digits
     std::string name;
     std::uint64_t size = 0;
-
-    static Archive at_urls(std::vector<std::string> addresses, std::uint64_t size, std::string sha256,
-                           std::string name);
 };
 
 Archive archive_from(const remote_config::Game& entry);

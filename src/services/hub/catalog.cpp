@@ -77,10 +77,6 @@ Catalog Catalog::listed_on(Catalog c, const Date& date) {
     return c;
 }
 
-std::weak_ordering by_rating(const Entry& a, const Entry& b) {
-    return by_rating(a, b, search::unicode::lower(a.title.ru), search::unicode::lower(b.title.ru));
-}
-
 std::weak_ordering by_rating(const Entry& a, const Entry& b, std::string_view a_lower, std::string_view b_lower) {
     if (a.rating.has_value() != b.rating.has_value())
         return a.rating ? std::weak_ordering::less : std::weak_ordering::greater;

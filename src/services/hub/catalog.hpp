@@ -176,9 +176,8 @@ base::Result<base::Unit, std::string> check_holiday_file(HolidayFile& f, std::st
                                                          std::initializer_list<std::string_view> names);
 
 // The order the hub screen lists entries in: rated first, by net score
-// and votes, then by the Russian titles in lower case.
-std::weak_ordering by_rating(const Entry& a, const Entry& b);
-// The same with the Russian titles already lowered.
+// and votes, then by the Russian titles in lower case (given lowered: the
+// screen lowers them once for its search).
 std::weak_ordering by_rating(const Entry& a, const Entry& b, std::string_view a_lower, std::string_view b_lower);
 
 // The installed list's map: an id given twice keeps its later value.

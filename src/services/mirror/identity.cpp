@@ -1,6 +1,5 @@
 #include "services/mirror/identity.hpp"
 
-#include <atomic>
 #include <charconv>
 #include <tuple>
 
@@ -25,9 +24,6 @@ Identity make_build_identity() {
     diag::log("services: the build's project setting does not read (" + id.error() + "); no project account");
     return Identity{};
 }
-
-const Identity* CURRENT = nullptr;
-std::atomic<bool> TOLD_UNSET{false};
 
 }  // namespace
 
@@ -110,20 +106,12 @@ const Identity& build_identity() {
     return id;
 }
 
-const Identity& identity() { return CURRENT ? *CURRENT : build_identity(); }
+const Identity& identity() { return detail::CURRENT ? *detail::CURRENT : build_identity(); }
 
 bool project_configured() {
     if (identity().configured()) return true;
-    if (!TOLD_UNSET.exchange(true)) diag::log("services: no project account in this build");
+    if (!detail::TOLD_UNSET.exchange(true)) diag::log("services: no project account in this build");
     return false;
 }
-
-// Another identity in use is told of afresh, so a test sees its own line.
-UseIdentity::UseIdentity(Identity id) : id_(std::move(id)), old_(CURRENT) {
-    CURRENT = &id_;
-    TOLD_UNSET = false;
-}
-
-UseIdentity::~UseIdentity() { CURRENT = old_; }
 
 }  // namespace mirror

@@ -5,6 +5,7 @@
 // steer the feed and the hub. Tests put in an identity of their own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,18 +64,11 @@ bool project_configured();
 // The identity in use: the build's, unless a test put in its own.
 const Identity& identity();
 
-// Puts in an identity for the life of the guard (tests; before any thread
-// that reads it starts).
-class UseIdentity {
-public:
-    explicit UseIdentity(Identity id);
-    ~UseIdentity();
-    UseIdentity(const UseIdentity&) = delete;
-    UseIdentity& operator=(const UseIdentity&) = delete;
-
-private:
-    Identity id_;
-    const Identity* old_;
-};
+namespace detail {
+// A test's identity in place of the build's (put in before any thread that
+// reads it starts), and whether the missing account was told of.
+inline const Identity* CURRENT = nullptr;
+inline std::atomic<bool> TOLD_UNSET{false};
+}  // namespace detail
 
 }  // namespace mirror

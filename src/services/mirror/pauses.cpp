@@ -90,19 +90,6 @@ Clock::duration Pauses::remaining(Host kind, Clock::time_point now) const {
     return e->until - now;
 }
 
-UseHooks::UseHooks(Hooks hooks) {
-    std::lock_guard guard(PAUSES.lock);
-    old_ = std::exchange(PAUSES.hooks, std::move(hooks));
-    PAUSES.pauses.clear();
-    PAUSES.jitter_state = 0;
-}
-
-UseHooks::~UseHooks() {
-    std::lock_guard guard(PAUSES.lock);
-    PAUSES.hooks = std::move(old_);
-    PAUSES.pauses.clear();
-}
-
 double unit_random() {
     std::uint64_t& s = PAUSES.jitter_state;
     if (s == 0) {

@@ -59,18 +59,6 @@ struct PauseTable {
 };
 extern PauseTable PAUSES;
 
-// Puts in hooks for the life of the guard and empties the table (tests).
-class UseHooks {
-public:
-    explicit UseHooks(Hooks hooks);
-    ~UseHooks();
-    UseHooks(const UseHooks&) = delete;
-    UseHooks& operator=(const UseHooks&) = delete;
-
-private:
-    Hooks old_;
-};
-
 // A draw of the jitter source in [0, 1); the table's lock must be held.
 double unit_random();
 

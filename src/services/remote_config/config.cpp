@@ -258,22 +258,7 @@ void set_current(Config config) {
 }
 
 std::vector<std::string> update_feed() { return current().update_feed; }
-namespace {
-std::optional<std::vector<std::string>> HUB_GIVEN;
-}  // namespace
-
-std::vector<std::string> hub() {
-    {
-        std::lock_guard g(LOCK);
-        if (HUB_GIVEN) return *HUB_GIVEN;
-    }
-    return current().hub;
-}
-
-void use_hub(std::optional<std::vector<std::string>> list) {
-    std::lock_guard g(LOCK);
-    HUB_GIVEN = std::move(list);
-}
+std::vector<std::string> hub() { return current().hub; }
 std::vector<std::string> api() { return current().api; }
 Game game_info() { return current().game; }
 bool telemetry_allowed() { return current().telemetry; }

@@ -60,9 +60,6 @@ Config current();
 void set_current(Config config);
 std::vector<std::string> update_feed();
 std::vector<std::string> hub();
-// Puts a list in place of the configuration's hub addresses (tests; none:
-// the configuration's again).
-void use_hub(std::optional<std::vector<std::string>> list);
 std::vector<std::string> api();
 Game game_info();
 bool telemetry_allowed();

@@ -1,6 +1,5 @@
 #include "services/server_status/status.hpp"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,7 +19,6 @@ namespace {
 
 std::mutex LOCK;
 std::uint8_t STATUS = UNKNOWN;
-std::atomic<bool> PROBED{false};
 
 void probe(const std::string& address) {
     cloud::http::Request req;
@@ -53,7 +51,7 @@ bool start_probe(bool has_account, const ProbeConfig& config) {
     if (!telemetry::active()) return false;
     if (!has_account && !config.telemetry_allowed) return false;
     if (last() != UNKNOWN) return false;
-    if (PROBED.exchange(true)) return false;
+    if (detail::PROBED.exchange(true)) return false;
     const std::string* pick = nullptr;
     for (const auto& a : config.api)
         if (!mirror::paused(a)) {
@@ -90,11 +88,6 @@ std::optional<std::uint8_t> forced() {
     for (std::uint8_t i = 0; i < 4; ++i)
         if (std::strcmp(v, WORDS[i]) == 0) return i;
     return std::nullopt;
-}
-
-void reset_for_test() {
-    note(UNKNOWN);
-    PROBED.store(false);
 }
 
 }  // namespace server_status

@@ -2,6 +2,7 @@
 // one probe a run makes, and the marker the main menu draws.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,9 @@ std::uint8_t mark(bool telemetry_allowed, bool has_account, std::uint32_t state_
 // MORVEK_SERVER_STATUS: "online", "offline", "off" or "unknown".
 std::optional<std::uint8_t> forced();
 
-// Forgets the status and the probe flag (tests).
-void reset_for_test();
+namespace detail {
+// Whether this run's one probe has started.
+inline std::atomic<bool> PROBED{false};
+}  // namespace detail
 
 }  // namespace server_status

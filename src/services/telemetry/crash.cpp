@@ -23,8 +23,6 @@ namespace {
 
 std::mutex SCREEN_MUTEX;
 std::string SCREEN;
-std::mutex ASK_MUTEX;
-std::optional<Ask> ASK;
 
 constexpr std::size_t LOG_LINES = 200, LINE_CHARS = 2000, PANIC_CHARS = 65536;
 
@@ -119,11 +117,6 @@ void set_screen(std::string_view name) {
     native::SCREEN_LEN.store(n, std::memory_order_release);
 }
 
-std::string screen() {
-    std::lock_guard lock(SCREEN_MUTEX);
-    return SCREEN;
-}
-
 std::vector<std::string> log_tail(std::string_view log, const sanitize::Paths& paths) {
     std::vector<std::string_view> lines;
     std::size_t at = 0;
@@ -192,8 +185,8 @@ std::optional<Ask> collect(Hub& hub, const std::optional<fs::path>& log, const s
         diag::log("telemetry: the crash report is not queued: " + q.error().debug());
         return std::nullopt;
     }
-    std::lock_guard lock(ASK_MUTEX);
-    ASK = ask;
+    std::lock_guard lock(detail::ASK_MUTEX);
+    detail::ASK = ask;
     return ask;
 }
 
@@ -240,20 +233,15 @@ std::optional<fs::path> newest_save(const fs::path& folder) {
 }
 
 std::optional<Ask> question() {
-    std::lock_guard lock(ASK_MUTEX);
-    return ASK;
-}
-
-void set_question(std::optional<Ask> a) {
-    std::lock_guard lock(ASK_MUTEX);
-    ASK = std::move(a);
+    std::lock_guard lock(detail::ASK_MUTEX);
+    return detail::ASK;
 }
 
 Answered answer(Hub& hub, bool yes) {
     std::optional<Ask> a;
     {
-        std::lock_guard lock(ASK_MUTEX);
-        a = std::exchange(ASK, std::nullopt);
+        std::lock_guard lock(detail::ASK_MUTEX);
+        a = std::exchange(detail::ASK, std::nullopt);
     }
     if (!a || !yes || !a->save) return Nothing{};
     auto q = queue_save(hub, a->token, *a->save);

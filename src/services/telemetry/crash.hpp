@@ -58,7 +58,6 @@ void note_panic(std::string_view text) noexcept;
 void observe_panics();
 // The current screen's name, each frame.
 void set_screen(std::string_view name);
-std::string screen();
 bool is_sound_failure(std::string_view panic_text);
 
 // The last lines of a log text, oldest first, each scrubbed and cut.
@@ -74,8 +73,11 @@ void collect_saves(const std::filesystem::path& folder, int depth,
                    const std::filesystem::path& root);
 
 std::optional<Ask> question();
-// Tests and staging: a question as `collect` leaves it.
-void set_question(std::optional<Ask> a);
+namespace detail {
+// The pending question: `collect` leaves it, `answer` takes it.
+inline std::mutex ASK_MUTEX;
+inline std::optional<Ask> ASK;
+}  // namespace detail
 
 struct Nothing {
     bool operator==(const Nothing&) const = default;

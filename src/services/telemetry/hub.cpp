@@ -31,10 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex HUB_MUTEX;
-std::shared_ptr<Hub> HUB;
-std::atomic<Hub*> HUB_RAW{nullptr};
-
 std::mutex CONTEXT_MUTEX;
 std::optional<std::string> CONTEXT;
 
@@ -101,8 +97,6 @@ Consent Hub::consent() {
 }
 
 Consent Hub::consent_now() const { return state::load(folder_).consent; }
-
-bool Hub::question_due() { return consent() == Consent::Unknown; }
 
 void Hub::set_consent(Consent c, std::string_view version) {
     with_state([&](state::State& s) {
@@ -230,19 +224,7 @@ Queued<std::uint64_t> Hub::enqueue_bytes(std::string_view path, queue::Class kla
     return *r;
 }
 
-Hub* hub() { return HUB_RAW.load(std::memory_order_acquire); }
-
-UseHub::UseHub(std::shared_ptr<Hub> h) {
-    std::lock_guard lock(HUB_MUTEX);
-    old_ = std::exchange(HUB, std::move(h));
-    HUB_RAW.store(HUB.get(), std::memory_order_release);
-}
-
-UseHub::~UseHub() {
-    std::lock_guard lock(HUB_MUTEX);
-    HUB = std::move(old_);
-    HUB_RAW.store(HUB.get(), std::memory_order_release);
-}
+Hub* hub() { return detail::HUB_RAW.load(std::memory_order_acquire); }
 
 std::optional<fs::path> scrub_folder() {
     std::lock_guard lock(SCRUB_MUTEX);
@@ -265,10 +247,10 @@ void start(std::optional<fs::path> qm_folder) {
     }
     std::shared_ptr<Hub> shared = std::move(h).value();
     {
-        std::lock_guard lock(HUB_MUTEX);
-        if (HUB) return;
-        HUB = shared;
-        HUB_RAW.store(HUB.get(), std::memory_order_release);
+        std::lock_guard lock(detail::HUB_MUTEX);
+        if (detail::HUB) return;
+        detail::HUB = shared;
+        detail::HUB_RAW.store(detail::HUB.get(), std::memory_order_release);
     }
     native::arm((folder / crash::PENDING_FILE).string());
     // A sender that cannot start leaves the front in place: items are

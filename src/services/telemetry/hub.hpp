@@ -72,9 +72,9 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     Consent consent();
-    // Reads the file without the lock and writes nothing: for frequent checks.
+    // Reads the file without the lock and writes nothing: for frequent checks
+    // (the consent window asks it each frame whether its question is due).
     Consent consent_now() const;
-    bool question_due();
     void set_consent(Consent c, std::string_view version);
     std::string install_id();
     std::string new_install_id();
@@ -146,16 +146,12 @@ std::uint64_t now_secs();
 // The source-game folder scrubbed from crash texts, when known.
 std::optional<std::filesystem::path> scrub_folder();
 
-// Tests: a Hub installed for the guard's life (no sender, no handler).
-class UseHub {
-public:
-    explicit UseHub(std::shared_ptr<Hub> h);
-    ~UseHub();
-    UseHub(const UseHub&) = delete;
-    UseHub& operator=(const UseHub&) = delete;
-
-private:
-    std::shared_ptr<Hub> old_;
-};
+namespace detail {
+// The shared Hub, once started (a test may put in its own), and the same
+// pointer for readers that take no lock.
+inline std::mutex HUB_MUTEX;
+inline std::shared_ptr<Hub> HUB;
+inline std::atomic<Hub*> HUB_RAW{nullptr};
+}  // namespace detail
 
 }  // namespace telemetry

@@ -127,8 +127,6 @@ base::Result<std::uint16_t, std::string> stream_watched(std::string_view address
     return base::err(std::move(*result).error());
 }
 
-std::string sha256_hex(std::string_view bytes) { return digest::sha256(bytes); }
-
 base::Result<std::string, std::string> sha256_file(const std::filesystem::path& path) {
     auto r = digest::sha256_file(path);
     if (!r) return base::err(platform::path_error(path, r.error()).text);

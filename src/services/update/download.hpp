@@ -39,7 +39,8 @@ base::Result<std::uint16_t, std::string> stream_watched(std::string_view address
                                                         const Cancel& cancel,
                                                         std::optional<std::uint64_t> size_limit = std::nullopt);
 
-std::string sha256_hex(std::string_view bytes);
+// The file's SHA-256 in lowercase hex (digest::sha256 gives the same of
+// bytes), or the file system's error text.
 base::Result<std::string, std::string> sha256_file(const std::filesystem::path& path);
 // 0 when the file can't be examined.
 std::uint64_t file_size(const std::filesystem::path& path);

@@ -9,6 +9,7 @@
 
 #include "core/platform/random.hpp"
 #include "support/child.hpp"
+#include "support/services/cloud/random_source.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -151,10 +152,10 @@ TEST(CloudAccountFiles, PendingKeyAndDeviceIdAreMadeOnceAndKept) {
     write_file(dir / "device.id", upper.find_first_of("abcdef") == std::string::npos ? "ABCDEF" : upper);
     EXPECT_NE(device_id(dir).value(), id);
 
-    use_source(failing);
+    morvek_test::cloud::use_random_source(failing);
     ASSERT_TRUE(forget_pending(dir));
     EXPECT_EQ(pending_key(dir).error(), "random: no entropy");
     write_file(dir / "device.id", "");
     EXPECT_EQ(device_id(dir).error(), "random: no entropy");
-    use_source(nullptr);
+    morvek_test::cloud::use_random_source(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "core/digest/sha256.hpp"
 #include "support/services/cloud/fake_local.hpp"
 #include "support/services/cloud/fake_service.hpp"
+#include "support/services/cloud/forget_held.hpp"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(Sync, DownloadFindsADuplicateAndChecksTheRawHash) {
 namespace {
 
 TEST_F(Sync, ARunKeepsWhatItLearntOfASaveUntilItChanges) {
-    cloud::sync::forget_held();
+    morvek_test::cloud::forget_held();
     local.stamped = true;
     local.add("/s/a.mvsave", "first", 3);
     const auto first = cloud::sync::held(local, local.listed);
@@ -308,7 +309,7 @@ TEST_F(Sync, ARunKeepsWhatItLearntOfASaveUntilItChanges) {
     local.bytes["/s/a.mvsave"] = "third!!";
     const auto stale = cloud::sync::held(local, local.listed);
     EXPECT_FALSE(cloud::sync::body_of(local, stale[0]));
-    cloud::sync::forget_held();
+    morvek_test::cloud::forget_held();
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "core/digest/sha256.hpp"
 #include "services/depth/work/work.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/services/depth/source.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
 #include "services/update/download.hpp"
@@ -39,7 +41,8 @@ struct Fetch : ::testing::Test {
         serve("/depth/model.onnx");
     }
     void serve(const std::string& path, std::string digest = "") {
-        use_source({"https://site.test" + path, model.size(), digest.empty() ? update::sha256_hex(model) : digest});
+        morvek_test::depth_fetch::use_source(
+            {"https://site.test" + path, model.size(), digest.empty() ? ::digest::sha256(model) : digest});
     }
     std::pair<uint8_t, uint8_t> settle() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -72,7 +75,7 @@ TEST_F(Fetch, FailuresLeaveNoPartAndTheOldFile) {
     serve("/depth/model.onnx", wrong);
     r = download(folder);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "the SHA-256 is " + update::sha256_hex(model) + ", not " + wrong);
+    EXPECT_EQ(r.error(), "the SHA-256 is " + digest::sha256(model) + ", not " + wrong);
     EXPECT_FALSE(std::filesystem::exists(folder / (std::string(MODEL_NAME) + ".part")));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(check(data("good.onnx"), model.size() + 1, wrong).error(),
@@ -81,12 +84,12 @@ TEST_F(Fetch, FailuresLeaveNoPartAndTheOldFile) {
 
 // The published model has no size or digest yet: nothing is fetched.
 TEST_F(Fetch, AnUnpublishedModelIsNeverFetched) {
-    use_source(published());
+    morvek_test::depth_fetch::use_source(published());
     EXPECT_FALSE(fetchable());
     start();
     EXPECT_EQ(status().first, 0) << "no download runs";
     EXPECT_EQ(net.server.count("/depth/model.onnx"), 0);
-    use_source({"http://site.test/depth/model.onnx", model.size(), update::sha256_hex(model)});
+    morvek_test::depth_fetch::use_source({"http://site.test/depth/model.onnx", model.size(), digest::sha256(model)});
     EXPECT_FALSE(fetchable()) << "only over https";
     serve("/depth/model.onnx");
     EXPECT_TRUE(fetchable());

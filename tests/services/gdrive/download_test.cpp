@@ -7,9 +7,13 @@
 #include <cstdio>
 #include <thread>
 
+#include "core/digest/sha256.hpp"
 #include "support/child.hpp"
+#include "support/services/mirror/use_hooks.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/services/net/phone_like.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -68,7 +72,7 @@ struct GameDownload : ::testing::Test {
     gdrive::Progress progress;
 
     gdrive::Archive archive(std::vector<std::string> addresses = {SITE}) {
-        return gdrive::Archive::at_urls(std::move(addresses), zip().size, zip().sha256, "game.zip");
+        return gdrive::Archive{std::move(addresses), zip().sha256, "game.zip", zip().size};
     }
     void serve(const std::string& path, Route r) { net.server.route(path, std::move(r)); }
     gdrive::Outcome run(const gdrive::Archive& a) { return gdrive::download_game(http, a, dest, progress); }
@@ -113,7 +117,7 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
         {"short", Route::text(zip().bytes.substr(0, 2000)), "the archive on the server changed"},
     };
     for (const auto& c : cases) {
-        mirror::UseHooks fresh{net.clock.hooks()};
+        morvek_test::UseHooks fresh{net.clock.hooks()};
         serve(SITE_PATH, c.site);
         serve(OWN_PATH, Route::text("", 500));
         ::testing::internal::CaptureStderr();
@@ -124,7 +128,7 @@ TEST_F(GameDownload, EachCandidatesFailureAndTheNextCopy) {
         EXPECT_FALSE(std::filesystem::exists(dest)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(part)) << c.name;
         // And with a good copy behind it, the copy is the one that lands.
-        mirror::UseHooks again{net.clock.hooks()};
+        morvek_test::UseHooks again{net.clock.hooks()};
         serve(OWN_PATH, Route::text(zip().bytes));
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run(), gdrive::Outcome(gdrive::Done{})) << c.name;
@@ -205,7 +209,7 @@ TEST_F(GameDownload, VerifyNamesWhatDiffersSizeFirst) {
     std::string other = zip().bytes;
     other[0] ^= 1;
     write_file(dest, other);
-    EXPECT_EQ(gdrive::verify(a, dest), "the SHA-256 is " + update::sha256_hex(other) + ", not " + zip().sha256);
+    EXPECT_EQ(gdrive::verify(a, dest), "the SHA-256 is " + digest::sha256(other) + ", not " + zip().sha256);
     write_file(dest, zip().bytes);
     EXPECT_EQ(gdrive::verify(a, dest), std::nullopt);
     auto missing = gdrive::verify(a, dir / "missing.zip");
@@ -228,16 +232,16 @@ TEST_F(GameDownload, AStallOnTheOwnServerPausesItAndKeepsThePart) {
 }
 
 TEST(GameDownloadPhone, ThePhonesSemantics) {
-    mirror::UseIdentity identity{morvek_test::net::test_identity()};
+    morvek_test::UseIdentity identity{morvek_test::net::test_identity()};
     morvek_test::net::FakeClock clock;
-    mirror::UseHooks hooks{clock.hooks()};
+    morvek_test::UseHooks hooks{clock.hooks()};
     auto phone = std::make_shared<morvek_test::net::PhoneLike>();
-    update::net::Use use(phone);
+    morvek_test::net::UseTransport use(phone);
     morvek_test::TempDir dir;
     auto dest = dir / "game.zip";
     gdrive::Http http;
     EXPECT_FALSE(http.resumes());
-    auto archive = gdrive::Archive::at_urls({SITE}, zip().size, zip().sha256, "game.zip");
+    const gdrive::Archive archive{{SITE}, zip().sha256, "game.zip", zip().size};
     phone->page(SITE, {zip().bytes, std::nullopt});
     phone->page(OWN_URL, {"", "HTTP 404"});
     // A leftover part is never continued; a cancel during the transfer lets

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/search/unicode.hpp"
+
 namespace {
 
 const std::string D(64, 'a');
@@ -265,10 +267,14 @@ TEST(HubCatalog, Queries) {
         x.title.ru = std::move(t);
         return x;
     };
-    EXPECT_EQ(hub::by_rating(rated(0, 5), plain), std::weak_ordering::less);
-    EXPECT_EQ(hub::by_rating(rated(10, 2), rated(9, 1)), std::weak_ordering::less);
-    EXPECT_EQ(hub::by_rating(titled("Бета"), titled("альфа")), std::weak_ordering::greater);
-    EXPECT_EQ(hub::by_rating(titled("Альфа"), titled("альфа")), std::weak_ordering::equivalent);
+    // The screen hands in the titles as its search lowered them.
+    const auto by_rating = [](const hub::Entry& a, const hub::Entry& b) {
+        return hub::by_rating(a, b, search::unicode::lower(a.title.ru), search::unicode::lower(b.title.ru));
+    };
+    EXPECT_EQ(by_rating(rated(0, 5), plain), std::weak_ordering::less);
+    EXPECT_EQ(by_rating(rated(10, 2), rated(9, 1)), std::weak_ordering::less);
+    EXPECT_EQ(by_rating(titled("Бета"), titled("альфа")), std::weak_ordering::greater);
+    EXPECT_EQ(by_rating(titled("Альфа"), titled("альфа")), std::weak_ordering::equivalent);
 
     hub::Catalog c;
     c.entries = {e, plain};

@@ -54,7 +54,13 @@ TEST(HubSources, ResolvePinAndFileAddresses) {
 struct HubServed : ::testing::Test {
     Loopback net;
     morvek_test::TempDir dir{"hub-src"};
-    void TearDown() override { remote_config::use_hub(std::nullopt); }
+    void TearDown() override { remote_config::set_current(remote_config::Config::builtin()); }
+    // A configuration whose hub addresses are the list.
+    static void use_hub(std::vector<std::string> list) {
+        remote_config::Config c = remote_config::current();
+        c.hub = std::move(list);
+        remote_config::set_current(std::move(c));
+    }
     hub::Hub at(std::string base) { return hub::Hub(hub::Source{hub::Source::Address{std::move(base)}}, dir.path()); }
 };
 
@@ -80,13 +86,13 @@ TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
 
 TEST_F(HubServed, MirrorsAreTriedInTurnAndAPinnedReleaseServesTheFiles) {
     hub::Hub h(hub::Source{hub::Source::Mirrors{}}, dir.path());
-    remote_config::use_hub(std::vector<std::string>{});
+    use_hub(std::vector<std::string>{});
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(h.catalog().error(), "no address answered for the catalog");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
     const std::string latest = "https://own.test/hub/morvek-test/hub/releases/latest/download";
-    remote_config::use_hub(std::vector<std::string>{"https://other.test/gone", latest});
+    use_hub(std::vector<std::string>{"https://other.test/gone", latest});
     net.server.route(
         "/hub/morvek-test/hub/releases/latest/download/index-v2.json",
         Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("a.qmm", "a.qmm", "x")})})));
@@ -124,7 +130,7 @@ TEST_F(HubServed, PausedMirrorsAreTriedLast) {
     net.server.route("/hub/cat/index-v2.json", Route::text(index));
     net.server.route("/cat/index-v2.json", Route::text(index));
     mirror::throttled(own, 600);
-    remote_config::use_hub(std::vector<std::string>{own, other});
+    use_hub(std::vector<std::string>{own, other});
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(hub::Hub(hub::Source{hub::Source::Mirrors{}}, dir.path()).catalog());
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("hub catalog: from " + other), std::string::npos);

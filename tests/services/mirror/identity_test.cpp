@@ -16,6 +16,7 @@
 #include "services/remote_config/fetch.hpp"
 #include "services/update/status.hpp"
 #include "support/env.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "support/temp_dir.hpp"
 #include "project_setting.hpp"
@@ -72,7 +73,7 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
 }
 
 TEST(ProjectSetting, WithoutAnAccountNothingIsAskedOrNamed) {
-    mirror::UseIdentity none{mirror::Identity{}};
+    morvek_test::UseIdentity none{mirror::Identity{}};
     // From the first ask on: the line must be logged, and only once.
     ::testing::internal::CaptureStderr();
     remote_config::set_current(remote_config::Config::builtin());

@@ -8,6 +8,8 @@
 #include "core/platform/folders.hpp"
 
 #include "support/env.hpp"
+#include "support/services/mirror/use_hooks.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/temp_dir.hpp"
@@ -65,9 +67,9 @@ TEST(MirrorPauses, RetryAfterAndTheLongerPause) {
 }
 
 struct MirrorTable : ::testing::Test {
-    mirror::UseIdentity identity{morvek_test::net::test_identity()};
+    morvek_test::UseIdentity identity{morvek_test::net::test_identity()};
     FakeClock clock;
-    mirror::UseHooks hooks{clock.hooks(0.0)};
+    morvek_test::UseHooks hooks{clock.hooks(0.0)};
 };
 
 TEST_F(MirrorTable, ThrottlesAndStallsPerKind) {
@@ -162,7 +164,7 @@ TEST(MirrorTexts, StatusReplies) {
 TEST(MirrorJitter, SeedsFromTheWallClockAndStaysInRange) {
     mirror::Hooks h;
     h.wall_since_1970 = [] { return std::chrono::nanoseconds(-5); };
-    mirror::UseHooks use(h);
+    morvek_test::UseHooks use(h);
     std::lock_guard guard(mirror::PAUSES.lock);
     // Seed 1 before 1970: the first xorshift state from 1.
     std::uint64_t s = 1;

@@ -5,6 +5,7 @@
 
 #include "services/remote_config/holiday.hpp"
 #include "support/env.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using remote_config::Config;
 
 struct RemoteConfigParse : ::testing::Test {
-    mirror::UseIdentity identity{morvek_test::net::test_identity()};
+    morvek_test::UseIdentity identity{morvek_test::net::test_identity()};
 
     // The error text, or "ok"; the log lines written meanwhile.
     std::string error(std::string_view doc) {
@@ -192,7 +193,7 @@ TEST(RemoteConfig, GoodAddressesAndDates) {
 }
 
 TEST(RemoteConfig, AccessorsReadTheInstalledConfigurationAfresh) {
-    mirror::UseIdentity identity{morvek_test::net::test_identity()};
+    morvek_test::UseIdentity identity{morvek_test::net::test_identity()};
     morvek_test::EnvVar no_scene("MORVEK_SCENE_CLOUD_ALLOWED", std::nullopt);
     Config c = Config::builtin();
     c.telemetry = true;

@@ -11,6 +11,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/services/net/loopback.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -80,7 +81,7 @@ struct RemoteConfigFetch : ::testing::Test {
 };
 
 TEST_F(RemoteConfigFetch, NoNetworkGivesTheBuiltInOrTheCachedConfiguration) {
-    update::net::Use offline(std::make_shared<NoNetwork>());
+    morvek_test::net::UseTransport offline(std::make_shared<NoNetwork>());
     remote_config::Pick pick;
     EXPECT_EQ(resolve(std::nullopt, &pick),
               (std::vector<std::string>{"remote config: " + std::string(OWN_CONFIG) + ": Could not resolve host",
@@ -97,7 +98,7 @@ TEST_F(RemoteConfigFetch, NoNetworkGivesTheBuiltInOrTheCachedConfiguration) {
 
 TEST_F(RemoteConfigFetch, AGoodCacheIsInstalledAtStartAndAgainByTheThread) {
     auto none = std::make_shared<NoNetwork>();
-    update::net::Use offline(none);
+    morvek_test::net::UseTransport offline(none);
     put_cache(CACHED);
     ::testing::internal::CaptureStderr();
     const auto before = std::chrono::steady_clock::now();
@@ -192,7 +193,7 @@ namespace {
 
 TEST_F(RemoteConfigFetch, AScriptedRunInstallsTheCacheButFetchesNothing) {
     auto none = std::make_shared<NoNetwork>();
-    update::net::Use offline(none);
+    morvek_test::net::UseTransport offline(none);
     put_cache(CACHED);
     morvek_test::EnvVar scripted("MORVEK_RUN_SCRIPT", "run.txt");
     ::testing::internal::CaptureStderr();

@@ -8,6 +8,8 @@
 
 #include "services/cloud/http.hpp"
 #include "support/env.hpp"
+#include "support/services/cloud/use_net.hpp"
+#include "support/services/server_status/reset.hpp"
 #include "services/telemetry/active.hpp"
 
 namespace {
@@ -43,8 +45,8 @@ bool settled() {
 }
 
 struct Fresh : ::testing::Test {
-    void SetUp() override { server_status::reset_for_test(); }
-    void TearDown() override { server_status::reset_for_test(); }
+    void SetUp() override { morvek_test::reset_server_status(); }
+    void TearDown() override { morvek_test::reset_server_status(); }
     morvek_test::EnvVar telemetry{"MORVEK_TELEMETRY", std::nullopt};
     morvek_test::EnvVar snapshot{"MORVEK_SNAPSHOT", std::nullopt};
     morvek_test::EnvVar scene{"MORVEK_SCENE", std::nullopt};
@@ -54,7 +56,7 @@ struct Fresh : ::testing::Test {
 
 TEST_F(Fresh, ProbesOnceTheFirstAddressTrimmed) {
     auto net = std::make_shared<Recorder>();
-    cloud::http::UseNet use(net);
+    morvek_test::cloud::UseNet use(net);
     server_status::ProbeConfig config{true, {"https://api.example.test/v1//"}};
     EXPECT_FALSE(server_status::start_probe(false, {false, config.api}));  // neither account nor telemetry
     EXPECT_TRUE(server_status::start_probe(false, config));
@@ -71,10 +73,10 @@ TEST_F(Fresh, ProbesOnceTheFirstAddressTrimmed) {
 
 TEST_F(Fresh, ProbeAnswerBelow500IsOnline) {
     for (auto [status, want] : {std::pair<std::uint16_t, std::uint8_t>{404, 0}, {499, 0}, {500, 1}, {503, 1}}) {
-        server_status::reset_for_test();
+        morvek_test::reset_server_status();
         auto net = std::make_shared<Recorder>();
         net->status = status;
-        cloud::http::UseNet use(net);
+        morvek_test::cloud::UseNet use(net);
         ASSERT_TRUE(server_status::start_probe(true, {false, {"https://a.test"}}));
         ASSERT_TRUE(settled());
         EXPECT_EQ(server_status::last(), want) << status;
@@ -82,7 +84,7 @@ TEST_F(Fresh, ProbeAnswerBelow500IsOnline) {
 }
 
 TEST_F(Fresh, OfflineTransportGivesOffline) {
-    cloud::http::UseNet use(std::make_shared<cloud::http::Offline>());
+    morvek_test::cloud::UseNet use(std::make_shared<cloud::http::Offline>());
     EXPECT_EQ(server_status::mark(true, false, 0), 3);
     ASSERT_TRUE(server_status::start_probe(true, {false, {"https://a.test"}}));
     ASSERT_TRUE(settled());
@@ -91,7 +93,7 @@ TEST_F(Fresh, OfflineTransportGivesOffline) {
 
 TEST_F(Fresh, NoProbeWhenTelemetryIsSwitchedOff) {
     auto net = std::make_shared<Recorder>();
-    cloud::http::UseNet use(net);
+    morvek_test::cloud::UseNet use(net);
     struct Case {
         const char* name;
         const char* value;
@@ -110,7 +112,7 @@ TEST_F(Fresh, NoProbeWhenTelemetryIsSwitchedOff) {
 }
 
 TEST(ServerStatus, MarkTable) {
-    server_status::reset_for_test();
+    morvek_test::reset_server_status();
     struct Case {
         bool telemetry, account;
         std::uint32_t code;
@@ -127,7 +129,7 @@ TEST(ServerStatus, MarkTable) {
         EXPECT_EQ(server_status::mark(c.telemetry, c.account, c.code), c.mark)
             << c.telemetry << c.account << " code " << c.code << " status " << int(c.status);
     }
-    server_status::reset_for_test();
+    morvek_test::reset_server_status();
 }
 
 TEST(ServerStatus, ForcedTable) {

@@ -10,6 +10,7 @@
 #include "services/telemetry/native.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/services/telemetry/crash_question.hpp"
 #include "services/telemetry/support.hpp"
 #include "services/wire/analytics/records.hpp"
 
@@ -101,11 +102,11 @@ TEST(TelemetryCrash, TheSaveFollowsOnSendOnlyAndUpToItsLimit) {
                                                   "\",\"len\":8388608,\"schema\":1,\"sha256\":\""),
                   0u);
     }
-    crash::set_question(crash::Ask{"T2", rig.dir / "exact.mvsave"});
+    morvek_test::set_crash_question(crash::Ask{"T2", rig.dir / "exact.mvsave"});
     EXPECT_TRUE(std::holds_alternative<crash::Nothing>(crash::answer(*rig.hub, false)));
     EXPECT_FALSE(crash::question());
     EXPECT_TRUE(std::holds_alternative<crash::Nothing>(crash::answer(*rig.hub, true))) << "a second answer does nothing";
-    crash::set_question(crash::Ask{"T3", rig.dir / "exact.mvsave"});
+    morvek_test::set_crash_question(crash::Ask{"T3", rig.dir / "exact.mvsave"});
     EXPECT_TRUE(std::holds_alternative<crash::Sent>(crash::answer(*rig.hub, true)));
 }
 

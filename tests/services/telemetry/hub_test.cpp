@@ -30,9 +30,9 @@ TEST(TelemetryHub, BeforeAYesNothingButTheDeleteRequestIsQueuedAndNoIdIsMade) {
 
 TEST(TelemetryHub, AfterYesOnePingADayAndANoDropsTheConsentItems) {
     Rig rig(Consent::Unknown);
-    EXPECT_TRUE(rig.hub->question_due());
+    EXPECT_EQ(rig.hub->consent_now(), Consent::Unknown);
     rig.hub->set_consent(Consent::Yes, "1.7.1");
-    EXPECT_FALSE(rig.hub->question_due());
+    EXPECT_EQ(rig.hub->consent_now(), Consent::Yes);
     EXPECT_EQ(rig.hub->ping_if_due(20000, "qm", "en").value_or(false), true);
     EXPECT_EQ(rig.hub->ping_if_due(20000, "qm", "en").value_or(true), false);
     EXPECT_EQ(rig.hub->ping_if_due(20001, "qm", "ru").value_or(false), true);

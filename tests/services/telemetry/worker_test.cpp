@@ -10,6 +10,7 @@
 #include "services/telemetry/support.hpp"
 #include "services/telemetry/transport.hpp"
 #include "services/wire/frame.hpp"
+#include "support/services/cloud/use_net.hpp"
 #include "support/services/net/loopback.hpp"
 
 namespace {
@@ -120,7 +121,7 @@ TEST(TelemetrySender, ABusyServicesRetryAfterReschedulesTheItemAndPausesTheHost)
         Rig rig(Consent::Yes);
         set_id(rig, "0123456789abcdef0123456789abcdef");
         Loopback net;
-        cloud::http::UseNet use(std::make_shared<cloud::http::Curl>(net.server.config()));
+        morvek_test::cloud::UseNet use(std::make_shared<cloud::http::Curl>(net.server.config()));
         Route busy = Route::text("down for a while", c.status);
         if (c.retry_after) busy.headers = {{"Retry-After", *c.retry_after}};
         net.server.route("/api/v1/events", busy);

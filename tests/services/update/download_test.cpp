@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <random>
 
+#include "core/digest/sha256.hpp"
 #include "support/child.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/services/net/phone_like.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -51,13 +53,13 @@ struct Watched {
 TEST(Digests, AgreeWithSha256sum) {
     morvek_test::TempDir dir;
     const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-    EXPECT_EQ(update::sha256_hex(""), empty);
+    EXPECT_EQ(digest::sha256(""), empty);
     write_file(dir / "empty", "");
     EXPECT_EQ(*update::sha256_file(dir / "empty"), empty);
     std::string data = noise(200000);
     write_file(dir / "data", data);
     EXPECT_EQ(*update::sha256_file(dir / "data"), sha256sum(dir / "data"));
-    EXPECT_EQ(update::sha256_hex(data), sha256sum(dir / "data"));
+    EXPECT_EQ(digest::sha256(data), sha256sum(dir / "data"));
     EXPECT_FALSE(update::sha256_file(dir / "missing"));
     EXPECT_EQ(update::file_size(dir / "missing"), 0u);
     EXPECT_EQ(update::file_size(dir / "data"), 200000u);
@@ -104,7 +106,7 @@ TEST(StreamWatched, ReportsRealSizesWhileTheFileGrows) {
                                     w.asked());
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(*s, 200);
-    EXPECT_EQ(sha256sum(dir / "big.part"), update::sha256_hex(data));
+    EXPECT_EQ(sha256sum(dir / "big.part"), digest::sha256(data));
     ASSERT_GE(w.sizes.size(), 3u);
     EXPECT_EQ(w.sizes.back(), data.size());
     std::size_t between = 0;
@@ -148,7 +150,7 @@ TEST(StreamWatched, ResumesOn206AndRestartsOn200) {
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(*s, 206);
     EXPECT_EQ(net.server.last_range("/ranged"), "bytes=70000-");
-    EXPECT_EQ(sha256sum(part), update::sha256_hex(data));
+    EXPECT_EQ(sha256sum(part), digest::sha256(data));
     write_file(part, std::string(70000, 'z'));
     s = update::stream_watched("https://site.test/plain", part, 70000, 60, false, 0, w.progress(), w.asked());
     ASSERT_TRUE(s) << s.error();
@@ -188,7 +190,7 @@ TEST(StreamWatched, StopsAFilePastItsSize) {
 
 TEST(StreamWatched, ThePhonesSemantics) {
     auto phone = std::make_shared<PhoneLike>();
-    update::net::Use use(phone);
+    morvek_test::net::UseTransport use(phone);
     morvek_test::TempDir dir;
     phone->page("https://other.test/a", {"whole", std::nullopt});
     phone->page("https://other.test/404", {"", "HTTP 404"});

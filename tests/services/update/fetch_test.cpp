@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "support/child.hpp"
+#include "support/services/mirror/use_hooks.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/loopback.hpp"
 #include "support/services/net/phone_like.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -122,11 +125,11 @@ TEST_F(Cached, AnUnwritableCopyIsLoggedAndTheBodyStillComes) {
 }
 
 TEST(FetchPhone, ThePhonesSemantics) {
-    mirror::UseIdentity identity{morvek_test::net::test_identity()};
+    morvek_test::UseIdentity identity{morvek_test::net::test_identity()};
     morvek_test::net::FakeClock clock;
-    mirror::UseHooks hooks{clock.hooks()};
+    morvek_test::UseHooks hooks{clock.hooks()};
     auto phone = std::make_shared<PhoneLike>();
-    update::net::Use use(phone);
+    morvek_test::net::UseTransport use(phone);
     phone->page("https://other.test/a", {"body", std::nullopt});
     phone->page("https://other.test/empty", {"", std::nullopt});
     struct Case {

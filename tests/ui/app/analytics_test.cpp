@@ -8,6 +8,7 @@
 #include "game/rules/recording/hook.hpp"
 #include "services/telemetry/hub.hpp"
 #include "support/child.hpp"
+#include "support/services/telemetry/use_hub.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -61,7 +62,7 @@ protected:
     HeadlessShell shell;
     morvek_test::TempDir dir{"analytics"};
     std::shared_ptr<telemetry::Hub> hub;
-    std::optional<telemetry::UseHub> use;
+    std::optional<morvek_test::UseHub> use;
 };
 
 TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {

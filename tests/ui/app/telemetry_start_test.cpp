@@ -10,6 +10,7 @@
 #include "services/telemetry/hub.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
@@ -61,7 +62,7 @@ TEST(TelemetryStart, OnlyABuildWithAServiceAsksTheFirstStartForConsent) {
         const int code = morvek_test::in_child([&] {
             morvek_test::set_env("HOME", home.path().string());
             for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
-            std::optional<mirror::UseIdentity> none;
+            std::optional<morvek_test::UseIdentity> none;
             if (!project) none.emplace(mirror::Identity{});
             telemetry::start(std::nullopt);
             ui::text_probe::path::PATH() = home / "probe.txt";

@@ -16,17 +16,9 @@ namespace depth::fetch {
 
 namespace {
 
-std::mutex& source_lock() {
-    static std::mutex m;
-    return m;
-}
-std::optional<Source>& override_source() {
-    static std::optional<Source> s;
-    return s;
-}
 Source current() {
-    std::lock_guard g(source_lock());
-    return override_source() ? *override_source() : published();
+    std::lock_guard g(detail::SOURCE_LOCK);
+    return detail::SOURCE_GIVEN ? *detail::SOURCE_GIVEN : published();
 }
 
 struct Phase {
@@ -75,11 +67,6 @@ Source published() {
 bool fetchable() {
     const Source s = current();
     return s.address.starts_with("https://") && s.size > 0 && s.sha256.size() == 64;
-}
-
-void use_source(Source source) {
-    std::lock_guard g(source_lock());
-    override_source() = std::move(source);
 }
 
 std::optional<std::filesystem::path> model_file() {

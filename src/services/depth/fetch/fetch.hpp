@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,8 +28,11 @@ Source published();
 // Whether the source names a file to fetch: an https address, its size and
 // its digest. Without them a download could only fail its check.
 bool fetchable();
-// Another source in its place for the rest of the process (a local server).
-void use_source(Source source);
+namespace detail {
+// A source in place of the published one (a test's local server).
+inline std::mutex SOURCE_LOCK;
+inline std::optional<Source> SOURCE_GIVEN;
+}  // namespace detail
 
 // The depth model file to load, when it is there.
 std::optional<std::filesystem::path> model_file();

@@ -90,7 +90,7 @@ std::optional<Service> Service::start(const std::filesystem::path& model,
 }
 
 void Service::revive() {
-    if (inline_ || jobs.open() || fetch::downloads() == downloads_) return;
+    if (answer_inline || jobs.open() || fetch::downloads() == downloads_) return;
     const std::optional<std::filesystem::path> model = fetch::model_file();
     if (!model) return;
     const uint64_t downloads = fetch::downloads();
@@ -102,15 +102,9 @@ void Service::revive() {
     results = std::move(fresh->second);
 }
 
-Service Service::with_worker(Worker worker) {
-    Service s;
-    s.inline_ = std::move(worker);
-    return s;
-}
-
 bool Service::submit(queue::Job job) {
-    if (inline_) {
-        if (!*inline_) return false;
+    if (answer_inline) {
+        if (!*answer_inline) return false;
         held_.push_back(std::move(job));
     } else if (!jobs.send(std::move(job))) {
         return false;
@@ -121,11 +115,11 @@ bool Service::submit(queue::Job job) {
 
 std::vector<queue::Done> Service::drain() {
     std::vector<queue::Done> out;
-    if (inline_) {
+    if (answer_inline) {
         while (!held_.empty()) {
             queue::Job job = std::move(held_.front());
             held_.pop_front();
-            out.push_back({(*inline_)(job), job.key});
+            out.push_back({(*answer_inline)(job), job.key});
         }
     } else {
         while (std::optional<queue::Done> d = results.try_recv()) out.push_back(std::move(*d));

@@ -40,13 +40,13 @@ public:
     uint64_t limit = 4;
     // Jobs sent and not yet drained.
     uint64_t pending = 0;
+    // When set, no threads: the function answers the jobs by the next drain
+    // (an empty one refuses every job). Callers' tests set it.
+    std::optional<Worker> answer_inline;
 
     // None when the loader thread cannot be started.
     static std::optional<Service> start(const std::filesystem::path& model,
                                         const std::optional<std::filesystem::path>& folder);
-    // A service without threads whose jobs the function answers by the next
-    // drain (an empty function refuses every job), for callers' tests.
-    static Service with_worker(Worker worker);
 
     // False when no worker can ever take the job (it is dropped).
     bool submit(queue::Job job);
@@ -58,7 +58,6 @@ public:
 private:
     void revive();
 
-    std::optional<Worker> inline_;
     std::deque<queue::Job> held_;
     std::optional<std::filesystem::path> folder_;
     // The model downloads finished when the loader last started.

@@ -146,10 +146,6 @@ base::Result<std::vector<std::string>, std::string> layer_chain(const Installed&
 
 fs::path mod_game_dir(const fs::path& hub, std::string_view id) { return mod_dir(hub, id) / "game"; }
 
-base::Result<std::string, std::string> base_fingerprint(const fs::path& folder) {
-    std::vector<WalkEntry> walked;
-    return fingerprint(folder, true, false, walked);
-}
 base::Result<std::string, std::string> game_fingerprint(const fs::path& folder) {
     std::vector<WalkEntry> walked;
     return fingerprint(folder, false, true, walked);

@@ -28,9 +28,9 @@ std::filesystem::path mod_game_dir(const std::filesystem::path& hub, std::string
 base::Result<std::filesystem::path, std::string> prepare_mod(const std::filesystem::path& hub,
                                                              const std::filesystem::path& base, std::string_view id);
 
-// key, size and modification second of every file; key and size only, the
-// top-level stamp left out.
-base::Result<std::string, std::string> base_fingerprint(const std::filesystem::path& folder);
+// The prepared folder's fingerprint: the key and size of every file, the
+// top-level stamp left out. (The base folder's, with each modification
+// second too, is made inside prepare_mod, whose later checks reuse its walk.)
 base::Result<std::string, std::string> game_fingerprint(const std::filesystem::path& folder);
 
 // One layer: (path as it lies in the layer, its full path), in list order.

@@ -1,7 +1,6 @@
 #include "services/update/net/transport.hpp"
 
 #include <cstdlib>
-#include <mutex>
 
 #include "services/cloud/http_dev.hpp"
 #include "core/diag/secret.hpp"
@@ -28,12 +27,6 @@ namespace update::net {
 
 namespace {
 
-std::mutex SLOT_LOCK;
-std::shared_ptr<Transport>& slot() {
-    static std::shared_ptr<Transport> t;
-    return t;
-}
-
 // The address for a failure text: credentials withheld, control bytes shown
 // as \xNN so the log keeps one line.
 std::string shown_address(std::string_view address) {
@@ -56,23 +49,13 @@ std::string shown_address(std::string_view address) {
 std::string over_size(std::uint64_t limit) { return "the file is over " + std::to_string(limit) + " bytes"; }
 
 std::shared_ptr<Transport> current() {
-    std::lock_guard guard(SLOT_LOCK);
-    auto& t = slot();
+    std::lock_guard guard(detail::SLOT_LOCK);
+    auto& t = detail::SLOT;
     // Developer services take the downloads too: the feed and the
     // configuration then come from the local services tool.
     if (!t)
         t = std::make_shared<Curl>(cloud::http::run_developer_config().value_or(Config{}));
     return t;
-}
-
-Use::Use(std::shared_ptr<Transport> t) {
-    std::lock_guard guard(SLOT_LOCK);
-    old_ = std::exchange(slot(), std::move(t));
-}
-
-Use::~Use() {
-    std::lock_guard guard(SLOT_LOCK);
-    slot() = std::move(old_);
 }
 
 std::optional<std::string> address_error(std::string_view address) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,17 +60,11 @@ public:
 // The transport in use: the desktop's own unless a test put in another.
 std::shared_ptr<Transport> current();
 
-// Puts in a transport for the life of the guard (tests).
-class Use {
-public:
-    explicit Use(std::shared_ptr<Transport> t);
-    ~Use();
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-
-private:
-    std::shared_ptr<Transport> old_;
-};
+namespace detail {
+// The transport in use once made (a test may put in its own).
+inline std::mutex SLOT_LOCK;
+inline std::shared_ptr<Transport> SLOT;
+}  // namespace detail
 
 // The failure of a body that would grow a file past its size limit.
 std::string over_size(std::uint64_t limit);

@@ -196,7 +196,6 @@ TEST_F(Layered, ModsLieOverTheBaseInChainOrderAndTheBaseStaysAsItWas) {
     EXPECT_EQ(stamp->layers[0].id, "C");
     EXPECT_EQ(stamp->game, *hub::mods::game_fingerprint(g));
     EXPECT_EQ(stamp->base_files, shell_fingerprint(base));
-    EXPECT_EQ(*hub::mods::base_fingerprint(base), shell_fingerprint(base));
     EXPECT_EQ(base_state(), before);
 
     hub::mods::keep_recent_game_folders(hubdir, 0);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "services/mirror/pauses.hpp"
+#include "support/services/mirror/use_hooks.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "support/services/net/server.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "services/update/net/curl.hpp"
 
 namespace morvek_test::net {
@@ -62,12 +65,12 @@ struct Loopback {
 
     static std::string url(const std::string& host, const std::string& path) { return "https://" + host + path; }
 
-    mirror::UseIdentity identity{test_identity()};
+    morvek_test::UseIdentity identity{test_identity()};
     FakeClock clock;
-    mirror::UseHooks hooks{clock.hooks()};
+    morvek_test::UseHooks hooks{clock.hooks()};
     Server server;
     std::shared_ptr<update::net::Curl> transport;
-    update::net::Use use;
+    morvek_test::net::UseTransport use;
 };
 
 }  // namespace morvek_test::net

@@ -13,6 +13,7 @@
 #include "support/child.hpp"
 #include "support/services/cloud/scripted_net.hpp"
 #include "support/env.hpp"
+#include "support/services/cloud/use_net.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -44,7 +45,7 @@ std::string in_own_process(bool with_key, const std::function<void(std::ostream&
             if (s.address.ends_with("/v1/saves")) return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
             return cloud::http::Reply{404, "", {}};
         };
-        cloud::http::UseNet use(net);
+        morvek_test::cloud::UseNet use(net);
         std::ostringstream o;
         body(o, *net);
         morvek_test::write_file(out, o.str());

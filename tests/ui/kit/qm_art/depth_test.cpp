@@ -11,6 +11,7 @@
 #include "formats/depth/cache/cache.hpp"
 #include "formats/depth/depth.hpp"
 #include "support/env.hpp"
+#include "support/services/depth/inline_service.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -73,7 +74,7 @@ struct DepthWork : ::testing::Test {
         art->set_depth_start([this](const std::filesystem::path&, const std::optional<std::filesystem::path>&) {
             ++started;
             return std::optional<depth::work::Service>(
-                depth::work::Service::with_worker([](const depth::queue::Job& job) {
+                morvek_test::depth_work::inline_service([](const depth::queue::Job& job) {
                     return job.key.first == 2 ? std::vector<Card>{} : std::vector<Card>{card_for(job)};
                 }));
         });
@@ -156,7 +157,7 @@ TEST_F(DepthWork, ARefusedJobGoesBackToTheFrontAndTheCountKeepsIt) {
     // A service whose model never loaded refuses every job.
     art->set_depth_start([this](const std::filesystem::path&, const std::optional<std::filesystem::path>&) {
         ++started;
-        return std::optional<depth::work::Service>(depth::work::Service::with_worker({}));
+        return std::optional<depth::work::Service>(morvek_test::depth_work::inline_service({}));
     });
     art->depth_tick(true);
     art->depth_tick(true);

@@ -171,8 +171,7 @@ public:
 };
 
 TEST_F(GameImportWindow, ADownloadWithoutATransportOrOverAFailingOneEndsInItsFailureText) {
-    const gdrive::Archive archive = gdrive::Archive::at_urls({"https://example.invalid/g.zip"}, 14680064,
-                                                             std::string(64, 'a'), "g.zip");
+    const gdrive::Archive archive{{"https://example.invalid/g.zip"}, std::string(64, 'a'), "g.zip", 14680064};
     win.frames(1);
     ASSERT_TRUE(FOLDER.slot());
     start_archive(archive, false);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/i18n/lang.hpp"
+#include "support/services/telemetry/use_hub.hpp"
 #include "support/temp_dir.hpp"
 #include "services/telemetry/events.hpp"
 #include "ui/kit/analytics/analytics.hpp"
@@ -156,7 +157,7 @@ TEST_F(OptionsWindow, PinningAHelpCountsAHelpOpeningAndUnpinningDoesNot) {
     telemetry::state::State yes;
     yes.consent = telemetry::Consent::Yes;
     ASSERT_TRUE(telemetry::state::save(dir.path(), yes));
-    telemetry::UseHub use(*telemetry::Hub::open(dir.path(), 5242880));
+    morvek_test::UseHub use(*telemetry::Hub::open(dir.path(), 5242880));
     analytics::TRACKER.slot().borrow_mut([](auto& t) { t.emplace(*telemetry::hub()); });
     const auto helps = [] { return analytics::TRACKER.slot().borrow([](const auto& t) { return t->hints(); }); };
     frames(1);

@@ -11,6 +11,7 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/screens/mobile/archives.hpp"
 #include "services/mirror/identity.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -145,12 +146,12 @@ TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
         ASSERT_TRUE(parsed) << parsed.error();
         mirror::Identity id = std::move(parsed).value();
         id.game.addresses = {"https://site.test/morvek-test/morvek-community/releases/download/game/game.zip"};
-        mirror::UseIdentity with(std::move(id));
+        morvek_test::UseIdentity with(std::move(id));
         EXPECT_EQ(link_shown(), std::tuple(true, true, true, true, chat));
         EXPECT_EQ(screens::links::site(), "https://acme.github.io/morvek/");
         EXPECT_EQ(screens::links::chat(), chat ? "https://chat.acme.test/join" : "");
     }
-    mirror::UseIdentity none{mirror::Identity{}};
+    morvek_test::UseIdentity none{mirror::Identity{}};
     EXPECT_EQ(link_shown(), std::tuple(false, false, false, false, false));
     EXPECT_EQ(screens::links::site(), "");
     bool steps = false;

@@ -9,6 +9,8 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/child.hpp"
+#include "support/services/telemetry/crash_question.hpp"
+#include "support/services/telemetry/use_hub.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
 #include "services/telemetry/crash.hpp"
@@ -45,13 +47,13 @@ protected:
         i18n::set_lang(i18n::Lang::English);
         PANEL.store(CLOSED);
         DISMISSED.store(false);
-        telemetry::crash::set_question(std::nullopt);
+        morvek_test::set_crash_question(std::nullopt);
         hub = *telemetry::Hub::open(dir.path(), 5242880);
         use.emplace(hub);
     }
     void TearDown() override {
         use.reset();
-        telemetry::crash::set_question(std::nullopt);
+        morvek_test::set_crash_question(std::nullopt);
         PANEL.store(CLOSED);
         DISMISSED.store(false);
         ui::chrome::K_OVERRIDE.slot().reset();
@@ -87,7 +89,7 @@ protected:
     morvek_test::ArtScreen screen;
     morvek_test::TempDir dir{"telemetry-view"};
     std::shared_ptr<telemetry::Hub> hub;
-    std::optional<telemetry::UseHub> use;
+    std::optional<morvek_test::UseHub> use;
 };
 
 TEST_F(TelemetryWindows, TheConsentQuestionTakesYesNoOrGoesAwayForTheRun) {
@@ -112,7 +114,9 @@ TEST_F(TelemetryWindows, TheConsentQuestionTakesYesNoOrGoesAwayForTheRun) {
 TEST_F(TelemetryWindows, TheCrashQuestionSendsTheSaveOnlyOnSend) {
     hub->set_consent(Consent::Yes, "1.7.1");
     morvek_test::write_file(dir / "last.mvsave", "SAVE");
-    const auto ask = [&](const char* token) { telemetry::crash::set_question(telemetry::crash::Ask{token, dir / "last.mvsave"}); };
+    const auto ask = [&](const char* token) {
+        morvek_test::set_crash_question(telemetry::crash::Ask{token, dir / "last.mvsave"});
+    };
     ask("T1");
     ASSERT_TRUE(showing(false));
     press(crash_page(true), 1);
@@ -125,7 +129,7 @@ TEST_F(TelemetryWindows, TheCrashQuestionSendsTheSaveOnlyOnSend) {
     ask("T3");
     press(crash_page(true), 0);
     EXPECT_EQ(paths(), std::vector<std::string>{"/v1/crash/save"});
-    telemetry::crash::set_question(telemetry::crash::Ask{"T4", std::nullopt});
+    morvek_test::set_crash_question(telemetry::crash::Ask{"T4", std::nullopt});
     press(crash_page(false), 0);
     EXPECT_FALSE(telemetry::crash::question()) << "without a save, Send only ends the question";
     EXPECT_EQ(paths().size(), 1u);

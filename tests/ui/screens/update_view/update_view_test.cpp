@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/i18n/lang.hpp"
+#include "support/services/net/use_transport.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/clock/clock.hpp"
@@ -84,7 +85,7 @@ protected:
         return out;
     }
     morvek_test::ArtScreen screen;
-    update::net::Use offline{std::make_shared<Offline>()};
+    morvek_test::net::UseTransport offline{std::make_shared<Offline>()};
     bool fixed = false;
 };
 

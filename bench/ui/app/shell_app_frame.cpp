@@ -31,6 +31,7 @@
 #include "bench/support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/widgets/fonts.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/widgets/gallery.hpp"
 #include "ui/kit/widgets/text.hpp"
 
@@ -61,7 +62,7 @@ struct Title {
     }
     ~Title() {
         ui::holiday::MOD_RUNNING.slot() = false;
-        if (art) ui::widgets::drop_synthetic_art();
+        if (art) morvek_test::drop_memory_pictures();
     }
     static ui::App make(bool art) {
         if (art) ui::widgets::use_synthetic_art();

@@ -39,7 +39,7 @@ BENCHMARK(BM_HubListCached)->Unit(benchmark::kMillisecond);
 
 void BM_HubListPerFrame(benchmark::State& s) {
     const hub::Catalog& c = catalog();
-    for (auto _ : s) benchmark::DoNotOptimize(hv::visible_entries(c, 0, "  КРЕПОСТЬ "));
+    for (auto _ : s) benchmark::DoNotOptimize(hv::visible_entries(c, hv::SearchTexts::of(c), 0, "  КРЕПОСТЬ "));
 }
 BENCHMARK(BM_HubListPerFrame)->Unit(benchmark::kMillisecond);
 

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kept.alpha != fresh.alpha || kept.alpha != rule) std::abort();
         for (size_t c = 0; c < rule.size(); ++c)
             if (kept.values[c] != float(rule[c]) || kept.rgba[c * 4 + 3] != rule[c]) std::abort();
-        if (held.empty() && fog.enabled && darkness(fog) != rule) std::abort();
     }
     return 0;
 }

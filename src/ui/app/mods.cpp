@@ -164,10 +164,7 @@ void App::maps_written(const std::string& file_name, bool pick) {
     } else {
         scenarios = scenarios_of(nullptr);
     }
-    if (pick) {
-        const size_t dot = file_name.rfind('.');
-        new_game::set_pick(dot == std::string::npos ? file_name : file_name.substr(0, dot));
-    }
+    if (pick) new_game::set_pick(new_game::pick_of(file_name));
 }
 
 void App::install_poll() {

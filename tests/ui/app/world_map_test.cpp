@@ -317,6 +317,68 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsCoverTheMapAtADensityOfTwo) {
 // The ground's water runs on the map's animation clock: with map animation
 // off the terrain's clock stands still frame after frame, while the
 // interface's clock runs on; with it on, the ground's clock moves.
+// At a map resolution of 3/4 the map is drawn into a smaller picture, and
+// the ground cache is filled under the camera snapped to whole pixels of
+// that picture: while the view glides to the hero, each fill's origin (the
+// whole picture's, then the strips' the scroll uncovers), in its pixels, is
+// whole, and the composite makes up the rest, less than half a pixel
+// (snapped to whole points alone, a fill lay a quarter or half pixel off
+// the cache's key).
+TEST(WorldMapFrame, TheGroundCacheFillsOnWholePixelsOfTheSmallerMapPicture) {
+    HeadlessShell shell{{1280, 800}};
+    // The hero and his keep in the middle of a large map, so the view stays off its edges.
+    qm::qmm::Scenario map = morvek_test::map::square_map(96, 64);
+    map.header.hero_classes[1].start_x = map.buildings[0].x = 47;
+    map.header.hero_classes[1].start_y = map.buildings[0].y = 31;
+    auto g = morvek_test::map::map_game(map);
+    g.fog.enabled = false;
+    App app = map_app(std::move(g), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+    app.audio.settings.map_render_scale = 0.75f;
+    const float dpi = 0.75f, pitch = ui::world_view::row_pitch(true);
+    std::vector<std::pair<float, float>> fills;  // the fills' origins in the picture's pixels
+    std::vector<ui::shell::Vec2> shifts;         // the composites' shifts
+    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < 4; ++i) {
+            shell.recording().clear_records();
+            app.frame();
+            shell.recording().flush();
+            const auto& rec = shell.recording();
+            std::vector<ui::shell::RenderTargetId> composited;
+            for (const auto& q : rec.quads()) {
+                if (q.material_name != "terrain cache copy") continue;
+                composited.push_back(q.target);
+                if (const auto v = rec.uniform_when(q.material, "Shift", q.uniforms_set))
+                    if (const auto* sh = std::get_if<ui::shell::Vec2>(&*v)) shifts.push_back(*sh);
+            }
+            // A frame that draws the ground live (no cache yet) composites nothing.
+            for (const auto& q : rec.quads()) {
+                if (composited.empty() || q.material_name.rfind("terrain variant", 0) != 0 || q.target == 0 ||
+                    std::find(composited.begin(), composited.end(), q.target) != composited.end())
+                    continue;
+                const auto view = rec.uniform_when(q.material, "View", q.uniforms_set);
+                const auto px = rec.uniform_when(q.material, "PathPx", q.uniforms_set);
+                if (!view || !px) continue;
+                const ui::shell::Vec4 v = std::get<ui::shell::Vec4>(*view);
+                const float scale = std::get<float>(*px);
+                fills.push_back({v.x * scale * dpi, v.y * pitch * scale * dpi});
+            }
+            co_await ui::shell::next_frame();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+    app.audio.settings = ui::audio::Settings{};
+    app.audio.save_now();
+    ASSERT_FALSE(fills.empty()) << "the ground cache is filled";
+    ASSERT_FALSE(shifts.empty()) << "and composited";
+    for (const auto& [x, y] : fills) {
+        EXPECT_GT(x, 1) << "the view off the map's edge";
+        EXPECT_GT(y, 1);
+        EXPECT_NEAR(x, std::round(x), 0.01) << "whole pixels across";
+        EXPECT_NEAR(y, std::round(y), 0.01) << "and down";
+    }
+    for (const auto& sh : shifts) EXPECT_LE(std::abs(sh.x), 0.5f + 1e-3f) << "less than half a pixel";
+}
+
 TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
     for (const auto mode : {ui::map_anim::Mode::Off, ui::map_anim::Mode::On}) {
         HeadlessShell shell{{1280, 800}};

@@ -64,14 +64,6 @@ void main() {
 }
 )";
 
-struct Built {
-    uint64_t gpu = 0;
-    bool tried = false;
-    std::optional<shell::MaterialId> id;
-};
-constinit local::Local<std::array<Built, MATERIAL_SLOTS>> MATERIALS{
-    [] { return std::array<Built, MATERIAL_SLOTS>(); }};
-
 std::optional<shell::MaterialId> compile(shell::Gpu& gpu, shell::MaterialDesc desc, std::string_view log_start,
                                          bool sharp) {
     if (sharp) {
@@ -228,14 +220,12 @@ std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const BlendStat
 std::optional<shell::MaterialId> material(MaterialSlot slot) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return std::nullopt;
-    Built& b = MATERIALS.slot()[size_t(slot)];
+    detail::Built& b = detail::MATERIALS.slot()[size_t(slot)];
     if (!b.tried || b.gpu != gpu->instance()) {
-        b = Built{gpu->instance(), true, build(*gpu, slot)};
+        b = detail::Built{gpu->instance(), true, build(*gpu, slot)};
     }
     return b.id;
 }
-
-void forget_materials() { MATERIALS.slot() = {}; }
 
 void bind_silhouette_fog(shell::MaterialId m) {
     shell::Gpu* gpu = sharp::gpu();

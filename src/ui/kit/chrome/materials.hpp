@@ -39,6 +39,17 @@ inline constexpr int MATERIAL_SLOTS = 12;
 // there is no GPU or the build failed.
 std::optional<shell::MaterialId> material(MaterialSlot slot);
 
+namespace detail {
+// A slot's material and the GPU it was built on (a new GPU builds afresh).
+struct Built {
+    uint64_t gpu = 0;
+    bool tried = false;
+    std::optional<shell::MaterialId> id;
+};
+inline constinit local::Local<std::array<Built, MATERIAL_SLOTS>> MATERIALS{
+    [] { return std::array<Built, MATERIAL_SLOTS>(); }};
+}  // namespace detail
+
 // The sharp sprite material with the plain last line under a colour blend.
 std::optional<shell::MaterialId> blend_material(shell::Gpu& gpu, const shell::BlendState& blend, std::string_view name);
 
@@ -143,8 +154,5 @@ void card_highlight(shell::Rect rect, int mode, uint64_t ms);
 // The ring colours of card_highlight at a time: (r, g, b) bytes per ring, or
 // none for a skipped ring.
 std::optional<std::array<uint8_t, 3>> ring_colour(int ring, int mode, uint64_t ms);
-
-// Forgets the built materials (tests that open a new GPU start afresh anyway).
-void forget_materials();
 
 }  // namespace ui::chrome

@@ -43,13 +43,6 @@ void MemoryPictures::put_frames(std::string rel, std::vector<qm::gfx::Image> fra
     files_[key] = File{std::move(rel), std::move(frames)};
 }
 
-void MemoryPictures::put_broken(std::string rel) {
-    std::string key = text::ascii::lower(rel);
-    files_[key] = File{std::move(rel), std::nullopt};
-}
-
-void MemoryPictures::remove(std::string_view rel) { files_.erase(text::ascii::lower(rel)); }
-
 qm::QmResult<std::filesystem::path> MemoryPictures::find(const std::filesystem::path& root, std::string_view rel) {
     auto it = files_.find(text::ascii::lower(rel));
     if (it == files_.end())

@@ -49,14 +49,11 @@ public:
 
 // Pictures held in memory by root-relative path, found in any ASCII case;
 // every picture is ready at once. It counts holds so tests can see them.
-class MemoryPictures final : public PictureSource {
+class MemoryPictures : public PictureSource {
 public:
     // One picture (or several frames) at a root-relative path.
     void put(std::string rel, qm::gfx::Image picture);
     void put_frames(std::string rel, std::vector<qm::gfx::Image> frames);
-    // Files that are found but do not decode.
-    void put_broken(std::string rel);
-    void remove(std::string_view rel);
 
     qm::QmResult<std::filesystem::path> find(const std::filesystem::path& root, std::string_view rel) override;
     qm::QmResult<qm::gfx::preload::Pictures> decode(const std::filesystem::path& file) override;
@@ -71,12 +68,14 @@ public:
     int decodes = 0;
     std::vector<std::string> not_ready;  // files still decoding
 
-private:
+protected:
     struct File {
         std::string rel;
         std::optional<std::vector<qm::gfx::Image>> frames;  // none: does not decode
     };
-    std::map<std::string, File> files_;         // by lower-case rel
+    std::map<std::string, File> files_;  // by lower-case rel
+
+private:
     std::map<std::string, std::string> found_;  // file given out by find -> its key
 };
 

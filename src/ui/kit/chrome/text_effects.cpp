@@ -82,11 +82,11 @@ float engraved_centered(std::string_view text, shell::Color color, shell::Color 
     text_probe::record(text, left, baseline, t, size, m * size);
     const float offsets[5][2] = {{-g, 0}, {g, 0}, {0, -g}, {0, g}, {g, g}};
     for (const auto& o : offsets) {
-        widgets::draw_in_unprobed(font, text, outline, left + o[0], baseline + o[1], size);
-        widgets::draw_in_unprobed(font, text, outline, left + o[0] + bold, baseline + o[1], size);
+        widgets::draw_in(font, text, outline, left + o[0], baseline + o[1], size);
+        widgets::draw_in(font, text, outline, left + o[0] + bold, baseline + o[1], size);
     }
-    widgets::draw_in_unprobed(font, text, color, left, baseline, size);
-    widgets::draw_in_unprobed(font, text, color, left + bold, baseline, size);
+    widgets::draw_in(font, text, color, left, baseline, size);
+    widgets::draw_in(font, text, color, left + bold, baseline, size);
     return size;
 }
 

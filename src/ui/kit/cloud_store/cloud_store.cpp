@@ -21,7 +21,6 @@ namespace {
 std::atomic<bool> STARTING{false};
 // The start thread has ended, with a front or without one.
 std::atomic<bool> STARTED{false};
-std::atomic<std::uint64_t> SUBMITTED{0};
 
 bool set(const char* name) { return std::getenv(name) != nullptr; }
 
@@ -69,10 +68,9 @@ bool active() {
     return remote_config::cloud_allowed();
 }
 
-std::uint64_t submitted() { return SUBMITTED.load(); }
 
 void submit(cloud::Job job, bool by_player) {
-    SUBMITTED.fetch_add(1);
+    detail::SUBMITTED.fetch_add(1);
     if (!active()) return;
     const bool account_job = job.is<cloud::Job::CreateAccount>() || job.is<cloud::Job::Link>() ||
                              job.is<cloud::Job::Redeem>();

@@ -4,6 +4,7 @@
 // gives a save's cloud mark.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -30,8 +31,11 @@ bool active();
 // Link and Redeem) when sync is off; hands it to the worker, or queues it
 // until the worker exists, starting it the first time.
 void submit(cloud::Job job, bool by_player);
+
+namespace detail {
 // How many jobs were submitted in this run, taken or dropped.
-std::uint64_t submitted();
+inline std::atomic<std::uint64_t> SUBMITTED{0};
+}  // namespace detail
 
 // The save's mark (0 in the cloud, 1 waiting, 2 only here, 3 none) and the
 // worker's status byte.

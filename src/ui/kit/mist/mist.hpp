@@ -28,7 +28,7 @@ inline constinit local::Local<MistMode> MODE{[] { return MistMode::Off; }};
 inline constinit local::Local<std::optional<float>> GROUND_LUMA{[] { return std::optional<float>(); }};
 
 // Value noise tileable over 64 lattice cells, in [0, 1).
-float value_noise(uint32_t seed, float x, float y);
+double value_noise(uint32_t seed, double x, double y);
 inline constexpr uint32_t NOISE_SIDE = 1024;
 inline constexpr uint32_t LATTICE_SIDE = 64;
 // 1024 x 1024 RGBA: two blurred, normalised noise fields in red and green.

@@ -52,7 +52,9 @@ void blur(std::vector<double>& v, uint32_t side, bool rows) {
     v.swap(out);
 }
 
-double noise_at(uint32_t seed, double x, double y) {
+}  // namespace
+
+double value_noise(uint32_t seed, double x, double y) {
     const double fx = std::floor(x), fy = std::floor(y);
     const auto ix = int64_t(fx), iy = int64_t(fy);
     const double u = quintic(x - fx), w = quintic(y - fy);
@@ -62,17 +64,13 @@ double noise_at(uint32_t seed, double x, double y) {
     return top + (bottom - top) * w;
 }
 
-}  // namespace
-
-float value_noise(uint32_t seed, float x, float y) { return float(noise_at(seed, x, y)); }
-
 std::vector<uint8_t> bake_noise() {
     constexpr uint32_t N = NOISE_SIDE;
     std::vector<uint8_t> px(size_t(N) * N * 4, 255);
     std::vector<double> v(size_t(N) * N);
     for (uint32_t k = 0; k < 2; ++k) {
         for (uint32_t y = 0; y < N; ++y)
-            for (uint32_t x = 0; x < N; ++x) v[size_t(y) * N + x] = noise_at(k + 1, x / 16.0, y / 16.0);
+            for (uint32_t x = 0; x < N; ++x) v[size_t(y) * N + x] = value_noise(k + 1, x / 16.0, y / 16.0);
         blur(v, N, true);
         blur(v, N, false);
         const auto [lo, hi] = std::minmax_element(v.begin(), v.end());

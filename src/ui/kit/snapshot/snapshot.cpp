@@ -16,12 +16,9 @@ bool is_one(const char* name) {
     return v && *v == "1";
 }
 
-// Each scene acts once a run: the first caller takes it.
-std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
-// Per thread, like the options state that asks it.
-constinit local::Local<bool> LANGUAGE_TAKEN{[] { return false; }};
-
 }  // namespace
+
+using detail::BASE_TAKEN, detail::LANG_TAKEN, detail::MOD_TAKEN, detail::LANGUAGE_TAKEN;
 
 uint8_t base_maps_scene() {
     const auto v = platform::env_text("MORVEK_SCENE_BASE_MAPS");
@@ -40,13 +37,6 @@ bool open_mod_list() { return !MOD_TAKEN.load() && is_one("MORVEK_SCENE_MOD_LIST
 bool open_language_list() {
     if (LANGUAGE_TAKEN.slot() || !is_one("MORVEK_SCENE_LANGUAGE")) return false;
     return LANGUAGE_TAKEN.slot() = true;
-}
-
-void rearm_scenes() {
-    BASE_TAKEN = false;
-    LANG_TAKEN = false;
-    MOD_TAKEN = false;
-    LANGUAGE_TAKEN.slot() = false;
 }
 
 base::Result<std::pair<int32_t, int32_t>, PairSide> parse_signed_pair(std::string_view s, char sep) {

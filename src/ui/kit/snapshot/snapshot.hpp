@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,7 +76,12 @@ bool open_mod_list();
 bool open_language_list();
 // The "fonts" scene's sample panel over every frame.
 inline constinit local::Local<bool> FONTS{[] { return false; }};
-// Makes the once-a-run scenes due again (tests).
-void rearm_scenes();
+
+namespace detail {
+// Each scene acts once a run: the first caller takes it.
+inline std::atomic<bool> BASE_TAKEN{false}, LANG_TAKEN{false}, MOD_TAKEN{false};
+// Per thread, like the options state that asks it.
+inline constinit local::Local<bool> LANGUAGE_TAKEN{[] { return false; }};
+}  // namespace detail
 
 }  // namespace ui::snapshot

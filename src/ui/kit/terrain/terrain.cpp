@@ -703,11 +703,6 @@ std::optional<shell::RenderTarget> TerrainLayer::water_picture_prepare(shell::Gp
     return p.targets[p.current];
 }
 
-TerrainLayer::WaterPictureState TerrainLayer::water_picture() const {
-    const WaterPictures& p = water_pic_;
-    return {p.on, p.valid, p.has_previous, p.previous_time, p.current_time, p.scale, p.size, p.frames};
-}
-
 float TerrainLayer::water_mix(double now) const {
     const WaterPictures& p = water_pic_;
     if (!p.has_previous || !(p.previous_time < p.current_time)) return 1.0f;

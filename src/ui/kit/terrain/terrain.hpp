@@ -174,17 +174,6 @@ public:
                                                              uint32_t w, uint32_t h, std::span<const Flow> flow,
                                                              Keying mode, uint64_t token, bool animate,
                                                              int64_t clock_ms, uint64_t key, shell::Size base);
-    struct WaterPictureState {
-        bool on = false;
-        bool valid = false;
-        bool has_previous = false;
-        double previous_time = 0;
-        double current_time = 0;
-        float scale = 1;
-        shell::Size size;
-        uint32_t frames = 0;
-    };
-    WaterPictureState water_picture() const;
     // The cross-fade of the two water pictures at `now` seconds.
     float water_mix(double now) const;
 

@@ -139,12 +139,6 @@ void use_synthetic_art() {
     chrome::set_install("/memory");
 }
 
-void drop_synthetic_art() {
-    chrome::WARM.with_borrow_mut([](auto& q) { q.clear(); });
-    chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
-    chrome::SOURCE.slot().reset();
-}
-
 void gallery_window(Rect r) {
     Gallery& g = GALLERY.slot();
     const Rect c = chrome::window_styled(r, "Widget gallery", 0, true).content;

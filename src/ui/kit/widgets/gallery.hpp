@@ -9,10 +9,8 @@
 namespace ui::widgets {
 
 // Pictures made by code stand in for the source game's window art (the
-// window surfaces, buttons, steel line, corners, close buttons, scrollbar);
-// drop_synthetic_art goes back to no art.
+// window surfaces, buttons, steel line, corners, close buttons, scrollbar).
 void use_synthetic_art();
-void drop_synthetic_art();
 
 // The pieces the reference images show.
 void gallery_window(shell::Rect r);

@@ -194,7 +194,7 @@ Measured measure_in(const std::optional<Font>& font, std::string_view raw, float
     return m ? *m : ascii_measure(raw, p);
 }
 
-float draw_in_unprobed(const std::optional<Font>& font, std::string_view raw, Color color, float x, float y, float size) {
+float draw_in(const std::optional<Font>& font, std::string_view raw, Color color, float x, float y, float size) {
     const uint16_t p = pixel_size(size);
     if (!font) return ascii_draw(raw, color, x, y, p);
     const std::string text = prepared(raw);
@@ -211,12 +211,6 @@ float draw_in_unprobed(const std::optional<Font>& font, std::string_view raw, Co
         return pen - x;
     });
     return w ? *w : ascii_draw(raw, color, x, y, p);
-}
-
-float draw_in(const std::optional<Font>& font, std::string_view raw, Color color, float x, float y, float size) {
-    const float w = draw_in_unprobed(font, raw, color, x, y, size);
-    if (text_probe::on()) text_probe::record(raw, x, y, w, size, measure_in(font, "Н", size).height);
-    return w;
 }
 
 Measured measure(std::string_view text, float size) {
@@ -241,14 +235,14 @@ void text_exact(std::string_view text, Color color, float x, float y, float size
                                qm_font::BitmapFont::draw_cells(
                                    *gpu, f, f, text, {color, 0.0f},
                                    [&](std::string_view run, float px, float py) {
-                                       draw_in_unprobed(current_font(), run, color, px, py, size);
+                                       text_ttf(run, color, px, py, size);
                                        return measure_ttf(run, size).width;
                                    },
                                    x, y, size);
                            return true;
                        }).value_or(false);
     // Recorded above once, whichever font draws it.
-    if (!drawn) draw_in_unprobed(current_font(), text, color, x, y, size);
+    if (!drawn) text_ttf(text, color, x, y, size);
 }
 
 void text(std::string_view t, Color color, float x, float y, float size) {

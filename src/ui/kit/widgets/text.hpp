@@ -35,16 +35,13 @@ std::string transliterate(std::string_view text);
 std::string replace_for_slot(int slot, std::string_view text);
 
 Measured measure_ttf(std::string_view text, float size);
-// Answers the drawn width.
+// Answers the drawn width. The text probe hears of the text from its caller
+// (text_exact), which reports a text once whichever font draws it.
 float text_ttf(std::string_view text, Color color, float x, float y, float size);
 
-// The same with a given font (none: the shell's ASCII font). The drawing
-// reports the text to the text probe, as text_exact does.
+// The same with a given font (none: the shell's ASCII font).
 Measured measure_in(const std::optional<Font>& font, std::string_view text, float size);
 float draw_in(const std::optional<Font>& font, std::string_view text, Color color, float x, float y, float size);
-// For painters that draw one text several times and report it once themselves.
-float draw_in_unprobed(const std::optional<Font>& font, std::string_view text, Color color, float x, float y,
-                       float size);
 
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);

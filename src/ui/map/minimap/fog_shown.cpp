@@ -127,11 +127,6 @@ uint64_t held_key(std::span<const Cell> cells) {
     return base::siphash13(0, 0, bytes);
 }
 
-std::vector<uint8_t> darkness(const rules::fog::Fog& fog) {
-    const int32_t w = side(fog.w), h = side(fog.h);
-    return rule_over(w, h, [&](size_t i) { return !fog.explored(int32_t(i % size_t(w)), int32_t(i / size_t(w))); });
-}
-
 std::vector<uint8_t> darkness_of(int32_t w, int32_t h, const rules::fog::Fog& fog, std::span<const Cell> set) {
     w = side(w), h = side(h);
     std::vector<bool> in(size_t(w) * size_t(h), false);
@@ -272,10 +267,8 @@ std::optional<std::pair<chrome::Texture, FogBox>> fog_layer_over(const rules::fo
     const int32_t W = s.tracker.width, H = s.tracker.height;
     const size_t n = s.tracker.values.size();
     s.over_rgba.assign(n * 4, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const double v = std::round((1 - (1 - double(s.tracker.values[i]) / 255) * (1 - double(i < extra.size() ? extra[i] : 0.0f))) * 255);
-        s.over_rgba[i * 4 + 3] = uint8_t(std::clamp(v, 0.0, 255.0));
-    }
+    for (size_t i = 0; i < n; ++i)
+        s.over_rgba[i * 4 + 3] = overlay_alpha(uint8_t(s.tracker.values[i]), i < extra.size() ? extra[i] : 0.0f);
     const FogBox box = box_of(s.over_rgba, W, H, [](uint8_t a) { return a != 0; }).value_or(FogBox{});
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !fits(*gpu, W, H)) return std::nullopt;

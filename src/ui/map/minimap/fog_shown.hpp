@@ -58,8 +58,6 @@ inline constinit local::Local<ShownFog> SHOWN_FOG{[] { return ShownFog(); }};
 
 // 0 for no cells, else a hash of the count and every cell in order.
 uint64_t held_key(std::span<const Cell> cells);
-// The darkness rule over the fog's grid, dark meaning not explored.
-std::vector<uint8_t> darkness(const rules::fog::Fog& fog);
 // The rule over a w x h grid, dark meaning not explored or in the set.
 std::vector<uint8_t> darkness_of(int32_t w, int32_t h, const rules::fog::Fog& fog, std::span<const Cell> set);
 

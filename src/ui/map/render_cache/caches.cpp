@@ -3,7 +3,6 @@
 #include "core/diag/panic.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/lab/flags.hpp"
-#include "ui/kit/frame_state/screen.hpp"
 #include "ui/kit/pan/pan.hpp"
 #include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -171,13 +170,8 @@ void blit_parts(shell::Gpu& gpu, shell::TextureId texture, const std::vector<she
     gpu.set_material(0);
 }
 
-shell::Mat4 viewport_into_screen(shell::Rect vp) {
-    const frame_state::Screen rec = frame_state::SCREEN.slot();
-    float w = rec.width, h = rec.height;
-    if (!(w > 0) || !(h > 0)) {
-        const shell::Size s = screen_size();
-        w = float(s.w), h = float(s.h);
-    }
+shell::Mat4 viewport_into_screen(shell::Rect vp, shell::Size screen) {
+    const float w = float(screen.w), h = float(screen.h);
     if (!(w > 0) || !(h > 0)) return shell::Mat4::identity();
     shell::Mat4 m;
     m.m[0] = vp.w / w;

@@ -72,7 +72,8 @@ void blit_screen(shell::Gpu& gpu, shell::TextureId texture);
 // The same picture's pixels under each of the rectangles only.
 void blit_parts(shell::Gpu& gpu, shell::TextureId texture, const std::vector<shell::Rect>& parts);
 
-// The matrix that maps a viewport's clip space into a full-screen target.
-shell::Mat4 viewport_into_screen(shell::Rect viewport);
+// The matrix that maps a viewport's clip space into a full-screen target
+// of the screen's size (identity for a screen of no size).
+shell::Mat4 viewport_into_screen(shell::Rect viewport, shell::Size screen);
 
 }  // namespace ui::render_cache

@@ -7,7 +7,9 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/frame_state/screen.hpp"
 #include "ui/map/game_bar/layout.hpp"
+#include "ui/map/render_cache/caches.hpp"
 #include "ui/kit/photo/photo.hpp"
+#include "ui/kit/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/widgets/state.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
@@ -256,9 +258,10 @@ float device_scale() {
     return 1;
 }
 
-Camera Camera::snapped() const { return snapped(device_scale()); }
+float picture_scale() { return device_scale() * sharp::RASTER.slot(); }
 
-Camera Camera::snapped(float s) const {
+Camera Camera::snapped() const {
+    const float s = picture_scale();
     if (view || !std::isnormal(s) || s <= 0) return *this;
     Camera c = *this;
     c.origin = {std::round(origin.x * s) / s, std::round(origin.y * s) / s};
@@ -269,9 +272,7 @@ shell::Mat4 view_model(const Camera& c, Rect area) {
     const shell::Size sc = window_size();
     const float SW = float(sc.w), SH = float(sc.h);
     // Clip space of the view into the area's part of the screen.
-    shell::Mat4 v;
-    v.m = {area.w / SW, 0, 0, 0, 0, area.h / SH, 0, 0, 0, 0, 1, 0, (2 * area.x + area.w) / SW - 1,
-           1 - (2 * area.y + area.h) / SH, 0, 1};
+    const shell::Mat4 v = render_cache::viewport_into_screen(area, sc);
     const shell::Mat4 vp = c.view->view_proj(area);
     // The screen's 2D camera maps (x, y) to ((2x / SW - 1), (1 - 2y / SH)): undo it.
     shell::Mat4 inv;

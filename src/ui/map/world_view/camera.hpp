@@ -45,10 +45,9 @@ struct Camera {
     // The cell under the pointer (inside the area, outside the game bar).
     std::optional<CellXY> tile_under_mouse() const;
     std::optional<CellXY> tile_at_screen(Vec2 p) const;
-    // The flat view's origin on whole device pixels (`device_scale`).
+    // The flat view's origin on whole pixels of the picture drawn into
+    // (`picture_scale`), so flat tiles fall on whole pixels.
     Camera snapped() const;
-    // The flat view's origin on whole pixels of a picture of `px` pixels a point.
-    Camera snapped(float px) const;
     // Flat drawing point of a map point (the ground drawings' space).
     Vec2 flat_at(MapPoint p) const {
         return {p[0] * scale - origin.x + area.x, p[1] * scale - origin.y + area.y};
@@ -81,5 +80,8 @@ shell::Mat4 view_model(const Camera& c, Rect area);
 // Device pixels a point: the frame's screen scale, else the window's dpi
 // scale, else 1.
 float device_scale();
+// Pixels of the picture drawn into a point: the device's, times the map's
+// render scale while the map is drawn smaller.
+float picture_scale();
 
 }  // namespace ui::world_view

@@ -273,7 +273,7 @@ void figure_groups(std::vector<FigureGroup>& out, qm_art::QmArt* art, const Came
         if (!(v > 0)) continue;
         int row = 5;
         if (f.facing)
-            row = facing_row({((*f.facing)[0] - f.position[0]) * c.scale, ((*f.facing)[1] - f.position[1]) * c.scale});
+            row = facing_row(c, {((*f.facing)[0] - f.position[0]) * c.scale, ((*f.facing)[1] - f.position[1]) * c.scale});
         const float side = float(sheet->blurred.w / 8);
         auto group = std::find_if(out.begin(), out.end(), [&](const FigureGroup& x) { return x.name == f.name; });
         if (group == out.end()) {

@@ -64,11 +64,8 @@ std::string hero_figure_name(std::optional<uint8_t> f, uint8_t archetype, bool a
     return archetype == 2 ? "Hero-Mage" : archetype == 3 ? "Hero-Ranger" : "Hero-Knight";
 }
 
-int facing_row(Vec2 g, float yaw) {
-    if (yaw != 0) {
-        const float a = yaw * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
-        g = {cs * g.x - sn * g.y, sn * g.x + cs * g.y};
-    }
+int facing_row(const Camera& c, Vec2 g) {
+    if (c.view) g = c.view->screen_of_ground(g.x, g.y);
     if (g.x * g.x + g.y * g.y < 0.000001f) return 5;
     const int n = ((int(std::lround(std::atan2(g.x, -g.y) / (3.14159265f / 4))) % 8) + 8) % 8;
     return n == 7 ? 0 : n + 1;
@@ -96,8 +93,7 @@ bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapP
     const auto sheet = art->figure_sheet_texture(name);
     int row = 5;
     if (target)
-        row = facing_row({((*target)[0] - p[0]) * c.scale, ((*target)[1] - p[1]) * c.scale},
-                         c.view ? c.view->yaw : 0);
+        row = facing_row(c, {((*target)[0] - p[0]) * c.scale, ((*target)[1] - p[1]) * c.scale});
     const float cell = float(sheet->w / 8);
     frame_probe::sprite(rect->w, rect->h);
     const shell::Rect source{float(std::min<uint32_t>(frame, 7)) * cell, float(row) * cell, cell, cell};

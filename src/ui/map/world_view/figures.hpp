@@ -34,9 +34,9 @@ inline constinit local::Local<std::unordered_map<uint32_t, IdleSprite>> IDLE{
 std::optional<std::string> army_figure(uint8_t figure, uint8_t ship);
 // The hero's sheet name: "Hero-Ship-Vesla" aboard, else by hero_figure, else by archetype.
 std::string hero_figure_name(std::optional<uint8_t> hero_figure, uint8_t archetype, bool aboard);
-// The facing row of a screen direction (0 up-left, clockwise to 7 left; 5
-// when standing), turned by the tilt's yaw in degrees.
-int facing_row(Vec2 direction, float yaw_degrees = 0);
+// The facing row of a direction on the flat map (0 up-left, clockwise to 7
+// left; 5 when standing), turned onto the screen by a tilted camera's yaw.
+int facing_row(const Camera& camera, Vec2 direction);
 // The hero's walk frame at an interface time: ten a second over eight.
 uint32_t walk_frame(double seconds);
 

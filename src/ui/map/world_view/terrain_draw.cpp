@@ -462,9 +462,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     LayerPath path{m, layer, *gpu, map_anim_ms(), map_flow(m)};
     const uint64_t key = ground_key(m, c);
     const bool simple = c.flat() || !c.bent();
-    // Pixels of the picture drawn into per point: the device's, times the
-    // map's render scale while the map is drawn smaller.
-    const float dpi = device_scale() * sharp::RASTER.slot();
+    const float dpi = picture_scale();
     const auto origin = snapped_origin(c, dpi);
     const bool live_water = water::LIVE.slot() && map_anim::LEVEL.slot() > 0;
     const bool frame_water = !live_water && !edge_mist();
@@ -482,7 +480,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
         shown(0);
         return true;
     }
-    const Camera snapped = c.snapped(dpi);
+    const Camera snapped = c.snapped();
     layer.set_ground_shift((c.origin.x - snapped.origin.x) * dpi, (c.origin.y - snapped.origin.y) * dpi);
     const render_cache::DrawLayer fill = [&](int p) { path.part(snapped, uint8_t(p)); };
     frame_probe::time(Stage::ground_cache, [&] {

@@ -265,8 +265,6 @@ Page page() { return get(WINDOW()); }
 
 bool covering() { return page() != Page::Closed || get(detail::OFFER).has_value(); }
 
-std::optional<Offer> offer() { return get(detail::OFFER); }
-
 std::uint8_t offer_window(const std::vector<std::string>& ids) {
     Chrome& c = chrome();
     std::string names;

@@ -39,11 +39,9 @@ struct Offer {
 // The signature of a hub list: "id version" per item, sorted, joined by
 // line feeds.
 std::string signature_of(const wire::cloud::HubList& list);
-// The offer waiting for an answer, if any.
-std::optional<Offer> offer();
 
-// The offer and the signature this run checked last (the tests' helper
-// forgets them for a new run).
+// The offer waiting for an answer, if any, and the signature this run
+// checked last (the tests' helpers read and forget them).
 namespace detail {
 template <class T>
 struct Locked {

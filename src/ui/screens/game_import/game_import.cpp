@@ -25,14 +25,6 @@ using qm::game_import::Error;
 
 constexpr std::string_view MOVE_WAITS = "saves move: the start waits until the folder is read";
 
-Archive& Archive::operator=(Archive&& o) noexcept {
-    if (this != &o) {
-        drop();
-        form_ = std::exchange(o.form_, Path{});
-    }
-    return *this;
-}
-
 Archive::~Archive() { drop(); }
 
 void Archive::drop() {

@@ -40,7 +40,6 @@ public:
     };
     explicit Archive(std::variant<Copy, Path, Open> form) : form_(std::move(form)) {}
     Archive(Archive&& o) noexcept : form_(std::exchange(o.form_, Path{})) {}
-    Archive& operator=(Archive&& o) noexcept;
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
     ~Archive();

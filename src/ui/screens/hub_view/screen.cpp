@@ -184,15 +184,6 @@ SearchTexts SearchTexts::of(const hub::Catalog& catalog) {
     return out;
 }
 
-bool matches(const hub::Entry& e, const hub::Catalog& catalog, std::string_view search) {
-    const std::string needle = search::unicode::lower(search::unicode::trim(search));
-    return row_matches(row_of(e, [&](const std::string& id) { return catalog.entry(id); }), needle);
-}
-
-std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, unsigned tab, std::string_view search) {
-    return visible_entries(catalog, SearchTexts::of(catalog), tab, search);
-}
-
 std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, const SearchTexts& texts, unsigned tab,
                                                std::string_view search) {
     const hub::Date d = today();

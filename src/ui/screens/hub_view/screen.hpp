@@ -111,9 +111,8 @@ std::optional<std::string> keep_pick(const std::optional<std::string>& pick, con
 // A row's requirement status: the text (maybe empty) and its colour.
 std::pair<std::string, shell::Color> state(const hub::Catalog& catalog, const hub::Installed& installed,
                                            const hub::Entry& entry);
-bool matches(const hub::Entry& entry, const hub::Catalog& catalog, std::string_view search);
-// The entries the tab and the search show today, rated first.
-std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, unsigned tab, std::string_view search);
+// The entries the tab and the search show today, rated first; a search
+// matches the lowered titles, author and required entries of `texts`.
 std::vector<const hub::Entry*> visible_entries(const hub::Catalog& catalog, const SearchTexts& texts, unsigned tab,
                                                std::string_view search);
 // "Update (1.2 MB)": the entry's files for the language in megabytes, one decimal.

@@ -172,42 +172,6 @@ bool fits(const Layout& l, const Page& page) {
     return widest_row(page, l.body) <= l.totals.w / 2 * 0.9f;
 }
 
-shell::Rect window_rect(shell::Size screen, float density, float k) {
-    const float sw = float(screen.w), sh = float(screen.h);
-    if (density > 0) {
-        const display::Insets safe = display::safe_area();
-        const float m = 6 * density;
-        return {safe.left + m, safe.top + m, std::max(sw - safe.left - safe.right - 2 * m, 0.0f),
-                std::max(sh - safe.top - safe.bottom - 2 * m, 0.0f)};
-    }
-    const float w = std::min(800 * k, std::max(sw - 16, 0.0f)), h = std::min(600 * k, std::max(sh - 16, 0.0f));
-    return {(sw - w) / 2, (sh - h) / 2, w, h};
-}
-
-// The content box a styled window leaves: the frame's margins and title bar.
-shell::Rect inner_of(shell::Rect w, float k) {
-    const float side = 24 * k, top = 56 * k, bottom = 20 * k;
-    return {w.x + side, w.y + top, std::max(w.w - 2 * side, 0.0f), std::max(w.h - top - bottom, 0.0f)};
-}
-
-Layout sized(const Page& page, shell::Rect window, shell::Rect content, float density, float k, bool portrait) {
-    Layout l;
-    l.window = window;
-    l.content = content;
-    l.upright = density > 0 && portrait;
-    l.scale = density > 0 ? density : k;
-    const float factor = display::text_for(density > 0 ? l.scale : l.scale * 0.9272152f, 480, 211);
-    l.line = factor * face_size(qm_font::Face::Title) / 0.72f;
-    const float m = factor * face_size(qm_font::Face::Label) / 0.72f;
-    l.v = 8 * l.scale;
-    l.button_h = 36 * l.scale * std::max(display::TEXT_SIZE, 1.0f);
-    for (float f : SHRINK) {
-        place(l, page, m * f);
-        if (fits(l, page)) return l;
-    }
-    return l;
-}
-
 shell::Color rgb(int r, int g, int b) { return {float(r) / 255, float(g) / 255, float(b) / 255, 1}; }
 
 void draw_map(const rules::game::Game& game, qm_art::QmArt* art, const Page& page, const Layout& l) {
@@ -301,9 +265,35 @@ void draw_texts(const Page& page, const Layout& l) {
 
 }  // namespace
 
-Layout layout(const Page& page, shell::Size screen, float density, float k, bool portrait) {
-    const shell::Rect w = window_rect(screen, density, k);
-    return sized(page, w, inner_of(w, density > 0 ? density : k), density, k, portrait);
+shell::Rect window_of(shell::Size screen, float density, float k) {
+    const float sw = float(screen.w), sh = float(screen.h);
+    if (density > 0) {
+        const display::Insets safe = display::safe_area();
+        const float m = 6 * density;
+        return {safe.left + m, safe.top + m, std::max(sw - safe.left - safe.right - 2 * m, 0.0f),
+                std::max(sh - safe.top - safe.bottom - 2 * m, 0.0f)};
+    }
+    const float w = std::min(800 * k, std::max(sw - 16, 0.0f)), h = std::min(600 * k, std::max(sh - 16, 0.0f));
+    return {(sw - w) / 2, (sh - h) / 2, w, h};
+}
+
+Layout layout(const Page& page, shell::Rect window, shell::Rect content, float density, float k, bool portrait) {
+    Layout l;
+    l.window = window;
+    l.upright = density > 0 && portrait;
+    l.scale = density > 0 ? density : k;
+    const float pad = 8 * l.scale;
+    l.content = {content.x + pad, content.y + pad, std::max(content.w - 2 * pad, 0.0f), std::max(content.h - 2 * pad, 0.0f)};
+    const float factor = display::text_for(density > 0 ? l.scale : l.scale * 0.9272152f, 480, 211);
+    l.line = factor * face_size(qm_font::Face::Title) / 0.72f;
+    const float m = factor * face_size(qm_font::Face::Label) / 0.72f;
+    l.v = 8 * l.scale;
+    l.button_h = 36 * l.scale * std::max(display::TEXT_SIZE, 1.0f);
+    for (float f : SHRINK) {
+        place(l, page, m * f);
+        if (fits(l, page)) return l;
+    }
+    return l;
 }
 
 std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, const screen::Summary& s) {
@@ -318,12 +308,9 @@ std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, 
     if (shell::Shell* sh = shell::active()) sh->gpu().clear(rgb(20, 18, 16));
     const shell::Size scr = widgets::screen_size();
     const float k = chrome::k();
-    const shell::Rect win = window_rect(scr, density, k);
+    const shell::Rect win = window_of(scr, density, k);
     const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Summary"), 0, true);
-    const float pad = 8 * (density > 0 ? density : k);
-    const shell::Rect inner{out.content.x + pad, out.content.y + pad, std::max(out.content.w - 2 * pad, 0.0f),
-                            std::max(out.content.h - 2 * pad, 0.0f)};
-    const Layout l = sized(page, win, inner, density, k, window_layout::portrait());
+    const Layout l = layout(page, win, out.content, density, k, window_layout::portrait());
     draw_map(game, art, page, l);
     draw_texts(page, l);
 

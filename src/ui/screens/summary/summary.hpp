@@ -56,10 +56,13 @@ struct Layout {
     bool upright = false;
 };
 
-// The page's layout for a screen: `density` above 0 is a phone (upright when
-// `portrait`), `k` the interface scale; the body size is the first of five
-// that fits the highlights, the totals and the counter rows.
-Layout layout(const Page& page, shell::Size screen, float density, float k, bool portrait);
+// The page's window on a screen: `density` above 0 is a phone, `k` the
+// interface scale.
+shell::Rect window_of(shell::Size screen, float density, float k);
+// The page's layout in that window, whose frame leaves `content` inside (a
+// phone's page stands upright when `portrait`); the body size is the first
+// of five that fits the highlights, the totals and the counter rows.
+Layout layout(const Page& page, shell::Rect window, shell::Rect content, float density, float k, bool portrait);
 
 // The route's steps whose both ends lie inside the box: i for the step from
 // cell i to cell i + 1.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/no_window.hpp"
+#include "support/ui/kit/chrome/materials.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +33,7 @@ protected:
         window = std::move(*s);
     }
     static void TearDownTestSuite() {
-        forget_materials();
+        morvek_test::chrome::forget_materials();
         window.reset();
     }
     void SetUp() override {
@@ -166,7 +167,7 @@ TEST(MaterialFallbacks, AFailedBuildIsLoggedOnceAndEachWrapperFallsBack) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_TRUE(sharp::BLEND.slot().empty());
     shell::set_active(nullptr);
-    forget_materials();
+    morvek_test::chrome::forget_materials();
 }
 
 TEST(MaterialFallbacks, FilteredOffDrawsPlainly) {
@@ -179,7 +180,7 @@ TEST(MaterialFallbacks, FilteredOffDrawsPlainly) {
     EXPECT_EQ(headless.recording().quads()[0].material_name, "sprite");
     EXPECT_EQ(headless.recording().quads()[1].material_name, "smooth alpha");
     shell::set_active(nullptr);
-    forget_materials();
+    morvek_test::chrome::forget_materials();
 }
 
 TEST(CardHighlight, RingsPulseWithTheTime) {
@@ -203,7 +204,7 @@ TEST(CardHighlight, RingsPulseWithTheTime) {
     EXPECT_EQ(q[4].rect, (shell::Rect{1, 1, 90, 1}));
     EXPECT_EQ(q[0].material_name, "additive");
     shell::set_active(nullptr);
-    forget_materials();
+    morvek_test::chrome::forget_materials();
 }
 
 TEST(SharpSampling, WithTheSwitchOnMaterialsSamplePlainly) {

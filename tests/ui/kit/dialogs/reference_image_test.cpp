@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/no_window.hpp"
+#include "support/ui/kit/chrome/materials.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -47,7 +48,7 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
     chrome::NOISE.slot().reset();
     chrome::FADE.slot().reset();
     chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
-    chrome::forget_materials();
+    morvek_test::chrome::forget_materials();
     display::DP = 0;
     display::LARGE_WINDOWS = false;
     display::TEXT_SIZE = 1;

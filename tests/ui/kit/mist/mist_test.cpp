@@ -91,7 +91,7 @@ TEST(Mist, TheBakesMatchTheReference) {
 TEST(Mist, ValueNoiseTilesEverySixtyFourCells) {
     for (float x : {0.3f, 17.5f, 63.9f})
         for (float y : {0.0f, 31.25f}) {
-            const float v = value_noise(1, x, y);
+            const double v = value_noise(1, x, y);
             EXPECT_GE(v, 0);
             EXPECT_LT(v, 1);
             EXPECT_NEAR(value_noise(1, x + 64, y), v, 1e-4);

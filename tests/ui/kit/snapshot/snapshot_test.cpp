@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/env.hpp"
+#include "support/ui/kit/snapshot/scenes.hpp"
 
 namespace {
 
@@ -20,14 +21,14 @@ TEST(StagedScenes, TheBaseMapsSceneActsOnceByItsWord) {
     } cases[] = {{"open", 1}, {"end", 0}, {"OPEN", 2}, {"1", 2}, {std::nullopt, 2}};
     for (const auto& c : cases) {
         morvek_test::EnvVar v{"MORVEK_SCENE_BASE_MAPS", c.value};
-        ui::snapshot::rearm_scenes();
+        morvek_test::snapshot::rearm_scenes();
         EXPECT_EQ(ui::snapshot::base_maps_scene(), c.first) << c.value.value_or("(unset)");
         EXPECT_EQ(ui::snapshot::base_maps_scene(), 2) << "once a run";
     }
 }
 
 TEST(StagedScenes, AnUnsetBaseMapsSceneDoesNotUseUpItsOneAnswer) {
-    ui::snapshot::rearm_scenes();
+    morvek_test::snapshot::rearm_scenes();
     {
         morvek_test::EnvVar v{"MORVEK_SCENE_BASE_MAPS", std::nullopt};
         EXPECT_EQ(ui::snapshot::base_maps_scene(), 2);
@@ -35,7 +36,7 @@ TEST(StagedScenes, AnUnsetBaseMapsSceneDoesNotUseUpItsOneAnswer) {
     morvek_test::EnvVar v{"MORVEK_SCENE_BASE_MAPS", "end"};
     EXPECT_EQ(ui::snapshot::base_maps_scene(), 0) << "asked before the variable was set";
     EXPECT_EQ(ui::snapshot::base_maps_scene(), 2);
-    ui::snapshot::rearm_scenes();
+    morvek_test::snapshot::rearm_scenes();
 }
 
 TEST(StagedScenes, TheListsOpenOnceAndTheCardWheneverAsked) {
@@ -43,7 +44,7 @@ TEST(StagedScenes, TheListsOpenOnceAndTheCardWheneverAsked) {
         const bool on = std::string(value) == "1";
         morvek_test::EnvVar lang{"MORVEK_SCENE_LANG_LIST", value}, mod{"MORVEK_SCENE_MOD_LIST", value},
             card{"MORVEK_SCENE_CARD", value};
-        ui::snapshot::rearm_scenes();
+        morvek_test::snapshot::rearm_scenes();
         EXPECT_EQ(ui::snapshot::open_lang_list(), on) << value;
         EXPECT_FALSE(ui::snapshot::open_lang_list());
         EXPECT_EQ(ui::snapshot::open_mod_list(), on) << value;
@@ -51,7 +52,7 @@ TEST(StagedScenes, TheListsOpenOnceAndTheCardWheneverAsked) {
         EXPECT_EQ(ui::snapshot::card_scene(), on);
         EXPECT_EQ(ui::snapshot::card_scene(), on) << "the card is asked for each time";
     }
-    ui::snapshot::rearm_scenes();
+    morvek_test::snapshot::rearm_scenes();
 }
 
 }  // namespace

@@ -486,7 +486,6 @@ TEST(WaterPicture, OnlyWhenItSavesWork) {
         Slots slots(m.live, m.rate, m.quality);
         map_anim::LEVEL.slot() = m.level;
         EXPECT_EQ(prepare(0).has_value(), m.on);
-        EXPECT_EQ(l.water_picture().on, m.on);
     }
     // The environment's overrides.
     EXPECT_EQ(water::parse_every("+2"), 2u);
@@ -514,17 +513,14 @@ TEST(WaterPicture, EveryThirdFrameAtHalfSizeCrossFades) {
     const auto first = prepare(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size, (shell::Size{60, 40}));
-    EXPECT_FALSE(l.water_picture().has_previous);
+    EXPECT_EQ(l.water_mix(0.1), 1.0f) << "no previous picture to fade from";
     EXPECT_FALSE(prepare(100));
     EXPECT_FALSE(prepare(200));
     const auto second = prepare(300);
     ASSERT_TRUE(second);
     EXPECT_NE(second->id, first->id);
-    const auto st = l.water_picture();
-    EXPECT_TRUE(st.has_previous);
-    EXPECT_EQ(st.previous_time, 0.0);
-    EXPECT_EQ(st.current_time, 0.3);
-    // The composite runs one interval behind: the previous picture at the
+    // The previous picture was made at 0 s, the new one at 0.3 s, and the
+    // composite runs one interval behind: the previous picture at the
     // new one's time, halfway at 0.45 s, the new one from 0.6 s.
     EXPECT_EQ(l.water_mix(0.3), 0.0f);
     EXPECT_FLOAT_EQ(l.water_mix(0.45), 0.5f);
@@ -553,17 +549,15 @@ TEST(WaterPicture, EveryThirdFrameAtHalfSizeCrossFades) {
 
     // Another view key starts over without a previous picture.
     EXPECT_TRUE(prepare(400, 2));
-    EXPECT_FALSE(l.water_picture().has_previous);
     EXPECT_EQ(l.water_mix(0.5), 1.0f);
     // A change of look drops the pictures.
     l.ground_target(gpu, {120, 80}, 1, {}, false, 0);
     GROUND_BLEND = false;
     l.ground_target(gpu, {120, 80}, 1, {}, false, 0);
     GROUND_BLEND = true;
-    EXPECT_FALSE(l.water_picture().valid);
     const auto again = prepare(500, 2);
-    ASSERT_TRUE(again);
-    EXPECT_FALSE(l.water_picture().has_previous);
+    ASSERT_TRUE(again) << "the dropped pictures are made again at once";
+    EXPECT_EQ(l.water_mix(0.6), 1.0f);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ui/kit/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/widgets/fields.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/widgets/gallery.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/kit/widgets/reference_window.hpp"
@@ -61,7 +62,7 @@ void compare(const Reference& ref) {
     ref.draw();
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
-    drop_synthetic_art();
+    morvek_test::drop_memory_pictures();
     chrome::NOISE.slot().reset();
     chrome::K_OVERRIDE.slot().reset();
     testing::fresh_input_slots();

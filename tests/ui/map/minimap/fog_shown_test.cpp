@@ -58,7 +58,7 @@ TEST(FogShown, DarknessWindowsAtCornersEdgesAndInside) {
     auto half = rules::fog::Fog::of_size(12, 6, true);
     for (int32_t y = 0; y < 6; ++y)
         for (int32_t x = 0; x < 6; ++x) half.mark(x, y);
-    const auto e = darkness(half);
+    const auto e = darkness_of(12, 6, half, {});
     EXPECT_EQ(e[3 * 12 + 11], 255);
     EXPECT_GT(e[3 * 12 + 5], 0) << "explored beside the unknown";
     EXPECT_LE(e[3 * 12 + 5], 170);

@@ -8,6 +8,7 @@
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
+#include "support/ui/kit/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/assets/assets.hpp"
 #include "ui/kit/chrome/materials.hpp"
@@ -32,7 +33,7 @@ TEST(StoryReference, AnEventWindowWithItsRewardsAndQuestNotice) {
     chrome::NOISE.slot().reset();
     chrome::FADE.slot().reset();
     chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
-    chrome::forget_materials();
+    morvek_test::chrome::forget_materials();
     display::DP = 0;
     display::LARGE_WINDOWS = false;
     display::TEXT_SIZE = 1;

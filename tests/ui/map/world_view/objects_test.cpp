@@ -206,7 +206,14 @@ TEST(Figures, NamesFacingsAndWalkFrames) {
         {{1, 0}, 0, 3}, {{-1, 1}, 0, 6}, {{0, 0}, 0, 5}, {{0, 1}, 0, 5}, {{0, -1}, 0, 1},
         {{-1, -1}, 0, 0}, {{-1, 0}, 0, 7}, {{0, -1}, 90, 3},
     };
-    for (const Case& k : cases) EXPECT_EQ(facing_row(k.dir, k.yaw), k.row) << k.dir.x << "," << k.dir.y << " " << k.yaw;
+    for (const Case& k : cases) {
+        Camera c;
+        if (k.yaw != 0) {
+            c.view = ui::view25::TiltCamera();
+            c.view->yaw = k.yaw;
+        }
+        EXPECT_EQ(facing_row(c, k.dir), k.row) << k.dir.x << "," << k.dir.y << " " << k.yaw;
+    }
 
     const std::pair<double, uint32_t> frames[] = {{0, 0}, {0.1, 1}, {0.35, 3}, {0.79, 7}, {0.8, 0}, {1.25, 4}};
     for (const auto& [t, want] : frames) EXPECT_EQ(walk_frame(t), want) << t;

@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace ui::cloud_view;
+using morvek_test::cloud_view::waiting_offer;
 
 // Widgets that press what the test says and keep what was drawn.
 struct Scripted final : Chrome {
@@ -173,21 +174,21 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
         list.items = {{"b", wire::cloud::HubKind::Mod, "2"}, {"a", wire::cloud::HubKind::Map, "1"}};
         store.set_hub_offer(list);
         modal();
-        const auto o = offer();
+        const auto o = waiting_offer();
         if (!o || o->items != std::vector<std::string>{"b"} || o->signature != "a 1\nb 2") return 2;
         if (s.frames.back().second[0] != "Your other devices have Hub items not installed here: b") return 3;
         s.press = 1;  // "No"
         modal();
-        if (offer() || morvek_test::read_file(dir / "hub_offer.txt") != "a 1\nb 2") return 4;
+        if (waiting_offer() || morvek_test::read_file(dir / "hub_offer.txt") != "a 1\nb 2") return 4;
         // Another run: the answered list is not offered again.
         morvek_test::cloud_view::forget_offers();
         modal();
-        if (offer()) return 5;
+        if (waiting_offer()) return 5;
         // A new version on the other device is a new list.
         list.items[0].version = "3";
         store.set_hub_offer(list);
         modal();
-        if (!offer()) return 6;
+        if (!waiting_offer()) return 6;
         s.press = 0;  // "Install": the hub is asked in the background
         modal();
         // No catalog was ever fetched here, so the hub's install has nothing to go on.
@@ -212,7 +213,7 @@ TEST(CloudWindow, NothingMissingIsNoOffer) {
         list.items = {{"a", wire::cloud::HubKind::Map, "9"}};
         store.set_hub_offer(list);
         modal();
-        return !offer() && !fs::exists(dir / "hub_offer.txt") ? 0 : 2;
+        return !waiting_offer() && !fs::exists(dir / "hub_offer.txt") ? 0 : 2;
     });
     EXPECT_EQ(r.code, 0);
 }

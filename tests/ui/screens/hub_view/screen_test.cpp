@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -79,17 +80,22 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
                           Case{"base-mod", &none, ""}})
         EXPECT_EQ(hv::state(c, *k.installed, *c.entry(k.id)).first, k.text) << k.id;
 
-    EXPECT_TRUE(hv::matches(*c.entry("ford-outpost"), c, "  FORD "));
-    EXPECT_TRUE(hv::matches(*c.entry("two"), c, "base mod")) << "a required entry's title";
-    EXPECT_TRUE(hv::matches(*c.entry("two"), c, "   "));
-    EXPECT_FALSE(hv::matches(*c.entry("other"), c, "ford"));
+    const hv::SearchTexts texts = hv::SearchTexts::of(c);
     const auto ids = [](const std::vector<const hub::Entry*>& v) {
         std::vector<std::string> out;
         for (const hub::Entry* e : v) out.push_back(e->id);
         return out;
     };
-    EXPECT_EQ(ids(hv::visible_entries(c, 3, "")), (std::vector<std::string>{"base-mod", "other"}));
-    EXPECT_EQ(ids(hv::visible_entries(c, 2, "ford")), std::vector<std::string>{});
+    const auto shows = [&](std::string_view id, std::string_view search) {
+        const auto v = ids(hv::visible_entries(c, texts, 0, search));
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
+    EXPECT_TRUE(shows("ford-outpost", "  FORD "));
+    EXPECT_TRUE(shows("two", "base mod")) << "a required entry's title";
+    EXPECT_TRUE(shows("two", "   "));
+    EXPECT_FALSE(shows("other", "ford"));
+    EXPECT_EQ(ids(hv::visible_entries(c, texts, 3, "")), (std::vector<std::string>{"base-mod", "other"}));
+    EXPECT_EQ(ids(hv::visible_entries(c, texts, 2, "ford")), std::vector<std::string>{});
 
     hub::Entry big = th::entry("big", Kind::Mod, {th::file_ref("a", "a", "a"), th::file_ref("b", "b", "b")});
     big.files[0].size = 1'000'000, big.files[1].size = 234'567;
@@ -318,7 +324,7 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     const uint64_t t = screen.shell.frames_begun();
     run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700), [&](int) { (void)hv::frame(v); });
     ASSERT_TRUE(v.pick);
-    const auto list = hv::visible_entries(c, 0, "");
+    const auto list = hv::visible_entries(c, hv::SearchTexts::of(c), 0, "");
     const auto at = std::find_if(list.begin(), list.end(), [&](const hub::Entry* e) { return e->id == *v.pick; });
     EXPECT_GE(at - list.begin(), 5) << "a row under the first one shown";
     EXPECT_TRUE(v.details_open);

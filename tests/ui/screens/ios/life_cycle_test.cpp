@@ -11,6 +11,7 @@
 #include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/cloud_store/submitted.hpp"
 #include "ui/kit/cloud_store/cloud_store.hpp"
 #include "ui/screens/session/keeper.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -59,12 +60,12 @@ TEST_F(LifeCycle, EachMomentWritesTheSlotWhileItIsDelivered) {
         k.tick(&g, true, 2.0);
         std::error_code ec;
         fs::remove(slot(), ec);
-        const uint64_t pushes = ui::cloud_store::submitted();
+        const uint64_t pushes = morvek_test::cloud_store::submitted();
         frame_with(shell, change);
         // No barrier: written on this thread, in the event's delivery.
         EXPECT_TRUE(fs::exists(slot())) << int(change);
         EXPECT_EQ(ui::session::written_hash(), ui::session::latest_hash());
-        EXPECT_GT(ui::cloud_store::submitted(), pushes) << "each flush asks the cloud to push";
+        EXPECT_GT(morvek_test::cloud_store::submitted(), pushes) << "each flush asks the cloud to push";
         shell.end_frame();
         k.end();
     }
@@ -76,10 +77,10 @@ TEST_F(LifeCycle, TwiceToTheBackgroundWritesTwiceAndASecondObserverAddsNothing) 
     ui::ios::observe_app_state(shell);
     rules::game::Game g = demo();
     keeper.tick(&g, true, 2.0);
-    uint64_t pushes = ui::cloud_store::submitted();
+    uint64_t pushes = morvek_test::cloud_store::submitted();
     frame_with(shell, WindowChange::Background);
     shell.end_frame();
-    EXPECT_EQ(ui::cloud_store::submitted() - pushes, 1u) << "one observer, one flush";
+    EXPECT_EQ(morvek_test::cloud_store::submitted() - pushes, 1u) << "one observer, one flush";
     const std::optional<uint64_t> first = ui::session::written_hash();
     ASSERT_TRUE(first);
 
@@ -87,19 +88,19 @@ TEST_F(LifeCycle, TwiceToTheBackgroundWritesTwiceAndASecondObserverAddsNothing) 
     g.gold += 250;
     keeper.tick(&g, true, 4.0);
     ASSERT_NE(ui::session::latest_hash(), first);
-    pushes = ui::cloud_store::submitted();
+    pushes = morvek_test::cloud_store::submitted();
     frame_with(shell, WindowChange::Background);
     EXPECT_EQ(ui::session::written_hash(), ui::session::latest_hash());
-    EXPECT_EQ(ui::cloud_store::submitted() - pushes, 1u);
+    EXPECT_EQ(morvek_test::cloud_store::submitted() - pushes, 1u);
     shell.end_frame();
 
     // Other window changes are not moments of the life cycle.
-    pushes = ui::cloud_store::submitted();
+    pushes = morvek_test::cloud_store::submitted();
     for (const WindowChange other : {WindowChange::Restored, WindowChange::Resized, WindowChange::FocusLost}) {
         frame_with(shell, other);
         shell.end_frame();
     }
-    EXPECT_EQ(ui::cloud_store::submitted(), pushes);
+    EXPECT_EQ(morvek_test::cloud_store::submitted(), pushes);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/widgets/gallery.hpp"
 #include "ui/kit/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
@@ -390,7 +391,7 @@ TEST(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback)
         EXPECT_EQ(whole_screen_art, limit > 256) << limit;
         EXPECT_EQ(brown, limit < 256) << limit;
     }
-    ui::widgets::drop_synthetic_art();
+    morvek_test::drop_memory_pictures();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/i18n/lang.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/snapshot/scenes.hpp"
 #include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/chrome/scale.hpp"
 #include "ui/kit/display/display.hpp"
@@ -206,7 +207,7 @@ TEST_F(Picker, StagedScenesOpenTheFolderAtItsEndAndTheListsOnce) {
         entries.back().base_beside_mod = true;
     }
     morvek_test::EnvVar base{"MORVEK_SCENE_BASE_MAPS", "open"}, lang{"MORVEK_SCENE_LANG_LIST", "1"};
-    ui::snapshot::rearm_scenes();
+    morvek_test::snapshot::rearm_scenes();
     frames(1, [](uint64_t) { return FrameScript(); });
     EXPECT_TRUE(BASE_OPEN.slot());
     const float rows = 16 + 1 + 4, pane = 443 - 31 - 11;
@@ -228,7 +229,7 @@ TEST_F(Picker, StagedScenesOpenTheFolderAtItsEndAndTheListsOnce) {
     ui::shell::drive(screen.shell, task(screen.shell));
     EXPECT_EQ(open_popup(), ui::widgets::field_id("morvek:scenario-mod"));
     ui::widgets::POPUP.with_borrow_mut([](std::optional<ui::widgets::Popup>& p) { p.reset(); });
-    ui::snapshot::rearm_scenes();
+    morvek_test::snapshot::rearm_scenes();
 }
 
 TEST_F(Picker, AnImportedMapsCardOpensWhenTheSceneAsks) {

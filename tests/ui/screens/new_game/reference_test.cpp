@@ -23,6 +23,7 @@
 #include "ui/kit/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
+#include "support/ui/kit/chrome/pictures.hpp"
 #include "ui/kit/widgets/gallery.hpp"
 #include "ui/kit/widgets/reference_window.hpp"
 
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override {
         if (!window) return;
-        ui::widgets::drop_synthetic_art();
+        morvek_test::drop_memory_pictures();
         ui::chrome::K_OVERRIDE.slot().reset();
         ui::clock::SHOT.store(false);
         ui::shell::set_active(nullptr);

@@ -7,6 +7,7 @@
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
+#include "support/ui/kit/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/chrome/materials.hpp"
@@ -31,7 +32,7 @@ void expect_page(const rules::game::Game& game, const screen::Summary& s, const 
     chrome::NOISE.slot().reset();
     chrome::FADE.slot().reset();
     chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
-    chrome::forget_materials();
+    morvek_test::chrome::forget_materials();
     display::DP = 0;
     display::LARGE_WINDOWS = false;
     display::TEXT_SIZE = 1;

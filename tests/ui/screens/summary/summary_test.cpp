@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/rules/fog/fog.hpp"
@@ -66,11 +67,21 @@ Page synthetic(size_t highlights) {
     return p;
 }
 
+// The page laid out in its window on a screen, the window's frame leaving
+// margins of 24 units, a title bar of 56 and a foot of 20 (near what the
+// styled window leaves).
+Layout laid(const Page& page, shell::Size screen, float density, float k, bool portrait) {
+    const shell::Rect w = window_of(screen, density, k);
+    const float u = density > 0 ? density : k, side = 24 * u, top = 56 * u, foot = 20 * u;
+    const shell::Rect content{w.x + side, w.y + top, std::max(w.w - 2 * side, 0.0f), std::max(w.h - top - foot, 0.0f)};
+    return layout(page, w, content, density, k, portrait);
+}
+
 TEST(SummaryLayout, UprightAndSidewaysAndTheBodySizeThatFits) {
     i18n::set_lang(i18n::Lang::English);
     const Page few = synthetic(2);
     // Sideways: the map on the left with the totals under it, the highlights to its right.
-    const Layout wide = layout(few, {1280, 800}, 0, 1, false);
+    const Layout wide = laid(few, {1280, 800}, 0, 1, false);
     EXPECT_FALSE(wide.upright);
     EXPECT_FLOAT_EQ(wide.window.w, 800);
     EXPECT_FLOAT_EQ(wide.window.h, 600);
@@ -78,7 +89,7 @@ TEST(SummaryLayout, UprightAndSidewaysAndTheBodySizeThatFits) {
     EXPECT_GT(wide.highlights.x, wide.map.x + wide.map.w);
     EXPECT_FLOAT_EQ(wide.totals.y, wide.map.y + wide.map.h + wide.v);
     // Upright on a phone: a square map at the top, the highlights under it, the totals above the buttons.
-    const Layout tall = layout(few, {720, 1280}, 2, 1, true);
+    const Layout tall = laid(few, {720, 1280}, 2, 1, true);
     EXPECT_TRUE(tall.upright);
     EXPECT_FLOAT_EQ(tall.map.w, tall.map.h);
     EXPECT_NEAR(tall.map.x + tall.map.w / 2, tall.content.x + tall.content.w / 2, 0.01);
@@ -89,8 +100,8 @@ TEST(SummaryLayout, UprightAndSidewaysAndTheBodySizeThatFits) {
     // stays at the smallest when nothing fits.
     std::vector<float> seen;
     for (size_t n : {0, 4, 8, 12, 16, 40}) {
-        const Layout l = layout(synthetic(n), {1280, 800}, 0, 1, false);
-        seen.push_back(l.body / layout(synthetic(0), {1280, 800}, 0, 1, false).body);
+        const Layout l = laid(synthetic(n), {1280, 800}, 0, 1, false);
+        seen.push_back(l.body / laid(synthetic(0), {1280, 800}, 0, 1, false).body);
     }
     EXPECT_FLOAT_EQ(seen.front(), 1);
     EXPECT_NEAR(seen.back(), 0.7, 1e-4);

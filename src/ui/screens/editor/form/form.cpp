@@ -110,9 +110,6 @@ void Form::pick(std::string_view k, std::string_view l, uint8_t& v, const Option
 void Form::pick(std::string_view k, std::string_view l, int16_t& v, const Options& o) {
     pick_of(k, l, v, o, -32768, 32767);
 }
-void Form::pick(std::string_view k, std::string_view l, int64_t& v, const Options& o) {
-    pick_of(k, l, v, o, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
-}
 void Form::pick(std::string_view k, std::string_view l, uint16_t& v, const Options& o) { pick_of(k, l, v, o, 0, 65535); }
 
 void Form::flag(std::string_view key, std::string_view text, bool& v) {

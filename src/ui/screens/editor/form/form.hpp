@@ -79,7 +79,6 @@ struct Form {
     void num(std::string_view key, std::string_view label, uint8_t& v, int64_t min, int64_t max);
     void pick(std::string_view key, std::string_view label, uint8_t& v, const Options& options);
     void pick(std::string_view key, std::string_view label, int16_t& v, const Options& options);
-    void pick(std::string_view key, std::string_view label, int64_t& v, const Options& options);
     void pick(std::string_view key, std::string_view label, uint16_t& v, const Options& options);
     void flag(std::string_view key, std::string_view label, bool& v);
     // A byte switched between 0 and 1 (any other value shows as on).

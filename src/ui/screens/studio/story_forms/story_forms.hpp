@@ -70,9 +70,12 @@ public:
 // The toolkit's backend.
 Ui& toolkit();
 // What the program's forms draw with: the toolkit, unless another backend
-// was put in its place (nullptr puts the toolkit back).
+// was put in its place.
 Ui& backend();
-void use_backend(Ui* ui);
+namespace detail {
+// The backend in the toolkit's place (tests); null for the toolkit.
+inline Ui* IN_PLACE = nullptr;
+}  // namespace detail
 
 struct ArmedPick {
     // Filled in by the list editor; none for the `when` row.

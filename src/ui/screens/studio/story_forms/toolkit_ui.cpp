@@ -138,12 +138,7 @@ Ui& toolkit() {
     return drawn;
 }
 
-namespace {
-Ui* in_place = nullptr;
-}  // namespace
-
-Ui& backend() { return in_place ? *in_place : toolkit(); }
-void use_backend(Ui* ui) { in_place = ui; }
+Ui& backend() { return detail::IN_PLACE ? *detail::IN_PLACE : toolkit(); }
 
 void problem_entry(std::string_view severity, shell::Color colour, const std::optional<std::string>& code,
                    std::string_view location) {

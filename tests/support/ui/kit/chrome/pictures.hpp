@@ -3,16 +3,30 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "core/text/ascii.hpp"
 #include "ui/kit/chrome/chrome.hpp"
 #include "ui/kit/chrome/source.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace morvek_test {
 
-inline ui::chrome::MemoryPictures& memory_pictures() {
-    if (auto* m = dynamic_cast<ui::chrome::MemoryPictures*>(ui::chrome::SOURCE.slot().get())) return *m;
-    auto m = std::make_shared<ui::chrome::MemoryPictures>();
+// The pictures with the tests' own edits: files found that do not decode,
+// and files taken away again.
+class TestPictures final : public ui::chrome::MemoryPictures {
+public:
+    void put_broken(std::string rel) {
+        std::string key = ::text::ascii::lower(rel);
+        files_[key] = File{std::move(rel), std::nullopt};
+    }
+    void remove(std::string_view rel) { files_.erase(::text::ascii::lower(rel)); }
+};
+
+inline TestPictures& memory_pictures() {
+    if (auto* m = dynamic_cast<TestPictures*>(ui::chrome::SOURCE.slot().get())) return *m;
+    auto m = std::make_shared<TestPictures>();
     ui::chrome::SOURCE.slot() = m;
     ui::chrome::set_install("/memory");
     return *m;
@@ -27,7 +41,7 @@ inline void drop_memory_pictures() {
 // A headless shell made active with window art from memory, for a fixture.
 struct ArtScreen {
     ui::shell::HeadlessShell shell;
-    ui::chrome::MemoryPictures* pics = nullptr;
+    TestPictures* pics = nullptr;
     void open() {
         ui::shell::set_active(&shell);
         pics = &memory_pictures();

@@ -1,5 +1,6 @@
-// Forgets what this run checked and offered of the hub items, as a new run
-// starts: what the player answered stays in its file.
+// The hub items offered from the player's other devices: the offer waiting
+// for an answer, and forgetting what this run checked and offered, as a new
+// run starts (what the player answered stays in its file).
 #pragma once
 
 #include <mutex>
@@ -9,6 +10,13 @@
 #include "ui/screens/cloud_view/window.hpp"
 
 namespace morvek_test::cloud_view {
+
+// The offer waiting for the player's answer, if any.
+inline std::optional<ui::cloud_view::Offer> waiting_offer() {
+    auto& o = ui::cloud_view::detail::OFFER;
+    std::lock_guard g(o.lock);
+    return o.value;
+}
 
 inline void forget_offers() {
     namespace d = ui::cloud_view::detail;

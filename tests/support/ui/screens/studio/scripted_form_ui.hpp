@@ -115,8 +115,8 @@ struct GivenInputs final : ui::studio::story_forms::Ui {
     std::map<std::string, int64_t> numbers;
     std::set<std::string> toggled;
 
-    GivenInputs() { ui::studio::story_forms::use_backend(this); }
-    ~GivenInputs() override { ui::studio::story_forms::use_backend(nullptr); }
+    GivenInputs() { ui::studio::story_forms::detail::IN_PLACE = this; }
+    ~GivenInputs() override { ui::studio::story_forms::detail::IN_PLACE = nullptr; }
     GivenInputs(const GivenInputs&) = delete;
     GivenInputs& operator=(const GivenInputs&) = delete;
 

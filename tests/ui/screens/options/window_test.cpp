@@ -19,6 +19,11 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/qm_font/sheet.hpp"
+#include "support/ui/kit/qm_font/fonts.hpp"
+#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/widgets/text.hpp"
 #include "ui/kit/text_probe/text_probe.hpp"
 #include "ui/screens/options/phone.hpp"
 #include "ui/screens/options/push.hpp"
@@ -418,6 +423,32 @@ TEST_F(OptionsWindow, HostileSettingsFilesLoadAndTheWindowStillDraws) {
         EXPECT_TRUE(!a || (std::isfinite(*a) && *a >= 0)) << text;
         reset();
     }
+}
+
+
+// A row's label wraps in the font it is drawn in: after the Font row switches
+// from the install's bitmap font to the modern one, the same label at the same
+// width and size wraps as the modern font measures it, not as it was cached.
+TEST_F(OptionsWindow, ALabelWrapsInTheFontModeItIsDrawnIn) {
+    morvek_test::load_fonts_quietly();
+    morvek_test::forget_fonts();
+    morvek_test::memory_pictures().put("Graphics/Windows/SanSerif.lit", morvek_test::make_sheet({}));
+    const std::string label = "Show the enemy's moves and the allies' moves slowly";
+    const auto wrap_in = [&](qm_font::FontMode m, float w) {
+        return qm_font::with_mode(m, [&] { return widgets::wrap(label, w, 13); });
+    };
+    float width = 0;
+    for (float w = 40; w < 400 && !width; w += 1)
+        if (wrap_in(qm_font::FontMode::Original, w) != wrap_in(qm_font::FontMode::Modern, w)) width = w;
+    ASSERT_GT(width, 0) << "the two fonts wrap the label alike at every width";
+    const auto cached = [&](qm_font::FontMode m) {
+        return qm_font::with_mode(m, [&] { return wrap_label(label, width, 13); });
+    };
+    EXPECT_EQ(cached(qm_font::FontMode::Original), wrap_in(qm_font::FontMode::Original, width));
+    EXPECT_EQ(cached(qm_font::FontMode::Modern), wrap_in(qm_font::FontMode::Modern, width));
+    EXPECT_EQ(cached(qm_font::FontMode::Original), wrap_in(qm_font::FontMode::Original, width));
+    morvek_test::drop_memory_pictures();
+    morvek_test::forget_fonts();
 }
 
 }  // namespace

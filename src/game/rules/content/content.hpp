@@ -86,6 +86,9 @@ public:
     ~Content();
     Content(const Content&);
     Content(Content&&);
+    // Only tests assign one.
+    Content& operator=(const Content&) = default;
+    Content& operator=(Content&&) = default;
 
     // From a loaded install, and its language (from_qm.hpp defines these;
     // any record with the install's members serves).

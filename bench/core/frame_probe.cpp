@@ -14,6 +14,7 @@
 
 #include "bench/support/paired.hpp"
 #include "core/frame_probe/frame_probe.hpp"
+#include "support/core/diag/profile_env.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
@@ -37,7 +38,7 @@ struct Sprites {
 };
 
 void ProbeOffSprites(benchmark::State& state) {
-    frame_probe::set_on(false);
+    morvek_test::set_profile_env(false);
     static Sprites s;
     ui::shell::RecordingGpu& gpu = s.sh.recording();
     const auto frame = [&](auto&& call) {

@@ -8,6 +8,7 @@
 
 #include "formats/depth/cut/cut.hpp"
 #include "formats/depth/model/model.hpp"
+#include "support/formats/depth/cut/merge_whole.hpp"
 #include "support/source_dir.hpp"
 
 namespace {
@@ -75,7 +76,7 @@ void BM_DepthMergeWholePicture(benchmark::State& state) {
     const depth::cut::Regions start = noisy();
     for (auto _ : state) {
         depth::cut::Regions r = start;
-        benchmark::DoNotOptimize(depth::cut::merge_whole(r, 512, 512));
+        benchmark::DoNotOptimize(morvek_test::depth_cut::merge_whole(r, 512, 512));
     }
 }
 BENCHMARK(BM_DepthMergeWholePicture)->Iterations(1)->Unit(benchmark::kMillisecond);

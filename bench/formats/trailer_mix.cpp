@@ -9,10 +9,11 @@
 #include <memory>
 
 #include "formats/trailer/mix.hpp"
+#include "support/formats/trailer/mix_wav.hpp"
 
 namespace {
 
-std::vector<trailer::MixInput> sounds() {
+std::vector<morvek_test::MixInput> sounds() {
     qm::sound::Pcm p;
     p.rate = trailer::MIX_RATE;
     p.channels = 2;
@@ -23,14 +24,14 @@ std::vector<trailer::MixInput> sounds() {
         const auto v = int16_t(9000 * std::sin(double(i) * 0.03));
         std::memcpy(p.data.data() + 2 * i, &v, 2);
     }
-    std::vector<trailer::MixInput> inputs;
+    std::vector<morvek_test::MixInput> inputs;
     for (int k = 0; k < 300; ++k) inputs.push_back({std::nullopt, p, k * 0.199, 0.9f});
     return inputs;
 }
 
 void BM_mix_wav_60s_300_sounds(benchmark::State& state) {
     const auto inputs = sounds();
-    for (auto _ : state) benchmark::DoNotOptimize(trailer::mix_wav(inputs, 60));
+    for (auto _ : state) benchmark::DoNotOptimize(morvek_test::mix_wav(inputs, 60));
 }
 
 // The mix as a render runs it: the sounds shared, added as they start, and

@@ -10,9 +10,11 @@
 
 #include "game/rules/ai/fixture.hpp"
 #include "game/rules/ai/flood_pool/pool.hpp"
+#include "support/game/rules/ai/fix_active.hpp"
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/ai/window/window.hpp"
+#include "game/rules/map/flood_within.hpp"
 
 namespace {
 
@@ -29,12 +31,12 @@ void BM_AiDay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         game::Game g = day_start();
-        ai::flood_pool::fix_active(active);
+        morvek_test::fix_active(active);
         state.ResumeTiming();
         ai::test::play_day(g, 0);  // plans drain once per slice
         benchmark::DoNotOptimize(g.ai_stats.paths);
     }
-    ai::flood_pool::fix_active(std::nullopt);
+    morvek_test::fix_active(std::nullopt);
     state.counters["workers"] = active;
 }
 BENCHMARK(BM_AiDay)->Arg(0)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -77,7 +79,7 @@ void BM_PlainWindowFlood(benchmark::State& state) {
     const ai::window::Window w = ai::window::around(p.map, p.from, 64);
     for (auto _ : state) {
         std::vector<uint16_t> closed = p.mask;
-        ai::window::close_outside(closed, p.map.width, p.map.height, w);
+        map::close_outside(closed, p.map.width, p.map.height, w.x0, w.x1, w.y0, w.y1);
         std::vector<map::Goal> goals;
         for (const auto& t : p.targets)
             goals.push_back({std::clamp(t.x, w.x0, w.x1), std::clamp(t.y, w.y0, w.y1), static_cast<uint32_t>(t.weight)});
@@ -93,7 +95,7 @@ void BM_ComputeWithClosedCopy(benchmark::State& state) {
     for (auto _ : state) {
         const ai::window::Window w = ai::window::around(p.map, p.from, 64);
         std::vector<uint16_t> closed = p.mask;
-        ai::window::close_outside(closed, p.map.width, p.map.height, w);
+        map::close_outside(closed, p.map.width, p.map.height, w.x0, w.x1, w.y0, w.y1);
         const uint32_t e = ai::window::step_estimate(p.costs);
         std::vector<map::Goal> goals;
         for (const auto& t : ai::window::seeds_in(p.map, p.costs, p.targets, w, e))

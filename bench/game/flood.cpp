@@ -43,8 +43,10 @@ const Case& make(int n) {
     c->target = {n / 2, n / 2};
     uint32_t t = static_cast<uint32_t>(c->map.index(n / 2, n / 2));
     c->a[t] = 1;
-    for (auto nb : c->map.neighbour_indices(t))
-        if (nb) c->a[*nb] = 0;
+    uint32_t around[8];
+    c->map.neighbour_slots(t, around);
+    for (uint32_t nb : around)
+        if (nb != UINT32_MAX) c->a[nb] = 0;
     c->goals = {{1, 1, 0}, {n - 2, n - 2, n < 100 ? 20000u : 4u}};
     cache.push_back(std::move(c));
     return *cache.back();

@@ -9,6 +9,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/game/save_body.hpp"
 #include "bench/support/large_game.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 namespace {
 
@@ -17,14 +18,14 @@ using namespace rules;
 const game::Game& game() { return morvek_bench::large_game(); }
 
 const std::string& text() {
-    static const std::string t = game::body_text(game());
+    static const std::string t = morvek_test::body_text(game());
     return t;
 }
 
 void bytes(benchmark::State& st) { st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text().size())); }
 
 void BM_BodyWriteText(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(game::body_text(game()));
+    for (auto _ : st) benchmark::DoNotOptimize(morvek_test::body_text(game()));
     bytes(st);
 }
 

@@ -16,6 +16,7 @@
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/snapshot.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ BENCHMARK(BM_KeyframeOfLargeGame)->Unit(benchmark::kMillisecond);
 
 // The reference: the save body alone, compressed the same way.
 void BM_SaveBodyCompressed(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(snapshot::pack(game::body_text(game()), 2));
+    for (auto _ : state) benchmark::DoNotOptimize(snapshot::pack(morvek_test::body_text(game()), 2));
 }
 BENCHMARK(BM_SaveBodyCompressed)->Unit(benchmark::kMillisecond);
 

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "core/toml/document.hpp"
+#include "support/core/toml/write_back.hpp"
 
 namespace {
 
 void walk(toml_doc::Value v, std::size_t size) {
     const toml_doc::Span s = v.span();
     if (s.start > s.end || s.end > size) std::abort();
-    const toml_doc::Decor d = v.decor();
+    const toml_doc::Decor d = morvek_test::decor(v);
     (void)d;
     if (v.kind() == toml_doc::Kind::Array) {
         for (toml_doc::Value e : v.elements()) walk(e, size);
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.start > s.end || s.end > size || d.error().message.empty()) std::abort();
         return 0;
     }
-    if (d->write() != in) std::abort();
+    if (morvek_test::write_back(*d) != in) std::abort();
     walk(d->root(), size);
     return 0;
 }

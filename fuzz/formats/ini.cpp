@@ -13,6 +13,7 @@
 #include "formats/qm/text/ini.hpp"
 #include "formats/qm/text/text.hpp"
 #include "core/text/utf8.hpp"
+#include "support/formats/qm/text/ini_equal.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/game/save_body.hpp"
 #include "support/game/rules/same_saved.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto g = rules::game::read_body(text);
     if (!g) return 0;
-    const std::string body = rules::game::body_text(*g);
+    const std::string body = morvek_test::body_text(*g);
     auto again = rules::game::read_body(body);
-    if (!again || !morvek_test::same_saved(*again, *g) || rules::game::body_text(*again) != body) std::abort();
+    if (!again || !morvek_test::same_saved(*again, *g) || morvek_test::body_text(*again) != body) std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/frame_probe/frame_probe.hpp"
+#include "support/core/diag/profile_env.hpp"
 
 namespace morvek_test {
 
@@ -31,7 +32,7 @@ public:
         was_forced_ = diag::forced_profile();
         diag::set_debug(false);
         diag::set_forced_profile(false);
-        frame_probe::set_on(true);
+        morvek_test::set_profile_env(true);
         reset_probe();
         now_ref() = frame_probe::Instant{} + std::chrono::hours(1);
         lines().clear();
@@ -48,7 +49,7 @@ public:
         frame_probe::CSV.slot() = saved_csv_;
         diag::set_debug(was_debug_);
         diag::set_forced_profile(was_forced_);
-        frame_probe::set_on(was_on_);
+        morvek_test::set_profile_env(was_on_);
         reset_probe();
     }
     ProbeHarness(const ProbeHarness&) = delete;

@@ -41,13 +41,6 @@ void put_bit(uint8_t bit, bool on) {
 void set_debug(bool on) { put_bit(detail::DEBUG, on); }
 void set_forced_profile(bool on) { put_bit(detail::FORCED, on); }
 
-void set_profile_env(bool on) {
-    uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
-    while (!detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~(detail::UNREAD | detail::ENV)) | (on ? detail::ENV : 0)),
-                                                   std::memory_order_relaxed)) {
-    }
-}
-
 uint8_t detail::read_profile_env() {
     const bool env = [] {
         if (const char* v = std::getenv("MORVEK_PROFILE")) {
@@ -63,7 +56,7 @@ uint8_t detail::read_profile_env() {
         std::error_code ec;
         return file && std::filesystem::is_regular_file(*file, ec);
     }();
-    // The first answer stands, as does a value put by set_profile_env.
+    // The first answer stands, as does a value the tests put.
     uint8_t b = detail::SWITCHES.load(std::memory_order_relaxed);
     while (b & detail::UNREAD &&
            !detail::SWITCHES.compare_exchange_weak(b, uint8_t((b & ~detail::UNREAD) | (env ? detail::ENV : 0)),

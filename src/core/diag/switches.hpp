@@ -30,8 +30,6 @@ inline bool forced_profile() { return (detail::SWITCHES.load(std::memory_order_r
 void set_forced_profile(bool on);
 // The environment's part of profiling, worked out once.
 inline bool profile_env() { return (detail::switches() & detail::ENV) != 0; }
-// Puts the environment's part as if it had been read so (tests).
-void set_profile_env(bool on);
 inline bool profiling() { return (detail::switches() & (detail::DEBUG | detail::FORCED | detail::ENV)) != 0; }
 // The slow-frame threshold in milliseconds, worked out once.
 uint32_t slow_frame_ms();

@@ -112,8 +112,6 @@ inline constinit local::Local<CsvFile> CSV{[] { return csv_from_env(); }};
 inline bool csv_on() { return CSV.slot().path.has_value(); }
 
 inline bool on() { return diag::profiling(); }
-// Sets the profiling switch as if the environment had said so (tests).
-inline void set_on(bool v) { diag::set_profile_env(v); }
 
 void add_time(Stage s, Clock::duration d);
 

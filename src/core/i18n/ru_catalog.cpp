@@ -1,6 +1,5 @@
 #include "core/i18n/ru_catalog.hpp"
 
-#include <atomic>
 #include <vector>
 
 #include "core/i18n/catalog.hpp"
@@ -9,8 +8,6 @@ namespace i18n::ru_catalog {
 
 namespace {
 
-std::atomic<bool> BUILT{false};
-
 struct Catalog {
     std::vector<Entry> entries;  // owns the texts the map points into
     Map map;
@@ -18,7 +15,7 @@ struct Catalog {
         map.reserve(entries.size());
         // A later entry for the same English text wins.
         for (const Entry& e : entries) map[e.english] = e.russian;
-        BUILT = true;
+        detail::BUILT = true;
     }
 };
 
@@ -28,7 +25,5 @@ const Map& ru() {
     static const Catalog RU;
     return RU.map;
 }
-
-bool built() { return BUILT; }
 
 }  // namespace i18n::ru_catalog

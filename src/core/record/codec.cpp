@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "core/diag/panic.hpp"
-
 namespace record::detail {
 
 bool read_value(Reader& r, Value& out) {
@@ -90,33 +88,18 @@ bool bad_int(Reader& r, const Token& at) {
 }
 }  // namespace
 
-bool int_text(Reader& r, const Token& at, std::int64_t& out) {
-    std::string_view s = r.str(at);
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || s.empty()) return bad_int(r, at);
-    // The written form only: no "+", no leading zeros, no "-0".
-    if ((s[0] == '0' && s.size() > 1) || (s[0] == '-' && (s.size() < 2 || s[1] == '0'))) return bad_int(r, at);
-    return true;
-}
-
 bool uint_text(Reader& r, const Token& at, std::uint64_t& out) {
     std::string_view s = r.str(at);
     auto res = std::from_chars(s.data(), s.data() + s.size(), out);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size() || s.empty()) return bad_int(r, at);
+    // The written form only: no "+", no leading zeros.
     if (s[0] == '0' && s.size() > 1) return bad_int(r, at);
     return true;
-}
-
-std::string_view int_chars(char (&buf)[24], std::int64_t v) {
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return {buf, static_cast<std::size_t>(res.ptr - buf)};
 }
 
 std::string_view uint_chars(char (&buf)[24], std::uint64_t v) {
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     return {buf, static_cast<std::size_t>(res.ptr - buf)};
 }
-
-void narrowing(const char* wire) { diag::panic(std::string("record: a value does not fit its written form ") + wire); }
 
 }  // namespace record::detail

@@ -53,34 +53,17 @@ bool read_value(Reader& r, Value& out);
 void write_value(Writer& w, const Value& v);
 bool fixed_end(Reader& r, std::size_t n);  // after n elements: the array must end
 bool duplicate(Reader& r, std::string_view key, const Token& at);
-// A decimal integer in a string or key token, in its written form only.
-bool int_text(Reader& r, const Token& at, std::int64_t& out);
+// A decimal unsigned integer in a key token, in its written form only.
 bool uint_text(Reader& r, const Token& at, std::uint64_t& out);
-std::string_view int_chars(char (&buf)[24], std::int64_t v);
 std::string_view uint_chars(char (&buf)[24], std::uint64_t v);
-[[noreturn]] void narrowing(const char* wire);
 
 template <class T>
 bool parse_int(Reader& r, const Token& at, T& out) {
-    if constexpr (std::is_signed_v<T>) {
-        std::int64_t v;
-        if (!int_text(r, at, v)) return false;
-        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max())
-            return r.invalid_value(at, int_name<T>());
-        out = static_cast<T>(v);
-    } else {
-        std::uint64_t v;
-        if (!uint_text(r, at, v)) return false;
-        if (v > std::numeric_limits<T>::max()) return r.invalid_value(at, int_name<T>());
-        out = static_cast<T>(v);
-    }
+    std::uint64_t v;
+    if (!uint_text(r, at, v)) return false;
+    if (v > std::numeric_limits<T>::max()) return r.invalid_value(at, int_name<T>());
+    out = static_cast<T>(v);
     return true;
-}
-
-template <class T>
-std::string_view format_int(char (&buf)[24], T v) {
-    if constexpr (std::is_signed_v<T>) return int_chars(buf, v);
-    else return uint_chars(buf, v);
 }
 std::string tuple_name(std::size_t n);
 
@@ -98,7 +81,7 @@ void write_key(Writer& w, const T& k) {
         w.key(k);
     } else {
         char buf[24];
-        w.key(format_int(buf, k));
+        w.key(uint_chars(buf, k));
     }
 }
 
@@ -308,11 +291,11 @@ struct Codec<std::pair<A, B>> {
     }
 };
 
-// Objects; integer keys are written in decimal, in numeric order.
+// Objects; unsigned integer keys are written in decimal, in numeric order.
 template <class K, class T, class C, class A>
 struct Codec<std::map<K, T, C, A>> {
-    static_assert(std::is_same_v<K, std::string> || (std::is_integral_v<K> && !std::is_same_v<K, bool>),
-                  "map keys are text or integers");
+    static_assert(std::is_same_v<K, std::string> || (std::is_unsigned_v<K> && !std::is_same_v<K, bool>),
+                  "map keys are text or unsigned integers");
     static void write(Writer& w, const std::map<K, T, C, A>& v) {
         w.begin_object();
         for (const auto& [k, e] : v) {
@@ -334,49 +317,6 @@ struct Codec<std::map<K, T, C, A>> {
             if (!Codec<T>::read(r, it->second)) return false;
         }
         r.take();
-        return true;
-    }
-};
-
-// Field codecs for .as<...>():
-// An integer written as its decimal text ("42") and read only from one.
-template <class T>
-struct AsText {
-    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
-    static void write(Writer& w, T v) {
-        char buf[24];
-        w.string(detail::format_int(buf, v));
-    }
-    static bool read(Reader& r, T& out) {
-        const Token& t = r.take();
-        if (t.kind != Kind::String) return r.invalid_type(t, "an integer as text");
-        return detail::parse_int(r, t, out);
-    }
-};
-
-// A member read and written in the form of another type: As<std::uint8_t>
-// range-checks an int member as u8, As<float> writes a double as f32. A
-// member value the wire type cannot hold is a violated invariant.
-template <class Wire>
-struct As {
-    template <class M>
-    static void write(Writer& w, const M& v) {
-        if constexpr (std::is_integral_v<Wire> && std::is_integral_v<M>) {
-            if (!std::in_range<Wire>(v)) detail::narrowing(detail::int_name<Wire>());
-        }
-        Codec<Wire>::write(w, static_cast<Wire>(v));
-    }
-    template <class M>
-    static bool read(Reader& r, M& out) {
-        if constexpr (std::is_floating_point_v<Wire>) {
-            if (r.peek() == Kind::Null) {  // keeps the default, as a float field does
-                r.take();
-                return true;
-            }
-        }
-        Wire v{};
-        if (!Codec<Wire>::read(r, v)) return false;
-        out = static_cast<M>(v);
         return true;
     }
 };

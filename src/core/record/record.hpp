@@ -78,10 +78,8 @@
 //    array form early), .legacy_name(k), .null_as(v),
 //    .read_only(), .skip_if(pred) (record::when_false, when_empty, when_none;
 //    a predicate may also consult a per-thread writing mode),
-//    .as<Codec>() for another codec: record::As<std::uint8_t> (an int member
-//    range-checked as u8), As<float> (a double written as f32),
-//    AsText<std::uint64_t> (a number written as a decimal text), or your own
-//    struct with static write(Writer&, const M&) and read(Reader&, M&).
+//    .as<Codec>() for another codec: a struct with static
+//    write(Writer&, const M&) and read(Reader&, M&).
 //  - record::enum_names<E>(name, {...}): enum values 0..n-1 by name; read from
 //    "Name" or {"Name": null}.
 //  - record::variant_names<std::variant<A...>>(name, {...}): {"Name": payload},

@@ -21,17 +21,6 @@ std::string_view Value::raw() const {
     return std::string_view(doc_->text_).substr(n.start, n.end - n.start);
 }
 
-Decor Value::decor() const {
-    const Node& n = doc_->node(id_);
-    if (n.kind == Kind::Table) {
-        const auto f = static_cast<TableForm>(n.form);
-        if (f == TableForm::Root || f == TableForm::Implicit || f == TableForm::Dotted) return {};
-    }
-    if (n.kind == Kind::Array && n.form == 1) return {};
-    const std::string_view s = doc_->text_;
-    return {s.substr(n.pre, n.start - n.pre), s.substr(n.end, layout::after_value(s, n.end, n.place) - n.end)};
-}
-
 std::string_view Value::text() const {
     const Node& n = doc_->node(id_);
     return doc_->piece(n.flags, n.a, n.b);

@@ -55,16 +55,6 @@ enum class TableForm : std::uint8_t {
     Inline,    // { ... }, sealed once closed
 };
 
-// The text around a key or a value that belongs to no token: blank space,
-// comments and line breaks before it, and after it up to what ends it (the
-// line's end for a key's value or a header, a comma or bracket inside a
-// container, the `=` or `.` after a key).
-struct Decor {
-    std::string_view before;
-    std::string_view after;
-    bool operator==(const Decor&) const = default;
-};
-
 using Id = std::uint32_t;
 inline constexpr Id NONE = ~Id{0};
 
@@ -82,7 +72,6 @@ public:
 
     Kind kind() const;
     Span span() const;
-    Decor decor() const;
     // The value's own bytes as written (quotes, brackets and all).
     std::string_view raw() const;
 
@@ -240,14 +229,12 @@ public:
 
     Value root() const { return {this, 0}; }
     const std::string& source() const { return text_; }
-    // The text again, built from the tree piece by piece.
-    std::string write() const;
 
 private:
     friend class Value;
     friend class Key;
     friend class Parser;
-    friend class Writer;
+    friend class WriteBack;  // the tests' write-back (support/core/toml/write_back.hpp)
     friend class edit::Reader;
     friend base::Result<Document, SyntaxError> parse(std::string_view text);
 

@@ -14,14 +14,6 @@ int32_t sample_at(const uint8_t* p, uint32_t bytes) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-void put_u32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void put_u16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
 }  // namespace
 
 uint64_t mix_frames(double seconds) {
@@ -77,44 +69,6 @@ bool StreamMix::advance(double seconds) {
         std::erase_if(voices_, [&](const Voice& v) { return v.end <= done_; });
     }
     return !failed_;
-}
-
-std::optional<std::vector<uint8_t>> mix_wav(const std::vector<MixInput>& inputs, double duration) {
-    const uint64_t n = mix_frames(duration);
-    // The RIFF length field is 32 bits.
-    if (n > (uint64_t{std::numeric_limits<uint32_t>::max()} - 36) / 4) return std::nullopt;
-    std::vector<uint8_t> out(44);
-    out.reserve(44 + 4 * n);
-    uint8_t* h = out.data();
-    std::memcpy(h, "RIFF", 4);
-    put_u32(h + 4, static_cast<uint32_t>(36 + 4 * n));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put_u32(h + 16, 16);
-    put_u16(h + 20, 1);
-    put_u16(h + 22, 2);
-    put_u32(h + 24, MIX_RATE);
-    put_u32(h + 28, MIX_RATE * 4);
-    put_u16(h + 32, 4);
-    put_u16(h + 34, 16);
-    std::memcpy(h + 36, "data", 4);
-    put_u32(h + 40, static_cast<uint32_t>(4 * n));
-    StreamMix mix([&](std::span<const uint8_t> block) {
-        out.insert(out.end(), block.begin(), block.end());
-        return true;
-    });
-    // In the order they start, as a shot logs them.
-    std::vector<const MixInput*> order;
-    for (const MixInput& in : inputs) order.push_back(&in);
-    std::stable_sort(order.begin(), order.end(), [](const MixInput* a, const MixInput* b) {
-        return mix_frames(a->start) < mix_frames(b->start);
-    });
-    for (const MixInput* in : order) {
-        (void)mix.advance(std::min(in->start, duration));
-        mix.add(std::make_shared<const qm::sound::Pcm>(in->sound.rate == MIX_RATE ? in->sound : in->sound.resampled(MIX_RATE)),
-                in->start, in->limit, in->gain);
-    }
-    (void)mix.advance(duration);
-    return out;
 }
 
 }  // namespace trailer

@@ -59,15 +59,4 @@ private:
     bool failed_ = false;
 };
 
-struct MixInput {
-    std::optional<double> limit;  // seconds played at most
-    qm::sound::Pcm sound;
-    double start = 0;  // seconds into the shot
-    float gain = 1;
-};
-
-// The whole WAV file of `duration` seconds, mixed as above. Refused (none)
-// when its data would not fit one WAV file.
-std::optional<std::vector<uint8_t>> mix_wav(const std::vector<MixInput>& inputs, double duration);
-
 }  // namespace trailer

@@ -35,7 +35,7 @@ TEST(FrameProbe, NestedStagesCountTheInnerTimeInBoth) {
 
 TEST(FrameProbe, OffItRunsTheWorkAndRecordsNothing) {
     ProbeHarness h;
-    frame_probe::set_on(false);
+    morvek_test::set_profile_env(false);
     EXPECT_EQ(frame_probe::time(Stage::tick, [&] {
                   h.advance_ms(50);
                   return 42;
@@ -47,7 +47,7 @@ TEST(FrameProbe, OffItRunsTheWorkAndRecordsNothing) {
     EXPECT_EQ(frame_probe::current_frame(), 1u);
     EXPECT_EQ(frame_probe::current_kind(), (std::pair<uint8_t, bool>{uint8_t(Kind::Other), false}));
     EXPECT_FALSE(frame_probe::map_frame_now());
-    frame_probe::set_on(true);
+    morvek_test::set_profile_env(true);
     EXPECT_TRUE(h.window().empty());
     EXPECT_EQ(morvek_test::probe_counts().draws, 0u);
 }

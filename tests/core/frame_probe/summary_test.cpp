@@ -233,7 +233,7 @@ TEST(ProbeCsv, TheVariableEmptyOrTheProbeOffWritesNoFile) {
               0);
     morvek_test::ProbeHarness h;
     frame_probe::CSV.slot().path = file;
-    frame_probe::set_on(false);
+    morvek_test::set_profile_env(false);
     for (int i = 0; i < 3; ++i) h.end(1, 5000);
     frame_probe::flush();
     EXPECT_FALSE(std::filesystem::exists(file));

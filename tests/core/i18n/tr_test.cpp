@@ -23,7 +23,7 @@ TEST(Tr, EnglishNeverBuildsTheCatalog) {
     EXPECT_EXIT(
         {
             bool same = i18n::tr_in(Lang::English, "Cancel") == "Cancel" && i18n::tr("Cancel") == "Cancel";
-            std::exit(same && !i18n::ru_catalog::built() ? 0 : 1);
+            std::exit(same && !i18n::ru_catalog::detail::BUILT ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -5,26 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/diag/panic.hpp"
-
 #include "core/record/samples.hpp"  // tests/record
-
-namespace field_codecs {
-struct Stamp {
-    int level = 0;
-    std::uint64_t id = 0;
-    double ratio = 0;
-    bool operator==(const Stamp&) const = default;
-};
-inline const auto& describe(record::Of<Stamp>) {
-    using record::field;
-    static const auto d = record::fields<Stamp>("Stamp",
-        field("level", &Stamp::level).as<record::As<std::uint8_t>>(),
-        field("id", &Stamp::id).as<record::AsText<std::uint64_t>>(),
-        field("ratio", &Stamp::ratio).as<record::As<float>>());
-    return d;
-}
-}  // namespace field_codecs
 
 namespace {
 
@@ -176,20 +157,6 @@ TEST(RecordRead, IntegersAreExactAtTheEdges) {
     EXPECT_EQ(big->begin()->first, std::numeric_limits<std::uint64_t>::max());
     EXPECT_FALSE((record::read<std::map<std::uint64_t, int>>(R"({"18446744073709551616":1})").ok()));
     EXPECT_FALSE((record::read<std::map<std::uint8_t, int>>(R"({"007":1})").ok()));
-}
-
-TEST(RecordRead, FieldCodecsChangeTheWrittenForm) {
-    using field_codecs::Stamp;
-    Stamp s{200, 18446744073709551615ull, 0.1};
-    EXPECT_EQ(record::to_text(s), R"({"level":200,"id":"18446744073709551615","ratio":0.1})");
-    auto back = record::read<Stamp>(record::to_text(s));
-    ASSERT_TRUE(back.ok());
-    EXPECT_EQ(back->ratio, static_cast<double>(0.1f));
-    EXPECT_NE(error_of<Stamp>(R"({"level":256,"id":"1","ratio":0})").find("integer 256, expected u8"), std::string::npos);
-    EXPECT_NE(error_of<Stamp>(R"({"level":1,"id":1,"ratio":0})").find("expected an integer as text"), std::string::npos);
-    EXPECT_NE(error_of<Stamp>(R"({"level":1,"id":"01","ratio":0})").find(R"(invalid value: "01", expected a decimal integer)"),
-              std::string::npos);
-    EXPECT_THROW(record::to_text(Stamp{-1, 0, 0}), diag::Panic);
 }
 
 TEST(RecordRead, VariantForms) {

@@ -14,6 +14,7 @@
 #include "support/toml_reference.hpp"
 #include "core/toml/document.hpp"
 #include "core/toml/number.hpp"
+#include "support/core/toml/write_back.hpp"
 #include "support/skip.hpp"
 
 namespace toml_doc {
@@ -106,7 +107,7 @@ TEST(TomlCorpus, ValidDocumentsReadAsTomllibReadsThem) {
         std::vector<std::string> problems;
         same(nlohmann::json::parse(slurp(fs::path(p).replace_extension(".json"))), d->root(), "", problems);
         EXPECT_TRUE(problems.empty()) << p << ": " << problems.front();
-        EXPECT_EQ(d->write(), text) << p;
+        EXPECT_EQ(morvek_test::write_back(*d), text) << p;
     }
 }
 
@@ -151,7 +152,7 @@ TEST(TomlCorpus, NewerDocumentsReadTheirHandWrittenValues) {
         std::vector<std::string> problems;
         same(nlohmann::json::parse(slurp(fs::path(p).replace_extension(".json"))), d->root(), "", problems);
         EXPECT_TRUE(problems.empty()) << p << ": " << problems.front();
-        EXPECT_EQ(d->write(), text) << p;
+        EXPECT_EQ(morvek_test::write_back(*d), text) << p;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/toml/number.hpp"
+#include "support/core/toml/write_back.hpp"
 
 namespace toml_doc {
 namespace {
@@ -259,19 +260,19 @@ TEST(TomlWriteBack, EveryByteComesBack) {
         "y = { a = 1 , b.c = { d = \"e\" } }\nz.w = \"\"\"\nml\\\n  x\"\"\"\n[[arr]]\n[[arr]]\n\tk='''lit'''",
         "t = {\n  a = 1,  # 1.1\n}\nlast = []  # end",
     };
-    for (const std::string& text : texts) EXPECT_EQ(parsed(text).write(), text);
+    for (const std::string& text : texts) EXPECT_EQ(morvek_test::write_back(parsed(text)), text);
 }
 
 TEST(TomlWriteBack, ValuesGiveTheirDecoration) {
     const std::string text = "# lead\n  cell  =  [3, 4]  # start\nv = [ 1 ,  # one\n 2 ]\n[h]   # hdr\n";
     Document d = parsed(text);
     Key cell = d.root().find("cell");
-    EXPECT_EQ(cell.value().decor(), (Decor{"  ", "  # start"}));
+    EXPECT_EQ(morvek_test::decor(cell.value()), (Decor{"  ", "  # start"}));
     Value v = d.root().find("v").value();
     std::vector<Decor> elements;
-    for (Value e : v.elements()) elements.push_back(e.decor());
+    for (Value e : v.elements()) elements.push_back(morvek_test::decor(e));
     EXPECT_EQ(elements, (std::vector<Decor>{{" ", " "}, {"  # one\n ", " "}}));
-    EXPECT_EQ(d.root().find("h").value().decor(), (Decor{"\n", "   # hdr"}));
+    EXPECT_EQ(morvek_test::decor(d.root().find("h").value()), (Decor{"\n", "   # hdr"}));
 }
 
 TEST(TomlMessages, EchoEscapesAndCuts) {

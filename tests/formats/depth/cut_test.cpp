@@ -10,6 +10,7 @@
 #include <random>
 
 #include "formats/depth/cut/earclip.hpp"
+#include "support/formats/depth/cut/merge_whole.hpp"
 
 namespace depth::cut {
 namespace {
@@ -244,7 +245,7 @@ TEST(DepthCut, TheRegionGraphMergesAsTheWholePictureDoes) {
         Regions a = grow(s.im, s.depth);
         if (a.count < 2) continue;
         Regions b = a;
-        const int32_t ca = merge(a, w, h), cb = merge_whole(b, w, h);
+        const int32_t ca = merge(a, w, h), cb = morvek_test::depth_cut::merge_whole(b, w, h);
         ASSERT_EQ(ca < 2, cb < 2) << round;
         if (ca < 2) continue;
         ASSERT_EQ(ca, cb) << round;

@@ -10,6 +10,7 @@
 
 #include "core/trailer/sound_log.hpp"
 #include "support/formats/sndfile_read.hpp"
+#include "support/formats/trailer/mix_wav.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(TrailerMix, TheFileHasOneFramePerSampleOfTheShot) {
         uint32_t data_bytes;
     } cases[] = {{0, 0}, {-3, 0}, {1.5, 288000}, {1.0 / 96000, 4}};
     for (const auto& c : cases) {
-        auto wav = trailer::mix_wav({}, c.duration);
+        auto wav = morvek_test::mix_wav({}, c.duration);
         ASSERT_TRUE(wav);
         ASSERT_EQ(wav->size(), 44u + c.data_bytes) << c.duration;
         EXPECT_EQ(std::memcmp(wav->data(), "RIFF", 4), 0);
@@ -69,14 +70,14 @@ TEST(TrailerMix, TheFileHasOneFramePerSampleOfTheShot) {
         EXPECT_EQ(r.samples.size(), c.data_bytes / 2);
     }
     // Four GiB of samples do not fit the RIFF length.
-    EXPECT_FALSE(trailer::mix_wav({}, 86400));
+    EXPECT_FALSE(morvek_test::mix_wav({}, 86400));
 }
 
 TEST(TrailerMix, SoundsAddInThirtyTwoBitsAndClampOnce) {
     const double frame = 1.0 / 48000;
     struct Case {
         const char* what;
-        std::vector<trailer::MixInput> inputs;
+        std::vector<morvek_test::MixInput> inputs;
         std::vector<int16_t> want;  // the first four frames, left and right
     } cases[] = {
         {"two loud sounds",
@@ -96,7 +97,7 @@ TEST(TrailerMix, SoundsAddInThirtyTwoBitsAndClampOnce) {
         {"starting at the end", {{{}, pcm16({7}, 1), 4 * frame, 1}}, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        auto wav = trailer::mix_wav(c.inputs, 4 * frame);
+        auto wav = morvek_test::mix_wav(c.inputs, 4 * frame);
         ASSERT_TRUE(wav);
         auto r = read_back(*wav);
         EXPECT_EQ(r.samples, c.want) << c.what;
@@ -106,7 +107,7 @@ TEST(TrailerMix, SoundsAddInThirtyTwoBitsAndClampOnce) {
 TEST(TrailerMix, SoundsAtAnotherRateAreResampledFirst) {
     qm::sound::Pcm slow = pcm16(std::vector<int16_t>(24000, 1000), 1);
     slow.rate = 24000;
-    auto wav = trailer::mix_wav({{{}, slow, 0, 1}}, 2);
+    auto wav = morvek_test::mix_wav({{{}, slow, 0, 1}}, 2);
     ASSERT_TRUE(wav);
     auto r = read_back(*wav);
     ASSERT_EQ(r.samples.size(), 2u * 96000);

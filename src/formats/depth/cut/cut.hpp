@@ -4,9 +4,8 @@
 // where it meets the ground. Pure; runs on the depth workers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "formats/qm/gfx/image.hpp"
@@ -16,10 +15,6 @@ namespace depth::cut {
 
 using Card = qm::sprites::cards::Card;
 
-struct Stats {
-    std::vector<double> area, n, x, y;
-};
-
 // Past these, a picture gets no cards: the region growing alone costs
 // 17 bytes a pixel, and the merging grows with the first region count.
 inline constexpr uint64_t MAX_PIXELS = uint64_t(4) << 20;
@@ -27,10 +22,7 @@ inline constexpr int32_t MAX_REGIONS = 20000;
 
 std::vector<Card> cut(const qm::gfx::Image& picture, const std::vector<float>& depth);
 
-Stats stats(const std::vector<int32_t>& labels, const std::vector<float>& n, uint32_t w, int32_t count);
 void unite(std::vector<uint64_t>& parents, uint64_t i, uint64_t j);
-int32_t compact(std::vector<int32_t>& labels);
-std::set<std::pair<int32_t, int32_t>> adjacency(const std::vector<int32_t>& labels, uint32_t w, uint32_t h);
 
 struct Point {
     int32_t x = 0, y = 0;
@@ -39,10 +31,9 @@ struct Point {
 std::vector<Point> closed_dp(const std::vector<Point>& outline);
 
 // The region steps on their own: the first regions (labels, count) of the
-// solid pixels, and the two merges. `merge` runs on a region graph with
-// running sums; `merge_whole` recomputes everything over the whole picture
-// after each step and gives the same labels. Both give the final count,
-// below 2 when the picture gets no cards.
+// solid pixels, and the two merges (small regions into a neighbour, then down
+// to eight), run on a region graph with running sums. `merge` gives the final
+// count, below 2 when the picture gets no cards.
 struct Regions {
     std::vector<int32_t> labels;
     std::vector<float> n;
@@ -51,7 +42,8 @@ struct Regions {
 };
 Regions grow(const qm::gfx::Image& picture, const std::vector<float>& depth);
 int32_t merge(Regions& r, uint32_t w, uint32_t h);
-int32_t merge_whole(Regions& r, uint32_t w, uint32_t h);
+// A region smaller than this is merged into a neighbour.
+inline double min_area(uint64_t solid) { return std::max(0.015 * double(solid), 60.0); }
 
 // The cards of labelled regions (steps after the merges).
 std::vector<Card> cards_of(const Regions& r, uint32_t w, uint32_t h);

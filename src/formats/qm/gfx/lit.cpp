@@ -199,25 +199,6 @@ QmResult<BytePlane> byte_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, co
     return BytePlane{std::move(plane), head->next};
 }
 
-}  // namespace
-
-QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp,
-                                                            const LitBasis& t) {
-    auto head = plane_head(b, p, wp, hp);
-    if (!head) return base::err(std::move(head).error());
-    v2d tv[8][4];
-    basis_pairs(t, tv);
-    std::vector<double> plane(uint64_t(wp) * hp);
-    const uint64_t bw = wp / 8;
-    each_block(*head, [&](uint64_t f, const Term* list, int n) {
-        double* out = plane.data() + (f / bw) * 8 * uint64_t(wp) + (f % bw) * 8;
-        block_rows(list, n, t, tv, [&](int y, const v2d (&s)[4]) { std::memcpy(out + y * uint64_t(wp), s, 64); });
-    });
-    return std::pair{std::move(plane), head->next};
-}
-
-namespace {
-
 // Softens the 8x8 block edges of a chroma plane.
 void filter_edges(uint8_t* c, uint64_t w, uint64_t h) {
     auto soften = [](uint8_t& a, uint8_t& b) {

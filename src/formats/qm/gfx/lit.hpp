@@ -32,9 +32,4 @@ inline const LitBasis& lit_basis() {
 
 QmResult<Image> decode_lit(Bytes bytes);
 
-// One coefficient plane from `start`: Wp x Hp doubles and the offset where
-// the next plane starts.
-QmResult<std::pair<std::vector<double>, uint64_t>> lit_plane(Bytes bytes, uint64_t start, uint32_t wp, uint32_t hp,
-                                                            const LitBasis& t);
-
 }  // namespace qm::gfx

@@ -16,6 +16,11 @@ namespace qm::gfx::preload {
 std::mutex& STORE_MUTEX = *new std::mutex;
 Store& STORE = *new Store;
 std::condition_variable& CHANGED = *new std::condition_variable;
+std::mutex& LOADER_MUTEX = *new std::mutex;
+Loader& LOADER = *new Loader;
+std::mutex& WRITER_MUTEX = *new std::mutex;
+std::condition_variable& WRITER_CHANGED = *new std::condition_variable;
+size_t WRITER_PENDING = 0;
 
 namespace {
 
@@ -47,11 +52,8 @@ uint64_t byte_len(const std::vector<gfx::Image>& pics) {
     return n;
 }
 
-std::mutex& LOADER_MUTEX = *new std::mutex;
-std::function<QmResult<Loaded>(const std::string&)>& LOADER = *new std::function<QmResult<Loaded>(const std::string&)>;
-
 QmResult<Loaded> run_loader(const std::string& path) {
-    std::function<QmResult<Loaded>(const std::string&)> f;
+    Loader f;
     {
         std::lock_guard l(LOADER_MUTEX);
         f = LOADER;
@@ -77,11 +79,8 @@ struct CacheJob {
     uint64_t generation;
 };
 constexpr size_t WRITER_QUEUE = 256;
-std::mutex& WRITER_MUTEX = *new std::mutex;
-std::condition_variable& WRITER_CHANGED = *new std::condition_variable;
 std::deque<CacheJob>& WRITER_JOBS = *new std::deque<CacheJob>;
 bool WRITER_STARTED = false;
-int WRITER_BUSY = 0;
 
 void writer_loop() {
     for (;;) {
@@ -91,7 +90,6 @@ void writer_loop() {
             WRITER_CHANGED.wait(l, [] { return !WRITER_JOBS.empty(); });
             job = std::move(WRITER_JOBS.front());
             WRITER_JOBS.pop_front();
-            ++WRITER_BUSY;
         }
         try {
             picture_cache::write(job.slot.folder, job.slot.key, *job.pictures);
@@ -103,7 +101,7 @@ void writer_loop() {
         }
         {
             std::lock_guard l(WRITER_MUTEX);
-            --WRITER_BUSY;
+            --WRITER_PENDING;
         }
         WRITER_CHANGED.notify_all();
     }
@@ -115,11 +113,13 @@ void queue_cache_write(CacheJob job) {
         std::lock_guard l(WRITER_MUTEX);
         if (WRITER_JOBS.size() >= WRITER_QUEUE) return;
         WRITER_JOBS.push_back(std::move(job));
+        ++WRITER_PENDING;
         if (!WRITER_STARTED) start = WRITER_STARTED = true;
     }
     if (start && !spawn("art cache", writer_loop)) {
         std::lock_guard l(WRITER_MUTEX);
         WRITER_STARTED = false;
+        WRITER_PENDING -= WRITER_JOBS.size();
         WRITER_JOBS.clear();
         return;
     }
@@ -336,16 +336,6 @@ QmResult<Pictures> decode_shared(const std::string& path) {
         if (ms > 2.0) diag::log("slow load: " + path + " " + one_decimal(ms) + " ms");
     }
     return out;
-}
-
-void set_loader_for_tests(std::function<QmResult<Loaded>(const std::string&)> loader) {
-    std::lock_guard l(LOADER_MUTEX);
-    LOADER = std::move(loader);
-}
-
-void wait_cache_writer_idle() {
-    std::unique_lock l(WRITER_MUTEX);
-    WRITER_CHANGED.wait(l, [] { return WRITER_JOBS.empty() && WRITER_BUSY == 0; });
 }
 
 namespace {

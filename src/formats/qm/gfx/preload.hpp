@@ -89,11 +89,16 @@ void drop_ready(Store& store, const std::string& path);
 QmResult<Loaded> load(const std::string& path);
 QmResult<Pictures> finish(const std::string& path, QmResult<Loaded> loaded, uint64_t generation, bool cap_applies);
 
-// Tests replace the loader (the disk cache, else the decoder); an empty
-// function restores it.
-void set_loader_for_tests(std::function<QmResult<Loaded>(const std::string&)> loader);
-// Waits until the cache writer has nothing queued or in hand.
-void wait_cache_writer_idle();
+// In place of the disk cache and the decoder when set (the tests' loaders,
+// support/formats/qm/gfx/preload.hpp); under LOADER_MUTEX.
+using Loader = std::function<QmResult<Loaded>(const std::string&)>;
+extern std::mutex& LOADER_MUTEX;
+extern Loader& LOADER;
+// The cache writes queued or in hand, under WRITER_MUTEX; WRITER_CHANGED is
+// told of every change.
+extern std::mutex& WRITER_MUTEX;
+extern std::condition_variable& WRITER_CHANGED;
+extern size_t WRITER_PENDING;
 
 // One texture to make, per frame, once its pictures are ready.
 enum class ArtKind { Terrain, Portrait, Item, Window };

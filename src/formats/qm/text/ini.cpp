@@ -434,10 +434,6 @@ const Section* Ini::section(std::string_view name) const {
     return nullptr;
 }
 
-bool Section::operator==(const Section& other) const {
-    return name == other.name && std::ranges::equal(entries, other.entries) && std::ranges::equal(lines, other.lines);
-}
-
 const std::string_view* Section::get(std::string_view key) const {
     // Table keys share lengths often; the first byte settles most of them.
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

@@ -33,8 +33,6 @@ struct Section {
     const std::string_view* get(std::string_view key) const;
     // The value of the last entry with this key, unless it is empty.
     std::optional<std::string> get_nonempty(std::string_view key) const;
-    // Same name, entries and lines.
-    bool operator==(const Section& other) const;
 };
 
 class Ini {
@@ -54,8 +52,6 @@ public:
 
     // The last section with exactly this name.
     const Section* section(std::string_view name) const;
-
-    bool operator==(const Ini& other) const { return sections == other.sections; }
 
 private:
     struct Store;

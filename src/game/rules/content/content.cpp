@@ -1,7 +1,6 @@
 #include "game/rules/content/content.hpp"
 
 #include <atomic>
-#include <ostream>
 #include <sstream>
 
 #include "core/diag/panic.hpp"
@@ -10,9 +9,6 @@
 #include "game/rules/words/words.hpp"
 
 namespace rules::content {
-
-std::ostream& operator<<(std::ostream& os, UnitId u) { return os << "UnitId(" << u.id << ")"; }
-std::ostream& operator<<(std::ostream& os, ItemId i) { return os << "ItemId(" << i.id << ")"; }
 
 std::optional<uint32_t> TacticalCache::find(uint32_t unit, int32_t level) const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -28,11 +24,6 @@ void TacticalCache::insert(uint32_t unit, int32_t level, uint32_t cost) const {
     costs_[key(unit, level)] = cost;
 }
 
-size_t TacticalCache::size() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return costs_.size();
-}
-
 Content::Content() : Content({}, {}, {}, qm::data::GlobalOptions{}, formation::Formation{true, 6}) {}
 uint64_t Content::next_lineage() {
     static std::atomic<uint64_t> next{0};
@@ -45,8 +36,6 @@ std::shared_ptr<const Content> Content::blank() {
 Content::~Content() = default;
 Content::Content(const Content&) = default;
 Content::Content(Content&&) = default;
-Content& Content::operator=(const Content&) = default;
-Content& Content::operator=(Content&&) = default;
 
 Content::Content(std::vector<qm::data::UnitDef> u, std::vector<qm::data::ArtefactDef> i,
                  std::vector<qm::data::SpellDef> s, qm::data::GlobalOptions o, formation::Formation f)

@@ -32,6 +32,7 @@ struct ItemId {
     uint32_t id = 0;
     bool operator==(const ItemId&) const = default;
 };
+// Tests print them (support/game/rules/print.cpp).
 std::ostream& operator<<(std::ostream& os, UnitId u);
 std::ostream& operator<<(std::ostream& os, ItemId i);
 
@@ -48,6 +49,7 @@ public:
 
     std::optional<uint32_t> find(uint32_t unit, int32_t level) const;
     void insert(uint32_t unit, int32_t level, uint32_t cost) const;
+    // Tests (support/game/rules/content/tactical_cache.cpp).
     size_t size() const;
 
 private:
@@ -84,8 +86,9 @@ public:
     ~Content();
     Content(const Content&);
     Content(Content&&);
-    Content& operator=(const Content&);
-    Content& operator=(Content&&);
+    // Only tests assign one.
+    Content& operator=(const Content&) = default;
+    Content& operator=(Content&&) = default;
 
     // From a loaded install, and its language (from_qm.hpp defines these;
     // any record with the install's members serves).

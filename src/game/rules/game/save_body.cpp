@@ -69,11 +69,7 @@ inline const auto& describe(record::Of<Game>) {
 
 void append_body_text(std::string& out, const Game& g) { record::append_text(out, g); }
 
-std::string body_text(const Game& g) { return record::to_text(g); }
-
 record::Value body_value(const Game& g) { return record::to_value(g); }
-
-void write_body(record::Writer& w, const Game& g) { record::write(w, g); }
 
 base::Result<Game, record::Error> read_body(std::string_view text) { return record::read<Game>(text); }
 

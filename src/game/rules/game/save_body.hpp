@@ -13,7 +13,6 @@
 #include "core/record/value.hpp"
 
 namespace record {
-class Writer;
 class Reader;
 }
 
@@ -22,9 +21,7 @@ namespace rules::game {
 class Game;
 
 void append_body_text(std::string& out, const Game& g);
-std::string body_text(const Game& g);
 record::Value body_value(const Game& g);
-void write_body(record::Writer& w, const Game& g);
 
 // A game whose content is empty: the loader restores the rest.
 base::Result<Game, record::Error> read_body(std::string_view text);

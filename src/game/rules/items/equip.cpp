@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ostream>
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/items/effective.hpp"
@@ -45,7 +44,6 @@ constexpr uint32_t NOBLE[] = {1,  2,  3,  11, 13, 15, 36, 42, 45, 46, 48, 49,
 
 std::string text(EquipError e) { return words::tr(TEXTS[static_cast<size_t>(e)]); }
 std::string_view name(EquipError e) { return NAMES[static_cast<size_t>(e)]; }
-std::ostream& operator<<(std::ostream& os, EquipError e) { return os << name(e); }
 
 bool is_holy(uint32_t item) { return std::find(std::begin(HOLY), std::end(HOLY), item) != std::end(HOLY); }
 bool may_wear_restricted(uint32_t unit_type) {

@@ -28,6 +28,7 @@ enum class EquipError : uint8_t {
 std::string text(EquipError e);
 // The variant's name.
 std::string_view name(EquipError e);
+// Tests print it (support/game/rules/print.cpp).
 std::ostream& operator<<(std::ostream& os, EquipError e);
 
 // The restricted item and the holy items.

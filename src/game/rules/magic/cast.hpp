@@ -35,7 +35,7 @@ const auto& describe(record::Of<CastTarget>) {
     static const auto d = record::variant_names<CastTarget>("CastTarget", {"Own", "Army"});
     return d;
 }
-// "Own" or Army(12).
+// "Own" or Army(12), as tests print it (support/game/rules/print.cpp).
 std::ostream& operator<<(std::ostream& os, const CastTarget& t);
 
 struct Done {

@@ -10,11 +10,6 @@
 
 namespace rules::magic {
 
-std::ostream& operator<<(std::ostream& os, const CastTarget& t) {
-    if (const auto* a = std::get_if<Army>(&t)) return os << "Army(" << a->uid << ")";
-    return os << "Own";
-}
-
 std::ostream& operator<<(std::ostream& os, CastError e) {
     static const char* NAMES[] = {"NotInBook", "NoSuchSpell", "NotEnoughMana", "WrongTarget", "NotATarget", "Busy"};
     return os << NAMES[static_cast<size_t>(e)];

@@ -223,13 +223,4 @@ void TileMap::objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, st
 
 void TileMap::no_width() { diag::panic("a map of width 0 has no neighbours"); }
 
-std::array<std::optional<uint32_t>, 8> TileMap::neighbour_indices(uint32_t index) const {
-    uint32_t s[8];
-    neighbour_slots(index, s);
-    std::array<std::optional<uint32_t>, 8> out;
-    for (int k = 0; k < 8; ++k)
-        if (s[k] != UINT32_MAX) out[k] = s[k];
-    return out;
-}
-
 }  // namespace rules::map

@@ -112,7 +112,8 @@ public:
     // The same into `out`, whose memory is kept.
     void objects_in_rect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, std::vector<uint32_t>& out) const;
     // Square: NW, N, NE, E, SE, S, SW, W; hex: W, E, upper left, upper
-    // right, lower left, lower right and two empty slots.
+    // right, lower left, lower right and two empty slots (the tests' form,
+    // support/game/rules/map/tile_map.cpp).
     std::array<std::optional<uint32_t>, 8> neighbour_indices(uint32_t index) const;
     Point center(int32_t x, int32_t y) const { return map::center(grid, x, y); }
     Cell tile_at(float px, float py) const { return map::tile_at(grid, px, py); }
@@ -132,8 +133,7 @@ public:
     Path path_by(Cell start, Cell goal, size_t budget, const StepCost& step) const;
     Regions regions() const;
 
-    // Slots into `out` (UINT32_MAX where empty); the hot form of
-    // neighbour_indices.
+    // neighbour_indices' slots into `out` (UINT32_MAX where empty).
     void neighbour_slots(uint32_t index, uint32_t out[8]) const {
         if (width <= 0) no_width();
         const uint32_t w = static_cast<uint32_t>(width);

@@ -104,7 +104,6 @@ ReplayPlayer::ReplayPlayer(file::ReplayFile replay, std::shared_ptr<const conten
 
 ReplayPlayer::~ReplayPlayer() = default;
 ReplayPlayer::ReplayPlayer(ReplayPlayer&&) noexcept = default;
-ReplayPlayer& ReplayPlayer::operator=(ReplayPlayer&&) noexcept = default;
 
 void ReplayPlayer::build_timeline() {
     // A point is read for its facts alone; the statics (location ids and

@@ -105,7 +105,6 @@ public:
                  std::optional<snapshot::Package> package = std::nullopt);
     ~ReplayPlayer();
     ReplayPlayer(ReplayPlayer&&) noexcept;
-    ReplayPlayer& operator=(ReplayPlayer&&) noexcept;
 
     // Plays until the budget is spent, a battle is ready for the screen,
     // the replay ends or it drifts; the hook is left disarmed.

@@ -21,7 +21,6 @@ namespace {
 
 // The game's body read in place, as the document's "game".
 struct BodyCodec {
-    static void write(record::Writer& w, const game::Game& g) { game::write_body(w, g); }
     static bool read(record::Reader& r, game::Game& g) { return game::read_body_from(r, g); }
 };
 

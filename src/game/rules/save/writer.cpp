@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -19,19 +20,7 @@ namespace {
 std::mutex PENDING_LOCK;
 std::optional<diag::Thread> PENDING_WRITE;
 
-std::mutex STARTER_LOCK;
-AutosaveStarter& starter() {
-    static AutosaveStarter s;
-    return s;
-}
-
 bool start_thread(std::function<void()> body) {
-    AutosaveStarter custom;
-    {
-        std::lock_guard lock(STARTER_LOCK);
-        custom = starter();
-    }
-    if (custom) return custom(std::move(body));
     try {
         diag::Thread t = diag::spawn("autosave", std::move(body));
         std::lock_guard lock(PENDING_LOCK);
@@ -88,11 +77,6 @@ std::string manual_file_name(std::string_view name) {
     // "Quick save-2" would land on a quick save's file and later be rotated away.
     if (quick_form(s)) s += "_";
     return s + ".mvsave";
-}
-
-void set_autosave_starter(AutosaveStarter s) {
-    std::lock_guard lock(STARTER_LOCK);
-    starter() = std::move(s);
 }
 
 SaveResult<fs::path> put_bytes(const fs::path& path, const SaveMeta& meta, std::string_view bytes) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,10 +54,5 @@ SaveResult<fs::path> store_slot(const fs::path& games, std::string_view key, con
 std::string manual_file_name(std::string_view name);
 // Whether a file name has the quick saves' form.
 bool quick_form(std::string_view file_name);
-
-// How the background autosave's thread is started; tests replace it to see
-// a thread that cannot start. Returns false when no thread started.
-using AutosaveStarter = std::function<bool(std::function<void()>)>;
-void set_autosave_starter(AutosaveStarter starter);
 
 }  // namespace rules::save

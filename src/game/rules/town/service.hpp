@@ -39,6 +39,7 @@ struct ServiceError {
 };
 inline constexpr uint32_t SERVICE_ERROR_KINDS = 15;
 
+// Tests print it (support/game/rules/print.cpp).
 std::ostream& operator<<(std::ostream& os, const ServiceError& e);
 
 // The tabs a location shows, in order.

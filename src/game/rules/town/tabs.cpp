@@ -1,5 +1,4 @@
 // Which service tabs a location shows, and the refusals' texts.
-#include <ostream>
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
@@ -58,8 +57,6 @@ std::string ServiceError::message() const {
     if (kind == Kind::Unpaid) return i18n::fill(i18n::tr(english), {{"price", price}});
     return std::string(i18n::tr(english));
 }
-
-std::ostream& operator<<(std::ostream& os, const ServiceError& e) { return os << e.debug(); }
 
 std::vector<Tab> tabs(const world::Location& l, const content::Content& c) {
     switch (l.kind) {

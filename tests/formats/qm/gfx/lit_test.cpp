@@ -90,37 +90,41 @@ TEST(Lit, DcTermGivesAConstantBlock) {
     flat_plane(bytes, 1, 100, 8);  // c(0,0) = 800 -> 100 everywhere
     flat_plane(bytes, 1, 64, 16);  // Cb 128
     flat_plane(bytes, 1, 64, 16);  // Cr 128
-    auto plane = lit_plane(bytes, 16, 8, 8, lit_basis());
-    ASSERT_TRUE(plane);
-    for (double v : plane->first) EXPECT_NEAR(v, 100.0, 1e-9);
-    EXPECT_EQ(plane->second, 16u + 192u);
     auto im = decode_lit(bytes);
-    ASSERT_TRUE(im);
-    EXPECT_EQ(im->pixel(3, 5), 0xff646464u);
+    ASSERT_TRUE(im) << err_text(im);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(im->pixel(x, y), 0xff646464u) << x << " " << y;
 }
 
 TEST(Lit, PlaneSumsEachPixelInListOrder) {
-    // Random sparse coefficients, a permuted rank table with repeats; the
-    // plane must equal the sum written out term by term, bit for bit.
+    // Random sparse coefficients, a permuted rank table with repeats, as the
+    // alpha plane (turned into bytes, never filtered): every alpha byte must
+    // be the sum written out term by term, made a byte.
     const uint32_t wp = 16, hp = 8, m = 2;
-    std::vector<uint8_t> b(16, 0);
+    std::vector<uint8_t> plane;
     uint32_t s = 3;
     auto next = [&] { return s = s * 1103515245u + 12345u, (s >> 16) & 0x7fff; };
-    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(1 + next() % 9));
-    for (int i = 0; i < 64; ++i) b.push_back(uint8_t(next() % 64));
-    for (uint32_t i = 0; i < 64 * m; ++i) b.push_back(next() % 3 == 0 ? uint8_t(next()) : 0);
-    auto plane = lit_plane(b, 16, wp, hp, lit_basis());
-    ASSERT_TRUE(plane);
+    for (int i = 0; i < 64; ++i) plane.push_back(uint8_t(1 + next() % 9));
+    for (int i = 0; i < 64; ++i) plane.push_back(uint8_t(next() % 64));
+    for (uint32_t i = 0; i < 64 * m; ++i) plane.push_back(next() % 3 == 0 ? uint8_t(next()) : 0);
+    auto b = header(wp, hp, 8);
+    b.insert(b.end(), plane.begin(), plane.end());
+    flat_plane(b, m, 64, 16);
+    flat_plane(b, m, 64, 16);
+    b.insert(b.end(), plane.begin(), plane.end());
+    auto im = decode_lit(b);
+    ASSERT_TRUE(im) << err_text(im);
     const auto& t = lit_basis();
+    auto byte = [](double v) { return uint32_t(std::min<int64_t>((std::max<int64_t>(int64_t(std::nearbyint(8 * v)), 0) + 4) / 8, 255)); };
     for (uint32_t f = 0; f < m; ++f)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 double sum = 0;
                 for (int i = 0; i < 64; ++i) {
-                    double c = double(int8_t(b[16 + 128 + b[16 + 64 + i] * m + f])) * double(b[16 + i]);
+                    double c = double(int8_t(plane[128 + plane[64 + i] * m + f])) * double(plane[i]);
                     if (c != 0) sum += (t[i / 8][y] * c) * t[i % 8][x];
                 }
-                ASSERT_EQ(plane->first[y * wp + 8 * f + x], sum) << f << " " << x << " " << y;
+                ASSERT_EQ(im->pixel(8 * f + uint32_t(x), uint32_t(y)) >> 24, byte(sum)) << f << " " << x << " " << y;
             }
 }
 

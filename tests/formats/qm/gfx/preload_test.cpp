@@ -9,6 +9,7 @@
 #include "core/budget/budget.hpp"
 #include "formats/qm/gfx/temp_dir.hpp"
 #include "formats/qm/gfx/picture_cache.hpp"
+#include "support/formats/qm/gfx/preload.hpp"
 
 namespace {
 
@@ -59,8 +60,8 @@ class Preload : public ::testing::Test {
 protected:
     void SetUp() override { pl::forget_ready(); }
     void TearDown() override {
-        pl::set_loader_for_tests({});
-        pl::wait_cache_writer_idle();
+        morvek_test::set_preload_loader({});
+        morvek_test::wait_cache_writer_idle();
         wait_until([] {
             std::lock_guard l(pl::STORE_MUTEX);
             return pl::STORE.states.empty() && pl::STORE.queue.empty();
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(Preload, ReaderWaitsForTheWorkerAndSharesItsList) {
     Gate gate;
-    pl::set_loader_for_tests([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p == "w/slow") gate.wait();
         return pictures(64);
     });
@@ -96,7 +97,7 @@ TEST_F(Preload, ReaderWaitsForTheWorkerAndSharesItsList) {
 TEST_F(Preload, QueuedPathIsTakenOverByTheReader) {
     Gate gate;
     std::atomic<std::thread::id> loaded_on{};
-    pl::set_loader_for_tests([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p.rfind("q/block", 0) == 0) gate.wait();
         if (p == "q/wanted") loaded_on = std::this_thread::get_id();
         return pictures(16);
@@ -115,7 +116,7 @@ TEST_F(Preload, QueuedPathIsTakenOverByTheReader) {
 
 TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
     testdir::TempDir dir;
-    pl::set_loader_for_tests([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         auto l = pictures(32);
         l.source.slot = pl::CacheSlot{dir.path, std::hash<std::string>{}(p)};
         return l;
@@ -123,7 +124,7 @@ TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
     pl::hold({"c/held"});
     pl::preload({"c/free", "c/held"});
     wait_until([] { return !in_states("c/free") && !in_states("c/held"); });
-    pl::wait_cache_writer_idle();
+    morvek_test::wait_cache_writer_idle();
     EXPECT_FALSE(pl::is_ready("c/free"));
     EXPECT_TRUE(pl::is_ready("c/held"));
     {
@@ -136,7 +137,7 @@ TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
 }
 
 TEST_F(Preload, CacheReadsAreKeptOnlyWhenHeld) {
-    pl::set_loader_for_tests([](const std::string&) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([](const std::string&) -> qm::QmResult<pl::Loaded> {
         return pictures(8, pl::Source::Kind::Cache);
     });
     pl::hold({"r/held"});
@@ -148,7 +149,7 @@ TEST_F(Preload, CacheReadsAreKeptOnlyWhenHeld) {
 
 TEST_F(Preload, CapStopsBackgroundDecodingButNotDemand) {
     Gate gate;
-    pl::set_loader_for_tests([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p == "cap/big") gate.wait();
         return pictures(p == "cap/small" ? 100 : 1000);
     });
@@ -187,14 +188,14 @@ TEST_F(Preload, OldGenerationResultsAreHandedBackButNotStored) {
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)->size(), 1u);
     EXPECT_FALSE(pl::is_ready("g/old"));
-    pl::wait_cache_writer_idle();
+    morvek_test::wait_cache_writer_idle();
     EXPECT_TRUE(std::filesystem::exists(qm::gfx::picture_cache::entry_path(dir.path, 77)));
     std::lock_guard l(pl::STORE_MUTEX);
     EXPECT_FALSE(pl::STORE.cached.count("g/old"));
 }
 
 TEST_F(Preload, ThrowingLoaderLeavesNoWaiterHanging) {
-    pl::set_loader_for_tests([](const std::string& p) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([](const std::string& p) -> qm::QmResult<pl::Loaded> {
         if (p.rfind("t/boom", 0) == 0) throw std::bad_alloc();
         return pictures(4);
     });
@@ -203,7 +204,7 @@ TEST_F(Preload, ThrowingLoaderLeavesNoWaiterHanging) {
     pl::preload({"t/boom2"});
     wait_until([] { return !in_states("t/boom2"); });
     // Errors pass through and are not stored.
-    pl::set_loader_for_tests([](const std::string&) -> qm::QmResult<pl::Loaded> {
+    morvek_test::set_preload_loader([](const std::string&) -> qm::QmResult<pl::Loaded> {
         return base::err(qm::QmError::BadValue{"SPI size", 0});
     });
     auto e = pl::decode_shared("t/err");
@@ -230,7 +231,7 @@ public:
 };
 
 TEST_F(Preload, UploadsStayWithinTheFrameBudget) {
-    pl::set_loader_for_tests([](const std::string&) -> qm::QmResult<pl::Loaded> { return pictures(4); });
+    morvek_test::set_preload_loader([](const std::string&) -> qm::QmResult<pl::Loaded> { return pictures(4); });
     ASSERT_TRUE(pl::decode_shared("u/B") && pl::decode_shared("u/C"));
     pl::hold({"u/B", "u/C"});
     FakeClock clock;

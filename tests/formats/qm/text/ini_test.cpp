@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/qm/text/text.hpp"
+#include "support/formats/qm/text/ini_equal.hpp"
 
 namespace {
 

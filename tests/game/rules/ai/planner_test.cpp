@@ -10,6 +10,7 @@
 #include "game/rules/ai/direct/path.hpp"
 #include "game/rules/ai/flood_pool/pool.hpp"
 #include "game/rules/ai/window/window.hpp"
+#include "game/rules/map/flood_within.hpp"
 
 using namespace rules;
 using ai::flood_pool::Options;
@@ -159,7 +160,7 @@ TEST(AiWindow, EstimateSeedsAndClosing) {
     EXPECT_TRUE(ai::window::seeds_in(m, shut, {{2, 10, 0}}, w, 1).empty());
 
     std::vector<uint16_t> mask(m.cell_count(), 3);
-    ai::window::close_outside(mask, 20, 20, w);
+    map::close_outside(mask, 20, 20, w.x0, w.x1, w.y0, w.y1);
     EXPECT_EQ(std::count(mask.begin(), mask.end(), 3), 25);
     EXPECT_EQ(mask[m.index(8, 8)], 3);
     EXPECT_EQ(mask[m.index(13, 8)], 0);

@@ -8,6 +8,7 @@
 
 #include "game/rules/ai/fixture.hpp"
 #include "game/rules/ai/flood_pool/pool.hpp"
+#include "support/game/rules/ai/fix_active.hpp"
 #include "game/rules/ai/move.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/hook.hpp"
@@ -92,7 +93,7 @@ void as_loaded(game::Game& g, const game::Game& loaded) {
 // save_on_day: -1 never; a loaded game replaces the running one; with
 // in_memory the running game goes on, given only what the load derived.
 uint64_t soak(const MapFile& f, uint32_t active, int save_on_day, bool in_memory = false) {
-    ai::flood_pool::fix_active(active);
+    morvek_test::fix_active(active);
     game::Game g = f.start();
     for (int day = 0; day < 10; ++day) {
         if (day == save_on_day) {
@@ -106,7 +107,7 @@ uint64_t soak(const MapFile& f, uint32_t active, int save_on_day, bool in_memory
         }
         play_day(g);
     }
-    ai::flood_pool::fix_active(std::nullopt);
+    morvek_test::fix_active(std::nullopt);
     return recording::snapshot::state_hash(g);
 }
 
@@ -116,23 +117,23 @@ TEST(AiSoak, TenDaysWithDefaultSettingsPlanOnThePoolsThreads) {
     // The pool sizes itself from the plans the slices make, as in play: no
     // thread count is set and nothing holds the active count.
     ASSERT_FALSE(ai::flood_pool::env_threads()) << "MORVEK_PLAN_THREADS must not be set for this test";
-    ai::flood_pool::fix_active(std::nullopt);
+    morvek_test::fix_active(std::nullopt);
     const MapFile f;
     game::Game g = f.start();
-    const uint64_t before = ai::flood_pool::worker_plans();
+    const uint64_t before = ai::flood_pool::WORKER_PLANS.load();
     for (int day = 0; day < 10; ++day) play_day(g);
     EXPECT_GT(g.plans_made, 50u);
     EXPECT_GT(g.plan_average, 0.0);
-    EXPECT_GT(ai::flood_pool::worker_plans(), before) << "the pool's threads planned";
+    EXPECT_GT(ai::flood_pool::WORKER_PLANS.load(), before) << "the pool's threads planned";
 }
 
 TEST(AiSoak, TenDaysLiveAndAlike) {
     const MapFile f;
-    ai::flood_pool::fix_active(0);
+    morvek_test::fix_active(0);
     game::Game g = f.start();
     const auto start = g.world.armies;
     for (int day = 0; day < 10; ++day) play_day(g);
-    ai::flood_pool::fix_active(std::nullopt);
+    morvek_test::fix_active(std::nullopt);
     // The armies walked and planned; some fought.
     EXPECT_GT(g.ai_stats.paths, 50u);
     int moved = 0;

@@ -13,6 +13,7 @@
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/game/fixture.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 namespace rules::game {
 namespace {
@@ -59,7 +60,7 @@ std::vector<Event> tick_until(Game& g, F done, int ticks = 200) {
 }
 
 Game reloaded(const Game& g) {
-    auto r = read_body(body_text(g));
+    auto r = read_body(morvek_test::body_text(g));
     EXPECT_TRUE(r.ok());
     Game back = std::move(*r);
     back.content = g.content;
@@ -135,7 +136,7 @@ TEST(TimeSlices, AStoppedSliceResumesAsAnUnbrokenOne) {
     EXPECT_FALSE(b.pause.has_value());
     EXPECT_GT(b.clock.minutes, paused_clock);
     EXPECT_EQ(recording::snapshot::state_hash(a), recording::snapshot::state_hash(b));
-    EXPECT_EQ(body_text(a), body_text(b));
+    EXPECT_EQ(morvek_test::body_text(a), morvek_test::body_text(b));
 }
 
 TEST(TimeSlices, ArrivalsLeaveTheClockAtTheSliceEnd) {
@@ -513,16 +514,16 @@ TEST(Squad, RefusalsChangeNothing) {
     };
     for (const Case& c : cases) {
         Game x = g;
-        const std::string before = body_text(x);
+        const std::string before = morvek_test::body_text(x);
         EXPECT_TRUE(c.refused(x)) << c.what;
-        EXPECT_EQ(body_text(x), before) << c.what;
+        EXPECT_EQ(morvek_test::body_text(x), before) << c.what;
     }
     Game poor = g;
     poor.gold = 0;
-    const std::string before = body_text(poor);
+    const std::string before = morvek_test::body_text(poor);
     EXPECT_EQ(poor.hire(unit("archer")), HireError::NotEnoughGold);
     EXPECT_EQ(poor.buy(0).error(), TradeError::NotEnoughGold);
-    EXPECT_EQ(body_text(poor), before);
+    EXPECT_EQ(morvek_test::body_text(poor), before);
     Game away = g;
     away.location.reset();
     EXPECT_EQ(away.buy(0).error(), TradeError::NoMarket);
@@ -608,7 +609,7 @@ TEST(Respawns, AFeudalArmyWithoutAHomeWaitsAtTheLargestFiniteMinute) {
     g.pass_time(ev, 30);
     ASSERT_EQ(g.world.respawns.size(), 1u);
     EXPECT_EQ(g.world.respawns[0].due, DBL_MAX);
-    EXPECT_EQ(body_text(g).find("\"due\":null"), std::string::npos);
+    EXPECT_EQ(morvek_test::body_text(g).find("\"due\":null"), std::string::npos);
     EXPECT_TRUE(reloaded(g).world.respawns[0].due == DBL_MAX);
 }
 

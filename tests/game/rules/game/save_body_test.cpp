@@ -6,6 +6,7 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/game/fixture.hpp"
 #include "support/game/rules/same_saved.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 using namespace rules;
 using namespace rules::game;
@@ -55,7 +56,7 @@ std::string in_mode(const Game& g, uint8_t mode) {
 
 TEST(SaveBody, GoldenFormsOfTwoGames) {
     for (auto& [name, g] : {std::pair{std::string("demo"), demo_game()}, std::pair{std::string("map"), map_game()}}) {
-        game::test::expect_golden(name + "_body.json", body_text(g));
+        game::test::expect_golden(name + "_body.json", morvek_test::body_text(g));
         game::test::expect_golden(name + "_save.json", record::to_pretty(tree(g)));
     }
 }
@@ -69,28 +70,28 @@ TEST(SaveBody, BothFormsReadBackEqual) {
         g.offer = std::pair{uint64_t{1}, economy::VillageOffer::Witch};
         g.triggers.vars["seen"] = pack::triggers::Int{2};
         g.effects.push_back({5, 10});
-        Game from_text = read_ok(body_text(g));
+        Game from_text = read_ok(morvek_test::body_text(g));
         auto from_tree = read_body_value(tree(g));
         ASSERT_TRUE(from_tree.ok());
         g.effects.clear();  // read, never written
         EXPECT_TRUE(morvek_test::same_saved(from_text, g));
         EXPECT_TRUE(morvek_test::same_saved(*from_tree, g));
-        EXPECT_EQ(body_text(from_text), body_text(g));
+        EXPECT_EQ(morvek_test::body_text(from_text), morvek_test::body_text(g));
     }
 }
 
 TEST(SaveBody, FloatsInEachForm) {
     Game g = demo_game();
     g.pos = {0.1f, 2.5f};
-    EXPECT_NE(body_text(g).find("\"pos\":[0.1,2.5]"), std::string::npos);
+    EXPECT_NE(morvek_test::body_text(g).find("\"pos\":[0.1,2.5]"), std::string::npos);
     EXPECT_NE(record::to_text(tree(g)).find("\"pos\":[0.10000000149011612,2.5]"), std::string::npos);
-    EXPECT_EQ(read_ok(body_text(g)).pos, g.pos);
+    EXPECT_EQ(read_ok(morvek_test::body_text(g)).pos, g.pos);
     EXPECT_EQ(read_ok(record::to_text(tree(g))).pos, g.pos);
 
     // Not-finite values are written as null and still read.
     g.pos = {std::nanf(""), INFINITY};
     g.clock.minutes = NAN;
-    for (const std::string& text : {body_text(g), record::to_text(tree(g))}) {
+    for (const std::string& text : {morvek_test::body_text(g), record::to_text(tree(g))}) {
         EXPECT_NE(text.find("\"pos\":[null,null]"), std::string::npos);
         Game back = read_ok(text);
         EXPECT_EQ(back.pos, (std::array<float, 2>{0, 0}));
@@ -100,7 +101,7 @@ TEST(SaveBody, FloatsInEachForm) {
 
 TEST(SaveBody, SortedTreeAndFieldOrderText) {
     Game g = demo_game();
-    const std::string text = body_text(g), sorted = record::to_text(tree(g));
+    const std::string text = morvek_test::body_text(g), sorted = record::to_text(tree(g));
     EXPECT_EQ(text.rfind("{\"experimental\":", 0), 0u);
     EXPECT_EQ(sorted.rfind("{\"ai_beaten\":[],\"ai_log\":[],\"ai_stats\":", 0), 0u);
     EXPECT_LT(text.find("\"squad\""), text.find("\"gold\""));
@@ -113,10 +114,10 @@ TEST(SaveBody, AbsentKeysTakeTheirDefaults) {
     Game g = map_game();
     g.wide_row = false;
     EXPECT_TRUE(read_ok(without(g, {"wide_row"})).wide_row);
-    EXPECT_FALSE(read_ok(body_text(g)).wide_row);
+    EXPECT_FALSE(read_ok(morvek_test::body_text(g)).wide_row);
 
     g.experimental.keep_xp = true;
-    EXPECT_TRUE(read_ok(body_text(g)).experimental.keep_xp);
+    EXPECT_TRUE(read_ok(morvek_test::body_text(g)).experimental.keep_xp);
     EXPECT_EQ(read_ok(without(g, {"experimental"})).experimental, *record::read<content::ExperimentalRules>("{}"));
 
     Game bare = read_ok(without(g, {"ai_beaten", "ai_stats", "ai_log", "journal", "chronicle", "cheats", "triggers",
@@ -140,7 +141,7 @@ TEST(SaveBody, Refusals) {
     EXPECT_NE(read_error(without(g, {"gold", "squad"})).find("squad"), std::string::npos);
     EXPECT_NE(read_error(without(g, {"archetype"})).find("archetype"), std::string::npos);
 
-    const std::string body = body_text(g);
+    const std::string body = morvek_test::body_text(g);
     EXPECT_NE(read_error("{\"gold\":1," + body.substr(1)).find("gold"), std::string::npos);
     EXPECT_NE(read_error("{\"effects\":[],\"effects\":[]," + body.substr(1)).find("effects"), std::string::npos);
     EXPECT_NE(read_error("7").find("struct Game"), std::string::npos);
@@ -156,15 +157,15 @@ TEST(SaveBody, ToleratedInput) {
     Game g = demo_game();
     Game extra = read_ok(with(g, "newer_key", "{\"a\":[1,2]}"));
     EXPECT_TRUE(morvek_test::same_saved(extra, g));
-    EXPECT_FALSE(has_key(body_text(extra), "newer_key"));
+    EXPECT_FALSE(has_key(morvek_test::body_text(extra), "newer_key"));
 
     Game old = read_ok(with(g, "effects", "[{\"spell\":4,\"until\":null}]"));
     ASSERT_EQ(old.effects.size(), 1u);
     EXPECT_EQ(old.effects[0].spell, 4u);
-    EXPECT_FALSE(has_key(body_text(old), "effects"));
+    EXPECT_FALSE(has_key(morvek_test::body_text(old), "effects"));
 
     Game sets = read_ok(with(g, "met_armies", "[3,1,3]"));
-    EXPECT_NE(body_text(sets).find("\"met_armies\":[1,3]"), std::string::npos);
+    EXPECT_NE(morvek_test::body_text(sets).find("\"met_armies\":[1,3]"), std::string::npos);
 }
 
 TEST(SaveBody, SkipRulesByMode) {
@@ -187,9 +188,9 @@ TEST(SaveBody, SkipRulesByMode) {
 
     g.back_to.reset();
     g.mark.reset();
-    EXPECT_FALSE(has_key(body_text(g), "back_to"));
+    EXPECT_FALSE(has_key(morvek_test::body_text(g), "back_to"));
     EXPECT_FALSE(tree(g).find("back_to"));
-    EXPECT_NE(body_text(g).find("\"run_mark\":null"), std::string::npos);
+    EXPECT_NE(morvek_test::body_text(g).find("\"run_mark\":null"), std::string::npos);
     EXPECT_NE(in_mode(g, 2).find("\"run_mark\":null"), std::string::npos);
     EXPECT_FALSE(has_key(in_mode(g, 1), "run_mark"));
     EXPECT_NE(recording::snapshot::state_hash(g), recording::snapshot::recorded_state_hash(g));
@@ -197,11 +198,11 @@ TEST(SaveBody, SkipRulesByMode) {
 
 TEST(SaveBody, TriggerStateWrittenOnlyWhenSet) {
     Game g = demo_game();
-    EXPECT_FALSE(has_key(body_text(g), "triggers"));
+    EXPECT_FALSE(has_key(morvek_test::body_text(g), "triggers"));
     auto with_state = [&](auto change) {
         Game h = g;
         change(h.triggers);
-        return has_key(body_text(h), "triggers");
+        return has_key(morvek_test::body_text(h), "triggers");
     };
     EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.vars["x"] = pack::triggers::Int{1}; }));
     EXPECT_TRUE(with_state([](triggers::TriggerState& t) { t.rng = 5; }));

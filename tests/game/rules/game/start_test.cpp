@@ -3,6 +3,7 @@
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/game/fixture.hpp"
 #include "support/game/rules/same_saved.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 using namespace rules;
 using namespace rules::game;
@@ -44,10 +45,10 @@ TEST(GameStart, SameSeedSameGame) {
     EXPECT_EQ(a.rng, b.rng);
     EXPECT_EQ(a.music_wait, b.music_wait);
     EXPECT_EQ(a.event_rng, 5u);
-    EXPECT_EQ(body_text(a), body_text(b));
+    EXPECT_EQ(morvek_test::body_text(a), morvek_test::body_text(b));
     Game c = game::test::map_game(5), d = game::test::map_game(5);
     EXPECT_TRUE(morvek_test::same_saved(c, d));
-    EXPECT_EQ(body_text(c), body_text(d));
+    EXPECT_EQ(morvek_test::body_text(c), morvek_test::body_text(d));
     EXPECT_NE(demo_game(6).event_rng, a.event_rng);
 }
 

@@ -7,6 +7,7 @@
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/writer.hpp"
+#include "support/core/diag/refuse_spawn.hpp"
 #include "support/temp_dir.hpp"
 
 namespace rules::save {
@@ -247,10 +248,11 @@ TEST(SaveWrite, BackgroundAutosaves) {
     ASSERT_EQ(listed.size(), 2u);
 
     // A thread that cannot start: the save is written at once, not lost.
-    set_autosave_starter([](std::function<void()>) { return false; });
-    auto r = write_autosave_in_background(w.games, "Noon three", w.g);
-    set_autosave_starter(nullptr);
-    EXPECT_TRUE(r.ok());
+    const bool written = [&] {
+        diag::RefuseSpawn refused("autosave");
+        return write_autosave_in_background(w.games, "Noon three", w.g).ok();
+    }();
+    EXPECT_TRUE(written);
     EXPECT_EQ(by_time(w.games, SaveKind::Auto).size(), 3u);
 }
 

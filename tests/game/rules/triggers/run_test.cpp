@@ -9,6 +9,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/game/rules/game/body_text.hpp"
 
 namespace rules::triggers {
 namespace {
@@ -100,7 +101,7 @@ TEST(StoryRunner, OnceHoldsAcrossASaveAndLoad) {
     g.story_events(When{m::DayStart{}});
     EXPECT_EQ(int_var(g, "n"), 1);
 
-    auto back = game::read_body(game::body_text(g));
+    auto back = game::read_body(morvek_test::body_text(g));
     ASSERT_TRUE(back.ok());
     Game loaded = std::move(*back);
     loaded.content = g.content;

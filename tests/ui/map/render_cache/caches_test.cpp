@@ -82,13 +82,13 @@ TEST(Routing, StripsDrawUnderTheirScissorUntilTheEndEntry) {
     shell::RecordingGpu& gpu = sh.recording();
     const shell::RenderTarget cache = gpu.create_render_target(400, 200);
     morvek_test::reset_probe();
-    frame_probe::set_on(true);
+    morvek_test::set_profile_env(true);
     std::vector<std::pair<int, std::optional<shell::IRect>>> drawn;
     const std::array<Strip, 4> strips{Strip{false, shell::IRect{0, 0, 6, 200}}, Strip{false, std::nullopt},
                                       Strip{false, shell::IRect{0, 196, 400, 4}}, Strip{true, shell::IRect{1, 1, 1, 1}}};
     fill_ground_strips(gpu, cache, strips, 2, true, [&](int layer) { drawn.emplace_back(layer, gpu.scissor()); });
     const float area = morvek_test::probe_counts().terrain_area;
-    frame_probe::set_on(false);
+    morvek_test::set_profile_env(false);
     ASSERT_EQ(drawn.size(), 4u);
     EXPECT_EQ(drawn[0], (std::pair<int, std::optional<shell::IRect>>{1, shell::IRect{0, 0, 6, 200}}));
     EXPECT_EQ(drawn[1].first, 3);

@@ -29,10 +29,10 @@ struct Recording : ::testing::Test {
         SIZES.slot() = {};
         BLEND.slot().clear();
         morvek_test::reset_probe();
-        frame_probe::set_on(true);
+        morvek_test::set_profile_env(true);
     }
     void TearDown() override {
-        frame_probe::set_on(false);
+        morvek_test::set_profile_env(false);
         shell::set_active(nullptr);
     }
     shell::Vec2 uniform(shell::MaterialId m, const char* name) {

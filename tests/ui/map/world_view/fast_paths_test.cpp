@@ -167,10 +167,10 @@ TEST_F(FastCheck, TheProbeCountsTheFastPathsAsThePlainPath) {
             flat_fast::mode::MODE.slot() = depth_fast::mode::MODE.slot() = mode;
             if (fresh) OBJ_MEMO.slot().reset();
             morvek_test::reset_probe();
-            frame_probe::set_on(true);
+            morvek_test::set_profile_env(true);
             morvek_test::headless_world(shell, game, &art, zoom_for(20), {128, 128});
             const frame_probe::Counts c = morvek_test::probe_counts();
-            frame_probe::set_on(false);
+            morvek_test::set_profile_env(false);
             return c;
         };
         const frame_probe::Counts plain = counted(fast::OFF, true), quick = counted(fast::ON, true),

@@ -440,7 +440,7 @@ TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
     const auto drawn = [&](bool cells, const ui::shell::Mat4& model) {
         CELL_BY_CELL.slot() = cells;
         morvek_test::reset_probe();
-        frame_probe::set_on(true);
+        morvek_test::set_profile_env(true);
         window->begin_frame();
         ui::shell::Gpu& gpu = window->gpu();
         gpu.clear({0, 0, 0, 1});
@@ -453,7 +453,7 @@ TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
         ui::shell::Image img = gpu.read_screen();
         window->end_frame();
         const frame_probe::Counts counted = morvek_test::probe_counts();
-        frame_probe::set_on(false);
+        morvek_test::set_profile_env(false);
         CELL_BY_CELL.slot() = false;
         return Drawn{std::move(img), vertices, counted};
     };

@@ -18,12 +18,8 @@
 namespace rules::ai::flood_pool {
 
 std::atomic<uint32_t> ACTIVE{0};
-
-namespace {
 std::atomic<uint64_t> WORKER_PLANS{0};
-}  // namespace
-
-uint64_t worker_plans() { return WORKER_PLANS.load(); }
+std::optional<uint32_t> FIXED_ACTIVE;
 
 namespace {
 
@@ -272,19 +268,8 @@ uint32_t thread_count() {
 
 size_t outstanding_cap() { return 2 * size_t{std::max<uint32_t>(thread_count(), 1)} + 2; }
 
-namespace {
-
-std::optional<uint32_t> FIXED;
-
-}  // namespace
-
-void fix_active(std::optional<uint32_t> n) {
-    FIXED = n;
-    set_active(n.value_or(0));
-}
-
 uint32_t wanted_active(int64_t width, int64_t height, double avg, bool fast_ai) {
-    if (FIXED) return std::min(*FIXED, thread_count());
+    if (FIXED_ACTIVE) return std::min(*FIXED_ACTIVE, thread_count());
     return wanted_for(width, height, avg, fast_ai, cores(), env_threads());
 }
 

@@ -113,7 +113,7 @@ void give_back(std::vector<uint16_t> mask);
 // Workers allowed to take jobs.
 extern std::atomic<uint32_t> ACTIVE;
 // Plans the workers computed since the process started.
-uint64_t worker_plans();
+extern std::atomic<uint64_t> WORKER_PLANS;
 
 // "MORVEK_PLAN_THREADS" as given: a decimal whole number with an optional
 // "+", white space around it allowed, capped at 7; none otherwise.
@@ -133,9 +133,9 @@ uint32_t wanted_active(int64_t width, int64_t height, double avg_plans, bool fas
 // The same for a given core count and setting.
 uint32_t wanted_for(int64_t width, int64_t height, double avg_plans, bool fast_ai, uint32_t cores,
                     std::optional<uint32_t> setting);
-// Holds the active count at n whatever the slices want (none: the slices
-// decide again); comparisons of counts in tests and benchmarks use it.
-void fix_active(std::optional<uint32_t> n);
+// When set, the active count whatever the slices want; comparisons of
+// counts in tests and benchmarks hold it (support/game/rules/ai/fix_active.hpp).
+extern std::optional<uint32_t> FIXED_ACTIVE;
 // Publishes the active count and wakes the workers when it changed.
 void set_active(uint32_t n);
 

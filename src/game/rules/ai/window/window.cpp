@@ -4,17 +4,12 @@
 #include <limits>
 
 #include "game/rules/ai/direct/path.hpp"
-#include "game/rules/map/flood_within.hpp"
 
 namespace rules::ai::window {
 
 Window around(const map::TileMap& m, map::Cell from, int32_t r) {
     return {std::max(from.first - r, 0), std::min(m.width - 1, from.first + r), std::max(from.second - r, 0),
             std::min(m.height - 1, from.second + r)};
-}
-
-void close_outside(std::vector<uint16_t>& mask, int32_t width, int32_t height, const Window& w) {
-    map::close_outside(mask, width, height, w.x0, w.x1, w.y0, w.y1);
 }
 
 uint32_t step_estimate(const std::vector<uint16_t>& costs) {

@@ -23,8 +23,6 @@ struct Target {
 
 // The window of radius r around a cell, clipped to the map.
 Window around(const map::TileMap& m, map::Cell from, int32_t r);
-// Sets every mask cell outside the window to 0.
-void close_outside(std::vector<uint16_t>& mask, int32_t width, int32_t height, const Window& w);
 // Twice the upper median of about 4096 non-zero sampled costs; 2 when none.
 uint32_t step_estimate(const std::vector<uint16_t>& costs);
 // The targets as seeds inside the window.

@@ -1,16 +1,35 @@
-// Writing a document: line by line at the top level, element by element
-// inside containers, each key and value with its decoration. A text read and
-// not changed comes back byte for byte.
+// A read document written back from its tree alone, line by line at the top
+// level, element by element inside containers, each key and value with its
+// decoration: a text read and not changed comes back byte for byte, which
+// shows the tree keeps every byte an edit must keep.
+#pragma once
+
+#include <string>
+#include <string_view>
+
 #include "core/toml/document.hpp"
 #include "core/toml/layout.hpp"
 
 namespace toml_doc {
 
-using namespace detail;
+// The text around a key or a value that belongs to no token: blank space,
+// comments and line breaks before it, and after it up to what ends it (the
+// line's end for a key's value or a header, a comma or bracket inside a
+// container, the `=` or `.` after a key).
+struct Decor {
+    std::string_view before;
+    std::string_view after;
+    bool operator==(const Decor&) const = default;
+};
 
-class Writer {
+class WriteBack {
+    using Node = detail::Node;
+    using KeyNode = detail::KeyNode;
+    using Statement = detail::Statement;
+    using Line = detail::Line;
+
 public:
-    explicit Writer(const Document& d) : d_(d), s_(d.text_) {}
+    explicit WriteBack(const Document& d) : d_(d), s_(d.text_) {}
 
     std::string run() {
         out_.reserve(s_.size());
@@ -36,6 +55,19 @@ public:
         }
         piece(done, s_.size());  // blank lines and comments after the last line
         return std::move(out_);
+    }
+
+    // The text around a value that belongs to no token.
+    static Decor decor(Value v) {
+        const Document& d = *v.document();
+        const Node& n = d.node(v.id());
+        if (n.kind == Kind::Table) {
+            const auto f = static_cast<TableForm>(n.form);
+            if (f == TableForm::Root || f == TableForm::Implicit || f == TableForm::Dotted) return {};
+        }
+        if (n.kind == Kind::Array && n.form == 1) return {};
+        const std::string_view s = d.text_;
+        return {s.substr(n.pre, n.start - n.pre), s.substr(n.end, layout::after_value(s, n.end, n.place) - n.end)};
     }
 
 private:
@@ -105,6 +137,11 @@ private:
     std::string out_;
 };
 
-std::string Document::write() const { return Writer(*this).run(); }
-
 }  // namespace toml_doc
+
+namespace morvek_test {
+
+inline std::string write_back(const toml_doc::Document& d) { return toml_doc::WriteBack(d).run(); }
+inline toml_doc::Decor decor(toml_doc::Value v) { return toml_doc::WriteBack::decor(v); }
+
+}  // namespace morvek_test

@@ -390,21 +390,22 @@ std::vector<std::string> wrap(std::string_view t, float width, float size) {
                      &size);
 }
 
-std::vector<std::string> wrap_cached(std::string_view t, float width, float size) {
+MeasureLook MeasureLook::now() {
     const bool native = qm_font::NATIVE_METRICS.slot();
-    const uint8_t mode = uint8_t(qm_font::MODE.slot());
     const float scale = native && qm_font::MODE.slot() == qm_font::FontMode::Original ? chrome::k() : 0.0f;
-    const uint8_t face = uint8_t(qm_font::FACE.slot());
+    return {scale, uint8_t(qm_font::FACE.slot()), uint8_t(qm_font::MODE.slot()), native};
+}
+
+std::vector<std::string> wrap_cached(std::string_view t, float width, float size) {
+    const MeasureLook look = MeasureLook::now();
     auto& cache = WRAPS.slot();
     for (const WrapEntry& e : cache)
         if (e.text == t && std::bit_cast<uint32_t>(e.width) == std::bit_cast<uint32_t>(width) &&
-            std::bit_cast<uint32_t>(e.size) == std::bit_cast<uint32_t>(size) &&
-            std::bit_cast<uint32_t>(e.scale) == std::bit_cast<uint32_t>(scale) && e.face == face && e.mode == mode &&
-            e.native == native)
+            std::bit_cast<uint32_t>(e.size) == std::bit_cast<uint32_t>(size) && e.look == look)
             return e.lines;
     std::vector<std::string> lines = wrap(t, width, size);
     if (cache.size() >= WRAP_CACHE) cache.erase(cache.begin());
-    cache.push_back({std::string(t), lines, width, size, scale, face, mode, native});
+    cache.push_back({std::string(t), lines, width, size, look});
     return lines;
 }
 

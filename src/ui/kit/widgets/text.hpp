@@ -74,12 +74,21 @@ std::vector<std::string> greedy_lines(std::vector<std::string> words, float widt
 // `wrap` with its own measurer (paragraphs at "\n", blank ones dropped).
 std::vector<std::string> wrap_with(std::string_view text, float width, Measurer measure, void* context);
 
+// What a text measures in besides itself and its size: the face, the font
+// mode, the metrics and, under the bitmap fonts' native metrics, the scale.
+// A cache of measured text keys on it.
+struct MeasureLook {
+    float scale = 0;
+    uint8_t face = 0, mode = 0;
+    bool native = false;
+    bool operator==(const MeasureLook&) const = default;
+    static MeasureLook now();
+};
 struct WrapEntry {
     std::string text;
     std::vector<std::string> lines;
-    float width = 0, size = 0, scale = 0;
-    uint8_t face = 0, mode = 0;
-    bool native = false;
+    float width = 0, size = 0;
+    MeasureLook look;
 };
 inline constinit local::Local<std::vector<WrapEntry>> WRAPS{[] { return std::vector<WrapEntry>(); }};
 inline constexpr size_t WRAP_CACHE = 16;

@@ -12,7 +12,6 @@
 #include "ui/kit/display/display.hpp"
 #include "ui/kit/input/input.hpp"
 #include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/qm_font/face.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/phone.hpp"
@@ -27,21 +26,16 @@ namespace ui::main_menu {
 
 namespace {
 
-// What a wrap is measured in besides the text: the font mode, face and
-// metrics the row draws with (the Font row switches the mode while open).
 struct WrapKey {
     std::string label;
     float width, size;
-    qm_font::FontMode mode;
-    qm_font::Face face;
-    bool native;
+    // The Font row switches the font while the window is open.
+    widgets::MeasureLook look;
     bool operator==(const WrapKey&) const = default;
 };
 struct WrapHash {
     size_t operator()(const WrapKey& k) const {
-        const size_t look = size_t(k.mode) | size_t(k.face) << 1 | size_t(k.native) << 4;
-        return std::hash<std::string>()(k.label) ^ (std::hash<float>()(k.width) * 31) ^ (std::hash<float>()(k.size) * 131) ^
-               (look * 1031);
+        return std::hash<std::string>()(k.label) ^ (std::hash<float>()(k.width) * 31) ^ (std::hash<float>()(k.size) * 131);
     }
 };
 // Every row wraps its label every frame; a page holds a few dozen, so a
@@ -74,7 +68,7 @@ struct WindowFactor {
 namespace {
 const Wrapped& wrapped(std::string_view label, float width, float size) {
     auto& cache = LABEL_WRAPS.slot();
-    WrapKey key{std::string(label), width, size, qm_font::MODE.slot(), qm_font::FACE.slot(), qm_font::NATIVE_METRICS.slot()};
+    WrapKey key{std::string(label), width, size, widgets::MeasureLook::now()};
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     if (cache.size() >= LABEL_WRAP_LIMIT) cache.clear();
     Wrapped w{widgets::wrap(label, width, size), 0};

@@ -138,7 +138,7 @@ TEST_F(Text, WrapCachedKeepsTheSixteenNewestRequests) {
     qm_font::with_face(qm_font::Face::Bold, [] { EXPECT_EQ(wrap_cached("text 3", 100, 20), (std::vector<std::string>{"text 3"})); });
     EXPECT_EQ(cache.size(), 16u);
     EXPECT_EQ(cache.front().text, "text 1");
-    EXPECT_EQ(cache.back().face, uint8_t(qm_font::Face::Bold));
+    EXPECT_EQ(cache.back().look.face, uint8_t(qm_font::Face::Bold));
     EXPECT_EQ(wrap_cached("text 3", 100.5f, 20), (std::vector<std::string>{"text 3"}));
     EXPECT_EQ(cache.front().text, "text 2");
 }

@@ -9,7 +9,7 @@ include(GoogleTest)
 # Libraries only some groups' tests need.
 set(MORVEK_TEST_LIBS_morvek_formats PkgConfig::SNDFILE)
 # The camera tests check the ground homography against an independent solve.
-set(MORVEK_TEST_LIBS_morvek_kit morvek_opencv)
+set(MORVEK_TEST_LIBS_morvek_kit_base morvek_opencv)
 # The studio's flood fill is checked against OpenCV's, its stamp names
 # against ICU's character properties.
 set(MORVEK_TEST_LIBS_morvek_authoring morvek_opencv PkgConfig::ICU_UC)
@@ -36,10 +36,18 @@ target_include_directories(morvek_test_paths PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(morvek_test_paths PUBLIC -include support/source_dir.hpp)
 
 get_property(morvek_groups GLOBAL PROPERTY MORVEK_GROUPS)
+# The toolkit's groups (src/ui/kit/<group>) share one test binary, "kit",
+# built once its top group's support library is.
 set(support_below "")
+set(test_bins "")
 foreach(group IN LISTS morvek_groups)
   get_property(dir GLOBAL PROPERTY MORVEK_GROUP_DIR_${group})
   string(REPLACE "morvek_" "" short ${group})
+  if(dir MATCHES "^ui/kit/")
+    set(bin kit)
+  else()
+    set(bin ${short})
+  endif()
 
   set(support_srcs "")
   if(NOT support_below)
@@ -67,14 +75,23 @@ foreach(group IN LISTS morvek_groups)
   endif()
   set(support_below ${support})
 
+  if(NOT bin IN_LIST test_bins)
+    list(APPEND test_bins ${bin})
+  endif()
+  list(APPEND test_srcs_${bin} ${srcs})
+  set(test_support_${bin} ${support})
+endforeach()
+
+foreach(bin IN LISTS test_bins)
+  set(srcs ${test_srcs_${bin}})
   if(srcs)
-    set(exe morvek_tests_${short})
+    set(exe morvek_tests_${bin})
     # Test files compile in batches as the sources do: a file's helpers
     # live in its anonymous namespace, so two files of a batch name theirs
     # apart or share one from a header.
     morvek_unity(srcs ${exe} ${CMAKE_SOURCE_DIR}/tests ${srcs})
     add_executable(${exe} ${srcs})
-    target_link_libraries(${exe} PRIVATE ${support} GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${test_support_${bin}} GTest::gtest_main)
     # Every test file starts with the test framework and the same few
     # standard headers: parse them once per binary.
     if(MORVEK_TEST_PCH)
@@ -87,7 +104,7 @@ foreach(group IN LISTS morvek_groups)
     endif()
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${short} ${MORVEK_TEST_ENV_MODS_${short}})
+      PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen" LABELS ${bin} ${MORVEK_TEST_ENV_MODS_${bin}})
   endif()
 endforeach()
 

@@ -61,6 +61,8 @@ table() {
       if (t ~ /^morvek[-_]standin$/) return "tools"
       sub(/^morvek_(tests|test_support)_/, "", t)
       sub(/^morvek_/, "", t)
+      # The toolkit's groups are counted as one, as their tests are.
+      sub(/^kit_.*/, "kit", t)
       return t
     }
     {

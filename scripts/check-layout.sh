@@ -2,7 +2,8 @@
 # House rules that a compiler does not check:
 #  - only src/ui/shell and src/entry include SDL or GL headers;
 #  - nlohmann/json.hpp stays out of headers outside src/record;
-#  - no file includes a header of a higher module group;
+#  - no file includes a header of a higher module group, and the concept
+#    folders of a toolkit group include one another one way only;
 #  - stand-ins are marked one way, and listed with their owners.
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -47,12 +48,24 @@ sub group_of {
     }
     return $best;
 }
+# The toolkit's groups (src/ui/kit/<group>) share one test binary, so a test
+# there may include any of them; their sources may not reach up.
+sub kit { my ($i) = @_; return $folder[$i] =~ m{^ui/kit/} }
+# The concept folder of a source file of a group: the folder just below the
+# group's own.
+sub concept {
+    my ($p, $g) = @_;
+    return undef unless $p =~ m{^src/\Q$folder[$g]\E/([^/]+)/};
+    return $1;
+}
+my %uses;  # group -> concept -> concept -> first file and include
 my @files = split /\n/, `find src tests bench fuzz -type f \\( -name '*.hpp' -o -name '*.cpp' -o -name '*.h' -o -name '*.c' \\) | sort`;
 for my $f (@files) {
     my $g = group_of($f);
     next unless defined $g;
     open my $fh, '<', $f or next;
     (my $dir = $f) =~ s{/[^/]*$}{};
+    my $from = concept($f, $g);
     while (<$fh>) {
         next unless /^\s*#\s*include\s*"([^"]+)"/;
         my $inc = $1;
@@ -60,13 +73,48 @@ for my $f (@files) {
         next unless defined $target;
         1 while $target =~ s{[^/]+/\.\./}{};
         my $h = group_of($target);
-        print "$f $inc ($groups[$g] -> $groups[$h])\n" if defined $h && $h > $g;
+        next unless defined $h;
+        next if $f =~ m{^tests/} && kit($g) && kit($h);
+        print "$f $inc ($groups[$g] -> $groups[$h])\n" if $h > $g;
+        if ($h == $g && defined $from) {
+            my $to = concept($target, $g);
+            $uses{$g}{$from}{$to} //= "$f $inc" if defined $to && $to ne $from;
+        }
     }
+}
+# Within a toolkit group, the concept folders' includes run one way: a cycle
+# is named by its folders and one include of each step.
+for my $g (sort { $a <=> $b } keys %uses) {
+    next unless kit($g);
+    my $e = $uses{$g};
+    my (%index, %low, @stack, %on, $n);
+    my $visit;
+    $visit = sub {
+        my ($v) = @_;
+        $index{$v} = $low{$v} = $n++;
+        push @stack, $v; $on{$v} = 1;
+        for my $w (sort keys %{ $e->{$v} // {} }) {
+            if (!defined $index{$w}) { $visit->($w); $low{$v} = $low{$w} if $low{$w} < $low{$v} }
+            elsif ($on{$w}) { $low{$v} = $index{$w} if $index{$w} < $low{$v} }
+        }
+        if ($low{$v} == $index{$v}) {
+            my @comp;
+            while (1) { my $w = pop @stack; $on{$w} = 0; push @comp, $w; last if $w eq $v }
+            if (@comp > 1) {
+                my %in = map { $_ => 1 } @comp;
+                print "a cycle in $groups[$g]: ", join(' ', sort @comp), "\n";
+                for my $a (sort @comp) {
+                    for my $b (sort keys %{ $e->{$a} }) { print "  $a -> $b: $e->{$a}{$b}\n" if $in{$b} }
+                }
+            }
+        }
+    };
+    for my $v (sort keys %$e) { $visit->($v) unless defined $index{$v} }
 }
 PERL
 )
 bad=$(printf '%s\n' "$upward" | grep -v '^$' || true)
-if [ -n "$bad" ]; then echo "includes of a higher module group:"; echo "$bad"; fail=1; fi
+if [ -n "$bad" ]; then echo "includes of a higher module group, or folders of a toolkit group that include each other:"; echo "$bad"; fail=1; fi
 # Stand-ins: each is marked by one line, either the file's first line or the
 # line just above the stand-in function or type, reading
 #   // Stand-in for <owner namespace>: <what is real and what is a placeholder>.

@@ -25,10 +25,10 @@
 #include "game/rules/save/writer.hpp"
 #include "services/telemetry/events.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
-#include "ui/kit/perf_analytics/perf_analytics.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/perf_analytics/perf_analytics.hpp"
 #include "services/update/restart.hpp"
 
 namespace entry {

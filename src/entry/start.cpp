@@ -26,10 +26,10 @@
 #include "services/remote_config/fetch.hpp"
 #include "game/rules/save/folders.hpp"
 #include "services/telemetry/crash.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/snapshot/snapshot.hpp"
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/input/snapshot/snapshot.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "services/update/status.hpp"
 
 namespace entry {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace entry {
 

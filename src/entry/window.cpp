@@ -19,21 +19,21 @@
 #include "formats/qm/gfx/picture_cache.hpp"
 #include "formats/qm/install/install.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/perf_log/perf_log.hpp"
-#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/reports/perf_log/perf_log.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/launch/launch.hpp"
-#include "ui/kit/assets/gallery.hpp"
-#include "ui/kit/audio/output.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/display/fitting.hpp"
-#include "ui/kit/frame_cap/frame_cap.hpp"
-#include "ui/kit/frame_state/screen.hpp"
-#include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/menu_art/menu_art.hpp"
-#include "ui/kit/language/language.hpp"
+#include "ui/kit/controls/assets/gallery.hpp"
+#include "ui/kit/sound/audio/output.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/display/fitting.hpp"
+#include "ui/kit/base/frame_cap/frame_cap.hpp"
+#include "ui/kit/base/frame_state/screen.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/base/menu_art/menu_art.hpp"
+#include "ui/kit/text/language/language.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/prep_line/prep_line.hpp"
 #include "ui/screens/studio/screen.hpp"
@@ -41,11 +41,11 @@
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/gallery.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 #include "ui/app/snapshot_stage.hpp"
 
 namespace entry {
@@ -168,7 +168,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             if (waited == 0) {
                 const auto& o = app.audio.settings.orientation;
                 diag::log("prep wait: first wait frame, settings orientation " +
-                          (o ? "Some(" + std::string(ui::audio::display_name(*o)) + ")" : std::string("None")));
+                          (o ? "Some(" + std::string(ui::settings::display_name(*o)) + ")" : std::string("None")));
             }
             waiting_frame(shell, app);
             co_await ui::shell::next_frame();

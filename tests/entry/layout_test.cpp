@@ -30,13 +30,13 @@ TEST(Layout, AToolkitFileIncludingAScreenIsRefused) {
         fs::create_directories(root / d);
     morvek_test::write_file(root / "src/ui/screens/screens/screen.hpp", "#pragma once\n");
     morvek_test::write_file(root / "src/ui/app/app.hpp", "#pragma once\n#include \"ui/screens/screens/screen.hpp\"\n");
-    morvek_test::write_file(root / "src/ui/kit/widgets/planted.hpp", "#pragma once\n");
+    morvek_test::write_file(root / "src/ui/kit/controls/widgets/planted.hpp", "#pragma once\n");
     std::string out;
     EXPECT_EQ(check(root, out), 0) << out;
 
-    morvek_test::write_file(root / "src/ui/kit/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screens/screen.hpp\"\n");
+    morvek_test::write_file(root / "src/ui/kit/controls/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screens/screen.hpp\"\n");
     EXPECT_EQ(check(root, out), 1) << out;
-    EXPECT_NE(out.find("src/ui/kit/widgets/planted.hpp ui/screens/screens/screen.hpp (morvek_kit -> morvek_screens)"),
+    EXPECT_NE(out.find("src/ui/kit/controls/widgets/planted.hpp ui/screens/screens/screen.hpp (morvek_kit -> morvek_screens)"),
               std::string::npos)
         << out;
 }

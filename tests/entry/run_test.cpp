@@ -41,7 +41,7 @@
 #include "services/cloud/account.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
-#include "ui/kit/qm_font/bitmap_font.hpp"
+#include "ui/kit/text/qm_font/bitmap_font.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "support/source_dir.hpp"
 #include "support/child.hpp"

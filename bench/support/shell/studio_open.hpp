@@ -13,8 +13,8 @@
 
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/shell/shell.hpp"
@@ -24,7 +24,7 @@ namespace morvek_bench {
 struct StudioOpen {
     ui::gui_host::Host host;
     ui::studio::StudioScreen studio;
-    ui::audio::StudioPrefs prefs;
+    ui::settings::StudioPrefs prefs;
 
     explicit StudioOpen(const std::filesystem::path& folder)
         : studio(ui::studio::StudioScreen::make(

@@ -21,19 +21,19 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/holiday/holiday.hpp"
-#include "ui/kit/language/language.hpp"
-#include "ui/kit/script_font/chain.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/text/script_font/chain.hpp"
 #include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "bench/support/paired.hpp"
 #include "bench/support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/widgets/gallery.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
 

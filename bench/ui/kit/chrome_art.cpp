@@ -9,11 +9,11 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/image.hpp"
-#include "ui/kit/chrome/transform.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/controls/chrome/transform.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "ui/kit/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
 
 namespace {
 

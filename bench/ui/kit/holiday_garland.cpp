@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 
 namespace {
 

@@ -24,12 +24,12 @@
 
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/paired.hpp"
-#include "ui/kit/cloud_shadow/cloud_shadow.hpp"
-#include "ui/kit/effects/material.hpp"
-#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/layers/cloud_shadow/cloud_shadow.hpp"
+#include "ui/kit/draw/effects/material.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/weather/menu_snow.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/layers/weather/menu_snow.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

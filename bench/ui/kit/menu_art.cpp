@@ -16,10 +16,10 @@
 
 #include "bench/support/paired.hpp"
 #include "bench/support/shell/gl_replay.hpp"
-#include "ui/kit/hall_ink/hall_ink.hpp"
-#include "ui/kit/menu_backdrop/enlarge.hpp"
-#include "ui/kit/menu_backdrop/menu_backdrop.hpp"
-#include "ui/kit/widgets/gallery.hpp"
+#include "ui/kit/text/hall_ink/hall_ink.hpp"
+#include "ui/kit/controls/menu_backdrop/enlarge.hpp"
+#include "ui/kit/controls/menu_backdrop/menu_backdrop.hpp"
+#include "ui/kit/controls/widgets/gallery.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {

@@ -9,14 +9,14 @@
 
 #include "bench/support/paired.hpp"
 #include "core/diag/switches.hpp"
-#include "ui/kit/perf_log/perf_log.hpp"
+#include "ui/kit/reports/perf_log/perf_log.hpp"
 
 namespace {
 
 class QuietSource : public ui::perf_log::Source {
 public:
-    ui::audio::Settings s;
-    const ui::audio::Settings& settings() override { return s; }
+    ui::settings::Settings s;
+    const ui::settings::Settings& settings() override { return s; }
     const rules::game::Game* game() override { return nullptr; }
     float map_zoom() override { return 1; }
     std::optional<float> forced_scale() override { return std::nullopt; }

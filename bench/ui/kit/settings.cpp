@@ -6,13 +6,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/record/record.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace {
 
-const ui::audio::Settings& record_of_a_player() {
-    static const ui::audio::Settings s = [] {
-        ui::audio::Settings s;
+const ui::settings::Settings& record_of_a_player() {
+    static const ui::settings::Settings s = [] {
+        ui::settings::Settings s;
         s.music_volume = 0.35f;
         s.minimap_size = std::pair{280.5f, 210.0f};
         s.map_third_tune.pitch = 17.5f;
@@ -30,14 +30,14 @@ const ui::audio::Settings& record_of_a_player() {
 
 // The same values as the library's ordered tree, keys in file order.
 nlohmann::ordered_json library_tree() {
-    const std::string compact = ui::audio::to_compact_text(record_of_a_player());
+    const std::string compact = ui::settings::to_compact_text(record_of_a_player());
     return nlohmann::ordered_json::parse(compact);
 }
 
 void BM_SettingsWriteFileText(benchmark::State& st) {
     std::size_t bytes = 0;
     for (auto _ : st) {
-        std::string t = ui::audio::to_file_text(record_of_a_player());
+        std::string t = ui::settings::to_file_text(record_of_a_player());
         bytes = t.size();
         benchmark::DoNotOptimize(t);
     }

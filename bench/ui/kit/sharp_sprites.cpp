@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

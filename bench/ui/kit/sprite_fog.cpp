@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ui/shell/recording_gpu.hpp"
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "ui/kit/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/layers/terrain/road_bake/road_bake.hpp"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/support/paired.hpp"
-#include "ui/kit/script_font/chain.hpp"
+#include "ui/kit/text/script_font/chain.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
 

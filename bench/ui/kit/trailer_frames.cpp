@@ -16,7 +16,7 @@
 
 #include "bench/support/paired.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/trailer/sinks.hpp"
+#include "ui/kit/reports/trailer/sinks.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ui/kit/view25/camera.hpp"
+#include "ui/kit/layers/view25/camera.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/kit/water/grids.hpp"
+#include "ui/kit/layers/water/grids.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "ui/kit/input/frames.hpp"
-#include "ui/kit/widgets/button.hpp"
+#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
 
 namespace {
 

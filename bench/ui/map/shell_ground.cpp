@@ -15,8 +15,8 @@
 
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/terrain/materials.hpp"
-#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/layers/terrain/materials.hpp"
+#include "ui/kit/layers/terrain/terrain.hpp"
 
 namespace {
 

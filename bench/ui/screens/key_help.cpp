@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "core/i18n/lang.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

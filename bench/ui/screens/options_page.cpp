@@ -10,15 +10,15 @@
 
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ using namespace ui::main_menu;
 
 struct Bench {
     ui::shell::HeadlessShell shell{{1280, 800}};
-    ui::audio::Settings s;
+    ui::settings::Settings s;
     Bench() {
         ui::shell::set_active(&shell);
         ui::chrome::K_OVERRIDE.slot() = 1.0f;

@@ -9,12 +9,12 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "core/i18n/lang.hpp"
-#include "support/ui/kit/bench/null_host.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "support/ui/kit/reports/bench/null_host.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 
 namespace {

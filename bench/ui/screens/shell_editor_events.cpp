@@ -17,8 +17,8 @@
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 
 namespace {

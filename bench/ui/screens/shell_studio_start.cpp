@@ -17,7 +17,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
-#include "ui/kit/gui_host/host.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/screens/studio/start/start.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 

@@ -12,11 +12,11 @@
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/screens/spellbook/book/book.hpp"
 
 namespace {

@@ -15,12 +15,12 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/items/list_order.hpp"
-#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/building_view/view.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include "core/i18n/lang.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/update_view/update_view.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

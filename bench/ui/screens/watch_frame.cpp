@@ -14,8 +14,8 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/recording/stream.hpp"
 #include "game/rules/recording/watch.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/watch/watch.hpp"
 

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "ui/kit/menu_backdrop/enlarge.hpp"
-#include "ui/kit/menu_backdrop/key.hpp"
+#include "ui/kit/controls/menu_backdrop/enlarge.hpp"
+#include "ui/kit/controls/menu_backdrop/key.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "core/mem_probe/mem_probe.hpp"
-#include "ui/kit/bench/autorun.hpp"
-#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/reports/bench/autorun.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "services/cloud/merge.hpp"
 #include "core/record/record.hpp"
-#include "ui/kit/cloud_store/side.hpp"
-#include "ui/kit/cloud_store/synced.hpp"
+#include "ui/kit/reports/cloud_store/side.hpp"
+#include "ui/kit/reports/cloud_store/synced.hpp"
 #include "services/wire/cloud/synced.hpp"
 #include "services/wire/json.hpp"
 

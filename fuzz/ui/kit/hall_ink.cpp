@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/kit/hall_ink/hall_ink.hpp"
+#include "ui/kit/text/hall_ink/hall_ink.hpp"
 
 namespace {
 

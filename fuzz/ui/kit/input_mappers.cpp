@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/kit/gamepad/gamepad.hpp"
-#include "ui/kit/gestures/gesture_mapper.hpp"
-#include "ui/kit/touchpad/touch_mapper.hpp"
+#include "ui/kit/input/gamepad/gamepad.hpp"
+#include "ui/kit/input/gestures/gesture_mapper.hpp"
+#include "ui/kit/input/touchpad/touch_mapper.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "formats/qm/text/ini.hpp"
 #include "core/record/record.hpp"
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/language/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/text/language/settings.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto v = record::read<record::Value>(in); v && v->is_object()) {
         put(saves.dir / "settings.json", in);
         put(saves.dir / "audio.json", in);
-        (void)ui::audio::Settings::load();
+        (void)ui::settings::Settings::load();
         // Whatever reads saves, and what is saved reads back the same.
         ui::language::Settings s = ui::language::Settings::load();
         s.save();

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/chrome/builders.hpp"
-#include "ui/kit/chrome/transform.hpp"
-#include "ui/kit/atlas_cut/atlas_cut.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/controls/chrome/builders.hpp"
+#include "ui/kit/controls/chrome/transform.hpp"
+#include "ui/kit/base/atlas_cut/atlas_cut.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/kit/terrain/road_bake/road_bake.hpp"
+#include "ui/kit/layers/terrain/road_bake/road_bake.hpp"
 
 using namespace ui::terrain::road_bake;
 

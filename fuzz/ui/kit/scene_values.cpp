@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ui/app/switches.hpp"
-#include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/input/snapshot/snapshot.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/record/error.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool within(const ui::view25::CameraTune& t, const ui::view25::TuneBounds& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace ui::audio;
+    using namespace ui::settings;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto read = read_settings(text);
     if (!read.ok()) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/text/utf8.hpp"
-#include "ui/kit/text_edit/text_edit.hpp"
+#include "ui/kit/base/text_edit/text_edit.hpp"
 
 namespace {
 

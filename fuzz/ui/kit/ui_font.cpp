@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/kit/script_font/chain.hpp"
-#include "ui/kit/widgets/fonts.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/text/script_font/chain.hpp"
+#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto font = ui::widgets::take_font("MORVEK_FONT", std::vector<uint8_t>(data, data + size));

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game/rules/content/content.hpp"
-#include "ui/kit/unit_sheet/card.hpp"
+#include "ui/kit/controls/unit_sheet/card.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const rules::content::Content content = rules::content::Content::builtin();

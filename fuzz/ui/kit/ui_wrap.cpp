@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;

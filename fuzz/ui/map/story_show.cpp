@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "fuzz/driver/demo_body.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/story/story.hpp"
 
 using namespace rules::events;

@@ -8,14 +8,14 @@
 
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const rules::content::Content c = rules::content::Content::builtin();
     ui::custom_battle::SetupView v = ui::custom_battle::SetupView::create(c);
     const rules::custom::Setup before = v.session.setup;
-    ui::audio::Settings s;
+    ui::settings::Settings s;
     ui::custom_battle::paste_code(v, c, s, std::string_view(reinterpret_cast<const char*>(data), size), 1);
     if (!v.notice || v.notice->text.empty()) std::abort();
     const bool refused = v.notice->is_error && v.notice->text.rfind("Battle loaded", 0) != 0;

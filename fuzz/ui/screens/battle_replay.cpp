@@ -6,7 +6,7 @@
 
 #include "game/rules/custom/session.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Frames step by 1/60 s without a window, so animations end.

@@ -75,7 +75,7 @@ bool is_quiet() {
 // The sound output's own code: the audio folder of the interface kit, and
 // the shell's mixer and device, whose mixing runs on the system's sound thread.
 bool in_sound_output(std::string_view file) {
-    for (std::string_view part : {"ui/kit/audio/", "ui/shell/sound.", "ui/shell/sdl_sound."}) {
+    for (std::string_view part : {"ui/kit/sound/audio/", "ui/shell/sound.", "ui/shell/sdl_sound."}) {
         const size_t at = file.find(part);
         if (at != std::string_view::npos && (at == 0 || file[at - 1] == '/')) return true;
     }

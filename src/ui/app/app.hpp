@@ -30,11 +30,11 @@
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/screens/screens/screen.hpp"
-#include "ui/kit/assets/assets.hpp"
-#include "ui/kit/audio/audio.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/sound/audio/audio.hpp"
 #include "ui/screens/console/console.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/lacking/lacking.hpp"
@@ -106,7 +106,7 @@ public:
     std::deque<dialog::Dialog> dialogs;
     std::optional<std::string> notice;
     // The settings the frozen map's look was last taken from.
-    std::optional<audio::Settings> look_noted;
+    std::optional<settings::Settings> look_noted;
     // The world map's state, kept for the whole run.
     world_view::MapView map_view;
     // Installed mods, with their titles, and the active one.

@@ -9,9 +9,9 @@
 #include "core/platform/folders.hpp"
 #include "services/update/version.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/perf_log/perf_log.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/reports/perf_log/perf_log.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/world_view/scroll.hpp"
@@ -49,7 +49,7 @@ std::vector<std::string> BenchHost::map_titles() {
     return titles;
 }
 
-audio::Settings& BenchHost::settings() { return app_.audio.settings; }
+settings::Settings& BenchHost::settings() { return app_.audio.settings; }
 
 std::unique_ptr<bench::Taken> BenchHost::take() {
     auto t = std::make_unique<AppTaken>();
@@ -121,7 +121,7 @@ bench::Device BenchHost::device() {
 
 std::vector<std::string> BenchHost::header() {
     const perf_log::Screen s = perf_log::screen_now();
-    const audio::Settings& st = app_.audio.settings;
+    const settings::Settings& st = app_.audio.settings;
     return perf_log::bench_header(st, s.width, s.height, s.scale,
                                   perf_log::view_word(world_view::tilt_view(), st.map_first_person),
                                   map_scale::in_use::SWITCH());
@@ -141,7 +141,7 @@ void BenchHost::autorun_finished(const std::string& outcome, bool error) {
 
 std::variant<std::string, std::string> BenchHost::save(const bench::Report& r) { return bench::save(r); }
 
-const audio::Settings& PerfLogSource::settings() { return app_.audio.settings; }
+const settings::Settings& PerfLogSource::settings() { return app_.audio.settings; }
 
 const rules::game::Game* PerfLogSource::game() { return app_.game ? &*app_.game : nullptr; }
 

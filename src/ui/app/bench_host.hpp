@@ -2,9 +2,9 @@
 // map view, lent for one step of the run.
 #pragma once
 
-#include "ui/kit/bench/autorun.hpp"
-#include "ui/kit/bench/bench.hpp"
-#include "ui/kit/perf_log/perf_log.hpp"
+#include "ui/kit/reports/bench/autorun.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
+#include "ui/kit/reports/perf_log/perf_log.hpp"
 
 namespace ui {
 
@@ -16,7 +16,7 @@ public:
     double now() override;
     bool install_loaded() override;
     std::vector<std::string> map_titles() override;
-    audio::Settings& settings() override;
+    settings::Settings& settings() override;
     std::unique_ptr<bench::Taken> take() override;
     void give_back(std::unique_ptr<bench::Taken> taken) override;
     void load(size_t map_index, bool whole_map) override;
@@ -46,7 +46,7 @@ private:
 class PerfLogSource : public perf_log::Source {
 public:
     explicit PerfLogSource(App& app) : app_(app) {}
-    const audio::Settings& settings() override;
+    const settings::Settings& settings() override;
     const rules::game::Game* game() override;
     float map_zoom() override;
     std::optional<float> forced_scale() override;

@@ -12,23 +12,23 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/screens/ads/promo.hpp"
-#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/screens/options/push.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/audio/audio.hpp"
+#include "ui/kit/sound/audio/audio.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/audio/settings_file.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/base/settings/settings_file.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/app/bench_host.hpp"
-#include "ui/kit/bench/bench.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/main_menu/season.hpp"
 #include "ui/screens/mobile/insets.hpp"
-#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
 
 namespace ui {
 
@@ -129,7 +129,7 @@ void App::frame() {
     const bool install = art && art->install();
     if (screen.is<screen::MainMenu>()) saves_move::offer_if_due(install);
     // 2.
-    audio::flush_deferred();
+    settings::flush_deferred();
     saves_move::tick();
     if (std::exchange(saves_move::FINISHED.slot(), false)) reload_hub_maps();
     // 3. An install copied in while none is loaded, looked for only where

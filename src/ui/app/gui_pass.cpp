@@ -2,10 +2,10 @@
 // screen: the theme at the stored studio scale before anything else, the
 // widgets, then the drawing through the shell's GPU.
 #include "ui/app/app.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/shell/shell.hpp"
 

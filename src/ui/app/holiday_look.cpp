@@ -10,15 +10,15 @@
 #include "services/hub/local_dir.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/en_pack/en_pack.hpp"
 #include "ui/screens/game_import/game_import.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/screens/launch/launch.hpp"
 #include "ui/screens/main_menu/season.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
 
 namespace ui {
 
@@ -32,7 +32,7 @@ bool launch_waiting() { return launch::STARTED && !launch::CATALOG.has(); }
 }  // namespace
 
 void App::holiday_look_chore() {
-    audio::Settings& s = audio.settings;
+    settings::Settings& s = audio.settings;
     const bool forced = holiday::env_on();
     if (holiday_landing) {
         if (active_mod == holiday_landing) {

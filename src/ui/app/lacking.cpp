@@ -13,7 +13,7 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/locate.hpp"
 #include "game/rules/save/codec.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/app/app.hpp"
 
 namespace ui {

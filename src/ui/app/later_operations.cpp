@@ -2,12 +2,12 @@
 #include "core/diag/log.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/bench/bench.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/language/language.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 
 namespace ui {

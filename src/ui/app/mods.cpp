@@ -20,14 +20,14 @@
 #include "services/remote_config/holiday.hpp"
 #include "ui/screens/ads/promo.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/main_menu/season.hpp"
 #include "ui/screens/mobile/archives.hpp"
 #include "ui/screens/new_game/new_game.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
+#include "ui/kit/base/display/display.hpp"
 
 namespace ui {
 
@@ -101,7 +101,7 @@ void App::refresh_mods() {
     const std::optional<std::string> previous = holiday::PLAYED.slot();
     holiday::set_running_mod(active_mod);
     const bool running = holiday::MOD_RUNNING.slot();
-    audio::Settings& s = audio.settings;
+    settings::Settings& s = audio.settings;
     if (was_running && !running && s.map_holiday) {
         s.map_holiday = false;
         s.holiday_pending = false;

@@ -10,14 +10,14 @@
 #include "game/rules/save/scenario_ref.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/trailer/recorder.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/saves/battle_start.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/screens/watch/watch.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui {
 

@@ -11,8 +11,8 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/map_refs/map_refs.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/watch/watch.hpp"
@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 
 namespace tools {
 
-void remember(std::vector<audio::RecentPackage>& recent, const std::string& path, std::uint64_t now) {
-    std::erase_if(recent, [&](const audio::RecentPackage& r) { return r.path == path; });
-    recent.insert(recent.begin(), audio::RecentPackage{path, now});
+void remember(std::vector<ui::settings::RecentPackage>& recent, const std::string& path, std::uint64_t now) {
+    std::erase_if(recent, [&](const ui::settings::RecentPackage& r) { return r.path == path; });
+    recent.insert(recent.begin(), ui::settings::RecentPackage{path, now});
     if (recent.size() > MOST_RECENT) recent.resize(MOST_RECENT);
 }
 

@@ -5,7 +5,7 @@
 #include "ui/screens/evo_tree/model.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui {
 

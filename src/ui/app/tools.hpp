@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/start/start.hpp"
 
@@ -21,6 +21,6 @@ inline constexpr std::string_view EXAMPLE = "examples/hello-story";
 using StartPage = studio::start::StartPage;
 
 // The package first, once, before the rest; eight at most.
-void remember(std::vector<audio::RecentPackage>& recent, const std::string& path, std::uint64_t now);
+void remember(std::vector<settings::RecentPackage>& recent, const std::string& path, std::uint64_t now);
 
 }  // namespace ui::tools

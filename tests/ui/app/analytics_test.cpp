@@ -1,6 +1,6 @@
 // The analytics hooks over the App's frame: windows counted from the first
 // frame, a new game's map start a frame later, and nothing without a front.
-#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
 
 TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
     rules::game::Game demo = ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
-    ui::analytics::session_start(1280, 800, ui::audio::Settings{});
+    ui::analytics::session_start(1280, 800, ui::settings::Settings{});
     ui::analytics::campaign_started(demo);
     EXPECT_FALSE(ui::analytics::GLUE.slot().start) << "the demo is no map file";
     rules::game::Game map = demo;
@@ -118,7 +118,7 @@ TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
         return app;
     };
     const auto new_game = [] { return ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {}); };
-    ui::analytics::session_start(1280, 800, ui::audio::Settings{});
+    ui::analytics::session_start(1280, 800, ui::settings::Settings{});
     rules::game::Game map = new_game();
     map.origin = rules::save::MapRef{"Valley", 0xabc};
     ui::analytics::campaign_started(map);

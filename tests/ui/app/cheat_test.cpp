@@ -5,7 +5,7 @@
 
 #include "ui/app/fixture.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

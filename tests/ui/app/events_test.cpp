@@ -13,7 +13,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/items_view/hero/hero.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/saves/battle_exit.hpp"

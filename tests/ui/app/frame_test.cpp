@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "support/ui/kit/qm_font/fonts.hpp"
+#include "support/ui/kit/text/qm_font/fonts.hpp"
 #include "core/diag/init.hpp"
 #include "core/diag/switches.hpp"
 #include "game/rules/events/engine.hpp"
@@ -15,21 +15,21 @@
 #include "services/update/status.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/assets/assets.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/item_pull/item_pull.hpp"
-#include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/language/language.hpp"
-#include "ui/kit/language/picker.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/qm_font/sheet.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/item_pull/item_pull.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/text/qm_font/sheet.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/evo_tree/model.hpp"
 #include "ui/screens/items_view/items_view.hpp"
@@ -59,7 +59,7 @@ Key key_of(ui::keymap::Action a) { return Key(ui::keymap::key_for(a)); }
 // The App writes changed settings to the tests' shared saves folder, where
 // every later App reads them: what a case changed goes back to the defaults.
 void forget_settings(App& app) {
-    app.audio.settings = ui::audio::Settings();
+    app.audio.settings = ui::settings::Settings();
     app.audio.save_now();
 }
 

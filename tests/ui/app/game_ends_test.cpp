@@ -11,7 +11,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"

@@ -15,7 +15,7 @@
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"

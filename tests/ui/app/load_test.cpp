@@ -15,7 +15,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"

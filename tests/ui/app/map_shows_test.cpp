@@ -18,10 +18,10 @@
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -191,7 +191,7 @@ TEST_F(MapShows, AQuickLoadStartsTheLoadedMapWithoutTheOldShowsAndWeather) {
     HeadlessShell shell{{1280, 800}};
     App app = ui::test::quiet_app();
     app.install_content = ui::test::builtin();
-    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings = ui::settings::Settings{};
     app.audio.settings.record_game = false;
     app.audio.settings.map_weather = true;
     app.art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>());
@@ -227,7 +227,7 @@ TEST_F(MapShows, AQuickLoadStartsTheLoadedMapWithoutTheOldShowsAndWeather) {
     count();
     EXPECT_EQ(weather, 0u) << "the loaded day has no weather to show";
     EXPECT_TRUE(app.map_view.shows.empty());
-    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings = ui::settings::Settings{};
     app.audio.save_now();
 }
 

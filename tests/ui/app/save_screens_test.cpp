@@ -17,12 +17,12 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/clock/fixed.hpp"
+#include "support/ui/kit/base/clock/fixed.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
@@ -369,7 +369,7 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
 TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoadScreen) {
     App source = ui::test::app_with_demo();
     morvek_test::forget_recording_waits();
-    ui::audio::Settings on;
+    ui::settings::Settings on;
     ui::recording::follow_at(&*source.game, 1, on, 0);
     ASSERT_TRUE(rules::recording::session::current_save_point());
     saved(*source.game, "demo with record");
@@ -401,7 +401,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
 // second keyframe, where the record ends.
 TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoadScreen) {
     morvek_test::forget_recording_waits();
-    ui::audio::Settings on;
+    ui::settings::Settings on;
     rules::game::Game g = morvek_test::demo();
     const rules::map::Cell start = g.tile();
     ui::recording::follow_at(&g, 1, on, 0);

@@ -13,7 +13,7 @@
 #include "support/services/mirror/use_identity.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

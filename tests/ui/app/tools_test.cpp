@@ -13,13 +13,13 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "support/source_dir.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui {
@@ -33,7 +33,7 @@ fs::path package_at(const fs::path& folder) {
     return folder;
 }
 
-std::vector<std::string> paths(const std::vector<audio::RecentPackage>& recent) {
+std::vector<std::string> paths(const std::vector<settings::RecentPackage>& recent) {
     std::vector<std::string> out;
     for (const auto& r : recent) out.push_back(r.path);
     return out;

@@ -20,15 +20,15 @@
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/daylight/daylight.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/map_anim/map_anim.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/holiday/holiday.hpp"
-#include "ui/kit/photo/photo.hpp"
-#include "ui/kit/view25/screen.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/layers/map_anim/map_anim.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
+#include "ui/kit/reports/photo/photo.hpp"
+#include "ui/kit/layers/view25/screen.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/keys.hpp"
@@ -47,7 +47,7 @@ App map_app(rules::game::Game game, std::shared_ptr<ui::qm_art::QmArt> art) {
     morvek_test::forget_gpu_pictures();
     App app = ui::test::quiet_app();
     // The settings an earlier App of the run wrote stay in the saves folder.
-    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings = ui::settings::Settings{};
     app.audio.settings.record_game = false;
     app.set_game(std::move(game));
     app.art = std::move(art);
@@ -71,7 +71,7 @@ void map_frames(HeadlessShell& shell, App& app, int n, const std::function<void(
     };
     ui::shell::drive(shell, task(shell));
     // The later Apps of the run start from the default settings again.
-    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings = ui::settings::Settings{};
     app.audio.save_now();
 }
 
@@ -366,7 +366,7 @@ TEST(WorldMapFrame, TheGroundCacheFillsOnWholePixelsOfTheSmallerMapPicture) {
         }
     };
     ui::shell::drive(shell, task(shell));
-    app.audio.settings = ui::audio::Settings{};
+    app.audio.settings = ui::settings::Settings{};
     app.audio.save_now();
     ASSERT_FALSE(fills.empty()) << "the ground cache is filled";
     ASSERT_FALSE(shifts.empty()) << "and composited";
@@ -399,7 +399,7 @@ TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
             }
         };
         ui::shell::drive(shell, task(shell));
-        app.audio.settings = ui::audio::Settings{};
+        app.audio.settings = ui::settings::Settings{};
         app.audio.save_now();
         ASSERT_FALSE(clocks.empty()) << "the ground is drawn";
         if (mode == ui::map_anim::Mode::Off) EXPECT_EQ(clocks.size(), 1u) << "map animation off";

@@ -15,18 +15,18 @@
 #include "core/trailer/shot.hpp"
 #include "formats/qm/sound/table.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/daylight/daylight.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/language/language.hpp"
-#include "ui/kit/map_anim/map_anim.hpp"
-#include "ui/kit/mist/mist.hpp"
-#include "ui/kit/quality_preset/quality_preset.hpp"
-#include "ui/kit/trailer/sinks.hpp"
-#include "ui/kit/trailer/timeline.hpp"
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/trailer/trailer_runtime.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/layers/map_anim/map_anim.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/base/quality_preset/quality_preset.hpp"
+#include "ui/kit/reports/trailer/sinks.hpp"
+#include "ui/kit/reports/trailer/timeline.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer_runtime.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/saves/battle_start.hpp"
@@ -191,7 +191,7 @@ std::string look_text(const std::vector<std::pair<std::string, std::string>>& lo
 }
 
 // One display setting of a look pair; the parser let only these through.
-void apply_look(audio::Settings& s, const std::string& key, const std::string& v) {
+void apply_look(settings::Settings& s, const std::string& key, const std::string& v) {
     using daylight::LightMode;
     if (key == "lighting")
         s.map_light = v == "on" ? LightMode::GameClock : v == "cycle" ? LightMode::Cycle

@@ -16,7 +16,7 @@
 
 #include "core/trailer/shot.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/screens/screen.hpp"
 
 namespace ui {

@@ -2,9 +2,9 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::building_view {
 

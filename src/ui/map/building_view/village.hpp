@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/rules/economy/offer.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::game {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/mem_probe/mem_probe.hpp"
-#include "ui/kit/effects/material.hpp"
-#include "ui/kit/sharp/frame.hpp"
+#include "ui/kit/draw/effects/material.hpp"
+#include "ui/kit/draw/sharp/frame.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/shell/shell.hpp"
 

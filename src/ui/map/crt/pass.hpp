@@ -1,12 +1,12 @@
 // The old-monitor effect's pass: at the start of a frame the drawing is sent
 // into an off-screen target of the window's size, at its end that target is
 // shown through the effect's shader (with a quarter-size glow at High). The
-// settings, the pointer's bend and the shader texts are ui/kit/crt.
+// settings, the pointer's bend and the shader texts are ui/kit/input/crt.
 #pragma once
 
 #include <optional>
 
-#include "ui/kit/crt/crt.hpp"
+#include "ui/kit/input/crt/crt.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::crt {

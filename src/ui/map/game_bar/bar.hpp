@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/shell/geometry.hpp"
 

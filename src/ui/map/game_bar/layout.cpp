@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::game_bar {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::game_bar {

@@ -7,7 +7,7 @@
 #include "core/diag/log.hpp"
 #include "core/mem_probe/mem_probe.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::map_freeze {
 
@@ -17,15 +17,15 @@ uint64_t look_hash(std::string_view text) {
     return base::siphash13(0, 0, bytes);
 }
 
-void note_settings(const audio::Settings& settings) {
+void note_settings(const settings::Settings& settings) {
     // The volumes, the frame counter and the speeds change nothing drawn.
-    audio::Settings copy = settings;
+    settings::Settings copy = settings;
     copy.music_volume = 0;
     copy.sfx_volume = 0;
     copy.show_fps = false;
     copy.scroll_speed.reset();
     copy.walk_speed.reset();
-    LOOK.slot() = look_hash(audio::to_compact_text(copy));
+    LOOK.slot() = look_hash(settings::to_compact_text(copy));
 }
 
 namespace {

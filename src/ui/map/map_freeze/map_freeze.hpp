@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/local/local.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::map_freeze {
@@ -32,7 +32,7 @@ inline constinit local::Local<Lease> LEASE{[] { return Lease(); }};
 inline constinit local::Local<Gate> GATE{[] { return Gate(); }};
 
 // LOOK := SipHash-1-3 (key 0, 0) of the compact text of the adjusted copy and one 0xFF byte.
-void note_settings(const audio::Settings& settings);
+void note_settings(const settings::Settings& settings);
 uint64_t look_hash(std::string_view compact_text);
 
 // Takes the frozen copy of the screen (width x height pixels) under the key.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/platform/env.hpp"
-#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/input/pan/pan.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::map_scale {
 

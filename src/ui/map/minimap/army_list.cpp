@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "game/rules/world/world.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::minimap {
 

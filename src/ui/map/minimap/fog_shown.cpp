@@ -7,8 +7,8 @@
 
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/minimap/shown.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::minimap {
 

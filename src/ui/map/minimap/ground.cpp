@@ -5,11 +5,11 @@
 
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/mist/mist.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::minimap {
 

@@ -15,7 +15,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/audio/choices.hpp"
+#include "ui/kit/base/settings/choices.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::qm_art {

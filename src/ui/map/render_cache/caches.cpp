@@ -3,8 +3,8 @@
 #include "core/diag/panic.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/lab/flags.hpp"
-#include "ui/kit/pan/pan.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::render_cache {

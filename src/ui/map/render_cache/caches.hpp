@@ -12,7 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/map/render_cache/targets.hpp"
-#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::render_cache {

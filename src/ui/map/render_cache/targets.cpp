@@ -1,7 +1,7 @@
 #include "ui/map/render_cache/targets.hpp"
 
 #include "core/mem_probe/mem_probe.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::render_cache {
 

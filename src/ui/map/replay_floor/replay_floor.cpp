@@ -2,7 +2,7 @@
 
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/lab/flags.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::replay_floor {
 

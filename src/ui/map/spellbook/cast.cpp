@@ -3,7 +3,7 @@
 #include "core/diag/log.hpp"
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/world_view/events.hpp"
 #include "ui/map/world_view/map_view.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "core/diag/log.hpp"
 #include "core/lab/flags.hpp"
-#include "ui/kit/sharp/retain.hpp"
+#include "ui/kit/draw/sharp/retain.hpp"
 
 namespace ui::static_draw {
 

@@ -4,7 +4,7 @@
 
 #include "formats/qm/text/markup.hpp"
 #include "game/rules/chronicle/chronicle.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::story {
 

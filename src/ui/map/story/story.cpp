@@ -10,10 +10,10 @@
 #include "formats/qm/qmm/texts.hpp"
 #include "game/rules/events/engine.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/image.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::story {
 

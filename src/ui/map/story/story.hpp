@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "game/rules/events/outcome.hpp"
-#include "ui/kit/chrome/chrome.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 
 namespace rules::game {
 class Game;

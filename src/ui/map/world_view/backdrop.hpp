@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/shell/gpu.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/next.hpp"

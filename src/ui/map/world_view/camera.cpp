@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/frame_state/screen.hpp"
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/photo/photo.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/reports/photo/photo.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 
 namespace ui::world_view {

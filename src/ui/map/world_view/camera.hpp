@@ -11,8 +11,8 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/map/grid.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/view25/camera.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/view25/camera.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/chrome/materials.hpp"
-#include "ui/kit/memo/trig.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/base/memo/trig.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/lights.hpp"
 #include "ui/map/world_view/living_draw.hpp"

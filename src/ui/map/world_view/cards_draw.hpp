@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/qm/sprites/cards.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/objects.hpp"
 #include "ui/map/world_view/standing.hpp"
 

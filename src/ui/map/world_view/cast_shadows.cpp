@@ -8,7 +8,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/render_cache/targets.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/cards_draw.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/lights.hpp"

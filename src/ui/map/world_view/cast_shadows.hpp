@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "game/rules/game/game.hpp"
-#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/map/lights/lights.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/shadow/shadow.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/shadow/shadow.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/tooltips.hpp"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"

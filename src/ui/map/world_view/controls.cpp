@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/view25/screen.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/layers/view25/screen.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::world_view {
 

@@ -5,9 +5,9 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::world_view {
 

@@ -10,8 +10,8 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/daylight/daylight.hpp"
-#include "ui/kit/water/wakes.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
+#include "ui/kit/layers/water/wakes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 

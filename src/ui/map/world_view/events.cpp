@@ -6,10 +6,10 @@
 #include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/building_view/village.hpp"
-#include "ui/kit/chrome/animations.hpp"
-#include "ui/kit/language/settings.hpp"
+#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/text/language/settings.hpp"
 #include "ui/map/spellbook/cast.hpp"
 #include "ui/map/story/story.hpp"
 

@@ -7,7 +7,7 @@
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "game/rules/rng/rng.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 
 namespace ui::world_view::fast {
 

@@ -5,9 +5,9 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/animations.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 
 namespace ui::world_view {
 

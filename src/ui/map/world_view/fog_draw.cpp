@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/mist/mist.hpp"
-#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
-#include "ui/kit/gpu_probe/gpu_probe.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/base/gpu_probe/gpu_probe.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/probe.hpp"

@@ -11,7 +11,7 @@
 #include "core/local/local.hpp"
 
 #include "game/rules/game/game.hpp"
-#include "ui/kit/daylight/daylight.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"

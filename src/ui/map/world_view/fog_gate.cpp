@@ -1,7 +1,7 @@
 #include "ui/map/world_view/fog_gate.hpp"
 
 #include "core/platform/env.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 

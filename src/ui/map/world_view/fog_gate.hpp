@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/local/local.hpp"
-#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::world_view {
 

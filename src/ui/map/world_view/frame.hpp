@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/rules/game/game.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "ui/map/world_view/map_view.hpp"
 

@@ -6,7 +6,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/render_cache/targets.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/sheet.hpp"
 
 namespace ui::world_view {

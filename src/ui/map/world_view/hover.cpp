@@ -2,7 +2,7 @@
 
 #include "game/rules/game/game.hpp"
 #include "game/rules/world/world.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::world_view {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/kit/cursor/cursor.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/world_view/routes.hpp"

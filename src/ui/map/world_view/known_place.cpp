@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/map/world_view/ground.hpp"
 
 namespace ui::world_view {

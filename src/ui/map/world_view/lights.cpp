@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/materials.hpp"
-#include "ui/kit/map_anim/map_anim.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/figures.hpp"
 
 namespace ui::world_view {

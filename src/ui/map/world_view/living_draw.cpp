@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "ui/kit/holiday/holiday.hpp"
-#include "ui/kit/living/living.hpp"
-#include "ui/kit/map_anim/map_anim.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
+#include "ui/kit/draw/living/living.hpp"
+#include "ui/kit/layers/map_anim/map_anim.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::world_view {
 

@@ -9,7 +9,7 @@
 
 #include "formats/qm/sprites/cards.hpp"
 #include "game/rules/world/location.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/shows.hpp"

@@ -12,7 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/event.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::world_view {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "ui/kit/dialogs/dialog.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/frame_state/screen.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/frame_state/screen.hpp"
 #include "ui/map/minimap/army_list.hpp"
 #include "ui/map/minimap/window.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
 
 namespace ui::world_view {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/map/world_view/objects.hpp"
 
 namespace ui::world_view::object_records {

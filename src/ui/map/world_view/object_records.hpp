@@ -13,7 +13,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/map/tile_map.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {

@@ -11,7 +11,7 @@
 #include "game/rules/fog/fog.hpp"
 #include "game/rules/map/tile_map.hpp"
 #include "game/rules/world/location.hpp"
-#include "ui/kit/qm_art/atlas.hpp"
+#include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {

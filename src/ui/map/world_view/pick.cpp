@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/figures.hpp"
 
 namespace ui::world_view {

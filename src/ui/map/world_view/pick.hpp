@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/sprite_alpha/sprite_alpha.hpp"
+#include "ui/kit/base/sprite_alpha/sprite_alpha.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/mist/mist.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/map/world_view/ground.hpp"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "ui/kit/chrome/animations.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/materials.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
 
 namespace ui::world_view {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "formats/qm/text/ini.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 
 namespace ui::world_view {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/memo/key_bytes.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/memo/key_bytes.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/render_cache/targets.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/lights.hpp"
 #include "ui/map/world_view/objects.hpp"

@@ -11,7 +11,7 @@
 
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/kit/view25/camera.hpp"
+#include "ui/kit/layers/view25/camera.hpp"
 
 namespace ui::world_view {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/animations.hpp"
-#include "ui/kit/chrome/materials.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::world_view {
 

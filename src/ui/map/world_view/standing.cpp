@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "ui/kit/memo/trig.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/base/memo/trig.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/mat4_ops.hpp"
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
-#include "ui/kit/view25/screen.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/layers/view25/screen.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/depth_fast/depth_fast.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/ground.hpp"

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "core/local/local.hpp"
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
-#include "ui/kit/view25/screen.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/layers/view25/screen.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/pick.hpp"
 

@@ -15,8 +15,8 @@
 #include "core/local/local.hpp"
 
 #include "game/rules/map/tile_map.hpp"
-#include "ui/kit/chrome/chrome.hpp"
-#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/layers/terrain/terrain.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace ui::qm_art {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/controls.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/materials.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/map/lights/lights.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/cards_draw.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/lights.hpp"

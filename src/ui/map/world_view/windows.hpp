@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "game/rules/game/game.hpp"
-#include "ui/kit/sharp/windows.hpp"
+#include "ui/kit/draw/sharp/windows.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 

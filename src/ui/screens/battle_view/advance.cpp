@@ -8,12 +8,12 @@
 #include "game/rules/recording/apply.hpp"
 #include "game/rules/battle/sound.hpp"
 #include "game/rules/recording/play.hpp"
-#include "ui/kit/analytics/analytics.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::battle_view {
 

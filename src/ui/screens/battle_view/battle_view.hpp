@@ -23,7 +23,7 @@
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/save/meta.hpp"
 #include "ui/screens/battle_view/quick.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/map/world_view/backdrop.hpp"

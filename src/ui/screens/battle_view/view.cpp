@@ -10,7 +10,7 @@
 #include "game/rules/custom_code/code.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/chrome/texts.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
 
 namespace ui::battle_view {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/local/local.hpp"
-#include "ui/kit/bench/bench.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::bench_view {

@@ -4,13 +4,13 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/dialogs/controls.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/dialogs/controls.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::building_view {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/qm_font/bitmap_font.hpp"
+#include "ui/kit/text/qm_font/bitmap_font.hpp"
 
 namespace ui::building_view {
 

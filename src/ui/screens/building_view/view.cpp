@@ -13,7 +13,7 @@
 #include "core/local/local.hpp"
 
 #include "game/rules/items/list_order.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::building_view {
 

@@ -1,9 +1,9 @@
 #include "ui/screens/cloud_view/chrome.hpp"
 
-#include "ui/kit/map_import/chrome.hpp"
+#include "ui/kit/controls/map_import/chrome.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/fields.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::cloud_view {
 

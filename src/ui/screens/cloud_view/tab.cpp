@@ -5,7 +5,7 @@
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 
 namespace ui::cloud_view {

@@ -7,9 +7,9 @@
 #include "core/platform/env.hpp"
 #include "core/platform/write_file.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
-#include "ui/kit/cloud_store/folder.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/cloud_store/folder.hpp"
 
 namespace ui::cloud_view {
 

@@ -18,7 +18,7 @@
 #include "core/platform/write_file.hpp"
 #include "services/remote_config/config.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/chrome.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 

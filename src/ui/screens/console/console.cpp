@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/fields.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::console {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/rules/cheats/console.hpp"
-#include "ui/kit/text_edit/text_edit.hpp"
+#include "ui/kit/base/text_edit/text_edit.hpp"
 
 namespace rules::content {
 class Content;

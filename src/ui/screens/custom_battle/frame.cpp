@@ -10,28 +10,28 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/custom/lists.hpp"
 #include "game/rules/items/texts.hpp"
-#include "ui/kit/assets/assets.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/steel.hpp"
-#include "ui/kit/chrome/surfaces.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/steel.hpp"
+#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/custom_battle/lists.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/fields.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::custom_battle {
 
@@ -70,7 +70,7 @@ void fitted(std::string_view text, Color c, float x, float y, float width, float
 
 }  // namespace
 
-uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Assets* art, audio::Settings& settings) {
+uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Assets* art, settings::Settings& settings) {
     main_menu::draw_backdrop(false);
     rules::custom::Setup& setup = v.session.setup;
     setup.fit(c);

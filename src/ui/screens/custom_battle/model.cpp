@@ -8,7 +8,7 @@
 #include "core/search/search.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/custom_battle/lists.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
 
@@ -32,17 +32,17 @@ SetupView SetupView::create(const rules::content::Content& c) {
     return v;
 }
 
-uint8_t ai_level(const audio::Settings& s) {
+uint8_t ai_level(const settings::Settings& s) {
     if (s.max_ai) return 2;
     return s.expert_ai.value_or(false) ? 1 : 0;
 }
 
-void set_ai(audio::Settings& s, uint8_t level) {
+void set_ai(settings::Settings& s, uint8_t level) {
     s.expert_ai = level >= 1;
     s.max_ai = level >= 2;
 }
 
-void next_ai(audio::Settings& s) { set_ai(s, uint8_t((ai_level(s) + 1) % 3)); }
+void next_ai(settings::Settings& s) { set_ai(s, uint8_t((ai_level(s) + 1) % 3)); }
 
 void remove_member(SetupView& v, uint8_t side, size_t index) {
     v.session.setup.remove(team(side), index);
@@ -67,7 +67,7 @@ std::string copy_code(SetupView& v, const rules::content::Content& c, uint8_t ai
     return code;
 }
 
-void paste_code(SetupView& v, const rules::content::Content& c, audio::Settings& s, std::string_view text, double now) {
+void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text, double now) {
     if (search::unicode::trim(text).empty()) {
         v.notice = CodeNotice{rules::custom_code::empty_clipboard_message(), true, now};
         return;

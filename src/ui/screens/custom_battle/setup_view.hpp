@@ -15,7 +15,7 @@
 namespace rules::content {
 class Content;
 }
-namespace ui::audio {
+namespace ui::settings {
 struct Settings;
 }
 namespace ui::assets {
@@ -60,24 +60,24 @@ struct SetupView {
 enum SetupAnswer : uint8_t { START = 0, BACK = 1, STAY = 2, FIGHT = START, LEAVE = BACK };
 
 uint8_t frame(SetupView& view, const rules::content::Content& content, const assets::Assets* art,
-              audio::Settings& settings);
+              settings::Settings& settings);
 
 // The played-by button's text for an army (0 or 1).
 std::string_view played_by_label(const SetupView& view, size_t army);
 
 // The parts of a frame that need no window.
 // 0 normal, 1 improved, 2 maximum.
-uint8_t ai_level(const audio::Settings& s);
+uint8_t ai_level(const settings::Settings& s);
 // normal -> improved -> maximum -> normal, written into the settings.
-void next_ai(audio::Settings& s);
-void set_ai(audio::Settings& s, uint8_t level);
+void next_ai(settings::Settings& s);
+void set_ai(settings::Settings& s, uint8_t level);
 // Removes a member; the selection in the edited army follows.
 void remove_member(SetupView& v, uint8_t side, size_t index);
 void switch_formation(SetupView& v, const rules::content::Content& c);
 // The code of the set-up; the notice says its length.
 std::string copy_code(SetupView& v, const rules::content::Content& c, uint8_t ai, double now);
 // Loads a code from the clipboard's text, or says why not.
-void paste_code(SetupView& v, const rules::content::Content& c, audio::Settings& s, std::string_view text, double now);
+void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text, double now);
 // The notice's lines while it is young enough.
 bool notice_shown(const SetupView& v, double now);
 uint8_t result_of(bool fight_clicked, bool ready, bool enter, bool filter_used, bool back_or_close, bool escape);

@@ -2,13 +2,13 @@
 
 #include "core/diag/switches.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::debug_banner {
 

@@ -4,7 +4,7 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 
 namespace ui::editor {

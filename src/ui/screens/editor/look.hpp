@@ -1,7 +1,7 @@
 // The map editor's colours.
 #pragma once
 
-#include "ui/kit/widgets/palette.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::editor::look {

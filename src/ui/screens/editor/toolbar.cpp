@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::editor {
 

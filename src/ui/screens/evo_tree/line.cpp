@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::evo_tree {
 

@@ -16,7 +16,7 @@
 #include "formats/qm/integrity/manifest.hpp"
 #include "formats/qm/integrity/repair.hpp"
 #include "core/text/file_name.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
 
 namespace ui::game_import {
 

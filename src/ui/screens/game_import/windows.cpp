@@ -10,13 +10,13 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/screens/game_import/game_import.hpp"
-#include "ui/kit/map_import/chrome.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
-#include "ui/kit/widgets/fields.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
+#include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::game_import {
 

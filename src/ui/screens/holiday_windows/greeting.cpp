@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::holiday_windows {
 

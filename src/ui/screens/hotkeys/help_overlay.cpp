@@ -4,21 +4,21 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hotkeys/rows.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/options/slots.hpp"
-#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/palette.hpp"
-#include "ui/kit/widgets/scrollbar.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
+#include "ui/kit/controls/widgets/scrollbar.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::hotkeys {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 
 namespace ui::hotkeys {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

@@ -4,14 +4,14 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/typography/role.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/labels.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/text/typography/role.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/labels.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::items_view {
 

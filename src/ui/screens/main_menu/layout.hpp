@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/kit/audio/choices.hpp"
+#include "ui/kit/base/settings/choices.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 

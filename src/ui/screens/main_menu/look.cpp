@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "core/platform/env.hpp"
-#include "ui/kit/daylight/daylight.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
-#include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/input/snapshot/snapshot.hpp"
 
 namespace ui::main_menu {
 
@@ -23,14 +23,14 @@ bool snowfall_env() {
 }
 
 // Light quality Low, from its own override when that is set, makes the look cheap.
-bool low_light(const audio::Settings& settings) {
+bool low_light(const settings::Settings& settings) {
     const uint8_t env = daylight::env_light_quality();
     return (env < 3 ? lights::Quality(env) : settings.map_light_quality) == lights::Quality::Low;
 }
 
 }  // namespace
 
-void follow_look(const audio::Settings& settings) {
+void follow_look(const settings::Settings& settings) {
     if (snapshot::size()) {
         // The look stays off unless its own variable turns it on.
         holiday::set_pref(false, low_light(settings));

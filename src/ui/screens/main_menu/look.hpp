@@ -3,10 +3,10 @@
 // from the environment instead).
 #pragma once
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace ui::main_menu {
 
-void follow_look(const audio::Settings& settings);
+void follow_look(const settings::Settings& settings);
 
 }  // namespace ui::main_menu

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 
 namespace ui::main_menu {
 
@@ -25,7 +25,7 @@ std::optional<int64_t> season_year(const rules::marks::CivilDate& today,
     return std::nullopt;
 }
 
-bool season_tick(audio::Settings& s, const rules::marks::CivilDate& today,
+bool season_tick(settings::Settings& s, const rules::marks::CivilDate& today,
                  const std::optional<remote_config::Holiday>& record) {
     bool changed = false;
     if (const auto year = season_year(today, record); year && s.holiday_asked != year) {
@@ -38,13 +38,13 @@ bool season_tick(audio::Settings& s, const rules::marks::CivilDate& today,
     return changed;
 }
 
-bool season_due(const audio::Settings& settings, const rules::marks::CivilDate& today,
+bool season_due(const settings::Settings& settings, const rules::marks::CivilDate& today,
                 const std::optional<remote_config::Holiday>& record) {
     const auto year = season_year(today, record);
     return year && settings.holiday_asked != year;
 }
 
-bool season_tick(audio::Settings& settings) {
+bool season_tick(settings::Settings& settings) {
     return season_tick(settings, holiday::today(), remote_config::holiday());
 }
 

@@ -7,7 +7,7 @@
 
 #include "core/local/local.hpp"
 #include "services/remote_config/holiday.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace ui::main_menu {
 
@@ -18,7 +18,7 @@ std::optional<int64_t> season_year(const rules::marks::CivilDate& today,
                                    const std::optional<remote_config::Holiday>& record);
 
 // Whether this day lies in a season the settings have not recorded yet.
-bool season_due(const audio::Settings& settings, const rules::marks::CivilDate& today,
+bool season_due(const settings::Settings& settings, const rules::marks::CivilDate& today,
                 const std::optional<remote_config::Holiday>& record);
 
 // The greeting is due from the season's turn-on until the holiday switch
@@ -28,9 +28,9 @@ inline constinit local::Local<bool> GREETING_DUE{[] { return false; }};
 // One title frame: in a season not asked yet the look is switched on, the
 // season remembered and the greeting made due; true when the settings
 // changed.
-bool season_tick(audio::Settings& settings, const rules::marks::CivilDate& today,
+bool season_tick(settings::Settings& settings, const rules::marks::CivilDate& today,
                  const std::optional<remote_config::Holiday>& record);
 // The same for today and the remote record.
-bool season_tick(audio::Settings& settings);
+bool season_tick(settings::Settings& settings);
 
 }  // namespace ui::main_menu

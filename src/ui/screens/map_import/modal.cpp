@@ -11,9 +11,9 @@
 #include "core/search/unicode.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/file_name.hpp"
-#include "ui/kit/map_import/chrome.hpp"
-#include "ui/kit/widgets/fields.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::map_import {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/platform/safe_insets.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::mobile {

@@ -5,21 +5,21 @@
 #include <tuple>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/new_game/cards.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/scrollbar.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/scrollbar.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::new_game {
 

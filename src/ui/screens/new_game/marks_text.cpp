@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/widgets/shapes.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
 
 namespace ui::new_game {
 

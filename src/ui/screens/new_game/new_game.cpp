@@ -7,9 +7,9 @@
 #include "game/rules/save/listing.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/language/settings.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/text/language/settings.hpp"
 #include "ui/screens/new_game/rows.hpp"
 
 namespace ui::new_game {

@@ -12,7 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/marks/records.hpp"
-#include "ui/kit/language/settings.hpp"
+#include "ui/kit/text/language/settings.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
 
 namespace ui::new_game {

@@ -11,7 +11,7 @@
 #include "game/rules/content/from_qm.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/language/language.hpp"
+#include "ui/kit/text/language/language.hpp"
 
 namespace ui {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/steel.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/steel.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::new_game {
 

@@ -3,22 +3,22 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/row_widgets.hpp"
-#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/scrollbar.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/scrollbar.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 
@@ -59,7 +59,7 @@ bool key_button(shell::Rect r, int action, float size, std::optional<shell::Rect
     return true;
 }
 
-void defaults(audio::Settings& s) {
+void defaults(settings::Settings& s) {
     audio::cue(0);
     keymap::reset_bindings();
     keymap::LISTENING.slot() = keymap::NONE;
@@ -68,13 +68,13 @@ void defaults(audio::Settings& s) {
 
 // The close rules of both layouts; true when a window opened from the key
 // help closed (the options end with it).
-bool close_keys(audio::Settings& s) {
+bool close_keys(settings::Settings& s) {
     KEYS_SCROLL.slot() = 0;
     KEYS_OPEN.slot() = false;
     keymap::LISTENING.slot() = keymap::NONE;
     if (!std::exchange(KEYS_FROM_HELP.slot(), false)) return false;
     GROUP.slot().reset();
-    OPENED_WITH.with_borrow_mut([](std::optional<audio::Settings>& o) { o.reset(); });
+    OPENED_WITH.with_borrow_mut([](std::optional<settings::Settings>& o) { o.reset(); });
     (void)s;
     BACK_TO_HELP.slot() = true;
     return true;
@@ -190,7 +190,7 @@ void open_keys_from_help() {
     KEYS_FROM_HELP.slot() = true;
 }
 
-void take_new_key(audio::Settings& s, bool clicked_this_frame) {
+void take_new_key(settings::Settings& s, bool clicked_this_frame) {
     if (keymap::LISTENING.slot() >= keymap::NONE) return;
     if (!clicked_this_frame) {
         if (widgets::BLOCKED.slot() || widgets::SWALLOWED.slot()) {
@@ -210,7 +210,7 @@ float keys_window_height(float size, float k, float screen_h) {
     return fit(h) < 0.999f * fit(420) ? 420.0f : h;
 }
 
-bool keys_window(audio::Settings& s, bool in_game) {
+bool keys_window(settings::Settings& s, bool in_game) {
     const shell::Size sc = widgets::screen_size();
     const float k = chrome::k();
     if (!(sc.w > 0 && sc.h > 0 && std::isfinite(k) && k > 0)) return false;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/options/rows.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/shell/geometry.hpp"
@@ -18,7 +18,7 @@ namespace ui::main_menu {
 // One frame of the window (or of its key assignment); true in the frame it
 // closes, kept or put back. `wide_default`: what "Wide front row" shows
 // while unset; `in_game`: a game is under way.
-bool options_window(audio::Settings& s, bool wide_default, bool in_game);
+bool options_window(settings::Settings& s, bool wide_default, bool in_game);
 
 void open_group(std::optional<Group> g);
 // Closes keeping every change (the game bar was used under the window).
@@ -35,9 +35,9 @@ Outcome outcome_of(const FrameInput& in);
 // Ends the window: page, scrolls and pinned help reset; the record put back
 // from the snapshot when asked (the live keys follow the restored pairs; the
 // minimap corner stays as it is now).
-void close_window(audio::Settings& s, bool put_back);
+void close_window(settings::Settings& s, bool put_back);
 // Takes the snapshot when none is held.
-void snapshot_if_new(const audio::Settings& s);
+void snapshot_if_new(const settings::Settings& s);
 
 // The phone form on the current screen.
 bool phone_now();
@@ -80,11 +80,11 @@ void open_keys();
 void open_keys_from_help();
 // Takes the key for the listening action unless a key button was clicked
 // this frame; `keys` follows the key map.
-void take_new_key(audio::Settings& s, bool clicked_this_frame);
+void take_new_key(settings::Settings& s, bool clicked_this_frame);
 // The desktop key window's height for the text size, falling back to the
 // normal size when the larger one would shrink the interface.
 float keys_window_height(float size, float k, float screen_h);
 // One frame of the key window; true when one opened from the key help closes.
-bool keys_window(audio::Settings& s, bool in_game);
+bool keys_window(settings::Settings& s, bool in_game);
 
 }  // namespace ui::main_menu

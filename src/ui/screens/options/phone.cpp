@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/options/row_widgets.hpp"
-#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/scrollbar.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/scrollbar.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::main_menu {
 
 bool enter_now();
 bool escape_now();
 shell::Rect pane_begin(shell::Rect pane, float step, float k);
-void group_pane(audio::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step);
+void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step);
 
 std::vector<shell::Rect> upright_tabs(shell::Rect c, size_t count) {
     std::vector<shell::Rect> out;
@@ -77,7 +77,7 @@ namespace {
 
 shell::Rect scaled(shell::Rect r, float k, float ox, float oy) { return {ox + r.x * k, oy + r.y * k, r.w * k, r.h * k}; }
 
-void general_phone(audio::Settings& s, shell::Rect pane, float k) {
+void general_phone(settings::Settings& s, shell::Rect pane, float k) {
     pane_begin(pane, 24 * k, k);
     const float scroll = ADV_SCROLL.slot();
     const RowLayout l = phone_rows(k);
@@ -109,7 +109,7 @@ void general_phone(audio::Settings& s, shell::Rect pane, float k) {
 
 }  // namespace
 
-Outcome phone_options(audio::Settings& s, const RowContext& ctx, bool in_game) {
+Outcome phone_options(settings::Settings& s, const RowContext& ctx, bool in_game) {
     const float saved_k = display::WINDOW_K;
     display::WINDOW_K = display::DP;
     struct Restore {

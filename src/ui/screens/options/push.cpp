@@ -9,17 +9,17 @@
 #include "game/rules/game/cycle_types.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/marks/mark.hpp"
-#include "ui/kit/chrome/chrome.hpp"
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/crt/crt.hpp"
-#include "ui/kit/frame_cap/frame_cap.hpp"
-#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/input/crt/crt.hpp"
+#include "ui/kit/base/frame_cap/frame_cap.hpp"
+#include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/screens/options/slots.hpp"
-#include "ui/kit/pan/pan.hpp"
-#include "ui/kit/touchpad/touch_mapper.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/input/touchpad/touch_mapper.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::main_menu {
 
@@ -49,7 +49,7 @@ std::optional<int32_t> source_option(std::string_view key) {
     return qm::text::ini::loose_int(*text);
 }
 
-bool expert_ai(const audio::Settings& s) {
+bool expert_ai(const settings::Settings& s) {
     if (s.expert_ai) return *s.expert_ai;
     if (const auto o = chrome::option_override("OptValue9")) return qm::text::ini::loose_int(*o) == 1;
     return option_on("OptValue9");
@@ -60,7 +60,7 @@ bool impossible(uint8_t stored) {
     return source_options_available() && option_on("OptValue10");
 }
 
-bool impossible(const audio::Settings& s) { return impossible(uint8_t(s.impossible ? (*s.impossible ? 1 : 0) : 2)); }
+bool impossible(const settings::Settings& s) { return impossible(uint8_t(s.impossible ? (*s.impossible ? 1 : 0) : 2)); }
 
 std::optional<float> anim_speed_of(std::string_view text) {
     const std::string_view t = trimmed(text);
@@ -73,7 +73,7 @@ std::optional<float> anim_speed_of(std::string_view text) {
     return float(std::clamp(v, 0.0, 99.0));
 }
 
-std::optional<float> anim_speed(const audio::Settings& s) {
+std::optional<float> anim_speed(const settings::Settings& s) {
     if (s.anim_speed) {
         if (!std::isfinite(*s.anim_speed)) return std::nullopt;
         return *s.anim_speed;
@@ -84,24 +84,24 @@ std::optional<float> anim_speed(const audio::Settings& s) {
     return std::nullopt;
 }
 
-bool pursue(const audio::Settings& s) {
+bool pursue(const settings::Settings& s) {
     if (s.pursue) return *s.pursue;
     if (!source_options_available()) return true;
     return option_on("OptValue7");
 }
 
-bool hints_off(const audio::Settings& s) {
+bool hints_off(const settings::Settings& s) {
     if (s.hints_off) return *s.hints_off;
     return option_on("OptValue6");
 }
 
-bool autosave(const audio::Settings& s) {
+bool autosave(const settings::Settings& s) {
     if (s.autosave) return *s.autosave;
     if (!source_options_available()) return true;
     return option_on("OptValue8");
 }
 
-int32_t walk_speed(const audio::Settings& s) {
+int32_t walk_speed(const settings::Settings& s) {
     if (s.walk_speed) {
         const float w = std::isfinite(*s.walk_speed) ? *s.walk_speed : 100.0f;
         return int32_t(std::lround(std::clamp(w, 0.0f, 200.0f)));
@@ -110,7 +110,7 @@ int32_t walk_speed(const audio::Settings& s) {
     return v ? std::clamp(*v, 0, 100) : 100;
 }
 
-void follow_settings(const audio::Settings& s, rules::game::Game& game) {
+void follow_settings(const settings::Settings& s, rules::game::Game& game) {
     rules::game::RuleSettings r;
     r.improved_ai = expert_ai(s);
     r.max_ai = s.max_ai;
@@ -141,7 +141,7 @@ void set_override(std::string_view key, const std::optional<std::string>& text) 
     });
 }
 
-void apply_options(const audio::Settings& s) {
+void apply_options(const settings::Settings& s) {
     // A trailer sets the view its shot asks for.
     if (!trailer::running()) world_view::TILT_VIEW = s.map_tilt;
     world_view::FIRST_PERSON = s.map_first_person;
@@ -160,7 +160,7 @@ void apply_options(const audio::Settings& s) {
     widgets::HINTS.slot() = !hints_off(s);
     unit_drag::CONTROLS.slot() = s.formation_controls;
     // A touchpad change counts once the window has closed, so Cancel never switches it.
-    const bool touchpad = OPENED_WITH.with_borrow([&](const std::optional<audio::Settings>& o) {
+    const bool touchpad = OPENED_WITH.with_borrow([&](const std::optional<settings::Settings>& o) {
         return o ? o->touchpad.value_or(false) : s.touchpad.value_or(false);
     });
     touchpad::SETTING.slot() = touchpad;
@@ -168,7 +168,7 @@ void apply_options(const audio::Settings& s) {
 }
 
 bool options_open() {
-    return OPENED_WITH.with_borrow([](const std::optional<audio::Settings>& o) { return o.has_value(); });
+    return OPENED_WITH.with_borrow([](const std::optional<settings::Settings>& o) { return o.has_value(); });
 }
 
 }  // namespace ui::main_menu

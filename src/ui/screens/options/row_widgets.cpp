@@ -12,29 +12,29 @@
 #include "core/i18n/tr.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/map/minimap/window.hpp"
-#include "ui/kit/analytics/analytics.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/bench/bench.hpp"
-#include "ui/kit/chrome/animations.hpp"
-#include "ui/kit/chrome/art.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/language/language.hpp"
-#include "ui/kit/language/picker.hpp"
-#include "ui/kit/snapshot/snapshot.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/reports/bench/bench.hpp"
+#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/fake_touch/fake_touch.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/hints.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/hints.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/update_view/update_view.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::main_menu {
 
@@ -276,7 +276,7 @@ std::optional<float> slider_row_at(Cursor& c, const RowLayout& l, std::string_vi
     return moved;
 }
 
-void slider_draw(Cursor& c, const RowLayout& l, audio::Settings& s, size_t index) {
+void slider_draw(Cursor& c, const RowLayout& l, settings::Settings& s, size_t index) {
     const SliderRow row = slider_row(s, index);
     if (const auto p = slider_row_at(c, l, row.label, row.position, 0.05f)) store_slider(s, index, *p);
 }
@@ -455,7 +455,7 @@ void import_row(Cursor& c, const RowLayout& l, bool in_game) {
 }
 
 // The window and the record both: the record is what Cancel restores.
-void reset_minimap(audio::Settings& s) {
+void reset_minimap(settings::Settings& s) {
     minimap::reset();
     s.minimap_size.reset();
     s.minimap_corner = minimap::Corner::TopRight;
@@ -463,7 +463,7 @@ void reset_minimap(audio::Settings& s) {
 
 }  // namespace
 
-void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const RowContext& ctx) {
+void draw_row(Row r, Cursor& c, const RowLayout& l, settings::Settings& s, const RowContext& ctx) {
     const std::string label = translated(row_label(r, l.phone));
     const std::optional<std::string_view> help = has_help_button(r) ? help_text(r) : std::nullopt;
     switch (row_kind(r)) {

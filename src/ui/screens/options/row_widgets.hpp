@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -36,7 +36,7 @@ std::optional<float> slider(shell::Rect track, float position);
 std::optional<float> option_slider_step(shell::Rect box, std::string_view label, float position, float label_size,
                                         float step);
 std::optional<float> slider_row_at(Cursor& c, const RowLayout& l, std::string_view label, float position, float step);
-void slider_draw(Cursor& c, const RowLayout& l, audio::Settings& s, size_t index);
+void slider_draw(Cursor& c, const RowLayout& l, settings::Settings& s, size_t index);
 std::optional<float> tune_slider(Cursor& c, const RowLayout& l, std::string_view label, std::string_view value,
                                  std::optional<std::string_view> help, float position);
 
@@ -49,7 +49,7 @@ bool settings_button(shell::Rect r, std::string_view caption);
 // wrap_w when above 0, lines 18 apart); true when flipped.
 bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, float wrap_w = 0);
 
-void draw_row(Row r, Cursor& c, const RowLayout& l, audio::Settings& s, const RowContext& ctx);
+void draw_row(Row r, Cursor& c, const RowLayout& l, settings::Settings& s, const RowContext& ctx);
 void language_row(Cursor& c, const RowLayout& l);
 void send_log_row(Cursor& c, const RowLayout& l);
 void bench_row(Cursor& c, const RowLayout& l, bool in_game);

@@ -10,14 +10,14 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/screens/telemetry_view/telemetry_view.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/crt/crt.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/input/crt/crt.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/screens/cloud_view/window.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
 #include "ui/screens/options/push.hpp"
-#include "ui/kit/quality_preset/quality_preset.hpp"
+#include "ui/kit/base/quality_preset/quality_preset.hpp"
 
 namespace ui::main_menu {
 
@@ -235,19 +235,19 @@ std::string fixed(float v, int decimals) {
     return buf;
 }
 
-uint8_t light_quality_shown(const audio::Settings& s, const RowContext& c) {
+uint8_t light_quality_shown(const settings::Settings& s, const RowContext& c) {
     if (s.map_light_quality) return uint8_t(*s.map_light_quality);
     return c.phone ? 1 : 0;
 }
 
-uint8_t crt_quality_shown(const audio::Settings& s) { return s.crt_quality ? uint8_t(*s.crt_quality) : 0; }
+uint8_t crt_quality_shown(const settings::Settings& s) { return s.crt_quality ? uint8_t(*s.crt_quality) : 0; }
 
-uint8_t ai_strength(const audio::Settings& s) {
+uint8_t ai_strength(const settings::Settings& s) {
     if (s.max_ai) return 2;
     return expert_ai(s) ? 1 : 0;
 }
 
-bool wide_row(const audio::Settings& s, const RowContext& c) { return s.wide_row.value_or(c.wide_row_default); }
+bool wide_row(const settings::Settings& s, const RowContext& c) { return s.wide_row.value_or(c.wide_row_default); }
 
 // The tunes' ranges; first person where the active tune is.
 struct Range {
@@ -323,7 +323,7 @@ std::optional<std::string_view> help_text(Row r) {
 
 bool has_help_button(Row r) { return info(r).button; }
 
-bool shown(Row r, const audio::Settings& s, const RowContext& c) {
+bool shown(Row r, const settings::Settings& s, const RowContext& c) {
     const bool tilt = s.map_tilt, first = s.map_tilt && s.map_first_person;
     switch (r) {
     case R::SpriteSize: case R::TwoFingerTurn: return tilt;
@@ -356,13 +356,13 @@ RowKind row_kind(Row r) {
     }
 }
 
-bool first_person_tune(const audio::Settings& s) { return s.map_tilt && s.map_first_person && s.map_eyes; }
+bool first_person_tune(const settings::Settings& s) { return s.map_tilt && s.map_first_person && s.map_eyes; }
 
-view25::CameraTune& active_tune(audio::Settings& s) {
+view25::CameraTune& active_tune(settings::Settings& s) {
     return first_person_tune(s) ? s.map_first_tune : s.map_third_tune;
 }
 
-float tune_position(Row r, const audio::Settings& s) {
+float tune_position(Row r, const settings::Settings& s) {
     const bool first = first_person_tune(s);
     const view25::CameraTune& t = first ? s.map_first_tune : s.map_third_tune;
     switch (r) {
@@ -376,7 +376,7 @@ float tune_position(Row r, const audio::Settings& s) {
     }
 }
 
-std::string tune_text(Row r, const audio::Settings& s) {
+std::string tune_text(Row r, const settings::Settings& s) {
     const bool first = first_person_tune(s);
     const view25::CameraTune& t = first ? s.map_first_tune : s.map_third_tune;
     switch (r) {
@@ -394,7 +394,7 @@ std::string tune_text(Row r, const audio::Settings& s) {
     }
 }
 
-void set_tune(Row r, audio::Settings& s, float p) {
+void set_tune(Row r, settings::Settings& s, float p) {
     const bool first = first_person_tune(s);
     view25::CameraTune& t = active_tune(s);
     p = std::clamp(std::isfinite(p) ? p : 0.0f, 0.0f, 1.0f);
@@ -412,18 +412,18 @@ void set_tune(Row r, audio::Settings& s, float p) {
     }
 }
 
-float zoom_position(const audio::Settings& s) { return position_in(s.map_zoom, {0.4f, 2.0f}); }
-void set_zoom(audio::Settings& s, float p) {
+float zoom_position(const settings::Settings& s) { return position_in(s.map_zoom, {0.4f, 2.0f}); }
+void set_zoom(settings::Settings& s, float p) {
     s.map_zoom = std::clamp(round_to(value_at(p, {0.4f, 2.0f}), 0.05f), 0.4f, 2.0f);
 }
-std::string zoom_text(const audio::Settings& s) { return "\u00d7" + fixed(s.map_zoom, 2); }
+std::string zoom_text(const settings::Settings& s) { return "\u00d7" + fixed(s.map_zoom, 2); }
 
 std::string map_view_label(uint8_t mode) {
     constexpr std::array<std::string_view, 4> L = {"Flat", "2.5D", "Third person", "First person"};
     return tr(L[std::min<size_t>(mode, 3)]);
 }
 
-std::string far_ground_label(const audio::Settings& s) {
+std::string far_ground_label(const settings::Settings& s) {
     return tr(s.map_globe ? "Globe" : s.map_horizon ? "Horizon" : "Up");
 }
 
@@ -442,7 +442,7 @@ std::string own(std::string_view section, std::string_view key, std::string_view
     return tr(english);
 }
 
-std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
+std::string value_text(Row r, const settings::Settings& s, const RowContext& c) {
     switch (r) {
     case R::GraphicsQuality: return quality_preset::label(quality_preset::current(s));
     case R::MapZoom: return tr(s.zoom_locked ? "Locked" : "Wheel and +/-");
@@ -573,7 +573,7 @@ std::string value_text(Row r, const audio::Settings& s, const RowContext& c) {
     }
 }
 
-Effect click(Row r, audio::Settings& s, const RowContext& c) {
+Effect click(Row r, settings::Settings& s, const RowContext& c) {
     using daylight::LightMode;
     switch (r) {
     case R::GraphicsQuality: quality_preset::set(s, quality_preset::next(s)); break;
@@ -669,8 +669,8 @@ Effect click(Row r, audio::Settings& s, const RowContext& c) {
     case R::CrtCurve: s.crt_curve = !s.crt_curve; break;
     case R::Orientation: {
         // The record keeps two orientations; the third step is unset (automatic).
-        if (!s.orientation) s.orientation = audio::Orientation::Landscape;
-        else if (*s.orientation == audio::Orientation::Landscape) s.orientation = audio::Orientation::Portrait;
+        if (!s.orientation) s.orientation = settings::Orientation::Landscape;
+        else if (*s.orientation == settings::Orientation::Landscape) s.orientation = settings::Orientation::Portrait;
         else s.orientation.reset();
         break;
     }
@@ -702,7 +702,7 @@ Effect click(Row r, audio::Settings& s, const RowContext& c) {
     return Effect::None;
 }
 
-SliderRow slider_row(const audio::Settings& s, size_t index) {
+SliderRow slider_row(const settings::Settings& s, size_t index) {
     constexpr std::array<std::string_view, 5> EN = {"Background music volume", "Sound effects volume",
                                                     "Map scroll speed", "Hero's walking speed",
                                                     "Battle animation speed"};
@@ -733,7 +733,7 @@ SliderRow slider_row(const audio::Settings& s, size_t index) {
     return out;
 }
 
-void store_slider(audio::Settings& s, size_t index, float p) {
+void store_slider(settings::Settings& s, size_t index, float p) {
     p = std::clamp(std::isfinite(p) ? p : 0.0f, 0.0f, 1.0f);
     switch (index) {
     case 2: s.scroll_speed = std::round(p * 100); break;
@@ -743,7 +743,7 @@ void store_slider(audio::Settings& s, size_t index, float p) {
     }
 }
 
-void store_volume(audio::Settings& s, bool music, float old_p, float new_p) {
+void store_volume(settings::Settings& s, bool music, float old_p, float new_p) {
     const float old_pct = std::round((std::isfinite(old_p) ? old_p : 0) * 100);
     const float moved = std::round(((std::isfinite(new_p) ? new_p : 0) - (std::isfinite(old_p) ? old_p : 0)) * 100);
     const float v = std::clamp(old_pct + moved, 0.0f, 100.0f) * 0.01f;
@@ -751,7 +751,7 @@ void store_volume(audio::Settings& s, bool music, float old_p, float new_p) {
     else s.sfx_volume = v, s.sfx_muted = false;
 }
 
-std::vector<CheckItem> general_checks(const audio::Settings& s) {
+std::vector<CheckItem> general_checks(const settings::Settings& s) {
     std::vector<CheckItem> out;
     out.push_back({"Option5", own("Options", "Option5", "Show FPS"), s.show_fps});
     out.push_back({"Option6", own("Options", "Option6", "Turn off hints"), hints_off(s)});
@@ -762,7 +762,7 @@ std::vector<CheckItem> general_checks(const audio::Settings& s) {
     return out;
 }
 
-void toggle_check(audio::Settings& s, std::string_view key, bool shown_state) {
+void toggle_check(settings::Settings& s, std::string_view key, bool shown_state) {
     const bool v = !shown_state;
     if (key == "Touchpad") s.touchpad = v;
     else if (key == "Option5") s.show_fps = v;

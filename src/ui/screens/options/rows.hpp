@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace ui::main_menu {
 
@@ -61,35 +61,35 @@ struct RowContext {
 };
 
 // Whether the row is drawn under the record and the context.
-bool shown(Row r, const audio::Settings& s, const RowContext& c);
+bool shown(Row r, const settings::Settings& s, const RowContext& c);
 
 // How a row is drawn.
 enum class RowKind : uint8_t { Value, Slider, Tune, ZoomRow, Own, Button };
 RowKind row_kind(Row r);
 
 // The value text of a value or button row (translated).
-std::string value_text(Row r, const audio::Settings& s, const RowContext& c);
+std::string value_text(Row r, const settings::Settings& s, const RowContext& c);
 
 // What a click asks beyond a change of the record.
 enum class Effect : uint8_t { None, OpenKeys, ResetMinimap, OpenLanguage, StartBench, StartDepth, CheckUpdates };
 // Applies a click on the row's value button to the record.
-Effect click(Row r, audio::Settings& s, const RowContext& c);
+Effect click(Row r, settings::Settings& s, const RowContext& c);
 
 // The camera rows edit the active tune: the first person's while tilt, first
 // person and eyes are all on, else the third person's.
-bool first_person_tune(const audio::Settings& s);
-view25::CameraTune& active_tune(audio::Settings& s);
+bool first_person_tune(const settings::Settings& s);
+view25::CameraTune& active_tune(settings::Settings& s);
 
 // A tune row's slider position (0..1) and the value text.
-float tune_position(Row r, const audio::Settings& s);
-std::string tune_text(Row r, const audio::Settings& s);
+float tune_position(Row r, const settings::Settings& s);
+std::string tune_text(Row r, const settings::Settings& s);
 // Stores the value for a new position, rounded and bounded as the row says.
-void set_tune(Row r, audio::Settings& s, float position);
+void set_tune(Row r, settings::Settings& s, float position);
 
 // The "Map zoom" slider: position of the stored zoom in 0.4..2 and back.
-float zoom_position(const audio::Settings& s);
-void set_zoom(audio::Settings& s, float position);
-std::string zoom_text(const audio::Settings& s);
+float zoom_position(const settings::Settings& s);
+void set_zoom(settings::Settings& s, float position);
+std::string zoom_text(const settings::Settings& s);
 
 // The five plain sliders: 0 music, 1 sound effects, 2 scroll speed, 3 walking
 // speed, 4 battle animation speed.
@@ -97,11 +97,11 @@ struct SliderRow {
     std::string label;
     float position = 0;
 };
-SliderRow slider_row(const audio::Settings& s, size_t index);
+SliderRow slider_row(const settings::Settings& s, size_t index);
 // Stores a slider's new position as the row stores it.
-void store_slider(audio::Settings& s, size_t index, float position);
+void store_slider(settings::Settings& s, size_t index, float position);
 // A volume moved by the slider's movement: whole percent, mute cleared.
-void store_volume(audio::Settings& s, bool music, float old_position, float new_position);
+void store_volume(settings::Settings& s, bool music, float old_position, float new_position);
 
 // The general page's check list.
 struct CheckItem {
@@ -109,12 +109,12 @@ struct CheckItem {
     std::string label;
     bool checked = false;
 };
-std::vector<CheckItem> general_checks(const audio::Settings& s);
-void toggle_check(audio::Settings& s, std::string_view key, bool shown_state);
+std::vector<CheckItem> general_checks(const settings::Settings& s);
+void toggle_check(settings::Settings& s, std::string_view key, bool shown_state);
 
 // Labels of a few values, as the rows show them.
 std::string map_view_label(uint8_t mode);
-std::string far_ground_label(const audio::Settings& s);
+std::string far_ground_label(const settings::Settings& s);
 std::string sprite_size_label(float size);
 std::string orientation_label(uint8_t o);
 std::string menu_frame_label(MenuFrame f);

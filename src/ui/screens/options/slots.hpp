@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/options/rows.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -22,8 +22,8 @@ inline constinit local::Local<float> TAB_SCROLL{[] { return 0.0f; }};
 inline constinit local::Local<std::optional<std::string>> HELP_HOVER{[] { return std::optional<std::string>(); }};
 inline constinit local::Local<std::optional<std::string>> HELP_PINNED{[] { return std::optional<std::string>(); }};
 inline constinit local::Local<std::vector<shell::Rect>> HELP_SPOTS{[] { return std::vector<shell::Rect>(); }};
-inline constinit local::Local<local::Cell<std::optional<audio::Settings>>> OPENED_WITH{
-    [] { return local::Cell<std::optional<audio::Settings>>(); }};
+inline constinit local::Local<local::Cell<std::optional<settings::Settings>>> OPENED_WITH{
+    [] { return local::Cell<std::optional<settings::Settings>>(); }};
 inline constinit local::Local<std::optional<float>> CHECK_LABEL{[] { return std::optional<float>(); }};
 
 inline constinit local::Local<bool> KEYS_OPEN{[] { return false; }};

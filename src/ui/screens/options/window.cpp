@@ -5,22 +5,22 @@
 #include "formats/depth/depth.hpp"
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/cloud.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/steel.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/steel.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/phone.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/scrollbar.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/scrollbar.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 
@@ -107,18 +107,18 @@ Outcome outcome_of(const FrameInput& in) {
     return Outcome::Stay;
 }
 
-void snapshot_if_new(const audio::Settings& s) {
-    OPENED_WITH.with_borrow_mut([&](std::optional<audio::Settings>& o) {
+void snapshot_if_new(const settings::Settings& s) {
+    OPENED_WITH.with_borrow_mut([&](std::optional<settings::Settings>& o) {
         if (!o) o = s;
     });
 }
 
-void close_window(audio::Settings& s, bool put_back) {
+void close_window(settings::Settings& s, bool put_back) {
     GROUP.slot().reset();
     ADV_SCROLL.slot() = ADV_BOTTOM.slot() = TAB_SCROLL.slot() = 0;
     HELP_PINNED.slot().reset();
-    std::optional<audio::Settings> snap;
-    OPENED_WITH.with_borrow_mut([&](std::optional<audio::Settings>& o) { snap = std::exchange(o, std::nullopt); });
+    std::optional<settings::Settings> snap;
+    OPENED_WITH.with_borrow_mut([&](std::optional<settings::Settings>& o) { snap = std::exchange(o, std::nullopt); });
     if (!put_back || !snap) return;
     // The minimap corner is moved on the minimap itself, which Cancel does not undo.
     const minimap::Corner corner = s.minimap_corner;
@@ -135,7 +135,7 @@ void open_group(std::optional<Group> g) {
 }
 
 void close_options_kept() {
-    OPENED_WITH.with_borrow_mut([](std::optional<audio::Settings>& o) { o.reset(); });
+    OPENED_WITH.with_borrow_mut([](std::optional<settings::Settings>& o) { o.reset(); });
     GROUP.slot().reset();
     KEYS_OPEN.slot() = KEYS_FROM_HELP.slot() = BACK_TO_HELP.slot() = false;
 }
@@ -163,7 +163,7 @@ shell::Rect pane_begin(shell::Rect pane, float step, float k) {
     return pane;
 }
 
-void group_pane(audio::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step) {
+void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step) {
     pane_begin(pane, step, l.k);
     const float scroll = ADV_SCROLL.slot();
     Cursor c{pane.x + 12 * l.k, pane.y - scroll + 12 * l.k, pane.w - 24 * l.k - 28 * l.k, 0};
@@ -215,7 +215,7 @@ static constinit local::Local<bool> KEYS_TAKEN{[] { return false; }};
 bool enter_now() { return !KEYS_TAKEN.slot() && widgets::enter_pressed(); }
 bool escape_now() { return !KEYS_TAKEN.slot() && widgets::key(uint16_t(shell::Key::Escape)); }
 
-void general_desktop(audio::Settings& s, shell::Rect pane, float k) {
+void general_desktop(settings::Settings& s, shell::Rect pane, float k) {
     const std::array<size_t, 2> volumes = {0, 1};
     for (size_t i : volumes) {
         const SliderRow row = slider_row(s, i);
@@ -231,7 +231,7 @@ void general_desktop(audio::Settings& s, shell::Rect pane, float k) {
     language_row(c, desktop_rows(k, std::max(display::TEXT_SIZE, 1.0f)));
 }
 
-Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
+Outcome desktop_frame(settings::Settings& s, const RowContext& ctx, bool in_game) {
     const shell::Size sc = widgets::screen_size();
     const float size = std::max(display::TEXT_SIZE, 1.0f);
     const float bar = in_game ? chrome::bar_height() : 0;
@@ -292,7 +292,7 @@ Outcome desktop_frame(audio::Settings& s, const RowContext& ctx, bool in_game) {
     return outcome_of(in);
 }
 
-bool options_window(audio::Settings& s, bool wide_default, bool in_game) {
+bool options_window(settings::Settings& s, bool wide_default, bool in_game) {
     if (KEYS_OPEN.slot()) return keys_window(s, in_game);
     KEYS_TAKEN.slot() = help_frame_start();
     snapshot_if_new(s);

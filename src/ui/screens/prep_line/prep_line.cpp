@@ -6,13 +6,13 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/locate.hpp"
 #include "formats/qm/stored/convert.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::prep_line {
 

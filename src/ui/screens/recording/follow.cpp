@@ -50,7 +50,7 @@ double retry_seconds() { return std::chrono::duration<double>(budget::now().time
 
 }  // namespace
 
-void follow_at(rules::game::Game* game, uint64_t serial, const audio::Settings& settings, double now) {
+void follow_at(rules::game::Game* game, uint64_t serial, const settings::Settings& settings, double now) {
     State& st = STATE.slot();
     if (!game || !settings.record_game) {
         if (session::driving()) close(st, game);
@@ -87,7 +87,7 @@ void follow_at(rules::game::Game* game, uint64_t serial, const audio::Settings& 
     st.live_for = serial;
 }
 
-void follow(rules::game::Game* game, uint64_t serial, const audio::Settings& settings) {
+void follow(rules::game::Game* game, uint64_t serial, const settings::Settings& settings) {
     follow_at(game, serial, settings, retry_seconds());
 }
 

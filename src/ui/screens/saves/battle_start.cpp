@@ -13,9 +13,9 @@
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/perf_analytics/perf_analytics.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/reports/perf_analytics/perf_analytics.hpp"
 #include "ui/screens/session/keeper.hpp"
 
 namespace ui::saves {

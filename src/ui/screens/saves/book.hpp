@@ -16,8 +16,8 @@
 #include "core/local/local.hpp"
 #include "game/rules/save/listing.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/text_edit/text_edit.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/text_edit/text_edit.hpp"
 
 namespace ui::saves {
 

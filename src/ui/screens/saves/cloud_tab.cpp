@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 
 namespace ui::saves {

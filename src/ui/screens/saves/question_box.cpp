@@ -4,17 +4,17 @@
 #include <cmath>
 #include <string>
 
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/qm_font/face.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/saves/book.hpp"
-#include "ui/kit/widgets/button.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/widgets/text_lines.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/text_lines.hpp"
 
 namespace ui::saves {
 

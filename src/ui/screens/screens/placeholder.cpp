@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/palette.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::screens {
 

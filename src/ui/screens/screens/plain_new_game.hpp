@@ -18,7 +18,7 @@
 #include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/text_edit/text_edit.hpp"
+#include "ui/kit/base/text_edit/text_edit.hpp"
 
 namespace ui::assets {
 class Assets;

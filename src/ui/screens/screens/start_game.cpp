@@ -4,7 +4,7 @@
 
 #include "core/diag/log.hpp"
 #include "game/rules/save/codec.hpp"
-#include "ui/kit/analytics/analytics.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 
 namespace ui::screens {

@@ -10,16 +10,16 @@
 #include "game/rules/clock/clock.hpp"
 #include "game/rules/map_refs/map_refs.hpp"
 #include "game/rules/save/codec.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/story/story.hpp"
-#include "ui/kit/widgets/buttons.hpp"
-#include "ui/kit/widgets/palette.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::screens {
 

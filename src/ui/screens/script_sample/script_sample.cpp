@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/script_font/chain.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/text/script_font/chain.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::script_sample {
 

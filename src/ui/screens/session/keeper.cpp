@@ -22,9 +22,9 @@
 #include "game/rules/save/writer.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::session {

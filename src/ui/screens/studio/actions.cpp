@@ -35,7 +35,7 @@ constexpr SizeId SIZES[] = {{"size-1", 1}, {"size-2", 2}, {"size-3", 3}, {"size-
 
 }  // namespace
 
-std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view id, audio::StudioPrefs& prefs) {
+std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view id, ui::settings::StudioPrefs& prefs) {
     if (!commands::find(id)) return std::nullopt;
     const std::optional<std::string>& map = map_view.shown;
     for (const ToolId& t : TOOLS)

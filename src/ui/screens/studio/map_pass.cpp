@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "authoring/studio/layers/layers.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/layers/terrain/terrain.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 #include "ui/screens/studio/map_pass/overlays.hpp"
 #include "ui/screens/studio/map_pass/refresh.hpp"

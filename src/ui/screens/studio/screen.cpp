@@ -10,9 +10,9 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/install.hpp"
-#include "ui/kit/cursor/cursor.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/controls/cursor/cursor.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/start/start.hpp"
 #include "ui/screens/studio/viewer.hpp"
@@ -60,7 +60,7 @@ StudioScreen StudioScreen::make(::studio::Workspace ws, std::unique_ptr<Builds> 
     return s;
 }
 
-std::optional<Action> StudioScreen::frame(const Given& given, audio::StudioPrefs& prefs) {
+std::optional<Action> StudioScreen::frame(const Given& given, ui::settings::StudioPrefs& prefs) {
     cursor::TOOLKIT.slot() = true;
     if (given.gpu) given.gpu->clear({0.125f, 0.145f, 0.19f, 1.0f});
 

@@ -29,7 +29,7 @@
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "packages/pack/diag/report.hpp"
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 #include "ui/screens/studio/map_tab/canvas.hpp"
 #include "ui/screens/studio/palette/palette.hpp"
 #include "ui/screens/studio/settings/settings.hpp"
@@ -215,7 +215,7 @@ public:
                              base::Result<std::unique_ptr<watch::Reports>, std::string> watch);
 
     // One display frame; at most one action.
-    std::optional<Action> frame(const Given& given, audio::StudioPrefs& prefs);
+    std::optional<Action> frame(const Given& given, ui::settings::StudioPrefs& prefs);
 
     void request_build();
     void apply_done(::studio::worker::Done done);
@@ -227,12 +227,12 @@ public:
     void draw_map(const Given& given);
 
     // The toolkit pass (window.cpp).
-    std::optional<Action> show(const Given& given, audio::StudioPrefs& prefs);
-    void reset_layout(audio::StudioPrefs& prefs);
+    std::optional<Action> show(const Given& given, ui::settings::StudioPrefs& prefs);
+    void reset_layout(ui::settings::StudioPrefs& prefs);
 
     // The command actions (actions.cpp). `run_command` reports whether the
     // command produced a result, and that result (which may be no action).
-    std::optional<std::optional<Action>> run_command(std::string_view id, audio::StudioPrefs& prefs);
+    std::optional<std::optional<Action>> run_command(std::string_view id, ui::settings::StudioPrefs& prefs);
     void undo();
     void redo();
     // `keys`: the command keys in force, to name Save all's.
@@ -261,7 +261,7 @@ public:
     // The shell's function-key presses and the queue's key presses as
     // command ids, unless a prompt, the palette, a conflict or a capture
     // holds the keys; the clipboard keys run at once.
-    void take_keys(const Given& given, audio::StudioPrefs& prefs, std::vector<std::string_view>& ids);
+    void take_keys(const Given& given, ui::settings::StudioPrefs& prefs, std::vector<std::string_view>& ids);
     // Opens a file of the package in the Script tab.
     void open_request(const std::string& path);
     // Brings the tab to the front in the active workspace, else the other.

@@ -8,7 +8,7 @@
 #include "authoring/studio/map/marks.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/map_tab/palette_tab.hpp"
 #include "ui/screens/studio/rows/rows.hpp"

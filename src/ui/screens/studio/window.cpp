@@ -9,8 +9,8 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -160,7 +160,7 @@ void drawer_switches(bool& open, DrawerTab& tab, size_t problems) {
     one(std::string(i18n::tr("Output")), DrawerTab::Output);
 }
 
-void StudioScreen::take_keys(const Given& given, audio::StudioPrefs& prefs, std::vector<std::string_view>& ids) {
+void StudioScreen::take_keys(const Given& given, ui::settings::StudioPrefs& prefs, std::vector<std::string_view>& ids) {
     if (!given.host) return;
     gui_host::Queue& queue = given.host->queue();
     const std::vector<commands::Binding> shell_presses = commands::mq_presses();
@@ -180,7 +180,7 @@ void StudioScreen::take_keys(const Given& given, audio::StudioPrefs& prefs, std:
 
 void StudioScreen::choose_workspace(Kind kind) { active_next = kind; }
 
-void StudioScreen::reset_layout(audio::StudioPrefs& prefs) {
+void StudioScreen::reset_layout(ui::settings::StudioPrefs& prefs) {
     layouts[size_t(active)] = workspaces::default_dock(active, layout_width);
     prefs.layouts.erase(std::string(workspaces::key_of(active)));
 }
@@ -225,7 +225,7 @@ void StudioScreen::open_request(const std::string& path) {
     focus_tab = Tab::Script;
 }
 
-std::optional<Action> StudioScreen::show(const Given& given, audio::StudioPrefs& prefs) {
+std::optional<Action> StudioScreen::show(const Given& given, ui::settings::StudioPrefs& prefs) {
     std::optional<Action> action;
     const auto take = [&](std::optional<std::optional<Action>> r) {
         if (r) action = *r;

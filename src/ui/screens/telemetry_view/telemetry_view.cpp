@@ -8,15 +8,15 @@
 #include "core/i18n/tr.hpp"
 #include "services/telemetry/crash.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/text_effects.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/update_view/update_view.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::telemetry_view {
 

@@ -13,7 +13,7 @@
 #include "game/rules/recording/session.hpp"
 #include "game/rules/save/folders.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/story/story.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/map/world_view/map_view.hpp"

@@ -18,7 +18,7 @@
 #include "game/rules/battle/patch.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/watch.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/input.hpp"
 
 namespace morvek_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 
 namespace morvek_test::map {
 

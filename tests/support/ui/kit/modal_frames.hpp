@@ -11,13 +11,13 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace morvek_test {
 

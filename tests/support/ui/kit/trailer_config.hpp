@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/trailer/shot.hpp"
-#include "ui/kit/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace morvek_test {
 

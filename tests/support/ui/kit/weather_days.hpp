@@ -6,7 +6,7 @@
 #include <span>
 
 #include "game/rules/map/tile_map.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 
 namespace morvek_test {
 

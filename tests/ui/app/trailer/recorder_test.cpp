@@ -6,11 +6,11 @@
 #include "game/rules/save/writer.hpp"
 #include "support/child.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/daylight/daylight.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/trailer/trailer.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/daylight/daylight.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "game/rules/game/fixture.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/input/frames.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
 
 namespace ui::game_bar {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/input/pan/pan.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::map_scale {

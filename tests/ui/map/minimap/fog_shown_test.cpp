@@ -6,7 +6,7 @@
 #include <random>
 
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/minimap/shown.hpp"
+#include "ui/kit/base/minimap/shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

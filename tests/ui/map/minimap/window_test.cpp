@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/chrome/chrome.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/map/minimap/army_list.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/shell/frame_task.hpp"

@@ -10,7 +10,7 @@
 #include "support/ui/shell/gl_window.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "support/frame_probe.hpp"
-#include "ui/kit/weather/menu_snow.hpp"
+#include "ui/kit/layers/weather/menu_snow.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -147,10 +147,10 @@ TEST(MapFreeze, ACopyNotUsedForAFrameIsDropped) {
 }
 
 TEST(MapFreeze, TheLookIgnoresVolumesButNotTheMapSettings) {
-    audio::Settings a;
+    settings::Settings a;
     map_freeze::note_settings(a);
     const uint64_t look = map_freeze::LOOK.slot();
-    audio::Settings quiet = a;
+    settings::Settings quiet = a;
     quiet.music_volume = 0.1f;
     quiet.sfx_volume = 1;
     quiet.show_fps = true;
@@ -158,11 +158,11 @@ TEST(MapFreeze, TheLookIgnoresVolumesButNotTheMapSettings) {
     quiet.walk_speed = 2;
     map_freeze::note_settings(quiet);
     EXPECT_EQ(map_freeze::LOOK.slot(), look);
-    audio::Settings tilted = a;
+    settings::Settings tilted = a;
     tilted.map_tilt = true;
     map_freeze::note_settings(tilted);
     EXPECT_NE(map_freeze::LOOK.slot(), look);
-    audio::Settings s = a;
+    settings::Settings s = a;
     s.large_windows = !s.large_windows;
     map_freeze::note_settings(s);
     EXPECT_NE(map_freeze::LOOK.slot(), look);

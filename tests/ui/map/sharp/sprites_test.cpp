@@ -1,6 +1,6 @@
 // The sharp drawing state on the recording backend: what each entry binds,
 // which uniforms it sets, and the batch breaks it reports.
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "support/frame_probe.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/map/minimap/ground.hpp"
-#include "ui/kit/minimap/shown.hpp"
-#include "ui/kit/sharp/materials.hpp"
+#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 
 namespace ui::sharp {
 namespace {

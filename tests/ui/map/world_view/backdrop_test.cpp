@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "game/rules/game/fixture.hpp"
-#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
 #include "ui/map/game_bar/bar.hpp"
-#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input/frames.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
-#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/input/pan/pan.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/recording_gpu.hpp"
 #include "ui/map/world_view/map_view.hpp"

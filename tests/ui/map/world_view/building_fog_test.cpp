@@ -12,7 +12,7 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/map/world_view/headless_world.hpp"
 #include "support/ui/map/world_view/tilted_fog.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/objects.hpp"

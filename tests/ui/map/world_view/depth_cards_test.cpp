@@ -20,10 +20,10 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "support/ui/map/world_view/world_frame.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
-#include "ui/kit/widgets/quiet_fonts.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/controls/widgets/quiet_fonts.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/ui/kit/weather_days.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/weather/weather.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/spell_layers.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/photo/photo.hpp"
+#include "ui/kit/reports/photo/photo.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/effects.hpp"

@@ -12,7 +12,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 
 namespace {
 

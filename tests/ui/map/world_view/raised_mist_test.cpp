@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "support/ui/map/world_view/tilted_fog.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/mist/mist.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/standing.hpp"
 #include "ui/shell/frame_task.hpp"

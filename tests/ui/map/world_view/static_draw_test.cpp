@@ -10,9 +10,9 @@
 
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/map_anim/map_anim.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/layers/map_anim/map_anim.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"

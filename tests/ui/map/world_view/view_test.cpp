@@ -11,7 +11,7 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/controls.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/events.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/rules/content/content.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
 
 namespace {
 

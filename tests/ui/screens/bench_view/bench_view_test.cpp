@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "support/ui/kit/bench/null_host.hpp"
+#include "support/ui/kit/reports/bench/null_host.hpp"
 #include "support/ui/kit/modal_frames.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 
 namespace ui::bench_view {

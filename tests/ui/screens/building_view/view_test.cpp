@@ -8,9 +8,9 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/screens/building_view/store_tab.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/qm_font/bitmap_font.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/text/qm_font/bitmap_font.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/tab.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 

@@ -9,7 +9,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/cloud_store/cloud_store.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/screens/cloud_view/chrome.hpp"
 #include "ui/screens/cloud_view/window.hpp"
 #include "services/hub/guards.hpp"

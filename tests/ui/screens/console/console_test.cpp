@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/widgets/quiet_fonts.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/widgets/quiet_fonts.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

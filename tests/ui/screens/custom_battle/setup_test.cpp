@@ -12,12 +12,12 @@
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/custom_code/code.hpp"
 #include "support/game/rules/map_fixture.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(CustomResult, FightEnterBackFilterEscapeInThatOrder) {
 }
 
 TEST(CustomAi, ThreeClicksComeBackToNormal) {
-    ui::audio::Settings s;
+    ui::settings::Settings s;
     EXPECT_EQ(ai_level(s), 0);
     next_ai(s);
     EXPECT_EQ(s.expert_ai, true);
@@ -113,7 +113,7 @@ TEST(BattleCodes, EveryPasteMessage) {
     i18n::set_lang(i18n::Lang::English);
     const auto& c = content();
     SetupView v = SetupView::create(c);
-    ui::audio::Settings s;
+    ui::settings::Settings s;
     const rules::custom::Setup before = v.session.setup;
     struct Case {
         std::string text;
@@ -184,7 +184,7 @@ protected:
     }
     morvek_test::ArtScreen screen;
     SetupView view = SetupView::create(content());
-    ui::audio::Settings settings;
+    ui::settings::Settings settings;
 };
 
 TEST_F(CustomFrames, EnterFightsOnlyWhenReadyAndEscapeLeaves) {

@@ -11,7 +11,7 @@
 #include "authoring/editor/command.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
-#include "ui/kit/widgets/popup.hpp"
+#include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/screens/editor/editor_frames.hpp"
 
 namespace ui::editor::test {

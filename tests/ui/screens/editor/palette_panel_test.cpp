@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "authoring/editor/palette.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/editor/canvas.hpp"
 #include "ui/screens/editor/editor_frames.hpp"
 #include "ui/screens/editor/palette_panel.hpp"

@@ -15,7 +15,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/en_pack/en_pack.hpp"
 #include "ui/screens/launch/launch.hpp"
 

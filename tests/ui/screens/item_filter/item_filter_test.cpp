@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

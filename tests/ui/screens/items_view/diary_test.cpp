@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 
 namespace {
 

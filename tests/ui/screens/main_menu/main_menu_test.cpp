@@ -1,7 +1,7 @@
 // The title screen on the headless shell: what each click, key and pointer
 // answers, and that a screen with no room draws nothing.
 #include "ui/screens/main_menu/main_menu.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +12,19 @@
 #include "support/png_file.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/screens/ads/promo.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "services/update/status.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/widgets/gallery.hpp"
-#include "ui/kit/widgets/popup.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // waiting for the Christmas mod.
 #include <gtest/gtest.h>
 
-#include "ui/kit/holiday/holiday.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/screens/main_menu/season.hpp"
 
@@ -46,7 +46,7 @@ TEST(HolidaySeason, TheLookTurnsOnOnceASeasonAndTheGreetingWaitsForTheSwitch) {
     ui::holiday::MOD_RUNNING.slot() = false;
     ui::holiday_windows::GREETING.slot() = false;
     ui::main_menu::GREETING_DUE.slot() = false;
-    ui::audio::Settings s;
+    ui::settings::Settings s;
     const CivilDate eve{2024, 12, 24};
     EXPECT_FALSE(season_tick(s, {2024, 11, 30}, remote_config::Holiday{}));
     EXPECT_FALSE(s.map_holiday);

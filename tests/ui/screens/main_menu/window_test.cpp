@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/frames.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 namespace {

@@ -13,19 +13,19 @@
 #include "support/reference_picture.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/surfaces.hpp"
-#include "ui/kit/clock/clock.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/new_game/cards.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/widgets/gallery.hpp"
-#include "ui/kit/widgets/reference_window.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/widgets/reference_window.hpp"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(NewGameReference, TheCustomBattleSetUp) {
     const auto& c = *morvek_test::map::builtin();
     auto view = ui::custom_battle::SetupView::create(c);
     view.selected = 0;
-    ui::audio::Settings settings;
+    ui::settings::Settings settings;
     shoot([&] { (void)ui::custom_battle::frame(view, c, nullptr, settings); }, "custom_battle.png");
 }
 

@@ -14,7 +14,7 @@
 #include "game/rules/battle/buff.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/language/settings.hpp"
+#include "ui/kit/text/language/settings.hpp"
 #include "ui/screens/new_game/rows.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
 

@@ -9,13 +9,13 @@
 #include "game/rules/game/cycle_types.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/chrome/chrome.hpp"
-#include "ui/kit/chrome/texts.hpp"
-#include "ui/kit/gestures/gesture_mapper.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/screens/options/slots.hpp"
-#include "ui/kit/touchpad/touch_mapper.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/input/touchpad/touch_mapper.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::main_menu {
 namespace {
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SettingsPush, WithoutAnInstallPursueIsOnHintsShowAndTheExpertAiIsOff) {
     ASSERT_FALSE(source_options_available());
-    audio::Settings s;
+    settings::Settings s;
     EXPECT_TRUE(pursue(s));
     EXPECT_FALSE(hints_off(s));
     EXPECT_FALSE(expert_ai(s));
@@ -54,7 +54,7 @@ TEST_F(SettingsPush, AnAnimationSpeedTextIsAlwaysAFinitePositiveSpeedOrNone) {
                           {"inf", std::nullopt}, {"", std::nullopt},      {"0", std::nullopt},  {" 12.5 ", 12.5f},
                           {"250", 99.0f},        {"3x", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(anim_speed_of(c.text), c.speed) << c.text;
-    audio::Settings s;
+    settings::Settings s;
     set_override("AnimationSpeed", std::string("1e309"));
     EXPECT_FALSE(anim_speed(s));
     s.anim_speed = 40;
@@ -65,7 +65,7 @@ TEST_F(SettingsPush, TheWalkingSpeedPacesTheGame) {
     const std::pair<std::optional<float>, float> cases[] = {
         {0.0f, 0.375f}, {100.0f, 1.0f}, {200.0f, 2.0f}, {250.0f, 2.0f}, {std::nullopt, 1.0f}, {NAN, 1.0f}};
     for (auto [stored, pace] : cases) {
-        audio::Settings s;
+        settings::Settings s;
         s.walk_speed = stored;
         follow_settings(s, game);
         EXPECT_FLOAT_EQ(game.rule_settings().walk_pace, pace) << (stored ? *stored : -1);
@@ -74,12 +74,12 @@ TEST_F(SettingsPush, TheWalkingSpeedPacesTheGame) {
 }
 
 TEST_F(SettingsPush, RuleSettingsReachTheGameAndTheRunMarkOnlyOnceTheWindowCloses) {
-    audio::Settings s;
+    settings::Settings s;
     s.max_ai = true;
     s.keep_formation = false;
     s.battle_marks = false;
     s.army_list = true;
-    OPENED_WITH.with_borrow_mut([&](auto& o) { o = audio::Settings(); });
+    OPENED_WITH.with_borrow_mut([&](auto& o) { o = settings::Settings(); });
     follow_settings(s, game);
     const rules::game::RuleSettings r = game.rule_settings();
     EXPECT_TRUE(r.max_ai);
@@ -102,7 +102,7 @@ TEST_F(SettingsPush, RuleSettingsReachTheGameAndTheRunMarkOnlyOnceTheWindowClose
 }
 
 TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
-    audio::Settings s;
+    settings::Settings s;
     s.map_sprite_size = 7;
     s.scroll_speed = 41.6f;
     s.autosave = false;
@@ -130,7 +130,7 @@ TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
 }
 
 TEST_F(SettingsPush, TheTouchpadFollowsTheSnapshotWhileTheWindowIsOpen) {
-    audio::Settings s;
+    settings::Settings s;
     OPENED_WITH.with_borrow_mut([&](auto& o) { o = s; });
     s.touchpad = true;
     apply_options(s);

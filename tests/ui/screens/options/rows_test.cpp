@@ -9,13 +9,13 @@
 #include <set>
 
 #include "core/i18n/lang.hpp"
-#include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/quality_preset/quality_preset.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/base/quality_preset/quality_preset.hpp"
 
 namespace ui::main_menu {
 namespace {
 
-using audio::Settings;
+using settings::Settings;
 
 class OptionRows : public ::testing::Test {
 protected:

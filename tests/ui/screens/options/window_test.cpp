@@ -13,25 +13,25 @@
 #include "support/services/telemetry/use_hub.hpp"
 #include "support/temp_dir.hpp"
 #include "services/telemetry/events.hpp"
-#include "ui/kit/analytics/analytics.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/keymap/keymap.hpp"
-#include "ui/kit/qm_font/face.hpp"
-#include "ui/kit/qm_font/sheet.hpp"
-#include "support/ui/kit/qm_font/fonts.hpp"
-#include "ui/kit/widgets/quiet_fonts.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/reports/analytics/analytics.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/sheet.hpp"
+#include "support/ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/quiet_fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/options/phone.hpp"
 #include "ui/screens/options/push.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {
 namespace {
@@ -88,12 +88,12 @@ protected:
         const auto m = mid(r);
         return FrameScript().mouse_move(f, m.x, m.y).click(f, 0, m.x, m.y);
     }
-    audio::Settings s;
+    settings::Settings s;
     morvek_test::ArtScreen screen;
 };
 
 TEST_F(OptionsWindow, TheFirstFrameTakesTheSnapshotAndCancelPutsEverythingBackWithTheLiveKeys) {
-    const audio::Settings before = s;
+    const settings::Settings before = s;
     EXPECT_EQ(frames(1), std::vector<bool>{false});
     ASSERT_TRUE(options_open());
     s.music_volume = 0.1f;
@@ -105,7 +105,7 @@ TEST_F(OptionsWindow, TheFirstFrameTakesTheSnapshotAndCancelPutsEverythingBackWi
     const auto r = frames(1, [&](uint64_t f) { return click_at(f, cancel); });
     EXPECT_TRUE(r[0]);
     EXPECT_FALSE(options_open());
-    audio::Settings want = before;
+    settings::Settings want = before;
     want.minimap_corner = minimap::Corner::BottomLeft;  // moved on the minimap itself, which Cancel leaves
     EXPECT_EQ(s, want);
     EXPECT_TRUE(s.keys.empty());
@@ -392,10 +392,10 @@ TEST_F(OptionsWindow, RowsClickedInTheWindowLeaveTheirValuesInTheSettingsFile) {
         {Group::Other, {"Ask"}, "updates", "off"},
     };
     for (const Case& c : cases) {
-        s = audio::Settings();
+        s = settings::Settings();
         open_group(c.group);
         for (const char* text : c.clicked) click_text(text);
-        const nlohmann::json file = nlohmann::json::parse(audio::to_file_text(s));
+        const nlohmann::json file = nlohmann::json::parse(settings::to_file_text(s));
         EXPECT_EQ(file.value(c.key, nlohmann::json()), c.want) << c.key << " after " << c.clicked.size() << " clicks";
         reset();
     }
@@ -411,8 +411,8 @@ TEST_F(OptionsWindow, HostileSettingsFilesLoadAndTheWindowStillDraws) {
         R"(not json)",
     };
     for (const char* text : files) {
-        const auto read = audio::read_settings(text);
-        s = read ? read->clamped() : audio::Settings();
+        const auto read = settings::read_settings(text);
+        s = read ? read->clamped() : settings::Settings();
         keymap::load_from(s.keys);
         for (std::optional<Group> g : {std::optional<Group>(), std::optional<Group>(Group::Map),
                                        std::optional<Group>(Group::Battle), std::optional<Group>(Group::Screen)}) {

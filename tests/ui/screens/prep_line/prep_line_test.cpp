@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

@@ -23,7 +23,7 @@ using morvek_test::records_game;
 struct FollowTest : ::testing::Test {
     morvek_test::TempDir dir;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
-    audio::Settings on, off;
+    settings::Settings on, off;
     FollowTest() {
         off.record_game = false;
         morvek_test::forget_recording_waits();

@@ -14,9 +14,9 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/screens/saves/cloud_tab.hpp"
-#include "ui/kit/clock/clock.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

@@ -9,14 +9,14 @@
 #include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/screens.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-#include "support/ui/kit/chrome/pictures.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
 #include "support/ui/kit/window_picture.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
@@ -22,7 +22,7 @@
 #include "ui/screens/saves/screens.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/saves_move/saves_move.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
 
 namespace {
 

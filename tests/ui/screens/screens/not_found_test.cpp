@@ -8,15 +8,15 @@
 
 #include "formats/qm/install/problem.hpp"
 #include "ui/screens/game_import/game_import.hpp"
-#include "ui/kit/display/display.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/screens/mobile/archives.hpp"
 #include "services/mirror/identity.hpp"
 #include "support/services/mirror/use_identity.hpp"
 #include "support/services/net/identity.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/quiet_fonts.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/widgets/quiet_fonts.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include "core/i18n/lang.hpp"
 #include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/reference_window.hpp"
+#include "ui/kit/controls/widgets/reference_window.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "authoring/studio/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/window_picture.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 
 namespace {

@@ -12,14 +12,14 @@
 #include "support/services/telemetry/crash_question.hpp"
 #include "support/services/telemetry/use_hub.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/chrome/pictures.hpp"
+#include "support/ui/kit/controls/chrome/pictures.hpp"
 #include "services/telemetry/crash.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The unit card's texts and the shared refusal, potion and level texts, in
 // English and, through a small cp1251 text file of the install, in Russian
 // with fallbacks for the keys it lacks.
-#include "ui/kit/unit_sheet/sheet.hpp"
+#include "ui/kit/controls/unit_sheet/sheet.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "support/temp_dir.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/screens/building_view/service_error.hpp"
-#include "ui/kit/chrome/chrome.hpp"
+#include "ui/kit/controls/chrome/chrome.hpp"
 #include "ui/screens/items_view/gains.hpp"
-#include "ui/kit/spell_badges/spell_badges.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "game/rules/items/texts.hpp"
 #include <functional>
 

@@ -16,8 +16,8 @@
 #include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/clock/fixed.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "support/ui/kit/base/clock/fixed.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/recording/follow.hpp"
 
@@ -40,7 +40,7 @@ struct Recorded {
     explicit Recorded(bool battle) {
         morvek_test::forget_recording_waits();
         rules::game::Game g = morvek_test::demo();
-        audio::Settings on;
+        settings::Settings on;
         const auto frame = [&] { recording::follow_at(&g, 1, on, 0); };
         frame();
         g.set_destination(6, 5);
@@ -164,7 +164,7 @@ TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
         morvek_test::forget_recording_waits();
         rules::game::Game g = morvek_test::demo();
         c.edit(g);
-        audio::Settings on;
+        settings::Settings on;
         recording::follow_at(&g, 1, on, 0);
         ASSERT_TRUE(session::current_save_point());
         const fs::path path = dir.path() / "replays" / session::current_save_point()->file;
@@ -310,8 +310,8 @@ TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
 }  // namespace
 }  // namespace ui::watch
 
-#include "ui/kit/assets/assets.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 

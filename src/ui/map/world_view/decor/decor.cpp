@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 
 namespace ui::world_view::decor {
 

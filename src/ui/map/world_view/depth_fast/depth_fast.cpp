@@ -2,8 +2,8 @@
 
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/standing.hpp"
 

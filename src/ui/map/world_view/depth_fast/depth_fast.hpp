@@ -8,7 +8,7 @@
 
 #include <atomic>
 
-#include "ui/kit/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 #include "ui/map/world_view/fast_pass.hpp"
 #include "ui/map/world_view/standing.hpp"
 

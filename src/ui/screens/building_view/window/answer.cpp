@@ -3,7 +3,7 @@
 // blessing); declined, the tribute collected and the village's window
 // reopened on what it gave.
 #include "core/i18n/i18n.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/map/world_view/events.hpp"

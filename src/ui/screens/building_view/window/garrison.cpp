@@ -4,18 +4,18 @@
 #include <algorithm>
 
 #include "core/i18n/i18n.hpp"
-#include "ui/kit/audio/cue.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/unit_drag/unit_drag.hpp"
-#include "ui/kit/widgets/hints.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
+#include "ui/kit/controls/widgets/hints.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::building_view {
 

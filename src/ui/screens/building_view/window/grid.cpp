@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/chrome/marks.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/chrome/windows.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/pan/pan.hpp"
-#include "ui/kit/unit_drag/unit_drag.hpp"
-#include "ui/kit/unit_sheet/card.hpp"
-#include "ui/kit/widgets/fingers.hpp"
-#include "ui/kit/widgets/state.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/controls/chrome/marks.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
+#include "ui/kit/controls/unit_sheet/card.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::building_view {
 

@@ -6,7 +6,7 @@
 
 #include "game/rules/formation/formation.hpp"
 #include "game/rules/units/unit.hpp"
-#include "ui/kit/pan/pan.hpp"
+#include "ui/kit/input/pan/pan.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 
 namespace ui::building_view {

@@ -11,10 +11,10 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/assets/assets.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/building_view/view.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"

@@ -10,7 +10,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
 #include "formats/qm/qmm/scenario.hpp"
-#include "ui/kit/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/screens/editor/events/tabs.hpp"
 #include "ui/screens/editor/form/options.hpp"
 #include "ui/screens/editor/look.hpp"

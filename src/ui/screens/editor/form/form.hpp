@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "formats/qm/qmm/fields.hpp"
-#include "ui/kit/widgets/popup.hpp"
+#include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::editor::form {

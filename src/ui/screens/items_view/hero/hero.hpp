@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/local/local.hpp"
-#include "ui/kit/dialogs/dialog.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/items_view/states.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"

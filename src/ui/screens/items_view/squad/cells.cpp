@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::items_view {
 

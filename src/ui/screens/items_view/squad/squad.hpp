@@ -14,7 +14,7 @@
 #include "ui/screens/items_view/states.hpp"
 #include "ui/screens/screens/screen.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
 
 namespace rules::game {
 class Game;

@@ -7,7 +7,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/screens/building_view/service_error.hpp"
-#include "ui/kit/unit_drag/unit_drag.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
 
 namespace ui::items_view {
 

@@ -7,12 +7,12 @@
 #include "core/i18n/tr.hpp"
 #include "core/text/utf8.hpp"
 #include "game/rules/world/map_fields.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/text.hpp"
-#include "ui/kit/terrain/plain_colours.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/layers/terrain/plain_colours.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
 
 namespace ui::studio::canvas {

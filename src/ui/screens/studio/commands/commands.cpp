@@ -5,8 +5,8 @@
 
 #include "core/diag/panic.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 
 namespace ui::studio::commands {

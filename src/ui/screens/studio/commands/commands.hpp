@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/kit/gui_host/queue.hpp"
+#include "ui/kit/controls/gui_host/queue.hpp"
 #include "ui/screens/studio/commands/binding.hpp"
 
 namespace ui::studio::commands {

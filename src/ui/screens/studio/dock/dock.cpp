@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 

@@ -5,7 +5,7 @@
 #include "authoring/studio/listing.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
 namespace ui::studio::files {

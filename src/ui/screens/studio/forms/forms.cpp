@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 

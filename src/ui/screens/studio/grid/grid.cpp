@@ -6,8 +6,8 @@
 
 #include "authoring/studio/palette/rank.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/gui_host/host.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 
 namespace ui::studio::grid {
 

@@ -7,7 +7,7 @@
 #include "authoring/studio/map/locate.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/inspector/field.hpp"
 #include "ui/screens/studio/inspector_kit/kit.hpp"

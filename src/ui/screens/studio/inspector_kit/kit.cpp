@@ -11,7 +11,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 

@@ -9,10 +9,10 @@
 #include "authoring/studio/map/locate.hpp"
 #include "core/i18n/tr.hpp"
 #include "packages/pack/terrain/terrain.hpp"
-#include "ui/kit/chrome/draw.hpp"
-#include "ui/kit/sharp/sprites.hpp"
-#include "ui/kit/widgets/shapes.hpp"
-#include "ui/kit/widgets/text.hpp"
+#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::studio::map_pass {
 

@@ -22,7 +22,7 @@
 #include "authoring/studio/map/selection.hpp"
 #include "authoring/studio/region/region.hpp"
 #include "authoring/studio/select/mask.hpp"
-#include "ui/kit/studio/thumbs.hpp"
+#include "ui/kit/draw/studio/thumbs.hpp"
 #include "ui/screens/studio/canvas/cam.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 

@@ -10,7 +10,7 @@
 #include "authoring/studio/story/steps.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/viewer.hpp"
 

@@ -6,7 +6,7 @@
 #include "authoring/studio/region/region.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
 namespace ui::studio::map_tab {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
 

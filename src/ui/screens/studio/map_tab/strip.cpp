@@ -5,7 +5,7 @@
 #include "authoring/studio/map/map_view.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"

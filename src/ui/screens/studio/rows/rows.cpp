@@ -4,7 +4,7 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
 namespace ui::studio::rows {

@@ -9,7 +9,7 @@
 #include "authoring/studio/map/map_view.hpp"
 #include "core/i18n/tr.hpp"
 #include "packages/pack/load/line.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/files/files.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
@@ -25,7 +25,7 @@ void small_weak(std::string_view text) {
     ImGui::PopFont();
 }
 
-void interface_section(Window& w, audio::StudioPrefs& prefs, uint32_t shown) {
+void interface_section(Window& w, ui::settings::StudioPrefs& prefs, uint32_t shown) {
     ImGui::AlignTextToFramePadding();
     gui_host::label(i18n::tr("Interface scale"));
     ImGui::SameLine();
@@ -49,7 +49,7 @@ void interface_section(Window& w, audio::StudioPrefs& prefs, uint32_t shown) {
     small_weak(i18n::tr("The scale changes the whole studio. No text is drawn under 12 px."));
 }
 
-void shortcuts_section(Window& w, audio::StudioPrefs& prefs) {
+void shortcuts_section(Window& w, ui::settings::StudioPrefs& prefs) {
     ImGui::AlignTextToFramePadding();
     small_weak(i18n::tr("Click a shortcut, then press the new key. Esc cancels."));
     // "Reset all" at the right end of the row.
@@ -124,7 +124,7 @@ void shortcuts_section(Window& w, audio::StudioPrefs& prefs) {
 
 }  // namespace
 
-void Window::keys(gui_host::Queue& queue, audio::StudioPrefs& prefs,
+void Window::keys(gui_host::Queue& queue, ui::settings::StudioPrefs& prefs,
                   const std::vector<commands::Binding>& shell_presses) {
     if (!open || section != 1 || !capturing) return;
     const commands::Captured got = commands::capture(queue, shell_presses);
@@ -136,7 +136,7 @@ void Window::keys(gui_host::Queue& queue, audio::StudioPrefs& prefs,
     else refused = rows::KeyNote{id, r.taken_by ? std::optional<std::string>(std::string(*r.taken_by)) : std::nullopt};
 }
 
-void Window::show(audio::StudioPrefs& prefs, uint32_t shown_scale) {
+void Window::show(ui::settings::StudioPrefs& prefs, uint32_t shown_scale) {
     if (!open) {
         capturing.reset();
         return;

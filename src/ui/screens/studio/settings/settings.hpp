@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
-#include "ui/kit/gui_host/queue.hpp"
+#include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/controls/gui_host/queue.hpp"
 #include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/rows/rows.hpp"
 
@@ -34,10 +34,10 @@ struct Window {
 
     // The wait for a key: the first key pressed (or Esc) ends it, taken out
     // of the queue; does nothing unless a key is awaited.
-    void keys(gui_host::Queue& queue, audio::StudioPrefs& prefs, const std::vector<commands::Binding>& shell_presses);
+    void keys(gui_host::Queue& queue, ui::settings::StudioPrefs& prefs, const std::vector<commands::Binding>& shell_presses);
     // Draws the window while it is open; `shown_scale` is the scale in force,
     // already snapped. A window that ends closed waits for no key.
-    void show(audio::StudioPrefs& prefs, uint32_t shown_scale);
+    void show(ui::settings::StudioPrefs& prefs, uint32_t shown_scale);
 };
 
 }  // namespace ui::studio::settings

@@ -19,8 +19,8 @@
 #include "packages/pack/manifest/manifest.hpp"
 #include "packages/pack/texts/flatten.hpp"
 #include "services/update/version.hpp"
-#include "ui/kit/gui_host/items.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -164,10 +164,10 @@ std::optional<Example> find_example(const std::vector<fs::path>& candidates) {
     return std::nullopt;
 }
 
-StartPage StartPage::create(const std::vector<audio::RecentPackage>& recent,
+StartPage StartPage::create(const std::vector<ui::settings::RecentPackage>& recent,
                             const std::vector<fs::path>& example_candidates) {
     StartPage p;
-    for (const audio::RecentPackage& r : recent)
+    for (const ui::settings::RecentPackage& r : recent)
         if (holds_package(r.path)) p.recent.push_back(entry_of(r.path, r.opened));
     p.where_folder = packages_folder();
     if (!p.where_folder) p.error_line = std::string(i18n::tr("The packages folder cannot be made."));

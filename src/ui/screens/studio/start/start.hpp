@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/kit/audio/settings.hpp"
+#include "ui/kit/base/settings/settings.hpp"
 
 namespace ui::studio::start {
 
@@ -84,7 +84,7 @@ struct StartPage {
     // The page as the studio's entry makes it: the recent packages that
     // still hold a package.toml, the packages folder as the place for new
     // ones, the example from the first candidate folder that has it.
-    static StartPage create(const std::vector<audio::RecentPackage>& recent,
+    static StartPage create(const std::vector<ui::settings::RecentPackage>& recent,
                             const std::vector<std::filesystem::path>& example_candidates);
 
     // One frame of the page inside the toolkit's frame.

@@ -10,7 +10,7 @@
 #include "authoring/studio/story_graph/story_graph.hpp"
 #include "authoring/studio/texts/texts.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/story_dialogs/story_dialogs.hpp"
 #include "ui/screens/studio/theme/theme.hpp"

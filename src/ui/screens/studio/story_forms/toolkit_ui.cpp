@@ -4,7 +4,7 @@
 #include <imgui.h>
 
 #include "packages/pack/codes/codes.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/story_forms/story_forms.hpp"
 #include "ui/screens/studio/theme/theme.hpp"

@@ -8,7 +8,7 @@
 #include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/story_graph/story_graph.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/story_dialogs/story_dialogs.hpp"
 #include "ui/screens/studio/story_forms/story_forms.hpp"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "core/font_faces/embedded.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/gui_host/host.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 
 namespace ui::studio::theme {

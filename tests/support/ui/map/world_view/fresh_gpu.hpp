@@ -4,11 +4,11 @@
 // another texture or none. Each map fixture drops them when it starts.
 #pragma once
 
-#include "ui/kit/chrome/surfaces.hpp"
+#include "ui/kit/controls/chrome/surfaces.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/minimap/ground.hpp"
-#include "ui/kit/mist/mist.hpp"
-#include "ui/kit/sharp/sprites.hpp"
+#include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/map/world_view/lights.hpp"
 
 namespace morvek_test {

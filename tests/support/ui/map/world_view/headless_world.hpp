@@ -2,8 +2,8 @@
 // the recording GPU was asked to draw.
 #pragma once
 
-#include "ui/kit/input/input.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/map/world_view/camera.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/reference_picture.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"

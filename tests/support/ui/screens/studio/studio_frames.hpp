@@ -18,7 +18,7 @@
 #include "authoring/studio/build.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/screen.hpp"
 
 namespace studio_screen_test {
@@ -97,7 +97,7 @@ struct Studio {
     std::shared_ptr<Played> builds = std::make_shared<Played>();
     std::shared_ptr<std::vector<std::string>> changes = std::make_shared<std::vector<std::string>>();
     ui::studio::StudioScreen s;
-    ui::audio::StudioPrefs prefs;
+    ui::settings::StudioPrefs prefs;
     ui::studio::Instant now = ui::studio::Instant() + std::chrono::hours(1);
     std::optional<ui::studio::Action> action;
 

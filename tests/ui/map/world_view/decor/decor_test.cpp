@@ -6,7 +6,7 @@
 #include <map>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/world_view/view_modes.hpp"
+#include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/input/frames.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/window_layout/window_layout.hpp"
+#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace {
 

@@ -7,17 +7,17 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/assets/assets.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"
-#include "ui/kit/item_pull/item_pull.hpp"
-#include "ui/kit/keymap/keymap.hpp"
+#include "ui/kit/controls/item_pull/item_pull.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
-#include "ui/kit/input/frames.hpp"
+#include "ui/kit/input/input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
 

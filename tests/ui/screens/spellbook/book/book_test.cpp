@@ -9,16 +9,16 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/audio/cue.hpp"
-#include "ui/kit/chrome/scale.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/spellbook/card.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
-#include "ui/kit/widgets/state.hpp"
+#include "ui/kit/controls/spellbook/card.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/book_slots.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/ui/kit/gui_frames.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/ui/kit/gui_frames.hpp"
-#include "ui/kit/gui_host/items.hpp"
+#include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
 
 namespace {

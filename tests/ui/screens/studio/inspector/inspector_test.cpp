@@ -10,7 +10,7 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
-#include "ui/kit/text_probe/text_probe.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "authoring/studio/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
-#include "ui/kit/qm_art/qm_art.hpp"
-#include "ui/kit/terrain/plain_colours.hpp"
-#include "ui/kit/terrain/terrain.hpp"
+#include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/layers/terrain/plain_colours.hpp"
+#include "ui/kit/layers/terrain/terrain.hpp"
 #include "ui/screens/studio/map_pass/overlays.hpp"
 #include "ui/shell/headless_shell.hpp"
 

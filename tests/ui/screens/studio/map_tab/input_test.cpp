@@ -8,7 +8,7 @@
 
 #include "authoring/studio/geometry/geometry.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
-#include "ui/kit/input/input.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/map_tab/input.hpp"
 #include "ui/screens/studio/selection/selection.hpp"

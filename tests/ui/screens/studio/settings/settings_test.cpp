@@ -22,7 +22,7 @@ namespace settings = ui::studio::settings;
 struct Settings {
     GuiFrames g;
     settings::Window w;
-    ui::audio::StudioPrefs prefs;
+    ui::settings::StudioPrefs prefs;
     Settings() {
         g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); };
         w.open = true;

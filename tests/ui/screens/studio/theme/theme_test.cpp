@@ -4,8 +4,8 @@
 #include <imgui.h>
 
 #include "support/ui/kit/gui_frames.hpp"
-#include "ui/kit/display/display.hpp"
-#include "ui/kit/gui_host/host.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 

@@ -1,0 +1,45 @@
+#include "ui/kit/controls/widgets/button.hpp"
+
+#include <algorithm>
+
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/shell/shell.hpp"
+#include "ui/kit/base/touch_probe/touch_probe.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
+
+namespace ui::widgets {
+
+namespace {
+shell::Rect hit_rect(shell::Rect r) {
+    if (!(display::DP > 0)) return r;
+    note_finger_target(r);
+    const shell::Shell* s = shell::active();
+    const shell::Rect screen{0, 0, s ? float(s->screen_size().w) : 0, s ? float(s->screen_size().h) : 0};
+    return finger_area(r, screen, true, display::DP);
+}
+}  // namespace
+
+uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled) {
+    touch_probe::record("button", hit, enabled ? 1 : 0);
+    const bool hovered = enabled && !SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
+    const bool pressed = input::is_mouse_button_pressed(0), released = input::is_mouse_button_released(0),
+               down = input::is_mouse_button_down(0);
+    if (BLOCKED.slot()) return hovered ? HOVERED : 0;
+    Capture& c = BUTTON_CAPTURE.slot();
+    if (hovered && pressed) c = {true, key};
+    else if (!released && !down) c.armed = false;
+    const bool same = c.key == key;
+    bool held = false, clicked = false;
+    if (c.armed && same && hovered) {
+        held = down;
+        clicked = released;
+    }
+    if (released && same) c.armed = false;
+    return (hovered ? HOVERED : 0) | (held ? HELD_DOWN : 0) | (clicked ? CLICKED : 0);
+}
+
+uint32_t button_state(shell::Rect r, bool enabled) { return button_state_in(r, hit_rect(r), enabled); }
+
+}  // namespace ui::widgets

@@ -1,0 +1,91 @@
+// The per-frame input layer: what every screen reads instead of the window
+// shell's input. begin_frame runs the touches through the active touch
+// mapper and the pad through the gamepad mapper and merges the two; the
+// queries combine the shell's own state with that merged record, so a tap
+// reads as a left click, a long press as a held right button and so on.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "core/local/local.hpp"
+#include "ui/kit/input/gamepad/gamepad.hpp"
+#include "ui/kit/input/gestures/gesture_mapper.hpp"
+#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/touchpad/touch_mapper.hpp"
+
+namespace ui::input {
+
+struct State {
+    gestures::GestureMapper gestures;
+    touchpad::TouchMapper touchpad;
+    gamepad::Mapper pad;
+    Mapped mapped;
+    std::vector<SwipeArea> swipe_now, swipe_last;
+    std::vector<uint16_t> inject_next, inject_now;
+    // The virtual pointer, which replaces the real one while pointer_on.
+    Point pointer;
+    bool pointer_on = false;
+    Point last_screen;
+    std::optional<Point> last_real;
+    bool smooth_request = false, smooth_last = false;
+    bool touchpad_was_on = false;
+    bool lift_last = false;
+    bool finger_down = false;
+    // The real mouse moved or pressed since the last touch began: its pointer hovers.
+    bool mouse_hover = false;
+    bool shell_emulation_off = false;
+};
+
+// Guarded: a nested access panics.
+inline constinit local::Local<local::Cell<State>> STATE{[] { return local::Cell<State>(); }};
+// While set, the layer reports no keys, buttons or wheel (the position still moves).
+inline constinit local::Local<bool> HELD{[] { return false; }};
+// The scripted screenshot staging's held right button.
+inline constinit local::Local<bool> SNAPSHOT_RIGHT{[] { return false; }};
+
+// Once per frame, before any screen draws.
+void begin_frame();
+
+bool is_key_down(uint16_t key);
+bool is_key_pressed(uint16_t key);
+std::set<uint16_t> get_keys_pressed();
+std::set<uint16_t> get_keys_released();
+bool is_mouse_button_down(int button);
+bool is_mouse_button_pressed(int button);
+bool is_mouse_button_released(int button);
+Point mouse_position();
+Point mouse_wheel();
+bool any_press();
+Point map_pan();
+// The mean movement of a two-finger drag this frame.
+Point two_finger_pan();
+// Eighth turns of the twist gestures (two fingers, the pad) this frame.
+int32_t turn_steps();
+// The angle the twist gestures turned this frame, radians.
+float twist();
+bool hint_hover();
+// A real mouse moved or pressed since the last touch began and no finger is down.
+bool mouse_hovers();
+// The player points with a real mouse: the layout has no display density
+// (no phone), or the mouse hovers.
+bool mouse_is_pointer();
+// Tells the gesture mapper, one frame later, what a drag means here.
+void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param);
+// The key reads as pressed in the next frame only.
+void inject_key(uint16_t key);
+// Asks for continuous scrolling in the next frame's mapping.
+void request_smooth_scroll();
+
+// The made-up part of this frame's input, for the screens that read it directly.
+struct Flags {
+    bool pressed = false, held = false, released = false;
+    bool operator==(const Flags&) const = default;
+};
+Flags synthetic_key(uint16_t key);
+Flags synthetic_button(int button);
+bool synthetic_press(uint16_t key);
+float synthetic_wheel();
+
+}  // namespace ui::input

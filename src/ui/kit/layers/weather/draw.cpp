@@ -1,0 +1,151 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ui/kit/draw/effects/material.hpp"
+#include "ui/kit/layers/weather/weather.hpp"
+
+namespace ui::weather {
+
+namespace {
+
+constinit local::Local<effects::MaterialSlot> MATERIAL{[] { return effects::MaterialSlot(); }};
+
+// A clear texel: no fog picture means all explored.
+struct Clear {
+    uint64_t gpu = 0;
+    shell::TextureId id = 0;
+};
+constinit local::Local<Clear> CLEAR{[] { return Clear(); }};
+
+shell::TextureId clear_texture(shell::Gpu& g) {
+    Clear& c = CLEAR.slot();
+    if (c.gpu != g.instance() || !c.id) {
+        const uint8_t px[4] = {0, 0, 0, 0};
+        c = {g.instance(), g.create_texture(1, 1, px, shell::Filter::Nearest)};
+    }
+    return c.id;
+}
+
+}  // namespace
+
+shell::MaterialDesc material_desc(bool every_cell) {
+    shell::MaterialDesc d;
+    d.name = "weather";
+    d.vertex = std::string(vertex_text());
+    d.fragment = fragment_text(every_cell);
+    using T = shell::UniformType;
+    d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
+                  {"Snow", T::Float},   {"SwampLevel", T::Float}, {"LowlandLevel", T::Float}, {"Heat", T::Float},
+                  {"Ash", T::Float},    {"Phase", T::Float},   {"Tint", T::Vec3},    {"Layers", T::Float},
+                  {"Sun", T::Float},    {"Zoom", T::Float},    {"RowHeight", T::Float}, {"Menu", T::Float}};
+    d.textures = {"Weather", "LowlandMask", "Fog"};
+    return d;
+}
+
+namespace {
+
+std::optional<shell::MaterialId> load(shell::Gpu& g) {
+    return effects::material(MATERIAL, g, material_desc(), "weather: the shader does not compile: ");
+}
+
+}  // namespace
+
+std::optional<std::array<double, 9>> inverse(const std::array<float, 9>& m) {
+    const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], i = m[8];
+    const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
+    return std::array<double, 9>{(e * i - f * h) / det, (c * h - b * i) / det, (b * f - c * e) / det,
+                                 (f * g - d * i) / det, (a * i - c * g) / det, (c * d - a * f) / det,
+                                 (d * h - e * g) / det, (b * g - a * h) / det, (a * e - b * d) / det};
+}
+
+shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px) {
+    const shell::Rect a{area.x * px[0], area.y * px[1], area.w * px[0], area.h * px[1]};
+    return {int32_t(std::floor(a.x)), int32_t(std::floor(a.y)), int32_t(std::ceil(a.x + a.w) - std::floor(a.x)),
+            int32_t(std::ceil(a.y + a.h) - std::floor(a.y))};
+}
+
+std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>& hom, float row_height, const Box& r,
+                                                     const shell::Rect& s) {
+    const auto inv = inverse(hom);
+    if (!inv) return std::optional<shell::Rect>();
+    double lo_x = INFINITY, lo_y = INFINITY, hi_x = -INFINITY, hi_y = -INFINITY;
+    int sign = 0;
+    for (int k = 0; k < 4; ++k) {
+        const double gx = (k & 1 ? r.x1 : r.x0) - 0.5, gy = ((k & 2 ? r.y1 : r.y0) - 0.5) * row_height;
+        const auto& m = *inv;
+        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5], w = m[6] * gx + m[7] * gy + m[8];
+        if (std::fabs(w) <= 1e-9) return std::optional<shell::Rect>();
+        const int sg = w > 0 ? 1 : -1;
+        if (sign && sg != sign) return std::optional<shell::Rect>();
+        sign = sg;
+        lo_x = std::min(lo_x, x / w), hi_x = std::max(hi_x, x / w);
+        lo_y = std::min(lo_y, y / w), hi_y = std::max(hi_y, y / w);
+    }
+    const double x0 = std::max(lo_x - 1, double(s.x)), y0 = std::max(lo_y - 1, double(s.y));
+    const double x1 = std::min(hi_x + 1, double(s.x + s.w)), y1 = std::min(hi_y + 1, double(s.y + s.h));
+    if (!(x1 > x0) || !(y1 > y0)) return std::nullopt;
+    return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
+}
+
+std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
+    const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
+                                  d.levels.v[ASH]};
+    // Which box each kind takes: snow, swamp, lowland, heat, ash.
+    const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
+    std::optional<Box> u;
+    for (size_t k = 0; k < 5; ++k) {
+        const auto& b = d.boxes[box_of[k]];
+        if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
+        if (!u) u = *b;
+        u->x0 = std::min(u->x0, b->x0), u->y0 = std::min(u->y0, b->y0);
+        u->x1 = std::max(u->x1, b->x1), u->y1 = std::max(u->y1, b->y1);
+    }
+    if (!u) return std::nullopt;
+    const int32_t W = int32_t(d.map_size[0]), H = int32_t(d.map_size[1]);
+    Box r{std::max({u->x0 - 2, d.visible.x0 - 2, 0}), std::max({u->y0 - 2, d.visible.y0 - 2, 0}),
+          std::min({u->x1 + 2, d.visible.x1 + 2, W}), std::min({u->y1 + 2, d.visible.y1 + 2, H})};
+    if (r.empty() || d.visible.empty()) return std::nullopt;
+    return screen_box(d.hom, d.row_height, r, d.screen);
+}
+
+void draw(shell::Gpu& g, const Draw& d) {
+    if (!scissor_of(d)) return;
+    if (const auto m = load(g)) draw_with(g, d, *m);
+}
+
+void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
+    const auto area = scissor_of(d);
+    if (!area) return;
+    const auto before_scissor = g.scissor();
+    if (const auto& a = *area; a && d.cut)
+        g.set_scissor(scissor_rect(*a, d.pixels));
+    const shell::MaterialId before = g.material();
+    g.set_material(material);
+    g.set_uniform(material, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
+    g.set_uniform(material, "HomRow0", shell::Vec3{d.hom[0], d.hom[1], d.hom[2]});
+    g.set_uniform(material, "HomRow1", shell::Vec3{d.hom[3], d.hom[4], d.hom[5]});
+    g.set_uniform(material, "HomRow2", shell::Vec3{d.hom[6], d.hom[7], d.hom[8]});
+    g.set_uniform(material, "Snow", d.levels.v[SNOW]);
+    g.set_uniform(material, "SwampLevel", d.levels.v[SWAMP]);
+    g.set_uniform(material, "LowlandLevel", d.levels.v[LOWLAND]);
+    g.set_uniform(material, "Heat", d.levels.v[HEAT]);
+    g.set_uniform(material, "Ash", d.levels.v[ASH]);
+    g.set_uniform(material, "Phase", d.phase);
+    g.set_uniform(material, "Tint", shell::Vec3{d.tint[0], d.tint[1], d.tint[2]});
+    g.set_uniform(material, "Layers", d.layers);
+    g.set_uniform(material, "Sun", d.sun);
+    // The flakes' reach assumes a zoom of at most 2.
+    g.set_uniform(material, "Zoom", std::clamp(std::isfinite(d.zoom) ? d.zoom : 1.0f, 0.0f, 2.0f));
+    g.set_uniform(material, "RowHeight", d.row_height);
+    g.set_uniform(material, "Menu", d.menu ? 1.0f : 0.0f);
+    g.set_texture(material, "Weather", d.weather);
+    g.set_texture(material, "LowlandMask", d.lowland);
+    g.set_texture(material, "Fog", d.fog ? *d.fog : clear_texture(g));
+    if (d.parts.empty()) g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    for (const shell::Rect& r : d.parts) g.draw_quad({r, {}, 0, {1, 1, 1, 1}});
+    g.set_material(before);
+    g.set_scissor(before_scissor);
+}
+
+}  // namespace ui::weather

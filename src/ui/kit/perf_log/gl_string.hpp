@@ -1,4 +1,0 @@
-// The driver's strings, as the performance log and telemetry read them.
-#pragma once
-
-#include "ui/kit/perf_log/perf_log.hpp"

@@ -1,0 +1,70 @@
+// The trailer run's configuration, set once at start-up, and what the
+// recorder hands the world view each frame: the camera and the point it
+// looks at.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "core/local/local.hpp"
+#include "core/local/once.hpp"
+#include "core/trailer/shot.hpp"
+#include "ui/kit/layers/view25/trailer.hpp"
+
+namespace ui::trailer {
+
+enum class Mode { Render, Plan, Preview, Fly };
+
+const char* mode_name(Mode mode);
+
+namespace source {
+// No shot file: the free camera over a map.
+struct Fly {};
+// No trailer behaviour at all.
+struct Off {};
+}  // namespace source
+using Source = std::variant<::trailer::Shot, source::Fly, source::Off>;
+
+struct Config {
+    Source source = source::Off{};
+    std::string shot_file;
+    Mode mode = Mode::Fly;
+    uint32_t width = 1280;
+    uint32_t height = 720;
+    std::optional<std::string> out;
+    std::optional<std::string> frames;
+    std::optional<std::string> hashes;
+    uint32_t every = 10;
+    std::string encoder = "h264_nvenc";
+
+    // The shot a Shot source plays; none for Fly and Off.
+    const ::trailer::Shot* shot() const { return std::get_if<::trailer::Shot>(&source); }
+    bool fly() const { return std::holds_alternative<source::Fly>(source); }
+    bool off() const { return std::holds_alternative<source::Off>(source); }
+};
+
+extern local::Once<std::optional<Config>> CONFIG;
+
+// The configuration when it is set and its source is not Off.
+const Config* running();
+// The configuration of a Shot source.
+const Config* shot_run();
+
+// The camera the world view uses this frame: the recorder's when it set
+// one, else none. The target is the map point the camera looks at: the
+// recorder's, or the fixed one a staged map scene set.
+std::optional<view25::TrailerCam> camera();
+std::optional<std::array<float, 2>> target();
+
+// Written by the recorder before each frame.
+inline constinit local::Local<std::optional<view25::TrailerCam>> CAMERA{
+    [] { return std::optional<view25::TrailerCam>(); }};
+inline constinit local::Local<std::optional<std::array<float, 2>>> TARGET{
+    [] { return std::optional<std::array<float, 2>>(); }};
+// The distance the world view last fitted for the recorder's camera.
+inline constinit local::Local<float> FITTED{[] { return 0.0f; }};
+
+}  // namespace ui::trailer

@@ -1,0 +1,150 @@
+#include "ui/kit/sound/audio/audio.hpp"
+
+#include "core/budget/budget.hpp"
+#include "core/diag/log.hpp"
+#include "core/platform/env.hpp"
+#include "ui/kit/base/settings/settings_file.hpp"
+#include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/reports/cloud_store/cloud_store.hpp"
+#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
+
+namespace ui::audio {
+
+namespace {
+
+bool switch_on(const char* name) {
+    auto v = platform::env_text(name);
+    return v && !v->empty() && *v != "0";
+}
+
+// The retry's clock: the interface's time under the fixed clock.
+double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
+
+}  // namespace
+
+Audio::Audio()
+    : settings(settings::Settings::load()),
+      saved(settings),
+      log(switch_on("MORVEK_AUDIO_LOG")),
+      wall(retry_seconds),
+      now(clock::now),
+      step(clock::frame_dt) {}
+
+Audio Audio::create(const std::optional<std::filesystem::path>& install) {
+    Audio a;
+    a.backend = a.load_for(install);
+    return a;
+}
+
+std::optional<Backend> Audio::load_for(const std::optional<std::filesystem::path>& install) {
+    follow.reset();
+    std::string reason;
+    if (switch_on("MORVEK_NO_AUDIO")) {
+        reason = "MORVEK_NO_AUDIO is set";
+    } else if (!install) {
+        reason = "no install";
+    } else {
+        follow = follow::DeviceFollow{*install, std::nullopt, std::nullopt};
+        if (auto b = Backend::load_dir(*install)) return b;
+        reason = "no sound table";
+    }
+    if (log) diag::log("audio: silent (" + reason + ")");
+    return std::nullopt;
+}
+
+void Audio::set_install(const std::optional<std::filesystem::path>& install) {
+    if (backend && install && backend->dir.compare(*install) == 0) return;
+    if (!backend && !install) return;
+    if (backend) {
+        std::optional<Backend> old = std::move(backend);
+        backend.reset();
+        old->stop_music();
+        for (const auto& [name, sound] : old->effects) sound->stop();
+        if (old->hover) old->hover->stop();
+    }
+    backend = load_for(install);
+}
+
+void Audio::set_map_track(const std::string& name, float fade) {
+    if (!backend) return;
+    backend->jukebox.map_track = name;
+    backend->jukebox.triumph = false;
+    backend->next_fade = fade;
+}
+
+namespace {
+// A trailer plays its shot with the settings it chose; they are not the
+// player's to keep mid-run.
+bool recording_trailer() {
+    return trailer::shot_run() != nullptr;
+}
+}  // namespace
+
+std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
+    // Nor at the exit: the settings file is the player's.
+    if (settings == saved || recording_trailer()) return std::nullopt;
+    if (!at_exit && retry_at_ && wall() < *retry_at_) return settings::Saved::Failed;
+    settings = settings.clamped();
+    const settings::Saved done = settings.save();
+    // Paused under a performance test: the file still holds the old copy.
+    if (done == settings::Saved::Paused) return done;
+    if (done == settings::Saved::Failed) {
+        // The old copy stays, so the change is written by a later try.
+        retry_at_ = wall() + double(settings::RETRY_EVERY.count());
+        return done;
+    }
+    saved = settings;
+    retry_at_.reset();
+    return done;
+}
+
+void Audio::frame() {
+    if (!input::is_mouse_button_down(0)) write_changed(false);
+}
+
+void Audio::save_now() { write_changed(false); }
+
+void Audio::take_cloud_pulled() {
+    for (const auto& [key, value] : cloud_store::take_pulled()) {
+        if (key == "language") {
+            const std::optional<std::string> code = cloud_store::synced_language(value);
+            for (const language::Choice& c : language::choices())
+                if (code && language::code_of(c.prefix) == *code) {
+                    language::set(c.prefix);
+                    break;
+                }
+            continue;
+        }
+        cloud_store::apply_synced_audio(settings, key, value);
+        if (key == "keys") keymap::load_from(settings.keys);
+    }
+}
+
+std::string Audio::shutdown(std::chrono::milliseconds settle_wait) {
+    if (backend) backend->stop_music();
+    const std::optional<settings::Saved> done = write_changed(true);
+    bool held = false;
+    if (settings::DEFERRED.slot()) {
+        saves_move::settle(settle_wait);
+        settings::flush_deferred(true);
+        held = settings::DEFERRED.slot().has_value();
+        if (held && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
+    }
+    if (log) diag::log("audio: shut down");
+    if (held) return "settings not written";
+    if (!done) return "settings unchanged";
+    switch (*done) {
+        case settings::Saved::Written:
+        case settings::Saved::HeldBack: return "changed settings written";
+        case settings::Saved::Paused: return "settings kept as they were (a benchmark ran)";
+        case settings::Saved::NoFolder: return "settings not written (no save folder)";
+        case settings::Saved::Failed: break;
+    }
+    return "changed settings not written (see above)";
+}
+
+}  // namespace ui::audio

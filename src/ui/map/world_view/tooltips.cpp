@@ -19,7 +19,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
-#include "ui/kit/controls/popup/popup.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
@@ -343,7 +343,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
     const input::Point ptr = widgets::pointer();
     const float x = std::max(std::min(ptr.x - PW / 2, sc.screen_w - PW), 0.0f);
     const float y = std::max(std::min(ptr.y - HP / 2, sc.screen_h - sc.bar - HP), 0.0f);
-    const shell::Rect P = popup::placed({x, y, PW, HP}, ptr.x, ptr.y, PW, HP);
+    const shell::Rect P = widgets::placed({x, y, PW, HP}, ptr.x, ptr.y, PW, HP);
     widgets::tooltip_panel_styled(P, tip.style, s);
     // The title, cut to the panel.
     qm_font::with_face(Face::Title, [&] {

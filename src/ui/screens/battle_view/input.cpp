@@ -12,7 +12,7 @@
 #include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/popup/popup.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -183,7 +183,7 @@ void BattleView::hint(const Layout& l) const {
     const shell::Size sc = widgets::screen_size();
     float x = std::min(std::max(float(sc.w) - w - 2, 2.0f), std::max(p.x - 0.4f * w, 2.0f));
     float y = std::max(p.y - hh - 6 * k, 2.0f);
-    const shell::Rect r = popup::placed({x, y, w, hh}, p.x, p.y, w, hh);
+    const shell::Rect r = widgets::placed({x, y, w, hh}, p.x, p.y, w, hh);
     chrome::fill(r, {0.93f, 0.89f, 0.72f, 0.95f});
     chrome::outline(r, 1, {0.2f, 0.15f, 0.1f, 1});
     widgets::text(h->lines[0], {0.08f, 0.05f, 0.02f, 1}, r.x + 7 * k, r.y + 16 * k, size);

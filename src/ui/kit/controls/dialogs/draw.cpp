@@ -25,7 +25,7 @@
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
-#include "ui/kit/controls/popup/popup.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
@@ -148,7 +148,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
     const auto keep = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
     const Rect r{keep(tip->x - w / 2, window.x + 10, window.x + window.w - 10 - w),
                  keep(tip->y - h / 2, window.y + 10, window.y + window.h - 10 - h), w, h};
-    return Tip{tip->id, tip->kind, fixed ? r : popup::placed(r, tip->x, tip->y, w, h)};
+    return Tip{tip->id, tip->kind, fixed ? r : widgets::placed(r, tip->x, tip->y, w, h)};
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {

@@ -14,7 +14,7 @@
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/popup/popup.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -133,7 +133,7 @@ shell::Rect popup_rect(float px, float py, float W, float H, shell::Size screen)
     if (y + H > sh) y = py - 37 * g - H;
     x = std::round(std::clamp(x, 0.0f, std::max(sw - W, 0.0f)));
     y = std::round(std::clamp(y, 0.0f, std::max(sh - H, 0.0f)));
-    shell::Rect r = popup::placed({x, y, W, H}, px, py, W, H);
+    shell::Rect r = widgets::placed({x, y, W, H}, px, py, W, H);
     return {std::round(r.x), std::round(r.y), r.w, r.h};
 }
 

@@ -13,10 +13,10 @@
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/controls/popup/popup.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::widgets {
@@ -78,7 +78,7 @@ Rect tooltip_rect(const TipLines& lines) {
     const input::Point p = pointer();
     const shell::Size sc = screen_size();
     const Rect r{std::min(p.x + 18, float(sc.w) - w - 4), std::min(p.y + 18, float(sc.h) - h - 4), w, h};
-    return popup::placed(r, p.x, p.y, w, h);
+    return placed(r, p.x, p.y, w, h);
 }
 
 void tooltip_content(const TipLines& lines, float a) {
@@ -108,7 +108,7 @@ void hint_box_always(const TipLines& lines, float width) {
     float y = p.y + 37 * k;
     if (y + H > SH) y = p.y - 37 * k - H;
     y = std::min(std::max(y, 4.0f), SH - H - 4);
-    const Rect r = popup::placed({x, y, W, H}, p.x, p.y, W, H);
+    const Rect r = placed({x, y, W, H}, p.x, p.y, W, H);
     chrome::surface_alpha(r, 0, 1);
     chrome::fill(r, {0, 0.05f, 0.03f, 0.2f});
     chrome::silver_frame(r, 1.5f);

@@ -4,10 +4,10 @@
 
 #include "ui/shell/geometry.hpp"
 
-namespace ui::popup {
+namespace ui::widgets {
 
 // The rectangle (same width and height) to draw a popup of that size in,
 // for a finger at (anchor_x, anchor_y).
 shell::Rect placed(shell::Rect rect, float anchor_x, float anchor_y, float width, float height);
 
-}  // namespace ui::popup
+}  // namespace ui::widgets

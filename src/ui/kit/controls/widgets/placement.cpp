@@ -1,4 +1,4 @@
-#include "ui/kit/controls/popup/popup.hpp"
+#include "ui/kit/controls/widgets/placement.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
-namespace ui::popup {
+namespace ui::widgets {
 
 shell::Rect placed(shell::Rect rect, float ax, float ay, float width, float height) {
     if (!(display::DP > 0)) return rect;
@@ -24,4 +24,4 @@ shell::Rect placed(shell::Rect rect, float ax, float ay, float width, float heig
     return {clamp_x(x), y, width, height};
 }
 
-}  // namespace ui::popup
+}  // namespace ui::widgets

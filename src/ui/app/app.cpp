@@ -28,6 +28,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -71,6 +72,10 @@ double fps_seconds() {
 }  // namespace
 
 App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content) {
+    // What the settings file hears from the modules above it, told before
+    // the first write.
+    bench::hook_settings();
+    saves_move::hook_settings();
     App app;
     app.assets = std::move(assets);
     app.content = std::move(content);

@@ -9,7 +9,6 @@
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
-#include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::audio {
@@ -129,10 +128,10 @@ std::string Audio::shutdown(std::chrono::milliseconds settle_wait) {
     const std::optional<settings::Saved> done = write_changed(true);
     bool held = false;
     if (settings::DEFERRED.slot()) {
-        saves_move::settle(settle_wait);
+        settings::settle_held(settle_wait);
         settings::flush_deferred(true);
         held = settings::DEFERRED.slot().has_value();
-        if (held && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
+        if (held && settings::writes_held()) diag::log("audio: settings not written (saves move in progress)");
     }
     if (log) diag::log("audio: shut down");
     if (held) return "settings not written";

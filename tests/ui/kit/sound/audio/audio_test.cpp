@@ -35,6 +35,10 @@ struct Live : SaveDirTest {
     static void pointer(bool down) {
         input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.left_down = down; });
     }
+    void SetUp() override {
+        bench::hook_settings();
+        saves_move::hook_settings();
+    }
     void TearDown() override {
         SaveDirTest::TearDown();
         pointer(false);

@@ -5,10 +5,7 @@
 #include "core/platform/env.hpp"
 #include "ui/kit/base/settings/settings_file.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/input/keymap/keymap.hpp"
-#include "ui/kit/text/language/language.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::audio {
@@ -106,22 +103,6 @@ void Audio::frame() {
 }
 
 void Audio::save_now() { write_changed(false); }
-
-void Audio::take_cloud_pulled() {
-    for (const auto& [key, value] : cloud_store::take_pulled()) {
-        if (key == "language") {
-            const std::optional<std::string> code = cloud_store::synced_language(value);
-            for (const language::Choice& c : language::choices())
-                if (code && language::code_of(c.prefix) == *code) {
-                    language::set(c.prefix);
-                    break;
-                }
-            continue;
-        }
-        cloud_store::apply_synced_audio(settings, key, value);
-        if (key == "keys") keymap::load_from(settings.keys);
-    }
-}
 
 std::string Audio::shutdown(std::chrono::milliseconds settle_wait) {
     if (backend) backend->stop_music();

@@ -61,9 +61,6 @@ public:
     void set_map_track(const std::string& name, float fade);
     // Writes the settings now when they differ from the copy last written.
     void save_now();
-    // Applies the settings the cloud store pulled since the last frame; after
-    // "keys" the key bindings are rebuilt from them.
-    void take_cloud_pulled();
     // Stops the music, writes changed settings, waits for a busy saves move
     // and writes what it held back. Says what became of the settings, for
     // the exit's log line.

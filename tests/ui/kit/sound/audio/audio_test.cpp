@@ -145,7 +145,7 @@ TEST_F(Live, PulledSettingsApplyAndRebuildTheKeys) {
                              {"walk_speed", "120"},
                              {"music_volume", "0"}});
     keymap::BINDINGS.with_borrow_mut([](keymap::Bindings& b) { b[keymap::Action::Photo] = 'X'; });
-    a.take_cloud_pulled();
+    cloud_store::apply_pulled(a.settings);
     EXPECT_EQ(a.settings.keys.size(), 2u);
     EXPECT_EQ(keymap::key_for(keymap::Action::Journal), uint16_t(shell::Key::K));
     EXPECT_EQ(keymap::key_for(keymap::Action::Photo), uint16_t(shell::Key::P));  // reset first

@@ -1,12 +1,12 @@
 #include "ui/kit/sound/audio/audio.hpp"
 
+#include <atomic>
+
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/base/settings/settings_file.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
-#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::audio {
 
@@ -20,7 +20,25 @@ bool switch_on(const char* name) {
 // The retry's clock: the interface's time under the fixed clock.
 double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
 
+// Set at start, before the sound's first frame.
+std::atomic<bool (*)()> POINTER_DOWN{nullptr};
+std::atomic<decltype(Capture::owns_settings)> OWNS_SETTINGS{nullptr};
+std::atomic<decltype(Capture::take)> TAKE{nullptr};
+
 }  // namespace
+
+void hear_pointer(bool (*down)()) { POINTER_DOWN.store(down); }
+bool pointer_down() { return asked(POINTER_DOWN); }
+
+void capture_with(Capture capture) {
+    OWNS_SETTINGS.store(capture.owns_settings);
+    TAKE.store(capture.take);
+}
+
+bool Audio::captured(const std::vector<Cue>& cues, jukebox::Mood mood) const {
+    const auto take = TAKE.load();
+    return take && take(cues, mood, now);
+}
 
 Audio::Audio()
     : settings(settings::Settings::load()),
@@ -75,9 +93,7 @@ void Audio::set_map_track(const std::string& name, float fade) {
 namespace {
 // A trailer plays its shot with the settings it chose; they are not the
 // player's to keep mid-run.
-bool recording_trailer() {
-    return trailer::shot_run() != nullptr;
-}
+bool recording_trailer() { return asked(OWNS_SETTINGS); }
 }  // namespace
 
 std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
@@ -99,7 +115,7 @@ std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
 }
 
 void Audio::frame() {
-    if (!input::is_mouse_button_down(0)) write_changed(false);
+    if (!pointer_down()) write_changed(false);
 }
 
 void Audio::save_now() { write_changed(false); }

@@ -16,6 +16,7 @@
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
 using namespace ui::settings;
@@ -38,6 +39,8 @@ struct Live : SaveDirTest {
     void SetUp() override {
         bench::hook_settings();
         saves_move::hook_settings();
+        input::hook_audio();
+        trailer::hook_audio();
     }
     void TearDown() override {
         SaveDirTest::TearDown();

@@ -23,12 +23,15 @@
 #include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer_runtime.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
@@ -71,6 +74,13 @@ double fps_seconds() {
 }  // namespace
 
 App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Content> content) {
+    // What the settings file and the sound hear from the modules above
+    // them, told before the first write and the first frame.
+    bench::hook_settings();
+    saves_move::hook_settings();
+    input::hook_audio();
+    holiday::hook_audio();
+    trailer::hook_audio();
     App app;
     app.assets = std::move(assets);
     app.content = std::move(content);

@@ -264,7 +264,7 @@ void App::frame_content() {
 
     // 20. Sound and options.
     cloud_store::send_due_retry();
-    audio.take_cloud_pulled();
+    cloud_store::apply_pulled(audio.settings);
     audio.frame(jukebox::Mood::of_app(mood()));
     if (game) main_menu::follow_settings(audio.settings, *game);
     battle_view::ANIM_SPEED.slot() = main_menu::anim_speed(audio.settings);

@@ -13,7 +13,6 @@
 
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/base/display/modes.hpp"
 
 namespace ui::display {
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/kit/base/display/modes.hpp"
-#include "ui/kit/text/qm_font/face.hpp"
 #include "services/update/mode.hpp"
 
 namespace ui::settings {
@@ -16,6 +14,29 @@ enum class Orientation : uint8_t { Landscape, Portrait };
 // "Landscape", "Portrait": how the value is logged.
 inline std::string_view display_name(Orientation o) { return o == Orientation::Portrait ? "Portrait" : "Landscape"; }
 }  // namespace ui::settings
+
+namespace ui::display {
+enum class DisplayMode : uint8_t { Windowed, Borderless, Fullscreen };
+enum class BarSize : uint8_t { Normal, Medium, Large };
+
+// "Windowed", "Borderless", "Fullscreen".
+inline std::string_view debug_name(DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::Windowed: return "Windowed";
+        case DisplayMode::Borderless: return "Borderless";
+        case DisplayMode::Fullscreen: return "Fullscreen";
+    }
+    return "Windowed";
+}
+}  // namespace ui::display
+
+namespace ui::qm_font {
+enum class FontMode : uint8_t { Modern = 0, Original = 1 };
+
+inline std::string_view debug_name(FontMode mode) { return mode == FontMode::Modern ? "Modern" : "Original"; }
+// "modern" gives Modern; any other string Original.
+inline FontMode from_record(std::string_view text) { return text == "modern" ? FontMode::Modern : FontMode::Original; }
+}  // namespace ui::qm_font
 
 namespace ui::minimap {
 enum class Corner : uint8_t { TopRight, TopLeft, BottomLeft, BottomRight };

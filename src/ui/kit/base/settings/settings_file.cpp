@@ -1,5 +1,6 @@
 #include "ui/kit/base/settings/settings_file.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 
@@ -9,8 +10,6 @@
 #include "core/platform/write_file.hpp"
 #include "core/record/record.hpp"
 #include "game/rules/save/folders.hpp"
-#include "ui/kit/reports/bench/bench.hpp"
-#include "ui/kit/reports/saves_move/saves_move.hpp"
 
 namespace ui::settings {
 
@@ -34,7 +33,32 @@ std::string& last_error() {
 inline constinit local::Local<std::optional<Clock::time_point>> DEFERRED_RETRY{
     [] { return std::optional<Clock::time_point>(); }};
 
+// Set at start and read from the cloud worker too: atomics, no lock.
+std::atomic<bool (*)()> PAUSED_WHILE{nullptr};
+std::atomic<bool (*)()> HELD_WHILE{nullptr};
+std::atomic<bool (*)(std::chrono::milliseconds)> SETTLE_HELD{nullptr};
+
+bool asked(const std::atomic<bool (*)()>& hook) {
+    const auto busy = hook.load();
+    return busy && busy();
+}
+
+bool writes_paused() { return asked(PAUSED_WHILE); }
+
 }  // namespace
+
+void pause_writes_while(bool (*busy)()) { PAUSED_WHILE.store(busy); }
+
+void hold_writes_while(Holder holder) {
+    HELD_WHILE.store(holder.busy);
+    SETTLE_HELD.store(holder.settle);
+}
+
+bool writes_held() { return asked(HELD_WHILE); }
+
+void settle_held(std::chrono::milliseconds wait) {
+    if (const auto settle = SETTLE_HELD.load()) (void)settle(wait);
+}
 
 std::optional<fs::path> settings_path() {
     auto dir = rules::save::default_dir();
@@ -175,9 +199,9 @@ Settings Settings::load() {
 
 Saved Settings::save() const {
     // A benchmark run has changed the settings for its measurements.
-    if (bench::running()) return Saved::Paused;
+    if (writes_paused()) return Saved::Paused;
     std::string bytes = to_file_text(*this);
-    if (saves_move::busy()) {
+    if (writes_held()) {
         DEFERRED.slot() = std::move(bytes);
         return Saved::HeldBack;
     }
@@ -213,7 +237,7 @@ Saved write_file(std::string_view bytes) {
 }
 
 void flush_deferred(bool at_exit) {
-    if (saves_move::busy()) return;
+    if (writes_held()) return;
     std::optional<std::string>& held = DEFERRED.slot();
     if (!held) return;
     auto& retry = DEFERRED_RETRY.slot();

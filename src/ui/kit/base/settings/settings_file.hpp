@@ -23,6 +23,22 @@ inline constinit local::Local<std::optional<std::string>> DEFERRED{[] { return s
 // A failed write is tried again after this long, and at exit.
 inline constexpr std::chrono::seconds RETRY_EVERY{5};
 
+// What stops the writes, told by the modules above that do it, each at its
+// start: a performance test pauses them (its changes are not the player's
+// to keep), the saves move holds them back until it is over and can be
+// waited for at exit. Each is asked on the thread that writes.
+struct Holder {
+    bool (*busy)() = nullptr;
+    // Waits up to `wait` for it to be over; true when it is.
+    bool (*settle)(std::chrono::milliseconds wait) = nullptr;
+};
+void pause_writes_while(bool (*busy)());
+void hold_writes_while(Holder holder);
+// Whether writes are held back now.
+bool writes_held();
+// Waits up to `wait` for what holds them back, when anything does.
+void settle_held(std::chrono::milliseconds wait);
+
 // The save folder's "audio.json", looked up anew each time; none without a
 // save folder.
 std::optional<std::filesystem::path> settings_path();

@@ -4,15 +4,16 @@
 // from their spelling only; a float key refuses null unless it is optional.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/record/record.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/input/unit_drag/unit_drag.hpp"
 
 namespace ui::view25 {
 
@@ -150,8 +151,38 @@ struct MistCodec {
     }
 };
 
-// "original" reads as both; the object form {"drag": null} too.
-using ControlsCodec = unit_drag::ControlsCodec;
+// "clicks", "drag", "both" ("original" reads as both), as a string or a
+// one-key object whose value is null.
+struct ControlsCodec {
+    static constexpr std::array<std::string_view, 4> NAMES{"clicks", "drag", "both", "original"};
+    static void write(record::Writer& w, unit_drag::Controls v) { w.string(NAMES[size_t(v) < 3 ? size_t(v) : 2]); }
+    static bool pick(record::Reader& r, const record::Token& t, unit_drag::Controls& out) {
+        const std::string_view s = r.str(t);
+        for (size_t i = 0; i < NAMES.size(); ++i)
+            if (NAMES[i] == s) {
+                out = i == 3 ? unit_drag::Controls::Both : unit_drag::Controls(i);
+                return true;
+            }
+        std::string m = "no such choice \"" + std::string(s.substr(0, 64)) + "\"; the choices are";
+        for (std::string_view n : NAMES) m += " \"" + std::string(n) + "\"";
+        return r.fail(record::ErrorKind::UnknownVariant, std::move(m), t);
+    }
+    static bool read(record::Reader& r, unit_drag::Controls& out) {
+        using record::Kind;
+        const record::Token& t = r.take();
+        if (t.kind == Kind::String) return pick(r, t, out);
+        if (t.kind == Kind::BeginObject && r.peek() == Kind::Key) {
+            const record::Token& k = r.take();
+            if (!pick(r, k, out)) return false;
+            const record::Token& v = r.take();
+            if (v.kind != Kind::Null) return r.invalid_type(v, "null (a variant without data)");
+            if (r.peek() != Kind::EndObject) return r.invalid_type(t, "a formation control (one key)");
+            r.take();
+            return true;
+        }
+        return r.invalid_type(t, "a formation control");
+    }
+};
 
 // Any string but "modern" is the source game's fonts.
 struct FontCodec {

@@ -10,6 +10,7 @@
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/sound/audio/audio.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 
@@ -218,6 +219,8 @@ bool button(int b, Edge e) {
 bool is_mouse_button_down(int b) { return button(b, Edge::Down); }
 bool is_mouse_button_pressed(int b) { return button(b, Edge::Pressed); }
 bool is_mouse_button_released(int b) { return button(b, Edge::Released); }
+
+void hook_audio() { audio::hear_pointer([] { return is_mouse_button_down(0); }); }
 
 Point mouse_position() {
     const shell::FrameInput* in = shell_input();

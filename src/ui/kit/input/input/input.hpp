@@ -55,6 +55,8 @@ std::set<uint16_t> get_keys_released();
 bool is_mouse_button_down(int button);
 bool is_mouse_button_pressed(int button);
 bool is_mouse_button_released(int button);
+// Tells the audio whether the primary button is held; at start.
+void hook_audio();
 Point mouse_position();
 Point mouse_wheel();
 bool any_press();

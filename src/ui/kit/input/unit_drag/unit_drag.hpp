@@ -3,14 +3,10 @@
 // progress, which `follow` carries from frame to frame.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "core/local/local.hpp"
-#include "core/record/record.hpp"
 #include "ui/kit/base/settings/choices.hpp"
 
 namespace ui::assets {
@@ -52,39 +48,5 @@ std::pair<uint8_t, size_t> step(DragState& d, const DragInput& in);
 
 // Carries DRAG one frame on, drawing the dragged portrait at size × size.
 std::pair<uint8_t, size_t> follow(const assets::Assets& assets, float size);
-
-// The settings' spelling: "clicks", "drag", "both" ("original" reads as
-// both), as a string or a one-key object whose value is null.
-// Header-only: the settings reader is built without the rest of the toolkit.
-struct ControlsCodec {
-    static constexpr std::array<std::string_view, 4> NAMES{"clicks", "drag", "both", "original"};
-    static void write(record::Writer& w, Controls v) { w.string(NAMES[size_t(v) < 3 ? size_t(v) : 2]); }
-    static bool pick(record::Reader& r, const record::Token& t, Controls& out) {
-        const std::string_view s = r.str(t);
-        for (size_t i = 0; i < NAMES.size(); ++i)
-            if (NAMES[i] == s) {
-                out = i == 3 ? Controls::Both : Controls(i);
-                return true;
-            }
-        std::string m = "no such choice \"" + std::string(s.substr(0, 64)) + "\"; the choices are";
-        for (std::string_view n : NAMES) m += " \"" + std::string(n) + "\"";
-        return r.fail(record::ErrorKind::UnknownVariant, std::move(m), t);
-    }
-    static bool read(record::Reader& r, Controls& out) {
-        using record::Kind;
-        const record::Token& t = r.take();
-        if (t.kind == Kind::String) return pick(r, t, out);
-        if (t.kind == Kind::BeginObject && r.peek() == Kind::Key) {
-            const record::Token& k = r.take();
-            if (!pick(r, k, out)) return false;
-            const record::Token& v = r.take();
-            if (v.kind != Kind::Null) return r.invalid_type(v, "null (a variant without data)");
-            if (r.peek() != Kind::EndObject) return r.invalid_type(t, "a formation control (one key)");
-            r.take();
-            return true;
-        }
-        return r.invalid_type(t, "a formation control");
-    }
-};
 
 }  // namespace ui::unit_drag

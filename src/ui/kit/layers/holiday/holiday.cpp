@@ -12,6 +12,7 @@
 #include "services/hub/local_dir.hpp"
 #include "services/remote_config/config.hpp"
 #include "core/platform/env.hpp"
+#include "ui/kit/sound/audio/backend.hpp"
 
 namespace ui::holiday {
 
@@ -54,6 +55,8 @@ rules::marks::CivilDate today() {
 
 bool on() { return ON.slot() && MOD_RUNNING.slot(); }
 bool cheap() { return on() && CHEAP.slot(); }
+
+void hook_audio() { audio::hear_holiday(on); }
 
 void set_pref(bool wanted, bool cheap_look) {
     const bool before = on();

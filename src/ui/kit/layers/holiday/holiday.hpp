@@ -43,6 +43,8 @@ void set_running_mod(const std::optional<std::string>& mod);
 void set_running_mod_of(const std::optional<std::string>& mod, const std::optional<std::string>& christmas_mod);
 bool on();
 bool cheap();
+// Tells the audio whether the look is on; at start.
+void hook_audio();
 
 struct GarlandSegment {
     uint8_t kind = 0;

@@ -13,7 +13,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/layers/view25/tune.hpp"
+#include "ui/kit/base/settings/tune.hpp"
 
 namespace ui::view25 {
 

@@ -15,7 +15,7 @@
 
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/kit/layers/view25/trailer.hpp"
-#include "ui/kit/layers/view25/tune.hpp"
+#include "ui/kit/base/settings/tune.hpp"
 
 namespace ui::world_view {
 

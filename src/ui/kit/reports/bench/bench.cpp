@@ -11,6 +11,7 @@
 #include "core/lab/flags.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/settings/settings_file.hpp"
 #include "ui/kit/base/quality_preset/quality_preset.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
 
@@ -199,6 +200,8 @@ void open_choice() {
 bool running() {
     return PHASE.with_borrow([](const Phase& p) { return std::holds_alternative<phase::Running>(p); });
 }
+
+void hook_settings() { settings::pause_writes_while(running); }
 
 bool window_open() {
     return PHASE.with_borrow([](const Phase& p) { return !std::holds_alternative<phase::Idle>(p); });

@@ -248,6 +248,8 @@ bool done();
 void open_choice();
 bool running();
 bool window_open();
+// Pauses the settings file's writes while a run is under way; at start.
+void hook_settings();
 // Empty on success, else why not (the phase unchanged).
 std::optional<std::string> start_run(Host& host, bool all, std::optional<std::string> map, bool profile, bool pan);
 void before_frame(Host& host);

@@ -7,7 +7,9 @@
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
 #include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/reports/cloud_store/folder.hpp"
+#include "ui/kit/text/language/language.hpp"
 
 namespace ui::cloud_store {
 
@@ -114,6 +116,22 @@ void add_pulled(std::vector<std::pair<std::string, std::string>> pairs) {
 std::vector<std::pair<std::string, std::string>> take_pulled() {
     std::lock_guard lock(pulled_lock());
     return std::exchange(pulled(), {});
+}
+
+void apply_pulled(settings::Settings& settings) {
+    for (const auto& [key, value] : take_pulled()) {
+        if (key == "language") {
+            const std::optional<std::string> code = synced_language(value);
+            for (const language::Choice& c : language::choices())
+                if (code && language::code_of(c.prefix) == *code) {
+                    language::set(c.prefix);
+                    break;
+                }
+            continue;
+        }
+        apply_synced_audio(settings, key, value);
+        if (key == "keys") keymap::load_from(settings.keys);
+    }
 }
 
 }  // namespace ui::cloud_store

@@ -1,7 +1,7 @@
 // The settings that follow the player between devices: their JSON texts
 // from the audio and language settings, the record of what this device last
 // saw of each ("synced.json"), putting a pulled value into the settings, and
-// the hand-over of pulled values to the interface thread.
+// the hand-over of pulled values to the interface thread, which applies them.
 #pragma once
 
 #include <cstdint>
@@ -76,5 +76,8 @@ std::optional<std::string> synced_language(std::string_view value);
 // Pulled (key, value text) pairs waiting for the interface thread.
 void add_pulled(std::vector<std::pair<std::string, std::string>> pairs);
 std::vector<std::pair<std::string, std::string>> take_pulled();
+// Applies what was pulled since the last frame to the settings and the
+// language; after "keys" the key bindings are rebuilt from them.
+void apply_pulled(settings::Settings& settings);
 
 }  // namespace ui::cloud_store

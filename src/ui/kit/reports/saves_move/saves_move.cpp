@@ -264,4 +264,6 @@ bool settle(std::chrono::milliseconds wait) {
     }
 }
 
+void hook_settings() { settings::hold_writes_while({[] { return busy(); }, settle}); }
+
 }  // namespace ui::saves_move

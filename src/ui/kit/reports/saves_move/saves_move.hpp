@@ -86,5 +86,7 @@ std::string result_text(const transfer::OldRelease& r);
 // At exit: ticks until the move has left its working phases or the wait is
 // over; true when it is no longer busy.
 bool settle(std::chrono::milliseconds wait);
+// Holds the settings file's writes back while the move is busy; at start.
+void hook_settings();
 
 }  // namespace ui::saves_move

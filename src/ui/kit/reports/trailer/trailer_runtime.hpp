@@ -59,4 +59,8 @@ struct Runtime {
 
 inline constinit local::Local<Runtime> RUNTIME{[] { return Runtime(); }};
 
+// Tells the audio that a shot's settings are not the player's and hands it
+// the sound log while one is open; at start.
+void hook_audio();
+
 }  // namespace ui::trailer

@@ -1,16 +1,12 @@
 #include "ui/kit/sound/audio/audio.hpp"
 
+#include <atomic>
+
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/base/settings/settings_file.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/reports/cloud_store/cloud_store.hpp"
-#include "ui/kit/input/input/input.hpp"
-#include "ui/kit/input/keymap/keymap.hpp"
-#include "ui/kit/text/language/language.hpp"
-#include "ui/kit/reports/saves_move/saves_move.hpp"
-#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::audio {
 
@@ -24,7 +20,25 @@ bool switch_on(const char* name) {
 // The retry's clock: the interface's time under the fixed clock.
 double retry_seconds() { return std::chrono::duration<double>(budget::now().time_since_epoch()).count(); }
 
+// Set at start, before the sound's first frame.
+std::atomic<bool (*)()> POINTER_DOWN{nullptr};
+std::atomic<decltype(Capture::owns_settings)> OWNS_SETTINGS{nullptr};
+std::atomic<decltype(Capture::take)> TAKE{nullptr};
+
 }  // namespace
+
+void hear_pointer(bool (*down)()) { POINTER_DOWN.store(down); }
+bool pointer_down() { return asked(POINTER_DOWN); }
+
+void capture_with(Capture capture) {
+    OWNS_SETTINGS.store(capture.owns_settings);
+    TAKE.store(capture.take);
+}
+
+bool Audio::captured(const std::vector<Cue>& cues, jukebox::Mood mood) const {
+    const auto take = TAKE.load();
+    return take && take(cues, mood, now);
+}
 
 Audio::Audio()
     : settings(settings::Settings::load()),
@@ -79,9 +93,7 @@ void Audio::set_map_track(const std::string& name, float fade) {
 namespace {
 // A trailer plays its shot with the settings it chose; they are not the
 // player's to keep mid-run.
-bool recording_trailer() {
-    return trailer::shot_run() != nullptr;
-}
+bool recording_trailer() { return asked(OWNS_SETTINGS); }
 }  // namespace
 
 std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
@@ -103,36 +115,20 @@ std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
 }
 
 void Audio::frame() {
-    if (!input::is_mouse_button_down(0)) write_changed(false);
+    if (!pointer_down()) write_changed(false);
 }
 
 void Audio::save_now() { write_changed(false); }
-
-void Audio::take_cloud_pulled() {
-    for (const auto& [key, value] : cloud_store::take_pulled()) {
-        if (key == "language") {
-            const std::optional<std::string> code = cloud_store::synced_language(value);
-            for (const language::Choice& c : language::choices())
-                if (code && language::code_of(c.prefix) == *code) {
-                    language::set(c.prefix);
-                    break;
-                }
-            continue;
-        }
-        cloud_store::apply_synced_audio(settings, key, value);
-        if (key == "keys") keymap::load_from(settings.keys);
-    }
-}
 
 std::string Audio::shutdown(std::chrono::milliseconds settle_wait) {
     if (backend) backend->stop_music();
     const std::optional<settings::Saved> done = write_changed(true);
     bool held = false;
     if (settings::DEFERRED.slot()) {
-        saves_move::settle(settle_wait);
+        settings::settle_held(settle_wait);
         settings::flush_deferred(true);
         held = settings::DEFERRED.slot().has_value();
-        if (held && saves_move::busy()) diag::log("audio: settings not written (saves move in progress)");
+        if (held && settings::writes_held()) diag::log("audio: settings not written (saves move in progress)");
     }
     if (log) diag::log("audio: shut down");
     if (held) return "settings not written";

@@ -23,6 +23,24 @@ namespace ui::audio {
 // How long the exit waits for the saves move before its last flush.
 inline constexpr std::chrono::milliseconds SETTLE_WAIT{4000};
 
+// What the sound hears from the modules above it, each telling its part at
+// its start (the holiday look's in backend.hpp); until then the pointer is
+// up and no trailer records.
+
+// Whether the pointer is held (a slider being dragged): writes and a
+// release's cue wait for it.
+void hear_pointer(bool (*down)());
+bool pointer_down();
+// A trailer run, which keeps its own settings and logs the frame's sounds.
+struct Capture {
+    // Whether the settings are the run's, not the player's to keep.
+    bool (*owns_settings)() = nullptr;
+    // Takes the frame's cues and music into the run's sound log, reading
+    // the clock only then; false when no log is open.
+    bool (*take)(const std::vector<Cue>& cues, jukebox::Mood mood, const std::function<double()>& now) = nullptr;
+};
+void capture_with(Capture capture);
+
 namespace follow {
 // The folder the sounds were last loaded for; nothing reads it further yet.
 struct DeviceFollow {
@@ -61,9 +79,6 @@ public:
     void set_map_track(const std::string& name, float fade);
     // Writes the settings now when they differ from the copy last written.
     void save_now();
-    // Applies the settings the cloud store pulled since the last frame; after
-    // "keys" the key bindings are rebuilt from them.
-    void take_cloud_pulled();
     // Stops the music, writes changed settings, waits for a busy saves move
     // and writes what it held back. Says what became of the settings, for
     // the exit's log line.
@@ -72,6 +87,8 @@ public:
 private:
     // None when nothing had changed.
     std::optional<settings::Saved> write_changed(bool at_exit);
+    // Whether a trailer's sound log took the frame's sounds.
+    bool captured(const std::vector<Cue>& cues, jukebox::Mood mood) const;
     void play_cues(const std::vector<Cue>& cues);
     void music(jukebox::Mood mood);
     void change_music(const jukebox::Answer& answer);

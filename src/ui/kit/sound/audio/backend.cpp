@@ -13,7 +13,6 @@
 #include "formats/qm/gfx/bytes.hpp"
 #include "formats/qm/sound/decode.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/layers/holiday/holiday.hpp"
 
 namespace ui::audio {
 
@@ -25,7 +24,7 @@ float Track::level() const {
 }
 
 bool Track::same_source(const std::string& other) const {
-    return name == other && holiday == holiday::on() && holiday_file == holiday_menu_file(other).has_value();
+    return name == other && holiday == holiday_on() && holiday_file == holiday_menu_file(other).has_value();
 }
 
 base::Result<output::Handle, std::string> load_pcm(const qm::sound::Pcm& pcm) {
@@ -61,8 +60,21 @@ std::optional<fs::path> holiday_file(const char* variable, fs::path (*in_hub)(co
 
 }  // namespace
 
+namespace {
+// Set at start, before the sound's first frame.
+std::atomic<bool (*)()> HOLIDAY_ON{nullptr};
+}  // namespace
+
+bool asked(const std::atomic<bool (*)()>& hook) {
+    const auto f = hook.load();
+    return f && f();
+}
+
+void hear_holiday(bool (*on)()) { HOLIDAY_ON.store(on); }
+bool holiday_on() { return asked(HOLIDAY_ON); }
+
 std::optional<fs::path> holiday_menu_file(const std::string& name) {
-    if (!holiday::on() || name != "BkgMenuMain") return std::nullopt;
+    if (!holiday_on() || name != "BkgMenuMain") return std::nullopt;
     return holiday_file("MORVEK_HOLIDAY_MUSIC", hub::holiday_music_path);
 }
 

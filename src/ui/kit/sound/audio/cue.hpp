@@ -46,6 +46,9 @@ struct Cue {
     bool operator==(const Cue& other) const;
 };
 
+// The triumph cue plays no effect: it tells the jukebox.
+inline bool is_triumph(const Cue& c) { return c.kind == uint8_t(CueKind::Triumph); }
+
 // Kind 0: a button click (the source game's "InterfaceButtonDown").
 inline constexpr uint8_t CLICK = uint8_t(CueKind::ButtonDown);
 // The cue whose sound is "Item-Gold".

@@ -10,10 +10,7 @@
 #include "core/text/ascii.hpp"
 #include "ui/kit/sound/audio/audio.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/base/holiday_start/landed.hpp"
-#include "ui/kit/input/input/input.hpp"
-#include "ui/kit/reports/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
 
@@ -29,8 +26,6 @@ long long ms_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
 }
 
-bool is_triumph(const Cue& c) { return c.kind == uint8_t(CueKind::Triumph); }
-
 // Every cue once, in the order of its first occurrence.
 std::vector<Cue> take_cues() {
     std::vector<Cue> all;
@@ -41,38 +36,17 @@ std::vector<Cue> take_cues() {
     return once;
 }
 
-void record_trailer(trailer::SoundRec& rt, const std::vector<Cue>& cues, jukebox::Mood mood, double now) {
-    const uint64_t frame = clock::FRAMES.load();
-    for (const Cue& c : cues) {
-        if (is_triumph(c)) {
-            rt.jukebox.triumph = true;
-            continue;
-        }
-        if (auto file = rt.table.effect(c.key())) rt.log.push(frame, ::trailer::SoundEntry::Kind::Effect, *file);
-    }
-    if (!rt.music) return;
-    const jukebox::Answer a = rt.jukebox.update(mood, now);
-    if (a.kind != jukebox::Answer::Kind::Play) return;
-    const std::string file = rt.table.background(a.name).value_or("");
-    auto pcm = qm::sound::read_sound(rt.dir, file, qm::sound::raw_rate_from_env());
-    rt.jukebox.started(a.name, now, pcm ? pcm->duration() : 0.0);
-    rt.log.push(frame, ::trailer::SoundEntry::Kind::Music, file);
-}
-
 }  // namespace
 
 void Audio::frame(jukebox::Mood mood) {
-    const bool down = input::is_mouse_button_down(0);
+    const bool down = pointer_down();
     if (!down)
         if (std::optional<Cue>& waiting = ON_RELEASE.slot()) {
             CUES.slot().push_back(*waiting);
             waiting.reset();
         }
     const std::vector<Cue> cues = take_cues();
-    if (auto& rt = trailer::RUNTIME.slot().sound) {
-        record_trailer(*rt, cues, mood, now());
-        return;
-    }
+    if (captured(cues, mood)) return;
     frame();
     if (!backend) {
         if (log)
@@ -92,7 +66,7 @@ void Audio::play_cues(const std::vector<Cue>& cues) {
             b.jukebox.triumph = true;
             continue;
         }
-        if (c.kind == uint8_t(CueKind::MenuHover) && holiday::on()) {
+        if (c.kind == uint8_t(CueKind::MenuHover) && holiday_on()) {
             if (!b.hover && !b.hover_tried)
                 if (const auto file = holiday_hover_file()) {
                     auto pcm = read_ogg_pcm(*file);
@@ -139,7 +113,7 @@ void Audio::music(jukebox::Mood mood) {
     if (answer.kind == jukebox::Answer::Kind::NoChange) {
         const Track* cur = b.current ? &*b.current : nullptr;
         if (!cur || cur->name != "BkgMenuMain") return;
-        if (cur->holiday == holiday::on() && !(landed && holiday_file_now && !cur->holiday_file)) return;
+        if (cur->holiday == holiday_on() && !(landed && holiday_file_now && !cur->holiday_file)) return;
         answer = jukebox::Answer::play("BkgMenuMain");
     }
     change_music(answer);
@@ -185,7 +159,7 @@ void Audio::change_music(const jukebox::Answer& answer) {
 
     const std::string file = b.table.background(name).value_or("");
     const auto t0 = std::chrono::steady_clock::now();
-    const bool holiday = holiday::on();
+    const bool holiday = holiday_on();
     const std::optional<std::filesystem::path> holiday_path = holiday_menu_file(name);
     std::optional<qm::QmResult<qm::sound::Pcm>> pcm;
     if (holiday_path) {

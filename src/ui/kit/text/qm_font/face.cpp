@@ -9,9 +9,6 @@
 
 namespace ui::qm_font {
 
-std::string_view debug_name(FontMode mode) { return mode == FontMode::Modern ? "Modern" : "Original"; }
-FontMode from_record(std::string_view text) { return text == "modern" ? FontMode::Modern : FontMode::Original; }
-
 std::optional<FontMode> parse_mode(std::string_view text) {
     constexpr std::string_view WS = " \t\n\r\f\v";
     const auto b = text.find_first_not_of(WS);

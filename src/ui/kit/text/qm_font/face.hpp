@@ -9,17 +9,13 @@
 #include <utility>
 
 #include "core/local/local.hpp"
+#include "ui/kit/base/settings/choices.hpp"
 
 namespace ui::qm_font {
 
 enum class Face : uint8_t { Regular = 0, Title = 1, Label = 2, Bold = 3 };
 inline constexpr int FACES = 4;
 
-enum class FontMode : uint8_t { Modern = 0, Original = 1 };
-
-std::string_view debug_name(FontMode mode);
-// "modern" gives Modern; any other string Original.
-FontMode from_record(std::string_view text);
 // MORVEK_FONT_MODE, trimmed: "modern" or "original", else nothing.
 std::optional<FontMode> from_env();
 std::optional<FontMode> parse_mode(std::string_view text);

@@ -24,7 +24,11 @@ using morvek_test::read_file;
 using morvek_test::write_file;
 
 struct SaveDir : SaveDirTest {
-    void SetUp() override { std::filesystem::create_directories(dir); }
+    void SetUp() override {
+        bench::hook_settings();
+        saves_move::hook_settings();
+        std::filesystem::create_directories(dir);
+    }
     static Settings changed() {
         Settings s;
         s.music_volume = 0.25f;

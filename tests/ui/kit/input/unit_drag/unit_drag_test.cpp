@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/record/record.hpp"
 #include "ui/kit/base/settings/settings.hpp"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
+#include "ui/kit/reports/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
 using namespace ui::settings;
@@ -34,6 +35,12 @@ struct Live : SaveDirTest {
     }
     static void pointer(bool down) {
         input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.left_down = down; });
+    }
+    void SetUp() override {
+        bench::hook_settings();
+        saves_move::hook_settings();
+        input::hook_audio();
+        trailer::hook_audio();
     }
     void TearDown() override {
         SaveDirTest::TearDown();
@@ -141,7 +148,7 @@ TEST_F(Live, PulledSettingsApplyAndRebuildTheKeys) {
                              {"walk_speed", "120"},
                              {"music_volume", "0"}});
     keymap::BINDINGS.with_borrow_mut([](keymap::Bindings& b) { b[keymap::Action::Photo] = 'X'; });
-    a.take_cloud_pulled();
+    cloud_store::apply_pulled(a.settings);
     EXPECT_EQ(a.settings.keys.size(), 2u);
     EXPECT_EQ(keymap::key_for(keymap::Action::Journal), uint16_t(shell::Key::K));
     EXPECT_EQ(keymap::key_for(keymap::Action::Photo), uint16_t(shell::Key::P));  // reset first

@@ -32,6 +32,9 @@ struct Playback : SaveDirTest {
     std::string log;
 
     void SetUp() override {
+        input::hook_audio();
+        holiday::hook_audio();
+        trailer::hook_audio();
         output::OUTPUT.slot() = out;
         CUES.slot().clear();
         ON_RELEASE.slot().reset();

@@ -342,7 +342,7 @@ void App::frame_content() {
     {
         const std::vector<shell::Rect> windows = std::exchange(chrome::DRAWN_WINDOWS.slot(), {});
         const bool held = input::HELD.slot();
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         if (!held && input::is_mouse_button_pressed(0)) {
             outside_press = true;
             outside_x = p.x, outside_y = p.y;

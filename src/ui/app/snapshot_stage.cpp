@@ -278,7 +278,7 @@ void hover_army(App& app) {
         if (troops.size() > 2) troops[2].died_at = 0;
     }
     (void)g.look_around();
-    if (auto at = world_view::army_pointer(g, index)) widgets::POINTER.slot() = input::Point{at->x, at->y};
+    if (auto at = world_view::army_pointer(g, index)) widgets::POINTER.slot() = mapped::Point{at->x, at->y};
 }
 
 // The battle on screen, the game's or the custom one.

@@ -399,7 +399,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& lo
     // The middle: the time buttons under the pointer, else the time.
     std::optional<std::string> time_tip, oval_tip;
     uint8_t time_code = NO_TIME;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     if (time_allowed && !widgets::BLOCKED.slot() && in_time_box(p.x, p.y, l.bar, v)) {
         std::vector<uint8_t> clicked;
         for (uint8_t i = 0; i < 3; ++i) {

@@ -243,7 +243,7 @@ std::optional<CellXY> Camera::tile_at_screen(Vec2 p) const {
 }
 
 std::optional<CellXY> Camera::tile_under_mouse() const {
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return tile_at_screen({p.x, p.y});
 }
 

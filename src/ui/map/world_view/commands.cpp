@@ -36,7 +36,7 @@ bool held_or_pressed(Action a) {
 }
 
 bool pointer_in_view(const Camera& c) {
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return false;
     return !(bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h);

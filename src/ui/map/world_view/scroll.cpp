@@ -36,7 +36,7 @@ void scroll(const rules::game::Game& g, MapView& v, int64_t elapsed_ms, std::pai
     const Rect area = map_area();
     const Camera c = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
     if (!minimap_pointer) {
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         const shell::Size s = widgets::screen_size();
         const float w = float(s.w), h = float(s.h);
         const float k = display::SCALE > 0 ? display::SCALE : chrome::fit_k();

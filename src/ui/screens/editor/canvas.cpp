@@ -554,7 +554,7 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
 
 shell::Vec2 pointer() {
     if (const auto& p = widgets::POINTER.slot()) return {p->x, p->y};
-    input::Point p = input::mouse_position();
+    mapped::Point p = input::mouse_position();
     if (pan::ON.slot()) {
         const auto& off = pan::PAN.slot().offset;
         p.x -= off.x, p.y -= off.y;

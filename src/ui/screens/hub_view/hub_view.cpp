@@ -35,7 +35,7 @@ DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, f
     if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
     const bool starts = free && input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
     const bool down = free && input::is_mouse_button_down(0);
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     if (d.phase == 2) {
         if (!starts) return {value};
         d = {p.x, p.y, value, 0};

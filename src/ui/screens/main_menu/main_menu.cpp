@@ -770,7 +770,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     if (!greeting && !widgets::BLOCKED.slot()) {
         std::array<shell::Rect, 5> ovals{};
         for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         hovered = hovered_oval(ovals, {p.x, p.y});
     }
     using frame_probe::Stage;

@@ -144,7 +144,7 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     float& scroll = KEYS_SCROLL.slot();
     if (overflow > 0) {
         widgets::swipe_rows(view, 40 * k);
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         if (p.x >= view.x && p.x <= view.x + view.w && p.y >= view.y && p.y <= view.y + view.h)
             scroll -= widgets::wheel() * 40 * k;
     }

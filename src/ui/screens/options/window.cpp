@@ -48,7 +48,7 @@ inline constinit local::Local<std::unordered_map<WrapKey, Wrapped, WrapHash>> LA
     [] { return std::unordered_map<WrapKey, Wrapped, WrapHash>(); }};
 constexpr size_t LABEL_WRAP_LIMIT = 512;
 
-bool inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside(shell::Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // Sets the window factor for one frame and puts the old one back.
 struct WindowFactor {
@@ -200,7 +200,7 @@ bool help_frame_start() {
     bool outside = false;
     if (input::is_mouse_button_pressed(0)) {
         outside = true;
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         for (const auto& r : spots)
             if (inside(r, p)) outside = false;
     }

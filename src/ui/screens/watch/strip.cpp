@@ -36,7 +36,7 @@ constexpr size_t LISTED = 10;
 
 bool on_phone() { return display::DP > 0; }
 
-bool in(const Rect& r, input::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool in(const Rect& r, mapped::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
 uint64_t day_number(uint64_t day, uint64_t first) { return day < first ? 1 : day - first + 1; }
 
@@ -131,7 +131,7 @@ std::vector<std::string> group_lines(const std::vector<rw::Mark>& marks, const G
 
 void WatchView::speed_tabs(const Layout& l) {
     const float left = l.tabs[0].x, right = l.tabs[4].x + l.tabs[4].w, part = (right - left) / 5;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     for (size_t i = 0; i < 5; ++i) {
         const std::string label = std::to_string(SPEEDS[i]) + "×";
         const Rect place = l.tabs[i];
@@ -234,7 +234,7 @@ void WatchView::draw_timeline(const Layout& l, float s) {
             widgets::triangle({x - h, mid}, {x + h, mid}, {x, mid + h}, VICTORY);
         }
     }
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     if (widgets::BLOCKED.slot() || !in(bar, p)) return;
     const bool click = !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
     // An event mark wins over a battle group, the nearest of either.

@@ -116,7 +116,7 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         if (item) {
             // An id from a save that the content lacks shows no icon.
             if (content.try_item(*item)) assets.draw_item(*item, r.x, r.y, size);
-            if (interactive) pan::pull_source(r, input::SwipeKind::Rows, 0);
+            if (interactive) pan::pull_source(r, mapped::SwipeKind::Rows, 0);
         } else if (interactive) {
             const float px = size / 55;
             chrome::fill({r.x + px, r.y + px, size - 2 * px, size - 2 * px}, {0, 0, 0, 0.4f});

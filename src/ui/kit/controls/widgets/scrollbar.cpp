@@ -52,12 +52,12 @@ bool scrollbar(Rect r, size_t& first, size_t visible, size_t total) {
     if (visible >= total) return false;
     const size_t before = first, range = total - visible;
     const float bw = r.w;
-    if (!touchpad::enabled()) input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::Scrollbar, 0);
+    if (!touchpad::enabled()) input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Scrollbar, 0);
     const ScrollGeometry g = scroll_geometry(r);
     // A bar no taller than its arrows has no travel: nothing to drag, the
     // thumb stays at the top and only the arrows step.
     const bool travels = g.travel > 0;
-    const input::Point p = pointer();
+    const mapped::Point p = pointer();
     const bool down = input::is_mouse_button_down(0);
     SCROLL_DRAG.with_borrow_mut([&](ScrollDrag& d) {
         if (!d.active || !(d.rect == r)) return;

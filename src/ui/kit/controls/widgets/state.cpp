@@ -63,14 +63,14 @@ shell::Size screen_size() {
     return s ? s->screen_size() : shell::Size{};
 }
 
-input::Point pointer() {
+mapped::Point pointer() {
     if (const auto& p = POINTER.slot()) return *p;
     return input::mouse_position();
 }
 
 bool pointer_in(float x, float y, float w, float h) {
     if (blocked()) return false;
-    const input::Point p = pointer();
+    const mapped::Point p = pointer();
     if (pan::COVER.slot()) {
         const shell::Shell* s = shell::active();
         const float sh = s ? float(s->screen_size().h) : 0;
@@ -91,7 +91,7 @@ float wheel() { return blocked() ? 0.0f : input::mouse_wheel().y; }
 
 void swipe_rows(shell::Rect r, float row_height) {
     if (touchpad::enabled()) return;
-    input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::Rows, row_height);
+    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Rows, row_height);
 }
 
 bool esc_pressed() {
@@ -180,13 +180,13 @@ void track_held_key() {
     held_key = next;
 }
 
-bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, input::Point start, input::Point end,
+bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,
                  float threshold) {
-    if (!(input::distance(start, end) < threshold)) return false;
-    auto inside = [](shell::Rect r, input::Point p) {
+    if (!(mapped::distance(start, end) < threshold)) return false;
+    auto inside = [](shell::Rect r, mapped::Point p) {
         return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
     };
-    for (input::Point p : {start, end}) {
+    for (mapped::Point p : {start, end}) {
         if (inside(bar, p)) return false;
         for (const shell::Rect& w : windows)
             if (inside(w, p)) return false;
@@ -197,7 +197,7 @@ bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, input
 Clip::Clip(shell::Rect r) {
     shell::Shell* s = shell::active();
     if (!s) return;
-    const input::Point o = pan::ON.slot() ? pan::PAN.slot().offset : input::Point{};
+    const mapped::Point o = pan::ON.slot() ? pan::PAN.slot().offset : mapped::Point{};
     if (pan::COVER.slot()) {
         const float line = float(s->screen_size().h) - chrome::bar_height();
         r.h = std::max(std::min(o.y + r.y + r.h, line) - (o.y + r.y), 0.0f);

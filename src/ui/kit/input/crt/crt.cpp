@@ -109,7 +109,7 @@ shell::RenderTargetId screen_target_id() {
     return t ? t->id : 0;
 }
 
-input::Point bend(input::Point p, float w, float h) {
+mapped::Point bend(mapped::Point p, float w, float h) {
     if (!(w > 0) || !(h > 0)) return p;
     const float nx = 2 * p.x / w - 1, ny = 2 * p.y / h - 1;
     const float x = w * (nx * (1 + CURVE * ny * ny) * 0.5f + 0.5f);
@@ -117,7 +117,7 @@ input::Point bend(input::Point p, float w, float h) {
     return {std::clamp(x, 0.0f, w), std::clamp(y, 0.0f, h)};
 }
 
-input::Point pointer(input::Point p) {
+mapped::Point pointer(mapped::Point p) {
     if (!ACTIVE.slot() || !SETTING.slot().curve) return p;
     const shell::Shell* sh = shell::active();
     if (!sh) return p;

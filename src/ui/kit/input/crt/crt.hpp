@@ -12,7 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/choices.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::crt {
@@ -52,11 +52,11 @@ shell::RenderTargetId screen_target_id();
 // The shader's own curvature: a point of a w x h window to the frame pixel
 // shown under it, clamped to the window; unchanged when a side is not
 // above 0.
-input::Point bend(input::Point p, float w, float h);
+mapped::Point bend(mapped::Point p, float w, float h);
 // The pointer mapped through the bend while the effect runs with the curved
 // screen on; unchanged otherwise. The input layer maps it once; every other
 // reader takes its point.
-input::Point pointer(input::Point p);
+mapped::Point pointer(mapped::Point p);
 
 // The material's uniforms for a W x H target and a glow picture of glow_w x glow_h.
 struct Uniforms {

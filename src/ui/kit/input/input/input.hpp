@@ -12,7 +12,7 @@
 #include "core/local/local.hpp"
 #include "ui/kit/input/gamepad/gamepad.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 
 namespace ui::input {
@@ -21,14 +21,14 @@ struct State {
     gestures::GestureMapper gestures;
     touchpad::TouchMapper touchpad;
     gamepad::Mapper pad;
-    Mapped mapped;
-    std::vector<SwipeArea> swipe_now, swipe_last;
+    mapped::Mapped mapped;
+    std::vector<mapped::SwipeArea> swipe_now, swipe_last;
     std::vector<uint16_t> inject_next, inject_now;
     // The virtual pointer, which replaces the real one while pointer_on.
-    Point pointer;
+    mapped::Point pointer;
     bool pointer_on = false;
-    Point last_screen;
-    std::optional<Point> last_real;
+    mapped::Point last_screen;
+    std::optional<mapped::Point> last_real;
     bool smooth_request = false, smooth_last = false;
     bool touchpad_was_on = false;
     bool lift_last = false;
@@ -55,12 +55,12 @@ std::set<uint16_t> get_keys_released();
 bool is_mouse_button_down(int button);
 bool is_mouse_button_pressed(int button);
 bool is_mouse_button_released(int button);
-Point mouse_position();
-Point mouse_wheel();
+mapped::Point mouse_position();
+mapped::Point mouse_wheel();
 bool any_press();
-Point map_pan();
+mapped::Point map_pan();
 // The mean movement of a two-finger drag this frame.
-Point two_finger_pan();
+mapped::Point two_finger_pan();
 // Eighth turns of the twist gestures (two fingers, the pad) this frame.
 int32_t turn_steps();
 // The angle the twist gestures turned this frame, radians.
@@ -72,7 +72,7 @@ bool mouse_hovers();
 // (no phone), or the mouse hovers.
 bool mouse_is_pointer();
 // Tells the gesture mapper, one frame later, what a drag means here.
-void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param);
+void swipe_area(float x, float y, float w, float h, mapped::SwipeKind kind, float param);
 // The key reads as pressed in the next frame only.
 void inject_key(uint16_t key);
 // Asks for continuous scrolling in the next frame's mapping.

@@ -13,7 +13,7 @@
 
 namespace ui::pan {
 
-using input::Point;
+using mapped::Point;
 
 namespace {
 struct Screen {
@@ -166,13 +166,13 @@ void restore_scissor() { set_clip(COVER.slot() ? bar_clip() : std::nullopt); }
 void window_area(shell::Rect r) {
     if (!is_small()) return;
     r = placed(r);
-    input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::Pan, 0);
+    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Pan, 0);
 }
 
 void drag_source(shell::Rect r) {
     if (!is_small() || !unit_drag::drags(unit_drag::CONTROLS.slot())) return;
     r = placed(r);
-    input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::DragSource, 0);
+    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::DragSource, 0);
 }
 
 shell::Rect grid_box(const CardGrid& g) {
@@ -203,7 +203,7 @@ void drag_grid(const CardGrid& g) {
     if (box.w > 0 && box.h > 0) drag_source(box);
 }
 
-void pull_source(shell::Rect r, input::SwipeKind kind, float param) {
+void pull_source(shell::Rect r, mapped::SwipeKind kind, float param) {
     r = placed(r);
     input::swipe_area(r.x, r.y, r.w, r.h, kind, param);
 }

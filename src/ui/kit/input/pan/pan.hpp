@@ -9,7 +9,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/formation/formation.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 
@@ -20,17 +20,17 @@ struct FrameRecord {
     bool may_act = false;
     uint64_t screen = 0;
     uint64_t dialogs = 0;
-    input::Point pointer;
+    mapped::Point pointer;
     bool middle_down = false;
-    input::Point map_pan;
+    mapped::Point map_pan;
 };
 
 struct Pan {
     std::optional<uint64_t> screen;
-    input::Point offset;
+    mapped::Point offset;
     uint64_t dialogs = 0;
     bool dragging = false;
-    input::Point last_pointer;
+    mapped::Point last_pointer;
 
     void frame(const FrameRecord& f);
     // Whole units, clamped into the allowed range.
@@ -48,7 +48,7 @@ inline constinit local::Local<Pan> PAN{[] { return Pan(); }};
 inline constinit local::Local<bool> ON{[] { return false; }};
 inline constinit local::Local<bool> COVER{[] { return false; }};
 inline constinit local::Local<bool> CAMERA{[] { return false; }};
-inline constinit local::Local<std::optional<input::Point>> FORCED{[] { return std::optional<input::Point>(); }};
+inline constinit local::Local<std::optional<mapped::Point>> FORCED{[] { return std::optional<mapped::Point>(); }};
 
 void begin_frame(bool may_act, uint64_t screen, uint64_t dialogs);
 void sync();
@@ -72,7 +72,7 @@ struct CardGrid {
 shell::Rect grid_box(const CardGrid& g);
 // One drag source over the grid's cards (as drag_source).
 void drag_grid(const CardGrid& g);
-void pull_source(shell::Rect r, input::SwipeKind kind, float param);
+void pull_source(shell::Rect r, mapped::SwipeKind kind, float param);
 // Runs a drawing with panning off.
 void unpanned(const std::function<void()>& draw);
 

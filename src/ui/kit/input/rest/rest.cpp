@@ -14,7 +14,7 @@ thread_local constinit State STATE;
 
 Pointer pointer_now() {
     Pointer p;
-    const input::Point at = widgets::pointer();
+    const mapped::Point at = widgets::pointer();
     p.x = at.x;
     p.y = at.y;
     p.held = input::is_mouse_button_down(0) || input::is_mouse_button_down(2);

@@ -36,7 +36,7 @@ std::pair<uint8_t, size_t> step(DragState& d, const DragInput& in) {
 
 std::pair<uint8_t, size_t> follow(const assets::Assets& assets, float size) {
     DragState& d = DRAG.slot();
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     const DragInput in{p.x, p.y, input::HELD.slot(), pressing_now(), widgets::BLOCKED.slot()};
     const auto r = step(d, in);
     if (d.state == 1) {

@@ -370,7 +370,7 @@ ScreenResult barracks(Pane& p) {
     // A squad member dropped on a cell goes there.
     pan::drag_source(cells_box(g));
     if (const auto [tag, unit] = unit_drag::follow(p.assets, g.cell_w); tag == 0) {
-        const input::Point at = widgets::pointer();
+        const mapped::Point at = widgets::pointer();
         const auto cell = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) {
             return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y && at.y < gc.rect.y + gc.rect.h;
         });

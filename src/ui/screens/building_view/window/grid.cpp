@@ -59,7 +59,7 @@ void start_garrison_drag(const std::vector<const rules::units::Unit*>& garrison,
         return;
     }
     const rules::units::Unit& u = *units[index];
-    const input::Point at = widgets::pointer();
+    const mapped::Point at = widgets::pointer();
     d = {index, at.x, at.y, u.def, u.hp, u.max_hp(content), side, u.hp < 1, 0};
 }
 

@@ -72,7 +72,7 @@ rules::chronicle::GameView chronicle_view(const rules::game::Game& game) {
 
 bool inside(Rect r) {
     if (widgets::BLOCKED.slot() || input::HELD.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 

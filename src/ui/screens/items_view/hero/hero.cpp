@@ -71,7 +71,7 @@ bool pressed(shell::Key k) { return may_key() && widgets::key(uint16_t(k)); }
 
 bool pointed_at(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 bool click_in(Rect r) {

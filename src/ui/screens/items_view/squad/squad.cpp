@@ -120,7 +120,7 @@ uint64_t now_ms() { return uint64_t(std::max(clock::now(), 0.0) * 1000); }
 
 bool hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
@@ -139,7 +139,7 @@ void arm_drag(const rules::game::Game& game, size_t u) {
         return;
     }
     const auto& unit = game.squad[u];
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     unit_drag::DRAG.slot() = {u,           p.x, p.y, unit.def, unit.hp, unit.max_hp(*game.content), 0,
                               unit.hp < 1, 0};
 }
@@ -445,7 +445,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     // The drag.
     const auto [tag, dropped] = unit_drag::follow(assets, cw);
     if (tag != 2 && dropped < game.squad.size()) {
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         for (const auto& [s, r] : layout.cells)
             if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h) {
                 game.move_unit(dropped, s);
@@ -463,7 +463,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     if (tip && !game.held_item && input::hint_hover()) {
         const auto [tw, th] = item_text::tooltip_size(&game, tip_item, k);
         const shell::Size sc = widgets::screen_size();
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = widgets::pointer();
         float x = p.x + 21 * k;
         if (x + tw > float(sc.w)) x = p.x - 21 * k - tw;
         x = std::clamp(x, 6.0f, std::max(float(sc.w) - tw - 6, 6.0f));

@@ -65,7 +65,7 @@ namespace {
 
 bool panel_hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 

@@ -54,7 +54,7 @@ struct WindowScale {
 
 bool inside(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = widgets::pointer();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 

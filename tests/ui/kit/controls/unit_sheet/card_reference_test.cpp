@@ -103,7 +103,7 @@ TEST(WidgetReference, EffectBadgesWithAPopup) {
     std::vector<std::optional<rules::units::SpellSlot>> slots;
     for (const auto& spell : c.spells) slots.push_back(rules::units::SpellSlot{uint32_t(spell.id), 600});
     compare("badges_popup", 560, 260, [&] {
-        ui::widgets::POINTER.slot() = ui::input::Point{22, 96};
+        ui::widgets::POINTER.slot() = ui::mapped::Point{22, 96};
         ui::chrome::surface_alpha({10, 10, 92, 120}, 4, 1);
         ui::spell_badges::draw({10, 10, 92, 120}, slots, 3, 30, c);
         ui::spell_badges::flush();

@@ -109,7 +109,7 @@ TEST(Gates, PointerInTakesTheLeftAndTopEdgesOnly) {
     EXPECT_TRUE(pointer_in(100, 50, 10, 10));
     EXPECT_FALSE(pointer_in(90, 40, 10, 20));  // right edge at 100
     EXPECT_FALSE(pointer_in(90, 40, 20, 10));  // bottom edge at 50
-    POINTER.slot() = input::Point{5, 5};
+    POINTER.slot() = mapped::Point{5, 5};
     EXPECT_TRUE(pointer_in(0, 0, 10, 10));
 }
 
@@ -117,7 +117,7 @@ TEST(OutsideTap, OnlyAShortTapOutsideEveryWindowAndTheBar) {
     const std::vector<shell::Rect> windows = {{100, 100, 200, 200}};
     const shell::Rect bar{0, 700, 1280, 100};
     struct Case {
-        input::Point start, end;
+        mapped::Point start, end;
         bool tap;
     };
     for (Case c : {Case{{10, 10}, {15, 10}, true},    // 5 pixels: a tap

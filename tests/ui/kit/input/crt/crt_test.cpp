@@ -111,13 +111,13 @@ TEST(CrtPointer, TheBendMovesPointsOutwardFromTheCentreAndOnlyWhileTheCurvedEffe
         {390, 20, 390, 844, 390, 3.92f},       {7, 9, 0, 800, 7, 9},
     };
     for (const Case& c : cases) {
-        const input::Point p = bend({c.x, c.y}, c.w, c.h);
+        const mapped::Point p = bend({c.x, c.y}, c.w, c.h);
         EXPECT_NEAR(p.x, c.want_x, 2e-3) << c.x << "," << c.y;
         EXPECT_NEAR(p.y, c.want_y, 2e-3) << c.x << "," << c.y;
     }
     shell::HeadlessShell sh({1280, 800});
     shell::set_active(&sh);
-    const input::Point p{100, 50};
+    const mapped::Point p{100, 50};
     SETTING.slot() = {true, Strength::Light, std::nullopt};
     ACTIVE.slot() = false;
     EXPECT_EQ(pointer(p), p) << "inactive";

@@ -80,7 +80,7 @@ struct Frames {
     void run(uint64_t n) {
         for (uint64_t i = 0; i < n; ++i) next();
     }
-    input::Mapped mapped() const {
+    mapped::Mapped mapped() const {
         return input::STATE.with_borrow([](const input::State& s) { return s.mapped; });
     }
     shell::FrameScript script;

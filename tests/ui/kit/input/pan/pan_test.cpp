@@ -11,7 +11,7 @@
 namespace ui::pan {
 namespace {
 
-using input::Point;
+using mapped::Point;
 using shell::FrameScript;
 using shell::TouchPhase;
 using testing::Frames;

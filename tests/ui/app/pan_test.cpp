@@ -12,7 +12,7 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -47,7 +47,7 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
                 out.scissor = shell.gpu().scissor();
                 out.bar = ui::chrome::bar_height();
             }
-            ui::pan::end_frame();
+            ui::pan_frame::end_frame();
             if (i == 1) out.after = ui::sharp::retain::CLIP.slot();
             co_await ui::shell::next_frame();
             shell.recording().clear_records();

@@ -246,7 +246,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
         VIEW_YAW_TARGET = 0;
         MANUAL_TURN = true;
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
     }
     if (dialogs.empty() && !blocked) {
         input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
@@ -402,7 +402,7 @@ MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optio
         r = world_frame(g, art, v, notice, dialogs);
         if (r) TARGETING.slot() = {};
     }
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
     const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_pitch(), view_yaw(), view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();

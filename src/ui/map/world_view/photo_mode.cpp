@@ -84,11 +84,11 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         else v.free_centre.reset();
         // The key or click that left photo mode does nothing more on the map
         // this frame (Escape there opens the game menu).
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
         return false;
     }
     // 3. Drags: the left button pans, the right one turns and tilts.
-    const mapped::Point ptr = widgets::pointer();
+    const mapped::Point ptr = input::pointer();
     Vec2 pan_d{}, rot_d{};
     bool tap = false;
     photo::Drag& d = m.drag;

@@ -553,7 +553,7 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
 }
 
 shell::Vec2 pointer() {
-    if (const auto& p = widgets::POINTER.slot()) return {p->x, p->y};
+    if (const auto& p = input::POINTER.slot()) return {p->x, p->y};
     mapped::Point p = input::mouse_position();
     if (pan::ON.slot()) {
         const auto& off = pan::PAN.slot().offset;

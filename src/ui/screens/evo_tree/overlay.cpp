@@ -51,7 +51,7 @@ std::string name_of(const rules::content::Content& c, uint32_t unit) {
 
 // A tap: press and release in the area without moving past the threshold.
 std::optional<mapped::Point> tapped(Drag& d, Rect area, float threshold, std::array<float, 2>& moved) {
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     moved = {0, 0};
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const bool held = input::HELD.slot();
@@ -100,7 +100,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         s = std::clamp(s, 0.0f, m_scroll);
         SCROLL_SET.slot() = true;
     }
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (inside(area, p) && !widgets::BLOCKED.slot()) s -= widgets::wheel() * 60 * u;
     std::array<float, 2> moved{};
     const auto tap = tapped(DRAG.slot(), area, 8 * u, moved);
@@ -184,7 +184,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         cam.zoom = std::clamp(want, zmin, zmax);
     }
     if (std::exchange(WEB_FIT.slot(), false)) cam.centre = {0, 0}, cam.zoom = fit;
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const float cx = area.x + area.w / 2, cy = area.y + area.h / 2;
     if (inside(area, p) && !widgets::BLOCKED.slot() && widgets::wheel() != 0) {
         const float before[2] = {cam.centre[0] + (p.x - cx) / cam.zoom, cam.centre[1] + (p.y - cy) / cam.zoom};
@@ -491,8 +491,8 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
     const float k = chrome::k(), u = unit_u();
     const chrome::WindowOut out = chrome::window_styled(area, i18n::tr("Development tree"), 0, true);
     if (out.closed) return close();
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) {
-        widgets::SWALLOWED.slot() = true;
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
+        input::SWALLOWED.slot() = true;
         return close();
     }
     const Rect c = out.content;

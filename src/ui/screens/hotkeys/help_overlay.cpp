@@ -124,7 +124,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     const float overflow = std::max(content_h - view.h, 0.0f);
     const float step = 40 * k;
     const shell::Rect bar{view.x + view.w - 16 * k, view.y, 16 * k, view.h};
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (overflow > 0) {
         widgets::swipe_rows(view, step);
         if (inside(view, p)) scroll -= widgets::wheel() * step;

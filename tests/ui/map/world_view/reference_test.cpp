@@ -90,11 +90,11 @@ protected:
             draw_world(r);
             if (minimap) draw_minimap(g, nullptr, r.camera);
             if (tip) {
-                ui::widgets::POINTER.slot() = tip->second;
+                ui::input::POINTER.slot() = tip->second;
                 ui::assets::Assets assets;
                 assets.content = g.content;
                 draw_tooltip_at(g, assets, tip->first);
-                ui::widgets::POINTER.slot().reset();
+                ui::input::POINTER.slot().reset();
             }
         });
     }

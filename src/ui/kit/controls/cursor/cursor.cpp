@@ -146,7 +146,7 @@ void draw() {
     hide_system();
     shell::Shell* s = shell::active();
     if (!s) return;
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const float W = float(s->screen_size().w), H = float(s->screen_size().h);
     if (p.x < 0 || p.y < 0 || !(p.x < W) || !(p.y < H)) return;
     const float K = chrome::k() * 0.9375f;

@@ -118,7 +118,7 @@ std::string ok_label() { return caption_text_in("Buttons", "Ok", "OK"); }
 
 std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rules::game::Game* game,
                              const Screen& sc, float s, float margin, Rect window) {
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (press_started())
         if (const std::optional<Hit> h = hit_at(hits, p)) d.pinned_tip = PinnedTip{h->id, h->kind, p.x, p.y};
     if (!press_held() && !input::SNAPSHOT_RIGHT.slot()) d.pinned_tip.reset();
@@ -152,7 +152,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
-    return tip && inside(tip->rect, widgets::pointer()) && overlap(tip->rect, button);
+    return tip && inside(tip->rect, input::pointer()) && overlap(tip->rect, button);
 }
 
 // The offer box's bottom band: 56 high, or the larger buttons of a larger
@@ -209,7 +209,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     // holds it or the pointer hovers.
     std::optional<Tip> tip;
     if (game && (press_held() || hovering()))
-        if (const std::optional<Hit> h = hit_at(hits, widgets::pointer())) {
+        if (const std::optional<Hit> h = hit_at(hits, input::pointer())) {
             const auto [w, hh] = item_text::tooltip_size(game, h->id, s);
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};
         }
@@ -316,7 +316,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
     const float overflow = std::max(L.lower * s - room, 0.0f);
     const Rect part{left, part_top, L.width * s, room};
     if (overflow > 0) {
-        const mapped::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         if (inside(part, p) && !widgets::BLOCKED.slot()) d.section_scroll -= widgets::wheel() * 40 * s;
         d.section_scroll = std::clamp(d.section_scroll, 0.0f, overflow);
         const int mode = fake_touch::current_mode();

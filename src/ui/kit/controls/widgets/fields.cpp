@@ -77,7 +77,7 @@ size_t nearest(const std::vector<float>& xs, size_t c, size_t e, float origin, f
 // The pointer's caret handling of a focused field; `at` gives the caret
 // index under the pointer.
 void pointer_caret(uint64_t id, TextEdit& s, Rect box, const std::function<size_t(mapped::Point)>& at) {
-    const mapped::Point p = pointer();
+    const mapped::Point p = input::pointer();
     if (pressed_now() && inside_closed(box, p)) {
         s.caret = at(p);
         if (!shift_held()) s.anchor = s.caret;

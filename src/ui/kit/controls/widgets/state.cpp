@@ -9,6 +9,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -22,7 +23,7 @@ namespace {
 using shell::Key;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 bool blocked() { return BLOCKED.slot(); }
-bool swallowed() { return SWALLOWED.slot(); }
+bool swallowed() { return input::SWALLOWED.slot(); }
 bool in_held() { return input::HELD.slot(); }
 
 // f(x) of key repeat: the 1/30 s boundaries crossed up to x.
@@ -63,14 +64,9 @@ shell::Size screen_size() {
     return s ? s->screen_size() : shell::Size{};
 }
 
-mapped::Point pointer() {
-    if (const auto& p = POINTER.slot()) return *p;
-    return input::mouse_position();
-}
-
 bool pointer_in(float x, float y, float w, float h) {
     if (blocked()) return false;
-    const mapped::Point p = pointer();
+    const mapped::Point p = input::pointer();
     if (pan::COVER.slot()) {
         const shell::Shell* s = shell::active();
         const float sh = s ? float(s->screen_size().h) : 0;
@@ -155,7 +151,7 @@ uint64_t key_repeat(uint16_t k) {
 }
 
 void track_held_key() {
-    SWALLOWED.slot() = false;
+    input::SWALLOWED.slot() = false;
     const std::set<uint16_t> pressed = input::get_keys_pressed(), released = input::get_keys_released();
     const double now = clock::now(), step = clock::frame_dt();
     auto qualifies = [](uint16_t k) {
@@ -207,6 +203,6 @@ Clip::Clip(shell::Rect r) {
                                       int32_t(std::ceil(r.w * k)), int32_t(std::ceil(r.h * k))});
 }
 
-Clip::~Clip() { pan::restore_scissor(); }
+Clip::~Clip() { pan_frame::restore_scissor(); }
 
 }  // namespace ui::widgets

@@ -95,9 +95,7 @@ inline constinit Slot<std::optional<Popup>> POPUP{[] { return local::Cell<std::o
 inline constinit Slot<std::optional<std::pair<uint64_t, int64_t>>> PICKED{
     [] { return local::Cell<std::optional<std::pair<uint64_t, int64_t>>>(); }};
 inline constinit local::Local<bool> BLOCKED{[] { return false; }};
-inline constinit local::Local<bool> SWALLOWED{[] { return false; }};
 inline constinit local::Local<bool> CLAIMED{[] { return false; }};
-inline constinit local::Local<std::optional<mapped::Point>> POINTER{[] { return std::optional<mapped::Point>(); }};
 inline constinit Slot<std::vector<std::pair<KeyCode, double>>> HELD{
     [] { return local::Cell<std::vector<std::pair<KeyCode, double>>>(); }};
 struct RepeatKey {
@@ -134,7 +132,6 @@ bool popup_open();
 shell::Size screen_size();
 
 // Pointer and presses.
-mapped::Point pointer();
 bool pointer_in(float x, float y, float w, float h);
 bool tapped_in(shell::Rect r, std::source_location where = std::source_location::current());
 bool clicked();

@@ -7,7 +7,6 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/pan/pan.hpp"
-#include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
@@ -234,6 +233,11 @@ mapped::Point mouse_position() {
     return p;
 }
 
+mapped::Point pointer() {
+    if (const auto& p = POINTER.slot()) return *p;
+    return mouse_position();
+}
+
 mapped::Point mouse_wheel() {
     if (held()) return {};
     const shell::FrameInput* in = shell_input();
@@ -265,15 +269,6 @@ int32_t turn_steps() {
 
 float twist() {
     return with_state([](State& s) { return s.mapped.twist; });
-}
-
-bool hint_hover() {
-    if (touchpad::enabled()) {
-        const rest::State& r = rest::STATE;
-        return r.resting && clock::now() - r.last_activity >= double(0.35f);
-    }
-    // Direct gestures: a long press holds the right button, or a real mouse hovers.
-    return with_state([](State& s) { return s.gestures.right_held; }) || mouse_hovers();
 }
 
 bool mouse_hovers() {

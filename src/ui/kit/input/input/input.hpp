@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -44,6 +45,11 @@ inline constinit local::Local<local::Cell<State>> STATE{[] { return local::Cell<
 inline constinit local::Local<bool> HELD{[] { return false; }};
 // The scripted screenshot staging's held right button.
 inline constinit local::Local<bool> SNAPSHOT_RIGHT{[] { return false; }};
+// While set, the widgets take no press, click or key this frame (a display
+// key or the covered bar took it).
+inline constinit local::Local<bool> SWALLOWED{[] { return false; }};
+// The staged pointer, which replaces the layer's own while set.
+inline constinit local::Local<std::optional<mapped::Point>> POINTER{[] { return std::optional<mapped::Point>(); }};
 
 // Once per frame, before any screen draws.
 void begin_frame();
@@ -56,6 +62,9 @@ bool is_mouse_button_down(int button);
 bool is_mouse_button_pressed(int button);
 bool is_mouse_button_released(int button);
 mapped::Point mouse_position();
+// The point the widgets and screens hit-test: the staged pointer while set,
+// else mouse_position.
+mapped::Point pointer();
 mapped::Point mouse_wheel();
 bool any_press();
 mapped::Point map_pan();
@@ -65,7 +74,6 @@ mapped::Point two_finger_pan();
 int32_t turn_steps();
 // The angle the twist gestures turned this frame, radians.
 float twist();
-bool hint_hover();
 // A real mouse moved or pressed since the last touch began and no finger is down.
 bool mouse_hovers();
 // The player points with a real mouse: the layout has no display density

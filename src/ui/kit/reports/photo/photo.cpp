@@ -85,7 +85,7 @@ Layout layout(bool phone, float W, float H, float pu, float du, float inset) {
 
 ButtonStates states(const Layout& l) {
     ButtonStates s;
-    const mapped::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const bool click = widgets::clicked();
     for (size_t i = 0; i < 3; ++i) {
         s.hovered[i] = inside(l.buttons[i], p.x, p.y);

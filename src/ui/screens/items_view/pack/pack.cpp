@@ -57,10 +57,10 @@ bool shift_down() {
 
 namespace {
 
-mapped::Point pack_pointer() { return widgets::pointer(); }
+mapped::Point pack_pointer() { return input::pointer(); }
 
 bool press_now() {
-    if (widgets::BLOCKED.slot() || widgets::SWALLOWED.slot() || input::HELD.slot()) return false;
+    if (widgets::BLOCKED.slot() || input::SWALLOWED.slot() || input::HELD.slot()) return false;
     return widgets::clicked();
 }
 
@@ -114,7 +114,7 @@ std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::
             if (!hovered) continue;
             if (item) hover = {true, *item};
             if (item || holding) chrome::outline(r, 2, {1.0f, 0.82f, 0.42f, 1});
-            const bool dropped = holding && item_pull::DROP.slot() && !widgets::SWALLOWED.slot();
+            const bool dropped = holding && item_pull::DROP.slot() && !input::SWALLOWED.slot();
             if (press_now() || dropped) {
                 const bool valid = !list || pos < list->size();
                 pressed = PackPress{valid, valid && list ? (*list)[pos] : pos, r};

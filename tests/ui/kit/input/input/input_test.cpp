@@ -88,7 +88,7 @@ TEST(InputLayer, ATapReadsAsALeftClickAndALongPressAsAHeldRightButton) {
     EXPECT_TRUE(is_mouse_button_released(0));
     f.run(30);
     EXPECT_TRUE(is_mouse_button_down(2));
-    EXPECT_TRUE(hint_hover());
+    EXPECT_TRUE(rest::hint_hover());
     EXPECT_TRUE(STATE.with_borrow([](const State& s) { return s.finger_down; }));
 }
 

@@ -1,14 +1,13 @@
 // The old-monitor screen effect's settings and numbers: the three options
 // as the effect reads them, whether it runs this frame, the pointer mapped
-// through the bent screen, the uniforms of each strength and quality, and
-// the shader texts. The pass that draws the frame through it needs the
-// render cache and lives above (ui/map/crt/pass.hpp).
+// through the bent screen and the uniforms of each strength and quality.
+// The shader texts are ui/kit/draw/crt_shader; the pass that draws the
+// frame through them needs the render cache and lives above
+// (ui/map/crt/pass.hpp).
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/choices.hpp"
@@ -70,13 +69,5 @@ Uniforms uniforms(Strength s, Quality q, bool curve, uint32_t W, uint32_t H, uin
 float period(uint32_t H);
 // The glow target of a W x H target: a quarter on each axis, rounded up, at least 1.
 shell::Size glow_size(uint32_t W, uint32_t H);
-
-// The fragment shader of a quality: the CRT source with "#define QUALITY n"
-// after its first line.
-std::string fragment(Quality q);
-// The glow downsample's fragment shader: four diagonal taps averaged.
-extern const char* const DOWNSAMPLE_FRAGMENT;
-// The uniforms each CRT material declares.
-std::vector<shell::UniformDecl> uniform_decls();
 
 }  // namespace ui::crt

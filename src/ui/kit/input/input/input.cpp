@@ -1,6 +1,7 @@
 #include "ui/kit/input/input/input.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/crt/crt.hpp"
@@ -9,12 +10,13 @@
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
-#include "ui/kit/controls/widgets/fingers.hpp"
 
 namespace ui::input {
 
 namespace {
+std::atomic<void (*)()> FRAME_START{nullptr};
+std::atomic<bool (*)()> TWIST_ALLOWED{nullptr};
+
 const shell::FrameInput* shell_input() {
     const shell::Shell* s = shell::active();
     return s ? &s->input() : nullptr;
@@ -59,8 +61,11 @@ std::vector<shell::Touch> fake_touches(const shell::FrameInput* in, mapped::Poin
 }
 }  // namespace
 
+void on_frame_start(void (*hook)()) { FRAME_START.store(hook, std::memory_order_release); }
+void on_twist_allowed(bool (*hook)()) { TWIST_ALLOWED.store(hook, std::memory_order_release); }
+
 void begin_frame() {
-    widgets::rotate_fingers();
+    if (const auto start = FRAME_START.load(std::memory_order_acquire)) start();
     shell::Shell* sh = shell::active();
     const shell::FrameInput* in = shell_input();
     const float w = sh ? float(sh->screen_size().w) : 0, h = sh ? float(sh->screen_size().h) : 0;
@@ -147,7 +152,8 @@ void begin_frame() {
         if (pad_mode) {
             s.mapped = mapped::merge(s.touchpad.step(touches, s.smooth_last, dt, pointer, w, h), std::move(from_pad));
         } else if (gesture_mode) {
-            s.gestures.twist_allowed = (gestures::TWIST.slot() && world_view::tilt_view()) || photo::active();
+            const auto twist_allowed = TWIST_ALLOWED.load(std::memory_order_acquire);
+            s.gestures.twist_allowed = twist_allowed && twist_allowed();
             s.mapped = mapped::merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
         } else {
             s.mapped = std::move(from_pad);

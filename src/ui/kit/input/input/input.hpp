@@ -54,6 +54,13 @@ inline constinit local::Local<std::optional<mapped::Point>> POINTER{[] { return 
 // Once per frame, before any screen draws.
 void begin_frame();
 
+// Hooks of the modules above, each set once as that module starts: what runs
+// first as a frame's input begins (the widgets turn their finger targets
+// over), and whether two fingers may twist the map this frame (false while
+// none is set).
+void on_frame_start(void (*hook)());
+void on_twist_allowed(bool (*hook)());
+
 bool is_key_down(uint16_t key);
 bool is_key_pressed(uint16_t key);
 std::set<uint16_t> get_keys_pressed();

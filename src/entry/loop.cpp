@@ -38,7 +38,7 @@
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/base/touch_probe/touch_probe.hpp"
 #include "ui/kit/base/quality_preset/quality_preset.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/reports/perf_log/perf_log.hpp"
 #include "ui/map/crt/pass.hpp"
 #include "ui/shell/shell.hpp"
@@ -346,7 +346,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             ui::perf_log::after_frame(screen_name, ui::screen_name(app.screen), source);
         }
         ui::perf_log::tick();
-        ui::pan::end_frame();
+        ui::pan_frame::end_frame();
         app.draw_fps();
         if (ui::snapshot::FONTS.slot()) ui::script_sample::draw();
         // 7.

@@ -30,7 +30,7 @@ void results_frame(benchmark::State& state, float dp) {
     morvek_test::show_results(12);
     const auto draw = [&] {
         ui::input::begin_frame();
-        ui::widgets::SWALLOWED.slot() = false;
+        ui::input::SWALLOWED.slot() = false;
         ui::bench_view::modal(host);
     };
     const auto frame = [&] {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using ui::input::Mapped;
-using ui::input::Point;
+using ui::mapped::Mapped;
+using ui::mapped::Point;
 using ui::shell::Touch;
 using ui::shell::TouchPhase;
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ui::touchpad::TouchMapper pad_mode;
     ui::gestures::GestureMapper gestures;
     ui::gamepad::Mapper pad;
-    std::vector<ui::input::SwipeArea> areas;
+    std::vector<ui::mapped::SwipeArea> areas;
     Point pointer{w / 2, h / 2};
 
     auto frame = [&](const std::vector<Touch>& touches, float dt, bool smooth, const ui::shell::Pad& state) {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (op % 16 == 1) {
             const float x = r.number(), y = r.number(), aw = r.number(), ah = r.number();
-            areas.push_back({x, y, aw, ah, ui::input::SwipeKind(r.byte() % 7), r.number()});
+            areas.push_back({x, y, aw, ah, ui::mapped::SwipeKind(r.byte() % 7), r.number()});
             if (areas.size() > 8) areas.erase(areas.begin());
             continue;
         }

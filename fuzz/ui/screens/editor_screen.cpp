@@ -105,7 +105,7 @@ int one_input(const uint8_t* data, size_t size) {
                 // Hover the next record's cell, select it, find it by number.
                 const float z = e.cam->zoom;
                 const float px = e.cam->view.x + e.cam->view.w / 2 + 32 * z * float(int(i) - 3);
-                ui::widgets::POINTER.slot() = ui::input::Point{px, e.cam->view.y + e.cam->view.h / 2};
+                ui::input::POINTER.slot() = ui::mapped::Point{px, e.cam->view.y + e.cam->view.h / 2};
             }
             e.find_open = i % 2 == 0;
             e.find_query = "#" + std::to_string(i + 1);
@@ -160,7 +160,7 @@ int one_input(const uint8_t* data, size_t size) {
     };
     ui::shell::drive(sh, task(sh));
     ui::shell::drive(sh, tabs(sh));
-    ui::widgets::POINTER.slot().reset();
+    ui::input::POINTER.slot().reset();
     ui::widgets::FOCUS.with_borrow_mut([](auto& f) { f.reset(); });
     ui::display::TEXT_SIZE = 1;
     ui::shell::set_active(nullptr);

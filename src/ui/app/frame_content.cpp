@@ -42,7 +42,7 @@
 #include "ui/screens/options/push.hpp"
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/map/minimap/ground.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/screens/telemetry_view/telemetry_view.hpp"
 #include "ui/screens/update_view/update_view.hpp"
@@ -165,13 +165,13 @@ void App::frame_content() {
     audio.settings.keys = keymap::settings_keys();
 
     // 4. Input begins. The map pans only under a dialog; the editor never.
-    pan::begin_frame(!screen.is<screen::Editor>() && (!screen.is<screen::WorldMap>() || !dialogs.empty()),
+    pan_frame::begin_frame(!screen.is<screen::Editor>() && (!screen.is<screen::WorldMap>() || !dialogs.empty()),
                      screen.index(), dialogs.size());
     input::begin_frame();
     // Photo mode holds the game still: a press lets a slice stopped part-way end.
     if (game && photo::active() && game->pause_pending() && input::any_press()) game->finish_pause();
     rest::tick();
-    widgets::pointer();
+    input::pointer();
 
     // 5. Item pull. 6.
     item_pull::follow();
@@ -200,11 +200,11 @@ void App::frame_content() {
     if (display::hotkey_pressed()) {
         audio.settings.display = display::next_mode(audio.settings.display);
         display::notice(audio.settings.display);
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
     }
     if (display::scale_reset_pressed()) {
         display::reset_scale(audio.settings);
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
     }
 
     // 11. Language. 12. The art's content follows the screen (again at the switch).
@@ -318,7 +318,7 @@ void App::frame_content() {
             cheat_result = run_cheat(*in.command);
             // The Enter that sent the command is the console's: a result
             // window the command opens this frame must not take it too.
-            widgets::SWALLOWED.slot() = true;
+            input::SWALLOWED.slot() = true;
         }
     }
 
@@ -342,7 +342,7 @@ void App::frame_content() {
     {
         const std::vector<shell::Rect> windows = std::exchange(chrome::DRAWN_WINDOWS.slot(), {});
         const bool held = input::HELD.slot();
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         if (!held && input::is_mouse_button_pressed(0)) {
             outside_press = true;
             outside_x = p.x, outside_y = p.y;
@@ -414,9 +414,9 @@ void App::frame_content() {
                 if (!result) result = game ? Screen(screen::Settings{}) : Screen(screen::Options{});
             }
         }
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
     }
-    if (!key_help && !result && !widgets::SWALLOWED.slot() && !widgets::popup_open() &&
+    if (!key_help && !result && !input::SWALLOWED.slot() && !widgets::popup_open() &&
         keymap::LISTENING.slot() >= keymap::NONE) {
         if (key_pressed(keymap::Action::Help) && hotkeys::allowed(context, hotkeys::HELP, kf, bench)) {
             key_help = key_help_fresh = true;
@@ -454,7 +454,7 @@ void App::frame_content() {
     // Asked afresh: a window this frame opened keeps the questions away.
     if (telemetry_window && !bench) telemetry_view::modal(window_open());
     cloud_view::modal();
-    if (import_windows) widgets::SWALLOWED.slot() = true;
+    if (import_windows) input::SWALLOWED.slot() = true;
     battle_start(result);
     game_ends(result);
     frame_probe::time(frame_probe::Stage::autosave, [&] { noon_autosave(); });

@@ -20,6 +20,7 @@
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
@@ -278,7 +279,7 @@ void hover_army(App& app) {
         if (troops.size() > 2) troops[2].died_at = 0;
     }
     (void)g.look_around();
-    if (auto at = world_view::army_pointer(g, index)) widgets::POINTER.slot() = input::Point{at->x, at->y};
+    if (auto at = world_view::army_pointer(g, index)) input::POINTER.slot() = mapped::Point{at->x, at->y};
 }
 
 // The battle on screen, the game's or the custom one.
@@ -1067,7 +1068,7 @@ std::optional<std::string> try_stage(App& app, std::string_view scene) {
 
 void stage(App& app) {
     if (platform::env_text("MORVEK_SNAPSHOT_LANG") == std::optional<std::string>("ru")) language::set(std::nullopt);
-    widgets::POINTER.slot() = pointer();
+    input::POINTER.slot() = pointer();
     {
         auto pan = platform::env_text("MORVEK_SCENE_PAN");
         pan::FORCED.slot() = pan ? parse_point(*pan) : std::nullopt;

@@ -64,10 +64,10 @@ void forget_settings(App& app) {
 }
 
 // Where the text probe saw a text drawn last frame (its centre), if it did.
-std::optional<ui::input::Point> drawn_at(std::string_view text) {
-    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::input::Point> {
+std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
         for (const auto& d : log)
-            if (d.text == text) return ui::input::Point{d.x + d.width / 2, d.y - d.size / 3};
+            if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
         return std::nullopt;
     });
 }
@@ -242,7 +242,7 @@ TEST_F(ProbedFrame, RestartNowOnTheTitleEndsTheRun) {
     ui::update_view::TOLD.slot() = false;
     App app = quiet_app();
     run(app, 1);
-    const std::optional<ui::input::Point> at = drawn_at("Restart now");
+    const std::optional<ui::mapped::Point> at = drawn_at("Restart now");
     ASSERT_TRUE(at) << "the title offers the restart";
     run(app, 2, FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
     EXPECT_TRUE(app.quit);
@@ -287,7 +287,7 @@ TEST_F(ProbedFrame, TheDefeatOfAFallenArmyLoadsTheLastSave) {
     run(app, 30);
     ASSERT_EQ(app.dialogs.size(), 1u);
     ASSERT_TRUE(app.dialogs.front().defeat);
-    const std::optional<ui::input::Point> at = drawn_at("Load the last save");
+    const std::optional<ui::mapped::Point> at = drawn_at("Load the last save");
     ASSERT_TRUE(at) << "the defeat dialog shows";
     // Each run's shell starts its clock again: the dialog shows after its quarter second.
     run(app, 40, FrameScript().mouse_move(30, at->x, at->y).click(31, 0, at->x, at->y));

@@ -12,7 +12,7 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -23,7 +23,7 @@ namespace {
 using ui::shell::Rect;
 
 struct PannedSheet {
-    std::vector<ui::input::SwipeArea> areas;
+    std::vector<ui::mapped::SwipeArea> areas;
     std::vector<Rect> cells;
     ui::sharp::retain::Clip clip, scissor, after;
     float bar = 0;
@@ -47,7 +47,7 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
                 out.scissor = shell.gpu().scissor();
                 out.bar = ui::chrome::bar_height();
             }
-            ui::pan::end_frame();
+            ui::pan_frame::end_frame();
             if (i == 1) out.after = ui::sharp::retain::CLIP.slot();
             co_await ui::shell::next_frame();
             shell.recording().clear_records();
@@ -59,7 +59,7 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
 
 size_t drag_sources(const PannedSheet& s) {
     return size_t(std::count_if(s.areas.begin(), s.areas.end(),
-                                [](const ui::input::SwipeArea& a) { return a.kind == ui::input::SwipeKind::DragSource; }));
+                                [](const ui::mapped::SwipeArea& a) { return a.kind == ui::mapped::SwipeKind::DragSource; }));
 }
 
 TEST(AppPan, TheStackedArmySheetsCardsAreOneDragSourceAndTheBarIsClippedForTheSpritesToo) {
@@ -70,8 +70,8 @@ TEST(AppPan, TheStackedArmySheetsCardsAreOneDragSourceAndTheBarIsClippedForTheSp
         x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
         x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
     }
-    const auto source = std::find_if(s.areas.begin(), s.areas.end(), [](const ui::input::SwipeArea& a) {
-        return a.kind == ui::input::SwipeKind::DragSource;
+    const auto source = std::find_if(s.areas.begin(), s.areas.end(), [](const ui::mapped::SwipeArea& a) {
+        return a.kind == ui::mapped::SwipeKind::DragSource;
     });
     ASSERT_NE(source, s.areas.end());
     EXPECT_EQ(drag_sources(s), 1u);

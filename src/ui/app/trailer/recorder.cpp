@@ -465,7 +465,7 @@ void fly(App&) {
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);
-    const input::Point p = input::mouse_position();
+    const mapped::Point p = input::mouse_position();
     in.right = input::is_mouse_button_down(2);
     // The drag counts from the first frame the button is held.
     auto& last = rt().last_pointer;

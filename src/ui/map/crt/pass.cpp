@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/mem_probe/mem_probe.hpp"
+#include "ui/kit/draw/crt_shader/crt_shader.hpp"
 #include "ui/kit/draw/effects/material.hpp"
 #include "ui/kit/draw/sharp/frame.hpp"
 #include "ui/map/render_cache/caches.hpp"
@@ -48,10 +49,10 @@ std::optional<shell::MaterialId> crt_material(shell::Gpu& gpu, Quality q) {
     shell::MaterialDesc d;
     d.name = MATERIAL_NAMES[size_t(q)];
     d.vertex = sharp::fog_vertex();
-    d.fragment = fragment(q);
+    d.fragment = crt_shader::fragment(q);
     // Every pixel it writes is opaque and covers the window.
     d.blend = std::nullopt;
-    d.uniforms = uniform_decls();
+    d.uniforms = crt_shader::uniform_decls();
     d.textures = {"Glow"};
     return effects::material(*SLOTS[size_t(q)], gpu, d,
                              "crt: the " + std::string(short_name(q)) + " shader does not load: ");
@@ -61,7 +62,7 @@ std::optional<shell::MaterialId> downsample_material(shell::Gpu& gpu) {
     shell::MaterialDesc d;
     d.name = DOWNSAMPLE_NAME;
     d.vertex = sharp::fog_vertex();
-    d.fragment = DOWNSAMPLE_FRAGMENT;
+    d.fragment = crt_shader::DOWNSAMPLE_FRAGMENT;
     d.blend = std::nullopt;
     d.uniforms = {{"SrcTexel", shell::UniformType::Vec2}};
     return effects::material(DOWNSAMPLE, gpu, d, "crt: the glow downsample does not load: ");

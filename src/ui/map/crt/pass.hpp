@@ -1,7 +1,8 @@
 // The old-monitor effect's pass: at the start of a frame the drawing is sent
 // into an off-screen target of the window's size, at its end that target is
 // shown through the effect's shader (with a quarter-size glow at High). The
-// settings, the pointer's bend and the shader texts are ui/kit/input/crt.
+// settings and the pointer's bend are ui/kit/input/crt, the shader texts
+// ui/kit/draw/crt_shader.
 #pragma once
 
 #include <optional>

@@ -24,6 +24,7 @@
 #include "ui/kit/base/display/fitting.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -399,7 +400,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& lo
     // The middle: the time buttons under the pointer, else the time.
     std::optional<std::string> time_tip, oval_tip;
     uint8_t time_code = NO_TIME;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (time_allowed && !widgets::BLOCKED.slot() && in_time_box(p.x, p.y, l.bar, v)) {
         std::vector<uint8_t> clicked;
         for (uint8_t i = 0; i < 3; ++i) {
@@ -417,7 +418,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& lo
         if (c) clicked.push_back(i);
         if (tip && !oval_tip) oval_tip = std::move(tip);
     }
-    if (auto tip = time_tip ? time_tip : oval_tip; tip && input::hint_hover()) {
+    if (auto tip = time_tip ? time_tip : oval_tip; tip && rest::hint_hover()) {
         const widgets::TipLines lines{{*tip, {0.96f, 0.91f, 0.76f, 1}}};
         qm_font::with_face(Face::Regular, [&] { widgets::tooltip_content(lines, widgets::hint_fade(lines, 1.0f)); });
     }

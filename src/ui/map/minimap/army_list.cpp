@@ -56,7 +56,7 @@ std::optional<Rect> list_area(const rules::game::Game& g, Rect outer, float bott
 bool list_under_pointer(const rules::game::Game& g, Rect outer, float bottom) {
     const auto r = list_area(g, outer, bottom);
     if (!r) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r->x && p.x <= r->x + r->w && p.y >= r->y && p.y <= r->y + r->h;
 }
 
@@ -84,7 +84,7 @@ std::optional<MapXY> army_list(const rules::game::Game& g, Rect outer, std::stri
     const auto l = layout_of(armies.size(), outer, bottom, k);
     if (!l) return std::nullopt;
     const Rect r = l->rect;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const bool hovered = p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
     float v = 0;
     if (hovered && !input::HELD.slot()) v = input::mouse_wheel().y;

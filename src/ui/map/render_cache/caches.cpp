@@ -3,7 +3,7 @@
 #include "core/diag/panic.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/lab/flags.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -135,7 +135,7 @@ void fill_ground_strips(shell::Gpu& gpu, const shell::RenderTarget& target, cons
             layer(1);
             if (second_layer) layer(3);
         }
-        pan::restore_scissor();
+        pan_frame::restore_scissor();
     });
 }
 

@@ -18,6 +18,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/render_cache/targets.hpp"
@@ -248,7 +249,7 @@ MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t comm
     };
     uint8_t oval = game_bar::NO_OVAL;
     pan::unpanned([&] { oval = game_bar::draw_bar(g, looks, false).first; });
-    pan::cover_bar();
+    pan_frame::cover_bar();
     if (oval == game_bar::NO_OVAL || blocked) return std::nullopt;
     switch (oval == command ? game_bar::NO_OVAL : oval) {
     case 0: return Next{NextKind::LeaveGame};

@@ -13,6 +13,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
+#include "ui/kit/input/input/input.hpp"
 
 namespace ui::world_view {
 
@@ -243,7 +244,7 @@ std::optional<CellXY> Camera::tile_at_screen(Vec2 p) const {
 }
 
 std::optional<CellXY> Camera::tile_under_mouse() const {
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return tile_at_screen({p.x, p.y});
 }
 

@@ -24,7 +24,7 @@ bool action_key(Action a) { return widgets::key(keymap::key_for(a)); }
 
 std::optional<uint16_t> held_key() {
     const auto k = widgets::HELD_KEY.slot();
-    if (!k || *k == 512 || widgets::BLOCKED.slot() || widgets::SWALLOWED.slot()) return std::nullopt;
+    if (!k || *k == 512 || widgets::BLOCKED.slot() || input::SWALLOWED.slot()) return std::nullopt;
     return k;
 }
 
@@ -36,7 +36,7 @@ bool held_or_pressed(Action a) {
 }
 
 bool pointer_in_view(const Camera& c) {
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return false;
     return !(bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h);
@@ -63,7 +63,7 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     if (aim.on && idle) {
         if (widgets::right_clicked() || (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape)))) {
             aim = {};
-            widgets::SWALLOWED.slot() = true;
+            input::SWALLOWED.slot() = true;
             return result;
         }
         if (widgets::clicked() && !gates.over_minimap && pointed && !gates.over_interface) {
@@ -150,9 +150,9 @@ void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
         bool cut = widgets::clicked();
         for (uint16_t k : input::get_keys_pressed())
             if (k != uint16_t(shell::Key::Space) && cuts_walk(k, tilt_view())) cut = true;
-        if (cut && !widgets::SWALLOWED.slot()) {
+        if (cut && !input::SWALLOWED.slot()) {
             g.cut_wait();
-            widgets::SWALLOWED.slot() = true;
+            input::SWALLOWED.slot() = true;
         }
     }
 }

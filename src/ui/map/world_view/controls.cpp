@@ -130,7 +130,7 @@ std::optional<Compass> place_compass(const Camera& c, std::span<const Rect> avoi
         if (covered) continue;
         Compass cp;
         cp.square = {p.x, p.y, size, size};
-        const input::Point ptr = widgets::pointer();
+        const mapped::Point ptr = input::pointer();
         cp.hovered = ptr.x >= p.x && ptr.x < p.x + size && ptr.y >= p.y && ptr.y < p.y + size;
         return cp;
     }
@@ -157,7 +157,7 @@ void draw_compass(const Compass& cp, const Camera& c) {
 void drag_start(const rules::game::Game& g, MapView& v, const Camera& c, bool over_interface) {
     if (v.drag_state != DRAG_NONE || over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return;
     if (!widgets::right_clicked()) return;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return;
     if (bar.h > 0 && p.y >= bar.y) return;
@@ -173,7 +173,7 @@ bool drag_frame(const rules::game::Game& g, MapView& v, bool blocked) {
         v.drag_state = DRAG_NONE;
         return click;
     }
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const float dx = p.x - v.drag_start.x, dy = p.y - v.drag_start.y;
     if (v.drag_state == DRAG_MOVING || std::hypot(dx, dy) > 4) {
         const Camera c = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);

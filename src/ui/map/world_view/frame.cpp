@@ -229,7 +229,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     if (dialogs.empty() && hero_idle(g, v) && v.drag_state == DRAG_NONE && v.shows.empty() && !v.return_glide &&
         v.spell_fx.empty()) {
         scroll(g, v, elapsed, keys, blocked, on_minimap_pointer(g, v.minimap_on, area));
-        const input::Point d = input::map_pan();
+        const mapped::Point d = input::map_pan();
         pan(g, v, {d.x, d.y}, blocked);
     }
     // 13. Walking re-attaches the camera.
@@ -246,18 +246,18 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
         VIEW_YAW_TARGET = 0;
         MANUAL_TURN = true;
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
     }
     if (dialogs.empty() && !blocked) {
-        input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+        input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
         // The strips beside the game bar pan the map too; the minimap drags its own view.
         const Rect bar = bar_rect();
-        if (bar.h > 0 && bar.x > 0) input::swipe_area(0, bar.y, bar.x, bar.h, input::SwipeKind::Pan, 0);
+        if (bar.h > 0 && bar.x > 0) input::swipe_area(0, bar.y, bar.x, bar.h, mapped::SwipeKind::Pan, 0);
         const float right = float(screen.w) - (bar.x + bar.w);
-        if (bar.h > 0 && right > 0) input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, input::SwipeKind::Pan, 0);
+        if (bar.h > 0 && right > 0) input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, mapped::SwipeKind::Pan, 0);
         if (v.minimap_on && !covered.empty()) {
             const Rect& o = covered.front();
-            input::swipe_area(o.x, o.y, o.w, o.h, input::SwipeKind::DragSource, 0);
+            input::swipe_area(o.x, o.y, o.w, o.h, mapped::SwipeKind::DragSource, 0);
         }
     }
     const std::optional<CellXY> pointed = pointed_tile(g, cam, gates.over_interface);
@@ -402,7 +402,7 @@ MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optio
         r = world_frame(g, art, v, notice, dialogs);
         if (r) TARGETING.slot() = {};
     }
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
     const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_pitch(), view_yaw(), view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();

@@ -84,11 +84,11 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         else v.free_centre.reset();
         // The key or click that left photo mode does nothing more on the map
         // this frame (Escape there opens the game menu).
-        widgets::SWALLOWED.slot() = true;
+        input::SWALLOWED.slot() = true;
         return false;
     }
     // 3. Drags: the left button pans, the right one turns and tilts.
-    const input::Point ptr = widgets::pointer();
+    const mapped::Point ptr = input::pointer();
     Vec2 pan_d{}, rot_d{};
     bool tap = false;
     photo::Drag& d = m.drag;
@@ -138,7 +138,7 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     m.zoom = std::isfinite(zoom) ? std::clamp(zoom, mz, 8.0f) : std::clamp(std::max(mz, 1.0f), mz, 8.0f);
     v.zoom = m.zoom;
     // 9. Panning moves the centre on the ground, a finger's quick drag too.
-    const input::Point finger = input::map_pan();
+    const mapped::Point finger = input::map_pan();
     const Vec2 move{pan_d.x + finger.x - keys.x, pan_d.y + finger.y - keys.y};
     if (move.x != 0 || move.y != 0) {
         const Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
@@ -154,9 +154,9 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         v.free_centre = Camera::looking_in(g, area, v.zoom, c).focus();
     }
     // 10. The map.
-    input::swipe_area(0, 0, SW, SH, input::SwipeKind::Pan, 0);
+    input::swipe_area(0, 0, SW, SH, mapped::SwipeKind::Pan, 0);
     if (m.strip) input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
-                                   input::SwipeKind::DragSource, 0);
+                                   mapped::SwipeKind::DragSource, 0);
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     WorldDraw req;

@@ -340,7 +340,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
     const TipLayout l = plan_tooltip(tip, sc, grid);
     const float s = l.s, k = sc.k, PW = l.width, HP = l.height;
     // Placement at the pointer, kept on the screen and above the bar.
-    const input::Point ptr = widgets::pointer();
+    const mapped::Point ptr = input::pointer();
     const float x = std::max(std::min(ptr.x - PW / 2, sc.screen_w - PW), 0.0f);
     const float y = std::max(std::min(ptr.y - HP / 2, sc.screen_h - sc.bar - HP), 0.0f);
     const shell::Rect P = widgets::placed({x, y, PW, HP}, ptr.x, ptr.y, PW, HP);
@@ -517,7 +517,7 @@ std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::
 std::optional<uint8_t> tooltip_step(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
                                     const TipGates& gates) {
     std::optional<uint8_t> cursor;
-    const input::Point ptr = widgets::pointer();
+    const mapped::Point ptr = input::pointer();
     const bool right = !gates.blocked && !gates.dragging && input::is_mouse_button_down(2) &&
                        !input::is_mouse_button_down(0);
     const int mode = fake_touch::current_mode();

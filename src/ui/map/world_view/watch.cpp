@@ -55,9 +55,9 @@ void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool 
         keys.first = int(input::is_key_down(uint16_t(Key::Right))) - int(input::is_key_down(uint16_t(Key::Left)));
         keys.second = int(input::is_key_down(uint16_t(Key::Down))) - int(input::is_key_down(uint16_t(Key::Up)));
     }
-    input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Pan, 0);
+    input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
     scroll(g, v, elapsed_ms, keys, widgets::BLOCKED.slot(), false);
-    const input::Point d = input::map_pan();
+    const mapped::Point d = input::map_pan();
     pan(g, v, {d.x, d.y}, widgets::BLOCKED.slot());
     // 7. The camera, and 10. the map layers, timed as on the world map.
     WorldDraw req;

@@ -18,6 +18,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/input/input/input.hpp"
 
 namespace ui::bench_view {
 
@@ -249,7 +250,7 @@ void modal(bench::Host& host) {
     } else if (report) {
         act = results(out.content, *report);
     }
-    widgets::SWALLOWED.slot() = true;
+    input::SWALLOWED.slot() = true;
     if (out.closed && act == Act::None) act = kind == Kind::Results ? Act::Close : Act::Cancel;
     switch (act) {
     case Act::None: break;

@@ -129,7 +129,7 @@ InputResult Console::input(bool may_take_keyboard) {
             const shell::Rect c = l.close_box();
             if (widgets::pointer_in(c.x, c.y, c.w, c.h)) {
                 close();
-                widgets::SWALLOWED.slot() = true;
+                input::SWALLOWED.slot() = true;
                 return {true, std::nullopt};
             }
         }
@@ -138,7 +138,7 @@ InputResult Console::input(bool may_take_keyboard) {
             if (widgets::tapped_in({l.side, l.bottom + float(i) * l.row_h, l.width, l.row_h})) {
                 if (widgets::shortcut_held()) break;
                 complete(i);
-                widgets::SWALLOWED.slot() = true;
+                input::SWALLOWED.slot() = true;
                 return {true, std::nullopt};
             }
     }

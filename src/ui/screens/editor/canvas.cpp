@@ -553,8 +553,8 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
 }
 
 shell::Vec2 pointer() {
-    if (const auto& p = widgets::POINTER.slot()) return {p->x, p->y};
-    input::Point p = input::mouse_position();
+    if (const auto& p = input::POINTER.slot()) return {p->x, p->y};
+    mapped::Point p = input::mouse_position();
     if (pan::ON.slot()) {
         const auto& off = pan::PAN.slot().offset;
         p.x -= off.x, p.y -= off.y;

@@ -41,7 +41,7 @@ constexpr size_t TRUNK_ROWS = 12;
 bool phone() { return display::DP > 0; }
 float unit_u() { return display::DP > 0 ? display::DP : chrome::k(); }
 
-bool inside(Rect r, input::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool inside(Rect r, mapped::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 bool overlaps(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 std::string name_of(const rules::content::Content& c, uint32_t unit) {
@@ -50,8 +50,8 @@ std::string name_of(const rules::content::Content& c, uint32_t unit) {
 }
 
 // A tap: press and release in the area without moving past the threshold.
-std::optional<input::Point> tapped(Drag& d, Rect area, float threshold, std::array<float, 2>& moved) {
-    const input::Point p = widgets::pointer();
+std::optional<mapped::Point> tapped(Drag& d, Rect area, float threshold, std::array<float, 2>& moved) {
+    const mapped::Point p = input::pointer();
     moved = {0, 0};
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const bool held = input::HELD.slot();
@@ -63,7 +63,7 @@ std::optional<input::Point> tapped(Drag& d, Rect area, float threshold, std::arr
     if (!held) {
         const bool tap = d.state == 0;
         d.state = 2;
-        return tap ? std::optional<input::Point>(input::Point{d.press[0], d.press[1]}) : std::nullopt;
+        return tap ? std::optional<mapped::Point>(mapped::Point{d.press[0], d.press[1]}) : std::nullopt;
     }
     if (d.state == 0 && std::hypot(p.x - d.press[0], p.y - d.press[1]) > threshold) d.state = 1;
     if (d.state == 1) moved = {p.x - d.last[0], p.y - d.last[1]};
@@ -100,7 +100,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         s = std::clamp(s, 0.0f, m_scroll);
         SCROLL_SET.slot() = true;
     }
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (inside(area, p) && !widgets::BLOCKED.slot()) s -= widgets::wheel() * 60 * u;
     std::array<float, 2> moved{};
     const auto tap = tapped(DRAG.slot(), area, 8 * u, moved);
@@ -184,7 +184,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         cam.zoom = std::clamp(want, zmin, zmax);
     }
     if (std::exchange(WEB_FIT.slot(), false)) cam.centre = {0, 0}, cam.zoom = fit;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const float cx = area.x + area.w / 2, cy = area.y + area.h / 2;
     if (inside(area, p) && !widgets::BLOCKED.slot() && widgets::wheel() != 0) {
         const float before[2] = {cam.centre[0] + (p.x - cx) / cam.zoom, cam.centre[1] + (p.y - cy) / cam.zoom};
@@ -196,7 +196,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
     const Rect fit_r{area.x + area.w - side - 6 * k, area.y + area.h - side - 8 * k, side, side};
     const bool over_fit = inside(fit_r, p);
     std::array<float, 2> moved{};
-    std::optional<input::Point> tap;
+    std::optional<mapped::Point> tap;
     if (!over_fit) tap = tapped(cam.drag, area, 8 * u, moved);
     cam.centre[0] -= moved[0] / cam.zoom, cam.centre[1] -= moved[1] / cam.zoom;
     cam.centre[0] = std::clamp(cam.centre[0], -r.outer, r.outer);
@@ -491,8 +491,8 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
     const float k = chrome::k(), u = unit_u();
     const chrome::WindowOut out = chrome::window_styled(area, i18n::tr("Development tree"), 0, true);
     if (out.closed) return close();
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) {
-        widgets::SWALLOWED.slot() = true;
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
+        input::SWALLOWED.slot() = true;
         return close();
     }
     const Rect c = out.content;

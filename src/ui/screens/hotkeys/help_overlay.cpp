@@ -27,7 +27,7 @@ namespace {
 constexpr shell::Color HEADING{0.95f, 0.78f, 0.3f, 1};
 constexpr shell::Color KEYS_COLOUR{0.95f, 0.86f, 0.6f, 1};
 
-bool inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool inside(shell::Rect r, mapped::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
 // A tile's description in at most `max_lines` lines, shrunk 5 % at a time
 // down to 60 %, then on one line.
@@ -124,7 +124,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     const float overflow = std::max(content_h - view.h, 0.0f);
     const float step = 40 * k;
     const shell::Rect bar{view.x + view.w - 16 * k, view.y, 16 * k, view.h};
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (overflow > 0) {
         widgets::swipe_rows(view, step);
         if (inside(view, p)) scroll -= widgets::wheel() * step;

@@ -31,11 +31,11 @@ constexpr shell::Color SELECTED{0.12f, 0.2f, 0.62f, 0.75f}, HOVERED{1.0f, 0.85f,
 float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
 
 DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
-    const bool free = !widgets::SWALLOWED.slot() && !widgets::DRAG.slot();
+    const bool free = !input::SWALLOWED.slot() && !widgets::DRAG.slot();
     if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
     const bool starts = free && input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
     const bool down = free && input::is_mouse_button_down(0);
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (d.phase == 2) {
         if (!starts) return {value};
         d = {p.x, p.y, value, 0};

@@ -65,7 +65,7 @@ bool letter_or_digit(char32_t c) {
 // field, say) focuses nothing.
 bool press_inside(Rect r) {
     if (display::DP > 0) widgets::note_finger_target(r);
-    if (widgets::SWALLOWED.slot() || input::HELD.slot()) return false;
+    if (input::SWALLOWED.slot() || input::HELD.slot()) return false;
     return input::is_mouse_button_pressed(0) && widgets::pointer_in(r.x, r.y, r.w, r.h);
 }
 

@@ -157,7 +157,7 @@ bool authors(double opened) {
     const shell::Rect c = window(title, 594, 480, closed);
 
     const shell::Rect ok{c.x + c.w / 2 - 44 * k * s, c.y + c.h - k * (32 * s + 12), 89 * k * s, 32 * k * s};
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const auto inside = [&](shell::Rect r) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; };
     const bool ok_hover = inside(ok) && !widgets::BLOCKED.slot();
     std::string caption = std::string(i18n::tr("OK"));
@@ -238,7 +238,7 @@ bool authors(double opened) {
     chrome::silver_frame(panel, 1);
 
     if (closed) return true;
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) return true;
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) return true;
     if (widgets::enter_pressed()) return true;
     if (widgets::clicked() && (ok_hover || inside(panel))) return true;
     return false;

@@ -770,7 +770,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     if (!greeting && !widgets::BLOCKED.slot()) {
         std::array<shell::Rect, 5> ovals{};
         for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         hovered = hovered_oval(ovals, {p.x, p.y});
     }
     using frame_probe::Stage;
@@ -807,7 +807,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     update_view::title_line();
     widgets_timed.stop();
     frame_probe::time(Stage::ad_capsule, [&] { thorny_promo(f, vy - vsize - 6 * f.k); });
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && escape_quits()) choice = QUIT;
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && escape_quits()) choice = QUIT;
     if (greeting) {
         holiday_windows::frame();
         choice = NOTHING;

@@ -39,6 +39,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/screens/new_game/win.hpp"
+#include "ui/kit/input/input/input.hpp"
 
 namespace ui::new_game {
 
@@ -290,7 +291,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
         clear_visit();
         return Screen(screen::WorldMap{});
     }
-    if (!asking && (cancel || out.closed || (!widgets::SWALLOWED.slot() && widgets::esc_pressed()))) {
+    if (!asking && (cancel || out.closed || (!input::SWALLOWED.slot() && widgets::esc_pressed()))) {
         clear_visit();
         return Screen(screen::MainMenu{});
     }

@@ -97,7 +97,7 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     const float ts = std::max(display::TEXT_SIZE, 1.0f);
     const bool yes = widgets::button(install_or("Buttons", "Yes", "Yes"), true, {x0 + 92 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
     const bool no = widgets::button(install_or("Buttons", "No", "No"), true, {x0 + 386 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
-    const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+    const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
     if (yes || widgets::enter_pressed() || widgets::key(uint16_t(shell::Key::Y))) {
         audio::cue(2);
         return Screen(screen::ClassSelect{*index});

@@ -145,7 +145,7 @@ Outcome phone_options(settings::Settings& s, const RowContext& ctx, bool in_game
             float& scroll = TAB_SCROLL.slot();
             if (col.overflow > 0) {
                 widgets::swipe_rows(column, 24 * k);
-                const input::Point p = widgets::pointer();
+                const mapped::Point p = input::pointer();
                 if (p.x >= column.x && p.x <= column.x + column.w && p.y >= column.y && p.y <= column.y + column.h)
                     scroll -= widgets::wheel() * 24 * k;
                 scroll = std::clamp(scroll, 0.0f, col.overflow * k);

@@ -18,6 +18,7 @@
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
+#include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 

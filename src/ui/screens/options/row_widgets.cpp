@@ -58,7 +58,7 @@ bool overlaps(shell::Rect a, shell::Rect b) {
 bool within(shell::Rect a, shell::Rect b) {
     return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.w <= b.x + b.w + 0.5f && a.y + a.h <= b.y + b.h + 0.5f;
 }
-bool row_inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool row_inside(shell::Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // Whether a widget at r may be drawn and clicked under the page's visible part.
 bool visible(shell::Rect r, bool phone) {
@@ -68,7 +68,7 @@ bool visible(shell::Rect r, bool phone) {
 }
 bool pointer_in_view() {
     const auto& view = ADV_VIEW.slot();
-    return !view || row_inside(*view, widgets::pointer());
+    return !view || row_inside(*view, input::pointer());
 }
 
 void shadowed(std::string_view t, shell::Color c, float x, float y, float size) {
@@ -216,7 +216,7 @@ std::optional<float> slider(shell::Rect t, float position) {
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const float k = chrome::k();
     const float tol = phone_now() ? std::max((40 * display::DP - t.h) / 2, 4 * k) : 4 * k;
-    const input::Point m = widgets::pointer();
+    const mapped::Point m = input::pointer();
     if (m.x < t.x || m.x > t.x + t.w || m.y < t.y - tol || m.y > t.y + t.h + tol) return std::nullopt;
     if (widgets::DRAG.slot()) return std::nullopt;
     const bool pressed = input::is_mouse_button_down(0) || (fake_touch::current_mode() == 2 && input::is_mouse_button_down(0));

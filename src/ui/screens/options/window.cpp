@@ -48,7 +48,7 @@ inline constinit local::Local<std::unordered_map<WrapKey, Wrapped, WrapHash>> LA
     [] { return std::unordered_map<WrapKey, Wrapped, WrapHash>(); }};
 constexpr size_t LABEL_WRAP_LIMIT = 512;
 
-bool inside(shell::Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside(shell::Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // Sets the window factor for one frame and puts the old one back.
 struct WindowFactor {
@@ -151,7 +151,7 @@ shell::Rect pane_begin(shell::Rect pane, float step, float k) {
     float scroll = std::clamp(ADV_SCROLL.slot(), 0.0f, overflow);
     if (overflow > 0 && step > 0) {
         widgets::swipe_rows(pane, step);
-        if (inside(pane, widgets::pointer())) scroll = std::clamp(scroll - widgets::wheel() * step, 0.0f, overflow);
+        if (inside(pane, input::pointer())) scroll = std::clamp(scroll - widgets::wheel() * step, 0.0f, overflow);
         const size_t positions = size_t(std::ceil(overflow / step));
         const size_t view = std::max<size_t>(size_t(pane.h / step), 1);
         size_t first = size_t(std::round(scroll / step));
@@ -196,11 +196,11 @@ bool help_frame_start() {
     const std::vector<shell::Rect> spots = std::exchange(HELP_SPOTS.slot(), {});
     HELP_HOVER.slot().reset();
     if (!HELP_PINNED.slot()) return false;
-    const bool esc = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed();
     bool outside = false;
     if (input::is_mouse_button_pressed(0)) {
         outside = true;
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         for (const auto& r : spots)
             if (inside(r, p)) outside = false;
     }

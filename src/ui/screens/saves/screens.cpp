@@ -565,7 +565,7 @@ ScreenResult save_screen(const rules::game::Game& game, const std::function<void
         }
     }
     if (marble(b, cancel_x, cancel_w, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
-        (free && !widgets::SWALLOWED.slot() && widgets::esc_pressed()))
+        (free && !input::SWALLOWED.slot() && widgets::esc_pressed()))
         if (!next) next = leave();
     return next;
 }

@@ -134,7 +134,7 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
     leave = qm_font::legacy_metrics_if(phone(), [&] { return strip(l, s); });
     qm_font::legacy_metrics_if(phone(), [&] { draw_toasts(s); });
     if (state == WatchState::Drifted && drift) leave = drift_window(s) || leave;
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) leave = true;
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) leave = true;
     return leave;
 }
 

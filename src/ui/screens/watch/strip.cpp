@@ -36,7 +36,7 @@ constexpr size_t LISTED = 10;
 
 bool on_phone() { return display::DP > 0; }
 
-bool in(const Rect& r, input::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+bool in(const Rect& r, mapped::Point p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 
 uint64_t day_number(uint64_t day, uint64_t first) { return day < first ? 1 : day - first + 1; }
 
@@ -131,7 +131,7 @@ std::vector<std::string> group_lines(const std::vector<rw::Mark>& marks, const G
 
 void WatchView::speed_tabs(const Layout& l) {
     const float left = l.tabs[0].x, right = l.tabs[4].x + l.tabs[4].w, part = (right - left) / 5;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     for (size_t i = 0; i < 5; ++i) {
         const std::string label = std::to_string(SPEEDS[i]) + "×";
         const Rect place = l.tabs[i];
@@ -144,7 +144,7 @@ void WatchView::speed_tabs(const Layout& l) {
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
             chrome::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
-            if (over && !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
+            if (over && !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);
             }
@@ -168,7 +168,7 @@ bool WatchView::strip(const Layout& l, float s) {
     centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
     const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && input::HELD.slot();
     chrome::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
-    if (!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() &&
+    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
         widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) &&
         (widgets::clicked() || widgets::tapped_in(l.follow))) {
         audio::cue(audio::CLICK);
@@ -234,9 +234,9 @@ void WatchView::draw_timeline(const Layout& l, float s) {
             widgets::triangle({x - h, mid}, {x + h, mid}, {x, mid + h}, VICTORY);
         }
     }
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (widgets::BLOCKED.slot() || !in(bar, p)) return;
-    const bool click = !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
+    const bool click = !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
     // An event mark wins over a battle group, the nearest of either.
     std::optional<size_t> event;
     float best = REACH;

@@ -48,7 +48,7 @@ inline void compare_window(const std::string& path, uint32_t w, uint32_t h, cons
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
-    ui::widgets::POINTER.slot().reset();
+    ui::input::POINTER.slot().reset();
     ui::testing::fresh_input_slots();
     drop_memory_pictures();
     ui::shell::set_active(nullptr);

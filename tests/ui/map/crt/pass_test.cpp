@@ -43,7 +43,7 @@ TEST(CrtPass, WithTheEffectOffNothingIsMadeAndDrawingGoesToTheWindow) {
         EXPECT_FALSE(ACTIVE.slot());
         EXPECT_FALSE(render_cache::screen_target());
         EXPECT_EQ(h.gpu().textures_alive(), textures) << "no target is made";
-        EXPECT_EQ(pointer({100, 50}), (input::Point{100, 50}));
+        EXPECT_EQ(pointer({100, 50}), (mapped::Point{100, 50}));
         EXPECT_FALSE(target_image());
         h.gpu().draw_quad({{0, 0, 10, 10}, {}, 0, {1, 1, 1, 1}});
         end_frame();

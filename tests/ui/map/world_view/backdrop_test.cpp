@@ -13,7 +13,7 @@
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/recording_gpu.hpp"
 #include "ui/map/world_view/map_view.hpp"
@@ -82,7 +82,7 @@ TEST_F(Backdrop, AClickOnTheBarUnderAWindowIsTheNextScreen) {
             ui::widgets::BLOCKED.slot() = c.blocked;
             // The hero window stands for oval 4.
             got = window_backdrop(g, nullptr, 4);
-            ui::pan::end_frame();
+            ui::pan_frame::end_frame();
         }
         const std::string what = "oval " + std::to_string(c.oval) + (c.foe ? " with a foe" : "") +
                                  (c.blocked ? " blocked" : "");

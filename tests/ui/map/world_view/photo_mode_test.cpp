@@ -62,7 +62,7 @@ struct PhotoHarness {
             for (int i = 0; i < n; ++i) {
                 ui::input::begin_frame();
                 // As the App's frame does: a swallow lasts one frame.
-                ui::widgets::SWALLOWED.slot() = false;
+                ui::input::SWALLOWED.slot() = false;
                 frame(game, nullptr, view, notice, dialogs, false);
                 camera = Camera::looking_in(game, map_area(), view.zoom, camera_centre(game, view));
                 if (auto& o = CLOCK_OVERRIDE.slot()) o->now += o->frame_time;

@@ -84,17 +84,17 @@ protected:
     // Draws the world at the hero, zoom 1, with an optional route preview,
     // the minimap, the debug overlay and a tooltip held at a pointer.
     ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
-                          std::optional<std::pair<Tooltip, ui::input::Point>> tip = {}) {
+                          std::optional<std::pair<Tooltip, ui::mapped::Point>> tip = {}) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.route_preview = route;
             draw_world(r);
             if (minimap) draw_minimap(g, nullptr, r.camera);
             if (tip) {
-                ui::widgets::POINTER.slot() = tip->second;
+                ui::input::POINTER.slot() = tip->second;
                 ui::assets::Assets assets;
                 assets.content = g.content;
                 draw_tooltip_at(g, assets, tip->first);
-                ui::widgets::POINTER.slot().reset();
+                ui::input::POINTER.slot().reset();
             }
         });
     }
@@ -162,7 +162,7 @@ TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheHerosTool
     // And holds the right button over the hero: his tooltip.
     const Camera cam = Camera::looking_in(demo, map_area(), 1, hero_display_pos(demo));
     const Vec2 at = cam.screen_at(hero_display_pos(demo));
-    expect("demo_minimap.png", draw(demo, nullptr, true, std::pair{hero_tooltip(demo), ui::input::Point{at.x, at.y}}));
+    expect("demo_minimap.png", draw(demo, nullptr, true, std::pair{hero_tooltip(demo), ui::mapped::Point{at.x, at.y}}));
     TILT_VIEW = true;
     expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }

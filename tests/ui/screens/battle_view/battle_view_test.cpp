@@ -56,9 +56,9 @@ void frames(FrameScript script, int n, const std::function<bool(int)>& each) {
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < n; ++i) {
             ui::input::begin_frame();
-            ui::widgets::pointer();
+            ui::input::pointer();
             ui::widgets::BLOCKED.slot() = false;
-            ui::widgets::SWALLOWED.slot() = false;
+            ui::input::SWALLOWED.slot() = false;
             const bool more = each(i);
             co_await ui::shell::next_frame();
             if (!more) break;

@@ -62,8 +62,8 @@ protected:
         pan::ON.slot() = pan::COVER.slot() = pan::CAMERA.slot() = false;
         pan::PAN.slot() = pan::Pan();
         pan::FORCED.slot().reset();
-        widgets::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
-        widgets::POINTER.slot().reset();
+        input::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
+        input::POINTER.slot().reset();
         widgets::BUTTON_CAPTURE.slot() = {};
         widgets::close_popup();
         widgets::clear_focus();

@@ -65,7 +65,7 @@ protected:
         close_options_kept();
         keymap::LISTENING.slot() = keymap::NONE;
         HELP_PINNED.slot().reset();
-        widgets::SWALLOWED.slot() = false;
+        input::SWALLOWED.slot() = false;
     }
     // Runs n frames of the window with a script whose frames count from the
     // next one; answers what each frame returned.
@@ -76,7 +76,7 @@ protected:
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 input::begin_frame();
-                widgets::SWALLOWED.slot() = false;
+                input::SWALLOWED.slot() = false;
                 out.push_back(options_window(s, true, false));
                 co_await shell::next_frame();
             }

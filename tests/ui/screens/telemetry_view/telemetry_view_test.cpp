@@ -65,7 +65,7 @@ protected:
             for (int i = 0; i < n; ++i) {
                 ui::input::begin_frame();
                 ui::widgets::track_held_key();
-                ui::widgets::SWALLOWED.slot() = false;
+                ui::input::SWALLOWED.slot() = false;
                 if (showing(false)) modal(false);
                 co_await ui::shell::next_frame();
             }

@@ -12,6 +12,7 @@
 #include "ui/kit/controls/chrome/surfaces.hpp"
 #include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
@@ -95,7 +96,7 @@ WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_
     if (surface_opaque(kind)) fill_around(shadow, {0, 0, 0, 0.35f}, r);
     else fill(shadow, {0, 0, 0, 0.35f});
     surface_alpha(r, kind, 1);
-    pan::window_area(r);
+    pan_frame::window_area(r);
     const Rect bar{r.x, r.y, r.w, c};
     surface_alpha(bar, kind, 1);
     fill(bar, {0, 0, 0, 0.15f});

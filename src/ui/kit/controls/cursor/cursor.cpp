@@ -42,7 +42,7 @@ shell::Vertex vertex(float x, float y, uint8_t shade) {
     return shell::Vertex{{x, y, 0}, {0, 0}, {shade, shade, shade, 255}, {0, 0, 0, 0}};
 }
 
-void draw_arrow(shell::Gpu& gpu, input::Point at) {
+void draw_arrow(shell::Gpu& gpu, mapped::Point at) {
     const float k = chrome::k();
     const float x = std::round(at.x), y = std::round(at.y);
     const shell::Vec2 p[3] = {{x, y}, {x, y + 19 * k}, {x + 13 * k, y + 13 * k}};
@@ -146,7 +146,7 @@ void draw() {
     hide_system();
     shell::Shell* s = shell::active();
     if (!s) return;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const float W = float(s->screen_size().w), H = float(s->screen_size().h);
     if (p.x < 0 || p.y < 0 || !(p.x < W) || !(p.y < H)) return;
     const float K = chrome::k() * 0.9375f;

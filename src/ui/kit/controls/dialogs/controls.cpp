@@ -199,14 +199,14 @@ size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float
     if (visible < total) {
         const int mode = fake_touch::current_mode();
         if (!(mode == 1 || (mode == 2 && touchpad::SETTING.slot())))
-            input::swipe_area(area.x, area.y, area.w, area.h, input::SwipeKind::Rows,
+            input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Rows,
                               area.h / float(std::max<size_t>(visible, 1)));
         if (!widgets::BLOCKED.slot()) {
             using shell::Key;
             const auto K = [](Key key) { return uint16_t(key); };
-            const bool keys = !widgets::SWALLOWED.slot() && !input::HELD.slot();
+            const bool keys = !input::SWALLOWED.slot() && !input::HELD.slot();
             const float wheel = input::mouse_wheel().y;
-            const input::Point p = widgets::pointer();
+            const mapped::Point p = input::pointer();
             const bool over = area.x <= p.x && p.x < area.x + area.w && area.y <= p.y && p.y < area.y + area.h;
             const float w = over && !input::HELD.slot() ? wheel + input::synthetic_wheel() : 0;
             const size_t page = std::max<size_t>(visible > 0 ? visible - 1 : 0, 1);

@@ -58,7 +58,7 @@ struct Hit {
     Rect rect;
 };
 
-bool inside(Rect r, input::Point p) { return r.x <= p.x && p.x < r.x + r.w && r.y <= p.y && p.y < r.y + r.h; }
+bool inside(Rect r, mapped::Point p) { return r.x <= p.x && p.x < r.x + r.w && r.y <= p.y && p.y < r.y + r.h; }
 bool overlap(Rect a, Rect b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 Color resource_colour(const Dialog& d, Resource kind) {
@@ -102,7 +102,7 @@ bool press_held() {
 // A mouse or the touchpad's cursor hovers; a bare touch does not.
 bool hovering() { return !input::HELD.slot() && (touchpad::enabled() || input::mouse_hovers()); }
 
-std::optional<Hit> hit_at(const std::vector<Hit>& hits, input::Point p) {
+std::optional<Hit> hit_at(const std::vector<Hit>& hits, mapped::Point p) {
     for (const Hit& h : hits)
         if (inside(h.rect, p)) return h;
     return std::nullopt;
@@ -118,7 +118,7 @@ std::string ok_label() { return caption_text_in("Buttons", "Ok", "OK"); }
 
 std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rules::game::Game* game,
                              const Screen& sc, float s, float margin, Rect window) {
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     if (press_started())
         if (const std::optional<Hit> h = hit_at(hits, p)) d.pinned_tip = PinnedTip{h->id, h->kind, p.x, p.y};
     if (!press_held() && !input::SNAPSHOT_RIGHT.slot()) d.pinned_tip.reset();
@@ -152,7 +152,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
-    return tip && inside(tip->rect, widgets::pointer()) && overlap(tip->rect, button);
+    return tip && inside(tip->rect, input::pointer()) && overlap(tip->rect, button);
 }
 
 // The offer box's bottom band: 56 high, or the larger buttons of a larger
@@ -209,7 +209,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     // holds it or the pointer hovers.
     std::optional<Tip> tip;
     if (game && (press_held() || hovering()))
-        if (const std::optional<Hit> h = hit_at(hits, widgets::pointer())) {
+        if (const std::optional<Hit> h = hit_at(hits, input::pointer())) {
             const auto [w, hh] = item_text::tooltip_size(game, h->id, s);
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};
         }
@@ -316,12 +316,12 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
     const float overflow = std::max(L.lower * s - room, 0.0f);
     const Rect part{left, part_top, L.width * s, room};
     if (overflow > 0) {
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         if (inside(part, p) && !widgets::BLOCKED.slot()) d.section_scroll -= widgets::wheel() * 40 * s;
         d.section_scroll = std::clamp(d.section_scroll, 0.0f, overflow);
         const int mode = fake_touch::current_mode();
         if (!(mode == 1 || (mode == 2 && touchpad::SETTING.slot())))
-            input::swipe_area(part.x, part.y, part.w, part.h, input::SwipeKind::Rows, 40 * s);
+            input::swipe_area(part.x, part.y, part.w, part.h, mapped::SwipeKind::Rows, 40 * s);
         const size_t total = size_t(std::ceil(L.lower * s / (40 * s)));
         const size_t visible = std::max<size_t>(size_t(std::floor(room / (40 * s))), 1);
         size_t step = size_t(std::lround(d.section_scroll / (40 * s)));

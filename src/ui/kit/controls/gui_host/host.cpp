@@ -222,7 +222,7 @@ void Host::new_frame() {
         io.KeyCtrl = io.KeyShift = io.KeyAlt = false;
     }
     // The toolkit reads the raw events: their point goes through the screen's bend here.
-    const input::Point bent = crt::pointer({s_->mouse_x, s_->mouse_y});
+    const mapped::Point bent = crt::pointer({s_->mouse_x, s_->mouse_y});
     io.MousePos = s_->mouse_x == -FLT_MAX ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(bent.x / ppp, bent.y / ppp);
     ImGui::NewFrame();
 }

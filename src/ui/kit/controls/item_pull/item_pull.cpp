@@ -12,7 +12,7 @@ void follow() {
     if (!pull.active) return;
     // Held input counts as neither down nor released: the pull ends.
     const bool held = input::HELD.slot();
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const shell::Rect r = pull.rect;
     const bool outside = p.x < r.x || p.x >= r.x + r.w || p.y < r.y || p.y >= r.y + r.h;
     if (!held && input::is_mouse_button_down(0)) {

@@ -20,7 +20,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -85,7 +85,7 @@ void draw_list(const std::vector<ListRow>& rows, Rect area, float x, float top, 
             y += step;
         }
     }
-    pan::restore_scissor();
+    pan_frame::restore_scissor();
 }
 
 // The offset of a scrolling list this frame: wheel, swipe and scrollbar.
@@ -116,7 +116,7 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         if (item) {
             // An id from a save that the content lacks shows no icon.
             if (content.try_item(*item)) assets.draw_item(*item, r.x, r.y, size);
-            if (interactive) pan::pull_source(r, input::SwipeKind::Rows, 0);
+            if (interactive) pan_frame::pull_source(r, mapped::SwipeKind::Rows, 0);
         } else if (interactive) {
             const float px = size / 55;
             chrome::fill({r.x + px, r.y + px, size - 2 * px, size - 2 * px}, {0, 0, 0, 0.4f});
@@ -126,7 +126,7 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         const bool over = widgets::pointer_in(r.x, r.y, r.w, r.h);
         if (over && item) hover = {true, *item};
         // A pulled item released over a cell puts it there as a click would.
-        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();
+        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
         if (over && (widgets::clicked() || dropped)) return std::pair{i, r};
     }
     return std::nullopt;

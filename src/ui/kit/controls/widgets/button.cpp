@@ -23,7 +23,7 @@ shell::Rect hit_rect(shell::Rect r) {
 
 uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled) {
     touch_probe::record("button", hit, enabled ? 1 : 0);
-    const bool hovered = enabled && !SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
+    const bool hovered = enabled && !input::SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
     const bool pressed = input::is_mouse_button_pressed(0), released = input::is_mouse_button_released(0),
                down = input::is_mouse_button_down(0);
     if (BLOCKED.slot()) return hovered ? HOVERED : 0;

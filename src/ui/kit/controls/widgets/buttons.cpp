@@ -56,7 +56,7 @@ void tick(float x, float y, float s) {
 }
 }  // namespace
 
-bool press_allowed() { return !BLOCKED.slot() && !SWALLOWED.slot() && !input::HELD.slot(); }
+bool press_allowed() { return !BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot(); }
 
 bool button_sounding(std::string_view label, bool enabled, uint8_t kind, uint8_t variant, Rect r) {
     const bool clicked = marble(enabled, r, [&](Color c) { button_label(label, r, c, text_scale()); });
@@ -134,7 +134,7 @@ bool red_button(std::string_view label, Rect r, std::source_location where) {
     if (display::DP > 0) note_finger_target(r);
     const bool hovered = pointer_in(r.x, r.y, r.w, r.h);
     chrome::defeat_button(r, label, true, hovered);
-    const bool clicked = hovered && !BLOCKED.slot() && !SWALLOWED.slot() && input::is_mouse_button_pressed(0);
+    const bool clicked = hovered && !BLOCKED.slot() && !input::SWALLOWED.slot() && input::is_mouse_button_pressed(0);
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }

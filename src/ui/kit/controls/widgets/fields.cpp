@@ -60,7 +60,7 @@ void copy(const std::string& text, const TextEdit& s) {
     if (sh && !sel.empty()) sh->set_clipboard(sel);
 }
 
-bool inside_closed(Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside_closed(Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // The visible position nearest to x (the first of equally near ones).
 size_t nearest(const std::vector<float>& xs, size_t c, size_t e, float origin, float x) {
@@ -76,8 +76,8 @@ size_t nearest(const std::vector<float>& xs, size_t c, size_t e, float origin, f
 
 // The pointer's caret handling of a focused field; `at` gives the caret
 // index under the pointer.
-void pointer_caret(uint64_t id, TextEdit& s, Rect box, const std::function<size_t(input::Point)>& at) {
-    const input::Point p = pointer();
+void pointer_caret(uint64_t id, TextEdit& s, Rect box, const std::function<size_t(mapped::Point)>& at) {
+    const mapped::Point p = input::pointer();
     if (pressed_now() && inside_closed(box, p)) {
         s.caret = at(p);
         if (!shift_held()) s.anchor = s.caret;
@@ -212,7 +212,7 @@ void edit_line_kb(uint64_t id, std::string_view text, TextEdit& s, bool focused,
     const auto [c, e] = visible_range(xs, focused ? s.caret : n, W);
     const float x = style.centred ? box.x + W / 2 - (xs[e] - xs[c]) / 2 : box.x;
     if (focused && interactive)
-        pointer_caret(id, s, box, [&, c = c, e = e](input::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
+        pointer_caret(id, s, box, [&, c = c, e = e](mapped::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
     const size_t lo = std::max(std::min(s.caret, s.anchor), c), hi = std::min(std::max(s.caret, s.anchor), e);
     if (lo < hi)
         chrome::fill({x + xs[lo] - xs[c], baseline - 0.82f * style.size, xs[hi] - xs[lo], 1.05f * style.size},
@@ -311,7 +311,7 @@ bool text_field_sized(std::string_view label, std::string& text, bool multiline,
         const size_t first = focused ? first_row(rows, s.caret, visible) : 0;
         if (focused) {
             ask_keyboard(text, id, s.caret);
-            pointer_caret(id, s, inner, [&](input::Point p) { return edit_rows(text, rows, first, inner, size, p.x, p.y); });
+            pointer_caret(id, s, inner, [&](mapped::Point p) { return edit_rows(text, rows, first, inner, size, p.x, p.y); });
         }
         const float native = qm_font::native_size(qm_font::FACE.slot(), size);
         const size_t lo = std::min(s.caret, s.anchor), hi = std::max(s.caret, s.anchor);

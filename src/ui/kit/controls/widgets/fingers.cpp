@@ -8,6 +8,7 @@
 #include <span>
 
 #include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::widgets {
@@ -38,6 +39,11 @@ void rotate_fingers() {
     move(FINGER_NOW, FINGER_LAST);
     move(FINGER_WINDOWS_NOW, FINGER_WINDOWS_LAST);
 }
+
+namespace {
+// The input layer turns the lists over as each frame's input begins.
+[[maybe_unused]] const bool ROTATING = (input::on_frame_start(rotate_fingers), true);
+}  // namespace
 
 void note_finger_target(Rect r) {
     FINGER_NOW.with_borrow_mut([&](Rects& v) { v.push_back(r); });

@@ -192,7 +192,7 @@ void gallery_marks(Rect r) {
 
 void gallery_frame() {
     input::begin_frame();
-    BLOCKED.slot() = SWALLOWED.slot() = CLAIMED.slot() = false;
+    BLOCKED.slot() = input::SWALLOWED.slot() = CLAIMED.slot() = false;
     chrome::DRAWN_WINDOWS.slot().clear();
     const shell::Size sc = screen_size();
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0.05f, 0.05f, 0.06f, 1});

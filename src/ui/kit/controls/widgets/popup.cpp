@@ -26,7 +26,7 @@ using shell::Color;
 using shell::Rect;
 
 
-bool inside_closed(Rect r, input::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside_closed(Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 
 // Lower case for ASCII and Cyrillic, the letters the interface's languages use.
 std::string lowered(std::string_view s) {
@@ -146,7 +146,7 @@ std::optional<size_t> popup_drag(std::optional<PopupPress>& press, size_t& first
                                  size_t row_count, float row_h) {
     const shell::Size sc = screen_size();
     const float threshold = float(sc.h) * 12 / 1080;
-    const input::Point p = pointer();
+    const mapped::Point p = input::pointer();
     const bool held = input::HELD.slot();
     if (!held && input::is_mouse_button_pressed(0) && inside_closed(r, p)) {
         const bool strictly = p.x > r.x && p.x < r.x + r.w && p.y > r.y && p.y < r.y + r.h;
@@ -202,7 +202,7 @@ void popup_frame(bool& done) {
 
     const std::vector<size_t> shown = filtered(p.items, p.filter);
     const size_t F = shown.size(), n = p.rows, S = F > n ? F - n : 0;
-    const input::Point ptr = pointer();
+    const mapped::Point ptr = input::pointer();
     if (!held && inside_closed(R, ptr)) {
         const float wy = input::mouse_wheel().y;
         if (wy > 0) p.first = p.first >= 3 ? p.first - 3 : 0;

@@ -9,6 +9,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -22,7 +23,7 @@ namespace {
 using shell::Key;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 bool blocked() { return BLOCKED.slot(); }
-bool swallowed() { return SWALLOWED.slot(); }
+bool swallowed() { return input::SWALLOWED.slot(); }
 bool in_held() { return input::HELD.slot(); }
 
 // f(x) of key repeat: the 1/30 s boundaries crossed up to x.
@@ -63,14 +64,9 @@ shell::Size screen_size() {
     return s ? s->screen_size() : shell::Size{};
 }
 
-input::Point pointer() {
-    if (const auto& p = POINTER.slot()) return *p;
-    return input::mouse_position();
-}
-
 bool pointer_in(float x, float y, float w, float h) {
     if (blocked()) return false;
-    const input::Point p = pointer();
+    const mapped::Point p = input::pointer();
     if (pan::COVER.slot()) {
         const shell::Shell* s = shell::active();
         const float sh = s ? float(s->screen_size().h) : 0;
@@ -91,7 +87,7 @@ float wheel() { return blocked() ? 0.0f : input::mouse_wheel().y; }
 
 void swipe_rows(shell::Rect r, float row_height) {
     if (touchpad::enabled()) return;
-    input::swipe_area(r.x, r.y, r.w, r.h, input::SwipeKind::Rows, row_height);
+    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Rows, row_height);
 }
 
 bool esc_pressed() {
@@ -155,7 +151,7 @@ uint64_t key_repeat(uint16_t k) {
 }
 
 void track_held_key() {
-    SWALLOWED.slot() = false;
+    input::SWALLOWED.slot() = false;
     const std::set<uint16_t> pressed = input::get_keys_pressed(), released = input::get_keys_released();
     const double now = clock::now(), step = clock::frame_dt();
     auto qualifies = [](uint16_t k) {
@@ -180,13 +176,13 @@ void track_held_key() {
     held_key = next;
 }
 
-bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, input::Point start, input::Point end,
+bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,
                  float threshold) {
-    if (!(input::distance(start, end) < threshold)) return false;
-    auto inside = [](shell::Rect r, input::Point p) {
+    if (!(mapped::distance(start, end) < threshold)) return false;
+    auto inside = [](shell::Rect r, mapped::Point p) {
         return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
     };
-    for (input::Point p : {start, end}) {
+    for (mapped::Point p : {start, end}) {
         if (inside(bar, p)) return false;
         for (const shell::Rect& w : windows)
             if (inside(w, p)) return false;
@@ -197,7 +193,7 @@ bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, input
 Clip::Clip(shell::Rect r) {
     shell::Shell* s = shell::active();
     if (!s) return;
-    const input::Point o = pan::ON.slot() ? pan::PAN.slot().offset : input::Point{};
+    const mapped::Point o = pan::ON.slot() ? pan::PAN.slot().offset : mapped::Point{};
     if (pan::COVER.slot()) {
         const float line = float(s->screen_size().h) - chrome::bar_height();
         r.h = std::max(std::min(o.y + r.y + r.h, line) - (o.y + r.y), 0.0f);
@@ -207,6 +203,6 @@ Clip::Clip(shell::Rect r) {
                                       int32_t(std::ceil(r.w * k)), int32_t(std::ceil(r.h * k))});
 }
 
-Clip::~Clip() { pan::restore_scissor(); }
+Clip::~Clip() { pan_frame::restore_scissor(); }
 
 }  // namespace ui::widgets

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::widgets {
@@ -95,9 +95,7 @@ inline constinit Slot<std::optional<Popup>> POPUP{[] { return local::Cell<std::o
 inline constinit Slot<std::optional<std::pair<uint64_t, int64_t>>> PICKED{
     [] { return local::Cell<std::optional<std::pair<uint64_t, int64_t>>>(); }};
 inline constinit local::Local<bool> BLOCKED{[] { return false; }};
-inline constinit local::Local<bool> SWALLOWED{[] { return false; }};
 inline constinit local::Local<bool> CLAIMED{[] { return false; }};
-inline constinit local::Local<std::optional<input::Point>> POINTER{[] { return std::optional<input::Point>(); }};
 inline constinit Slot<std::vector<std::pair<KeyCode, double>>> HELD{
     [] { return local::Cell<std::vector<std::pair<KeyCode, double>>>(); }};
 struct RepeatKey {
@@ -134,7 +132,6 @@ bool popup_open();
 shell::Size screen_size();
 
 // Pointer and presses.
-input::Point pointer();
 bool pointer_in(float x, float y, float w, float h);
 bool tapped_in(shell::Rect r, std::source_location where = std::source_location::current());
 bool clicked();
@@ -152,7 +149,7 @@ bool ok_key_released();
 bool shortcut_held();
 uint64_t key_repeat(KeyCode k);
 void track_held_key();
-bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, input::Point start, input::Point end,
+bool outside_tap(const std::vector<shell::Rect>& windows, shell::Rect bar, mapped::Point start, mapped::Point end,
                  float threshold);
 
 // Sets the drawing scissor to a rectangle for its lifetime; on drop the pan

@@ -1,18 +1,17 @@
 // The old-monitor screen effect's settings and numbers: the three options
 // as the effect reads them, whether it runs this frame, the pointer mapped
-// through the bent screen, the uniforms of each strength and quality, and
-// the shader texts. The pass that draws the frame through it needs the
-// render cache and lives above (ui/map/crt/pass.hpp).
+// through the bent screen and the uniforms of each strength and quality.
+// The shader texts are ui/kit/draw/crt_shader; the pass that draws the
+// frame through them needs the render cache and lives above
+// (ui/map/crt/pass.hpp).
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/choices.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::crt {
@@ -52,11 +51,11 @@ shell::RenderTargetId screen_target_id();
 // The shader's own curvature: a point of a w x h window to the frame pixel
 // shown under it, clamped to the window; unchanged when a side is not
 // above 0.
-input::Point bend(input::Point p, float w, float h);
+mapped::Point bend(mapped::Point p, float w, float h);
 // The pointer mapped through the bend while the effect runs with the curved
 // screen on; unchanged otherwise. The input layer maps it once; every other
 // reader takes its point.
-input::Point pointer(input::Point p);
+mapped::Point pointer(mapped::Point p);
 
 // The material's uniforms for a W x H target and a glow picture of glow_w x glow_h.
 struct Uniforms {
@@ -70,13 +69,5 @@ Uniforms uniforms(Strength s, Quality q, bool curve, uint32_t W, uint32_t H, uin
 float period(uint32_t H);
 // The glow target of a W x H target: a quarter on each axis, rounded up, at least 1.
 shell::Size glow_size(uint32_t W, uint32_t H);
-
-// The fragment shader of a quality: the CRT source with "#define QUALITY n"
-// after its first line.
-std::string fragment(Quality q);
-// The glow downsample's fragment shader: four diagonal taps averaged.
-extern const char* const DOWNSAMPLE_FRAGMENT;
-// The uniforms each CRT material declares.
-std::vector<shell::UniformDecl> uniform_decls();
 
 }  // namespace ui::crt

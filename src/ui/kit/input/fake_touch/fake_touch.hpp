@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/local/local.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 
 namespace ui::fake_touch {
 
@@ -22,7 +22,7 @@ inline int current_mode() { return mode::MODE.load(std::memory_order_relaxed); }
 // The mouse's finger in modes 0 and 1.
 struct Finger {
     uint64_t id = 0;
-    input::Point last;
+    mapped::Point last;
     bool down = false;
 };
 inline constinit local::Local<Finger> FINGER{[] { return Finger(); }};

@@ -5,8 +5,8 @@
 
 namespace ui::gamepad {
 
-using input::Mapped;
-using input::Point;
+using mapped::Mapped;
+using mapped::Point;
 
 namespace {
 constexpr uint16_t KEY_ESCAPE = 0xFF1B, KEY_ENTER = 0xFF0D, KEY_SPACE = 0x0020;
@@ -37,7 +37,7 @@ int64_t repeats(double t) {
 Mapped Mapper::step(const shell::Pad& pad, bool smooth, float dt, Point pointer, float screen_w, float screen_h) {
     // Nothing can be placed on a zero-height screen; the pad's edges wait.
     if (!(screen_h >= 1)) return {};
-    dt = input::frame_time(dt);
+    dt = mapped::frame_time(dt);
     const shell::Pad before = previous;
     previous = pad;
     Mapped out;
@@ -65,7 +65,7 @@ Mapped Mapper::step(const shell::Pad& pad, bool smooth, float dt, Point pointer,
         move_time += dt;
         const float speed =
             screen_h * strength * (260.0f + 1040.0f * float(std::min(move_time / 0.7, 1.0))) / 768.0f * dt;
-        out.pointer = input::clamp_to_screen({pointer.x + dir.x * speed, pointer.y + dir.y * speed}, screen_w, screen_h);
+        out.pointer = mapped::clamp_to_screen({pointer.x + dir.x * speed, pointer.y + dir.y * speed}, screen_w, screen_h);
     }
 
     const Stick r = rescale(pad.right_x, pad.right_y);

@@ -3,14 +3,14 @@
 // click and three send Escape, Enter and Space.
 #pragma once
 
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/input.hpp"
 
 namespace ui::gamepad {
 
 class Mapper {
 public:
-    input::Mapped step(const shell::Pad& pad, bool smooth, float dt, input::Point pointer, float screen_w,
+    mapped::Mapped step(const shell::Pad& pad, bool smooth, float dt, mapped::Point pointer, float screen_w,
                        float screen_h);
 
     double move_time = 0;

@@ -9,9 +9,9 @@
 
 namespace ui::gestures {
 
-using input::Mapped;
-using input::Point;
-using input::SwipeKind;
+using mapped::Mapped;
+using mapped::Point;
+using mapped::SwipeKind;
 using shell::TouchPhase;
 
 namespace {
@@ -33,9 +33,9 @@ void GestureMapper::release_held(Mapped& out) {
     left_held = right_held = false;
 }
 
-void GestureMapper::down(uint64_t id, Mapped& out, std::span<const input::SwipeArea> swipes, Point pos,
+void GestureMapper::down(uint64_t id, Mapped& out, std::span<const mapped::SwipeArea> swipes, Point pos,
                          float screen_h) {
-    const float u = input::unit(screen_h);
+    const float u = mapped::unit(screen_h);
     Finger f;
     f.id = id;
     f.pos = f.landing = f.anchor = pos;
@@ -47,7 +47,7 @@ void GestureMapper::down(uint64_t id, Mapped& out, std::span<const input::SwipeA
         turned = 0;
         multi = false;
         // The two taps of a double tap land on one point.
-        if (last_tap && clock - last_tap->time <= 0.35 && input::distance(last_tap->pos, pos) <= 24 * u)
+        if (last_tap && clock - last_tap->time <= 0.35 && mapped::distance(last_tap->pos, pos) <= 24 * u)
             f.anchor = last_tap->pos;
         last_tap.reset();
         for (auto it = swipes.rbegin(); it != swipes.rend(); ++it) {
@@ -66,37 +66,37 @@ void GestureMapper::down(uint64_t id, Mapped& out, std::span<const input::SwipeA
 
 void GestureMapper::lift(const Finger& f, Mapped& out, float screen_w, float screen_h) {
     if (!fingers.empty() || multi || f.area_drag) return;
-    const float u = input::unit(screen_h);
-    const Point at = input::clamp_to_screen(right_held ? long_press_at : shifted(f), screen_w, screen_h);
+    const float u = mapped::unit(screen_h);
+    const Point at = mapped::clamp_to_screen(right_held ? long_press_at : shifted(f), screen_w, screen_h);
     out.pointer = at;
     release_held(out);
-    if (input::distance(f.pos, f.landing) <= 12 * u && !f.moved && clock - f.landed_at <= 0.25) {
+    if (mapped::distance(f.pos, f.landing) <= 12 * u && !f.moved && clock - f.landed_at <= 0.25) {
         out.left_pressed = out.left_down = true;
         left_release_due = true;
         last_tap = Tap{clock, at};
     }
 }
 
-Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, std::span<const input::SwipeArea> swipes,
+Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, std::span<const mapped::SwipeArea> swipes,
                            float dt, float screen_w, float screen_h) {
-    dt = input::frame_time(dt);
+    dt = mapped::frame_time(dt);
     clock += dt;
     const bool blind = !(screen_h >= 1);
     Mapped out;
-    if (!blind) input::report_due(left_release_due, right_release_due, out);
+    if (!blind) mapped::report_due(left_release_due, right_release_due, out);
     for (Finger& f : fingers) f.movement = {};
-    const float u = input::unit(screen_h);
+    const float u = mapped::unit(screen_h);
     bool changed = false;
 
     for (const shell::Touch& raw : touches) {
-        const shell::Touch t = input::sanitized(raw);
+        const shell::Touch t = mapped::sanitized(raw);
         const Point p{t.x, t.y};
         auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == t.id; });
         if (it != fingers.end() && !ending(t.phase)) {
             it->movement.x += p.x - it->pos.x;
             it->movement.y += p.y - it->pos.y;
             it->pos = p;
-            if (input::distance(it->pos, it->landing) > 12 * u) it->moved = true;
+            if (mapped::distance(it->pos, it->landing) > 12 * u) it->moved = true;
             continue;
         }
         if (it != fingers.end()) {
@@ -153,33 +153,33 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
             move = {dx, dy};
         }
         if (f.area_drag) {
-            out.pointer = input::clamp_to_screen(f.anchor, screen_w, screen_h);
+            out.pointer = mapped::clamp_to_screen(f.anchor, screen_w, screen_h);
             if (f.kind == SwipeKind::Pan) {
                 out.map_pan.x += move.x;
                 out.map_pan.y += move.y;
             } else if (f.kind == SwipeKind::Rows || f.kind == SwipeKind::VerticalRows) {
                 row_rest += move.y;
-                out.wheel += input::take_steps(row_rest, f.param);
+                out.wheel += mapped::take_steps(row_rest, f.param);
             }
         } else if (f.moved && !left_held && !right_held) {
             left_held = true;
             out.left_pressed = out.left_down = true;
-            out.pointer = input::clamp_to_screen(f.anchor, screen_w, screen_h);
+            out.pointer = mapped::clamp_to_screen(f.anchor, screen_w, screen_h);
         } else {
             const bool may_long_press = f.kind == SwipeKind::Pan || f.kind == SwipeKind::Rows ||
                                         f.kind == SwipeKind::DragSource || f.kind == SwipeKind::None;
             if (!f.moved && !left_held && !right_held && may_long_press && clock - f.landed_at >= 0.35) {
                 right_held = true;
                 out.right_pressed = out.right_down = true;
-                long_press_at = input::clamp_to_screen(shifted(f), screen_w, screen_h);
+                long_press_at = mapped::clamp_to_screen(shifted(f), screen_w, screen_h);
             }
-            out.pointer = input::clamp_to_screen(right_held ? long_press_at : shifted(f), screen_w, screen_h);
+            out.pointer = mapped::clamp_to_screen(right_held ? long_press_at : shifted(f), screen_w, screen_h);
         }
     } else if (fingers.size() >= 2) {
         const Finger& a = fingers[0];
         const Finger& b = fingers[1];
-        out.pointer = input::clamp_to_screen(shifted(a), screen_w, screen_h);
-        const float dist = input::distance(a.pos, b.pos);
+        out.pointer = mapped::clamp_to_screen(shifted(a), screen_w, screen_h);
+        const float dist = mapped::distance(a.pos, b.pos);
         const float angle = std::atan2(b.pos.y - a.pos.y, b.pos.x - a.pos.x);
         if (!pair || pair->a != a.id || pair->b != b.id) {
             turned = 0;
@@ -202,7 +202,7 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
                 twisting = true;
                 out.twist += add;
                 twist_rest += add;
-                out.twist_steps += int32_t(input::take_steps(twist_rest, 0.7853982f));
+                out.twist_steps += int32_t(mapped::take_steps(twist_rest, 0.7853982f));
             } else if (std::fabs(dd) <= mean_len) {
                 out.two_finger_pan.x += mean.x;
                 out.two_finger_pan.y += mean.y;
@@ -214,11 +214,11 @@ Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, s
                     }
                 } else {
                     scroll_rest += mean.y;
-                    out.wheel += input::take_steps(scroll_rest, 40 * u);
+                    out.wheel += mapped::take_steps(scroll_rest, 40 * u);
                 }
             } else {
                 pinch_rest += dd;
-                out.wheel += input::take_steps(pinch_rest, 60 * u);
+                out.wheel += mapped::take_steps(pinch_rest, 60 * u);
             }
         }
         pair = Pair{a.id, b.id, dist, angle};

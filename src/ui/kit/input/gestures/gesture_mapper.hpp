@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/input.hpp"
 
 namespace ui::gestures {
 
 struct Finger {
-    input::SwipeKind kind = input::SwipeKind::None;
+    mapped::SwipeKind kind = mapped::SwipeKind::None;
     float param = 0;
     uint64_t id = 0;
-    input::Point pos, landing, anchor;
+    mapped::Point pos, landing, anchor;
     // Movement this frame.
-    input::Point movement;
+    mapped::Point movement;
     double landed_at = 0;
     bool moved = false;
     bool decided = false;
@@ -36,20 +36,20 @@ struct Pair {
 
 struct Tap {
     double time = 0;
-    input::Point pos;
+    mapped::Point pos;
 };
 
 class GestureMapper {
 public:
-    input::Mapped step(std::span<const shell::Touch> touches, bool smooth, std::span<const input::SwipeArea> swipes,
+    mapped::Mapped step(std::span<const shell::Touch> touches, bool smooth, std::span<const mapped::SwipeArea> swipes,
                        float dt, float screen_w, float screen_h);
-    void down(uint64_t id, input::Mapped& out, std::span<const input::SwipeArea> swipes, input::Point pos,
+    void down(uint64_t id, mapped::Mapped& out, std::span<const mapped::SwipeArea> swipes, mapped::Point pos,
               float screen_h);
 
     std::optional<Pair> pair;
     std::vector<Finger> fingers;
     std::optional<Tap> last_tap;
-    input::Point long_press_at;
+    mapped::Point long_press_at;
     double clock = 0;
     float pinch_rest = 0, scroll_rest = 0, twist_rest = 0, row_rest = 0;
     float turned = 0;
@@ -60,8 +60,8 @@ public:
     bool twisting = false;
 
 private:
-    void lift(const Finger& f, input::Mapped& out, float screen_w, float screen_h);
-    void release_held(input::Mapped& out);
+    void lift(const Finger& f, mapped::Mapped& out, float screen_w, float screen_h);
+    void release_held(mapped::Mapped& out);
 };
 
 // The player's map-twist setting as the options code last applied it.

@@ -1,22 +1,23 @@
 #include "ui/kit/input/input/input.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/pan/pan.hpp"
-#include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/sound/audio/audio.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
-#include "ui/kit/controls/widgets/fingers.hpp"
 
 namespace ui::input {
 
 namespace {
+std::atomic<void (*)()> FRAME_START{nullptr};
+std::atomic<bool (*)()> TWIST_ALLOWED{nullptr};
+
 const shell::FrameInput* shell_input() {
     const shell::Shell* s = shell::active();
     return s ? &s->input() : nullptr;
@@ -28,15 +29,15 @@ template <class F>
 decltype(auto) with_state(F&& f) {
     return STATE.with_borrow_mut(std::forward<F>(f));
 }
-const MappedKey* mapped_key(const State& s, uint16_t key) {
-    for (const MappedKey& k : s.mapped.keys)
+const mapped::MappedKey* mapped_key(const State& s, uint16_t key) {
+    for (const mapped::MappedKey& k : s.mapped.keys)
         if (k.key == key) return &k;
     return nullptr;
 }
 shell::Key as_key(uint16_t k) { return static_cast<shell::Key>(k); }
 
 // The fake finger of modes 0 and 1: the left mouse button as one touch.
-std::vector<shell::Touch> fake_touches(const shell::FrameInput* in, Point real) {
+std::vector<shell::Touch> fake_touches(const shell::FrameInput* in, mapped::Point real) {
     std::vector<shell::Touch> out;
     fake_touch::Finger& f = fake_touch::FINGER.slot();
     const bool down = in && in->mouse_down[0], pressed = in && in->mouse_pressed[0],
@@ -61,23 +62,26 @@ std::vector<shell::Touch> fake_touches(const shell::FrameInput* in, Point real) 
 }
 }  // namespace
 
+void on_frame_start(void (*hook)()) { FRAME_START.store(hook, std::memory_order_release); }
+void on_twist_allowed(bool (*hook)()) { TWIST_ALLOWED.store(hook, std::memory_order_release); }
+
 void begin_frame() {
-    widgets::rotate_fingers();
+    if (const auto start = FRAME_START.load(std::memory_order_acquire)) start();
     shell::Shell* sh = shell::active();
     const shell::FrameInput* in = shell_input();
     const float w = sh ? float(sh->screen_size().w) : 0, h = sh ? float(sh->screen_size().h) : 0;
     const bool density = display::DP > 0;
     const bool pad_mode = touchpad::enabled();
     const bool gesture_mode = gestures::enabled();
-    const Point mouse = in ? crt::pointer({in->mouse_x, in->mouse_y}) : Point{};
+    const mapped::Point mouse = in ? crt::pointer({in->mouse_x, in->mouse_y}) : mapped::Point{};
 
     std::vector<shell::Touch> touches;
-    Point real;
+    mapped::Point real;
     bool real_press = false;
     if (mode2()) {
         if (in) {
             for (shell::Touch t : in->touches) {
-                const Point p = crt::pointer({t.x, t.y});
+                const mapped::Point p = crt::pointer({t.x, t.y});
                 t.x = p.x;
                 t.y = p.y;
                 touches.push_back(t);
@@ -106,7 +110,7 @@ void begin_frame() {
             if (real_press) s.pointer_on = false;
             s.last_real = real;
         }
-        if (s.last_screen.x > 0 && !(s.last_screen == Point{w, h}) && density) {
+        if (s.last_screen.x > 0 && !(s.last_screen == mapped::Point{w, h}) && density) {
             s.pointer_on = true;
             if (s.last_screen.y > 0 && w > 0 && h > 0) s.pointer = {w / 2, h / 2};
         }
@@ -139,18 +143,19 @@ void begin_frame() {
             s.lift_last = s.finger_down = false;
         }
 
-        const Point pointer = s.pointer_on ? s.pointer : real;
+        const mapped::Point pointer = s.pointer_on ? s.pointer : real;
         s.smooth_last = s.smooth_request;
         s.smooth_request = false;
         s.swipe_last = std::move(s.swipe_now);
         s.swipe_now.clear();
 
-        Mapped from_pad = s.pad.step(pad, s.smooth_last, dt, pointer, w, h);
+        mapped::Mapped from_pad = s.pad.step(pad, s.smooth_last, dt, pointer, w, h);
         if (pad_mode) {
-            s.mapped = merge(s.touchpad.step(touches, s.smooth_last, dt, pointer, w, h), std::move(from_pad));
+            s.mapped = mapped::merge(s.touchpad.step(touches, s.smooth_last, dt, pointer, w, h), std::move(from_pad));
         } else if (gesture_mode) {
-            s.gestures.twist_allowed = (gestures::TWIST.slot() && world_view::tilt_view()) || photo::active();
-            s.mapped = merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
+            const auto twist_allowed = TWIST_ALLOWED.load(std::memory_order_acquire);
+            s.gestures.twist_allowed = twist_allowed && twist_allowed();
+            s.mapped = mapped::merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
         } else {
             s.mapped = std::move(from_pad);
         }
@@ -158,7 +163,7 @@ void begin_frame() {
             s.pointer_on = true;
             s.pointer = *s.mapped.pointer;
         }
-        if (s.pointer_on) s.pointer = clamp_to_screen(s.pointer, w, h);
+        if (s.pointer_on) s.pointer = mapped::clamp_to_screen(s.pointer, w, h);
     });
 }
 
@@ -182,7 +187,7 @@ std::set<uint16_t> get_keys_pressed() {
     if (const shell::FrameInput* in = shell_input())
         for (shell::Key k : in->keys_pressed) out.insert(uint16_t(k));
     with_state([&](State& s) {
-        for (const MappedKey& k : s.mapped.keys)
+        for (const mapped::MappedKey& k : s.mapped.keys)
             if (k.pressed) out.insert(k.key);
         out.insert(s.inject_now.begin(), s.inject_now.end());
     });
@@ -195,7 +200,7 @@ std::set<uint16_t> get_keys_released() {
     if (const shell::FrameInput* in = shell_input())
         for (shell::Key k : in->keys_released) out.insert(uint16_t(k));
     with_state([&](State& s) {
-        for (const MappedKey& k : s.mapped.keys)
+        for (const mapped::MappedKey& k : s.mapped.keys)
             if (k.released) out.insert(k.key);
     });
     return out;
@@ -222,22 +227,27 @@ bool is_mouse_button_released(int b) { return button(b, Edge::Released); }
 
 void hook_audio() { audio::hear_pointer([] { return is_mouse_button_down(0); }); }
 
-Point mouse_position() {
+mapped::Point mouse_position() {
     const shell::FrameInput* in = shell_input();
-    Point p = with_state([&](State& s) {
+    mapped::Point p = with_state([&](State& s) {
         if (s.pointer_on) return s.pointer;
         if (!mode2()) return fake_touch::FINGER.slot().last;
-        return in ? crt::pointer({in->mouse_x, in->mouse_y}) : Point{};
+        return in ? crt::pointer({in->mouse_x, in->mouse_y}) : mapped::Point{};
     });
     if (pan::ON.slot()) {
-        const Point o = pan::PAN.slot().offset;
+        const mapped::Point o = pan::PAN.slot().offset;
         p.x -= o.x;
         p.y -= o.y;
     }
     return p;
 }
 
-Point mouse_wheel() {
+mapped::Point pointer() {
+    if (const auto& p = POINTER.slot()) return *p;
+    return mouse_position();
+}
+
+mapped::Point mouse_wheel() {
     if (held()) return {};
     const shell::FrameInput* in = shell_input();
     const float wheel = with_state([](State& s) { return s.mapped.wheel; });
@@ -250,15 +260,15 @@ bool any_press() {
     if (mode2() && in && (in->mouse_pressed[0] || in->mouse_pressed[1] || in->mouse_pressed[2])) return true;
     if (with_state([](State& s) { return s.mapped.left_pressed || s.mapped.right_pressed; })) return true;
     if (!get_keys_pressed().empty()) return true;
-    const Point w = mouse_wheel();
+    const mapped::Point w = mouse_wheel();
     return w.x != 0 || w.y != 0;
 }
 
-Point map_pan() {
+mapped::Point map_pan() {
     return with_state([](State& s) { return s.mapped.map_pan; });
 }
 
-Point two_finger_pan() {
+mapped::Point two_finger_pan() {
     return with_state([](State& s) { return s.mapped.two_finger_pan; });
 }
 
@@ -270,22 +280,13 @@ float twist() {
     return with_state([](State& s) { return s.mapped.twist; });
 }
 
-bool hint_hover() {
-    if (touchpad::enabled()) {
-        const rest::State& r = rest::STATE;
-        return r.resting && clock::now() - r.last_activity >= double(0.35f);
-    }
-    // Direct gestures: a long press holds the right button, or a real mouse hovers.
-    return with_state([](State& s) { return s.gestures.right_held; }) || mouse_hovers();
-}
-
 bool mouse_hovers() {
     return with_state([](State& s) { return s.mouse_hover && !s.finger_down; });
 }
 
 bool mouse_is_pointer() { return !(display::DP > 0) || mouse_hovers(); }
 
-void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param) {
+void swipe_area(float x, float y, float w, float h, mapped::SwipeKind kind, float param) {
     if (!gestures::enabled()) return;
     with_state([&](State& s) { s.swipe_now.push_back({x, y, w, h, kind, param}); });
 }
@@ -300,14 +301,14 @@ void request_smooth_scroll() {
 
 Flags synthetic_key(uint16_t key) {
     return with_state([&](State& s) {
-        const MappedKey* k = mapped_key(s, key);
+        const mapped::MappedKey* k = mapped_key(s, key);
         return k ? Flags{k->pressed, k->down, k->released} : Flags{};
     });
 }
 
 Flags synthetic_button(int b) {
     return with_state([&](State& s) {
-        const Mapped& m = s.mapped;
+        const mapped::Mapped& m = s.mapped;
         if (b == 0) return Flags{m.left_pressed, m.left_down, m.left_released};
         if (b == 2) return Flags{m.right_pressed, m.right_down, m.right_released};
         return Flags{};
@@ -316,7 +317,7 @@ Flags synthetic_button(int b) {
 
 bool synthetic_press(uint16_t key) {
     return with_state([&](State& s) {
-        const MappedKey* k = mapped_key(s, key);
+        const mapped::MappedKey* k = mapped_key(s, key);
         if (k && k->pressed) return true;
         return std::find(s.inject_now.begin(), s.inject_now.end(), key) != s.inject_now.end();
     });

@@ -6,13 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/kit/input/gamepad/gamepad.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 
 namespace ui::input {
@@ -21,14 +22,14 @@ struct State {
     gestures::GestureMapper gestures;
     touchpad::TouchMapper touchpad;
     gamepad::Mapper pad;
-    Mapped mapped;
-    std::vector<SwipeArea> swipe_now, swipe_last;
+    mapped::Mapped mapped;
+    std::vector<mapped::SwipeArea> swipe_now, swipe_last;
     std::vector<uint16_t> inject_next, inject_now;
     // The virtual pointer, which replaces the real one while pointer_on.
-    Point pointer;
+    mapped::Point pointer;
     bool pointer_on = false;
-    Point last_screen;
-    std::optional<Point> last_real;
+    mapped::Point last_screen;
+    std::optional<mapped::Point> last_real;
     bool smooth_request = false, smooth_last = false;
     bool touchpad_was_on = false;
     bool lift_last = false;
@@ -44,9 +45,21 @@ inline constinit local::Local<local::Cell<State>> STATE{[] { return local::Cell<
 inline constinit local::Local<bool> HELD{[] { return false; }};
 // The scripted screenshot staging's held right button.
 inline constinit local::Local<bool> SNAPSHOT_RIGHT{[] { return false; }};
+// While set, the widgets take no press, click or key this frame (a display
+// key or the covered bar took it).
+inline constinit local::Local<bool> SWALLOWED{[] { return false; }};
+// The staged pointer, which replaces the layer's own while set.
+inline constinit local::Local<std::optional<mapped::Point>> POINTER{[] { return std::optional<mapped::Point>(); }};
 
 // Once per frame, before any screen draws.
 void begin_frame();
+
+// Hooks of the modules above, each set once as that module starts: what runs
+// first as a frame's input begins (the widgets turn their finger targets
+// over), and whether two fingers may twist the map this frame (false while
+// none is set).
+void on_frame_start(void (*hook)());
+void on_twist_allowed(bool (*hook)());
 
 bool is_key_down(uint16_t key);
 bool is_key_pressed(uint16_t key);
@@ -57,24 +70,26 @@ bool is_mouse_button_pressed(int button);
 bool is_mouse_button_released(int button);
 // Tells the audio whether the primary button is held; at start.
 void hook_audio();
-Point mouse_position();
-Point mouse_wheel();
+mapped::Point mouse_position();
+// The point the widgets and screens hit-test: the staged pointer while set,
+// else mouse_position.
+mapped::Point pointer();
+mapped::Point mouse_wheel();
 bool any_press();
-Point map_pan();
+mapped::Point map_pan();
 // The mean movement of a two-finger drag this frame.
-Point two_finger_pan();
+mapped::Point two_finger_pan();
 // Eighth turns of the twist gestures (two fingers, the pad) this frame.
 int32_t turn_steps();
 // The angle the twist gestures turned this frame, radians.
 float twist();
-bool hint_hover();
 // A real mouse moved or pressed since the last touch began and no finger is down.
 bool mouse_hovers();
 // The player points with a real mouse: the layout has no display density
 // (no phone), or the mouse hovers.
 bool mouse_is_pointer();
 // Tells the gesture mapper, one frame later, what a drag means here.
-void swipe_area(float x, float y, float w, float h, SwipeKind kind, float param);
+void swipe_area(float x, float y, float w, float h, mapped::SwipeKind kind, float param);
 // The key reads as pressed in the next frame only.
 void inject_key(uint16_t key);
 // Asks for continuous scrolling in the next frame's mapping.

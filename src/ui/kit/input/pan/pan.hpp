@@ -8,10 +8,7 @@
 #include <optional>
 
 #include "core/local/local.hpp"
-#include "game/rules/formation/formation.hpp"
-#include "ui/kit/input/input/mapped.hpp"
-#include "ui/shell/geometry.hpp"
-#include "ui/kit/input/unit_drag/unit_drag.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 
 namespace ui::pan {
 
@@ -20,22 +17,28 @@ struct FrameRecord {
     bool may_act = false;
     uint64_t screen = 0;
     uint64_t dialogs = 0;
-    input::Point pointer;
+    mapped::Point pointer;
     bool middle_down = false;
-    input::Point map_pan;
+    mapped::Point map_pan;
 };
 
 struct Pan {
     std::optional<uint64_t> screen;
-    input::Point offset;
+    mapped::Point offset;
     uint64_t dialogs = 0;
     bool dragging = false;
-    input::Point last_pointer;
+    mapped::Point last_pointer;
 
     void frame(const FrameRecord& f);
     // Whole units, clamped into the allowed range.
     void settle(float w, float h, float k, float bar_allowance);
 };
+
+// The active shell's screen in screen units; 0 x 0 without one.
+struct Screen {
+    float w = 0, h = 0;
+};
+Screen screen();
 
 struct Range {
     float x_min = 0, x_max = 0, y_min = 0, y_max = 0;
@@ -48,31 +51,9 @@ inline constinit local::Local<Pan> PAN{[] { return Pan(); }};
 inline constinit local::Local<bool> ON{[] { return false; }};
 inline constinit local::Local<bool> COVER{[] { return false; }};
 inline constinit local::Local<bool> CAMERA{[] { return false; }};
-inline constinit local::Local<std::optional<input::Point>> FORCED{[] { return std::optional<input::Point>(); }};
+inline constinit local::Local<std::optional<mapped::Point>> FORCED{[] { return std::optional<mapped::Point>(); }};
 
-void begin_frame(bool may_act, uint64_t screen, uint64_t dialogs);
 void sync();
-void end_frame();
-void cover_bar();
-void restore_scissor();
-void window_area(shell::Rect r);
-void drag_source(shell::Rect r);
-// A formation's cards as a screen lays them out: the cards of every row of
-// the formation, each at (left + pitch_x x column, top + pitch_y x line) in
-// whole units, column and line from the formation's display order; a line
-// past the last shown is held to it, and lines count from the bottom when
-// the grid is drawn the other way up.
-struct CardGrid {
-    rules::formation::Formation formation;
-    float left = 0, top = 0, pitch_x = 0, pitch_y = 0, card_w = 0, card_h = 0;
-    uint8_t lines = 2;
-    bool upside_down = false;
-};
-// The cards' bounding rectangle; empty without cards.
-shell::Rect grid_box(const CardGrid& g);
-// One drag source over the grid's cards (as drag_source).
-void drag_grid(const CardGrid& g);
-void pull_source(shell::Rect r, input::SwipeKind kind, float param);
 // Runs a drawing with panning off.
 void unpanned(const std::function<void()>& draw);
 

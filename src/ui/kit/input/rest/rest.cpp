@@ -6,7 +6,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/input/touchpad/touch_mapper.hpp"
 
 namespace ui::rest {
 
@@ -14,7 +14,7 @@ thread_local constinit State STATE;
 
 Pointer pointer_now() {
     Pointer p;
-    const input::Point at = widgets::pointer();
+    const mapped::Point at = input::pointer();
     p.x = at.x;
     p.y = at.y;
     p.held = input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
@@ -44,5 +44,15 @@ State step(State& state, const Pointer& p, double now) {
 }
 
 State tick() { return step(STATE, pointer_now(), clock::now()); }
+
+bool hint_hover() {
+    if (touchpad::enabled()) {
+        const State& r = STATE;
+        return r.resting && clock::now() - r.last_activity >= double(0.35f);
+    }
+    // Direct gestures: a long press holds the right button, or a real mouse hovers.
+    return input::STATE.with_borrow_mut([](input::State& s) { return s.gestures.right_held; }) ||
+           input::mouse_hovers();
+}
 
 }  // namespace ui::rest

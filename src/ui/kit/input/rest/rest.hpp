@@ -37,4 +37,9 @@ State step(State& state, const Pointer& pointer, double now);
 // Once per frame: STATE with the input layer's pointer and the interface clock.
 State tick();
 
+// Whether hover hints show: in touchpad mode once the pointer has rested a
+// moment; with direct gestures while a long press holds the right button or
+// a real mouse hovers.
+bool hint_hover();
+
 }  // namespace ui::rest

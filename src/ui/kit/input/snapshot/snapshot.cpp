@@ -59,16 +59,16 @@ std::optional<std::pair<int32_t, int32_t>> size() {
     return text ? parse_size(*text) : std::nullopt;
 }
 
-std::optional<input::Point> parse_point(std::string_view s) {
+std::optional<mapped::Point> parse_point(std::string_view s) {
     const size_t comma = s.find(',');
     if (comma == std::string_view::npos) return std::nullopt;
     auto x = platform::parse_float(platform::trim(s.substr(0, comma)));
     auto y = platform::parse_float(platform::trim(s.substr(comma + 1)));
     if (!x || !y) return std::nullopt;
-    return input::Point{*x, *y};
+    return mapped::Point{*x, *y};
 }
 
-std::optional<input::Point> pointer() {
+std::optional<mapped::Point> pointer() {
     auto text = platform::env_text("MORVEK_MOUSE");
     return text ? parse_point(*text) : std::nullopt;
 }

@@ -17,7 +17,7 @@
 #include "core/base/result.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/content/experimental.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 
 namespace ui::snapshot {
 
@@ -32,9 +32,9 @@ std::optional<std::pair<int32_t, int32_t>> parse_size(std::string_view text);
 std::optional<std::pair<int32_t, int32_t>> size();
 
 // "X,Y": split at the first ",", both sides trimmed 32-bit floats.
-std::optional<input::Point> parse_point(std::string_view text);
+std::optional<mapped::Point> parse_point(std::string_view text);
 // MORVEK_MOUSE through parse_point.
-std::optional<input::Point> pointer();
+std::optional<mapped::Point> pointer();
 
 // The file of shot k of a series: "-" and k padded to three digits before
 // the file name's last "." ("shot.png", 7 -> "shot-007.png"), or after the

@@ -7,8 +7,8 @@
 
 namespace ui::touchpad {
 
-using input::Mapped;
-using input::Point;
+using mapped::Mapped;
+using mapped::Point;
 using shell::TouchPhase;
 
 namespace {
@@ -34,7 +34,7 @@ void TouchMapper::end_gesture(Mapped& out) {
 }
 
 void TouchMapper::down(const Finger& f, Mapped& out, float screen_h) {
-    const float u = input::unit(screen_h);
+    const float u = mapped::unit(screen_h);
     const size_t n = fingers.size();
     if (n == 0) {
         most_fingers = 1;
@@ -42,7 +42,7 @@ void TouchMapper::down(const Finger& f, Mapped& out, float screen_h) {
         pair_time = 0;
         cancelled = false;
         pair_moved = false;
-        if (last_tap && clock - last_tap->time <= 0.3 && input::distance(last_tap->pos, f.landing) <= 40 * u) {
+        if (last_tap && clock - last_tap->time <= 0.3 && mapped::distance(last_tap->pos, f.landing) <= 40 * u) {
             left_held = true;
             out.left_pressed = out.left_down = true;
         }
@@ -70,14 +70,14 @@ void TouchMapper::down(const Finger& f, Mapped& out, float screen_h) {
 }
 
 void TouchMapper::lift(const Finger& f, Point at, Mapped& out, float screen_h) {
-    const float u = input::unit(screen_h);
+    const float u = mapped::unit(screen_h);
     const size_t m = fingers.size();
     if (cancelled || (most_fingers != 1 && most_fingers != 2)) {
         if (m == 0) end_gesture(out);
         return;
     }
     if (most_fingers == 1) {
-        const float travel = f.travelled + input::distance(f.pos, at);
+        const float travel = f.travelled + mapped::distance(f.pos, at);
         if (travel <= 12 * u && !left_held && clock - f.landed_at <= 0.25) {
             out.left_pressed = out.left_down = true;
             left_release_due = true;
@@ -100,24 +100,24 @@ void TouchMapper::lift(const Finger& f, Point at, Mapped& out, float screen_h) {
 
 Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, float dt, Point pointer,
                          float screen_w, float screen_h) {
-    dt = input::frame_time(dt);
+    dt = mapped::frame_time(dt);
     clock += dt;
     // A minimised or zero-height screen has no touch unit: keep the fingers
     // known and report nothing until the screen is back.
     const bool blind = !(screen_h >= 1);
     Mapped out;
-    if (!blind) input::report_due(left_release_due, right_release_due, out);
-    const float u = input::unit(screen_h);
+    if (!blind) mapped::report_due(left_release_due, right_release_due, out);
+    const float u = mapped::unit(screen_h);
     Point d;
     bool changed = false;
     for (const shell::Touch& raw : touches) {
-        const shell::Touch t = input::sanitized(raw);
+        const shell::Touch t = mapped::sanitized(raw);
         const Point p{t.x, t.y};
         auto it = std::find_if(fingers.begin(), fingers.end(), [&](const Finger& f) { return f.id == t.id; });
         if (it != fingers.end() && !ending(t.phase)) {
             d.x += p.x - it->pos.x;
             d.y += p.y - it->pos.y;
-            it->travelled += input::distance(it->pos, p);
+            it->travelled += mapped::distance(it->pos, p);
             it->pos = p;
             continue;
         }
@@ -157,11 +157,11 @@ Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, flo
     if (!cancelled) {
         if (fingers.size() == 1 && (d.x != 0 || d.y != 0)) {
             const Point moved{pointer.x + d.x * 1.6f * u, pointer.y + d.y * 1.6f * u};
-            out.pointer = input::clamp_to_screen(moved, screen_w, screen_h);
+            out.pointer = mapped::clamp_to_screen(moved, screen_w, screen_h);
         } else if (fingers.size() == 2) {
             bool scroll = pair_moved;
             if (!pair_moved) {
-                if (input::distance(mid(fingers[0].pos, fingers[1].pos), pair_mid) <= 12 * u) {
+                if (mapped::distance(mid(fingers[0].pos, fingers[1].pos), pair_mid) <= 12 * u) {
                     scroll_rest = 0;
                     if (!right_held && clock - pair_time >= 0.3) {
                         right_held = true;
@@ -185,7 +185,7 @@ Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, flo
                     }
                 } else {
                     scroll_rest += 0.5f * d.y;
-                    out.wheel += input::take_steps(scroll_rest, 40 * u);
+                    out.wheel += mapped::take_steps(scroll_rest, 40 * u);
                 }
             }
         }

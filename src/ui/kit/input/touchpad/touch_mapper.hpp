@@ -10,33 +10,33 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/shell/input.hpp"
 
 namespace ui::touchpad {
 
 struct Finger {
     uint64_t id = 0;
-    input::Point pos, landing;
+    mapped::Point pos, landing;
     double landed_at = 0;
     float travelled = 0;
 };
 
 struct Tap {
     double time = 0;
-    input::Point pos;
+    mapped::Point pos;
 };
 
 class TouchMapper {
 public:
-    input::Mapped step(std::span<const shell::Touch> touches, bool smooth, float dt, input::Point pointer,
+    mapped::Mapped step(std::span<const shell::Touch> touches, bool smooth, float dt, mapped::Point pointer,
                        float screen_w, float screen_h);
-    void down(const Finger& finger, input::Mapped& out, float screen_h);
+    void down(const Finger& finger, mapped::Mapped& out, float screen_h);
 
     std::vector<Finger> fingers;
     std::optional<Tap> last_tap;
     uint32_t most_fingers = 0;
-    input::Point pair_mid;
+    mapped::Point pair_mid;
     double pair_time = 0;
     bool cancelled = false;
     bool pair_moved = false;
@@ -46,8 +46,8 @@ public:
     bool left_release_due = false, right_release_due = false;
 
 private:
-    void lift(const Finger& finger, input::Point at, input::Mapped& out, float screen_h);
-    void end_gesture(input::Mapped& out);
+    void lift(const Finger& finger, mapped::Point at, mapped::Mapped& out, float screen_h);
+    void end_gesture(mapped::Mapped& out);
 };
 
 // The player's touchpad setting as the options code last applied it.

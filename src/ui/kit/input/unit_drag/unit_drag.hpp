@@ -1,6 +1,6 @@
 // How units are arranged on the formation grids (the army sheet, the
 // garrison, the barracks): the player's mode and the one unit drag in
-// progress, which `follow` carries from frame to frame.
+// progress, which dragged_unit::follow carries from frame to frame.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/choices.hpp"
-
-namespace ui::assets {
-class Assets;
-}
 
 namespace ui::unit_drag {
 
@@ -36,7 +32,7 @@ inline constinit local::Local<DragState> DRAG{[] { return DragState(); }};
 // Further than this from the press, a drag is moving.
 inline constexpr float THRESHOLD = 5;
 
-// One frame of the drag's input, read from the toolkit by `follow`.
+// One frame of the drag's input, read from the toolkit by dragged_unit::follow.
 struct DragInput {
     float x = 0, y = 0;
     bool held = false;      // input held by the input layer
@@ -45,8 +41,5 @@ struct DragInput {
 };
 // (the drag's tag, its unit) on a drop, else (2, 0). Updates `d`.
 std::pair<uint8_t, size_t> step(DragState& d, const DragInput& in);
-
-// Carries DRAG one frame on, drawing the dragged portrait at size × size.
-std::pair<uint8_t, size_t> follow(const assets::Assets& assets, float size);
 
 }  // namespace ui::unit_drag

@@ -18,6 +18,8 @@
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/input/gestures/gesture_mapper.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -27,6 +29,11 @@
 namespace ui::photo {
 
 namespace {
+
+// Two fingers twist the map in the tilted views when the player allows it,
+// and always in photo mode.
+bool twist_allowed() { return (gestures::TWIST.slot() && world_view::tilt_view()) || active(); }
+[[maybe_unused]] const bool TWISTING = (input::on_twist_allowed(twist_allowed), true);
 
 const char* const LABELS[3] = {"Shot", "Hide the strip", "Exit photo mode"};
 constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
@@ -85,7 +92,7 @@ Layout layout(bool phone, float W, float H, float pu, float du, float inset) {
 
 ButtonStates states(const Layout& l) {
     ButtonStates s;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     const bool click = widgets::clicked();
     for (size_t i = 0; i < 3; ++i) {
         s.hovered[i] = inside(l.buttons[i], p.x, p.y);

@@ -21,11 +21,13 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/screens/battle_view/effect.hpp"
@@ -368,9 +370,9 @@ ScreenResult barracks(Pane& p) {
         }
     }
     // A squad member dropped on a cell goes there.
-    pan::drag_source(cells_box(g));
-    if (const auto [tag, unit] = unit_drag::follow(p.assets, g.cell_w); tag == 0) {
-        const input::Point at = widgets::pointer();
+    pan_frame::drag_source(cells_box(g));
+    if (const auto [tag, unit] = dragged_unit::follow(p.assets, g.cell_w); tag == 0) {
+        const mapped::Point at = input::pointer();
         const auto cell = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) {
             return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y && at.y < gc.rect.y + gc.rect.h;
         });

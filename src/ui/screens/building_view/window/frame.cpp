@@ -172,7 +172,7 @@ Rect design(Rect win, float x, float y, float w, float h) {
 }
 
 bool fresh_press() {
-    return !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && !input::HELD.slot() &&
+    return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot() &&
            input::is_mouse_button_pressed(0);
 }
 
@@ -369,7 +369,7 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     // 18. Escape and closing: an Escape the search field took this frame closes nothing.
     const bool escape_taken = std::exchange(ESCAPE_TAKEN.slot(), false);
     bool close = out.closed || exit_clicked;
-    if (!escape_taken && !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) {
+    if (!escape_taken && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
         if (view.picked.side != 2) {
             view.picked = Picked{};
             close = false;

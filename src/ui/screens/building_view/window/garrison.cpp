@@ -12,6 +12,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -176,7 +177,7 @@ void garrison_pane(Pane& p) {
             audio::cue(audio::CueKind::ButtonDown);
             v.take_back = TakeBack{};
         }
-    } else if (const auto [tag, unit] = unit_drag::follow(p.assets, gg.cell_w); tag <= 1) {
+    } else if (const auto [tag, unit] = dragged_unit::follow(p.assets, gg.cell_w); tag <= 1) {
         // A drop acts as a press on what lies under it, from the dragged unit.
         v.picked = {tag, unit};
         garrison_act(p.game, v, v.picked, G, S, p.notice);

@@ -8,8 +8,9 @@
 #include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -59,7 +60,7 @@ void start_garrison_drag(const std::vector<const rules::units::Unit*>& garrison,
         return;
     }
     const rules::units::Unit& u = *units[index];
-    const input::Point at = widgets::pointer();
+    const mapped::Point at = input::pointer();
     d = {index, at.x, at.y, u.def, u.hp, u.max_hp(content), side, u.hp < 1, 0};
 }
 
@@ -116,7 +117,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
             hover = {0, uint8_t(u.slot.row), u.slot.col, i};
         }
     }
-    pan::drag_grid(g.cards);
+    pan_frame::drag_grid(g.cards);
     return hover;
 }
 

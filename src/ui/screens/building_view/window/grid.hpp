@@ -6,7 +6,7 @@
 
 #include "game/rules/formation/formation.hpp"
 #include "game/rules/units/unit.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 
 namespace ui::building_view {
@@ -19,7 +19,7 @@ struct GridGeom {
     float cell_w = 0, cell_h = 0, pitch_x = 0, pitch_y = 0, s = 1;
     std::vector<GridCell> cells;
     // The same cards for the pan's drag source.
-    pan::CardGrid cards;
+    pan_frame::CardGrid cards;
 };
 
 // The content's formation at design y (35 the garrison, 334 the squad);

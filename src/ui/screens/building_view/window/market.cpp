@@ -196,7 +196,7 @@ ScreenResult market_pane(Pane& p) {
             std::vector<size_t> resorted = sorted_rows(base, names, prices, v.sort);
             v.selected = follow_selection(sorted, resorted, v.selected);
             sorted = std::move(resorted);
-            widgets::SWALLOWED.slot() = true;
+            input::SWALLOWED.slot() = true;
         }
     }
     std::vector<Row> rows;

@@ -79,7 +79,7 @@ ScreenResult sanctuary_pane(Pane& p) {
             std::vector<size_t> resorted = sorted_rows(base, names, prices, v.sort);
             v.selected = follow_selection(shown, resorted, v.selected);
             shown = std::move(resorted);
-            widgets::SWALLOWED.slot() = true;
+            input::SWALLOWED.slot() = true;
         }
     });
     // More than six spells scroll.

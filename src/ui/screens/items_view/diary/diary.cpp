@@ -72,7 +72,7 @@ rules::chronicle::GameView chronicle_view(const rules::game::Game& game) {
 
 bool inside(Rect r) {
     if (widgets::BLOCKED.slot() || input::HELD.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
@@ -459,7 +459,7 @@ void diary_list(const rules::game::Game& game, HeroWindowState& st, const std::v
         } else {
             const size_t i = size_t(std::get<story::line::Row>(l).index);
             qm_font::with_face(qm_font::Face::Title, [&] { centred(cut_to_fit(rows[i].title, inner, F), LINE, r, base, F); });
-            if (inside(r) && !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r)) &&
+            if (inside(r) && !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r)) &&
                 i != st.selected) {
                 st.selected = i;
                 st.entry_scroll = 0;

@@ -26,6 +26,7 @@
 #include "ui/screens/items_view/gains.hpp"
 #include "ui/screens/items_view/pack/pack.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -66,16 +67,16 @@ struct WindowScale {
     ~WindowScale() { display::WINDOW_K = old; }
 };
 
-bool may_key() { return !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && !input::HELD.slot(); }
+bool may_key() { return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot(); }
 bool pressed(shell::Key k) { return may_key() && widgets::key(uint16_t(k)); }
 
 bool pointed_at(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 bool click_in(Rect r) {
-    return pointed_at(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return pointed_at(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 bool marble(Rect r, std::string_view label, float size) {
@@ -299,7 +300,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     caption(hero_text("ItemDescript", "Item description"), B);
     const bool any = pack_hover.present || hover.present;
     const uint32_t item = pack_hover.present ? pack_hover.item : hover.item;
-    if (any && !game.held_item && input::hint_hover()) item_text::draw(&game, assets, item, B, 1, s);
+    if (any && !game.held_item && rest::hint_hover()) item_text::draw(&game, assets, item, B, 1, s);
     else chrome::text_box_no_corners(B);
 
     // The resources.

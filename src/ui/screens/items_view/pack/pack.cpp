@@ -57,10 +57,10 @@ bool shift_down() {
 
 namespace {
 
-input::Point pack_pointer() { return widgets::pointer(); }
+mapped::Point pack_pointer() { return input::pointer(); }
 
 bool press_now() {
-    if (widgets::BLOCKED.slot() || widgets::SWALLOWED.slot() || input::HELD.slot()) return false;
+    if (widgets::BLOCKED.slot() || input::SWALLOWED.slot() || input::HELD.slot()) return false;
     return widgets::clicked();
 }
 
@@ -86,7 +86,7 @@ std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::
     const float c = g.cell;
     widgets::swipe_rows(rect, c);
     if (display::DP > 0) widgets::note_finger_target(rect);
-    const input::Point p = pack_pointer();
+    const mapped::Point p = pack_pointer();
     const bool inside = p.x >= rect.x && p.x < rect.x + rect.w && p.y >= rect.y && p.y < rect.y + rect.h;
     if (inside && !widgets::BLOCKED.slot() && !input::HELD.slot()) {
         const float wheel = widgets::wheel() + input::synthetic_wheel();
@@ -114,7 +114,7 @@ std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::
             if (!hovered) continue;
             if (item) hover = {true, *item};
             if (item || holding) chrome::outline(r, 2, {1.0f, 0.82f, 0.42f, 1});
-            const bool dropped = holding && item_pull::DROP.slot() && !widgets::SWALLOWED.slot();
+            const bool dropped = holding && item_pull::DROP.slot() && !input::SWALLOWED.slot();
             if (press_now() || dropped) {
                 const bool valid = !list || pos < list->size();
                 pressed = PackPress{valid, valid && list ? (*list)[pos] : pos, r};
@@ -168,7 +168,7 @@ std::optional<std::string> worn_press(rules::game::Game& game, size_t unit, size
 
 void draw_held(bool holding, uint32_t item, const assets::Assets& assets) {
     if (!holding) return;
-    const input::Point p = pack_pointer();
+    const mapped::Point p = pack_pointer();
     const float s = 55 * chrome::k();
     assets.draw_item(item, p.x - s / 2, p.y - s / 2, s);
     cursor::WANT.slot() = 7;

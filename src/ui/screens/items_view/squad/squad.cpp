@@ -30,7 +30,9 @@
 #include "ui/screens/items_view/squad/cells.hpp"
 #include "ui/screens/items_view/unit_panel/panel.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
-#include "ui/kit/input/pan/pan.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
+#include "ui/kit/input/rest/rest.hpp"
+#include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -120,16 +122,16 @@ uint64_t now_ms() { return uint64_t(std::max(clock::now(), 0.0) * 1000); }
 
 bool hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
 bool click_now(Rect r) {
-    return hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return hit(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // A pulled item released over the hovered card.
-bool dropped_here() { return item_pull::DROP.slot() && !widgets::SWALLOWED.slot(); }
+bool dropped_here() { return item_pull::DROP.slot() && !input::SWALLOWED.slot(); }
 
 uint8_t hero_class(uint32_t def) { return def >= 1 && def <= 3 ? uint8_t(def - 1) : 3; }
 
@@ -139,7 +141,7 @@ void arm_drag(const rules::game::Game& game, size_t u) {
         return;
     }
     const auto& unit = game.squad[u];
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     unit_drag::DRAG.slot() = {u,           p.x, p.y, unit.def, unit.hp, unit.max_hp(*game.content), 0,
                               unit.hp < 1, 0};
 }
@@ -328,7 +330,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
         }
     }
     if (unit_drag::drags(mode))
-        pan::drag_grid({content.formation, left, win.y + k * pane_offset() + k * 8, px, py, cw, ch, uint8_t(grid.rows), false});
+        pan_frame::drag_grid({content.formation, left, win.y + k * pane_offset() + k * 8, px, py, cw, ch, uint8_t(grid.rows), false});
     const Move& mv = MOVE.slot();
     const unit_drag::DragState& drag = unit_drag::DRAG.slot();
     for (size_t i = 0; i < game.squad.size(); ++i) {
@@ -443,9 +445,9 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     });
 
     // The drag.
-    const auto [tag, dropped] = unit_drag::follow(assets, cw);
+    const auto [tag, dropped] = dragged_unit::follow(assets, cw);
     if (tag != 2 && dropped < game.squad.size()) {
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         for (const auto& [s, r] : layout.cells)
             if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h) {
                 game.move_unit(dropped, s);
@@ -460,10 +462,10 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     const uint32_t tip_item = pack_hover.present ? pack_hover.item : card_hover.item;
     widgets::BLOCKED.slot() = was_blocked;
     evo_tree::overlay(game, assets, win);
-    if (tip && !game.held_item && input::hint_hover()) {
+    if (tip && !game.held_item && rest::hint_hover()) {
         const auto [tw, th] = item_text::tooltip_size(&game, tip_item, k);
         const shell::Size sc = widgets::screen_size();
-        const input::Point p = widgets::pointer();
+        const mapped::Point p = input::pointer();
         float x = p.x + 21 * k;
         if (x + tw > float(sc.w)) x = p.x - 21 * k - tw;
         x = std::clamp(x, 6.0f, std::max(float(sc.w) - tw - 6, 6.0f));
@@ -474,7 +476,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
 
     // Closing.
-    if (!closed && !search_active && !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() &&
+    if (!closed && !search_active && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
         (widgets::esc_pressed() || widgets::key(keymap::key_for(keymap::Action::HeroArmy))))
         closed = true;
     if (closed) {

@@ -65,12 +65,12 @@ namespace {
 
 bool panel_hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
 bool panel_click_in(Rect r) {
-    return panel_hit(r) && !widgets::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return panel_hit(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // The eased path of the moving point, in thousandths of 2200.

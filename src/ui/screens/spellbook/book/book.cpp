@@ -54,7 +54,7 @@ struct WindowScale {
 
 bool inside(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const input::Point p = widgets::pointer();
+    const mapped::Point p = input::pointer();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -250,7 +250,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
             std::replace(tip.begin(), tip.end(), '\n', ' ');
             short_tip = std::move(tip);
         }
-        if (hovered && !widgets::SWALLOWED.slot() && !input::HELD.slot() &&
+        if (hovered && !input::SWALLOWED.slot() && !input::HELD.slot() &&
             (widgets::clicked() || widgets::tapped_in(r))) {
             st.selected = index;
             chosen = index;
@@ -273,7 +273,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
     }
 
     // Closing.
-    if (!closed && ((!widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot() && widgets::esc_pressed()) ||
+    if (!closed && ((!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) ||
                     widgets::key(keymap::key_for(keymap::Action::SpellBook))))
         closed = true;
     if (closed) return Screen(screen::WorldMap{});

@@ -208,11 +208,11 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
 TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
     using shell::Key;
     struct Case {
-        std::vector<input::MappedKey> keys;
+        std::vector<mapped::MappedKey> keys;
         bool held, mode, scale;
     };
-    auto down = [](Key k) { return input::MappedKey{uint16_t(k), false, true, false}; };
-    auto pressed = [](Key k) { return input::MappedKey{uint16_t(k), true, true, false}; };
+    auto down = [](Key k) { return mapped::MappedKey{uint16_t(k), false, true, false}; };
+    auto pressed = [](Key k) { return mapped::MappedKey{uint16_t(k), true, true, false}; };
     const Case cases[] = {
         {{down(Key::LeftAlt), pressed(Key::Enter)}, false, true, false},
         {{down(Key::RightAlt), pressed(Key::KpEnter)}, false, true, false},

@@ -127,10 +127,10 @@ TEST(Scrolled, OnlyAScrollingAreaIsRegisteredForDrags) {
         scrolled(d, total, 5, {0, 0, 300, 100}, 1);
         // The scrollbar registers its own drag; the rows' area is the one asked about.
         auto now = input::STATE.with_borrow([](const input::State& s) { return s.swipe_now; });
-        std::erase_if(now, [](const auto& a) { return a.kind != input::SwipeKind::Rows; });
+        std::erase_if(now, [](const auto& a) { return a.kind != mapped::SwipeKind::Rows; });
         ASSERT_EQ(now.size(), areas) << total;
         if (areas) {
-            EXPECT_EQ(now[0].kind, input::SwipeKind::Rows);
+            EXPECT_EQ(now[0].kind, mapped::SwipeKind::Rows);
             EXPECT_FLOAT_EQ(now[0].param, 20);  // the area's height per visible row
         }
     }

@@ -103,7 +103,7 @@ TEST(DrawContent, TheOkKeyAnswersOnlyWhenPressedWhileOpen) {
 }
 
 // Centres of the two defeat buttons of the frame's window.
-std::pair<input::Point, input::Point> defeat_buttons(const Dialog& d) {
+std::pair<mapped::Point, mapped::Point> defeat_buttons(const Dialog& d) {
     const EventFrame f = event_frame(d, Screen::current());
     const float cy = f.window.y + f.window.h - f.margin - f.band / 2;
     return {{f.window.x + f.window.w * 0.25f, cy}, {f.window.x + f.window.w * 0.75f, cy}};
@@ -119,7 +119,7 @@ TEST(DrawContent, DefeatButtons) {
         Runner r;
         Dialog d = Dialog::defeat_window(c.can_load);
         const auto [load, exit] = defeat_buttons(d);
-        const input::Point p = c.load ? load : exit;
+        const mapped::Point p = c.load ? load : exit;
         EXPECT_EQ(r.first(d, FrameScript().mouse_down(2, 0, p.x, p.y).mouse_up(3, 0, p.x, p.y)), c.want)
             << c.can_load << c.load;
         EXPECT_EQ(audio::CUES.slot().size(), c.want == OPEN ? 0u : 1u);

@@ -52,7 +52,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
-    ui::widgets::POINTER.slot().reset();
+    ui::input::POINTER.slot().reset();
     ui::spell_badges::forget();
     ui::testing::fresh_input_slots();
     ui::shell::set_active(nullptr);
@@ -103,7 +103,7 @@ TEST(WidgetReference, EffectBadgesWithAPopup) {
     std::vector<std::optional<rules::units::SpellSlot>> slots;
     for (const auto& spell : c.spells) slots.push_back(rules::units::SpellSlot{uint32_t(spell.id), 600});
     compare("badges_popup", 560, 260, [&] {
-        ui::widgets::POINTER.slot() = ui::input::Point{22, 96};
+        ui::input::POINTER.slot() = ui::mapped::Point{22, 96};
         ui::chrome::surface_alpha({10, 10, 92, 120}, 4, 1);
         ui::spell_badges::draw({10, 10, 92, 120}, slots, 3, 30, c);
         ui::spell_badges::flush();

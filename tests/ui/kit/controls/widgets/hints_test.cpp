@@ -76,7 +76,7 @@ TEST(QueueLater, HintsOffQueuesOnlyWhenAlwaysIsSet) {
     display::DP = 0;
     f.next();
     const RestingCursor hover;
-    ASSERT_TRUE(input::hint_hover());
+    ASSERT_TRUE(rest::hint_hover());
     HINTS.slot() = false;
     queue_later(false, ONE);
     EXPECT_TRUE(later_count() == 0);
@@ -100,7 +100,7 @@ TEST(HintHover, AMovedMouseHoversUntilATouch) {
     std::vector<bool> hover, drawn;
     for (int frame = 0; frame <= 6; ++frame) {
         f.next();
-        hover.push_back(input::hint_hover());
+        hover.push_back(rest::hint_hover());
         f.shell.recording().clear_records();
         tooltip(ONE);
         f.shell.recording().flush();

@@ -5,6 +5,7 @@
 
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::widgets {
@@ -56,7 +57,7 @@ TEST(Gates, BlockedKeepsEscapeAndEnterButNotKeysOrClicks) {
     BLOCKED.slot() = false;
     EXPECT_TRUE(key(K(Key::A)));
     EXPECT_TRUE(clicked());
-    SWALLOWED.slot() = true;
+    input::SWALLOWED.slot() = true;
     EXPECT_FALSE(enter_pressed());
     EXPECT_FALSE(clicked());
     EXPECT_TRUE(esc_pressed());
@@ -109,7 +110,7 @@ TEST(Gates, PointerInTakesTheLeftAndTopEdgesOnly) {
     EXPECT_TRUE(pointer_in(100, 50, 10, 10));
     EXPECT_FALSE(pointer_in(90, 40, 10, 20));  // right edge at 100
     EXPECT_FALSE(pointer_in(90, 40, 20, 10));  // bottom edge at 50
-    POINTER.slot() = input::Point{5, 5};
+    input::POINTER.slot() = mapped::Point{5, 5};
     EXPECT_TRUE(pointer_in(0, 0, 10, 10));
 }
 
@@ -117,7 +118,7 @@ TEST(OutsideTap, OnlyAShortTapOutsideEveryWindowAndTheBar) {
     const std::vector<shell::Rect> windows = {{100, 100, 200, 200}};
     const shell::Rect bar{0, 700, 1280, 100};
     struct Case {
-        input::Point start, end;
+        mapped::Point start, end;
         bool tap;
     };
     for (Case c : {Case{{10, 10}, {15, 10}, true},    // 5 pixels: a tap
@@ -207,10 +208,10 @@ TEST(HeldKey, TracksThePressedKeyAndItsRepeat) {
     f.next();  // F10 never becomes the held key
     track_held_key();
     EXPECT_FALSE(HELD_KEY.slot());
-    SWALLOWED.slot() = true;
+    input::SWALLOWED.slot() = true;
     f.next();
     track_held_key();
-    EXPECT_FALSE(SWALLOWED.slot());
+    EXPECT_FALSE(input::SWALLOWED.slot());
 }
 
 TEST(Clip, TheScissorIsInPhysicalPixelsAndComesBackOnDrop) {

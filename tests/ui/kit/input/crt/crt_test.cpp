@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "ui/kit/base/settings/settings.hpp"
+#include "ui/kit/draw/crt_shader/crt_shader.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::crt {
@@ -111,13 +112,13 @@ TEST(CrtPointer, TheBendMovesPointsOutwardFromTheCentreAndOnlyWhileTheCurvedEffe
         {390, 20, 390, 844, 390, 3.92f},       {7, 9, 0, 800, 7, 9},
     };
     for (const Case& c : cases) {
-        const input::Point p = bend({c.x, c.y}, c.w, c.h);
+        const mapped::Point p = bend({c.x, c.y}, c.w, c.h);
         EXPECT_NEAR(p.x, c.want_x, 2e-3) << c.x << "," << c.y;
         EXPECT_NEAR(p.y, c.want_y, 2e-3) << c.x << "," << c.y;
     }
     shell::HeadlessShell sh({1280, 800});
     shell::set_active(&sh);
-    const input::Point p{100, 50};
+    const mapped::Point p{100, 50};
     SETTING.slot() = {true, Strength::Light, std::nullopt};
     ACTIVE.slot() = false;
     EXPECT_EQ(pointer(p), p) << "inactive";
@@ -142,12 +143,12 @@ bool validates(const std::string& text, const std::string& name) {
 
 TEST(CrtTexts, EachQualitysSourcePassesTheReferenceValidator) {
     for (const Quality q : {Quality::Fast, Quality::Normal, Quality::High}) {
-        const std::string f = fragment(q);
+        const std::string f = crt_shader::fragment(q);
         EXPECT_EQ(f.rfind("#version 100\n#define QUALITY " + std::to_string(int(q)) + "\n", 0), 0u) << f;
         EXPECT_TRUE(validates(f, std::string(short_name(q)))) << f;
     }
-    EXPECT_TRUE(validates(DOWNSAMPLE_FRAGMENT, "down"));
-    EXPECT_FALSE(validates(fragment(Quality::Fast) + "nope", "bad")) << "the validator refuses a broken text";
+    EXPECT_TRUE(validates(crt_shader::DOWNSAMPLE_FRAGMENT, "down"));
+    EXPECT_FALSE(validates(crt_shader::fragment(Quality::Fast) + "nope", "bad")) << "the validator refuses a broken text";
 }
 
 }  // namespace

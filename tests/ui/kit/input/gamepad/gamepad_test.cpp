@@ -8,8 +8,8 @@
 namespace ui::gamepad {
 namespace {
 
-using input::Mapped;
-using input::Point;
+using mapped::Mapped;
+using mapped::Point;
 constexpr float W = 1280, H = 768, DT = 0.1f;
 
 shell::Pad buttons(uint16_t b) {
@@ -22,13 +22,13 @@ TEST(Gamepad, ThreeButtonsAreEscapeEnterAndSpaceWithEdges) {
     Mapper m;
     Mapped r = m.step(buttons(1 << 6 | 1 << 3), false, DT, {}, W, H);
     ASSERT_EQ(r.keys.size(), 2u);
-    EXPECT_EQ(r.keys[0], (input::MappedKey{0xFF1B, true, true, false}));
-    EXPECT_EQ(r.keys[1], (input::MappedKey{0x0020, true, true, false}));
+    EXPECT_EQ(r.keys[0], (mapped::MappedKey{0xFF1B, true, true, false}));
+    EXPECT_EQ(r.keys[1], (mapped::MappedKey{0x0020, true, true, false}));
     r = m.step(buttons(1 << 6 | 1 << 2), false, DT, {}, W, H);
     ASSERT_EQ(r.keys.size(), 3u);
-    EXPECT_EQ(r.keys[0], (input::MappedKey{0xFF1B, false, true, false}));
-    EXPECT_EQ(r.keys[1], (input::MappedKey{0xFF0D, true, true, false}));
-    EXPECT_EQ(r.keys[2], (input::MappedKey{0x0020, false, false, true}));
+    EXPECT_EQ(r.keys[0], (mapped::MappedKey{0xFF1B, false, true, false}));
+    EXPECT_EQ(r.keys[1], (mapped::MappedKey{0xFF0D, true, true, false}));
+    EXPECT_EQ(r.keys[2], (mapped::MappedKey{0x0020, false, false, true}));
     r = m.step(buttons(0), false, DT, {}, W, H);
     EXPECT_EQ(r.keys.size(), 2u);
     EXPECT_TRUE(m.step(buttons(0), false, DT, {}, W, H).keys.empty());

@@ -11,10 +11,10 @@ namespace ui::gestures {
 namespace {
 
 using namespace ui::testing;
-using input::Mapped;
-using input::Point;
-using input::SwipeArea;
-using input::SwipeKind;
+using mapped::Mapped;
+using mapped::Point;
+using mapped::SwipeArea;
+using mapped::SwipeKind;
 
 struct Fingers {
     GestureMapper m;

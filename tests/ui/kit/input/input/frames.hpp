@@ -31,9 +31,9 @@ inline void fresh_input_slots() {
     widgets::FINGER_LAST.slot() = {};
     widgets::FINGER_WINDOWS_NOW.slot() = {};
     widgets::FINGER_WINDOWS_LAST.slot() = {};
-    widgets::BLOCKED.slot() = widgets::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
+    widgets::BLOCKED.slot() = input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
-    widgets::POINTER.slot().reset();
+    input::POINTER.slot().reset();
     widgets::HELD.slot() = {};
     widgets::REPEAT_KEY.slot() = {};
     widgets::HELD_KEY.slot().reset();
@@ -80,7 +80,7 @@ struct Frames {
     void run(uint64_t n) {
         for (uint64_t i = 0; i < n; ++i) next();
     }
-    input::Mapped mapped() const {
+    mapped::Mapped mapped() const {
         return input::STATE.with_borrow([](const input::State& s) { return s.mapped; });
     }
     shell::FrameScript script;

@@ -33,14 +33,14 @@ TEST(InputLayer, HeldSilencesEverythingButThePosition) {
     EXPECT_TRUE(get_keys_pressed().empty());
     EXPECT_FALSE(is_mouse_button_down(0));
     EXPECT_FALSE(is_mouse_button_pressed(0));
-    EXPECT_EQ(mouse_wheel(), (Point{0, 0}));
+    EXPECT_EQ(mouse_wheel(), (mapped::Point{0, 0}));
     EXPECT_FALSE(any_press());
-    EXPECT_EQ(mouse_position(), (Point{40, 50}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{40, 50}));
     HELD.slot() = false;
     EXPECT_TRUE(is_key_pressed(K(Key::A)));
     EXPECT_TRUE(is_key_pressed(K(Key::Escape)));
     EXPECT_TRUE(is_mouse_button_pressed(0));
-    EXPECT_EQ(mouse_wheel(), (Point{0, 2}));
+    EXPECT_EQ(mouse_wheel(), (mapped::Point{0, 2}));
 }
 
 TEST(InputLayer, AnInjectedKeyReadsAsPressedOneFrameLaterAndNeverHeld) {
@@ -80,7 +80,7 @@ TEST(InputLayer, ATapReadsAsALeftClickAndALongPressAsAHeldRightButton) {
                            .touch(4, 2, TouchPhase::Started, 600, 400));
     f.run(2);
     EXPECT_TRUE(is_mouse_button_pressed(0));
-    EXPECT_EQ(mouse_position(), (Point{300, 200}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{300, 200}));
     EXPECT_EQ(synthetic_button(0), (Flags{true, true, false}));
     EXPECT_EQ(synthetic_button(1), (Flags{}));
     EXPECT_TRUE(STATE.with_borrow([](const State& s) { return s.lift_last; }));
@@ -88,7 +88,7 @@ TEST(InputLayer, ATapReadsAsALeftClickAndALongPressAsAHeldRightButton) {
     EXPECT_TRUE(is_mouse_button_released(0));
     f.run(30);
     EXPECT_TRUE(is_mouse_button_down(2));
-    EXPECT_TRUE(hint_hover());
+    EXPECT_TRUE(rest::hint_hover());
     EXPECT_TRUE(STATE.with_borrow([](const State& s) { return s.finger_down; }));
 }
 
@@ -96,22 +96,22 @@ TEST(InputLayer, TheVirtualPointerCentresOnRotationAndOnTouchpadMode) {
     Frames f;
     f.shell.set_script(shell::FrameScript().mouse_move(0, 10, 10));
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{10, 10}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{10, 10}));
     // A rotation with a known density centres the virtual pointer.
     f.shell.set_screen_size({800, 1280});
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{400, 640}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{400, 640}));
     // Moving the real mouse hands the pointer back.
     f.shell.set_script(shell::FrameScript().mouse_move(f.shell.frames_begun(), 20, 30));
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{20, 30}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{20, 30}));
     // Touchpad mode on: centred; off: back to the real mouse.
     touchpad::SETTING.slot() = true;
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{400, 640}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{400, 640}));
     touchpad::SETTING.slot() = false;
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{20, 30}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{20, 30}));
 }
 
 // A staged touchpad has no touches to move its pointer: it starts at the
@@ -120,7 +120,7 @@ TEST(InputLayer, AnOffscreenTouchpadStartsAtTheStagedPointer) {
     const struct {
         bool offscreen;
         std::optional<std::string> mouse;
-        Point at;
+        mapped::Point at;
     } cases[] = {
         {true, " 120 , 75 ", {120, 75}},
         {true, std::nullopt, {640, 360}},
@@ -149,23 +149,23 @@ TEST(InputLayer, TheVirtualPointerIsClampedToTheScreen) {
                            .touch(1, 1, TouchPhase::Started, 50, 50)
                            .touch(2, 1, TouchPhase::Moved, 5000, 5000));
     f.run(3);
-    EXPECT_EQ(mouse_position(), (Point{199, 99}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{199, 99}));
     // A screen shrunk to nothing keeps the pointer at 0, 0.
     f.shell.set_screen_size({0, 0});
     f.next();
-    EXPECT_EQ(mouse_position(), (Point{0, 0}));
+    EXPECT_EQ(mouse_position(), (mapped::Point{0, 0}));
 }
 
 TEST(InputLayer, SwipeAreasTakeEffectNextFrameAndOnlyWithDirectGestures) {
     Frames f;
     f.next();
-    swipe_area(0, 0, 100, 100, SwipeKind::Pan, 0);
+    swipe_area(0, 0, 100, 100, mapped::SwipeKind::Pan, 0);
     EXPECT_EQ(STATE.with_borrow([](const State& s) { return s.swipe_now.size(); }), 1u);
     f.next();
     EXPECT_EQ(STATE.with_borrow([](const State& s) { return s.swipe_last.size(); }), 1u);
     touchpad::SETTING.slot() = true;
     f.next();
-    swipe_area(0, 0, 100, 100, SwipeKind::Pan, 0);
+    swipe_area(0, 0, 100, 100, mapped::SwipeKind::Pan, 0);
     EXPECT_EQ(STATE.with_borrow([](const State& s) { return s.swipe_now.size(); }), 0u);
 }
 
@@ -197,21 +197,21 @@ TEST(InputLayer, RestFollowsTheInputLayersPointer) {
 }
 
 TEST(InputMerge, PadKeysComeFirstAndTheTouchPointerWins) {
-    Mapped touch, pad;
+    mapped::Mapped touch, pad;
     touch.keys = {{1, true, true, false}};
     pad.keys = {{2, true, true, false}};
-    touch.pointer = Point{1, 1};
-    pad.pointer = Point{2, 2};
+    touch.pointer = mapped::Point{1, 1};
+    pad.pointer = mapped::Point{2, 2};
     pad.scroll = {0.5f, 0};
     touch.wheel = 1;
     pad.wheel = 2;
     touch.twist_steps = 1;
     pad.left_down = true;
-    const Mapped m = merge(touch, pad);
+    const mapped::Mapped m = mapped::merge(touch, pad);
     ASSERT_EQ(m.keys.size(), 2u);
     EXPECT_EQ(m.keys[0].key, 2);
-    EXPECT_EQ(*m.pointer, (Point{1, 1}));
-    EXPECT_EQ(m.scroll, (Point{0.5f, 0}));
+    EXPECT_EQ(*m.pointer, (mapped::Point{1, 1}));
+    EXPECT_EQ(m.scroll, (mapped::Point{0.5f, 0}));
     EXPECT_EQ(m.wheel, 3);
     EXPECT_EQ(m.twist_steps, 1);
     EXPECT_TRUE(m.left_down);

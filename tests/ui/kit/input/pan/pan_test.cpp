@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/input/input.hpp"
 
 namespace ui::pan {
 namespace {
 
-using input::Point;
+using mapped::Point;
 using shell::FrameScript;
 using shell::TouchPhase;
 using testing::Frames;
@@ -94,13 +96,13 @@ TEST(Pan, AMiddleButtonDragMovesFromItsSecondFrame) {
 TEST(Pan, ABigScreenNeverPansNorRegistersAreas) {
     Frames f;  // 1280 x 800: the canvas fits
     f.next();
-    begin_frame(true, 1, 0);
-    window_area({0, 0, 500, 500});
-    cover_bar();
+    pan_frame::begin_frame(true, 1, 0);
+    pan_frame::window_area({0, 0, 500, 500});
+    pan_frame::cover_bar();
     EXPECT_FALSE(COVER.slot());
     EXPECT_FALSE(f.shell.gpu().scissor());
     EXPECT_EQ(input::STATE.with_borrow([](const input::State& s) { return s.swipe_now.size(); }), 0u);
-    end_frame();
+    pan_frame::end_frame();
 }
 
 TEST(Pan, AFingerDragOnAWindowPansTheInterface) {
@@ -112,18 +114,18 @@ TEST(Pan, AFingerDragOnAWindowPansTheInterface) {
     f.shell.set_script(s);
     for (int i = 0; i < 8; ++i) {
         f.next();
-        begin_frame(true, 1, 0);
-        window_area({0, 0, 800, 600});
-        end_frame();
+        pan_frame::begin_frame(true, 1, 0);
+        pan_frame::window_area({0, 0, 800, 600});
+        pan_frame::end_frame();
     }
     // 100 units to the left, clamped at the canvas's half overflow of 80.
     EXPECT_EQ(PAN.slot().offset, (Point{-80, 0}));
     EXPECT_FALSE(input::is_mouse_button_down(0));
     // The widgets see the pointer without the offset while panning is on.
-    begin_frame(true, 1, 0);
+    pan_frame::begin_frame(true, 1, 0);
     EXPECT_EQ(input::mouse_position().x, 400 + 80);  // an area drag keeps the pointer at its anchor
     EXPECT_TRUE(CAMERA.slot());
-    end_frame();
+    pan_frame::end_frame();
     EXPECT_FALSE(CAMERA.slot());
 }
 
@@ -134,18 +136,18 @@ TEST(Pan, TheCoveredBarSwallowsAPressAndClipsAboveIt) {
     f.shell.set_script(FrameScript().click(1, 0, 400, 600 - bar / 2).click(2, 0, 400, 100));
     f.next();
     f.next();
-    begin_frame(true, 1, 0);
-    cover_bar();
-    EXPECT_TRUE(widgets::SWALLOWED.slot());
+    pan_frame::begin_frame(true, 1, 0);
+    pan_frame::cover_bar();
+    EXPECT_TRUE(input::SWALLOWED.slot());
     EXPECT_EQ(f.shell.gpu().scissor(), (shell::IRect{0, 0, 800, int32_t(600 - bar)}));
-    end_frame();
+    pan_frame::end_frame();
     EXPECT_FALSE(f.shell.gpu().scissor());
-    widgets::SWALLOWED.slot() = false;
+    input::SWALLOWED.slot() = false;
     f.next();
-    begin_frame(true, 1, 0);
-    cover_bar();
-    EXPECT_FALSE(widgets::SWALLOWED.slot());
-    end_frame();
+    pan_frame::begin_frame(true, 1, 0);
+    pan_frame::cover_bar();
+    EXPECT_FALSE(input::SWALLOWED.slot());
+    pan_frame::end_frame();
 }
 
 }  // namespace

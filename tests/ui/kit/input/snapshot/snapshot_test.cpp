@@ -72,11 +72,11 @@ TEST(StagedValues, TheWindowSizeTakesTwoTrimmedNumbersAroundTheFirstX) {
 }
 
 TEST(StagedValues, APointTakesTwoTrimmedFloatsAroundTheFirstComma) {
-    using P = std::optional<ui::input::Point>;
+    using P = std::optional<ui::mapped::Point>;
     const struct {
         const char* text;
         P want;
-    } cases[] = {{"640,400", ui::input::Point{640, 400}}, {" 12.5 , -3 ", ui::input::Point{12.5f, -3}},
+    } cases[] = {{"640,400", ui::mapped::Point{640, 400}}, {" 12.5 , -3 ", ui::mapped::Point{12.5f, -3}},
                  {"640", std::nullopt},                   {"640,", std::nullopt},
                  {"a,1", std::nullopt},                   {"1,2,3", std::nullopt},
                  {"inf,1", std::nullopt}};

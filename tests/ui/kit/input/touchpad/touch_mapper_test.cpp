@@ -11,8 +11,8 @@ namespace ui::touchpad {
 namespace {
 
 using namespace ui::testing;
-using input::Mapped;
-using input::Point;
+using mapped::Mapped;
+using mapped::Point;
 
 struct Pad {
     TouchMapper m;

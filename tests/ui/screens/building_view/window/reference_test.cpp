@@ -58,7 +58,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::display::DP = 0;
-    ui::widgets::POINTER.slot().reset();
+    ui::input::POINTER.slot().reset();
     ui::spell_badges::forget();
     ui::testing::fresh_input_slots();
     bld::STORE_TABS.slot().clear();

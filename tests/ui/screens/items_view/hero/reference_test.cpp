@@ -57,7 +57,7 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::items_view::reset_pack_view();
     ui::items_view::clear_pack_filter();
     ui::items_view::CHRONICLE_MEMO.slot() = {};
-    ui::widgets::POINTER.slot() = ui::input::Point{2, 2};
+    ui::input::POINTER.slot() = ui::mapped::Point{2, 2};
     window->begin_frame();
     ui::input::begin_frame();
     draw();
@@ -66,7 +66,7 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::display::DP = 0;
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
-    ui::widgets::POINTER.slot().reset();
+    ui::input::POINTER.slot().reset();
     ui::items_view::forget_unit_records();
     ui::testing::fresh_input_slots();
     ui::shell::set_active(nullptr);

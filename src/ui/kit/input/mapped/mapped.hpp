@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace ui::input {
+namespace ui::mapped {
 
 struct Point {
     float x = 0, y = 0;
@@ -72,15 +72,15 @@ Point clamp_to_screen(Point p, float w, float h);
 // The touch mapper's record merged with the pad's.
 Mapped merge(Mapped touch, Mapped pad);
 
-}  // namespace ui::input
+}  // namespace ui::mapped
 
 namespace ui::shell {
 struct Touch;
 }
 
-namespace ui::input {
+namespace ui::mapped {
 // A touch with its position made finite and bounded, so no NaN or infinity
 // reaches the mappers' arithmetic.
 shell::Touch sanitized(const shell::Touch& t);
 float distance(Point a, Point b);
-}  // namespace ui::input
+}  // namespace ui::mapped

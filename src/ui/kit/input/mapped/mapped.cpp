@@ -1,11 +1,11 @@
-#include "ui/kit/input/input/mapped.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "ui/shell/input.hpp"
 
-namespace ui::input {
+namespace ui::mapped {
 
 namespace {
 float clamp_axis(float v, float size) {
@@ -58,4 +58,4 @@ Mapped merge(Mapped touch, Mapped pad) {
     return m;
 }
 
-}  // namespace ui::input
+}  // namespace ui::mapped

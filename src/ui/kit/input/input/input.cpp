@@ -11,6 +11,7 @@
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/reports/photo/photo.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 
 namespace ui::input {

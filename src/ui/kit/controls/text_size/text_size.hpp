@@ -15,7 +15,6 @@ namespace ui::text_size {
 float text_for(float k, float w, float h);
 float spell_tip_text_for(float base, float k, float w, float h);
 
-
 struct FitBox {
     std::string_view text;
     float width = 0, height = 0;
@@ -35,8 +34,8 @@ struct ScaledLines {
     float line_height = 0;
 };
 // Wraps the paragraphs in face 3 at the size for text_scale x 13 while
-// display::WINDOW_K is `window_k` (when enabled and positive, else 0); both the face
-// and WINDOW_K come back afterwards, also when the wrapping throws.
+// display::WINDOW_K is `window_k` (when enabled and positive, else 0); both
+// the face and WINDOW_K come back afterwards, also when the wrapping throws.
 ScaledLines with_window_scale(bool enabled, float window_k, float text_scale,
                               const std::vector<std::string>& paragraphs, float width);
 

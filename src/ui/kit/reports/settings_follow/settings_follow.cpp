@@ -150,7 +150,8 @@ void follow_settings(const settings::Settings& settings) {
     }
     for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
                              "MORVEK_KEYBOARD", "MORVEK_WEATHER", "MORVEK_LIGHT_MODE", "MORVEK_LIGHT_CYCLE"})
-        if (std::getenv(name)) refuse_env(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
+        if (std::getenv(name))
+            refuse_env(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
     if (!DP_READ.exchange(true)) DP = 1;
     SCALE = settings.ui_scale;
     if (auto size = phone_trailer()) {

@@ -1,6 +1,6 @@
-// The settings copied once per frame into the display values and every
-// layer's slots (from the environment while scripted screenshots are
-// staged), and the window mode applied through the active shell.
+// The settings followed each frame by the display values and every layer's
+// slots; it composes the layers, the input and the trailer run, so it sits
+// above them.
 #pragma once
 
 #include "ui/kit/base/settings/settings.hpp"

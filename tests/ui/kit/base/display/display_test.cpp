@@ -1,6 +1,6 @@
 // Display settings: the values follow_settings copies, the screenshot
 // variables with invalid values, the window-mode applier, labels, scale
-// steps, the safe-area text and the shared scale computations.
+// steps, the safe-area text and the display hotkeys.
 #include "ui/kit/base/display/display.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include "support/env.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/display_keys/display_keys.hpp"
-#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
@@ -308,21 +307,6 @@ TEST_F(Fresh, DecorationsFollowTheirVariablesOverTheSetting) {
     settings_follow::follow_settings(s);
     EXPECT_FALSE(world_view::decor::ON);
     EXPECT_EQ(world_view::decor::DENSITY, 1.0f);
-}
-
-TEST(Display, SnapAndDesktopTextScales) {
-    struct Case {
-        float in, out;
-    };
-    for (Case c : {Case{0.9f, 1}, Case{1.1f, 1}, Case{1.2f, 1.2f}, Case{0.8f, 0.8f}, Case{1.9f, 2}, Case{2.3f, 2}, Case{2.4f, 2.4f}})
-        EXPECT_EQ(snap(c.in), c.out) << c.in;
-    DP = 0;
-    TEXT_SIZE = 1.5f;
-    EXPECT_EQ(text_size::text_for(0.7f, 100, 100), snap(0.7f * 1.5f));
-    // 1.2 * 1.5 = 1.8 snaps to 2, then times 1.2 = 2.4 stays.
-    EXPECT_FLOAT_EQ(text_size::spell_tip_text_for(1.2f, 1, 100, 100), 2.4f);
-    TEXT_SIZE = 1;
-    EXPECT_EQ(text_size::spell_tip_text_for(1.2f, 1, 100, 100), 1.2f);
 }
 
 }  // namespace

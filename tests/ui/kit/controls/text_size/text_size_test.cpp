@@ -1,13 +1,14 @@
-// Description fitting by the text-size setting, wrapping at a window's scale
-// and the display notice, with the shell's ASCII font measuring.
+// The text scales of windows, description fitting by the text-size setting,
+// wrapping at a window's scale and the display notice, with the shell's ASCII
+// font measuring.
 #include "ui/kit/controls/text_size/text_size.hpp"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/controls/display_keys/display_keys.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -75,6 +76,21 @@ TEST(Notice, ABoxAtTheTopFadingInTheLastHalfSecond) {
     EXPECT_FALSE(NOTICE.slot());
     chrome::K_OVERRIDE.slot().reset();
     shell::set_active(nullptr);
+}
+
+TEST(Display, SnapAndDesktopTextScales) {
+    struct Case {
+        float in, out;
+    };
+    for (Case c : {Case{0.9f, 1}, Case{1.1f, 1}, Case{1.2f, 1.2f}, Case{0.8f, 0.8f}, Case{1.9f, 2}, Case{2.3f, 2}, Case{2.4f, 2.4f}})
+        EXPECT_EQ(snap(c.in), c.out) << c.in;
+    DP = 0;
+    TEXT_SIZE = 1.5f;
+    EXPECT_EQ(text_size::text_for(0.7f, 100, 100), snap(0.7f * 1.5f));
+    // 1.2 * 1.5 = 1.8 snaps to 2, then times 1.2 = 2.4 stays.
+    EXPECT_FLOAT_EQ(text_size::spell_tip_text_for(1.2f, 1, 100, 100), 2.4f);
+    TEXT_SIZE = 1;
+    EXPECT_EQ(text_size::spell_tip_text_for(1.2f, 1, 100, 100), 1.2f);
 }
 
 }  // namespace

@@ -22,13 +22,13 @@
 #include "ui/kit/reports/perf_log/perf_log.hpp"
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/app/app.hpp"
+#include "ui/kit/reports/settings_follow/settings_follow.hpp"
 #include "ui/screens/launch/launch.hpp"
 #include "ui/kit/controls/assets/gallery.hpp"
 #include "ui/kit/sound/audio/output.hpp"
 #include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/base/display/fitting.hpp"
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -77,7 +77,7 @@ void note_screen(ui::shell::Shell& shell) {
 void waiting_frame(ui::shell::Shell& shell, ui::App& app) {
     note_screen(shell);
     shell.gpu().clear({0, 0, 0, 1});
-    ui::display::follow_settings(app.audio.settings);
+    ui::settings_follow::follow_settings(app.audio.settings);
     ui::widgets::BLOCKED.slot() = true;
     (void)ui::main_menu::frame(false, false, app.mods, app.active_mod, true);
     ui::widgets::BLOCKED.slot() = false;

@@ -9,6 +9,8 @@
 #include "formats/qm/install/install.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/warm_up.hpp"
+#include "ui/kit/controls/display_keys/display_keys.hpp"
+#include "ui/kit/reports/settings_follow/settings_follow.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -21,7 +23,6 @@
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/base/display/fitting.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
@@ -148,7 +149,7 @@ void App::frame_content() {
     const bool bench = bench::window_open();
 
     // 1. Settings follow-up.
-    display::follow_settings(audio.settings);
+    settings_follow::follow_settings(audio.settings);
     map_scale::SETTING.slot() = audio.settings.map_render_scale;
     // The frozen map under windows is kept only while the settings look the same.
     if (look_noted != audio.settings) {
@@ -197,12 +198,12 @@ void App::frame_content() {
     widgets::track_held_key();
 
     // 10. Display keys.
-    if (display::hotkey_pressed()) {
+    if (display_keys::hotkey_pressed()) {
         audio.settings.display = display::next_mode(audio.settings.display);
         display::notice(audio.settings.display);
         input::SWALLOWED.slot() = true;
     }
-    if (display::scale_reset_pressed()) {
+    if (display_keys::scale_reset_pressed()) {
         display::reset_scale(audio.settings);
         input::SWALLOWED.slot() = true;
     }
@@ -438,7 +439,7 @@ void App::frame_content() {
     answer_story(result);
     after_dialogs(result);
     console.draw();
-    display::draw_notice(clock::now());
+    display_keys::draw_notice(clock::now());
     if (bench) {
         BenchHost host(*this);
         bench_view::modal(host);

@@ -440,7 +440,7 @@ void timeline(App& app, const Config& c) {
                              (*p0)[1] + ((*p1)[1] - (*p0)[1]) * blend->weight};
     }
     if (point && app.game && !shot.edge_free) point = on_map(*app.game, *point);
-    CAMERA.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
+    world_view::RECORDER_CAM.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
     TARGET.slot() = point;
     if (c.mode == Mode::Plan) report_keys(app, shot.keys, t);
 
@@ -478,7 +478,7 @@ void fly(App&) {
     if (in.right) last = p;
     if (!held) in.wheel = input::mouse_wheel().y + input::synthetic_wheel();
     fly_step(*cam, in);
-    CAMERA.slot() = fly_request(*cam);
+    world_view::RECORDER_CAM.slot() = fly_request(*cam);
     TARGET.slot() = MapPoint{cam->x, cam->y};
     if (!held && input::is_key_pressed(uint16_t(Key::F8))) {
         const std::string line = fly_line(*cam, clock::now());

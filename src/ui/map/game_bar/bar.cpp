@@ -11,6 +11,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/clock/clock.hpp"
 #include "game/rules/game/game.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/chrome/art.hpp"
 #include "ui/kit/controls/chrome/draw.hpp"
@@ -21,7 +22,6 @@
 #include "ui/kit/controls/chrome/texts.hpp"
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
-#include "ui/kit/base/display/fitting.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/input/rest/rest.hpp"
@@ -298,7 +298,7 @@ std::pair<Lines, float> stack_time(const Lines& lines, float max_width, float k,
     float e = k;
     Lines pieces;
     for (int tried = 0; tried < 24; ++tried) {
-        const auto [wrapped, line_h] = display::with_window_scale(true, e, 1.0f, lines, max_width);
+        const auto [wrapped, line_h] = text_size::with_window_scale(true, e, 1.0f, lines, max_width);
         pieces = wrapped;
         if (float(pieces.size()) * line_h <= max_height || e <= k / 2) break;
         e *= 0.97f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/chrome/draw.hpp"
 #include "ui/kit/controls/chrome/scale.hpp"
@@ -66,7 +67,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     float t = k;
     if (upright) t = 0.875f * k * display::TEXT_SIZE;
     else if (phone) {
-        t = display::text_for(k, 480, 211);
+        t = text_size::text_for(k, 480, 211);
         if (display::TEXT_SIZE != 1) t = std::round(t * display::TEXT_SIZE * 4) / 4;
     }
 

@@ -15,6 +15,7 @@
 #include "ui/kit/controls/chrome/surfaces.hpp"
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/map/minimap/ground.hpp"
 #include "ui/map/world_view/terrain_draw.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -284,7 +285,7 @@ Layout layout(const Page& page, shell::Rect window, shell::Rect content, float d
     l.scale = density > 0 ? density : k;
     const float pad = 8 * l.scale;
     l.content = {content.x + pad, content.y + pad, std::max(content.w - 2 * pad, 0.0f), std::max(content.h - 2 * pad, 0.0f)};
-    const float factor = display::text_for(density > 0 ? l.scale : l.scale * 0.9272152f, 480, 211);
+    const float factor = text_size::text_for(density > 0 ? l.scale : l.scale * 0.9272152f, 480, 211);
     l.line = factor * face_size(qm_font::Face::Title) / 0.72f;
     const float m = factor * face_size(qm_font::Face::Label) / 0.72f;
     l.v = 8 * l.scale;

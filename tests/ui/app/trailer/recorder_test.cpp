@@ -9,6 +9,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/reports/settings_follow/settings_follow.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
@@ -158,7 +159,7 @@ TEST(TrailerEdge, TheShotsEdgeSwitchClampsOrFreesTheCamera) {
             if (!app->game) return 91;
             // The player's setting says the opposite of the shot.
             app->audio.settings.map_extended = !free;
-            ui::display::follow_settings(app->audio.settings);
+            ui::settings_follow::follow_settings(app->audio.settings);
             if (ui::world_view::EXTEND_EDGE != free) return 1;
             const auto aim = ui::trailer::target();
             if (!aim) return 2;

@@ -1,7 +1,8 @@
 // The user's display settings turned into the values every layout and
 // drawing reads in the same frame (scale cap, text size, bar size, density,
 // safe area, keyboard, window mode), their labels and scale steps, the screen
-// notice of the display hotkeys, and scale computations screens share.
+// notice of the display hotkeys, the window mode's applier and the scale snap
+// screens share.
 #pragma once
 
 #include <array>
@@ -59,23 +60,9 @@ struct ModeState {
 };
 inline constinit local::Local<ModeState> MODE_STATE{[] { return ModeState(); }};
 
-// Copies the settings into the values above once per frame (from the
-// environment while scripted screenshots are staged) and applies the window
-// mode through the active shell.
-void follow_settings(const settings::Settings& settings);
-// The map effects' slots from the settings, an environment override winning:
-// mist, map animation, daylight.
-void follow_effects(const settings::Settings& settings);
-
 // The window-mode applier at a time, asking `request` for full screen (true)
 // or a window (false).
 void apply_mode(double now, DisplayMode wanted, const std::function<void(bool fullscreen)>& request);
-
-// Alt with Enter (or keypad Enter) pressed this frame, input not held: the
-// frame then steps the window mode.
-bool hotkey_pressed();
-// Control with 0 (or keypad 0): the frame then resets the interface scale.
-bool scale_reset_pressed();
 
 // Sets the interface scale to automatic and says so in the notice.
 void reset_scale(settings::Settings& settings);
@@ -108,10 +95,14 @@ bool phone_form(float dp, float w, float h);
 std::optional<bool> env_switch(const char* name);
 // MORVEK_DECOR_DENSITY as a finite number.
 std::optional<float> env_density();
+// A variable's text trimmed; none when unset or not UTF-8.
+std::optional<std::string> trimmed_env(const char* name);
+// The trimmed text as a number.
+std::optional<float> env_float(const char* name);
+// A set value that is not taken is said once a run, with what is used.
+void refuse_env(const char* name, const std::string& text);
 
 // s becomes the nearest whole number n when n >= 1 and 0.85 s <= n <= 1.12 s.
 float snap(float s);
-float text_for(float k, float w, float h);
-float spell_tip_text_for(float base, float k, float w, float h);
 
 }  // namespace ui::display

@@ -9,6 +9,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/chrome/art.hpp"
 #include "ui/kit/controls/chrome/windows.hpp"
@@ -187,7 +188,7 @@ void draw_tip_padded(const Tip& tip, const rules::game::Game* game, const assets
     const qm::data::SpellDef* spell = game->content->spell(tip.id);
     if (!spell) return;
     const float c = chrome::k();
-    const float text = display::spell_tip_text_for(c, scale, 480, 211);
+    const float text = text_size::spell_tip_text_for(c, scale, 480, 211);
     const float icon = std::min(112 * scale - 12 * c, 100 * c);
     const shell::Rect card = inset <= 0 ? r : shell::Rect{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
     typography::with(typography::Role::Body, [&] { spellbook::draw_card(game, *spell, card, text, icon); });

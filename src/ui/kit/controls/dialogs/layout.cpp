@@ -11,6 +11,7 @@
 #include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/controls/dialogs/fitting.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/spellbook/card.hpp"
@@ -218,7 +219,7 @@ std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_
     const float w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
     const float icon = std::min(112 * s - 12 * c, 100 * c);
     const float text = spellbook::card_layout(game, *spell, false, w - 20 * c - icon,
-                                              display::spell_tip_text_for(c, s, 480, 211))
+                                              text_size::spell_tip_text_for(c, s, 480, 211))
                            .height();
     const float h = std::max(std::min(std::max(6 * c + text, 112 * s), sc.h - 8), 1.5f * icon);
     const float pad = 2 * 0.8f * margin;

@@ -6,7 +6,6 @@
 
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
-#include "ui/kit/reports/trailer/trailer.hpp"
 
 namespace ui::world_view {
 
@@ -97,7 +96,7 @@ std::optional<view25::TrailerCam> trailer_cam_from(std::optional<std::string_vie
 }
 
 std::optional<view25::TrailerCam> trailer() {
-    if (auto recorder = trailer::camera()) return recorder;
+    if (auto recorder = RECORDER_CAM.slot()) return recorder;
     static const std::optional<view25::TrailerCam> cam = [] {
         std::string error;
         auto c = trailer_cam_from(env("MORVEK_TRAILER_CAM"), &error);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/kit/reports/photo/photo.hpp"
+#include "core/local/local.hpp"
 #include "ui/kit/layers/view25/trailer.hpp"
 #include "ui/kit/base/settings/tune.hpp"
 
@@ -59,6 +59,11 @@ inline std::mutex TUNES_LOCK;
 inline Tunes TUNES;
 void set_tunes(const view25::CameraTune& third, const view25::CameraTune& first);
 Tunes tunes();
+
+// The camera the trailer recorder hands the world view this frame; none
+// while no trailer runs.
+inline constinit local::Local<std::optional<view25::TrailerCam>> RECORDER_CAM{
+    [] { return std::optional<view25::TrailerCam>(); }};
 
 // MORVEK_VIEW's text as the view questions see it: none while unset.
 std::optional<std::string_view> view_env();

@@ -25,11 +25,6 @@ const Config* shot_run() {
     return c && c->shot() ? c : nullptr;
 }
 
-std::optional<view25::TrailerCam> camera() {
-    if (!running()) return std::nullopt;
-    return CAMERA.slot();
-}
-
 std::optional<std::array<float, 2>> target() {
     // Only the recorder and a staged scene write it; the scene's holds
     // without a trailer run.

@@ -1,6 +1,5 @@
-// The trailer run's configuration, set once at start-up, and what the
-// recorder hands the world view each frame: the camera and the point it
-// looks at.
+// The trailer run's configuration, set once at start-up, and the point the
+// recorder hands the world view each frame for the camera to look at.
 #pragma once
 
 #include <array>
@@ -12,7 +11,6 @@
 #include "core/local/local.hpp"
 #include "core/local/once.hpp"
 #include "core/trailer/shot.hpp"
-#include "ui/kit/layers/view25/trailer.hpp"
 
 namespace ui::trailer {
 
@@ -53,15 +51,12 @@ const Config* running();
 // The configuration of a Shot source.
 const Config* shot_run();
 
-// The camera the world view uses this frame: the recorder's when it set
-// one, else none. The target is the map point the camera looks at: the
-// recorder's, or the fixed one a staged map scene set.
-std::optional<view25::TrailerCam> camera();
+// The map point the camera looks at: the recorder's, or the fixed one a
+// staged map scene set.
 std::optional<std::array<float, 2>> target();
 
-// Written by the recorder before each frame.
-inline constinit local::Local<std::optional<view25::TrailerCam>> CAMERA{
-    [] { return std::optional<view25::TrailerCam>(); }};
+// Written by the recorder before each frame (its camera goes to
+// world_view::RECORDER_CAM).
 inline constinit local::Local<std::optional<std::array<float, 2>>> TARGET{
     [] { return std::optional<std::array<float, 2>>(); }};
 // The distance the world view last fitted for the recorder's camera.

@@ -6,6 +6,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/script/hall.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/screens/building_view/window/window.hpp"
@@ -17,7 +18,6 @@
 #include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/base/display/fitting.hpp"
 #include "ui/kit/controls/chrome/image.hpp"
 #include "ui/kit/text/hall_ink/hall_ink.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -80,7 +80,7 @@ void description_box_in_face(std::string_view text, size_t& scroll, Rect box) {
     chrome::text_box_frame(box);
     const std::string marked = "^" + std::string(text);
     float s = description_scale();
-    s = display::text_o_fitting_at({marked, std::max(box.w - 60 * k, 1.0f), box.h}, display::TEXT_SIZE, s).scale;
+    s = text_size::text_o_fitting_at({marked, std::max(box.w - 60 * k, 1.0f), box.h}, display::TEXT_SIZE, s).scale;
     if (!(s > 0)) return;
     const float size = face_size(s), line = 19 * s, margin = 14 * s;
     float width = std::max(box.w - 60 * k, 1.0f);

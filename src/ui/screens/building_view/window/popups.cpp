@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/i18n/i18n.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/window.hpp"
@@ -16,7 +17,6 @@
 #include "ui/kit/controls/chrome/windows.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/base/display/fitting.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -99,7 +99,7 @@ ScreenResult ships_popup(Pane& p) {
                     "go ashore, it stays and waits for you to come back."),
         "#NAME1", here->owner_name);
     // The text-size setting grows the text as far as the about text still fits its box.
-    const float m = display::text_o_fitting_at({about, 598, 193}, display::TEXT_SIZE, 1).scale;
+    const float m = text_size::text_o_fitting_at({about, 598, 193}, display::TEXT_SIZE, 1).scale;
     const float f = nint(15 * s) * m, L = nint(17 * s) * m;
     std::vector<TextLine> lines;
     const shell::Color cream{1.0f, 0.86f, 0.58f, 1}, red{1.0f, 0.33f, 0.25f, 1};

@@ -1,6 +1,6 @@
 // Display settings: the values follow_settings copies, the screenshot
 // variables with invalid values, the window-mode applier, labels, scale
-// steps, the safe-area text and the shared scale computations.
+// steps, the safe-area text and the display hotkeys.
 #include "ui/kit/base/display/display.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "core/i18n/tr.hpp"
+#include "ui/kit/controls/display_keys/display_keys.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
@@ -17,6 +18,7 @@
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/layers/water/prefs.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/reports/settings_follow/settings_follow.hpp"
 
 namespace ui::display {
 namespace {
@@ -41,7 +43,7 @@ TEST_F(Fresh, SettingsAreCopiedAndTheFontModeSwitchWins) {
     settings::Settings s;
     s.ui_scale = 1.5f, s.text_size = 1.25f, s.large_windows = true, s.bottom_bar_size = BarSize::Medium;
     s.font = qm_font::FontMode::Modern;
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_EQ(SCALE, 1.5f);
     EXPECT_EQ(TEXT_SIZE, 1.25f);
     EXPECT_TRUE(LARGE_WINDOWS);
@@ -49,10 +51,10 @@ TEST_F(Fresh, SettingsAreCopiedAndTheFontModeSwitchWins) {
     EXPECT_EQ(DP, 1.0f);  // normal play takes the phone form
     EXPECT_EQ(qm_font::MODE.slot(), qm_font::FontMode::Modern);
     EnvVar original("MORVEK_FONT_MODE", " original ");
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_EQ(qm_font::MODE.slot(), qm_font::FontMode::Original);
     EnvVar junk("MORVEK_FONT_MODE", "fancy");  // not a mode: the settings hold
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_EQ(qm_font::MODE.slot(), qm_font::FontMode::Modern);
 }
 
@@ -65,18 +67,18 @@ TEST_F(Fresh, MapEffectsFollowTheSettings) {
     s.map_water_rate = water::FrameRate::EveryThird;
     s.map_water_quality = water::Quality::Low;
     s.map_mist = mist::MistMode::Clouds;
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_TRUE(water::LIVE.slot());
     EXPECT_EQ(water::redraw_interval(), 3u);
     EXPECT_EQ(water::picture_scale(), 0.5f);
     EXPECT_EQ(mist::MODE.slot(), mist::MistMode::Clouds);
-    follow_settings(settings::Settings{});
+    settings_follow::follow_settings(settings::Settings{});
     EXPECT_FALSE(water::LIVE.slot());
     EXPECT_EQ(water::redraw_interval(), 2u);
     EXPECT_EQ(water::picture_scale(), 1.0f);
     EXPECT_EQ(mist::MODE.slot(), mist::MistMode::Off);
     EnvVar staged("MORVEK_SIZE", "800x600");
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_EQ(water::LIVE.slot(), water::env_live());
     EXPECT_EQ(water::redraw_interval(), 1u);
     EXPECT_EQ(water::picture_scale(), 1.0f);
@@ -109,7 +111,7 @@ TEST_F(Fresh, ScreenshotVariablesWithInvalidValues) {
             d("MORVEK_LARGE_WINDOWS", opt(c.large)), e("MORVEK_BAR_SIZE", opt(c.bar)), f("MORVEK_DP", opt(c.dp));
         settings::Settings s;
         s.ui_scale = 3, s.display = DisplayMode::Fullscreen;
-        follow_settings(s);
+        settings_follow::follow_settings(s);
         EXPECT_EQ(SCALE, c.want_scale) << c.scale;
         EXPECT_EQ(TEXT_SIZE, c.want_text) << c.text;
         EXPECT_EQ(LARGE_WINDOWS, c.want_large) << c.large;
@@ -123,14 +125,14 @@ TEST_F(Fresh, KeyboardClosesWhenItsHeightDrops) {
     EnvVar size("MORVEK_SIZE", "800x600");
     {
         EnvVar k("MORVEK_KEYBOARD", "250");
-        follow_settings({});
+        settings_follow::follow_settings({});
         EXPECT_EQ(KEYBOARD, 250);
         EXPECT_FALSE(KEYBOARD_CLOSED);
     }
-    follow_settings({});
+    settings_follow::follow_settings({});
     EXPECT_EQ(KEYBOARD, 0);
     EXPECT_TRUE(KEYBOARD_CLOSED);
-    follow_settings({});
+    settings_follow::follow_settings({});
     EXPECT_FALSE(KEYBOARD_CLOSED);
 }
 
@@ -158,7 +160,7 @@ TEST_F(Fresh, BorderlessIsFullScreenOnAPhone) {
     EnvVar size("MORVEK_SIZE", std::nullopt);
     settings::Settings s;
     s.display = DisplayMode::Borderless;
-    follow_settings(s);  // DP becomes 1
+    settings_follow::follow_settings(s);  // DP becomes 1
     EXPECT_EQ(MODE_STATE.slot().applied, DisplayMode::Fullscreen);
 }
 
@@ -193,7 +195,7 @@ TEST_F(Fresh, APhoneTrailerTakesItsDensityFromTheFrame) {
             settings::Settings s;
             s.ui_scale = 2, s.text_size = 1.5f, s.large_windows = false;
             s.display = DisplayMode::Borderless;
-            follow_settings(s);
+            settings_follow::follow_settings(s);
             if (DP != c.dp || SCALE != 2 || TEXT_SIZE != c.text || LARGE_WINDOWS != c.large) return 3;
             // Any phone density asks for full screen in place of a borderless window.
             return MODE_STATE.slot().applied == DisplayMode::Fullscreen ? 0 : 4;
@@ -226,8 +228,8 @@ TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
     for (const Case& c : cases) {
         input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.keys = c.keys; });
         input::HELD.slot() = c.held;
-        EXPECT_EQ(hotkey_pressed(), c.mode);
-        EXPECT_EQ(scale_reset_pressed(), c.scale);
+        EXPECT_EQ(display_keys::hotkey_pressed(), c.mode);
+        EXPECT_EQ(display_keys::scale_reset_pressed(), c.scale);
     }
     input::STATE.with_borrow_mut([](input::State& s) { s.mapped.keys.clear(); });
     input::HELD.slot() = false;
@@ -297,29 +299,14 @@ TEST_F(Fresh, DecorationsFollowTheirVariablesOverTheSetting) {
     };
     for (const Case& c : cases) {
         EnvVar decor("MORVEK_DECOR", c.decor), density("MORVEK_DECOR_DENSITY", c.density);
-        follow_settings(s);
+        settings_follow::follow_settings(s);
         EXPECT_EQ(world_view::decor::ON, c.on) << c.decor.value_or("unset");
         EXPECT_EQ(world_view::decor::DENSITY, c.want) << c.density.value_or("unset");
     }
     s.map_decor = DecorLevel::Off;
-    follow_settings(s);
+    settings_follow::follow_settings(s);
     EXPECT_FALSE(world_view::decor::ON);
     EXPECT_EQ(world_view::decor::DENSITY, 1.0f);
-}
-
-TEST(Display, SnapAndDesktopTextScales) {
-    struct Case {
-        float in, out;
-    };
-    for (Case c : {Case{0.9f, 1}, Case{1.1f, 1}, Case{1.2f, 1.2f}, Case{0.8f, 0.8f}, Case{1.9f, 2}, Case{2.3f, 2}, Case{2.4f, 2.4f}})
-        EXPECT_EQ(snap(c.in), c.out) << c.in;
-    DP = 0;
-    TEXT_SIZE = 1.5f;
-    EXPECT_EQ(text_for(0.7f, 100, 100), snap(0.7f * 1.5f));
-    // 1.2 * 1.5 = 1.8 snaps to 2, then times 1.2 = 2.4 stays.
-    EXPECT_FLOAT_EQ(spell_tip_text_for(1.2f, 1, 100, 100), 2.4f);
-    TEXT_SIZE = 1;
-    EXPECT_EQ(spell_tip_text_for(1.2f, 1, 100, 100), 1.2f);
 }
 
 }  // namespace

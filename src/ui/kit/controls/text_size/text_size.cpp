@@ -1,17 +1,54 @@
-#include "ui/kit/base/display/fitting.hpp"
+#include "ui/kit/controls/text_size/text_size.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
+#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/controls/widgets/text.hpp"
 
-namespace ui::display {
+namespace ui::text_size {
+
+using display::snap;
+
+namespace {
+float screen_w() {
+    const shell::Shell* s = shell::active();
+    return s ? float(s->screen_size().w) : 0;
+}
+float screen_h() {
+    const shell::Shell* s = shell::active();
+    return s ? float(s->screen_size().h) : 0;
+}
+float phone_scale(float k, float w, float h) {
+    const float f = std::min((screen_w() - 12) / w, (screen_h() - chrome::bar_height() - 4) / h);
+    float s = snap(std::max(k, std::min(display::DP, f)));
+    return std::max(std::min(s, (screen_w() - 12) / w), k);
+}
+}  // namespace
+
+float text_for(float k, float w, float h) {
+    using display::DP, display::TEXT_SIZE;
+    const float s = DP > 0 ? phone_scale(k, w, h) : k;
+    return TEXT_SIZE != 1 ? snap(s * TEXT_SIZE) : s;
+}
+
+float spell_tip_text_for(float b, float k, float w, float h) {
+    using display::DP, display::TEXT_SIZE;
+    const float t = TEXT_SIZE > 1.001f ? 1.2f : 1.0f;
+    if (DP > 0) {
+        float s = phone_scale(k, w, h);
+        if (t != 1) s = snap(s * t);
+        return std::max(s, 1.12f * DP);
+    }
+    float v = b;
+    if (TEXT_SIZE != 1) v = snap(b * TEXT_SIZE);
+    if (t != 1) v = snap(v * t);
+    return v;
+}
 
 Fitted text_o_fitting_at(const FitBox& box, float text_size, float base) {
     Fitted last;
@@ -33,10 +70,10 @@ Fitted text_o_fitting_at(const FitBox& box, float text_size, float base) {
 ScaledLines with_window_scale(bool enabled, float window_k, float text_scale,
                               const std::vector<std::string>& paragraphs, float width) {
     struct Restore {
-        float saved = WINDOW_K;
-        ~Restore() { WINDOW_K = saved; }
+        float saved = display::WINDOW_K;
+        ~Restore() { display::WINDOW_K = saved; }
     } restore;
-    WINDOW_K = enabled && window_k > 0 ? window_k : 0.0f;
+    display::WINDOW_K = enabled && window_k > 0 ? window_k : 0.0f;
     return qm_font::with_face(qm_font::Face::Bold, [&] {
         const float size = qm_font::native_size(qm_font::Face::Bold, std::round(text_scale * 13));
         ScaledLines out;
@@ -47,20 +84,4 @@ ScaledLines with_window_scale(bool enabled, float window_k, float text_scale,
     });
 }
 
-void draw_notice(double now) {
-    const auto notice = notice_at(now);
-    if (!notice) return;
-    const auto& [text, a] = *notice;
-    const shell::Shell* s = shell::active();
-    const float sw = s ? float(s->screen_size().w) : 0.0f;
-    const float k = chrome::k();
-    const float g = qm_font::native_size(qm_font::FACE.slot(), std::max(18 * k, 14.0f));
-    const float tw = widgets::measure(text, g).width;
-    const float w = tw + 40 * k, h = std::max(30 * k, 24.0f);
-    const shell::Rect box{(sw - w) / 2, 16 * k, w, h};
-    chrome::fill(box, {0.12f, 0.11f, 0.10f, 0.92f * a});
-    chrome::outline(box, 1, {0.8f, 0.8f, 0.84f, 0.5f * a});
-    widgets::text_exact(text, {0.95f, 0.78f, 0.30f, a}, sw / 2 - tw / 2, box.y + h / 2 + 0.36f * g, g);
-}
-
-}  // namespace ui::display
+}  // namespace ui::text_size

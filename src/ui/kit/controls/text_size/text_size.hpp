@@ -1,5 +1,6 @@
-// Text fitting that follows the text-size setting: a description box tried
-// at the larger text sizes first, and wrapping at a window's own scale.
+// Text that follows the text-size setting: the text scale of a window (in
+// the phone form too), a description box tried at the larger text sizes
+// first, and wrapping at a window's own scale.
 #pragma once
 
 #include <string>
@@ -7,7 +8,12 @@
 #include <utility>
 #include <vector>
 
-namespace ui::display {
+namespace ui::text_size {
+
+// The text scale of a window w x h at scale k; the phone form fits it to the
+// screen above the game bar.
+float text_for(float k, float w, float h);
+float spell_tip_text_for(float base, float k, float w, float h);
 
 struct FitBox {
     std::string_view text;
@@ -28,8 +34,8 @@ struct ScaledLines {
     float line_height = 0;
 };
 // Wraps the paragraphs in face 3 at the size for text_scale x 13 while
-// WINDOW_K is `window_k` (when enabled and positive, else 0); both the face
-// and WINDOW_K come back afterwards, also when the wrapping throws.
+// display::WINDOW_K is `window_k` (when enabled and positive, else 0); both
+// the face and WINDOW_K come back afterwards, also when the wrapping throws.
 ScaledLines with_window_scale(bool enabled, float window_k, float text_scale,
                               const std::vector<std::string>& paragraphs, float width);
 
@@ -48,7 +54,4 @@ std::pair<std::vector<std::pair<std::string, D>>, float> with_window_scale(
     return {std::move(out), s.line_height};
 }
 
-// Draws the display hotkeys' notice at a time (nothing once it has faded).
-void draw_notice(double now);
-
-}  // namespace ui::display
+}  // namespace ui::text_size

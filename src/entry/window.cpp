@@ -25,7 +25,7 @@
 #include "ui/screens/launch/launch.hpp"
 #include "ui/kit/controls/assets/gallery.hpp"
 #include "ui/kit/sound/audio/output.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/display/fitting.hpp"
@@ -42,7 +42,7 @@
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/gallery.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -128,7 +128,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     diag::step("first black frame shown");
     // Fonts, then the language (which reads whether a TrueType font is
     // there), then the built-in content and the install.
-    ui::widgets::load_fonts();
+    ui::qm_font::load_fonts();
     ui::widgets::install_shell_text();
     ui::language::init();
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());

@@ -30,8 +30,8 @@
 #include "bench/support/paired.hpp"
 #include "bench/support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/widgets/gallery.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -66,7 +66,7 @@ struct Title {
     }
     static ui::App make(bool art) {
         if (art) ui::widgets::use_synthetic_art();
-        ui::widgets::load_fonts();
+        ui::qm_font::load_fonts();
         ui::widgets::install_shell_text();
         ui::language::init();
         return ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));

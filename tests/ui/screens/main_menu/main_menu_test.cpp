@@ -18,7 +18,7 @@
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/widgets/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"

@@ -14,7 +14,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/layers/cloud_shadow/cloud_shadow.hpp"

@@ -5,14 +5,15 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/spell_hint/spell_hint.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/popup/popup.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -160,9 +161,9 @@ void flush() {
     chrome::surface_alpha(r, 4, 0.95f);
     chrome::silver_frame(r, 1);
     const shell::Rect pic{r.x + 8 * g, r.y + (H - 50 * g) / 2, 50 * g, 50 * g};
-    chrome::spell_icon(hint->spell, pic);
+    game_look::spell_icon(hint->spell, pic);
     const float title_base = r.y + (H - D) / 2 + 0.85f * t;
-    chrome::shadow_text(hint->spell.name, {0.96f, 0.91f, 0.76f, 1}, r.x + 66 * g, title_base, t);
+    game_look::shadow_text(hint->spell.name, {0.96f, 0.91f, 0.76f, 1}, r.x + 66 * g, title_base, t);
     float base = title_base + 6 * g + o;
     for (const auto& row : lines) {
         widgets::shadow_coloured(row, false, r.x + 66 * g, base, o);

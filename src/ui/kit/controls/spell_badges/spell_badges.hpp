@@ -19,7 +19,7 @@
 #include "formats/qm/data/spells.hpp"
 #include "formats/qm/gfx/image.hpp"
 #include "game/rules/units/unit.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {

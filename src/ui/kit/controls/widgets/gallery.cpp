@@ -5,14 +5,14 @@
 #include <string>
 
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/source.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/source.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
@@ -141,13 +141,13 @@ void use_synthetic_art() {
 
 void gallery_window(Rect r) {
     Gallery& g = GALLERY.slot();
-    const Rect c = chrome::window_styled(r, "Widget gallery", 0, true).content;
+    const Rect c = game_look::window_styled(r, "Widget gallery", 0, true).content;
     button("Marble", true, {c.x + 10, c.y + 10, 100, 34});
     button("Disabled", false, {c.x + 120, c.y + 10, 120, 34});
-    chrome::marble_button_wrapped({c.x + 250, c.y + 6, 150, 42}, "Two lines of label", true, false);
+    game_look::marble_button_wrapped({c.x + 250, c.y + 6, 150, 42}, "Two lines of label", true, false);
     if (toggle_button("Toggle", g.toggled, {c.x + 10, c.y + 56, 90, 26})) g.toggled = !g.toggled;
     small_button("Small", true, {c.x + 110, c.y + 56, 70, 26});
-    if (chrome::pill_button({c.x + 190, c.y + 56, 90, 26}, "Pill", true, g.pill)) g.pill = !g.pill;
+    if (game_look::pill_button({c.x + 190, c.y + 56, 90, 26}, "Pill", true, g.pill)) g.pill = !g.pill;
     red_button("Retreat", {c.x + 290, c.y + 54, 110, 30});
     if (auto v = checkbox("Sound", g.sound, c.x + 10, c.y + 96, 150)) g.sound = *v;
     if (auto v = checkbox_row_centred({c.x + 170, c.y + 92, 200, 30}, "Music", g.music, 16)) g.music = *v;
@@ -155,7 +155,7 @@ void gallery_window(Rect r) {
 
 void gallery_controls(Rect r) {
     Gallery& g = GALLERY.slot();
-    const Rect c = chrome::window_styled(r, "Fields and lists", 1, true).content;
+    const Rect c = game_look::window_styled(r, "Fields and lists", 1, true).content;
     if (auto v = dropdown("Surface", g.choice, CHOICES, c.x + 10, c.y + 10, 180)) g.choice = *v;
     text_field_sized("Name", g.name, false, {c.x + 10, c.y + 44, 180, 28}, 16);
     text_field_sized("Notes", g.notes, true, {c.x + 10, c.y + 82, 180, 63}, 16);
@@ -165,35 +165,35 @@ void gallery_controls(Rect r) {
     for (size_t i = 0; i < 6; ++i)
         text_exact(CHOICES[g.first + i].second, LIGHT, list.x + 8, list.y + 22 + 22 * float(i), 16);
     scrollbar({list.x + list.w - 18, list.y + 2, 16, list.h - 4}, g.first, 6, CHOICES.size());
-    language::picker_box({c.x + 210, c.y + 160, 160, 28});
+    language_picker::picker_box({c.x + 210, c.y + 160, 160, 28});
 }
 
 void gallery_marks(Rect r) {
     chrome::shaded_text_box(r, 0.85f);
     const float s = 60, y = r.y + 14;
-    for (uint8_t row = 0; row < 3; ++row) chrome::cell_icon(row, {r.x + 14 + 70 * float(row), y, s, s});
-    chrome::empty_cell({r.x + 224, y, s, s}, 1, true);
+    for (uint8_t row = 0; row < 3; ++row) game_look::cell_icon(row, {r.x + 14 + 70 * float(row), y, s, s});
+    game_look::empty_cell({r.x + 224, y, s, s}, 1, true);
     const Rect card{r.x + 300, y, 46, 70};
-    chrome::unit_shadow(card);
+    game_look::unit_shadow(card);
     chrome::fill(card, {0.45f, 0.4f, 0.3f, 1});
-    chrome::wounds(card, 30, 40);
+    game_look::wounds(card, 30, 40);
     const Rect dead{r.x + 360, y, 46, 70};
     chrome::fill(dead, {0.45f, 0.4f, 0.3f, 1});
-    chrome::death_veil(dead);
-    chrome::badge("Sign-Upgrade", {0.3f, 0.7f, 0.3f, 1}, r.x + 440, y + 20, 30);
-    chrome::trait_icon("trait-none", r.x + 470, y, 40);
+    game_look::death_veil(dead);
+    game_look::badge("Sign-Upgrade", {0.3f, 0.7f, 0.3f, 1}, r.x + 440, y + 20, 30);
+    game_look::trait_icon("trait-none", r.x + 470, y, 40);
     qm::data::SpellDef spell;
     spell.name = "Шторм";
-    chrome::spell_icon(spell, {r.x + 520, y, 48, 48});
+    game_look::spell_icon(spell, {r.x + 520, y, 48, 48});
     for (uint8_t style = 0; style < 3; ++style)
         tooltip_panel_styled({r.x + 590 + 90 * float(style), y, 80, 60}, style, 1);
-    chrome::glow_frame({r.x + 870, y + 10, 40, 40}, {0.95f, 0.78f, 0.3f, 1}, true);
+    game_look::glow_frame({r.x + 870, y + 10, 40, 40}, {0.95f, 0.78f, 0.3f, 1}, true);
 }
 
 void gallery_frame() {
     input::begin_frame();
     BLOCKED.slot() = SWALLOWED.slot() = CLAIMED.slot() = false;
-    chrome::DRAWN_WINDOWS.slot().clear();
+    game_look::DRAWN_WINDOWS.slot().clear();
     const shell::Size sc = screen_size();
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0.05f, 0.05f, 0.06f, 1});
     gallery_window({20, 20, 440, 200});

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"

@@ -13,15 +13,15 @@
 
 
 #include "support/reference_picture.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/widgets/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"

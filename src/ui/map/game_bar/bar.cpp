@@ -17,7 +17,6 @@
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
@@ -120,7 +119,7 @@ void centred_label(std::string_view label, Rect r, float share, float margin, Co
         size -= 1;
         tw = widgets::measure(label, size).width;
     }
-    game_look::shadow_text(label, c, r.x + r.w / 2 - tw / 2, r.y + r.h / 2 + size * 0.36f, size);
+    widgets::shadow_text(label, c, r.x + r.w / 2 - tw / 2, r.y + r.h / 2 + size * 0.36f, size);
 }
 
 std::optional<chrome::Texture> time_art(const std::string& name, std::string_view mask) {
@@ -177,7 +176,7 @@ void draw_time_lines(const Lines& lines, const BarLayout& l, float k) {
         float base = size * 0.36f + y + H / 2 - lh * float(ls.size() - 1) / 2;
         for (const auto& [text, colour] : ls) {
             const std::string t = cut ? widgets::ellipsize(text, max_w, size) : text;
-            game_look::shadow_text(t, colour, centre - widgets::measure(t, size).width / 2, base, size);
+            widgets::shadow_text(t, colour, centre - widgets::measure(t, size).width / 2, base, size);
             base += lh;
         }
     };
@@ -360,8 +359,8 @@ void resources(const rules::game::Game& g, const display::Insets& safe, float y0
             // The drawn icon fills its square: it too keeps inside the strip.
             dialog::resource_icon(f.kind, c, y0 + h / 2, std::min(24 * k, h));
         }
-        qm_font::with_face(Face::Regular, [&] { game_look::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
-        qm_font::with_face(Face::Label, [&] { game_look::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });
+        qm_font::with_face(Face::Regular, [&] { widgets::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
+        qm_font::with_face(Face::Label, [&] { widgets::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });
     }
 }
 

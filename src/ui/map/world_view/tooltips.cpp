@@ -14,7 +14,6 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
@@ -351,7 +350,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
         const float native = qm_font::native_size(Face::Title, TS);
         const std::string title = widgets::ellipsize(tip.title, PW * 340 / 348, TS);
         const float w = widgets::measure(title, native).width;
-        game_look::shadow_text(title, {1, 1, 155.0f / 255, 1}, P.x + PW / 2 - w / 2, P.y + 13.5f * s + 0.36f * TS, TS);
+        widgets::shadow_text(title, {1, 1, 155.0f / 255, 1}, P.x + PW / 2 - w / 2, P.y + 13.5f * s + 0.36f * TS, TS);
     });
     float cy = P.y + 37 * s;
     if (tip.grid_on_top) {
@@ -365,7 +364,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
         const float size = face_size(f, s);
         qm_font::with_face(f, [&] {
             const float w = width_in(f, text, size);
-            game_look::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink), size);
+            widgets::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink), size);
         });
     };
     for (const auto& [text, ink] : l.wrapped) {

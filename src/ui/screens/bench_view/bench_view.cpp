@@ -9,7 +9,6 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -82,7 +81,7 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     const float k = chrome::k();
     const float x = c.x + 20 * k, w = c.w - 40 * k;
     float y = c.y + 14 * k;
-    game_look::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
+    widgets::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
                                                                  {"m", std::to_string(p.cells)}}),
                         INK, x, y + 15 * k, 15 * k);
     y += 26 * k;
@@ -90,7 +89,7 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     const std::string total =
         std::to_string(unsigned(std::ceil(p.measuring ? p.timing.measure : p.timing.settle)));
     const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring, p.timing));
-    game_look::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
+    widgets::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
                                                : i18n::tr("Settling: {s} s of {total} s"),
                                    {{"s", s}, {"total", total}}),
                         NOTE, x, y + 17 * k, 13 * k);
@@ -119,7 +118,7 @@ Act results(const shell::Rect& c, const bench::Report& r) {
         for (size_t i = 0; i < 5; ++i) {
             const auto wrapped = widgets::wrap(texts[i], share[i] * w - 6 * k, size);
             for (size_t l = 0; color && l < wrapped.size(); ++l)
-                game_look::shadow_text(wrapped[l], *color, cx, at + size + float(l) * 16 * k, size);
+                widgets::shadow_text(wrapped[l], *color, cx, at + size + float(l) * 16 * k, size);
             lines = std::max(lines, wrapped.size());
             cx += share[i] * w;
         }
@@ -159,8 +158,8 @@ Act results(const shell::Rect& c, const bench::Report& r) {
     for (size_t i = first; i < r.results.size() && i < first + visible; ++i) {
         const bench::CellResult& res = r.results[i];
         if (phone) {
-            game_look::shadow_text(res.name, INK, x, y + size, size);
-            game_look::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
+            widgets::shadow_text(res.name, INK, x, y + size, size);
+            widgets::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
                                            {{"fps", one(res.figures.fps)},
                                             {"med", one(res.figures.frame_ms_median)},
                                             {"p99", one(res.figures.frame_ms_p99)},
@@ -213,7 +212,7 @@ unsigned shown_seconds(double elapsed, bool measuring, const bench::Timing& timi
 float paragraph(std::string_view text, shell::Color color, float x, float y, float width, float size) {
     // y is the top of the first line; the text is drawn on its baseline.
     for (const std::string& line : widgets::wrap(text, width, size)) {
-        game_look::shadow_text(line, color, x, y + size, size);
+        widgets::shadow_text(line, color, x, y + size, size);
         y += 1.3f * size;
     }
     return y;

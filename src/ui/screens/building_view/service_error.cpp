@@ -5,7 +5,6 @@
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -44,8 +43,8 @@ void gold_group_in_face(const rules::game::Game& game, shell::Rect r) {
     const float tw = std::max(width_at(label, label_size), width_at(amount, 16 * k));
     const float x0 = r.x + std::max((w - tw) / 2, 0.0f), cy = r.y + r.h / 2;
     dialog::resource_icon(0, x0 + 17 * k, cy, 34 * k);
-    game_look::shadow_text(label, {0.611765f, 1.0f, 0.611765f, 1.0f}, x0 + 40 * k, cy - 4 * k, label_size);
-    game_look::shadow_text(amount, {0.95f, 0.78f, 0.30f, 1}, x0 + 40 * k, cy + 15 * k, 16 * k);
+    widgets::shadow_text(label, {0.611765f, 1.0f, 0.611765f, 1.0f}, x0 + 40 * k, cy - 4 * k, label_size);
+    widgets::shadow_text(amount, {0.95f, 0.78f, 0.30f, 1}, x0 + 40 * k, cy + 15 * k, 16 * k);
 }
 
 }  // namespace ui::building_view

@@ -17,7 +17,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/custom_battle/lists.hpp"
@@ -250,8 +249,8 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         const float nx = cl + 450 * k, nw = cr - 10 * k - nx;
         const auto lines = widgets::wrap_cached(v.notice->text, nw, whole(12 * k));
         const Color col = v.notice->is_error ? RED : CREAM;
-        if (!lines.empty()) game_look::shadow_text(lines[0], col, nx, code_y + 9 * k, whole(12 * k));
-        if (lines.size() > 1 && setup.ready()) game_look::shadow_text(lines[1], col, nx, code_y + 22 * k, whole(12 * k));
+        if (!lines.empty()) widgets::shadow_text(lines[0], col, nx, code_y + 9 * k, whole(12 * k));
+        if (lines.size() > 1 && setup.ready()) widgets::shadow_text(lines[1], col, nx, code_y + 22 * k, whole(12 * k));
     }
 
     const bool enter = widgets::enter_pressed();

@@ -9,7 +9,6 @@
 #include "game/rules/content/content.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -474,7 +473,7 @@ bool notice_window(std::string_view title, std::string_view text) {
     const game_look::WindowOut out = game_look::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr(title), 0, true);
     const shell::Rect c = out.content;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        game_look::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 24 * k, c.y + 34 * k + step * float(i), size);
+        widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 24 * k, c.y + 34 * k + step * float(i), size);
     const float bw = 150 * k, bh = 30 * k;
     const bool ok = widgets::button(i18n::tr("OK"), true, {c.x + (c.w - bw) / 2, c.y + c.h - 16 * k - bh, bw, bh});
     return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();

@@ -9,7 +9,6 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
@@ -150,7 +149,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         const float F = float(n.lines.size());
         for (size_t i = 0; i < n.lines.size(); ++i) {
             const float w = widgets::measure(n.lines[i], size).width;
-            game_look::shadow_text(n.lines[i], col, area.x + n.x - w / 2, dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size,
+            widgets::shadow_text(n.lines[i], col, area.x + n.x - w / 2, dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size,
                                 size);
         }
         if (n.below > 0) {
@@ -160,7 +159,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
             const Rect r{bx.x + bx.w - 0.1f * bw - bw / 2, bx.y - 0.35f * bh, bw, bh};
             chrome::fill(r, TAG);
             chrome::outline(r, 1.5f * u, GOLD);
-            game_look::shadow_text(t, GOLD, r.x + 4 * u, r.y + 0.9f * size, size);
+            widgets::shadow_text(t, GOLD, r.x + 4 * u, r.y + 0.9f * size, size);
         }
     }
     if (first_sel != nodes.end()) selected_tag(area, box_of(*first_sel));
@@ -320,7 +319,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             for (const uint32_t o : r.order)
                 if (o != v && overlaps(box_of(o), lr)) return;
         drawn.push_back(lr);
-        game_look::shadow_text(name, path.count(v) ? GOLD : CREAM, lr.x + 2 * k, lr.y + 0.9f * size, size);
+        widgets::shadow_text(name, path.count(v) ? GOLD : CREAM, lr.x + 2 * k, lr.y + 0.9f * size, size);
         if (now.count(v)) {
             const std::string t(i18n::tr("can promote now"));
             const float ts = phone() ? size : 0.85f * size;
@@ -329,7 +328,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             for (const Rect& d : drawn)
                 if (overlaps(d, tr)) return;
             drawn.push_back(tr);
-            game_look::shadow_text(t, GREEN, tr.x, tr.y + 0.9f * ts, ts);
+            widgets::shadow_text(t, GREEN, tr.x, tr.y + 0.9f * ts, ts);
         }
     };
     for (const uint32_t v : first) label(v, false);
@@ -431,7 +430,7 @@ void selected_tag(Rect area, Rect box) {
     const float x = std::clamp(box.x + box.w / 2 - w / 2, area.x, std::max(area.x + area.w - w, area.x));
     const float y = std::clamp(box.y - 3 * u - h, area.y, std::max(area.y + area.h - h, area.y));
     chrome::fill({x, y, w, h}, TAG);
-    game_look::shadow_text(t, CREAM, x + 4 * u, y + 2 * u + 0.9f * size, size);
+    widgets::shadow_text(t, CREAM, x + 4 * u, y + 2 * u + 0.9f * size, size);
 }
 
 bool pane_button(Rect pane) {
@@ -507,7 +506,7 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
         const float bh = phone() ? 14 * 1.6f * display::DP : 24 * k, ts = 14 * u;
         chrome::fill({sheet.x, sheet.y, sheet.w, bh}, BAND);
         const std::string t(i18n::tr("can promote now"));
-        game_look::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2, sheet.y + bh / 2 + 0.35f * ts,
+        widgets::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2, sheet.y + bh / 2 + 0.35f * ts,
                             ts);
         sheet.y += bh, sheet.h -= bh;
     }

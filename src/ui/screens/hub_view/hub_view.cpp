@@ -10,7 +10,6 @@
 #include "formats/qm/gfx/png.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -127,7 +126,7 @@ float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::st
         for (size_t i = 0; i < lines.size(); ++i) {
             const float base = r.y + h - 16 * s - pitch * float(lines.size() - 1 - i);
             const float lw = widgets::measure(lines[i], size).width;
-            game_look::shadow_text(lines[i], HERO_TITLE, r.x + (r.w - lw) / 2, base, size);
+            widgets::shadow_text(lines[i], HERO_TITLE, r.x + (r.w - lw) / 2, base, size);
         }
     });
     return h;

@@ -26,7 +26,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
@@ -435,7 +434,7 @@ float chips(float x, float y, float W, float s, float k, float small, const hub:
             float size = small;
             while (size > std::max(0.7f * small, 9.0f) && widgets::measure(labels[i].first, size).width > room) size -= 1;
             const std::string shown = widgets::ellipsize(labels[i].first, room, size);
-            game_look::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
+            widgets::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
             cx += widths[i] + gap;
         }
         top += h + gap;
@@ -480,7 +479,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
         const auto [status, colour] = status_line(e);
         for (const std::string& line : wrap_long(status, W, small)) {
-            game_look::shadow_text(line, colour, x, y, small);
+            widgets::shadow_text(line, colour, x, y, small);
             y += step;
         }
     } else {
@@ -489,7 +488,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
             qm_font::with_face(qm_font::Face::Title, [&] {
                 for (const std::string& line : wrap_long(title, W, heading)) {
                     const float lw = widgets::measure(line, heading).width;
-                    game_look::shadow_text(line, ACCENT, x + (W - lw) / 2, y, heading);
+                    widgets::shadow_text(line, ACCENT, x + (W - lw) / 2, y, heading);
                     y += 30 * s;
                 }
             });
@@ -500,7 +499,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         const std::string author = i18n::fill(i18n::tr("Author: {author}"), {{"author", e.author}});
         const float aw = std::min(widgets::measure(author, small).width, W - 68 * s);
         const float ax = x + (W - aw) / 2;
-        game_look::shadow_text(widgets::ellipsize(author, aw, small), MUTED, ax, y, small);
+        widgets::shadow_text(widgets::ellipsize(author, aw, small), MUTED, ax, y, small);
         const float rule_y = y - 0.35f * small;
         chrome::fill({ax - 10 * s - 24 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
         chrome::fill({ax + aw + 10 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
@@ -510,7 +509,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
             const std::string note(search::unicode::trim(e.status_note.get(english())));
             if (!note.empty())
                 for (const std::string& line : wrap_long(note, W, small)) {
-                    game_look::shadow_text(line, e.status == hub::Status::Partial ? ACCENT : RED, x, y, small);
+                    widgets::shadow_text(line, e.status == hub::Status::Partial ? ACCENT : RED, x, y, small);
                     y += step;
                 }
         }
@@ -532,13 +531,13 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
                                                  : i18n::tr("Can't be installed: mods need each other («{m}»)."),
                                              {{"m", plan.error().id}});
             for (const std::string& line : wrap_long(m, W, small)) {
-                game_look::shadow_text(line, RED, x, y, small);
+                widgets::shadow_text(line, RED, x, y, small);
                 y += l.narrow ? step : 16 * s;
             }
         }
     if (!e.requires_.empty()) {
         y += 8 * s;
-        game_look::shadow_text(i18n::tr("Needs:"), PARCHMENT, x, y, body);
+        widgets::shadow_text(i18n::tr("Needs:"), PARCHMENT, x, y, body);
         y += para;
         for (const std::string& r : e.requires_) {
             const hub::Entry* re = c.entry(r);
@@ -565,7 +564,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
         const std::string& text = about.empty() ? desc : about;
         for (const std::string& line : wrap_long(text, W, body)) {
-            game_look::shadow_text(line, PARCHMENT, x, y, body);
+            widgets::shadow_text(line, PARCHMENT, x, y, body);
             y += para;
         }
         if (!about.empty() && !desc.empty()) {
@@ -573,14 +572,14 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
                 widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 14 * s, W, small);
                 y += 14 * s + step;
                 for (const std::string& line : wrap_long(desc, W, small)) {
-                    game_look::shadow_text(line, MUTED, x, y, small);
+                    widgets::shadow_text(line, MUTED, x, y, small);
                     y += step;
                 }
             } else {
                 widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 8 * s, W, l.small);
                 y += 26 * s;
                 for (const std::string& line : wrap_long(desc, W, l.small)) {
-                    game_look::shadow_text(line, MUTED, x, y, l.small);
+                    widgets::shadow_text(line, MUTED, x, y, l.small);
                     y += 16 * s;
                 }
             }
@@ -590,7 +589,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         y += 8 * s;
         for (const std::string& line :
              wrap_long(i18n::tr("A mod is played from the new game window's Mod list, over the base game."), W, small)) {
-            game_look::shadow_text(line, MUTED, x, y, small);
+            widgets::shadow_text(line, MUTED, x, y, small);
             y += l.narrow ? step : 16 * s;
         }
     } else if (has) {
@@ -782,14 +781,14 @@ bool frame(HubView& v) {
                 if (l.narrow) {
                     widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 23 * k * ts, rr.w - 12 * k, std::round(16 * k * ts));
                     if (!label.empty())
-                        game_look::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)), colour, tx,
+                        widgets::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)), colour, tx,
                                             rr.y + 44 * k * ts, std::round(14 * k * ts));
                 } else {
                     float lw = 0;
                     if (!label.empty()) {
                         label = widgets::ellipsize(label, rr.w / 2, l.small);
                         lw = widgets::measure(label, l.small).width;
-                        game_look::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
+                        widgets::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
                     }
                     widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 15 * k * ts,
                                       rr.w - 12 * k - (label.empty() ? 0 : lw + 8 * k), l.main);
@@ -871,7 +870,7 @@ bool frame(HubView& v) {
     const float mx = l.narrow ? lx : lx + 300 * k * ts, my = l.narrow ? by - 22 * k : by + 20 * k * ts;
     const float mw = l.narrow ? l.L : 260 * k * ts;
     if (v.jobs && !std::holds_alternative<std::monostate>(v.catalog))
-        game_look::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
+        widgets::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
     else if (v.message)
         widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
     else if (l.narrow && v.offline)

@@ -11,7 +11,6 @@
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"

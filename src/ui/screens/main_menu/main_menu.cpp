@@ -313,12 +313,12 @@ void foot_lines(const Frame& f) {
     const auto v = game_texts::ui_text("SpecialTexts", "VerInfo");
     if (!v || v->empty()) return;
     const float y = f.phone.active ? f.phone.foot_y : f.h - 4 * f.k;
-    if (!phone()) return game_look::shadow_text(*v, LIGHT, 5 * f.k, y, 11 * f.k);
+    if (!phone()) return widgets::shadow_text(*v, LIGHT, 5 * f.k, y, 11 * f.k);
     const float size = 13 * display::DP;
     const display::Insets safe = display::safe_area();
     const float c = corner_allowance(f.h, safe.more[0], y, size);
     qm_font::with_legacy_metrics(
-        [&] { game_look::shadow_text(*v, LIGHT, std::max(5 * f.k, 4 * f.k + c + safe.left), y, size); });
+        [&] { widgets::shadow_text(*v, LIGHT, std::max(5 * f.k, 4 * f.k + c + safe.left), y, size); });
 }
 
 // Answers whether oval i was clicked.
@@ -397,7 +397,7 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     auto link = [&](std::string_view label, float lx, uint8_t code) {
         const float tw = widgets::measure(label, size).width;
         const uint32_t st = widgets::button_state({lx, y - size, tw, 1.3f * size}, !widgets::BLOCKED.slot());
-        game_look::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, lx, y, size);
+        widgets::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, lx, y, size);
         if (st & (1u << 16)) {
             audio::cue(audio::CLICK);
             choice = code;
@@ -421,7 +421,7 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     const float mw = widgets::measure(label, size).width;
     const shell::Rect r{f.w - 16 * f.k - mw, y - size, mw, 1.3f * size};
     const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
-    game_look::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
+    widgets::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
     const bool clicked = (st & (1u << 16)) != 0;
     if (clicked) audio::cue(audio::CLICK);
     if (mod_link_action(r, clicked, mods, mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
@@ -533,7 +533,7 @@ void loader(const Frame& f) {
         widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
                         {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
     }
-    qm_font::legacy_metrics_if(phone(), [&] { game_look::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
+    qm_font::legacy_metrics_if(phone(), [&] { widgets::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
 }
 
 constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
@@ -590,7 +590,7 @@ void thorny_promo(const Frame& f, float b) {
     const auto draw_lines = [&](const std::vector<std::string>& lines, bool lit, float size, auto&& place) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto [x, y] = place(i, widgets::measure(lines[i], size).width);
-            game_look::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
+            widgets::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
         }
     };
     if (d <= 0) {
@@ -668,7 +668,7 @@ void server_mark(const Frame& f) {
         const float tw = widgets::measure(text, c).width;
         const float x = f.w - safe.right - 16 * f.k - tw, y = 16 * f.k + safe.top + c;
         widgets::circle(x - 0.9f * c, y - 0.35f * c, 0.3f * c, m->dot);
-        game_look::shadow_text(text, LIGHT, x, y, c);
+        widgets::shadow_text(text, LIGHT, x, y, c);
     });
 }
 
@@ -799,7 +799,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     const float vsize = phone() ? 13 * display::DP : 12 * f.k;
     const std::string version = version_label();
     qm_font::legacy_metrics_if(phone(), [&] {
-        game_look::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
+        widgets::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
                             f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
     });
     loader(f);

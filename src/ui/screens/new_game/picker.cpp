@@ -14,7 +14,6 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "core/search/unicode.hpp"
@@ -253,7 +252,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     else widgets::triangle({tx, mid - 4 * k}, {tx, mid + 4 * k}, {tx + 8 * k, mid}, WHITE);
                     const std::string label(i18n::tr("Base game maps"));
                     const float size = widgets::fit_size(label, box.w - 32 * k, 15 * k);
-                    game_look::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
+                    widgets::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
                                         mid + 0.36f * size, size);
                     if (visible && widgets::pointer_in(box.x, box.y, box.w, row_h * k) && widgets::clicked()) {
                         BASE_OPEN.slot() = !open;
@@ -275,7 +274,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 const Color c = selected ? WHITE : icon == 5 ? TUTORIAL_GREEN : !listed[i].empty() ? CAMPAIGN_YELLOW : ROW_BLUE;
                 const std::string title = shown_title(rep, row.facts.campaign);
                 const float size = widgets::fit_size(title, box.w - 32 * k - margin, upright ? 15 * display::DP : 15 * k);
-                game_look::shadow_text(widgets::ellipsize(title, box.w - 32 * k - margin, size), c, box.x + 32 * k,
+                widgets::shadow_text(widgets::ellipsize(title, box.w - 32 * k - margin, size), c, box.x + 32 * k,
                                     mid + 0.36f * size, size);
                 // The run mark's tick.
                 const float ts_ = std::max(14 * k, 0.7f * size);
@@ -308,7 +307,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     const float csize = upright ? 14 * display::DP : widgets::fit_size(ct, box.w - 52 * k - cm, 14 * k);
                     const float cmid = cy + line_h * k / 2;
                     const bool chosen = selected && picked_map == listed[i][c_i];
-                    game_look::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize), selected || chosen ? WHITE : BODY,
+                    widgets::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize), selected || chosen ? WHITE : BODY,
                                         box.x + 52 * k, cmid + 0.36f * csize, csize);
                     if (c_mark || c_done) {
                         const float s = std::max(10 * k, 0.7f * csize);
@@ -389,7 +388,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
             widgets::Clip clip(desc);
             float ly = desc.y + 10 * k - ds.offset * k;
             for (size_t i = 0; i < title_lines.size(); ++i) {
-                game_look::shadow_text(title_lines[i], {1, 1, 155 / 255.f, 1}, desc.x + 10 * k, ly + 16 * k, 17 * k);
+                widgets::shadow_text(title_lines[i], {1, 1, 155 / 255.f, 1}, desc.x + 10 * k, ly + 16 * k, 17 * k);
                 ly += heights[i] * k;
             }
             for (const auto& l : desc_lines) {

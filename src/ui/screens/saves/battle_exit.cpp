@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/label_size.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
@@ -183,7 +183,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     for (const Button& b : buttons) {
         labels.push_back(b.choice ? exit_label(*b.choice) : own("Buttons", "Cancel", "Cancel"));
         base.push_back(phone ? b.phone_width : b.size.w);
-        const float size = s * game_look::label_size(o * b.size.h / s, 1);
+        const float size = s * widgets::label_size(o * b.size.h / s, 1);
         measured.push_back(
             qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(labels.back(), size).width; }) / o);
     }

@@ -13,7 +13,6 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
@@ -332,7 +331,7 @@ void Book::page(std::string_view left, std::string_view right) const {
     for (const auto& [text, cx] : {std::pair{left, 157.0f}, std::pair{right, 437.0f}}) {
         const float size = 16 * k;
         const float w = widgets::measure(text, size).width;
-        game_look::shadow_text(text, head, x + cx * k - w / 2, y + 53 * k, size);
+        widgets::shadow_text(text, head, x + cx * k - w / 2, y + 53 * k, size);
     }
 }
 
@@ -485,7 +484,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
                          {0.2f, 0.32f, 0.62f, 0.85f});
         }
         qm_font::with_face(qm_font::Face::Label, [&] {
-            game_look::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
+            widgets::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
         });
         const float small = phone ? 13 * dp : 11 * k * ts;
         // Centred at 437 and clear of the pin and delete buttons on the right.
@@ -497,7 +496,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         const auto centred = [&](qm_font::Face face, std::string_view text, shell::Color c, float baseline) {
             qm_font::with_face(face, [&] {
                 const std::string shown = widgets::ellipsize(text, limit, small);
-                game_look::shadow_text(shown, c, x + 437 * k - widgets::measure(shown, small).width / 2, baseline, small);
+                widgets::shadow_text(shown, c, x + 437 * k - widgets::measure(shown, small).width / 2, baseline, small);
             });
         };
         centred(qm_font::Face::Bold, row.detail, dc, r.y + r.h * 0.42f);

@@ -111,7 +111,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const float size = 13 * k;
         float y = c.y + 22 * k + size;
         for (const auto& l : exit_lines(text, c.w - 30 * k, size)) {
-            game_look::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
+            widgets::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
             y += 16 * k;
         }
     }
@@ -160,7 +160,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
             game_look::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
             const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
             typography::with(typography::Role::Button, [&] {
-                game_look::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
+                widgets::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
                                     rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
                                     rects[i].y + rects[i].h / 2 + 0.36f * size, size);
             });

@@ -6,7 +6,6 @@
 
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -24,7 +23,7 @@ bool marble_button(shell::Rect r, std::string_view label, float k) {
     const uint32_t st = widgets::button_state(r, true);
     game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = 14 * k;
-    game_look::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
+    widgets::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
@@ -58,7 +57,7 @@ uint8_t question_box(std::string_view title, std::string_view text, uint8_t mark
     } else {
         const auto lines = widgets::wrap(text, c.w - 20 * k, size);
         for (size_t i = 0; i < lines.size() && i < 3; ++i)
-            game_look::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
+            widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
                                 c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
                                 c.y + (24 + 17 * float(i)) * k, size);
     }

@@ -82,7 +82,7 @@ bool marble(const Book& b, float dx, float dw, std::string_view label, bool enab
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     const std::string text = widgets::ellipsize(label, r.w - 8 * b.k, size);
     const widgets::Measured m = widgets::measure(text, size);
-    game_look::shadow_text(text, c, r.x + (r.w - m.width) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::shadow_text(text, c, r.x + (r.w - m.width) / 2, r.y + r.h / 2 + 0.36f * size, size);
     return enabled && (st & widgets::CLICKED);
 }
 
@@ -279,7 +279,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     if (count == 0) {
         const float size = 16 * b.k;
         const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
-        game_look::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+        widgets::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
     }
     // Files that are not readable saves stay where they are; the book says
@@ -288,7 +288,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         const float size = 13 * b.k;
         const std::string msg = i18n::fill(i18n::tr("Files that could not be read as saves: {n} (the log names them)."),
                                            {{"n", v.unreadable}});
-        game_look::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+        widgets::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (b.tab_line - 26) * b.k, size);
     }
     if (count == 0) {

@@ -38,7 +38,7 @@ bool choice_button(shell::Rect r, std::string_view label, float size) {
     const uint32_t st = widgets::button_state(r, true);
     game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const std::string shown = widgets::ellipsize(label, r.w - 16 * size / 14, size);
-    game_look::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
+    widgets::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
@@ -130,11 +130,11 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     }
     float y = top + 0.8f * row;
     if (!shown.speaker_name.empty()) {
-        game_look::shadow_text(shown.speaker_name, SPEAKER, c.x + text_x, y, size);
+        widgets::shadow_text(shown.speaker_name, SPEAKER, c.x + text_x, y, size);
         y += row + 4 * k;
     }
     for (const std::string& line : lines) {
-        game_look::shadow_text(line, BODY, c.x + text_x, y, size);
+        widgets::shadow_text(line, BODY, c.x + text_x, y, size);
         y += row;
     }
 

@@ -10,7 +10,6 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
@@ -239,8 +238,8 @@ void draw_texts(const Page& page, const Layout& l) {
     const shell::Color heading{0.95f, 0.78f, 0.30f, 1}, body{0.93f, 0.90f, 0.82f, 1}, label{0.65f, 0.62f, 0.55f, 1};
     const float s = l.body;
     qm_font::with_original_face(qm_font::Face::Title, [&] {
-        game_look::shadow_text(i18n::tr("Highlights"), heading, l.highlights.x, l.highlights.y + l.line, l.line);
-        game_look::shadow_text(i18n::tr("Totals"), heading, l.totals.x, l.totals.y + l.line, l.line);
+        widgets::shadow_text(i18n::tr("Highlights"), heading, l.highlights.x, l.highlights.y + l.line, l.line);
+        widgets::shadow_text(i18n::tr("Totals"), heading, l.totals.x, l.totals.y + l.line, l.line);
     });
     qm_font::with_original_face(qm_font::Face::Label, [&] {
         float y = l.highlights.y + 1.8f * l.line + s;

@@ -10,7 +10,6 @@
 #include "services/telemetry/hub.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
@@ -46,7 +45,7 @@ Drawn draw(const Page& p) {
     const game_look::WindowOut out = game_look::window_styled(l.box, p.title, 0, true);
     const shell::Rect c = out.content;
     for (std::size_t i = 0; i < l.lines.size(); ++i)
-        game_look::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
+        widgets::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
     Drawn d;
     d.hit = update_view::buttons(l.box, p.buttons, display::DP > 0);
     const bool free = !widgets::BLOCKED.slot() && !widgets::SWALLOWED.slot();

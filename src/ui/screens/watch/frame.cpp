@@ -8,7 +8,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -48,7 +47,7 @@ void WatchView::draw_toasts(float s) {
         chrome::fill(r, {20 / 255.0f, 16 / 255.0f, 10 / 255.0f, 225 / 255.0f});
         chrome::outline(r, 1, GOLD);
         const float tw = widgets::measure(text, size).width;
-        game_look::shadow_text(text, CREAM, r.x + (r.w - tw) / 2, r.y + 0.7f * h, size);
+        widgets::shadow_text(text, CREAM, r.x + (r.w - tw) / 2, r.y + 0.7f * h, size);
         y += h + 4 * s;
     }
 }
@@ -70,7 +69,7 @@ bool WatchView::drift_window(float s) {
     const float size = 16 * s;
     const auto lines = widgets::wrap(text, c.w - 24 * s, size);
     for (size_t i = 0; i < lines.size(); ++i)
-        game_look::shadow_text(lines[i], CREAM, c.x + 12 * s, c.y + 34 * s + 24 * s * float(i), size);
+        widgets::shadow_text(lines[i], CREAM, c.x + 12 * s, c.y + 34 * s + 24 * s * float(i), size);
     const float bw = (c.w - 36 * s) / 2, by = c.y + c.h - 52 * s;
     if (widgets::button(i18n::tr("Watch up to here"), true, {c.x + 12 * s, by, bw, 40 * s})) {
         seek_place(player.reached());

@@ -7,7 +7,6 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -56,7 +55,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 void centred(std::string_view text, Color c, Rect r, float size, float base) {
     const float w = widgets::measure(text, size).width;
-    game_look::shadow_text(text, c, r.x + (r.w - w) / 2, r.y + r.h * base, size);
+    widgets::shadow_text(text, c, r.x + (r.w - w) / 2, r.y + r.h * base, size);
 }
 
 }  // namespace
@@ -144,7 +143,7 @@ void WatchView::speed_tabs(const Layout& l) {
                                                                       : Color{0.22f, 0.18f, 0.12f, 1});
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
-            game_look::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
+            widgets::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
             if (over && !widgets::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);

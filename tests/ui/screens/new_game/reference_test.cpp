@@ -24,7 +24,7 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 
 namespace {
@@ -67,7 +67,7 @@ protected:
         ui::chrome::FADE.slot().reset();
         PICTURE.slot() = {};
         PREVIEW_PICTURE.slot() = {};
-        ui::widgets::use_synthetic_art();
+        ui::gallery::use_synthetic_art();
     }
     void TearDown() override {
         if (!window) return;

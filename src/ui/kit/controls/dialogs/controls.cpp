@@ -13,9 +13,8 @@
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/label_size.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -157,7 +156,7 @@ float button_label_size(float height) {
     if (display::DP > 0) return 13.8f * display::DP;
     // The text size setting read as a size would give one-pixel labels: it
     // scales the label size the button's height asks for instead.
-    return game_look::label_size(height, std::max(display::TEXT_SIZE, 1.0f));
+    return widgets::label_size(height, std::max(display::TEXT_SIZE, 1.0f));
 }
 
 bool dialog_button(std::string_view label, bool enabled, float x, float y, float width, float height) {

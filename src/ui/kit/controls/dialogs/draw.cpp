@@ -36,6 +36,7 @@
 #include "ui/kit/controls/widgets/text_lines.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::dialog {
 
@@ -79,11 +80,11 @@ void centred(std::string_view text, Color c, float cx, float y, float size) {
 void draw_row(const BodyRow& r, float x, float y, float width, float size) {
     const Color c = r.style >= 4 ? ADDED_ROW : widgets::markup_colour(r.style);
     if (r.style == 4) {
-        game_look::shadow_text(r.row.text, c, x, y, size);
+        widgets::shadow_text(r.row.text, c, x, y, size);
         return;
     }
     widgets::draw_markup_row_in_face(
-        r.row, [&](std::string_view piece, float px, float py) { game_look::shadow_text(piece, c, px, py, size); }, x, y,
+        r.row, [&](std::string_view piece, float px, float py) { widgets::shadow_text(piece, c, px, py, size); }, x, y,
         width, size);
 }
 
@@ -364,7 +365,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
                 const Rect r{left + (w * float(i) / float(n + 1) - 25 * N) * s, y + 26 * s, 50 * N * s, 50 * N * s};
                 const uint32_t id = d.spells_learnt[i - 1];
                 if (const qm::data::SpellDef* sp = game ? game->content->spell(id) : nullptr)
-                    game_look::spell_icon(*sp, r);
+                    spell_badges::spell_icon(*sp, r);
                 else
                     chrome::fill(r, {0.2f, 0.25f, 0.45f, 1});
                 chrome::silver_frame(r, 1);

@@ -12,9 +12,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
-#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -28,34 +25,6 @@ using widgets::circle;
 using widgets::line;
 using widgets::triangle;
 }  // namespace
-
-void spell_icon(const qm::data::SpellDef& spell, Rect r) {
-    if (spell_badges::draw_picture(spell, r)) return;
-    std::vector<const qm::data::SpellIcon*> layers;
-    for (const auto& l : spell.icons)
-        if (l.icon && l.icon->starts_with("_")) layers.push_back(&l);
-    for (const auto& l : spell.icons)
-        if (l.icon && !l.icon->starts_with("_")) layers.push_back(&l);
-    bool drawn = false;
-    for (const qm::data::SpellIcon* l : layers)
-        if (const auto t = chrome::spell_icon(*l->icon, l->color.value_or(std::array<int32_t, 3>{0, 0, 0}))) {
-            chrome::tex(*t, r, chrome::WHITE);
-            drawn = true;
-        }
-    if (!drawn) {
-        chrome::surface_alpha(r, 4, 1);
-        std::string first = "?";
-        if (!spell.name.empty()) {
-            size_t i = 0;
-            text::next_utf8(spell.name, i);
-            first = spell.name.view().substr(0, i);
-        }
-        const float size = std::max(r.h / 2, 10.0f);
-        const float w = widgets::measure(first, size).width;
-        shadow_text(first, {0.96f, 0.91f, 0.76f, 1}, r.x + (r.w - w) / 2, r.y + 0.65f * r.h, size);
-    }
-    chrome::silver_frame(r, 1);
-}
 
 void trait_icon(std::string_view picture, float x, float y, float s) {
     if (const auto t = chrome::win_fx(picture, 6)) {

@@ -1,19 +1,17 @@
-// The small pictures and marks of unit cards, formation grids and spell
-// lists: spell icons, trait emblems, empty slots with their row emblems,
-// badges, the card's shadow, wounds, death veil and experience glow, and the
-// two portrait treatments. Each has a drawn fallback for a missing picture.
+// The small pictures and marks of unit cards and formation grids: trait
+// emblems, empty slots with their row emblems, badges, the card's shadow,
+// wounds, death veil and experience glow, and the two portrait treatments.
+// Each has a drawn fallback for a missing picture.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "formats/qm/data/spells.hpp"
 #include "formats/qm/gfx/image.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::game_look {
 
-void spell_icon(const qm::data::SpellDef& spell, shell::Rect r);
 void trait_icon(std::string_view picture, float x, float y, float size);
 void empty_cell(shell::Rect r, uint8_t row, bool hint);
 // The row emblem: 0 front, 1 back, 2 reserve (any other kind the front's).

@@ -12,19 +12,8 @@
 
 namespace ui::game_look {
 
-float shadow_offset(float native) { return std::clamp(native / 14.0f, 1.0f, 2.0f); }
-
-void shadow_text(std::string_view text, shell::Color color, float x, float y, float size) {
-    const float s = qm_font::native_size(qm_font::FACE.slot(), widgets::clamp_size(size));
-    if (!widgets::draw_shadow(text, x, y, s, color.a)) {
-        const float d = shadow_offset(s);
-        widgets::text_exact(text, {0, 0, 0, 0.75f * color.a}, x + d, y + d, s);
-    }
-    widgets::text_exact(text, color, x, y, s);
-}
-
 void shadow_centered(std::string_view text, shell::Color color, float x, float y, float size) {
-    shadow_text(text, color, x - widgets::measure(text, size).width / 2, y, size);
+    widgets::shadow_text(text, color, x - widgets::measure(text, size).width / 2, y, size);
 }
 
 float hint_start_size(float h) { return std::max(std::round(0.62f * h), 11.0f); }
@@ -41,7 +30,7 @@ void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color)
             const float first = -0.5f * float(lines.size() - 1);
             for (size_t i = 0; i < lines.size(); ++i) {
                 const float w = widgets::measure(lines[i], g).width;
-                shadow_text(lines[i], color, r.x + r.w / 2 - w / 2,
+                widgets::shadow_text(lines[i], color, r.x + r.w / 2 - w / 2,
                             r.y + r.h / 2 + (first + float(i)) * 1.1f * g + 0.36f * g, g);
             }
             return;
@@ -49,7 +38,7 @@ void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color)
     }
     const std::string shown = widgets::ellipsize(text, avail, f);
     const float w = widgets::measure(shown, f).width;
-    shadow_text(shown, color, r.x + r.w / 2 - w / 2, r.y + r.h / 2 + 0.36f * f, f);
+    widgets::shadow_text(shown, color, r.x + r.w / 2 - w / 2, r.y + r.h / 2 + 0.36f * f, f);
 }
 
 std::vector<std::string> wrap_words(std::string_view text, float size, float max_width) {

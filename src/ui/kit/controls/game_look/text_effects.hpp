@@ -19,9 +19,6 @@ struct Biggest {
 };
 inline constinit local::Local<Biggest> BIGGEST{[] { return Biggest(); }};
 
-// The drop shadow's offset for a native size: s / 14, between 1 and 2 pixels.
-float shadow_offset(float native);
-void shadow_text(std::string_view text, shell::Color color, float x, float y, float size);
 void shadow_centered(std::string_view text, shell::Color color, float x, float y, float size);
 // The hint's starting size for a face h pixels high: round(0.62 h), at least 11.
 float hint_start_size(float h);

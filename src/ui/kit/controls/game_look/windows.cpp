@@ -6,7 +6,7 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/label_size.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
@@ -125,7 +125,7 @@ WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_
             const float fs = widgets::fit_size(title, limit, size);
             const std::string shown = widgets::ellipsize(title, limit, fs);
             const float w = widgets::measure(shown, fs).width;
-            shadow_text(shown, colour, r.x + (r.w - w) / 2, r.y + c / 2 + 0.36f * fs, fs);
+            widgets::shadow_text(shown, colour, r.x + (r.w - w) / 2, r.y + c / 2 + 0.36f * fs, fs);
         };
         qm_font::legacy_metrics_if(title_scale != 1, draw);
     });
@@ -220,7 +220,7 @@ void marble_button(Rect r, std::string_view label, bool enabled, bool pressed) {
 }
 
 void marble_button_wrapped(Rect r, std::string_view label, bool enabled, bool pressed) {
-    const float s = std::max(std::round(std::min(label_size(r.h / text_scale(), 1), 0.4f * r.h)), 12.0f);
+    const float s = std::max(std::round(std::min(widgets::label_size(r.h / text_scale(), 1), 0.4f * r.h)), 12.0f);
     const float W = r.w - 10;
     const bool drawn = typography::with(typography::Role::Button, [&] {
         return qm_font::with_legacy_metrics([&] {
@@ -315,7 +315,7 @@ bool battle_exit_frame(Rect r, std::string_view title, float s) {
     qm_font::with_face(Face::Label, [&] {
         const float size = s * qm_font::bitmap_native_size(Face::Label).value_or(11) / 0.72f;
         const float w = widgets::measure(title, size).width;
-        shadow_text(title, {1, 1, 0.6078f, 1}, r.x + (r.w - w) / 2, r.y + 19 * s, size);
+        widgets::shadow_text(title, {1, 1, 0.6078f, 1}, r.x + (r.w - w) / 2, r.y + 19 * s, size);
     });
     return close_button(true, r.x + r.w - 23 * s, r.y + 3 * s, 20 * s);
 }

@@ -7,7 +7,6 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -74,7 +73,7 @@ Frame frame_bar(std::string_view title, const std::vector<std::string>& lines, b
         if (phone()) {
             qm_font::with_legacy_metrics([&] { widgets::text_exact(shown[i], LINE, x, top + size, size); });
         } else {
-            game_look::shadow_text(shown[i], LINE, x, top + size, size);
+            widgets::shadow_text(shown[i], LINE, x, top + size, size);
         }
     }
     Frame f{c, out.closed, std::nullopt, std::move(first)};
@@ -108,7 +107,7 @@ Pressed buttons(shell::Rect c, const std::vector<std::string>& labels) {
         game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
         qm_font::legacy_metrics_if(phone(), [&] {
             const std::string text = widgets::ellipsize(labels[i], r.w - 8 * k, size);
-            game_look::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,
+            widgets::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,
                                 r.y + r.h / 2 + 0.36f * size, size);
             return 0;
         });

@@ -145,7 +145,7 @@ void draw_card(const rules::game::Game* game, const qm::data::SpellDef& spell, s
                float icon) {
     card_paper(r, 0);
     const float side = std::max(std::min({r.h - 12, icon, r.w / 3}), 1.0f);
-    game_look::spell_icon(spell, {r.x + 6, r.y + 6, side, side});
+    spell_badges::spell_icon(spell, {r.x + 6, r.y + 6, side, side});
     card_text(game, spell, {r.x + side + 12, r.y, r.w - side - 12, r.h}, false, text_scale);
 }
 

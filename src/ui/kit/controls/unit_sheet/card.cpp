@@ -16,7 +16,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
@@ -48,7 +47,7 @@ float face_size(Face f, float scale) { return qm_font::native_size(f, snap(scale
 float width_of(std::string_view t, float size) { return widgets::measure(t, size).width; }
 
 void text_at(std::string_view t, Color c, float x, float top, float size) {
-    game_look::shadow_text(t, adjusted(c), x, top + ascent(size), size);
+    widgets::shadow_text(t, adjusted(c), x, top + ascent(size), size);
 }
 
 struct Rows {
@@ -146,7 +145,7 @@ void draw_figure(const assets::Assets& assets, uint32_t unit, Rect area, float f
 void title(const Sheet& s, float cx, float top, float width, float size) {
     typography::with(typography::Role::Caption, [&] {
         const std::string shown = widgets::ellipsize(s.label, width, size);
-        game_look::shadow_text(shown, adjusted(s.golden_label ? GOLD : CREAM), cx - width_of(shown, size) / 2,
+        widgets::shadow_text(shown, adjusted(s.golden_label ? GOLD : CREAM), cx - width_of(shown, size) / 2,
                             top + ascent(size), size);
     });
 }
@@ -253,7 +252,7 @@ void stat_block(const Sheet& s, const std::vector<StatLine>& lines, bool value_a
 }
 
 void shadow_right(std::string_view t, Color c, float right_x, float y, float size) {
-    game_look::shadow_text(t, c, right_x - width_of(t, size), y, size);
+    widgets::shadow_text(t, c, right_x - width_of(t, size), y, size);
 }
 
 void silhouette(Rect r) {

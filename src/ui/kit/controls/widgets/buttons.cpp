@@ -6,7 +6,6 @@
 
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"

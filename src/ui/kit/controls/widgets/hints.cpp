@@ -10,8 +10,6 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/popup/popup.hpp"
@@ -91,7 +89,7 @@ void tooltip_content(const TipLines& lines, float a) {
     chrome::outline(r, 1.5f, {0.8f, 0.8f, 0.84f, a});
     const float f = std::min(a / std::max(a, HINT_ALPHA), 1.0f);
     for (size_t n = 0; n < lines.size(); ++n)
-        game_look::shadow_text(lines[n].first, times_alpha(lines[n].second, f), r.x + 12,
+        widgets::shadow_text(lines[n].first, times_alpha(lines[n].second, f), r.x + 12,
                             r.y + 7 + 0.8f * size + lh * float(n), size);
 }
 
@@ -116,7 +114,7 @@ void hint_box_always(const TipLines& lines, float width) {
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string shown = ellipsize(lines[n].first, W - 16 * k, size);
         const float w = measure(shown, size).width;
-        game_look::shadow_text(shown, lines[n].second, r.x + (W - w) / 2,
+        widgets::shadow_text(shown, lines[n].second, r.x + (W - w) / 2,
                             r.y + 7 * k + lh * (float(n) + 0.5f) + 0.36f * size, size);
     }
 }

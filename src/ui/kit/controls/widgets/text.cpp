@@ -11,7 +11,6 @@
 #include "core/search/unicode.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -248,6 +247,17 @@ float draw_in(const std::optional<qm_font::Font>& font, std::string_view raw, Co
         return pen - x;
     });
     return w ? *w : ascii_draw(raw, color, x, y, p);
+}
+
+float shadow_offset(float native) { return std::clamp(native / 14.0f, 1.0f, 2.0f); }
+
+void shadow_text(std::string_view text, Color color, float x, float y, float size) {
+    const float s = qm_font::native_size(qm_font::FACE.slot(), clamp_size(size));
+    if (!draw_shadow(text, x, y, s, color.a)) {
+        const float d = shadow_offset(s);
+        text_exact(text, {0, 0, 0, 0.75f * color.a}, x + d, y + d, s);
+    }
+    text_exact(text, color, x, y, s);
 }
 
 Measured measure(std::string_view text, float size) {
@@ -504,7 +514,7 @@ void shadow_coloured(const std::vector<Run>& runs, bool centred, float x, float 
     std::string prefix;
     for (const Run& r : runs) {
         const float at = x + measure(prefix + r.first, size).width - measure(r.first, size).width;
-        game_look::shadow_text(r.first, r.second, at, y, size);
+        widgets::shadow_text(r.first, r.second, at, y, size);
         prefix += r.first + " ";
     }
 }

@@ -57,6 +57,9 @@ float draw_in(const std::optional<qm_font::Font>& font, std::string_view text, C
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);
 void text_exact(std::string_view text, Color color, float x, float y, float size);
+// The drop shadow's offset for a native size: s / 14, between 1 and 2 pixels.
+float shadow_offset(float native);
+void shadow_text(std::string_view text, Color color, float x, float y, float size);
 void text_centered(std::string_view text, Color color, float centre_x, float y, float size);
 void text_fit(std::string_view text, Color color, float x, float y, float width, float size);
 // As text_fit, but a text that does not fit even at the smallest size takes

@@ -137,7 +137,7 @@ void accounts(Pane& p) {
         qm_font::with_face(qm_font::Face::Label, [&] {
             const float room = std::max(strip.w / 3 - 66 * k, 1.0f);
             const float size = widgets::fit_size(labels[g], room, 14 * k);
-            game_look::shadow_text(widgets::ellipsize(labels[g], room, size), {0.85f, 0.90f, 0.45f, 1}, x + 62 * k,
+            widgets::shadow_text(widgets::ellipsize(labels[g], room, size), {0.85f, 0.90f, 0.45f, 1}, x + 62 * k,
                                 strip.y + 19 * k, size);
             widgets::text(values[g], CREAM, x + 62 * k, strip.y + 39 * k, 16 * k);
         });

@@ -20,7 +20,6 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/text_effects.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"

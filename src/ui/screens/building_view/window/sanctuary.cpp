@@ -17,7 +17,6 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/text_effects.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -27,6 +26,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::building_view {
 
@@ -97,7 +97,7 @@ ScreenResult sanctuary_pane(Pane& p) {
         layout.rows.push_back(row);
         if (v.selected == i) chrome::additive([&] { chrome::fill(row, {24 / 255.f, 32 / 255.f, 24 / 255.f, 1}); });
         const float a = 42 * u / 108, icon = std::min(100 * a, 100 * R / 104);
-        game_look::spell_icon(spell, {list.x + 4 * a, row.y + 4 * R / 104, icon, icon});
+        spell_badges::spell_icon(spell, {list.x + 4 * a, row.y + 4 * R / 104, icon, icon});
         const shell::Color colour = game.knows_spell(uint32_t(spell.id)) ? shell::Color{55 / 255.f, 180 / 255.f, 1, 1}
                                                                          : shell::Color{1, 1, 155 / 255.f, 1};
         const float base_y = row.y + R / 2 + 0.35f * 18 * u;

@@ -14,9 +14,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -83,7 +81,7 @@ float scroll_amount(Rect r) {
 
 void centred(std::string_view text, Color c, Rect r, float baseline, float size) {
     const float w = widgets::measure(text, size).width;
-    game_look::shadow_text(text, c, r.x + (r.w - w) / 2, baseline, size);
+    widgets::shadow_text(text, c, r.x + (r.w - w) / 2, baseline, size);
 }
 
 float height_of(const story::Visual& v) {

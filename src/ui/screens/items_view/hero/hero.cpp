@@ -15,7 +15,6 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
@@ -83,7 +82,7 @@ bool marble(Rect r, std::string_view label, float size) {
     game_look::marble_frame(r, true, state != 0, false);
     const std::string t = widgets::ellipsize(label, std::max(r.w - 10, 1.0f), size);
     const float w = widgets::measure(t, size).width;
-    game_look::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if (click_in(r)) {
         audio::cue(audio::CLICK);
         return true;
@@ -122,7 +121,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
         game_look::marble_frame(r, true, pointed_at(r), false);
         const std::string t = widgets::ellipsize(tab_label(i), std::max(r.w - 10, 1.0f), F);
         const float w = widgets::measure(t, F).width;
-        game_look::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);
+        widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);
         if (i == st.tab) chrome::outline(r, 3 * k, OUTLINE);
         if (click_in(r)) chosen = i;
     }
@@ -165,7 +164,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
             float y = Q.y + Q.h / 2 - 0.65f * float(ls.size()) * F + F;
             for (const auto& l : ls) {
                 const float w = widgets::measure(l, F).width;
-                game_look::shadow_text(l, IDLE, Q.x + (Q.w - w) / 2, y, F);
+                widgets::shadow_text(l, IDLE, Q.x + (Q.w - w) / 2, y, F);
                 y += 1.3f * F;
             }
         }
@@ -179,7 +178,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
                 qm_font::with_face(qm_font::Face::Title, [&] {
                     for (size_t i = 0; i < two.size(); ++i) {
                         const float w = widgets::measure(two[i], F).width;
-                        game_look::shadow_text(two[i], {1, 1, 0.608f, 1}, Q.x + (Q.w - w) / 2,
+                        widgets::shadow_text(two[i], {1, 1, 0.608f, 1}, Q.x + (Q.w - w) / 2,
                                             topb + 1.15f * F * float(i) + 0.9f * F, F);
                     }
                 });
@@ -193,7 +192,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
                                     : i18n::fill(i18n::tr("Day {day}"), {{"day", std::to_string(std::get<story::line::Day>(l).day)}});
                 t = widgets::ellipsize(t, Q.w - 12 * k, F);
                 const float w = widgets::measure(t, F).width;
-                game_look::shadow_text(t, {0.922f, 0.647f, 0.294f, 1}, Q.x + (Q.w - w) / 2, r.y + 0.7f * R, F);
+                widgets::shadow_text(t, {0.922f, 0.647f, 0.294f, 1}, Q.x + (Q.w - w) / 2, r.y + 0.7f * R, F);
             }
         }
         size_t first = size_t(st.list_scroll);
@@ -204,7 +203,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
         if (caption) {
             const std::string c = widgets::ellipsize(*caption, a.entry_title.w, F);
             const float w = widgets::measure(c, F).width;
-            game_look::shadow_text(c, SELECTED, a.entry_title.x + (a.entry_title.w - w) / 2,
+            widgets::shadow_text(c, SELECTED, a.entry_title.x + (a.entry_title.w - w) / 2,
                                 a.entry_title.y + a.entry_title.h - 4 * k, F);
         }
         qm_font::with_legacy_metrics([&] { entry_box(st, rows, a.entry, k, F, F, true, std::nullopt); });
@@ -293,7 +292,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     const auto caption = [&](std::string_view text, Rect r) {
         qm_font::with_face(qm_font::Face::Title, [&] {
             const float w = widgets::measure(text, L).width;
-            game_look::shadow_text(text, SELECTED, r.x + (r.w - w) / 2, r.y - 7 * s, L);
+            widgets::shadow_text(text, SELECTED, r.x + (r.w - w) / 2, r.y - 7 * s, L);
         });
     };
     caption(hero_text("ItemDescript", "Item description"), B);
@@ -318,8 +317,8 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
         if (i18n::lang() == i18n::Lang::Russian)
             if (auto t = game_texts::section_line("Hero", size_t(i))) name = *t;
         qm_font::with_face(qm_font::Face::Title, [&] {
-            game_look::shadow_text(name, RES_LABEL, X + 94 * s, Y + (r - 11) * s + 0.8f * L, L);
-            game_look::shadow_text(figures[i], RES_VALUE, X + 114 * s, Y + (r + 9) * s + 0.8f * L, L);
+            widgets::shadow_text(name, RES_LABEL, X + 94 * s, Y + (r - 11) * s + 0.8f * L, L);
+            widgets::shadow_text(figures[i], RES_VALUE, X + 114 * s, Y + (r + 9) * s + 0.8f * L, L);
         });
     }
 

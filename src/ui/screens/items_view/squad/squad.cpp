@@ -354,7 +354,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             chrome::fill(sq, {0, 0, 0, 0.48f});
             const std::string nf(i18n::tr("Not fighting"));
             const float size = 10 * k, w = widgets::measure(nf, size).width;
-            game_look::shadow_text(nf, {1.0f, 0.7f, 0.25f, 1}, sq.x + (sq.w - w) / 2, r.y + r.w - 5 * k, size);
+            widgets::shadow_text(nf, {1.0f, 0.7f, 0.25f, 1}, sq.x + (sq.w - w) / 2, r.y + r.w - 5 * k, size);
         }
         unit_sheet::card_signs(sq, unit, unit.promotion_sign(content, i == 0), game.now(), content);
         const UnitEffect& fx = UNIT_EFFECT.slot();

@@ -15,7 +15,6 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/screens/battle_view/effect.hpp"
@@ -117,7 +116,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
     qm_font::with_face(qm_font::Face::Title, [&] {
         const std::string t = army_text("UpgradeTree", "Upgrade tree");
         const float size = 15 * k, w = widgets::measure(t, size).width;
-        game_look::shadow_text(t, {0.96f, 0.91f, 0.76f, 1}, title.x - w / 2, title.y + 0.36f * std::round(13 * k), size);
+        widgets::shadow_text(t, {0.96f, 0.91f, 0.76f, 1}, title.x - w / 2, title.y + 0.36f * std::round(13 * k), size);
     });
 
     // The tree pane.

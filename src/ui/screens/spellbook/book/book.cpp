@@ -241,7 +241,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
                 sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h));
                 lit = true;
             }
-        if (!lit) game_look::spell_icon(spell, sq);
+        if (!lit) spell_badges::spell_icon(spell, sq);
         qm_font::with_face(qm_font::Face::Regular, [&] {
             card_text(&game, spell, {sq.x + sq.w, r.y, r.x + r.w - sq.x - sq.w, r.h}, true, s);
         });

@@ -9,6 +9,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/transform.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::game_look {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(Marks, EveryDrawingHasAFallbackWithoutItsPicture) {
         {"death cross", [] { death_veil({0, 0, 92, 141}); }, 1, 2},
         {"empty slot with its drop hint", [] { empty_cell({0, 0, 60, 60}, 0, true); }, 5, 1 + 1 + 1 + 6},
         {"empty slot without", [] { empty_cell({0, 0, 60, 60}, 0, false); }, 5, 6},
-        {"spell letter on paper", [&] { spell_icon(nameless, {0, 0, 40, 40}); }, 0, 0},
+        {"spell letter on paper", [&] { spell_badges::spell_icon(nameless, {0, 0, 40, 40}); }, 0, 0},
     };
     for (const Case& c : cases) {
         shell.recording().clear_records();

@@ -13,7 +13,7 @@ namespace {
 
 TEST(TextEffects, ShadowOffsetsAndHintSizes) {
     const std::pair<float, float> offsets[] = {{14, 1}, {28, 2}, {70, 2}, {7, 1}, {21, 1.5f}};
-    for (auto [size, d] : offsets) EXPECT_EQ(shadow_offset(size), d) << size;
+    for (auto [size, d] : offsets) EXPECT_EQ(widgets::shadow_offset(size), d) << size;
     EXPECT_EQ(hint_start_size(20), 12.0f);
     EXPECT_EQ(hint_start_size(10), 11.0f);
     EXPECT_EQ(hint_start_size(30), 19.0f);

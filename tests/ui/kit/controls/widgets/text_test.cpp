@@ -11,7 +11,6 @@
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/qm_font/sheet.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
@@ -237,7 +236,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(quads[2].rect.x, std::round(quads[1].rect.x + quads[1].rect.w) + 0);
     // No shadow sheet: the shadow is the text in black, one pixel down and right.
     shell.recording().clear_records();
-    game_look::shadow_text("ab", {1, 1, 1, 1}, 0, 40, 9.72f);
+    widgets::shadow_text("ab", {1, 1, 1, 1}, 0, 40, 9.72f);
     shell.gpu().flush();
     ASSERT_EQ(shell.recording().quads().size(), 4u);
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.75f}));
@@ -246,7 +245,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     morvek_test::forget_fonts();
     morvek_test::memory_pictures().put("Graphics/Windows/SanSerif_Shadow.lit", morvek_test::make_sheet({}));
     shell.recording().clear_records();
-    game_look::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
+    widgets::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
     shell.gpu().flush();
     ASSERT_EQ(shell.recording().quads().size(), 4u);
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.5f}));
@@ -364,9 +363,9 @@ TEST_F(Text, ColouredShadowRunsKeepTheLinesSpacing) {
         const float x = centred ? 100 - whole / 2 : 100;
         const auto got = recorded(shell, [&] { shadow_coloured(runs, centred, 100, 40, 18); });
         const auto want = recorded(shell, [&] {
-            game_look::shadow_text("Gold", red, x, 40, 18);
-            game_look::shadow_text("12", blue, x + measure("Gold 12", 18).width - measure("12", 18).width, 40, 18);
-            game_look::shadow_text("мана", red, x + whole - measure("мана", 18).width, 40, 18);
+            widgets::shadow_text("Gold", red, x, 40, 18);
+            widgets::shadow_text("12", blue, x + measure("Gold 12", 18).width - measure("12", 18).width, 40, 18);
+            widgets::shadow_text("мана", red, x + whole - measure("мана", 18).width, 40, 18);
         });
         EXPECT_FALSE(got.empty());
         EXPECT_TRUE(same_quads(got, want)) << centred;

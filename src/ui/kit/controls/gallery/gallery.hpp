@@ -6,7 +6,7 @@
 
 #include "ui/shell/geometry.hpp"
 
-namespace ui::widgets {
+namespace ui::gallery {
 
 // Pictures made by code stand in for the source game's window art (the
 // window surfaces, buttons, steel line, corners, close buttons, scrollbar).
@@ -21,4 +21,4 @@ void gallery_marks(shell::Rect r);
 // tooltips drawn last, the keyboard strip and its sync.
 void gallery_frame();
 
-}  // namespace ui::widgets
+}  // namespace ui::gallery

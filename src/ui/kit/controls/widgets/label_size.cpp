@@ -1,4 +1,4 @@
-#include "ui/kit/controls/game_look/label_size.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 
-namespace ui::game_look {
+namespace ui::widgets {
 
 float label_size(float h, float factor) {
     const float m = std::max(factor * 22.0f * chrome::k(), 12.0f);
@@ -22,4 +22,4 @@ float label_size(float h, float factor) {
     return std::max(size, 12.0f);
 }
 
-}  // namespace ui::game_look
+}  // namespace ui::widgets

@@ -1,4 +1,4 @@
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 
 #include <cmath>
 #include <memory>
@@ -22,8 +22,9 @@
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
-namespace ui::widgets {
+namespace ui::gallery {
 
 namespace {
 using shell::Rect;
@@ -74,7 +75,7 @@ struct Gallery {
 };
 inline constinit local::Local<Gallery> GALLERY{[] { return Gallery(); }};
 
-const Items CHOICES{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"},
+const widgets::Items CHOICES{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"},
                     {6, "Steel"},  {7, "Gold"}, {8, "Silver"},       {9, "Copper"},           {10, "Bronze"},
                     {11, "Iron"},  {12, "Tin"}, {13, "Lead"},        {14, "Mercury"}};
 }  // namespace
@@ -142,29 +143,29 @@ void use_synthetic_art() {
 void gallery_window(Rect r) {
     Gallery& g = GALLERY.slot();
     const Rect c = game_look::window_styled(r, "Widget gallery", 0, true).content;
-    button("Marble", true, {c.x + 10, c.y + 10, 100, 34});
-    button("Disabled", false, {c.x + 120, c.y + 10, 120, 34});
+    widgets::button("Marble", true, {c.x + 10, c.y + 10, 100, 34});
+    widgets::button("Disabled", false, {c.x + 120, c.y + 10, 120, 34});
     game_look::marble_button_wrapped({c.x + 250, c.y + 6, 150, 42}, "Two lines of label", true, false);
-    if (toggle_button("Toggle", g.toggled, {c.x + 10, c.y + 56, 90, 26})) g.toggled = !g.toggled;
-    small_button("Small", true, {c.x + 110, c.y + 56, 70, 26});
+    if (widgets::toggle_button("Toggle", g.toggled, {c.x + 10, c.y + 56, 90, 26})) g.toggled = !g.toggled;
+    widgets::small_button("Small", true, {c.x + 110, c.y + 56, 70, 26});
     if (game_look::pill_button({c.x + 190, c.y + 56, 90, 26}, "Pill", true, g.pill)) g.pill = !g.pill;
-    red_button("Retreat", {c.x + 290, c.y + 54, 110, 30});
-    if (auto v = checkbox("Sound", g.sound, c.x + 10, c.y + 96, 150)) g.sound = *v;
-    if (auto v = checkbox_row_centred({c.x + 170, c.y + 92, 200, 30}, "Music", g.music, 16)) g.music = *v;
+    widgets::red_button("Retreat", {c.x + 290, c.y + 54, 110, 30});
+    if (auto v = widgets::checkbox("Sound", g.sound, c.x + 10, c.y + 96, 150)) g.sound = *v;
+    if (auto v = widgets::checkbox_row_centred({c.x + 170, c.y + 92, 200, 30}, "Music", g.music, 16)) g.music = *v;
 }
 
 void gallery_controls(Rect r) {
     Gallery& g = GALLERY.slot();
     const Rect c = game_look::window_styled(r, "Fields and lists", 1, true).content;
-    if (auto v = dropdown("Surface", g.choice, CHOICES, c.x + 10, c.y + 10, 180)) g.choice = *v;
-    text_field_sized("Name", g.name, false, {c.x + 10, c.y + 44, 180, 28}, 16);
-    text_field_sized("Notes", g.notes, true, {c.x + 10, c.y + 82, 180, 63}, 16);
-    if (auto v = number_field("Count", g.count, 0, 99, c.x + 10, c.y + 156, 180)) g.count = *v;
+    if (auto v = widgets::dropdown("Surface", g.choice, CHOICES, c.x + 10, c.y + 10, 180)) g.choice = *v;
+    widgets::text_field_sized("Name", g.name, false, {c.x + 10, c.y + 44, 180, 28}, 16);
+    widgets::text_field_sized("Notes", g.notes, true, {c.x + 10, c.y + 82, 180, 63}, 16);
+    if (auto v = widgets::number_field("Count", g.count, 0, 99, c.x + 10, c.y + 156, 180)) g.count = *v;
     const Rect list{c.x + 210, c.y + 10, 160, 140};
     chrome::text_box_frame(list);
     for (size_t i = 0; i < 6; ++i)
-        text_exact(CHOICES[g.first + i].second, LIGHT, list.x + 8, list.y + 22 + 22 * float(i), 16);
-    scrollbar({list.x + list.w - 18, list.y + 2, 16, list.h - 4}, g.first, 6, CHOICES.size());
+        widgets::text_exact(CHOICES[g.first + i].second, widgets::LIGHT, list.x + 8, list.y + 22 + 22 * float(i), 16);
+    widgets::scrollbar({list.x + list.w - 18, list.y + 2, 16, list.h - 4}, g.first, 6, CHOICES.size());
     language_picker::picker_box({c.x + 210, c.y + 160, 160, 28});
 }
 
@@ -184,32 +185,32 @@ void gallery_marks(Rect r) {
     game_look::trait_icon("trait-none", r.x + 470, y, 40);
     qm::data::SpellDef spell;
     spell.name = "Шторм";
-    game_look::spell_icon(spell, {r.x + 520, y, 48, 48});
+    spell_badges::spell_icon(spell, {r.x + 520, y, 48, 48});
     for (uint8_t style = 0; style < 3; ++style)
-        tooltip_panel_styled({r.x + 590 + 90 * float(style), y, 80, 60}, style, 1);
+        widgets::tooltip_panel_styled({r.x + 590 + 90 * float(style), y, 80, 60}, style, 1);
     game_look::glow_frame({r.x + 870, y + 10, 40, 40}, {0.95f, 0.78f, 0.3f, 1}, true);
 }
 
 void gallery_frame() {
     input::begin_frame();
-    BLOCKED.slot() = SWALLOWED.slot() = CLAIMED.slot() = false;
+    widgets::BLOCKED.slot() = widgets::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     game_look::DRAWN_WINDOWS.slot().clear();
-    const shell::Size sc = screen_size();
+    const shell::Size sc = widgets::screen_size();
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0.05f, 0.05f, 0.06f, 1});
     gallery_window({20, 20, 440, 200});
     gallery_controls({480, 20, 400, 260});
     gallery_marks({20, 300, 940, 100});
-    queue_later(true, {{"A tooltip drawn last", LIGHT}});
+    widgets::queue_later(true, {{"A tooltip drawn last", widgets::LIGHT}});
     bool done = false;
-    popup_frame(done);
+    widgets::popup_frame(done);
     if (done) {
-        close_popup();
-        CLAIMED.slot() = true;
+        widgets::close_popup();
+        widgets::CLAIMED.slot() = true;
     }
-    draw_later();
-    fields_end_frame();
-    draw_keyboard_strip();
-    sync_keyboard();
+    widgets::draw_later();
+    widgets::fields_end_frame();
+    widgets::draw_keyboard_strip();
+    widgets::sync_keyboard();
 }
 
-}  // namespace ui::widgets
+}  // namespace ui::gallery

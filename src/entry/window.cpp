@@ -26,7 +26,7 @@
 #include "ui/screens/launch/launch.hpp"
 #include "ui/kit/controls/assets/gallery.hpp"
 #include "ui/kit/sound/audio/output.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
@@ -42,8 +42,8 @@
 #include "ui/shell/icons.hpp"
 #include "ui/shell/sdl_sound.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/app/snapshot_stage.hpp"
@@ -128,7 +128,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     diag::step("first black frame shown");
     // Fonts, then the language (which reads whether a TrueType font is
     // there), then the built-in content and the install.
-    ui::widgets::load_fonts();
+    ui::qm_font::load_fonts();
     ui::widgets::install_shell_text();
     ui::language::init();
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
@@ -212,7 +212,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     const std::optional<std::string> gallery = platform::env_text("MORVEK_WIDGET_GALLERY");
     // MORVEK_SYNTHETIC_ART=1 shows every screen with that art, for reference runs without an install.
     const bool synthetic = platform::env_text("MORVEK_SYNTHETIC_ART") == std::optional<std::string>("1");
-    if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::widgets::use_synthetic_art();
+    if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::gallery::use_synthetic_art();
     ui::shell::FrameTask loop =
         main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
             // A run script that waited in vain did not run as written, nor
@@ -228,7 +228,7 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
         loop.resume();
         if (loop.done()) break;
         if (gallery && *gallery == "placeholders") ui::assets::placeholder_frame(app.assets);
-        else if (gallery) ui::widgets::gallery_frame();
+        else if (gallery) ui::gallery::gallery_frame();
         co_await ui::shell::next_frame();
     }
     exit_now(app, "the frame loop ended");

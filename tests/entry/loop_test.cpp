@@ -17,7 +17,7 @@
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/map/minimap/window.hpp"

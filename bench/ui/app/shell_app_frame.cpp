@@ -30,9 +30,9 @@
 #include "bench/support/paired.hpp"
 #include "bench/support/pass_census.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
@@ -65,8 +65,8 @@ struct Title {
         if (art) morvek_test::drop_memory_pictures();
     }
     static ui::App make(bool art) {
-        if (art) ui::widgets::use_synthetic_art();
-        ui::widgets::load_fonts();
+        if (art) ui::gallery::use_synthetic_art();
+        ui::qm_font::load_fonts();
         ui::widgets::install_shell_text();
         ui::language::init();
         return ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

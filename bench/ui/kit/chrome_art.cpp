@@ -9,10 +9,10 @@
 #include <opencv2/imgproc.hpp>
 #include <vector>
 
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/transform.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/transform.hpp"
 #include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/shell/recording_gpu.hpp"
 

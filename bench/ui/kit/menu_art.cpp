@@ -19,7 +19,7 @@
 #include "ui/kit/text/hall_ink/hall_ink.hpp"
 #include "ui/kit/controls/menu_backdrop/enlarge.hpp"
 #include "ui/kit/controls/menu_backdrop/menu_backdrop.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/shell/sdl_shell.hpp"
 
 namespace {
@@ -133,7 +133,7 @@ void EnlargedBackdrop(benchmark::State& state) {
     }();
     if (!window) return state.SkipWithError("no offscreen window");
     shell::set_active(window.get());
-    widgets::use_synthetic_art();
+    gallery::use_synthetic_art();
     const auto draw = [&] { return menu_backdrop::show(0, 0, 256, 192, 0, 0, 1280, 800, {1, 1, 1, 1}); };
     // The copy is made off the main thread over the first frames.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);

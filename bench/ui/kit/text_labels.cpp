@@ -18,7 +18,7 @@
 #include "bench/support/paired.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace {
@@ -44,7 +44,7 @@ std::vector<std::string> labels() {
 
 struct Setup {
     Setup() {
-        ui::widgets::load_fonts();
+        ui::qm_font::load_fonts();
         // The built-in fallback face, as every face uses without an install.
     }
 };
@@ -90,7 +90,7 @@ BENCHMARK(BM_draw_labels_warm)->Unit(benchmark::kMicrosecond);
 // The bare work: a face, a shaping buffer and a filled glyph map.
 struct Reference {
     std::vector<uint8_t> bytes = [] {
-        const auto b = ui::widgets::fallback_file();
+        const auto b = ui::qm_font::fallback_file();
         return std::vector<uint8_t>(b.begin(), b.end());
     }();
     hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
@@ -194,7 +194,7 @@ void BM_measure_warm_against_cached_runs(benchmark::State& s) {
     static Setup setup;
     const auto ls = labels();
     const CachedRuns ref(ls, 16);
-    const std::optional<ui::widgets::Font> face = ui::widgets::parse_embedded(ui::widgets::fallback_file()).value();
+    const std::optional<ui::qm_font::Font> face = ui::qm_font::parse_embedded(ui::qm_font::fallback_file()).value();
     const auto measure = [&](const std::string& l) { return ui::widgets::measure_in(face, l, 16).width; };
     for (const auto& l : ls)
         if (measure(l) != ref.width(l)) return s.SkipWithError(("the widths differ for " + l).c_str());

@@ -45,7 +45,7 @@
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/map/static_draw/static_draw.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/map/world_view/controls.hpp"
 #include "ui/map/world_view/draw_list.hpp"
@@ -104,7 +104,7 @@ struct Still {
         ui::clock::SHOT = true;
         ui::clock::FRAMES = 600;
         ui::shell::set_active(&shell());
-        ui::widgets::load_fonts();
+        ui::qm_font::load_fonts();
         ui::widgets::install_shell_text();
     }
     ~Still() {

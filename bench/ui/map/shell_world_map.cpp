@@ -29,7 +29,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/map/world_view/frame.hpp"
 #include "ui/map/world_view/pick.hpp"
@@ -70,7 +70,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     state.SetLabel(with ? "ground art" : "no art");
     Shell& s = shell();
     set_active(&s);
-    ui::widgets::load_fonts();
+    ui::qm_font::load_fonts();
     ui::widgets::install_shell_text();
     static rules::game::Game plain = large();
     static rules::game::Game busy = with_objects();

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/i18n/lang.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
@@ -22,7 +22,7 @@ struct Bench {
         ui::display::TEXT_SIZE = 1;
         i18n::set_lang(i18n::Lang::English);
         // The built-in faces, as the program draws with them.
-        ui::widgets::load_fonts();
+        ui::qm_font::load_fonts();
     }
     ~Bench() {
         ui::chrome::K_OVERRIDE.slot().reset();

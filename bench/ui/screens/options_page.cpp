@@ -11,8 +11,8 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/row_widgets.hpp"
@@ -75,8 +75,8 @@ void BM_MapPagePrewrappedReference(benchmark::State& state) {
         rows.emplace_back(ui::widgets::wrap(i18n::tr(row_label(r, false)), 380, 14), value_text(r, b.s, ctx));
     for (auto _ : state) {
         b.shell.begin_frame();
-        const ui::chrome::WindowOut w =
-            ui::chrome::window_styled({253, 190, 774, 516}, "Sound, graphics and gameplay settings", 0, true);
+        const ui::game_look::WindowOut w =
+            ui::game_look::window_styled({253, 190, 774, 516}, "Sound, graphics and gameplay settings", 0, true);
         float y = w.content.y + 40;
         {
             ui::widgets::Clip clip({w.content.x + 170, w.content.y + 35, 592, 421});

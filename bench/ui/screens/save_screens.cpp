@@ -21,7 +21,7 @@
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/listing.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/saves/screens.hpp"
 #include "ui/shell/headless_shell.hpp"

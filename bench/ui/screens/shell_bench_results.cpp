@@ -10,10 +10,10 @@
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "core/i18n/lang.hpp"
 #include "support/ui/kit/reports/bench/null_host.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 
@@ -25,7 +25,7 @@ void results_frame(benchmark::State& state, float dp) {
     i18n::set_lang(i18n::Lang::English);
     ui::display::TEXT_SIZE = 1;
     ui::display::DP = dp;
-    ui::widgets::load_fonts();
+    ui::qm_font::load_fonts();
     morvek_test::NullBenchHost host;
     morvek_test::show_results(12);
     const auto draw = [&] {

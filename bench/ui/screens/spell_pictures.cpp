@@ -12,7 +12,7 @@
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/headless_shell.hpp"

@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/i18n/lang.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/update_view/update_view.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
 namespace {
@@ -24,7 +24,7 @@ struct Bench {
         ui::display::TEXT_SIZE = 1;
         i18n::set_lang(i18n::Lang::English);
         // The built-in faces, as the program draws with them.
-        ui::widgets::load_fonts();
+        ui::qm_font::load_fonts();
         update::Release r;
         r.version = {9, 0, 0};
         r.page = "https://site.test/r";

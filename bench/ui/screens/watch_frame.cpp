@@ -14,7 +14,7 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/recording/stream.hpp"
 #include "game/rules/recording/watch.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/watch/watch.hpp"

@@ -13,7 +13,7 @@
 #include "formats/qm/text/ini.hpp"
 #include "core/record/record.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/text/language/settings.hpp"
 
 namespace {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qm::text::ini::Ini texts = qm::text::ini::Ini::parse(in);
     for (const auto& section : texts.sections)
         for (const auto& [key, value] : section.entries)
-            if (auto t = ui::chrome::text_of(texts, section.name, key); t && t->find("#\\") != std::string::npos)
+            if (auto t = ui::game_texts::text_of(texts, section.name, key); t && t->find("#\\") != std::string::npos)
                 std::abort();
     return 0;
 }

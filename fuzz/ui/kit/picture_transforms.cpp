@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/controls/chrome/builders.hpp"
-#include "ui/kit/controls/chrome/transform.hpp"
+#include "ui/kit/draw/chrome/builders.hpp"
+#include "ui/kit/draw/chrome/transform.hpp"
 #include "ui/kit/base/atlas_cut/atlas_cut.hpp"
 #include "ui/kit/layers/qm_art/atlas.hpp"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ui/kit/text/script_font/chain.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto font = ui::widgets::take_font("MORVEK_FONT", std::vector<uint8_t>(data, data + size));
+    auto font = ui::qm_font::take_font("MORVEK_FONT", std::vector<uint8_t>(data, data + size));
     if (!font) return 0;
-    auto& own = ui::widgets::OWN_FONTS.slot();
+    auto& own = ui::qm_font::OWN_FONTS.slot();
     own[0] = *font;
     for (const char* text : {"Hello, world", "Привет → мир", "नमस्ते", "a\u0301\x01 b"}) {
         const auto m = ui::widgets::measure_ttf(text, 17);

@@ -18,9 +18,8 @@
 #include "ui/kit/controls/assets/announce.hpp"
 #include "ui/app/bench_host.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -221,7 +220,7 @@ void App::draw_fps() {
     // Below the debug band while it shows.
     float top = display::SAFE.top;
     if (diag::debug_mode()) top = std::max(top, display::SAFE.top + (display::DP > 0 ? 30 * display::DP : 24 * chrome::k()));
-    chrome::shadow_text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + top, size);
+    widgets::shadow_text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + top, size);
 }
 
 void App::shutdown() {

@@ -18,9 +18,9 @@
 #include "ui/app/bench_host.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/game_import/game_import.hpp"
@@ -32,7 +32,7 @@
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
-#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/screens/main_menu/look.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/kit/base/clock/clock.hpp"
@@ -118,7 +118,7 @@ void App::follow_language() {
     // The language list's pick, from the options or the scenario choice.
     std::optional<int64_t> picked;
     widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
-        if (p && p->first == widgets::field_id(language::LIST_ID)) picked = std::exchange(p, std::nullopt)->second;
+        if (p && p->first == widgets::field_id(language_picker::LIST_ID)) picked = std::exchange(p, std::nullopt)->second;
     });
     if (picked && *picked >= 0) language::choose(size_t(*picked));
     const i18n::Lang lang = i18n::lang();
@@ -176,7 +176,7 @@ void App::frame_content() {
 
     // 5. Item pull. 6.
     item_pull::follow();
-    chrome::BIGGEST.slot() = {};
+    game_look::BIGGEST.slot() = {};
 
     // 7. Art warm-up.
     frame_probe::time(frame_probe::Stage::texture_warm, [&] {
@@ -285,7 +285,7 @@ void App::frame_content() {
         draw_open_popup();
         if (hosted) screen = std::move(*hosted);
         // No outside taps here: the windows drawn are not kept for them.
-        chrome::DRAWN_WINDOWS.slot().clear();
+        game_look::DRAWN_WINDOWS.slot().clear();
         // The play log still names the screen, and the art follows it.
         switch_to(std::nullopt);
         return;
@@ -341,7 +341,7 @@ void App::frame_content() {
 
     // 26. Outside taps, judged against the windows drawn last frame.
     {
-        const std::vector<shell::Rect> windows = std::exchange(chrome::DRAWN_WINDOWS.slot(), {});
+        const std::vector<shell::Rect> windows = std::exchange(game_look::DRAWN_WINDOWS.slot(), {});
         const bool held = input::HELD.slot();
         const mapped::Point p = input::pointer();
         if (!held && input::is_mouse_button_pressed(0)) {

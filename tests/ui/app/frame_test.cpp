@@ -17,18 +17,18 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
-#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/qm_font/sheet.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/screens/evo_tree/model.hpp"
@@ -116,7 +116,7 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
         {"11: the language list's pick is taken",
          [](App&, FrameScript&) {
              ui::language::set(std::string("Eng"));
-             ui::widgets::PICKED.with_borrow_mut([](auto& p) { p = std::pair{ui::widgets::field_id(ui::language::LIST_ID), int64_t(0)}; });
+             ui::widgets::PICKED.with_borrow_mut([](auto& p) { p = std::pair{ui::widgets::field_id(ui::language_picker::LIST_ID), int64_t(0)}; });
          },
          [](App&) { return !ui::language::data_prefix() && !ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); }); }},
         {"11: a new language retitles the built-in content and the game's copy of it",
@@ -351,7 +351,7 @@ TEST(OutsideTaps, TheWindowsListStaysFlatAndATapOutsideClosesTheHeroWindow) {
     App app = app_with_demo();
     app.screen = ui::screen::Hero{};
     std::vector<size_t> sizes;
-    run(app, 40, {}, [&](int) { sizes.push_back(ui::chrome::DRAWN_WINDOWS.slot().size()); });
+    run(app, 40, {}, [&](int) { sizes.push_back(ui::game_look::DRAWN_WINDOWS.slot().size()); });
     ASSERT_GT(sizes.back(), 0u) << "the hero window is drawn";
     EXPECT_EQ(sizes[10], sizes.back());
     EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
@@ -382,7 +382,7 @@ TEST(OutsideTaps, TenThousandMapFramesKeepTheWindowsListFlat) {
     app.screen = ui::screen::Hero{};
     size_t first_most = 0, last_most = 0;
     run(app, 10000, {}, [&](int i) {
-        const size_t n = ui::chrome::DRAWN_WINDOWS.slot().size();
+        const size_t n = ui::game_look::DRAWN_WINDOWS.slot().size();
         if (i < 1000) first_most = std::max(first_most, n);
         if (i >= 9000) last_most = std::max(last_most, n);
     });

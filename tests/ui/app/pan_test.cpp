@@ -10,7 +10,7 @@
 
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"

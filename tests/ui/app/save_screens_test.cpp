@@ -21,7 +21,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"

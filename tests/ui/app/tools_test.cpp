@@ -13,7 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
@@ -415,7 +415,7 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     // The warning drawn frame after frame leaves no trail of windows behind.
     test::run_frames(app, 30);
     EXPECT_TRUE(app.editor_notice);
-    EXPECT_LE(chrome::DRAWN_WINDOWS.slot().size(), 1u);
+    EXPECT_LE(game_look::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {

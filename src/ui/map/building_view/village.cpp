@@ -2,8 +2,8 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::building_view {
@@ -45,7 +45,7 @@ constexpr const char* OUTCOME_CODES[3] = {"*", "|", "*"};
 // The install's own text in a Russian interface, if it has it.
 std::optional<std::string> source(std::string_view section, std::string_view key) {
     if (i18n::lang() != i18n::Lang::Russian) return std::nullopt;
-    return chrome::ui_text(section, key);
+    return game_texts::ui_text(section, key);
 }
 
 std::string text_or(std::string_view section, std::string_view key, std::string_view english) {

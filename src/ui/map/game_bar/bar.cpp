@@ -13,14 +13,13 @@
 #include "game/rules/game/game.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -28,6 +27,7 @@
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -107,7 +107,7 @@ Color scaled(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g *
 // The source game's own text while the interface is Russian, else the English one.
 std::string tip_text(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto own = chrome::ui_text("GameMenu", key)) return *own;
+        if (auto own = game_texts::ui_text("GameMenu", key)) return *own;
     return std::string(i18n::tr(english));
 }
 
@@ -120,7 +120,7 @@ void centred_label(std::string_view label, Rect r, float share, float margin, Co
         size -= 1;
         tw = widgets::measure(label, size).width;
     }
-    chrome::shadow_text(label, c, r.x + r.w / 2 - tw / 2, r.y + r.h / 2 + size * 0.36f, size);
+    widgets::shadow_text(label, c, r.x + r.w / 2 - tw / 2, r.y + r.h / 2 + size * 0.36f, size);
 }
 
 std::optional<chrome::Texture> time_art(const std::string& name, std::string_view mask) {
@@ -130,7 +130,7 @@ std::optional<chrome::Texture> time_art(const std::string& name, std::string_vie
         // Another install's pictures go; another GPU's are not ours to delete.
         if (shell::Gpu* g = sharp::gpu(); g && art.gpu == gpu)
             for (const auto& [_, t] : art.pictures)
-                if (t) sharp::delete_texture(*g, t->id);
+                if (t) textures::delete_texture(*g, t->id);
         art = {install, gpu, {}};
     }
     auto& cache = art.pictures;
@@ -177,7 +177,7 @@ void draw_time_lines(const Lines& lines, const BarLayout& l, float k) {
         float base = size * 0.36f + y + H / 2 - lh * float(ls.size() - 1) / 2;
         for (const auto& [text, colour] : ls) {
             const std::string t = cut ? widgets::ellipsize(text, max_w, size) : text;
-            chrome::shadow_text(t, colour, centre - widgets::measure(t, size).width / 2, base, size);
+            widgets::shadow_text(t, colour, centre - widgets::measure(t, size).width / 2, base, size);
             base += lh;
         }
     };
@@ -360,8 +360,8 @@ void resources(const rules::game::Game& g, const display::Insets& safe, float y0
             // The drawn icon fills its square: it too keeps inside the strip.
             dialog::resource_icon(f.kind, c, y0 + h / 2, std::min(24 * k, h));
         }
-        qm_font::with_face(Face::Regular, [&] { chrome::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
-        qm_font::with_face(Face::Label, [&] { chrome::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });
+        qm_font::with_face(Face::Regular, [&] { widgets::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
+        qm_font::with_face(Face::Label, [&] { widgets::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });
     }
 }
 
@@ -387,7 +387,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& lo
         chrome::outline(inner, 2, OUTLINE);
         chrome::outline({x, y, w, H}, 2, OUTLINE);
     }
-    chrome::silver_line(x, y, x + w, y, std::max(k, 1.0f));
+    game_look::silver_line(x, y, x + w, y, std::max(k, 1.0f));
     // The lower strip.
     const Rect lower{x, y + H, w, h80 - H};
     if (auto grad = gradient(99)) chrome::tex(*grad, lower, {1, 1, 1, 1});

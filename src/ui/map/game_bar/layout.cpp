@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::game_bar {

@@ -7,7 +7,7 @@
 #include "core/diag/log.hpp"
 #include "core/mem_probe/mem_probe.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::map_freeze {
 
@@ -30,7 +30,7 @@ void note_settings(const settings::Settings& settings) {
 
 namespace {
 void drop(shell::Gpu& gpu, Lease& lease) {
-    if (lease.texture && lease.gpu == gpu.instance()) sharp::delete_texture(gpu, *lease.texture);
+    if (lease.texture && lease.gpu == gpu.instance()) textures::delete_texture(gpu, *lease.texture);
     lease = Lease{};
     mem_probe::set_texture("map freeze copy", 0);
 }
@@ -58,7 +58,7 @@ void capture(shell::Gpu& gpu, uint64_t key, uint32_t width, uint32_t height) {
     render_cache::to_screen(gpu);
     gpu.copy_to_texture(render_cache::screen_target() ? render_cache::screen_target()->id : 0, t);
     if (const uint32_t code = first_error(gpu)) {
-        sharp::delete_texture(gpu, t);
+        textures::delete_texture(gpu, t);
         Gate& gate = GATE.slot();
         if (!gate.closed) {
             gate = {true, code};

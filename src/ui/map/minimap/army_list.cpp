@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "game/rules/world/world.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -104,7 +103,7 @@ std::optional<MapXY> army_list(const rules::game::Game& g, Rect outer, std::stri
         widgets::circle(r.x + 7 * k, cy, 3.5f * k, {0, 0, 0, 1});
         widgets::circle(r.x + 7 * k, cy, 2.5f * k, col);
         const std::string_view name = a.shown_name().empty() ? fallback : a.shown_name();
-        chrome::shadow_text(shortened(name, r.w - 20 * k, 12 * k), col, r.x + 16 * k, cy + 0.36f * 12 * k, size);
+        widgets::shadow_text(shortened(name, r.w - 20 * k, 12 * k), col, r.x + 16 * k, cy + 0.36f * 12 * k, size);
         if (row_hovered && widgets::clicked()) {
             const auto c = a.tile(m);
             const auto centre = m.center(c.first, c.second);

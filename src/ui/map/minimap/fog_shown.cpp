@@ -9,6 +9,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "ui/kit/base/minimap/shown.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::minimap {
 
@@ -28,7 +29,7 @@ void replace(shell::Gpu& gpu, std::optional<chrome::Texture>& t, int32_t w, int3
     if (t && int64_t(t->w) == w && int64_t(t->h) == h) {
         gpu.update_texture(t->id, 0, 0, uint32_t(w), uint32_t(h), rgba);
     } else {
-        if (t) sharp::delete_texture(gpu, t->id);
+        if (t) textures::delete_texture(gpu, t->id);
         t = chrome::Texture{gpu.create_texture(uint32_t(w), uint32_t(h), rgba, shell::Filter::Linear), uint32_t(w),
                             uint32_t(h)};
     }

@@ -13,7 +13,7 @@
 #include "core/local/local.hpp"
 #include "game/rules/fog/fog.hpp"
 #include "game/rules/map/tile_map.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 
 namespace ui::minimap {
 

@@ -5,11 +5,12 @@
 
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::minimap {
 
@@ -131,7 +132,7 @@ std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt*
     if (t.texture && int64_t(t.texture->w) == m.width && int64_t(t.texture->h) == m.height) {
         gpu->update_texture(t.texture->id, 0, 0, uint32_t(m.width), uint32_t(m.height), rgba);
     } else {
-        if (t.texture) sharp::delete_texture(*gpu, t.texture->id);
+        if (t.texture) textures::delete_texture(*gpu, t.texture->id);
         t.texture = chrome::Texture{gpu->create_texture(uint32_t(m.width), uint32_t(m.height), rgba, shell::Filter::Linear),
                                     uint32_t(m.width), uint32_t(m.height)};
     }

@@ -8,7 +8,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/map/minimap/window.hpp"
 
 namespace ui::minimap {

@@ -6,10 +6,10 @@
 
 #include "game/rules/cheats/console.hpp"
 #include "game/rules/world/world.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -236,8 +236,8 @@ std::optional<uint32_t> option_number(std::string_view t) {
 }
 
 Color option_color(std::string_view name, uint32_t fallback) {
-    std::optional<std::string> text = chrome::option_override(name);
-    if (!text) text = chrome::option_text(name);
+    std::optional<std::string> text = game_texts::option_override(name);
+    if (!text) text = game_texts::option_text(name);
     if (const auto v = text ? option_number(*text) : std::nullopt)
         return {float((*v >> 16) & 255) / 255, float((*v >> 8) & 255) / 255, float(*v & 255) / 255, 1};
     return {float(fallback & 255) / 255, float((fallback >> 8) & 255) / 255, float((fallback >> 16) & 255) / 255, 1};

@@ -10,9 +10,9 @@
 #include "formats/qm/qmm/texts.hpp"
 #include "game/rules/events/engine.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::story {
@@ -31,7 +31,7 @@ std::string trimmed(std::string_view s) {
 // The source game's own text while the interface is Russian, else the English one.
 std::string own_text(std::string_view section, std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text(section, key); t && !trimmed(*t).empty()) return *t;
+        if (auto t = game_texts::ui_text(section, key); t && !trimmed(*t).empty()) return *t;
     return std::string(i18n::tr(english));
 }
 

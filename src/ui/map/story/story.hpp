@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "game/rules/events/outcome.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 
 namespace rules::game {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/base/memo/trig.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/map/world_view/draw_list.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "core/base/siphash.hpp"
 
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"

@@ -12,7 +12,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/layers/weather/weather.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/map/lights/lights.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/map/render_cache/targets.hpp"

@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/building_view/village.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/text/language/settings.hpp"
 #include "ui/map/spellbook/cast.hpp"
 #include "ui/map/story/story.hpp"

@@ -8,6 +8,7 @@
 #include "core/platform/env.hpp"
 #include "game/rules/rng/rng.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::world_view::fast {
 
@@ -29,7 +30,7 @@ std::optional<Core> Core::start(const rules::map::TileMap& tiles, qm_art::QmArt*
     Core c;
     c.texture = atlas.texture.id;
     c.material = *material;
-    const shell::Vec2 tex = sharp::texels(*gpu, c.texture);
+    const shell::Vec2 tex = textures::texels(*gpu, c.texture);
     c.texel_w = tex.x > 0 ? tex.x : 1;
     c.texel_h = tex.y > 0 ? tex.y : 1;
     c.divisor = sprite_lod_divisor(camera.scale);

@@ -5,8 +5,8 @@
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 
 namespace ui::world_view {

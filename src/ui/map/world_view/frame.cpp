@@ -6,9 +6,8 @@
 
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -342,7 +341,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         const float w = widgets::measure(label, qm_font::native_size(qm_font::FACE.slot(), size)).width;
         const auto last = g.world.tiles().center(route.back()[0], route.back()[1]);
         const Vec2 p = cam.screen_at({last.first, last.second});
-        chrome::shadow_text(label, {0.95f, 0.78f, 0.3f, 1}, p.x - w / 2, p.y - cam.scale * 14 / 32, size);
+        widgets::shadow_text(label, {0.95f, 0.78f, 0.3f, 1}, p.x - w / 2, p.y - cam.scale * 14 / 32, size);
     }
     wait_keys(g, v, gates);
     const bool may_wait = !g.foe && hero_idle(g, v) && v.shows.empty() && !v.return_glide && v.spell_fx.empty();

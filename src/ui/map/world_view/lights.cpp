@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"

@@ -12,7 +12,7 @@
 
 #include "core/local/local.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/map/lights/lights.hpp"
 #include "ui/map/world_view/camera.hpp"

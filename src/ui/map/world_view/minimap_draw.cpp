@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ui/kit/controls/dialogs/dialog.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
 #include "ui/map/minimap/army_list.hpp"
 #include "ui/map/minimap/window.hpp"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "formats/qm/text/ini.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
@@ -20,7 +20,7 @@ int32_t scroll_speed_from(std::optional<std::string> over, std::optional<std::st
     return std::clamp(s, 0, 100);
 }
 
-int32_t scroll_speed() { return scroll_speed_from(chrome::option_override("ScrollSpeed"), chrome::option_text("ScrollSpeed")); }
+int32_t scroll_speed() { return scroll_speed_from(game_texts::option_override("ScrollSpeed"), game_texts::option_text("ScrollSpeed")); }
 
 MapPoint scroll_step(int32_t speed, int64_t elapsed_ms, float zoom, float p, int dx, int dy) {
     const double t = double(std::clamp<int64_t>(elapsed_ms, 0, 100));

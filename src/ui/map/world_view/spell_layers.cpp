@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::world_view {

@@ -10,7 +10,7 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "formats/qm/gfx/water.hpp"
 #include "game/rules/map/flow.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/map/render_cache/caches.hpp"

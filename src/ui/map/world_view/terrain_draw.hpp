@@ -15,7 +15,7 @@
 #include "core/local/local.hpp"
 
 #include "game/rules/map/tile_map.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/layers/terrain/terrain.hpp"
 #include "ui/map/world_view/camera.hpp"
 

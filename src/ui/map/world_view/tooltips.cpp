@@ -11,10 +11,9 @@
 #include "game/rules/units/stats.hpp"
 #include "game/rules/world/world.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
@@ -320,13 +319,13 @@ float formation_grid(const rules::game::Game& g, const assets::Assets& assets, c
                 assets.draw_portrait(unit->unit, hostile, {cell.x + q, cell.y + q, cell.w - 2 * q, cell.h - 2 * q});
                 const float max = float(rules::units::Stats::of_level(*g.content, unit->unit, unit->level).max_hp());
                 if (unit->died_at) {
-                    chrome::wounds(cell, 0, max);
-                    chrome::death_veil(cell);
+                    game_look::wounds(cell, 0, max);
+                    game_look::death_veil(cell);
                 } else {
-                    chrome::wounds(cell, max - float(unit->hurt), max);
+                    game_look::wounds(cell, max - float(unit->hurt), max);
                 }
             } else {
-                chrome::cell_icon(uint8_t(slot->row), cell);
+                game_look::cell_icon(uint8_t(slot->row), cell);
             }
             chrome::outline(cell, 1, edge);
         }
@@ -351,7 +350,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
         const float native = qm_font::native_size(Face::Title, TS);
         const std::string title = widgets::ellipsize(tip.title, PW * 340 / 348, TS);
         const float w = widgets::measure(title, native).width;
-        chrome::shadow_text(title, {1, 1, 155.0f / 255, 1}, P.x + PW / 2 - w / 2, P.y + 13.5f * s + 0.36f * TS, TS);
+        widgets::shadow_text(title, {1, 1, 155.0f / 255, 1}, P.x + PW / 2 - w / 2, P.y + 13.5f * s + 0.36f * TS, TS);
     });
     float cy = P.y + 37 * s;
     if (tip.grid_on_top) {
@@ -365,7 +364,7 @@ shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& as
         const float size = face_size(f, s);
         qm_font::with_face(f, [&] {
             const float w = width_in(f, text, size);
-            chrome::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink), size);
+            widgets::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink), size);
         });
     };
     for (const auto& [text, ink] : l.wrapped) {

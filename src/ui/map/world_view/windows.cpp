@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/map/lights/lights.hpp"

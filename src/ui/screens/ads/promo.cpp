@@ -17,7 +17,7 @@
 #include "formats/qm/install/locate.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/screens/launch/launch.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "core/base/result.hpp"
 #include "core/local/local.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 
 namespace ui::ads {
 

@@ -12,16 +12,16 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/battle_view/effect.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -103,7 +103,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
 
     // 2. The window.
     const bool running = !decided() || fx;
-    const chrome::WindowOut w = chrome::window_styled(l.window, title, 1, running);
+    const game_look::WindowOut w = game_look::window_styled(l.window, title, 1, running);
     bool closed = false;
     if (w.closed && !exit_open && !widgets::BLOCKED.slot()) closed = true;
     if (!l.upright)
@@ -117,7 +117,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             const Fighter& x = fighter(f);
             if (x.living() && uint8_t(x.team) == c.side && x.slot == c.slot) return;
         }
-        chrome::empty_cell({p.x, p.y, l.card_w, l.card_h}, uint8_t(c.slot.row), false);
+        game_look::empty_cell({p.x, p.y, l.card_w, l.card_h}, uint8_t(c.slot.row), false);
         if (turn && c.side == uint8_t(battle.fighters[*active].team) &&
             std::find(free.begin(), free.end(), c.slot) != free.end()) {
             chrome::card_highlight(square_of(p, l), 1, ms);
@@ -144,11 +144,11 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         } else if (targets.empty() && free.empty()) {
             line = i18n::tr("Nothing to do: press SPACE to pass an action");
         } else {
-            const auto hint = i18n::lang() == i18n::Lang::Russian ? chrome::ui_text("Battle", "ExitHint") : std::nullopt;
+            const auto hint = i18n::lang() == i18n::Lang::Russian ? game_texts::ui_text("Battle", "ExitHint") : std::nullopt;
             line = hint ? *hint : std::string(i18n::tr("To leave the battle, press ESC"));
         }
         qm_font::with_face(qm_font::Face::Regular, [&] {
-            chrome::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
+            game_look::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
         });
         const std::string turns = i18n::fill(i18n::tr("Turn {round}/{limit}"),
                                              {{"round", battle.round}, {"limit", std::max(battle.content->options.battle_end_turn, 1)}});
@@ -186,9 +186,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         else if (act && f == act->target) kind = fighter(fx->actor).team == x.team ? 0 : 2;
         else if (!fx && turn && is_target(f))
             kind = battle.fighters[*active].team == x.team ? 1 : (under && *under == f) ? 2 : 3;
-        chrome::unit_shadow({p.x, p.y, l.card_w, l.card_h});
+        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h});
         assets.draw_portrait(x.unit, int(x.team), sq);
-        chrome::wounds(sq, float(x.hp), float(x.max_hp()));
+        game_look::wounds(sq, float(x.hp), float(x.max_hp()));
         // The name reads on art-less portraits too.
         widgets::text_fit_lines(x.name, WHITE, sq.x + 3 * k, sq.y + sq.h - 5 * k, sq.w - 6 * k, std::round(10 * k));
         if (kind == 1 && under && *under == f) chrome::fill(sq, {0.3f, 0.5f, 1.0f, 0.22f});
@@ -325,10 +325,10 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             const shell::Vec2 p = card_at(l, f, true);
             const Rect sq = square_of(p, l);
             const float u = l.card_w / 92;
-            if (chrome::xp_veil(sq, phase)) {
+            if (game_look::xp_veil(sq, phase)) {
                 const float size = std::round(14 * u);
                 const std::string word = i18n::lang() == i18n::Lang::Russian
-                                             ? chrome::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
+                                             ? game_texts::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
                                              : std::string(i18n::tr("Experience"));
                 qm_font::with_face(qm_font::Face::Label, [&, amount = amount] {
                     widgets::text_centered(word, {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2, p.y + 30 * u + 0.8f * size, size);
@@ -342,7 +342,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                                        box.x + box.w / 2, box.y + 15 * k, std::round(15 * k));
             }
             if (!x.hero && levels_gained(*battle.content, x.unit, x.level, x.xp, amount) > 0 && x.level + 1 >= 2)
-                chrome::badge("Sign-Upgrade", {0.0f, 0.89f, 0.19f, 1}, p.x + l.card_w - 12 * k, p.y + 12 * k, 18 * k);
+                game_look::badge("Sign-Upgrade", {0.0f, 0.89f, 0.19f, 1}, p.x + l.card_w - 12 * k, p.y + 12 * k, 18 * k);
         }
     }
 
@@ -394,9 +394,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 11. Frames, the silver line and the desktop hint.
-    chrome::window_frames_titled(l.window, chrome::opx());
-    if (l.upright) chrome::silver_line(l.panel.x + 2 * k, l.panel.y + l.panel.h, l.panel.x + l.panel.w, l.panel.y + l.panel.h, 2 * chrome::opx());
-    else chrome::silver_line(l.window.x + 247 * k, l.window.y + 29 * chrome::opx(), l.window.x + 247 * k, l.window.y + l.window.h, 2 * chrome::opx());
+    game_look::window_frames_titled(l.window, chrome::opx());
+    if (l.upright) game_look::silver_line(l.panel.x + 2 * k, l.panel.y + l.panel.h, l.panel.x + l.panel.w, l.panel.y + l.panel.h, 2 * chrome::opx());
+    else game_look::silver_line(l.window.x + 247 * k, l.window.y + 29 * chrome::opx(), l.window.x + 247 * k, l.window.y + l.window.h, 2 * chrome::opx());
     if (!l.upright) hint(l);
     return closed;
 }

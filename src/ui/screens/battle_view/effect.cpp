@@ -7,8 +7,8 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/battle/sound.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 
 namespace ui::battle_view {

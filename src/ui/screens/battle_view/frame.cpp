@@ -12,8 +12,8 @@
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -205,12 +205,12 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const Layout& l = s.layout;
     const float k = l.k, t = std::max(display::TEXT_SIZE, 1.0f);
     const shell::Rect box{l.panel.x + 8 * k, l.panel.y + 130 * k, l.panel.w - 16 * k, k * (84 * (t - 1) + 250)};
-    const chrome::WindowOut w = chrome::window_styled(box, i18n::tr("Custom battle"), 1, false);
+    const game_look::WindowOut w = game_look::window_styled(box, i18n::tr("Custom battle"), 1, false);
     const shell::Rect c = w.content;
     const float mid = c.x + c.w / 2;
     const std::string headline(won ? i18n::tr("Your army wins!") : i18n::tr("The enemy army wins!"));
     const float hs = widgets::fit_size(headline, c.w - 12 * k, std::round(24 * k));
-    chrome::shadow_centered(headline, won ? shell::Color{1.0f, 0.82f, 0.42f, 1} : shell::Color{1.0f, 0.33f, 0.25f, 1},
+    game_look::shadow_centered(headline, won ? shell::Color{1.0f, 0.82f, 0.42f, 1} : shell::Color{1.0f, 0.33f, 0.25f, 1},
                             mid, c.y + 34 * k, hs);
     std::string reason;
     switch (battle.end_reason().value_or(EndReason::Fallen)) {
@@ -224,10 +224,10 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const float rs = std::round(13 * k);
     float y = c.y + 58 * k;
     for (const std::string& line : widgets::wrap(reason, c.w - 16 * k, rs)) {
-        chrome::shadow_centered(line, {0.96f, 0.91f, 0.76f, 1}, mid, y, rs);
+        game_look::shadow_centered(line, {0.96f, 0.91f, 0.76f, 1}, mid, y, rs);
         y += 15 * k;
     }
-    chrome::shadow_centered(i18n::fill(i18n::tr("Rounds won: {won}, lost: {lost}"),
+    game_look::shadow_centered(i18n::fill(i18n::tr("Rounds won: {won}, lost: {lost}"),
                                        {{"won", tally.first}, {"lost", tally.second}}),
                             {1.0f, 0.82f, 0.42f, 1}, mid, c.y + 96 * k, rs);
     const float bh = 28 * k * t, bw = c.w - 30 * k, bx = c.x + 15 * k, step = bh + 6 * k;

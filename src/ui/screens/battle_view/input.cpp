@@ -9,7 +9,7 @@
 #include "core/text/utf8.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/placement.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"

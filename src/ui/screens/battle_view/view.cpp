@@ -10,7 +10,7 @@
 #include "game/rules/custom_code/code.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 
 namespace ui::battle_view {
 
@@ -188,7 +188,7 @@ std::string battle_title(const rules::game::Game& game) {
     if (enemy.empty()) enemy = std::string(i18n::tr("the enemy"));
     const std::string hero = game.hero_name();
     if (i18n::lang() == i18n::Lang::Russian)
-        if (const auto t = chrome::ui_text("Battle", "Title")) {
+        if (const auto t = game_texts::ui_text("Battle", "Title")) {
             // One pass, so a name holding a placeholder stays as it is.
             std::string out;
             std::string_view rest = *t;

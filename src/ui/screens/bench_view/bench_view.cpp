@@ -7,10 +7,9 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
@@ -38,7 +37,7 @@ std::string one(double v) {
 
 bool button(shell::Rect r, std::string_view label) {
     const uint32_t s = widgets::button_state(r, true);
-    chrome::marble_button(r, label, true, (s & widgets::HELD_DOWN) != 0);
+    game_look::marble_button(r, label, true, (s & widgets::HELD_DOWN) != 0);
     if (!(s & widgets::CLICKED)) return false;
     audio::cue(audio::CueKind::ButtonDown);
     return true;
@@ -83,7 +82,7 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     const float k = chrome::k();
     const float x = c.x + 20 * k, w = c.w - 40 * k;
     float y = c.y + 14 * k;
-    chrome::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
+    widgets::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
                                                                  {"m", std::to_string(p.cells)}}),
                         INK, x, y + 15 * k, 15 * k);
     y += 26 * k;
@@ -91,7 +90,7 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     const std::string total =
         std::to_string(unsigned(std::ceil(p.measuring ? p.timing.measure : p.timing.settle)));
     const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring, p.timing));
-    chrome::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
+    widgets::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
                                                : i18n::tr("Settling: {s} s of {total} s"),
                                    {{"s", s}, {"total", total}}),
                         NOTE, x, y + 17 * k, 13 * k);
@@ -120,7 +119,7 @@ Act results(const shell::Rect& c, const bench::Report& r) {
         for (size_t i = 0; i < 5; ++i) {
             const auto wrapped = widgets::wrap(texts[i], share[i] * w - 6 * k, size);
             for (size_t l = 0; color && l < wrapped.size(); ++l)
-                chrome::shadow_text(wrapped[l], *color, cx, at + size + float(l) * 16 * k, size);
+                widgets::shadow_text(wrapped[l], *color, cx, at + size + float(l) * 16 * k, size);
             lines = std::max(lines, wrapped.size());
             cx += share[i] * w;
         }
@@ -160,8 +159,8 @@ Act results(const shell::Rect& c, const bench::Report& r) {
     for (size_t i = first; i < r.results.size() && i < first + visible; ++i) {
         const bench::CellResult& res = r.results[i];
         if (phone) {
-            chrome::shadow_text(res.name, INK, x, y + size, size);
-            chrome::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
+            widgets::shadow_text(res.name, INK, x, y + size, size);
+            widgets::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
                                            {{"fps", one(res.figures.fps)},
                                             {"med", one(res.figures.frame_ms_median)},
                                             {"p99", one(res.figures.frame_ms_p99)},
@@ -214,7 +213,7 @@ unsigned shown_seconds(double elapsed, bool measuring, const bench::Timing& timi
 float paragraph(std::string_view text, shell::Color color, float x, float y, float width, float size) {
     // y is the top of the first line; the text is drawn on its baseline.
     for (const std::string& line : widgets::wrap(text, width, size)) {
-        chrome::shadow_text(line, color, x, y + size, size);
+        widgets::shadow_text(line, color, x, y + size, size);
         y += 1.3f * size;
     }
     return y;
@@ -242,7 +241,7 @@ void modal(bench::Host& host) {
     const shell::Rect r = kind == Kind::Choice     ? box(540, phone ? 430 : 310)
                           : kind == Kind::Progress ? box(540, phone ? 330 : 240)
                                                    : box(680, 600);
-    const chrome::WindowOut out = chrome::window_styled(r, i18n::tr("Performance test"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(r, i18n::tr("Performance test"), 0, true);
     Act act = Act::None;
     if (kind == Kind::Choice) act = choice(out.content, failed);
     else if (kind == Kind::Progress) {

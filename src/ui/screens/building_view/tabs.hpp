@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::building_view {

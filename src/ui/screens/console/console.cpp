@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -278,7 +278,7 @@ void Console::draw() {
             if (hx < l.right) widgets::text_fit(i18n::tr(s.help), DIM, hx, base, l.right - hx, l.font);
         }
     }
-    if (l.dp > 0) chrome::close_button(false, l.side + l.width - 44 * l.dp, l.top, 44 * l.dp);
+    if (l.dp > 0) game_look::close_button(false, l.side + l.width - 44 * l.dp, l.top, 44 * l.dp);
 }
 
 }  // namespace ui::console

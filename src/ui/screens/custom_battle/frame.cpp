@@ -13,12 +13,11 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/custom_battle/lists.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
@@ -106,7 +105,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             win = {std::round((float(sc.w) - w) / 2), std::max(0.0f, std::min(u + 130 * k, float(sc.h) - h)), w, h};
         }
     }
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Custom battle"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Custom battle"), 0, true);
     const Rect content = out.content;
     const float cl = content.x, ct = content.y, cr = content.x + content.w, cb = content.y + content.h;
 
@@ -144,7 +143,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             setup.ai_played[side] = !ai;
         const Rect abox{left, army_top, 290 * k, 312 * k};
         box(abox);
-        if (edited) chrome::glow_frame(abox, GOLD, false);
+        if (edited) game_look::glow_frame(abox, GOLD, false);
         for (size_t i = 0; i < army.size(); ++i) {
             const rules::custom::Pick& p = army[i];
             const Rect row{left + 2 * k, army_top + k + 26 * k * float(i), 286 * k, 24 * k};
@@ -251,8 +250,8 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         const float nx = cl + 450 * k, nw = cr - 10 * k - nx;
         const auto lines = widgets::wrap_cached(v.notice->text, nw, whole(12 * k));
         const Color col = v.notice->is_error ? RED : CREAM;
-        if (!lines.empty()) chrome::shadow_text(lines[0], col, nx, code_y + 9 * k, whole(12 * k));
-        if (lines.size() > 1 && setup.ready()) chrome::shadow_text(lines[1], col, nx, code_y + 22 * k, whole(12 * k));
+        if (!lines.empty()) widgets::shadow_text(lines[0], col, nx, code_y + 9 * k, whole(12 * k));
+        if (lines.size() > 1 && setup.ready()) widgets::shadow_text(lines[1], col, nx, code_y + 22 * k, whole(12 * k));
     }
 
     const bool enter = widgets::enter_pressed();

@@ -12,10 +12,9 @@
 #include "game/rules/units/stats.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
@@ -88,7 +87,7 @@ void name_marked(std::string_view name, std::optional<std::pair<size_t, size_t>>
 
 void list_note(size_t top, size_t rows, size_t entries, float x, float y, float k) {
     const std::string note = list_note_text(top, rows, entries);
-    if (!note.empty()) chrome::shadow_text(note, CREAM, x, y, whole(12 * k));
+    if (!note.empty()) widgets::shadow_text(note, CREAM, x, y, whole(12 * k));
 }
 
 ListOut unit_tab(SetupView& v, const rules::content::Content& c, const assets::Assets* art,

@@ -9,7 +9,7 @@
 #include "authoring/editor/tools.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/world/map_fields.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "authoring/editor/geometry.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace editor::doc {

@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
 #include "formats/qm/install/install.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"

@@ -7,10 +7,9 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/find.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
@@ -471,10 +470,10 @@ bool notice_window(std::string_view title, std::string_view text) {
     const float w = std::min(560 * k, W - 16 * k);
     const auto lines = widgets::wrap(i18n::tr(text), w - 80 * k, size);
     const float h = std::min(150 * k + step * float(lines.size()), H - 16 * k);
-    const chrome::WindowOut out = chrome::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr(title), 0, true);
+    const game_look::WindowOut out = game_look::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr(title), 0, true);
     const shell::Rect c = out.content;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        chrome::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 24 * k, c.y + 34 * k + step * float(i), size);
+        widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 24 * k, c.y + 34 * k + step * float(i), size);
     const float bw = 150 * k, bh = 30 * k;
     const bool ok = widgets::button(i18n::tr("OK"), true, {c.x + (c.w - bw) / 2, c.y + c.h - 16 * k - bh, bw, bh});
     return ok || out.closed || widgets::esc_pressed() || widgets::enter_pressed();

@@ -5,7 +5,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"

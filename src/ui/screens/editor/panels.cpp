@@ -7,7 +7,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/editor/editor_screen.hpp"

@@ -7,10 +7,9 @@
 #include "game/rules/units/unit.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -150,7 +149,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         const float F = float(n.lines.size());
         for (size_t i = 0; i < n.lines.size(); ++i) {
             const float w = widgets::measure(n.lines[i], size).width;
-            chrome::shadow_text(n.lines[i], col, area.x + n.x - w / 2, dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size,
+            widgets::shadow_text(n.lines[i], col, area.x + n.x - w / 2, dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size,
                                 size);
         }
         if (n.below > 0) {
@@ -160,7 +159,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
             const Rect r{bx.x + bx.w - 0.1f * bw - bw / 2, bx.y - 0.35f * bh, bw, bh};
             chrome::fill(r, TAG);
             chrome::outline(r, 1.5f * u, GOLD);
-            chrome::shadow_text(t, GOLD, r.x + 4 * u, r.y + 0.9f * size, size);
+            widgets::shadow_text(t, GOLD, r.x + 4 * u, r.y + 0.9f * size, size);
         }
     }
     if (first_sel != nodes.end()) selected_tag(area, box_of(*first_sel));
@@ -320,7 +319,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             for (const uint32_t o : r.order)
                 if (o != v && overlaps(box_of(o), lr)) return;
         drawn.push_back(lr);
-        chrome::shadow_text(name, path.count(v) ? GOLD : CREAM, lr.x + 2 * k, lr.y + 0.9f * size, size);
+        widgets::shadow_text(name, path.count(v) ? GOLD : CREAM, lr.x + 2 * k, lr.y + 0.9f * size, size);
         if (now.count(v)) {
             const std::string t(i18n::tr("can promote now"));
             const float ts = phone() ? size : 0.85f * size;
@@ -329,7 +328,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             for (const Rect& d : drawn)
                 if (overlaps(d, tr)) return;
             drawn.push_back(tr);
-            chrome::shadow_text(t, GREEN, tr.x, tr.y + 0.9f * ts, ts);
+            widgets::shadow_text(t, GREEN, tr.x, tr.y + 0.9f * ts, ts);
         }
     };
     for (const uint32_t v : first) label(v, false);
@@ -420,7 +419,7 @@ void portrait_box(const assets::Assets& assets, uint32_t unit, Rect r, std::opti
     assets.draw_portrait(unit, false, r);
     chrome::outline(r, 1, {0.85f, 0.85f, 0.85f, 0.8f});
     if (!highlight) return;
-    chrome::glow_frame(r, *highlight, true);
+    game_look::glow_frame(r, *highlight, true);
     if (r.w < 24 * k) chrome::outline({r.x - 2 * k, r.y - 2 * k, r.w + 4 * k, r.h + 4 * k}, 3 * k, *highlight);
 }
 
@@ -431,7 +430,7 @@ void selected_tag(Rect area, Rect box) {
     const float x = std::clamp(box.x + box.w / 2 - w / 2, area.x, std::max(area.x + area.w - w, area.x));
     const float y = std::clamp(box.y - 3 * u - h, area.y, std::max(area.y + area.h - h, area.y));
     chrome::fill({x, y, w, h}, TAG);
-    chrome::shadow_text(t, CREAM, x + 4 * u, y + 2 * u + 0.9f * size, size);
+    widgets::shadow_text(t, CREAM, x + 4 * u, y + 2 * u + 0.9f * size, size);
 }
 
 bool pane_button(Rect pane) {
@@ -489,7 +488,7 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
     for (const auto& o : game.squad[index].upgrade_tree(content, index == 0))
         if (o.ready) now.insert(o.target);
     const float k = chrome::k(), u = unit_u();
-    const chrome::WindowOut out = chrome::window_styled(area, i18n::tr("Development tree"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(area, i18n::tr("Development tree"), 0, true);
     if (out.closed) return close();
     if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
         input::SWALLOWED.slot() = true;
@@ -507,7 +506,7 @@ void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect a
         const float bh = phone() ? 14 * 1.6f * display::DP : 24 * k, ts = 14 * u;
         chrome::fill({sheet.x, sheet.y, sheet.w, bh}, BAND);
         const std::string t(i18n::tr("can promote now"));
-        chrome::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2, sheet.y + bh / 2 + 0.35f * ts,
+        widgets::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2, sheet.y + bh / 2 + 0.35f * ts,
                             ts);
         sheet.y += bh, sheet.h -= bh;
     }

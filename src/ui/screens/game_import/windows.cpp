@@ -10,14 +10,14 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/kit/controls/map_import/chrome.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::game_import {
 
@@ -181,7 +181,7 @@ void unpack_window(uint64_t done, uint64_t all, std::string_view title) {
 
 void settings_row(float x, float y, bool flag) {
     const float k = chrome::k();
-    chrome::shadow_text(flag ? i18n::tr("The game is updated from the main menu.")
+    widgets::shadow_text(flag ? i18n::tr("The game is updated from the main menu.")
                              : i18n::tr("The update from an archive is not on iPhone yet."),
                         {0.93f, 0.87f, 0.75f, 0.75f}, x + 4 * k, y + 19 * k, 13 * k);
 }

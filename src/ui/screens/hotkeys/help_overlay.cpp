@@ -6,9 +6,9 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hotkeys/rows.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -116,7 +116,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     const float title_h = 44 * k, foot_h = line_h + 8 * k;
     const float win_h = std::min(title_h + margin + content_h + foot_h + margin, room);
     const shell::Rect win{std::round((sw - win_w) / 2), std::round((sh - win_h) / 2), win_w, win_h};
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Keys"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Keys"), 0, true);
     const shell::Rect c = out.content;
     const shell::Rect view{c.x + margin, c.y + margin / 2, c.w - 2 * margin, std::max(c.h - margin / 2 - foot_h, 1.0f)};
 
@@ -159,7 +159,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 const bool on = tile_enabled(context, tl, flags, bench_running);
                 DRAWN_TILES.slot().emplace_back(r, tl.key);
                 const bool hover = on && inside(r, p) && inside(view, p);
-                chrome::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
+                game_look::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
                 const shell::Color colour = on ? widgets::LABEL_ON : widgets::LABEL_OFF;
                 const Fitted& f = fitted[index];
                 float ly = r.y + 8 * k + f.size;
@@ -181,7 +181,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
             const shell::Rect tr{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), 34 * k};
             const std::string_view label = SECONDARY_OPEN.slot() ? "Hide the keys that have a button on the screen"
                                                                  : "Show the keys that have a button on the screen";
-            chrome::marble_button(tr, i18n::tr(label), true, false);
+            game_look::marble_button(tr, i18n::tr(label), true, false);
             if (inside(tr, p) && inside(view, p)) {
                 kept = true;
                 toggled = pressed && !fresh;
@@ -208,7 +208,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         if (context == 2) {
             const shell::Rect br{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), bottom_h};
             const bool hover = inside(br, p) && inside(view, p);
-            chrome::marble_button(br, i18n::tr("Change the keys…"), true, hover && input::is_mouse_button_down(0));
+            game_look::marble_button(br, i18n::tr("Change the keys…"), true, hover && input::is_mouse_button_down(0));
             if (hover) {
                 kept = true;
                 change = pressed && !fresh;

@@ -8,9 +8,8 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
 #include "formats/qm/gfx/png.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -127,7 +126,7 @@ float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::st
         for (size_t i = 0; i < lines.size(); ++i) {
             const float base = r.y + h - 16 * s - pitch * float(lines.size() - 1 - i);
             const float lw = widgets::measure(lines[i], size).width;
-            chrome::shadow_text(lines[i], HERO_TITLE, r.x + (r.w - lw) / 2, base, size);
+            widgets::shadow_text(lines[i], HERO_TITLE, r.x + (r.w - lw) / 2, base, size);
         }
     });
     return h;

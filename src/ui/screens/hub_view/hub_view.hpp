@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "services/hub/catalog.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::hub_view {

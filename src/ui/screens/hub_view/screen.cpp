@@ -22,14 +22,13 @@
 #include "core/i18n/tr.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/layers/holiday/sleigh.hpp"
@@ -436,7 +435,7 @@ float chips(float x, float y, float W, float s, float k, float small, const hub:
             float size = small;
             while (size > std::max(0.7f * small, 9.0f) && widgets::measure(labels[i].first, size).width > room) size -= 1;
             const std::string shown = widgets::ellipsize(labels[i].first, room, size);
-            chrome::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
+            widgets::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
             cx += widths[i] + gap;
         }
         top += h + gap;
@@ -481,7 +480,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
         const auto [status, colour] = status_line(e);
         for (const std::string& line : wrap_long(status, W, small)) {
-            chrome::shadow_text(line, colour, x, y, small);
+            widgets::shadow_text(line, colour, x, y, small);
             y += step;
         }
     } else {
@@ -490,7 +489,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
             qm_font::with_face(qm_font::Face::Title, [&] {
                 for (const std::string& line : wrap_long(title, W, heading)) {
                     const float lw = widgets::measure(line, heading).width;
-                    chrome::shadow_text(line, ACCENT, x + (W - lw) / 2, y, heading);
+                    widgets::shadow_text(line, ACCENT, x + (W - lw) / 2, y, heading);
                     y += 30 * s;
                 }
             });
@@ -501,7 +500,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         const std::string author = i18n::fill(i18n::tr("Author: {author}"), {{"author", e.author}});
         const float aw = std::min(widgets::measure(author, small).width, W - 68 * s);
         const float ax = x + (W - aw) / 2;
-        chrome::shadow_text(widgets::ellipsize(author, aw, small), MUTED, ax, y, small);
+        widgets::shadow_text(widgets::ellipsize(author, aw, small), MUTED, ax, y, small);
         const float rule_y = y - 0.35f * small;
         chrome::fill({ax - 10 * s - 24 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
         chrome::fill({ax + aw + 10 * s, rule_y, 24 * s, l.k}, with_alpha(GOLD, 0.7f));
@@ -511,7 +510,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
             const std::string note(search::unicode::trim(e.status_note.get(english())));
             if (!note.empty())
                 for (const std::string& line : wrap_long(note, W, small)) {
-                    chrome::shadow_text(line, e.status == hub::Status::Partial ? ACCENT : RED, x, y, small);
+                    widgets::shadow_text(line, e.status == hub::Status::Partial ? ACCENT : RED, x, y, small);
                     y += step;
                 }
         }
@@ -533,13 +532,13 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
                                                  : i18n::tr("Can't be installed: mods need each other («{m}»)."),
                                              {{"m", plan.error().id}});
             for (const std::string& line : wrap_long(m, W, small)) {
-                chrome::shadow_text(line, RED, x, y, small);
+                widgets::shadow_text(line, RED, x, y, small);
                 y += l.narrow ? step : 16 * s;
             }
         }
     if (!e.requires_.empty()) {
         y += 8 * s;
-        chrome::shadow_text(i18n::tr("Needs:"), PARCHMENT, x, y, body);
+        widgets::shadow_text(i18n::tr("Needs:"), PARCHMENT, x, y, body);
         y += para;
         for (const std::string& r : e.requires_) {
             const hub::Entry* re = c.entry(r);
@@ -566,7 +565,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
         const std::string& text = about.empty() ? desc : about;
         for (const std::string& line : wrap_long(text, W, body)) {
-            chrome::shadow_text(line, PARCHMENT, x, y, body);
+            widgets::shadow_text(line, PARCHMENT, x, y, body);
             y += para;
         }
         if (!about.empty() && !desc.empty()) {
@@ -574,14 +573,14 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
                 widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 14 * s, W, small);
                 y += 14 * s + step;
                 for (const std::string& line : wrap_long(desc, W, small)) {
-                    chrome::shadow_text(line, MUTED, x, y, small);
+                    widgets::shadow_text(line, MUTED, x, y, small);
                     y += step;
                 }
             } else {
                 widgets::text_fit(i18n::tr("From the author's post"), ACCENT, x, y + 8 * s, W, l.small);
                 y += 26 * s;
                 for (const std::string& line : wrap_long(desc, W, l.small)) {
-                    chrome::shadow_text(line, MUTED, x, y, l.small);
+                    widgets::shadow_text(line, MUTED, x, y, l.small);
                     y += 16 * s;
                 }
             }
@@ -591,7 +590,7 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         y += 8 * s;
         for (const std::string& line :
              wrap_long(i18n::tr("A mod is played from the new game window's Mod list, over the base game."), W, small)) {
-            chrome::shadow_text(line, MUTED, x, y, small);
+            widgets::shadow_text(line, MUTED, x, y, small);
             y += l.narrow ? step : 16 * s;
         }
     } else if (has) {
@@ -673,7 +672,7 @@ bool frame(HubView& v) {
         win = {(float(scr.w) - w) / 2, std::max(std::min(150 * k, float(scr.h) - h), 0.0f), w, h};
     }
     const float old_k = std::exchange(display::WINDOW_K, phone ? k : 0);
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Maps and mods"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Maps and mods"), 0, true);
     const Rect c = out.content;
     Layout l{};
     l.k = k, l.ts = ts, l.phone = phone;
@@ -725,7 +724,7 @@ bool frame(HubView& v) {
                 widgets::text_fit(i18n::tr("Search…"), {0.85f, 0.8f, 0.68f, 0.7f}, sr.x + 8 * k,
                                   sr.y + sr.h / 2 + 0.35f * sf, sr.w - 16 * k, sf);
         });
-        if (!v.search.empty() && chrome::close_button(false, sr.x + sr.w + l.g, sr.y, sr.h)) v.search.clear();
+        if (!v.search.empty() && game_look::close_button(false, sr.x + sr.w + l.g, sr.y, sr.h)) v.search.clear();
         if (v.search != before) v.first_row = 0;
 
         const float nx = lx + 12 * k, ny = lt + 26 * k;
@@ -783,14 +782,14 @@ bool frame(HubView& v) {
                 if (l.narrow) {
                     widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 23 * k * ts, rr.w - 12 * k, std::round(16 * k * ts));
                     if (!label.empty())
-                        chrome::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)), colour, tx,
+                        widgets::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)), colour, tx,
                                             rr.y + 44 * k * ts, std::round(14 * k * ts));
                 } else {
                     float lw = 0;
                     if (!label.empty()) {
                         label = widgets::ellipsize(label, rr.w / 2, l.small);
                         lw = widgets::measure(label, l.small).width;
-                        chrome::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
+                        widgets::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
                     }
                     widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 15 * k * ts,
                                       rr.w - 12 * k - (label.empty() ? 0 : lw + 8 * k), l.main);
@@ -872,7 +871,7 @@ bool frame(HubView& v) {
     const float mx = l.narrow ? lx : lx + 300 * k * ts, my = l.narrow ? by - 22 * k : by + 20 * k * ts;
     const float mw = l.narrow ? l.L : 260 * k * ts;
     if (v.jobs && !std::holds_alternative<std::monostate>(v.catalog))
-        chrome::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
+        widgets::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
     else if (v.message)
         widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
     else if (l.narrow && v.offline)

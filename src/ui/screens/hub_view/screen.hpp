@@ -14,7 +14,7 @@
 
 #include "core/base/result.hpp"
 #include "services/hub/hub.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/geometry.hpp"
 

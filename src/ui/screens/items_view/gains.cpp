@@ -5,8 +5,8 @@
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -39,7 +39,7 @@ bool close_button(shell::Rect win, bool compact) {
     const std::optional<shell::Rect> r = bottom_row_rects(win, compact);
     if (!r) return false;
     const uint32_t state = widgets::button_state(*r, true);
-    chrome::marble_frame(*r, true, (state & widgets::HELD_DOWN) != 0, false);
+    game_look::marble_frame(*r, true, (state & widgets::HELD_DOWN) != 0, false);
     typography::with(typography::Role::Button, [&] {
         widgets::button_label(i18n::tr("Close"), *r, {1.0f, 0.98f, 0.94f, 1.0f}, std::max(display::TEXT_SIZE, 1.0f));
     });

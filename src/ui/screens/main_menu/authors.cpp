@@ -5,14 +5,14 @@
 
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
@@ -125,7 +125,7 @@ void draw_columns(const std::vector<CreditLine>& lines, size_t columns, shell::R
             const float tw = widgets::measure(l->text, size).width;
             const float tx = x + (sizes[c].width - tw) / 2;
             // The text's baseline sits a size below the running top.
-            if (!qm_font::draw_shadow(l->text, tx, ty + size, size, l->colour.a)) {
+            if (!widgets::draw_shadow(l->text, tx, ty + size, size, l->colour.a)) {
                 const float d = std::min(std::max(size / 14, 1.0f), 2.0f);
                 widgets::text_exact(l->text, {0, 0, 0, 0.75f * l->colour.a}, tx + d, ty + size + d, size);
             }
@@ -152,7 +152,7 @@ bool authors(double opened) {
     const float s = std::max(display::TEXT_SIZE, 1.0f);
     std::string title = std::string(i18n::tr("About the authors"));
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Authors", "Title")) title = *t;
+        if (auto t = game_texts::ui_text("Authors", "Title")) title = *t;
     bool closed = false;
     const shell::Rect c = window(title, 594, 480, closed);
 
@@ -162,8 +162,8 @@ bool authors(double opened) {
     const bool ok_hover = inside(ok) && !widgets::BLOCKED.slot();
     std::string caption = std::string(i18n::tr("OK"));
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Buttons", "Ok")) caption = *t;
-    chrome::marble_frame(ok, true, ok_hover, false);
+        if (auto t = game_texts::ui_text("Buttons", "Ok")) caption = *t;
+    game_look::marble_frame(ok, true, ok_hover, false);
     typography::with(typography::Role::Button, [&] {
         const float cs = native(16 * k * s);
         const float cw = widgets::measure(caption, cs).width;

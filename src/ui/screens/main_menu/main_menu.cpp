@@ -25,14 +25,14 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -305,20 +305,20 @@ void logo(const Frame& f) {
     if (const auto t = picture(chrome::win_ugs("Title_RUS"))) {
         chrome::tex(*t, {left, top, 840 * f.k, 120 * f.k}, {1, 1, 1, 1});
     } else {
-        chrome::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
+        game_look::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
     }
 }
 
 void foot_lines(const Frame& f) {
-    const auto v = chrome::ui_text("SpecialTexts", "VerInfo");
+    const auto v = game_texts::ui_text("SpecialTexts", "VerInfo");
     if (!v || v->empty()) return;
     const float y = f.phone.active ? f.phone.foot_y : f.h - 4 * f.k;
-    if (!phone()) return chrome::shadow_text(*v, LIGHT, 5 * f.k, y, 11 * f.k);
+    if (!phone()) return widgets::shadow_text(*v, LIGHT, 5 * f.k, y, 11 * f.k);
     const float size = 13 * display::DP;
     const display::Insets safe = display::safe_area();
     const float c = corner_allowance(f.h, safe.more[0], y, size);
     qm_font::with_legacy_metrics(
-        [&] { chrome::shadow_text(*v, LIGHT, std::max(5 * f.k, 4 * f.k + c + safe.left), y, size); });
+        [&] { widgets::shadow_text(*v, LIGHT, std::max(5 * f.k, 4 * f.k + c + safe.left), y, size); });
 }
 
 // Answers whether oval i was clicked.
@@ -362,7 +362,7 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         });
         text_probe::record(caption, cx - 69 * m, cy, 138 * m, 25.875f * m, 16.275f * s);
     } else {
-        (void)chrome::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
+        (void)game_look::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
                                         1.5f * s, std::max(0.6f * s, 1.0f));
     }
     if (state & (1u << 16)) {
@@ -397,7 +397,7 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     auto link = [&](std::string_view label, float lx, uint8_t code) {
         const float tw = widgets::measure(label, size).width;
         const uint32_t st = widgets::button_state({lx, y - size, tw, 1.3f * size}, !widgets::BLOCKED.slot());
-        chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, lx, y, size);
+        widgets::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, lx, y, size);
         if (st & (1u << 16)) {
             audio::cue(audio::CLICK);
             choice = code;
@@ -421,7 +421,7 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     const float mw = widgets::measure(label, size).width;
     const shell::Rect r{f.w - 16 * f.k - mw, y - size, mw, 1.3f * size};
     const uint32_t st = widgets::button_state(r, !widgets::BLOCKED.slot());
-    chrome::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
+    widgets::shadow_text(label, (st & (1u << 8)) ? GOLD : LINK, r.x, y, size);
     const bool clicked = (st & (1u << 16)) != 0;
     if (clicked) audio::cue(audio::CLICK);
     if (mod_link_action(r, clicked, mods, mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
@@ -484,7 +484,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
             const float room = r.w - 8 * d;
             const auto lines = up && widgets::measure(chips[i].label, size).width <= room
                                    ? std::vector<std::string>{chips[i].label}
-                                   : chrome::wrap_words(chips[i].label, size, room);
+                                   : game_look::wrap_words(chips[i].label, size, room);
             const float n = float(lines.size());
             const auto icon = chips[i].icon ? picture(chrome::win_fx(chips[i].icon, 2)) : std::nullopt;
             if (icon) {
@@ -496,7 +496,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
                 const float y = icon ? r.y + r.h - (n < 2 ? 9 : 6) * d - 1.2f * size * (n - 1 - float(j))
                                      : 1.2f * size * float(j) + 0.85f * size +
                                            (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
-                chrome::shadow_centered(lines[j], ink, r.x + r.w / 2, y, size);
+                game_look::shadow_centered(lines[j], ink, r.x + r.w / 2, y, size);
             }
         });
         if (st & (1u << 16)) audio::cue(audio::CLICK);
@@ -533,7 +533,7 @@ void loader(const Frame& f) {
         widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
                         {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
     }
-    qm_font::legacy_metrics_if(phone(), [&] { chrome::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
+    qm_font::legacy_metrics_if(phone(), [&] { widgets::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
 }
 
 constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
@@ -565,7 +565,7 @@ std::pair<std::vector<std::string>, float> caption_lines(const std::string& cap,
     float size = 0;
     for (const float s : sizes) {
         size = s;
-        lines = cap.empty() ? std::vector<std::string>() : chrome::wrap_words(cap, s, width);
+        lines = cap.empty() ? std::vector<std::string>() : game_look::wrap_words(cap, s, width);
         if (lines.size() <= most) break;
     }
     return {lines, size};
@@ -590,7 +590,7 @@ void thorny_promo(const Frame& f, float b) {
     const auto draw_lines = [&](const std::vector<std::string>& lines, bool lit, float size, auto&& place) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto [x, y] = place(i, widgets::measure(lines[i], size).width);
-            chrome::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
+            widgets::shadow_text(lines[i], lit ? GOLD : CAPTION, x, y, size);
         }
     };
     if (d <= 0) {
@@ -599,7 +599,7 @@ void thorny_promo(const Frame& f, float b) {
         const float room = right - std::max(oval_edge(ovals, top - 3 * lh - 8 * k, b) + 12 * k, 16 * k);
         std::vector<std::string> lines;
         if (!cap.empty()) lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
-                                                                             : chrome::wrap_words(cap, size, room);
+                                                                             : game_look::wrap_words(cap, size, room);
         float widest = w;
         for (const std::string& l : lines) widest = std::max(widest, widgets::measure(l, size).width);
         const float n = float(lines.size());
@@ -668,7 +668,7 @@ void server_mark(const Frame& f) {
         const float tw = widgets::measure(text, c).width;
         const float x = f.w - safe.right - 16 * f.k - tw, y = 16 * f.k + safe.top + c;
         widgets::circle(x - 0.9f * c, y - 0.35f * c, 0.3f * c, m->dot);
-        chrome::shadow_text(text, LIGHT, x, y, c);
+        widgets::shadow_text(text, LIGHT, x, y, c);
     });
 }
 
@@ -790,7 +790,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
         // above the chips; without it the help block above says enough.
         const float room = f.phone.active ? f.phone.foot_y - 24 * f.k - 13 * display::DP - 2 * f.k : f.h;
         if (y + 0.3f * size <= room)
-            chrome::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
+            game_look::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
                                     y, size);
     }
     const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);
@@ -799,7 +799,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     const float vsize = phone() ? 13 * display::DP : 12 * f.k;
     const std::string version = version_label();
     qm_font::legacy_metrics_if(phone(), [&] {
-        chrome::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
+        widgets::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
                             f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
     });
     loader(f);

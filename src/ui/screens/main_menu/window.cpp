@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -35,7 +35,7 @@ shell::Rect window(std::string_view title, float w, float h, bool& closed, bool 
         const float top = std::min(190 * k + chrome::canvas_top(), float(sc.h) - h * k);
         outer = {std::round((float(sc.w) - w * k) / 2), std::round(std::max(top, 0.0f)), w * k, h * k};
     }
-    const chrome::WindowOut out = chrome::window_styled(outer, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(outer, title, 0, true);
     closed = out.closed;
     return out.content;
 }

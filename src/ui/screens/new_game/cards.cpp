@@ -5,13 +5,13 @@
 #include "formats/qm/gfx/lit.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/terrain/plain_colours.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -39,7 +39,7 @@ std::optional<chrome::Texture> upload(std::span<const uint8_t> rgba, uint32_t w,
 
 void drop(PictureSlot& slot) {
     if (slot.texture)
-        if (shell::Shell* s = shell::active()) sharp::delete_texture(s->gpu(), slot.texture->id);
+        if (shell::Shell* s = shell::active()) textures::delete_texture(s->gpu(), slot.texture->id);
     slot = PictureSlot();
 }
 
@@ -170,7 +170,7 @@ std::pair<bool, size_t> view_choice_at(shell::Rect r, std::string_view id, size_
     bool open = false;
     widgets::POPUP.with_borrow([&](const std::optional<widgets::Popup>& p) { open = p && p->id == fid; });
     const uint32_t state = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, (state & widgets::HOVERED) || open, false);
+    game_look::marble_frame(r, true, (state & widgets::HOVERED) || open, false);
     const std::string_view label = current < options.size() ? std::string_view(options[current]) : "";
     const float size = 15 * s;
     widgets::text_fit(label, {1.0f, 0.98f, 0.94f, 1}, r.x + 8 * s, r.y + r.h / 2 + 0.36f * size, r.w - 30 * s, size);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
 #include "ui/shell/geometry.hpp"
 

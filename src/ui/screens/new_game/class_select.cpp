@@ -13,14 +13,14 @@
 #include "game/rules/units/stats.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
@@ -75,7 +75,7 @@ const std::array<ClassInfo, 3> CLASSES{{
 
 std::string text_or(std::string_view section, std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text(section, key)) return *t;
+        if (auto t = game_texts::ui_text(section, key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -147,8 +147,8 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
                ww, wh};
     }
     const auto at = [&](float x, float y, float w, float h) { return Rect{win.x + x * k, win.y + y * k, w * k, h * k}; };
-    const chrome::WindowOut out =
-        chrome::window_styled(win, text_or("NewHero", "Title", "The hero's starting characteristics"), 0, true);
+    const game_look::WindowOut out =
+        game_look::window_styled(win, text_or("NewHero", "Title", "The hero's starting characteristics"), 0, true);
 
     const std::array<bool, 3> offered = usable_classes(entry->scenario ? entry->scenario->header.offered_classes()
                                                                         : std::array<bool, 3>{true, true, true},
@@ -226,7 +226,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     y += 20 * k;
     for (const auto& l : desc) widgets::text(l, ink, win.x + 46 * k, y, 12 * k), y += 14 * k;
     y += 6 * k;
-    chrome::trait_icon("HeroBonus" + n, win.x + 46 * k, y - 12 * k, 22 * k);
+    game_look::trait_icon("HeroBonus" + n, win.x + 46 * k, y - 12 * k, 22 * k);
     for (const auto& l : bonus) widgets::text(l, ink, win.x + (46 + 28) * k, y, 12 * k), y += 14 * k;
     const auto stats = stat_rows(*content, unit);
     for (size_t r = 0; r < stats.size(); ++r) {

@@ -6,9 +6,10 @@
 
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/new_game/cards.hpp"
@@ -124,7 +125,7 @@ bool experimental_menu() {
     const RulesLayout L = rules_layout(sw, sh, chrome::k(), display::DP, ts, upright, r, measured_lines, nullptr);
     const float u = L.unit;
     const shell::Rect win{std::round((sw - L.width) / 2), std::round((sh - L.height) / 2), L.width, L.height};
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Experimental scenario rules"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Experimental scenario rules"), 0, true);
     const float left = win.x + 20 * u, inner = win.w - 40 * u - 14 * u;
     const float note_size = 14 * ts * u, step = 21 * ts * u, label = 16 * u;
 
@@ -151,7 +152,7 @@ bool experimental_menu() {
             const shell::Rect b{left + float(i) * (half + 10 * u), y, half, L.row};
             const bool current = (i == 0 && p == Preset::Source) || (i == 1 && p == Preset::Morvek);
             const uint32_t st = widgets::button_state(b, true);
-            chrome::marble_frame(b, true, current || (st & widgets::HELD_DOWN), false);
+            game_look::marble_frame(b, true, current || (st & widgets::HELD_DOWN), false);
             widgets::text_centered(i == 0 ? i18n::tr("Rules QM") : i18n::tr("Morvek's rules"), {1.0f, 0.98f, 0.94f, 1},
                                    b.x + b.w / 2, b.y + b.h / 2 + 0.36f * 15 * u, 15 * u);
             if (current) chrome::outline(b, 3 * u, GOLD);

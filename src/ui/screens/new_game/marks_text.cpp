@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
+#include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::new_game {
 
@@ -72,7 +72,7 @@ void mark_tick(uint8_t grade, float x, float y, float s, float h, float letter) 
     widgets::line(x + 0.1f * s, y + 0.55f * s, x + 0.4f * s, y + 0.85f * s, w, c);
     widgets::line(x + 0.4f * s, y + 0.85f * s, x + 0.95f * s, y + 0.15f * s, w, c);
     // The initial of the program's Russian name.
-    if (grade == 1) chrome::shadow_text("\u041c", c, x + s + 2, y + h, letter);
+    if (grade == 1) widgets::shadow_text("\u041c", c, x + s + 2, y + h, letter);
 }
 
 }  // namespace ui::new_game

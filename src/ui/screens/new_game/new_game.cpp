@@ -7,8 +7,8 @@
 #include "game/rules/save/listing.hpp"
 #include "core/search/unicode.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/text/language/settings.hpp"
 #include "ui/screens/new_game/rows.hpp"
 
@@ -46,13 +46,13 @@ std::optional<size_t> tutorial_map(const std::vector<ScenarioEntry>& scenarios) 
     std::optional<size_t>& kept = TUTORIAL.slot();
     kept.reset();
     if (!chrome::win("Win-marble")) return std::nullopt;
-    const auto done = chrome::ui_text("Tutorial", "Completed");
+    const auto done = game_texts::ui_text("Tutorial", "Completed");
     if (done && search::unicode::trim(*done) == "1") return std::nullopt;
     if (language::Settings::load().tutorial_completed) return std::nullopt;
     if (const auto games = rules::save::games_dir())
         for (const auto kind : {rules::save::SaveKind::Manual, rules::save::SaveKind::Auto})
             if (!rules::save::list(*games, kind).empty()) return std::nullopt;
-    const auto name = chrome::ui_text("Tutorial", "Tutorial_MapName");
+    const auto name = game_texts::ui_text("Tutorial", "Tutorial_MapName");
     if (!name) return std::nullopt;
     const std::string_view want = search::unicode::trim(*name);
     for (size_t i = 0; i < scenarios.size(); ++i)

@@ -9,14 +9,13 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
@@ -158,7 +157,7 @@ bool russian() { return i18n::lang() == i18n::Lang::Russian; }
 
 std::string install_or(std::string_view section, std::string_view key, std::string_view english) {
     if (russian())
-        if (auto t = chrome::ui_text(section, key)) return *t;
+        if (auto t = game_texts::ui_text(section, key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -191,7 +190,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     ch.show = show_choice(marks);
     ch.order = order_choice(marks);
     ch.lang = lang_choice(marks, russian());
-    ch.tutorial = std::string(search_trim(chrome::ui_text("Tutorial", "Tutorial_MapName").value_or(std::string())));
+    ch.tutorial = std::string(search_trim(game_texts::ui_text("Tutorial", "Tutorial_MapName").value_or(std::string())));
     if (active) ch.mod = *active;
     ch.base_open = BASE_OPEN.slot();
     Visible list = build_list(entries, marks, ch);
@@ -254,7 +253,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     else widgets::triangle({tx, mid - 4 * k}, {tx, mid + 4 * k}, {tx + 8 * k, mid}, WHITE);
                     const std::string label(i18n::tr("Base game maps"));
                     const float size = widgets::fit_size(label, box.w - 32 * k, 15 * k);
-                    chrome::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
+                    widgets::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
                                         mid + 0.36f * size, size);
                     if (visible && widgets::pointer_in(box.x, box.y, box.w, row_h * k) && widgets::clicked()) {
                         BASE_OPEN.slot() = !open;
@@ -276,7 +275,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 const Color c = selected ? WHITE : icon == 5 ? TUTORIAL_GREEN : !listed[i].empty() ? CAMPAIGN_YELLOW : ROW_BLUE;
                 const std::string title = shown_title(rep, row.facts.campaign);
                 const float size = widgets::fit_size(title, box.w - 32 * k - margin, upright ? 15 * display::DP : 15 * k);
-                chrome::shadow_text(widgets::ellipsize(title, box.w - 32 * k - margin, size), c, box.x + 32 * k,
+                widgets::shadow_text(widgets::ellipsize(title, box.w - 32 * k - margin, size), c, box.x + 32 * k,
                                     mid + 0.36f * size, size);
                 // The run mark's tick.
                 const float ts_ = std::max(14 * k, 0.7f * size);
@@ -309,7 +308,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     const float csize = upright ? 14 * display::DP : widgets::fit_size(ct, box.w - 52 * k - cm, 14 * k);
                     const float cmid = cy + line_h * k / 2;
                     const bool chosen = selected && picked_map == listed[i][c_i];
-                    chrome::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize), selected || chosen ? WHITE : BODY,
+                    widgets::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize), selected || chosen ? WHITE : BODY,
                                         box.x + 52 * k, cmid + 0.36f * csize, csize);
                     if (c_mark || c_done) {
                         const float s = std::max(10 * k, 0.7f * csize);
@@ -390,7 +389,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
             widgets::Clip clip(desc);
             float ly = desc.y + 10 * k - ds.offset * k;
             for (size_t i = 0; i < title_lines.size(); ++i) {
-                chrome::shadow_text(title_lines[i], {1, 1, 155 / 255.f, 1}, desc.x + 10 * k, ly + 16 * k, 17 * k);
+                widgets::shadow_text(title_lines[i], {1, 1, 155 / 255.f, 1}, desc.x + 10 * k, ly + 16 * k, 17 * k);
                 ly += heights[i] * k;
             }
             for (const auto& l : desc_lines) {
@@ -449,7 +448,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const ModChoice mc = mod_choice(mods, active, switching);
         const Rect mod_r = places.mod;
         if (switching) {
-            chrome::marble_frame(mod_r, true, false, false);
+            game_look::marble_frame(mod_r, true, false, false);
             widgets::text_fit(i18n::tr("Preparing the mod…"), LABEL, mod_r.x + 8 * k, mod_r.y + mod_r.h / 2 + 5 * k,
                               mod_r.w - 16 * k, 15 * k);
         } else if (snapshot::open_mod_list()) {

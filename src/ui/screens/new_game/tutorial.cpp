@@ -6,11 +6,11 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
@@ -72,7 +72,7 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     const float k = w.k, x0 = w.rect.x, y0 = w.rect.y;
     const shell::Rect pic{x0 + 18 * k, y0 + 44 * k, 152 * k, 386 * k};
     std::optional<chrome::Texture> picture;
-    if (auto path = chrome::ui_text("Tutorial", "Picture"))
+    if (auto path = game_texts::ui_text("Tutorial", "Picture"))
         if (auto name = tutorial_picture_name(*path)) picture = chrome::win(*name);
     if (picture && picture->w > 0 && picture->h > 0) {
         const float f = std::min(pic.w / float(picture->w), pic.h / float(picture->h));
@@ -86,7 +86,7 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     paper_box(box);
     std::string text = welcome_text();
     if (russian())
-        if (auto t = chrome::ui_text("Tutorial", "Text")) text = *t;
+        if (auto t = game_texts::ui_text("Tutorial", "Text")) text = *t;
     const float size = std::round(14 * k);
     float y = y0 + 70 * k;
     for (const auto& row : widgets::markup_lines(markup_breaks(text), 356 * k, size)) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -49,7 +49,7 @@ Win Win::open(std::string_view title, bool two_rows, bool fill) {
     const shell::Size sc = widgets::screen_size();
     const bool upright = display::DP > 0 && sc.w < sc.h;
     float h = std::max(design_height(ts, two_rows), w.rect.h / w.k);
-    const chrome::WindowOut out = chrome::window_styled(w.rect, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(w.rect, title, 0, true);
     w.closed = out.closed;
     if (!(fill && upright)) {
         const float p = chrome::opx();

@@ -4,8 +4,8 @@
 
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -48,7 +48,7 @@ bool key_button(shell::Rect r, int action, float size, std::optional<shell::Rect
     if (view && (r.y < view->y - 0.5f || r.y + r.h > view->y + view->h + 0.5f)) return false;
     const uint32_t st = widgets::button_state(r, true);
     const bool listening = keymap::LISTENING.slot() == action;
-    chrome::marble_frame(r, true, listening || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
+    game_look::marble_frame(r, true, listening || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
     const std::string cap = key_caption(action);
     const float cs = widgets::fit_size(cap, r.w - 8, size);
     widgets::text(cap, listening ? LISTEN : CAPTION, r.x + (r.w - widgets::measure(cap, cs).width) / 2,
@@ -135,7 +135,7 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     const float space = bottom - 8 * k - display::safe_area().top;
     const float top = 8 * k + display::safe_area().top + std::max((space - height) / 2, 0.0f);
     height = std::min(height, std::max(space, 200 * k));
-    const chrome::WindowOut win = chrome::window_styled({8 * k, top, w, height}, translated("Keys"), 0, true);
+    const game_look::WindowOut win = game_look::window_styled({8 * k, top, w, height}, translated("Keys"), 0, true);
     closed = win.closed;
     const shell::Rect c = win.content;
     const float list_h = std::max(c.h - 44 * ts * k - 24 * k - 19 * k * float(help.size()), 40 * k);

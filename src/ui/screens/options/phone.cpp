@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -124,8 +124,8 @@ Outcome phone_options(settings::Settings& s, const RowContext& ctx, bool in_game
         // below it, so it reaches down to the safe area's bottom.
         const float bottom = in_game ? sh - std::round(80 * chrome::bar_k()) : sh - display::safe_area().bottom;
         const shell::Rect outer = phone_window_rect(sw, sh, k, bottom, display::safe_area());
-        const chrome::WindowOut win =
-            chrome::window_styled(outer, own("Options", "Title", "Sound, graphics and gameplay settings"), 0, true);
+        const game_look::WindowOut win =
+            game_look::window_styled(outer, own("Options", "Title", "Sound, graphics and gameplay settings"), 0, true);
         const shell::Rect c = win.content;
         const float space = c.y + c.h - 12 * k - 44 * k;
         const size_t n = tabs(ctx.cloud_allowed).size();

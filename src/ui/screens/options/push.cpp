@@ -9,9 +9,9 @@
 #include "game/rules/game/cycle_types.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/marks/mark.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
@@ -41,18 +41,18 @@ bool option_on(std::string_view key) {
 
 }  // namespace
 
-bool source_options_available() { return chrome::texts_ready(); }
+bool source_options_available() { return game_texts::texts_ready(); }
 
 std::optional<int32_t> source_option(std::string_view key) {
     if (!source_options_available()) return std::nullopt;
-    const auto text = chrome::option_text(key);
+    const auto text = game_texts::option_text(key);
     if (!text || text->empty()) return std::nullopt;
     return qm::text::ini::loose_int(*text);
 }
 
 bool expert_ai(const settings::Settings& s) {
     if (s.expert_ai) return *s.expert_ai;
-    if (const auto o = chrome::option_override("OptValue9")) return qm::text::ini::loose_int(*o) == 1;
+    if (const auto o = game_texts::option_override("OptValue9")) return qm::text::ini::loose_int(*o) == 1;
     return option_on("OptValue9");
 }
 
@@ -79,9 +79,9 @@ std::optional<float> anim_speed(const settings::Settings& s) {
         if (!std::isfinite(*s.anim_speed)) return std::nullopt;
         return *s.anim_speed;
     }
-    if (const auto o = chrome::option_override("AnimationSpeed")) return anim_speed_of(*o);
+    if (const auto o = game_texts::option_override("AnimationSpeed")) return anim_speed_of(*o);
     if (!source_options_available()) return std::nullopt;
-    if (const auto t = chrome::option_text("AnimationSpeed")) return anim_speed_of(*t);
+    if (const auto t = game_texts::option_text("AnimationSpeed")) return anim_speed_of(*t);
     return std::nullopt;
 }
 

@@ -15,16 +15,17 @@
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/language/language.hpp"
-#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"
@@ -86,7 +87,7 @@ std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float size) {
     if (!visible(r, phone)) return false;
     const uint32_t st = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
@@ -99,7 +100,7 @@ bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float si
 bool settings_button(shell::Rect r, std::string_view caption) {
     const float size = 16 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f);
     const uint32_t st = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if (st & widgets::CLICKED) {
@@ -116,7 +117,7 @@ void help_button(const RowLayout& l, std::string_view text, float x, float width
     if (!visible(r, l.phone)) return;
     const uint32_t st = widgets::button_state(r, true);
     if (!l.phone && (st & widgets::HOVERED) && pointer_in_view()) HELP_HOVER.slot() = std::string(text);
-    chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float cs = l.label_size * 1.1f;
     widgets::text("?", ROW_CAPTION, r.x + (r.w - text_w("?", cs)) / 2, r.y + r.h / 2 + 0.36f * cs, cs);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
@@ -309,7 +310,7 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
         if (clip && !within(r, *clip)) continue;
         const bool current = GROUP.slot() == list[i];
         const uint32_t st = widgets::button_state(r, true);
-        chrome::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
+        game_look::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
         const std::string caption = tab_caption(list[i]);
         const float size = widgets::fit_size(caption, r.w - 8 * k, caption_size);
         widgets::text(caption, ROW_CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size, size);
@@ -370,7 +371,7 @@ void language_row(Cursor& c, const RowLayout& l) {
     const RowButton b = labelled_row_help(c, l, translated("Language"), value, help_text(Row::Language));
     CHECK_LABEL.slot().reset();
     if (snapshot::open_language_list() || b.clicked)
-        language::open_list({b.rect.x, b.rect.y + b.rect.h, b.rect.w, b.rect.h}, l.k);
+        language_picker::open_list({b.rect.x, b.rect.y + b.rect.h, b.rect.w, b.rect.h}, l.k);
 }
 
 // The log folder, made the owner's alone, shown in the file manager.
@@ -404,7 +405,7 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
     const shell::Rect r{c.x + c.w - w, c.y, w, l.row_h};
     shadowed(label, ROW_LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
     if (visible(r, l.phone)) {
-        chrome::marble_frame(r, false, false, false);
+        game_look::marble_frame(r, false, false, false);
         const std::string run = translated("Run");
         widgets::text(run, DISABLED, r.x + (r.w - text_w(run, l.label_size)) / 2, r.y + r.h / 2 + 0.36f * l.label_size,
                       l.label_size);
@@ -427,7 +428,7 @@ void updates_line(Cursor& c, const RowLayout& l) {
     widgets::text(status, NOTE, c.x + 12 * l.k, c.y + l.row_h / 2 + 0.36f * ns, ns);
     if (visible(r, l.phone)) {
         const uint32_t st = widgets::button_state(r, true);
-        chrome::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+        game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
         const std::string label = translated("Check now");
         widgets::text(label, ROW_CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,
                       r.y + r.h / 2 + 0.36f * l.label_size, l.label_size);

@@ -10,7 +10,7 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/screens/telemetry_view/telemetry_view.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/screens/cloud_view/view.hpp"
 #include "ui/screens/cloud_view/window.hpp"
@@ -438,7 +438,7 @@ std::string menu_frame_label(MenuFrame f) { return tr(f == MenuFrame::Cropped ? 
 
 std::string own(std::string_view section, std::string_view key, std::string_view english) {
     if (i18n::lang() != i18n::Lang::English)
-        if (auto t = chrome::ui_text(section, key)) return *t;
+        if (auto t = game_texts::ui_text(section, key)) return *t;
     return tr(english);
 }
 
@@ -708,8 +708,8 @@ SliderRow slider_row(const settings::Settings& s, size_t index) {
                                                     "Battle animation speed"};
     index = std::min<size_t>(index, 4);
     SliderRow out;
-    const bool old_keys = i18n::lang() != i18n::Lang::English && chrome::ui_text("Options", "Option0") &&
-                          !chrome::ui_text("Options", "OptionSld0");
+    const bool old_keys = i18n::lang() != i18n::Lang::English && game_texts::ui_text("Options", "Option0") &&
+                          !game_texts::ui_text("Options", "OptionSld0");
     if (old_keys && index == 4) out.label = tr(EN[4]);
     else out.label = own("Options", std::string(old_keys ? "Option" : "OptionSld") + std::to_string(index), EN[index]);
     const auto fin = [](float v, float d) { return std::isfinite(v) ? v : d; };

@@ -5,10 +5,10 @@
 #include "formats/depth/depth.hpp"
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/cloud.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -255,7 +255,7 @@ Outcome desktop_frame(settings::Settings& s, const RowContext& ctx, bool in_game
             placed.placed ? shell::Rect{placed.x, placed.y, placed.w, placed.h}
                           : shell::Rect{std::round((float(sc.w) - d.w * k) / 2),
                                         std::round(std::max((float(sc.h) - bar - d.h * k) / 2, 0.0f)), d.w * k, d.h * k};
-        const chrome::WindowOut out = chrome::window_styled(outer, title, 0, true);
+        const game_look::WindowOut out = game_look::window_styled(outer, title, 0, true);
         content = out.content;
         closed = out.closed;
     } else {

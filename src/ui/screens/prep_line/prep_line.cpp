@@ -6,7 +6,7 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/install/locate.hpp"
 #include "formats/qm/stored/convert.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/text/qm_font/face.hpp"

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/label_size.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -134,7 +134,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     const shell::Rect r{x, y, 634 * o, 516 * o};
 
     ExitResult result;
-    result.closed = chrome::battle_exit_frame(r, title, o) && !asked_before;
+    result.closed = game_look::battle_exit_frame(r, title, o) && !asked_before;
     if (const auto pic = chrome::win("S_Battle"))
         chrome::tex(*pic, {x + 5 * o, y + 32 * o, std::min(float(pic->w), 624.0f) * o, std::min(float(pic->h), 479.0f) * o},
                     {1, 1, 1, 1});
@@ -162,7 +162,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
         const auto lines = exit_lines(notice ? *notice : text, 598 * o - 30 * o, size);
         float ty = panel.y + std::max((179 * o - 18 * o * float(lines.size())) / 2, 4 * o) + 0.8f * size;
         for (const auto& l : lines) {
-            chrome::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, ty, size);
+            game_look::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, ty, size);
             ty += 18 * o;
         }
     });
@@ -184,7 +184,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     for (const Button& b : buttons) {
         labels.push_back(b.choice ? exit_label(*b.choice) : own("Buttons", "Cancel", "Cancel"));
         base.push_back(phone ? b.phone_width : b.size.w);
-        const float size = s * chrome::label_size(o * b.size.h / s, 1);
+        const float size = s * widgets::label_size(o * b.size.h / s, 1);
         measured.push_back(
             qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(labels.back(), size).width; }) / o);
     }
@@ -195,7 +195,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     for (size_t i = 0; i < buttons.size(); ++i) {
         const shell::Rect b{x + row[i].x * o, top, row[i].w * o, buttons[i].size.h * o};
         const uint32_t st = live ? widgets::button_state(b, true) : 0;
-        chrome::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
+        game_look::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
         if (!(st & widgets::CLICKED)) continue;
         if (!buttons[i].choice) result.closed = true;
         else if (*buttons[i].choice == ExitChoice::Restart) restart_ask = restart_pressed = true;

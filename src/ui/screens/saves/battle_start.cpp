@@ -13,7 +13,7 @@
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/reports/perf_analytics/perf_analytics.hpp"
 #include "ui/screens/session/keeper.hpp"
@@ -46,9 +46,9 @@ void tell_failed(const rules::save::SaveError& e) {
 }  // namespace
 
 bool autosave_switch() {
-    if (!chrome::texts_ready()) return true;
-    std::optional<std::string> value = chrome::option_override("OptValue8");
-    if (!value) value = chrome::option_text("OptValue8");
+    if (!game_texts::texts_ready()) return true;
+    std::optional<std::string> value = game_texts::option_override("OptValue8");
+    if (!value) value = game_texts::option_text("OptValue8");
     if (!value) return true;
     return qm::text::ini::loose_int(*value) == 1;
 }

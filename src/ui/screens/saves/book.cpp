@@ -9,12 +9,12 @@
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
 #include "game/rules/save/folders.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/reports/cloud_store/side.hpp"
@@ -102,7 +102,7 @@ SaveView SaveView::make(bool from_menu) {
 
 std::string own(std::string_view section, std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (std::optional<std::string> t = chrome::ui_text(section, key)) return *t;
+        if (std::optional<std::string> t = game_texts::ui_text(section, key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -247,7 +247,7 @@ shell::Rect Book::row_rect(size_t shown) const {
 
 Book Book::at(std::string_view title, bool in_game, bool save_screen, bool load_screen) {
     Book b = place(in_game, save_screen, load_screen);
-    const chrome::WindowOut out = chrome::window_styled({b.x, b.y, b.width, b.height}, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled({b.x, b.y, b.width, b.height}, title, 0, true);
     b.closed = out.closed;
     return b;
 }
@@ -331,7 +331,7 @@ void Book::page(std::string_view left, std::string_view right) const {
     for (const auto& [text, cx] : {std::pair{left, 157.0f}, std::pair{right, 437.0f}}) {
         const float size = 16 * k;
         const float w = widgets::measure(text, size).width;
-        chrome::shadow_text(text, head, x + cx * k - w / 2, y + 53 * k, size);
+        widgets::shadow_text(text, head, x + cx * k - w / 2, y + 53 * k, size);
     }
 }
 
@@ -484,7 +484,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
                          {0.2f, 0.32f, 0.62f, 0.85f});
         }
         qm_font::with_face(qm_font::Face::Label, [&] {
-            chrome::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
+            widgets::shadow_text(name, name_colour, x + 157 * k - name_w / 2, mid + name_size * 0.36f, name_size);
         });
         const float small = phone ? 13 * dp : 11 * k * ts;
         // Centred at 437 and clear of the pin and delete buttons on the right.
@@ -496,7 +496,7 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         const auto centred = [&](qm_font::Face face, std::string_view text, shell::Color c, float baseline) {
             qm_font::with_face(face, [&] {
                 const std::string shown = widgets::ellipsize(text, limit, small);
-                chrome::shadow_text(shown, c, x + 437 * k - widgets::measure(shown, small).width / 2, baseline, small);
+                widgets::shadow_text(shown, c, x + 437 * k - widgets::measure(shown, small).width / 2, baseline, small);
             });
         };
         centred(qm_font::Face::Bold, row.detail, dc, r.y + r.h * 0.42f);

@@ -7,18 +7,18 @@
 
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/saves/question_box.hpp"
@@ -81,7 +81,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     if (source_look && phone)
         if (const window_layout::Placement pl = window_layout::portrait_game_now(594.375f, 483.75f); pl.placed)
             r = {pl.x, pl.y, pl.w, pl.h};
-    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(r, title, 0, true);
     const shell::Rect c = out.content;
     ExitResult result;
     result.closed = out.closed && !asked_before;
@@ -95,8 +95,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
             sharp::draw(pic->id, c.x + (c.w - pw) / 2, c.y + 2 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(pw, shown, src));
         }
         qm_font::with_face(qm_font::Face::Label, [&] {
-            if (const auto ver = chrome::ui_text("SpecialTexts", "VerInfo"); ver && !ver->empty())
-                chrome::shadow_centered(*ver, {0.22f, 0.70f, 1.0f, 1}, c.x + c.w / 2, c.y + 95 * k, 15 * k);
+            if (const auto ver = game_texts::ui_text("SpecialTexts", "VerInfo"); ver && !ver->empty())
+                game_look::shadow_centered(*ver, {0.22f, 0.70f, 1.0f, 1}, c.x + c.w / 2, c.y + 95 * k, 15 * k);
             const shell::Rect panel{r.x + 18 * opx, r.y + 264 * opx, r.w - 36 * opx, 179 * opx};
             chrome::subtractive([&] { chrome::fill(panel, {48.0f / 255, 48.0f / 255, 48.0f / 255, 1}); });
             chrome::text_box_frame(panel);
@@ -104,7 +104,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
             const auto lines = exit_lines(text, panel.w - 30 * k, size);
             float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
             for (const auto& l : lines) {
-                chrome::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, y, size);
+                game_look::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, y, size);
                 y += 18 * k;
             }
         });
@@ -112,7 +112,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const float size = 13 * k;
         float y = c.y + 22 * k + size;
         for (const auto& l : exit_lines(text, c.w - 30 * k, size)) {
-            chrome::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
+            widgets::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
             y += 16 * k;
         }
     }
@@ -156,12 +156,12 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
         const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice) : own("Buttons", "Cancel", "Cancel");
         if (phone) {
-            chrome::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
+            game_look::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
         } else {
-            chrome::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
+            game_look::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
             const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
             typography::with(typography::Role::Button, [&] {
-                chrome::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
+                widgets::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
                                     rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
                                     rects[i].y + rects[i].h / 2 + 0.36f * size, size);
             });
@@ -185,8 +185,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0, 0, 0, 0.35f});
     const std::string question =
         in_battle ? "^" + std::string(i18n::tr("Do you really want to start this battle again?"))
-        : i18n::lang() == i18n::Lang::Russian && chrome::ui_text("MessageBox", "Restart_Text")
-            ? *chrome::ui_text("MessageBox", "Restart_Text")
+        : i18n::lang() == i18n::Lang::Russian && game_texts::ui_text("MessageBox", "Restart_Text")
+            ? *game_texts::ui_text("MessageBox", "Restart_Text")
             : "^" + std::string(i18n::tr("Do you really want to start the scenario under way again from the beginning?"));
     const std::string qtitle = in_battle ? std::string(i18n::tr("Restart the battle"))
                                          : own("MessageBox", "Restart_Title", "Restart the game");

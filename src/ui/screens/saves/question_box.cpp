@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/saves/book.hpp"
@@ -22,9 +21,9 @@ namespace {
 
 bool marble_button(shell::Rect r, std::string_view label, float k) {
     const uint32_t st = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = 14 * k;
-    chrome::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
+    widgets::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
@@ -38,7 +37,7 @@ uint8_t question_box(std::string_view title, std::string_view text, uint8_t mark
     const float w = 380 * k, h = (150 + 28 * (ts - 1)) * k;
     const float left = display::SAFE.left, right = float(sc.w) - display::SAFE.right;
     const shell::Rect r{std::round(left + (right - left - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
-    const chrome::WindowOut out = chrome::window_styled(r, title, 0, false);
+    const game_look::WindowOut out = game_look::window_styled(r, title, 0, false);
     const shell::Rect c = out.content;
     const float size = 13 * k;
     if (markup) {
@@ -58,7 +57,7 @@ uint8_t question_box(std::string_view title, std::string_view text, uint8_t mark
     } else {
         const auto lines = widgets::wrap(text, c.w - 20 * k, size);
         for (size_t i = 0; i < lines.size() && i < 3; ++i)
-            chrome::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
+            widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
                                 c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
                                 c.y + (24 + 17 * float(i)) * k, size);
     }

@@ -16,15 +16,15 @@
 #include "game/rules/recording/session.hpp"
 #include "game/rules/save/writer.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/cloud_view/tab.hpp"
 #include "ui/screens/cloud_view/view.hpp"
@@ -77,12 +77,12 @@ struct KeepBlocked {
 bool marble(const Book& b, float dx, float dw, std::string_view label, bool enabled) {
     const shell::Rect r = b.at_design(dx, b.button_y, dw, b.button_height);
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, enabled);
-    chrome::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
+    game_look::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size = 14 * b.k;
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     const std::string text = widgets::ellipsize(label, r.w - 8 * b.k, size);
     const widgets::Measured m = widgets::measure(text, size);
-    chrome::shadow_text(text, c, r.x + (r.w - m.width) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::shadow_text(text, c, r.x + (r.w - m.width) / 2, r.y + r.h / 2 + 0.36f * size, size);
     return enabled && (st & widgets::CLICKED);
 }
 
@@ -113,8 +113,8 @@ void log_failure(const std::filesystem::path& path, const base::Status<platform:
 // A Yes and a No marble button, answered by a click or the answer keys.
 std::optional<bool> yes_no(shell::Rect yes_r, shell::Rect no_r) {
     const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
-    chrome::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
-    chrome::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
+    game_look::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
+    game_look::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
     if (yes & widgets::CLICKED) return true;
     if (no & widgets::CLICKED) return false;
     return widgets::answer_key();
@@ -124,7 +124,7 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
     const float k = b.k, ts = b.text_size;
     const float w = 380 * k, h = (220 + 32 * (ts - 1)) * k;
     const shell::Rect r{std::round(b.x + (b.width - w) / 2), std::round(b.y + (b.height - h) / 2), w, h};
-    chrome::window_styled(r, own("MessageBox", "DeleteSave_Title", "Delete the save"), 0, false);
+    game_look::window_styled(r, own("MessageBox", "DeleteSave_Title", "Delete the save"), 0, false);
     const shell::Rect box{r.x + 17 * k, r.y + 43 * k, r.w - 34 * k, 110 * k};
     chrome::surface_alpha(box, 0, 1);
     chrome::text_box_sides(box);
@@ -138,7 +138,7 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
             lines.emplace_back(l, shell::Color{0.216f, 0.706f, 1, 1});
         float y = box.y + box.h / 2 - 17 * k * float(lines.size()) / 2 + 15 * k;
         for (const auto& [l, c] : lines) {
-            chrome::shadow_centered(l, c, box.x + box.w / 2, y, size);
+            game_look::shadow_centered(l, c, box.x + box.w / 2, y, size);
             y += 17 * k;
         }
     });
@@ -158,16 +158,16 @@ std::optional<bool> mod_question(std::string_view question) {
         const auto lines = widgets::wrap(question, 330 * k, 13 * u);
         const float W = phone ? std::min(420 * display::DP, float(sc.w) - 24 * k) : 440 * k;
         const float bw = 120 * k * ts, bh = phone ? 44 * display::DP : 28 * k * ts, gap = 16 * k;
-        const float H = chrome::title_grow() + std::max(60 * u + 17 * u * float(lines.size()) + bh - 28 * u, 150 * u) +
+        const float H = game_look::title_grow() + std::max(60 * u + 17 * u * float(lines.size()) + bh - 28 * u, 150 * u) +
                         28 * k * (ts - 1);
         const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
         const std::string title(i18n::tr("Download the mod"));
-        const chrome::WindowOut out = phone ? chrome::window_styled(r, "", 0, false) : chrome::window_grown(r, title, 0, false);
+        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = c.x + c.w / 2;
-        if (phone) chrome::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        if (phone) game_look::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
         for (size_t i = 0; i < lines.size(); ++i)
-            chrome::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+            game_look::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         const float by = c.y + c.h - 10 * u - bh;
         return yes_no({mid - gap / 2 - bw, by, bw, bh}, {mid + gap / 2, by, bw, bh});
     });
@@ -197,20 +197,20 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
         float bh = phone ? 44 * u : 28 * k * s;
         if (label.size() >= 2) bh = std::max(bh, 10 * u + 1.25f * 14 * u * float(label.size()));
         const float n = float(lines.size()), m = float(status.size());
-        float H = shown ? chrome::title_grow() + 26 * k + 24 * u + 17 * u * n + 10 * u +
+        float H = shown ? game_look::title_grow() + 26 * k + 24 * u + 17 * u * n + 10 * u +
                               (m > 0 ? 8 * u + 17 * u * m + 4 * u : 0) + bh + 8 * u
-                        : chrome::title_grow() + std::max(60 * u + 17 * u * n + (phone ? 20 * u : 0), 150 * u);
+                        : game_look::title_grow() + std::max(60 * u + 17 * u * n + (phone ? 20 * u : 0), 150 * u);
         H += (s - 1) * 28 * k;
         const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
         // A phone's window has no title bar: the title stands over the content.
-        const chrome::WindowOut out = phone ? chrome::window_styled(r, "", 0, false) : chrome::window_grown(r, title, 0, false);
+        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = r.x + W / 2;
-        if (phone) chrome::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        if (phone) game_look::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
         for (size_t i = 0; i < lines.size(); ++i)
-            chrome::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+            game_look::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         for (size_t i = 0; i < status.size(); ++i)
-            chrome::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
+            game_look::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
         const float by = c.y + c.h - 10 * u - bh;
         const std::string ok_label = own("Buttons", "Ok", "OK");
         const bool busy = shown && offer->busy;
@@ -223,19 +223,19 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
                 const shell::Rect o{left, by, offer_w, bh};
                 const bool can = offer->allowed && !busy;
                 const uint32_t st = widgets::button_state(o, can);
-                chrome::marble_frame(o, can, st & widgets::HELD_DOWN, false);
+                game_look::marble_frame(o, can, st & widgets::HELD_DOWN, false);
                 const float lh = 1.25f * 14 * u, top = o.y + (o.h - lh * float(label.size())) / 2;
                 const shell::Color ink = can ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
                 typography::with(typography::Role::Button, [&] {
                     for (size_t i = 0; i < label.size(); ++i)
-                        chrome::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
+                        game_look::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
                 });
                 offer->pressed = can && (st & widgets::CLICKED);
             }
         }
         const shell::Rect ok{ok_x, by, ok_w, bh};
         const uint32_t st = widgets::button_state(ok, !busy);
-        chrome::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
+        game_look::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
         if (busy) return false;
         const bool key = widgets::answer_key().has_value();
         return bool(st & widgets::CLICKED) || key;
@@ -279,7 +279,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
     if (count == 0) {
         const float size = 16 * b.k;
         const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
-        chrome::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+        widgets::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
     }
     // Files that are not readable saves stay where they are; the book says
@@ -288,7 +288,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
         const float size = 13 * b.k;
         const std::string msg = i18n::fill(i18n::tr("Files that could not be read as saves: {n} (the log names them)."),
                                            {{"n", v.unreadable}});
-        chrome::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
+        widgets::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
                             b.y + (b.tab_line - 26) * b.k, size);
     }
     if (count == 0) {
@@ -349,7 +349,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
             const float size = 15 * b.k * ts;
             qm_font::with_face(qm_font::Face::Label, [&] {
-                chrome::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
+                game_look::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
             });
             if (st & widgets::CLICKED) {
                 audio::cue(4);

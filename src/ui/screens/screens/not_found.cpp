@@ -14,9 +14,9 @@
 #include "formats/qm/install/problem.hpp"
 #include "formats/qm/install/advice.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
@@ -314,7 +314,7 @@ void draw_not_found() {
             const shell::Rect r{bx, y, each, b.button_height};
             if (phone) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
-            chrome::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+            game_look::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
             // A narrow window's buttons keep their labels inside.
             const float size = widgets::fit_size(bb.label, r.w - 8 * s, label);
             const std::string shown = widgets::ellipsize(bb.label, r.w - 8 * s, size);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/i18n/tr.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/palette.hpp"

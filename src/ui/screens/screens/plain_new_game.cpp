@@ -9,10 +9,10 @@
 #include "formats/qm/install/advice.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/items_view/items_view.hpp"
-#include "ui/kit/text/language/picker.hpp"
+#include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/screens/mobile/recheck.hpp"
 #include "ui/screens/new_game/new_game.hpp"
@@ -108,7 +108,7 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
         new_game::RULES_OPEN.slot() = true;
         return std::nullopt;
     }
-    language::picker_box({w - 196, 20, 176, 36});
+    language_picker::picker_box({w - 196, 20, 176, 36});
 
     const std::vector<ScenarioItem> items = scenario_items(entries);
     const ListLayout layout = scenario_layout(items.size(), w, 140 + dy);

@@ -11,7 +11,7 @@
 #include "game/rules/map_refs/map_refs.hpp"
 #include "game/rules/save/codec.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/shell.hpp"

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
@@ -42,7 +41,7 @@ void draw() {
                 const float x = i % 2 == 0 ? 10.0f : 20.0f;
                 const float w = widgets::measure(LINES[i], native).width;
                 chrome::fill({x, y + 3, w, 1}, UNDERLINE);
-                if (face == 1) chrome::shadow_text(LINES[i], CREAM, x, y, native);
+                if (face == 1) widgets::shadow_text(LINES[i], CREAM, x, y, native);
                 else widgets::text_exact(LINES[i], CREAM, x, y, native);
             }
         });

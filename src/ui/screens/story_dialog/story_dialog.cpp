@@ -12,10 +12,11 @@
 #include "game/rules/triggers/story.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -36,9 +37,9 @@ constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
 
 bool choice_button(shell::Rect r, std::string_view label, float size) {
     const uint32_t st = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const std::string shown = widgets::ellipsize(label, r.w - 16 * size / 14, size);
-    chrome::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
+    widgets::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
@@ -118,8 +119,8 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     const float h = std::min(44 * k + body + float(buttons) * (bh + gap) + 16 * k, float(sc.h) - 8 * k);
     const float left = display::SAFE.left, right = float(sc.w) - display::SAFE.right;
     const shell::Rect r{std::round(left + (right - left - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
-    chrome::under_message();
-    const chrome::WindowOut out = chrome::window_styled(r, shown.title, 0, false);
+    game_look::under_message();
+    const game_look::WindowOut out = game_look::window_styled(r, shown.title, 0, false);
     const shell::Rect c = out.content;
 
     const float top = c.y + 14 * k;
@@ -130,11 +131,11 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     }
     float y = top + 0.8f * row;
     if (!shown.speaker_name.empty()) {
-        chrome::shadow_text(shown.speaker_name, SPEAKER, c.x + text_x, y, size);
+        widgets::shadow_text(shown.speaker_name, SPEAKER, c.x + text_x, y, size);
         y += row + 4 * k;
     }
     for (const std::string& line : lines) {
-        chrome::shadow_text(line, BODY, c.x + text_x, y, size);
+        widgets::shadow_text(line, BODY, c.x + text_x, y, size);
         y += row;
     }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "authoring/studio/layers/layers.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/layers/terrain/terrain.hpp"

@@ -9,11 +9,11 @@
 #include "game/rules/fog/fog.hpp"
 #include "game/rules/game/game.hpp"
 #include "game/rules/recording/drive.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/map/minimap/ground.hpp"
@@ -239,8 +239,8 @@ void draw_texts(const Page& page, const Layout& l) {
     const shell::Color heading{0.95f, 0.78f, 0.30f, 1}, body{0.93f, 0.90f, 0.82f, 1}, label{0.65f, 0.62f, 0.55f, 1};
     const float s = l.body;
     qm_font::with_original_face(qm_font::Face::Title, [&] {
-        chrome::shadow_text(i18n::tr("Highlights"), heading, l.highlights.x, l.highlights.y + l.line, l.line);
-        chrome::shadow_text(i18n::tr("Totals"), heading, l.totals.x, l.totals.y + l.line, l.line);
+        widgets::shadow_text(i18n::tr("Highlights"), heading, l.highlights.x, l.highlights.y + l.line, l.line);
+        widgets::shadow_text(i18n::tr("Totals"), heading, l.totals.x, l.totals.y + l.line, l.line);
     });
     qm_font::with_original_face(qm_font::Face::Label, [&] {
         float y = l.highlights.y + 1.8f * l.line + s;
@@ -310,7 +310,7 @@ std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, 
     const shell::Size scr = widgets::screen_size();
     const float k = chrome::k();
     const shell::Rect win = window_of(scr, density, k);
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Summary"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Summary"), 0, true);
     const Layout l = layout(page, win, out.content, density, k, window_layout::portrait());
     draw_map(game, art, page, l);
     draw_texts(page, l);

@@ -8,10 +8,9 @@
 #include "core/i18n/tr.hpp"
 #include "services/telemetry/crash.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/screens/update_view/update_view.hpp"
@@ -44,10 +43,10 @@ Drawn draw(const Page& p) {
     const float W = float(sc.w), H = float(sc.h);
     chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});
     const Layout l = layout(p, W, H);
-    const chrome::WindowOut out = chrome::window_styled(l.box, p.title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(l.box, p.title, 0, true);
     const shell::Rect c = out.content;
     for (std::size_t i = 0; i < l.lines.size(); ++i)
-        chrome::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
+        widgets::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
     Drawn d;
     d.hit = update_view::buttons(l.box, p.buttons, display::DP > 0);
     const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();

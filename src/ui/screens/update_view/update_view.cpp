@@ -9,10 +9,10 @@
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -185,7 +185,7 @@ void title_line() {
     const float x = W - 16 * k - display::SAFE.right - tw, y = 40 * k + display::SAFE.top + size;
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
     const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
-    if (!row.empty()) chrome::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
+    if (!row.empty()) widgets::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
     if (over && widgets::clicked() && !input::SWALLOWED.slot()) {
         check_by_hand();
         input::SWALLOWED.slot() = true;
@@ -198,7 +198,7 @@ void title_line() {
         // A phone's title menu has its own foot line under the chips.
         const main_menu::MenuLayout m = main_menu::upright_menu();
         const float base = m.active ? m.foot_y - 48 * k : H - 44 * k;
-        chrome::shadow_text(line, GOLD, W / 2 - widgets::measure(line, ts).width / 2, base, ts);
+        widgets::shadow_text(line, GOLD, W / 2 - widgets::measure(line, ts).width / 2, base, ts);
     }
 }
 
@@ -319,12 +319,12 @@ bool frame(bool restart_possible) {
         }
         box = {room.x + (room.w - w) / 2, room.y + (room.h - h) / 2, w, h};
     }
-    const chrome::WindowOut out = chrome::window_styled(box, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(box, title, 0, true);
     const shell::Rect c = out.content;
     auto lines = widgets::wrap(message, c.w - 48 * k, msize);
     if (lines.size() > most) lines.resize(most);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        chrome::shadow_text(lines[i], PARCHMENT, c.x + 24 * k, c.y + 34 * k + step * float(i), msize);
+        widgets::shadow_text(lines[i], PARCHMENT, c.x + 24 * k, c.y + 34 * k + step * float(i), msize);
 
     const float bh = phone ? 40 * k * ts : 28 * k * ts;
     if (notes) {

@@ -4,11 +4,11 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
@@ -47,7 +47,7 @@ void WatchView::draw_toasts(float s) {
         chrome::fill(r, {20 / 255.0f, 16 / 255.0f, 10 / 255.0f, 225 / 255.0f});
         chrome::outline(r, 1, GOLD);
         const float tw = widgets::measure(text, size).width;
-        chrome::shadow_text(text, CREAM, r.x + (r.w - tw) / 2, r.y + 0.7f * h, size);
+        widgets::shadow_text(text, CREAM, r.x + (r.w - tw) / 2, r.y + 0.7f * h, size);
         y += h + 4 * s;
     }
 }
@@ -62,14 +62,14 @@ bool WatchView::drift_window(float s) {
     const shell::Size scr = widgets::screen_size();
     const float w = std::min(520 * s, float(scr.w) - 16 * s), h = 200 * s;
     const Rect r{(float(scr.w) - w) / 2, (float(scr.h) - h) / 2, w, h};
-    const chrome::WindowOut out = chrome::window_styled(r, i18n::tr("Record"), 0, false);
+    const game_look::WindowOut out = game_look::window_styled(r, i18n::tr("Record"), 0, false);
     const Rect c = out.content;
     const std::string text = i18n::fill(i18n::tr("The record was made in version {v} and diverges from here on"),
                                         {{"v", shown_text(drift->version, 40)}});
     const float size = 16 * s;
     const auto lines = widgets::wrap(text, c.w - 24 * s, size);
     for (size_t i = 0; i < lines.size(); ++i)
-        chrome::shadow_text(lines[i], CREAM, c.x + 12 * s, c.y + 34 * s + 24 * s * float(i), size);
+        widgets::shadow_text(lines[i], CREAM, c.x + 12 * s, c.y + 34 * s + 24 * s * float(i), size);
     const float bw = (c.w - 36 * s) / 2, by = c.y + c.h - 52 * s;
     if (widgets::button(i18n::tr("Watch up to here"), true, {c.x + 12 * s, by, bw, 40 * s})) {
         seek_place(player.reached());

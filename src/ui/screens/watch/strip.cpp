@@ -4,10 +4,10 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
@@ -55,7 +55,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 void centred(std::string_view text, Color c, Rect r, float size, float base) {
     const float w = widgets::measure(text, size).width;
-    chrome::shadow_text(text, c, r.x + (r.w - w) / 2, r.y + r.h * base, size);
+    widgets::shadow_text(text, c, r.x + (r.w - w) / 2, r.y + r.h * base, size);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void WatchView::speed_tabs(const Layout& l) {
                                                                       : Color{0.22f, 0.18f, 0.12f, 1});
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
-            chrome::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
+            widgets::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
             if (over && !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);
@@ -167,7 +167,7 @@ bool WatchView::strip(const Layout& l, float s) {
     const auto [first, last] = days();
     centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
     const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && input::HELD.slot();
-    chrome::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
+    game_look::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
     if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
         widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) &&
         (widgets::clicked() || widgets::tapped_in(l.follow))) {
@@ -182,7 +182,7 @@ bool WatchView::strip(const Layout& l, float s) {
         const Rect panel = l.panel;
         const float w = std::min(460 * s, panel.w - 16 * s), h = 100 * s;
         const Rect r{panel.x + (panel.w - w) / 2, panel.y - 8 * s - h, w, h};
-        const chrome::WindowOut out = chrome::window_styled(r, on_phone() ? "" : i18n::tr("Battle"), 0, false);
+        const game_look::WindowOut out = game_look::window_styled(r, on_phone() ? "" : i18n::tr("Battle"), 0, false);
         const Rect c = out.content;
         const float bw = (c.w - 36 * s) / 2, by = c.y + c.h - 52 * s;
         if (widgets::button(i18n::tr("Watch the battle"), true, {c.x + 12 * s, by, bw, 40 * s})) choose(false);

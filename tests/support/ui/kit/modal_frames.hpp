@@ -11,8 +11,8 @@
 
 #include "core/i18n/lang.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_task.hpp"

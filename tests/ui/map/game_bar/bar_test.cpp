@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "game/rules/game/fixture.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/map/minimap/army_list.hpp"
 #include "ui/map/minimap/window.hpp"

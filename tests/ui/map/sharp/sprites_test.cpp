@@ -1,6 +1,7 @@
 // The sharp drawing state on the recording backend: what each entry binds,
 // which uniforms it sets, and the batch breaks it reports.
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ struct Recording : ::testing::Test {
     void SetUp() override {
         shell::set_active(&sh);
         sh.begin_frame();
-        SIZES.slot() = {};
+        textures::SIZES.slot() = {};
         BLEND.slot().clear();
         morvek_test::reset_probe();
         morvek_test::set_profile_env(true);

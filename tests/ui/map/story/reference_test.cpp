@@ -8,13 +8,13 @@
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
-#include "support/ui/kit/controls/chrome/materials.hpp"
+#include "support/ui/kit/draw/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -53,8 +53,8 @@ TEST(StoryReference, AnEventWindowWithItsRewardsAndQuestNotice) {
     show(game, rules::events::QuestAdded{1}, q);
     ASSERT_EQ(q.size(), 1u);
     const assets::Assets assets;
-    chrome::DRAWN_WINDOWS.slot().clear();
-    chrome::BIGGEST.slot() = {};
+    game_look::DRAWN_WINDOWS.slot().clear();
+    game_look::BIGGEST.slot() = {};
     window->begin_frame();
     window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [&] { dialog::draw_content(q.front(), assets, &game); });

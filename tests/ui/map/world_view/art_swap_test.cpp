@@ -15,7 +15,7 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/map/world_view/headless_world.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/shell/recording_gpu.hpp"
@@ -184,7 +184,7 @@ TEST_F(ArtSwap, AFrameAfterAdoptingAnArtWithTheOldAtlasNumberDrawsTheNewPictures
         // The same frame with nothing kept, texture sizes included.
         ui::static_draw::STORE.slot() = {};
         object_records::RECS.slot() = {};
-        ui::sharp::SIZES.slot() = {};
+        ui::textures::SIZES.slot() = {};
         frame(second);
         const Drawn fresh = drawn(number);
         EXPECT_FALSE(fresh.texcoords.empty());

@@ -20,7 +20,7 @@
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "support/ui/map/world_view/world_frame.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/layers/cloud_shadow/cloud_shadow.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/kit/base/display/display.hpp"

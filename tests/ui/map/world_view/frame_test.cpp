@@ -19,7 +19,7 @@
 #include "support/ui/kit/trailer_config.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/kit/base/display/display.hpp"

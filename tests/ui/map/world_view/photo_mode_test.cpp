@@ -12,7 +12,7 @@
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"

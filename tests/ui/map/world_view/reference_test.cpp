@@ -41,7 +41,7 @@
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/map/world_view/backdrop.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 #include "ui/map/world_view/map_view.hpp"

@@ -18,7 +18,7 @@
 #include "support/temp_dir.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/rules/content/content.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 
 namespace {
 

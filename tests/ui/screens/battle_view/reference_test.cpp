@@ -11,15 +11,16 @@
 #include "game/rules/custom/lists.hpp"
 #include "game/rules/custom/session.hpp"
 #include "support/reference_picture.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/shell/gl_window.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -105,7 +106,7 @@ class BattleShots : public morvek_test::GlWindow<Suite, W, H> {
 protected:
     // Textures cached by an earlier shell belong to another GPU.
     void prepare() override {
-        ui::sharp::SIZES.slot() = {};
+        ui::textures::SIZES.slot() = {};
         morvek_test::drop_memory_pictures();
         ui::chrome::NOISE.slot().reset();
         ui::chrome::FADE.slot().reset();

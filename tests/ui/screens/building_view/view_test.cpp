@@ -8,7 +8,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/screens/building_view/store_tab.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/text/qm_font/bitmap_font.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 

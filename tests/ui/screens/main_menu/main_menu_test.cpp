@@ -18,8 +18,8 @@
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -377,7 +377,7 @@ TEST(TitleScreen, AZeroSizedWindowDrawsNothing) {
 TEST(TitleScreen, AnArtPictureBeyondTheDriversTextureLimitGivesItsDrawnFallback) {
     // The synthetic castle is 256x192: the same frame on a driver taking only
     // 128 pixels a side clears to the castle's fallback brown in its place.
-    ui::widgets::use_synthetic_art();
+    ui::gallery::use_synthetic_art();
     for (uint32_t limit : {8192u, 128u}) {
         HeadlessShell shell;
         shell.recording().set_max_texture_size(limit);

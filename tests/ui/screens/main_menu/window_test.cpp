@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"

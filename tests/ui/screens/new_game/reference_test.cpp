@@ -14,8 +14,8 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/base/settings/settings.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/new_game/cards.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
@@ -23,8 +23,8 @@
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 
 namespace {
@@ -67,7 +67,7 @@ protected:
         ui::chrome::FADE.slot().reset();
         PICTURE.slot() = {};
         PREVIEW_PICTURE.slot() = {};
-        ui::widgets::use_synthetic_art();
+        ui::gallery::use_synthetic_art();
     }
     void TearDown() override {
         if (!window) return;

@@ -9,8 +9,8 @@
 #include "game/rules/game/cycle_types.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
@@ -114,16 +114,16 @@ TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
     EXPECT_EQ(world_view::FAR_GROUND, 2);
     EXPECT_TRUE(gestures::TWIST.slot());
     EXPECT_FALSE(widgets::HINTS.slot());
-    EXPECT_EQ(chrome::option_override("ScrollSpeed"), "42");
-    EXPECT_EQ(chrome::option_override("OptValue8"), "0");
+    EXPECT_EQ(game_texts::option_override("ScrollSpeed"), "42");
+    EXPECT_EQ(game_texts::option_override("OptValue8"), "0");
     s.map_sprite_size = NAN;
     s.scroll_speed.reset();
     s.autosave.reset();
     s.hints_off.reset();
     apply_options(s);
     EXPECT_FLOAT_EQ(world_view::SPRITE_VIEW, 1.5f);
-    EXPECT_FALSE(chrome::option_override("ScrollSpeed")) << "removed while unset";
-    EXPECT_FALSE(chrome::option_override("OptValue8"));
+    EXPECT_FALSE(game_texts::option_override("ScrollSpeed")) << "removed while unset";
+    EXPECT_FALSE(game_texts::option_override("OptValue8"));
     EXPECT_TRUE(widgets::HINTS.slot());
     EXPECT_EQ(frame_cap_setting(45), 0u);
     EXPECT_EQ(frame_cap_setting(60), 60u);

@@ -19,8 +19,8 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/screens/screens/start_game.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/ui/kit/window_picture.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/map_import/modal.hpp"

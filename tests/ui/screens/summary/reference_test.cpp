@@ -7,13 +7,13 @@
 #include "game/rules/game/fixture.hpp"
 #include "game/rules/game/game.hpp"
 #include "support/no_window.hpp"
-#include "support/ui/kit/controls/chrome/materials.hpp"
+#include "support/ui/kit/draw/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
@@ -38,8 +38,8 @@ void expect_page(const rules::game::Game& game, const screen::Summary& s, const 
     display::TEXT_SIZE = 1;
     display::SCALE = 0;
     display::WINDOW_K = 0;
-    chrome::DRAWN_WINDOWS.slot().clear();
-    chrome::BIGGEST.slot() = {};
+    game_look::DRAWN_WINDOWS.slot().clear();
+    game_look::BIGGEST.slot() = {};
     window->begin_frame();
     window->gpu().clear({0.1f, 0.1f, 0.1f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [&] { frame(game, nullptr, s); });

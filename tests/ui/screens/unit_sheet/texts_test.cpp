@@ -14,7 +14,7 @@
 #include "support/temp_dir.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/screens/building_view/service_error.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/screens/items_view/gains.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "game/rules/items/texts.hpp"

@@ -8,7 +8,7 @@
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/text/language/language.hpp"
 
 namespace ui::assets {

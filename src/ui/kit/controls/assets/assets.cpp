@@ -14,9 +14,9 @@
 #include "game/rules/units/stats.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/controls/assets/announce.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -164,7 +164,7 @@ void Assets::draw_portrait_locked(uint32_t unit, bool side, Rect r) const {
                 if (!frame || *frame >= list->size()) return std::nullopt;
                 qm::gfx::Image p = (*list)[*frame];
                 for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
-                chrome::lock_portrait(p);
+                game_look::lock_portrait(p);
                 return frame_texture(std::move(p));
             });
             if (t) {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "game/rules/content/content.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::qm_art {

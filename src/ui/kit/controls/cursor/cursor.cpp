@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/input/input/input.hpp"

@@ -11,12 +11,11 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/label_size.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -158,13 +157,13 @@ float button_label_size(float height) {
     if (display::DP > 0) return 13.8f * display::DP;
     // The text size setting read as a size would give one-pixel labels: it
     // scales the label size the button's height asks for instead.
-    return chrome::label_size(height, std::max(display::TEXT_SIZE, 1.0f));
+    return widgets::label_size(height, std::max(display::TEXT_SIZE, 1.0f));
 }
 
 bool dialog_button(std::string_view label, bool enabled, float x, float y, float width, float height) {
     const shell::Rect r{x, y, width, height};
     const uint32_t state = widgets::button_state(r, enabled);
-    chrome::marble_frame(r, enabled, (state & widgets::HOVERED) != 0, 0);
+    game_look::marble_frame(r, enabled, (state & widgets::HOVERED) != 0, 0);
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     typography::with(typography::Role::Button, [&] {
         const float size = button_label_size(height);

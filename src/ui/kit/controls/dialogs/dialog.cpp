@@ -9,8 +9,8 @@
 #include "game/rules/game/cycle_types.hpp"
 #include "game/rules/game/event.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::dialog {
@@ -47,7 +47,7 @@ void add_row(Dialog& d, Resource kind, std::string_view sign, int32_t value) {
 
 std::string caption_text_in(std::string_view section, std::string_view key, std::string_view fallback) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (std::optional<std::string> t = chrome::ui_text(section, key)) return *t;
+        if (std::optional<std::string> t = game_texts::ui_text(section, key)) return *t;
     return std::string(i18n::tr(fallback));
 }
 

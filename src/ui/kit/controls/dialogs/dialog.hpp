@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 
 namespace rules::game {
 struct BattleResult;

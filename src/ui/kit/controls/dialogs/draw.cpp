@@ -13,13 +13,13 @@
 #include "game/rules/game/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/controls/dialogs/layout.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
@@ -36,6 +36,7 @@
 #include "ui/kit/controls/widgets/text_lines.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::dialog {
 
@@ -72,18 +73,18 @@ Color resource_colour(const Dialog& d, Resource kind) {
 }
 
 void centred(std::string_view text, Color c, float cx, float y, float size) {
-    chrome::shadow_centered(text, c, cx, y, size);
+    game_look::shadow_centered(text, c, cx, y, size);
 }
 
 // One body row at (x, baseline y) across `width` pixels.
 void draw_row(const BodyRow& r, float x, float y, float width, float size) {
     const Color c = r.style >= 4 ? ADDED_ROW : widgets::markup_colour(r.style);
     if (r.style == 4) {
-        chrome::shadow_text(r.row.text, c, x, y, size);
+        widgets::shadow_text(r.row.text, c, x, y, size);
         return;
     }
     widgets::draw_markup_row_in_face(
-        r.row, [&](std::string_view piece, float px, float py) { chrome::shadow_text(piece, c, px, py, size); }, x, y,
+        r.row, [&](std::string_view piece, float px, float py) { widgets::shadow_text(piece, c, px, py, size); }, x, y,
         width, size);
 }
 
@@ -163,7 +164,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     const OfferFrame o = offer_frame(d, sc);
     const float s = o.s;
     const Rect win = o.window;
-    chrome::window_grown(win, d.title, 0, 0);
+    game_look::window_grown(win, d.title, 0, 0);
     const float px = chrome::opx();
     chrome::steel_outline({win.x + 2 * s, win.y + win.h - offer_band(s, sc.ts), win.w - 4 * s, 2 * s}, 2, px, px);
     chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1, px, px);
@@ -244,9 +245,9 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
     const float s = L.scale, t = L.text_scale, m = f.margin;
     const Rect win = f.window;
     if (d.defeat || d.report)
-        chrome::window_with_title_color_grown(win, d.title, d.defeat, 0, {1, 1, 1, 1});
+        game_look::window_with_title_color_grown(win, d.title, d.defeat, 0, {1, 1, 1, 1});
     else
-        chrome::window_grown(win, d.title, 0, 0);
+        game_look::window_grown(win, d.title, 0, 0);
     const float extra = L.button_extra;
     const float px = chrome::opx();
     chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s - extra, win.w - 4 * s, 2 * s}, 2, px, px);
@@ -364,7 +365,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
                 const Rect r{left + (w * float(i) / float(n + 1) - 25 * N) * s, y + 26 * s, 50 * N * s, 50 * N * s};
                 const uint32_t id = d.spells_learnt[i - 1];
                 if (const qm::data::SpellDef* sp = game ? game->content->spell(id) : nullptr)
-                    chrome::spell_icon(*sp, r);
+                    spell_badges::spell_icon(*sp, r);
                 else
                     chrome::fill(r, {0.2f, 0.25f, 0.45f, 1});
                 chrome::silver_frame(r, 1);
@@ -443,7 +444,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
         const uint8_t answers[2] = {LOAD_LAST, OK};
         for (int i = 0; i < 2; ++i) {
             const uint32_t st = widgets::button_state(rects[i], enabled[i]);
-            chrome::defeat_button(rects[i], labels[i], enabled[i], (st & widgets::HOVERED) != 0);
+            game_look::defeat_button(rects[i], labels[i], enabled[i], (st & widgets::HOVERED) != 0);
             if ((st & widgets::CLICKED) && answer == OPEN) {
                 audio::cue(audio::CLICK);
                 answer = answers[i];
@@ -458,9 +459,9 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
         if (d.defeat || f.big_button) {
             const uint32_t st = widgets::button_state(ok, enabled);
             if (d.defeat) {
-                chrome::defeat_button(ok, label, enabled, (st & widgets::HOVERED) != 0);
+                game_look::defeat_button(ok, label, enabled, (st & widgets::HOVERED) != 0);
             } else {
-                chrome::marble_frame(ok, enabled, (st & widgets::HOVERED) != 0, 0);
+                game_look::marble_frame(ok, enabled, (st & widgets::HOVERED) != 0, 0);
                 typography::with(typography::Role::Button, [&] {
                     const float size = 13.8f * sc.dp;
                     centred(label, {1, 0.98f, 0.94f, 1}, ok.x + ok.w / 2, ok.y + ok.h / 2 + 0.36f * size, size);
@@ -483,7 +484,7 @@ uint8_t draw_content(Dialog& d, const assets::Assets& assets, const rules::game:
     const Screen sc = Screen::current();
     // A minimised window has nowhere to put a dialog; it stays open.
     if (sc.degenerate()) return OPEN;
-    chrome::under_message();
+    game_look::under_message();
     return qm_font::with_original_face(qm_font::Face::Label, [&]() -> uint8_t {
         return d.offer ? draw_offer(d, assets, game, sc) : draw_event(d, assets, game, sc);
     });

@@ -7,8 +7,8 @@
 #include "formats/qm/text/markup.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/dialogs/fitting.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
@@ -93,7 +93,7 @@ Screen Screen::current() {
         sc.h = float(size.h);
     }
     sc.bar = chrome::bar_height();
-    sc.title = chrome::title_grow();
+    sc.title = game_look::title_grow();
     sc.dp = display::DP > 0 ? display::DP : 0;
     sc.ts = std::max(display::TEXT_SIZE, 1.0f);
     sc.large = display::LARGE_WINDOWS;

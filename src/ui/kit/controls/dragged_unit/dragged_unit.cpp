@@ -1,8 +1,8 @@
 #include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
@@ -29,8 +29,8 @@ std::pair<uint8_t, size_t> follow(const assets::Assets& assets, float size) {
     if (d.state == 1) {
         const shell::Rect sq{p.x - size / 2, p.y - size / 2, size, size};
         assets.draw_portrait(d.portrait, false, sq);
-        if (d.dead) chrome::death_veil(sq);
-        else chrome::wounds(sq, float(d.hp), float(d.max_hp));
+        if (d.dead) game_look::death_veil(sq);
+        else game_look::wounds(sq, float(d.hp), float(d.max_hp));
         chrome::outline(sq, 2, {1.0f, 0.82f, 0.42f, 1});
     }
     return r;

@@ -5,10 +5,9 @@
 
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -68,14 +67,14 @@ Frame frame_bar(std::string_view title, const std::vector<std::string>& lines, b
     const float phone_bar = phone() && bar ? 24 * k * o + 24 * dp : 0;
     const float h = std::min(92 * k * o + 20 * k * o * n + room + phone_bar, sh - 16 * k);
     const shell::Rect r{std::round((sw - w) / 2), std::round((sh - h) / 2), w, h};
-    const chrome::WindowOut out = chrome::window_styled(r, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(r, title, 0, true);
     const shell::Rect c = out.content;
     for (size_t i = 0; i < shown.size(); ++i) {
         const float x = c.x + 24 * k * o, top = c.y + 34 * k * o + 20 * k * o * float(i);
         if (phone()) {
             qm_font::with_legacy_metrics([&] { widgets::text_exact(shown[i], LINE, x, top + size, size); });
         } else {
-            chrome::shadow_text(shown[i], LINE, x, top + size, size);
+            widgets::shadow_text(shown[i], LINE, x, top + size, size);
         }
     }
     Frame f{c, out.closed, std::nullopt, std::move(first)};
@@ -106,10 +105,10 @@ Pressed buttons(shell::Rect c, const std::vector<std::string>& labels) {
     for (size_t i = 0; i < labels.size(); ++i) {
         const shell::Rect r{left + float(i) * (w + gap), top, w, h};
         const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
-        chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+        game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
         qm_font::legacy_metrics_if(phone(), [&] {
             const std::string text = widgets::ellipsize(labels[i], r.w - 8 * k, size);
-            chrome::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,
+            widgets::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,
                                 r.y + r.h / 2 + 0.36f * size, size);
             return 0;
         });

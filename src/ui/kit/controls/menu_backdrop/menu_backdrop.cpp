@@ -7,11 +7,12 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::menu_backdrop {
 
@@ -107,7 +108,7 @@ State program_state() {
         return chrome::Texture{id, w, h, opaque};
     };
     s.drop = [](const chrome::Texture& t) {
-        if (shell::Shell* sh = shell::active()) sharp::delete_texture(sh->gpu(), t.id);
+        if (shell::Shell* sh = shell::active()) textures::delete_texture(sh->gpu(), t.id);
     };
     return s;
 }

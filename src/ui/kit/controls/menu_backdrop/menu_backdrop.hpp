@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/controls/menu_backdrop/enlarge.hpp"
 #include "ui/kit/controls/menu_backdrop/key.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"

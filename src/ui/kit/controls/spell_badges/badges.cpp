@@ -5,14 +5,15 @@
 
 #include "game/rules/content/content.hpp"
 #include "game/rules/spell_hint/spell_hint.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "core/text/utf8.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -161,9 +162,9 @@ void flush() {
     chrome::surface_alpha(r, 4, 0.95f);
     chrome::silver_frame(r, 1);
     const shell::Rect pic{r.x + 8 * g, r.y + (H - 50 * g) / 2, 50 * g, 50 * g};
-    chrome::spell_icon(hint->spell, pic);
+    spell_badges::spell_icon(hint->spell, pic);
     const float title_base = r.y + (H - D) / 2 + 0.85f * t;
-    chrome::shadow_text(hint->spell.name, {0.96f, 0.91f, 0.76f, 1}, r.x + 66 * g, title_base, t);
+    widgets::shadow_text(hint->spell.name, {0.96f, 0.91f, 0.76f, 1}, r.x + 66 * g, title_base, t);
     float base = title_base + 6 * g + o;
     for (const auto& row : lines) {
         widgets::shadow_coloured(row, false, r.x + 66 * g, base, o);
@@ -175,6 +176,34 @@ void forget() {
     PICTURES.slot().clear();
     PICTURES_LIT.slot().clear();
     PENDING.slot().reset();
+}
+
+void spell_icon(const qm::data::SpellDef& spell, shell::Rect r) {
+    if (draw_picture(spell, r)) return;
+    std::vector<const qm::data::SpellIcon*> layers;
+    for (const auto& l : spell.icons)
+        if (l.icon && l.icon->starts_with("_")) layers.push_back(&l);
+    for (const auto& l : spell.icons)
+        if (l.icon && !l.icon->starts_with("_")) layers.push_back(&l);
+    bool drawn = false;
+    for (const qm::data::SpellIcon* l : layers)
+        if (const auto t = chrome::spell_icon(*l->icon, l->color.value_or(std::array<int32_t, 3>{0, 0, 0}))) {
+            chrome::tex(*t, r, chrome::WHITE);
+            drawn = true;
+        }
+    if (!drawn) {
+        chrome::surface_alpha(r, 4, 1);
+        std::string first = "?";
+        if (!spell.name.empty()) {
+            size_t i = 0;
+            text::next_utf8(spell.name, i);
+            first = spell.name.view().substr(0, i);
+        }
+        const float size = std::max(r.h / 2, 10.0f);
+        const float w = widgets::measure(first, size).width;
+        widgets::shadow_text(first, {0.96f, 0.91f, 0.76f, 1}, r.x + (r.w - w) / 2, r.y + 0.65f * r.h, size);
+    }
+    chrome::silver_frame(r, 1);
 }
 
 }  // namespace ui::spell_badges

@@ -2,7 +2,7 @@
 // does, from its tinted layers and the seven window pictures.
 #include <algorithm>
 
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::spell_badges {

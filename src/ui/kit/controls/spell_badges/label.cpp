@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "core/i18n/i18n.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::spell_badges {
@@ -56,7 +56,7 @@ std::string label(std::string_view key) {
     for (const auto& [k, english] : LABELS) {
         if (k != key) continue;
         if (i18n::lang() == i18n::Lang::Russian)
-            if (auto t = chrome::ui_text(key.starts_with("c") ? "Time" : "Skills", key)) return *t;
+            if (auto t = game_texts::ui_text(key.starts_with("c") ? "Time" : "Skills", key)) return *t;
         return std::string(i18n::tr(english));
     }
     return "?";

@@ -19,7 +19,7 @@
 #include "formats/qm/data/spells.hpp"
 #include "formats/qm/gfx/image.hpp"
 #include "game/rules/units/unit.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {
@@ -65,6 +65,8 @@ const Pictures& pictures(const qm::data::SpellDef& spell);
 const Lit& lit_picture(const qm::data::SpellDef& spell);
 // Draws the large picture into the rectangle; false when the spell has none.
 bool draw_picture(const qm::data::SpellDef& spell, shell::Rect rect);
+// The spell's picture, else its icon layers, else its first letter; framed in silver.
+void spell_icon(const qm::data::SpellDef& spell, shell::Rect r);
 
 // The badges that qualify, in slot order: at most four.
 std::vector<std::pair<size_t, const qm::data::SpellDef*>> shown(std::span<const std::optional<rules::units::SpellSlot>> slots,

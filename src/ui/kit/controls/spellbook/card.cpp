@@ -9,14 +9,14 @@
 #include "game/rules/game/game.hpp"
 #include "game/rules/spell_hint/spell_hint.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -37,7 +37,7 @@ constexpr shell::Color SHORT{1.0f, 0.40f, 0.38f, 1};
 // The install's "Magic" text in Russian, else the English one translated.
 std::string magic_text(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Magic", key)) return *t;
+        if (auto t = game_texts::ui_text("Magic", key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -114,7 +114,7 @@ void card_text(const rules::game::Game* game, const qm::data::SpellDef& spell, s
     typography::with(typography::Role::Caption, [&] {
         for (size_t j = 0; j < c.title.size(); ++j) {
             const float base = top + c.title_line * float(j) + 0.72f * c.title_size;
-            chrome::shadow_centered(c.title[j], title, cx, base, c.title_size);
+            game_look::shadow_centered(c.title[j], title, cx, base, c.title_size);
             probe_text(c.title[j], cx, base, c.title_size);
         }
     });
@@ -131,7 +131,7 @@ void card_text(const rules::game::Game* game, const qm::data::SpellDef& spell, s
 
 bool book_button(shell::Rect r, std::string_view label, bool enabled, bool phone, float text_size) {
     const uint32_t state = widgets::button_state(r, enabled);
-    chrome::marble_frame(r, enabled, (state & widgets::HELD_DOWN) != 0, false);
+    game_look::marble_frame(r, enabled, (state & widgets::HELD_DOWN) != 0, false);
     const shell::Color col = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     typography::with(typography::Role::Button, [&] {
         widgets::button_label(label, r, col, phone ? text_size : std::max(display::TEXT_SIZE, 1.0f));
@@ -145,7 +145,7 @@ void draw_card(const rules::game::Game* game, const qm::data::SpellDef& spell, s
                float icon) {
     card_paper(r, 0);
     const float side = std::max(std::min({r.h - 12, icon, r.w / 3}), 1.0f);
-    chrome::spell_icon(spell, {r.x + 6, r.y + 6, side, side});
+    spell_badges::spell_icon(spell, {r.x + 6, r.y + 6, side, side});
     card_text(game, spell, {r.x + side + 12, r.y, r.w - side - 12, r.h}, false, text_scale);
 }
 

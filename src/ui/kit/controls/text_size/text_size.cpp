@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"

@@ -8,15 +8,14 @@
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/units/unit.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
@@ -48,7 +47,7 @@ float face_size(Face f, float scale) { return qm_font::native_size(f, snap(scale
 float width_of(std::string_view t, float size) { return widgets::measure(t, size).width; }
 
 void text_at(std::string_view t, Color c, float x, float top, float size) {
-    chrome::shadow_text(t, adjusted(c), x, top + ascent(size), size);
+    widgets::shadow_text(t, adjusted(c), x, top + ascent(size), size);
 }
 
 struct Rows {
@@ -79,7 +78,7 @@ void draw_list(const std::vector<ListRow>& rows, Rect area, float x, float top, 
         widgets::Clip clip(area);
         float y = top;
         for (const ListRow& r : rows) {
-            if (r.icon) chrome::trait_icon(*r.icon, x + 4 * b, y - offset - 11 * b, 25 * b);
+            if (r.icon) game_look::trait_icon(*r.icon, x + 4 * b, y - offset - 11 * b, 25 * b);
             if (r.text.find_first_not_of(' ') != std::string::npos)
                 text_at(r.text, r.color, x + (r.icon ? indent : 0), y - offset, size);
             y += step;
@@ -146,7 +145,7 @@ void draw_figure(const assets::Assets& assets, uint32_t unit, Rect area, float f
 void title(const Sheet& s, float cx, float top, float width, float size) {
     typography::with(typography::Role::Caption, [&] {
         const std::string shown = widgets::ellipsize(s.label, width, size);
-        chrome::shadow_text(shown, adjusted(s.golden_label ? GOLD : CREAM), cx - width_of(shown, size) / 2,
+        widgets::shadow_text(shown, adjusted(s.golden_label ? GOLD : CREAM), cx - width_of(shown, size) / 2,
                             top + ascent(size), size);
     });
 }
@@ -253,7 +252,7 @@ void stat_block(const Sheet& s, const std::vector<StatLine>& lines, bool value_a
 }
 
 void shadow_right(std::string_view t, Color c, float right_x, float y, float size) {
-    chrome::shadow_text(t, c, right_x - width_of(t, size), y, size);
+    widgets::shadow_text(t, c, right_x - width_of(t, size), y, size);
 }
 
 void silhouette(Rect r) {
@@ -462,10 +461,10 @@ void card_signs(Rect sq, const rules::units::Unit& u, bool upgrade, uint64_t now
     float x = sq.x;
     const Color fallback{0.0f, 0.89f, 0.19f, 1};
     if (upgrade) {
-        chrome::badge("Sign-Upgrade", fallback, x + z / 2, sq.y + g + z / 2, z);
+        game_look::badge("Sign-Upgrade", fallback, x + z / 2, sq.y + g + z / 2, z);
         x += 23 * g;
     }
-    if (!u.potions.empty()) chrome::badge("sign-potion", fallback, x + z / 2, sq.y + g + z / 2, z);
+    if (!u.potions.empty()) game_look::badge("sign-potion", fallback, x + z / 2, sq.y + g + z / 2, z);
     spell_badges::draw(sq, u.spells, u.drain, now, c);
 }
 

@@ -10,8 +10,8 @@
 #include "game/rules/items/source_text.hpp"
 #include "game/rules/items/texts.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/controls/chrome/bonus_labels.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
+#include "ui/kit/controls/unit_sheet/bonus_labels.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 
 namespace ui::unit_sheet {
@@ -24,7 +24,7 @@ using rules::units::Stats;
 // The label of a stat key: the install's text in Russian, else English.
 std::string label(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian && !key.empty())
-        if (auto t = chrome::ui_text("Skills", key)) return *t;
+        if (auto t = game_texts::ui_text("Skills", key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -198,7 +198,7 @@ Trait state_trait(uint8_t state) {
     const Row& r = ROWS[(state > 3 ? uint8_t(3) : state)];
     std::string text;
     if (*r.key)
-        if (auto t = chrome::ui_text("Army", r.key)) text = *t;
+        if (auto t = game_texts::ui_text("Army", r.key)) text = *t;
     if (text.empty() && *r.english) text = i18n::tr(r.english);
     return {r.icon, text, r.color};
 }
@@ -211,10 +211,10 @@ std::vector<Trait> traits_of(const Sheet& s) {
             "The army of this hero takes 10% less damage from enemy attacks (magic excepted).",
             "The Archmage casts spells twice as fast for 50% less mana, but his army gets no bonuses.",
             "The army of this hero travels 20% faster, and the wounded heal 20% of their hits every day."};
-        auto t = chrome::ui_text("NewHero", "Bonus" + n);
+        auto t = game_texts::ui_text("NewHero", "Bonus" + n);
         out.push_back({"HeroBonus" + n, t ? *t : std::string(i18n::tr(ENGLISH[s.hero_class])), HERO_TRAIT});
     }
-    for (chrome::BonusLabel& b : chrome::bonus_labels(s.base.abilities))
+    for (unit_sheet::BonusLabel& b : unit_sheet::bonus_labels(s.base.abilities))
         out.push_back({std::move(b.icon), std::move(b.text), BONUS_TRAIT});
     if (s.hp <= 0) {
         out.push_back(state_trait(0));
@@ -231,7 +231,7 @@ std::string bonus_title(const qm::data::Bonus& b) {
     static const auto KNOWN = qm::data::Bonus::known();
     for (size_t i = 0; i < KNOWN.size(); ++i)
         if (KNOWN[i] == b) {
-            if (auto t = chrome::ui_text("Army", "Bonus" + std::to_string(i + 1))) {
+            if (auto t = game_texts::ui_text("Army", "Bonus" + std::to_string(i + 1))) {
                 std::string title = rules::items::bonus_title(*t);
                 if (!title.empty()) return title;
             }

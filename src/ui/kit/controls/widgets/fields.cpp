@@ -5,8 +5,7 @@
 #include <limits>
 
 #include "core/text/utf8.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -219,7 +218,7 @@ void edit_line_kb(uint64_t id, std::string_view text, TextEdit& s, bool focused,
                      SELECTION);
     const std::string_view shown = text.substr(byte_of(text, c), byte_of(text, e) - byte_of(text, c));
     const float native = qm_font::native_size(qm_font::FACE.slot(), style.size);
-    if (style.shadow) chrome::shadow_text(shown, style.color, x, baseline, style.size);
+    if (style.shadow) widgets::shadow_text(shown, style.color, x, baseline, style.size);
     else text_exact(shown, style.color, x, baseline, native);
     if (focused && caret_blink_on() && s.caret >= c && s.caret <= e)
         draw_caret(x + xs[s.caret] - xs[c], baseline, style.size, style.color);

@@ -7,7 +7,7 @@
 #include <limits>
 #include <span>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/shell.hpp"
 

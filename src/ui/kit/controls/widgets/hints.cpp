@@ -4,13 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/rest/rest.hpp"
@@ -91,7 +90,7 @@ void tooltip_content(const TipLines& lines, float a) {
     chrome::outline(r, 1.5f, {0.8f, 0.8f, 0.84f, a});
     const float f = std::min(a / std::max(a, HINT_ALPHA), 1.0f);
     for (size_t n = 0; n < lines.size(); ++n)
-        chrome::shadow_text(lines[n].first, times_alpha(lines[n].second, f), r.x + 12,
+        widgets::shadow_text(lines[n].first, times_alpha(lines[n].second, f), r.x + 12,
                             r.y + 7 + 0.8f * size + lh * float(n), size);
 }
 
@@ -116,7 +115,7 @@ void hint_box_always(const TipLines& lines, float width) {
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string shown = ellipsize(lines[n].first, W - 16 * k, size);
         const float w = measure(shown, size).width;
-        chrome::shadow_text(shown, lines[n].second, r.x + (W - w) / 2,
+        widgets::shadow_text(shown, lines[n].second, r.x + (W - w) / 2,
                             r.y + 7 * k + lh * (float(n) + 0.5f) + 0.36f * size, size);
     }
 }

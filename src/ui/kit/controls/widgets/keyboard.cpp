@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/platform/safe_insets.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/label_size.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -41,8 +40,8 @@ float grown_label_size(std::string_view label, float avail, float preferred, flo
 void button_label(std::string_view label, shell::Rect r, shell::Color color, float t) {
     t = std::max(t, 1.0f);
     typography::with(typography::Role::Button, [&] {
-        const float c = fit_size(label, r.w - 10, chrome::label_size(r.h / t, 1));
-        const float a = grown_label_size(label, r.w - 10, chrome::label_size(r.h / t, 1), t);
+        const float c = fit_size(label, r.w - 10, widgets::label_size(r.h / t, 1));
+        const float a = grown_label_size(label, r.w - 10, widgets::label_size(r.h / t, 1), t);
         auto draw = [&] {
             const std::string shown = ellipsize(label, r.w - 10, a);
             const float n = qm_font::native_size(qm_font::FACE.slot(), a);
@@ -65,7 +64,7 @@ void pill_label(std::string_view label, shell::Rect r, bool highlight, float t) 
         const float a = grown_label_size(label, r.w - 8, preferred, t);
         const std::string shown = ellipsize(label, r.w - 8, a);
         const shell::Vec2 at = centred_at(shown, r, qm_font::native_size(qm_font::FACE.slot(), a));
-        chrome::shadow_text(shown, highlight ? shell::Color{1, 1, 1, 1} : shell::Color{0.8f, 0.8f, 0.8f, 1}, at.x,
+        widgets::shadow_text(shown, highlight ? shell::Color{1, 1, 1, 1} : shell::Color{0.8f, 0.8f, 0.8f, 1}, at.x,
                             at.y, a);
     });
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/controls/widgets/state.hpp"

@@ -9,16 +9,15 @@
 
 #include "formats/qm/text/text.hpp"
 #include "core/search/unicode.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/text/typography/role.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "core/text/utf8.hpp"
 
 namespace ui::widgets {
@@ -34,10 +33,10 @@ bool is_ascii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-std::optional<Font> current_font() {
+std::optional<qm_font::Font> current_font() {
     const qm_font::Face face = qm_font::FACE.slot();
     if (auto f = face_font(qm_font::font_slot(face), qm_font::MODE.slot())) return f;
-    return FONT.slot();
+    return qm_font::FONT.slot();
 }
 
 // The text as the current slot's font gets it.
@@ -166,7 +165,44 @@ float text_ttf(std::string_view raw, Color color, float x, float y, float size) 
     return draw_in(current_font(), raw, color, x, y, size);
 }
 
-Measured measure_in(const std::optional<Font>& font, std::string_view raw, float size) {
+bool draw_shadow(std::string_view text, float x, float y, float size, float alpha) {
+    const qm_font::Face face = qm_font::FACE.slot();
+    const float n = qm_font::native_size(face, size);
+    return draw_bitmap_shadow(face, face, text, x, y, n, alpha) == 1;
+}
+
+int draw_bitmap_shadow(qm_font::Face face, qm_font::Face shadow_face, std::string_view text, float x, float y, float size,
+                       float alpha) {
+    using qm_font::BitmapFont, qm_font::FontTable;
+    if (uint8_t(face) >= qm_font::FACES || qm_font::ttf_served(face)) return 2;
+    return qm_font::FONTS.with_borrow_mut([&](FontTable& t) {
+        const auto& font = qm_font::load_into(t, face, false);
+        if (!font) return 2;
+        return qm_font::SHADOWS.with_borrow_mut([&](FontTable& s) {
+            const auto& shadow = qm_font::load_into(s, shadow_face, true);
+            if (!shadow) return 0;
+            shell::Gpu* gpu = sharp::gpu();
+            if (!gpu) return 1;
+            BitmapFont::draw_cells(
+                *gpu, *font, *shadow, text, {{0, 0, 0, alpha}, 1.0f},
+                [&](std::string_view run, float, float) { return measure_ttf(run, size).width; }, x, y, size);
+            return 1;
+        });
+    });
+}
+
+std::optional<BitmapMeasure> measure_bitmap(qm_font::Face face, std::string_view text, float size) {
+    if (uint8_t(face) >= qm_font::FACES) return std::nullopt;
+    return qm_font::with_font_of(face, [&](const qm_font::BitmapFont& f) {
+        const float s = qm_font::cell_scale(f.cap_height, size, qm_font::NATIVE_METRICS.slot());
+        float w = -0.0f;
+        for (const qm_font::Piece& p : f.pieces(text))
+            w += p.kind == qm_font::Piece::Glyph ? s * float(f.glyphs.at(p.c).w) : measure_ttf(p.run, size).width;
+        return BitmapMeasure{w, size, f.cap_height * s};
+    });
+}
+
+Measured measure_in(const std::optional<qm_font::Font>& font, std::string_view raw, float size) {
     const uint16_t p = pixel_size(size);
     if (!font) return ascii_measure(raw, p);
     std::string changed;
@@ -194,7 +230,7 @@ Measured measure_in(const std::optional<Font>& font, std::string_view raw, float
     return m ? *m : ascii_measure(raw, p);
 }
 
-float draw_in(const std::optional<Font>& font, std::string_view raw, Color color, float x, float y, float size) {
+float draw_in(const std::optional<qm_font::Font>& font, std::string_view raw, Color color, float x, float y, float size) {
     const uint16_t p = pixel_size(size);
     if (!font) return ascii_draw(raw, color, x, y, p);
     const std::string text = prepared(raw);
@@ -211,6 +247,17 @@ float draw_in(const std::optional<Font>& font, std::string_view raw, Color color
         return pen - x;
     });
     return w ? *w : ascii_draw(raw, color, x, y, p);
+}
+
+float shadow_offset(float native) { return std::clamp(native / 14.0f, 1.0f, 2.0f); }
+
+void shadow_text(std::string_view text, Color color, float x, float y, float size) {
+    const float s = qm_font::native_size(qm_font::FACE.slot(), clamp_size(size));
+    if (!draw_shadow(text, x, y, s, color.a)) {
+        const float d = shadow_offset(s);
+        text_exact(text, {0, 0, 0, 0.75f * color.a}, x + d, y + d, s);
+    }
+    text_exact(text, color, x, y, s);
 }
 
 Measured measure(std::string_view text, float size) {
@@ -467,7 +514,7 @@ void shadow_coloured(const std::vector<Run>& runs, bool centred, float x, float 
     std::string prefix;
     for (const Run& r : runs) {
         const float at = x + measure(prefix + r.first, size).width - measure(r.first, size).width;
-        chrome::shadow_text(r.first, r.second, at, y, size);
+        widgets::shadow_text(r.first, r.second, at, y, size);
         prefix += r.first + " ";
     }
 }

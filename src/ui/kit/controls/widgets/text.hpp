@@ -14,7 +14,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace ui::widgets {
 
@@ -39,13 +39,27 @@ Measured measure_ttf(std::string_view text, float size);
 // (text_exact), which reports a text once whichever font draws it.
 float text_ttf(std::string_view text, Color color, float x, float y, float size);
 
+// Draws the current face's shadow sheet under a text; false when nothing was drawn.
+bool draw_shadow(std::string_view text, float x, float y, float size, float alpha);
+// Direct questions about a face's bitmap font, for other modules.
+// 2: the face has no bitmap font; 1 drawn; 0 the shadow sheet is missing.
+int draw_bitmap_shadow(qm_font::Face face, qm_font::Face shadow_face, std::string_view text, float x, float y,
+                       float size, float alpha);
+struct BitmapMeasure {
+    float width = 0, height = 0, cell_offset = 0;
+};
+std::optional<BitmapMeasure> measure_bitmap(qm_font::Face face, std::string_view text, float size);
+
 // The same with a given font (none: the shell's ASCII font).
-Measured measure_in(const std::optional<Font>& font, std::string_view text, float size);
-float draw_in(const std::optional<Font>& font, std::string_view text, Color color, float x, float y, float size);
+Measured measure_in(const std::optional<qm_font::Font>& font, std::string_view text, float size);
+float draw_in(const std::optional<qm_font::Font>& font, std::string_view text, Color color, float x, float y, float size);
 
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);
 void text_exact(std::string_view text, Color color, float x, float y, float size);
+// The drop shadow's offset for a native size: s / 14, between 1 and 2 pixels.
+float shadow_offset(float native);
+void shadow_text(std::string_view text, Color color, float x, float y, float size);
 void text_centered(std::string_view text, Color color, float centre_x, float y, float size);
 void text_fit(std::string_view text, Color color, float x, float y, float width, float size);
 // As text_fit, but a text that does not fit even at the smallest size takes

@@ -4,7 +4,6 @@
 
 #include "formats/qm/text/markup.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -48,7 +47,7 @@ void draw_markup_row_face(const MarkupRow& row, shell::Color color, float x, flo
 
 void draw_markup_row_shadowed(const MarkupRow& row, shell::Color color, float x, float y, float width, float size) {
     draw_markup_row_in_face(
-        row, [&](std::string_view piece, float px, float py) { chrome::shadow_text(piece, color, px, py, size); }, x, y,
+        row, [&](std::string_view piece, float px, float py) { widgets::shadow_text(piece, color, px, py, size); }, x, y,
         width, size);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -275,17 +275,17 @@ void seam(shell::Rect win) {
     const Terms t = terms();
     if (!upright(t) || STACK.slot() != 1) return;
     const float o = chrome::opx(), y = win.y + 448 * t.k;
-    chrome::silver_line(win.x + 2 * t.k, y, win.x + win.w - 2 * o, y, 2 * o);
+    game_look::silver_line(win.x + 2 * t.k, y, win.x + win.w - 2 * o, y, 2 * o);
 }
 
 void frame(shell::Rect win) {
     const Terms t = terms();
     const float o = chrome::opx(), thick = 2 * o, right = win.x + win.w - 2 * o;
-    chrome::window_frames_titled(win, o);
+    game_look::window_frames_titled(win, o);
     const bool up = upright(t);
     if (up && STACK.slot() == 3) {
         const float b = b_of(t), y = win.y + t.k * (6 * b + 49 + 145 * b);
-        chrome::silver_line(win.x, y, win.x + win.w, y, thick);
+        game_look::silver_line(win.x, y, win.x + win.w, y, thick);
         return;
     }
     float from = win.x + 2 * t.k;
@@ -293,12 +293,12 @@ void frame(shell::Rect win) {
         seam(win);
     } else {
         const float x = win.x + 247 * t.k;
-        chrome::silver_line(x, win.y + 29 * o, x, win.y + win.h - 2 * o, thick);
+        game_look::silver_line(x, win.y + 29 * o, x, win.y + win.h - 2 * o, thick);
         from = x + o;
     }
     const shell::Rect d = divider(win);
-    chrome::silver_line(from, d.y + o, right, d.y + o, thick);
-    chrome::silver_line(from, d.y + d.h - o, right, d.y + d.h - o, thick);
+    game_look::silver_line(from, d.y + o, right, d.y + o, thick);
+    game_look::silver_line(from, d.y + d.h - o, right, d.y + d.h - o, thick);
 }
 
 shell::Rect at(shell::Vec2 origin, float x, float y, float w, float h) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"

@@ -10,6 +10,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/base/sprite_alpha/sprite_alpha.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::sharp {
 
@@ -28,7 +29,6 @@ struct Slots {
     std::vector<std::optional<shell::MaterialId>>& blend = BLEND.slot();
     bool& plain = PLAIN.slot();
     std::optional<shell::Vec2>& last = LAST.slot();
-    memo::Recent<SizeKey, shell::Vec2, 8>& sizes = SIZES.slot();
 };
 Slots& slots() {
     static thread_local Slots s;
@@ -82,7 +82,7 @@ void emit(shell::Gpu& gpu, const shell::Quad& quad, const DrawParams& p, shell::
 }
 
 void draw_one(shell::Gpu& gpu, shell::TextureId texture, float x, float y, shell::Color color, const DrawParams& p) {
-    const shell::Vec2 tex = texels(gpu, texture);
+    const shell::Vec2 tex = textures::texels(gpu, texture);
     const shell::Quad quad = quad_of(texture, x, y, color, p, tex);
     const shell::Vec2 scale = quad_scale(p, tex);
     Slots& st = slots();
@@ -159,20 +159,6 @@ void push_blend(std::optional<shell::MaterialId> material) { BLEND.slot().push_b
 void pop_blend() {
     auto& stack = BLEND.slot();
     if (!stack.empty()) stack.pop_back();
-}
-
-shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture) {
-    return slots().sizes.get_or_insert_with(SizeKey{gpu.instance(), texture}, [&](const SizeKey& k) {
-        const shell::Size size = gpu.texture_size(k.second);
-        return shell::Vec2{float(size.w), float(size.h)};
-    });
-}
-
-void delete_texture(shell::Gpu& gpu, shell::TextureId texture) {
-    if (texture == 0) return;
-    slots().sizes.forget(SizeKey{gpu.instance(), texture});
-    sprite_alpha::forget(texture);
-    gpu.delete_texture(texture);
 }
 
 void count_draw_on(std::optional<shell::TextureId> texture, uint32_t count) {
@@ -311,7 +297,7 @@ bool shape_in_session(shell::Gpu& gpu) {
     if (!st.base || !st.blend.empty() || CAPTURING.slot() || retain::active() || *st.base != sprite_material(gpu))
         return false;
     // The white texel reads white wherever the snapping moves the read.
-    base_tex_size(gpu, texels(gpu, 0));
+    base_tex_size(gpu, textures::texels(gpu, 0));
     session_material(gpu);
     return true;
 }
@@ -332,7 +318,7 @@ void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Spr
         for (const Sprite& s : sprites) draw_one(gpu, texture, s.dest.x, s.dest.y, s.color, params_of(s));
         return;
     }
-    const shell::Vec2 tex = texels(gpu, texture);
+    const shell::Vec2 tex = textures::texels(gpu, texture);
     if (BASE.slot()) {
         base_tex_size(gpu, tex);
         session_material(gpu);
@@ -358,7 +344,7 @@ void draw_sprites(shell::Gpu& gpu, shell::TextureId texture, std::span<const Spr
 void draw_sprites_plain(shell::Gpu& gpu, shell::TextureId texture, std::span<const Sprite> sprites) {
     plain_draw(gpu);
     count_quads(texture, sprites.size());
-    const shell::Vec2 tex = texels(gpu, texture);
+    const shell::Vec2 tex = textures::texels(gpu, texture);
     for (const Sprite& s : sprites) gpu.draw_quad(quad_of(texture, s.dest.x, s.dest.y, s.color, params_of(s), tex));
 }
 
@@ -383,7 +369,7 @@ void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float sca
             return;
         }
         batch_break();
-        if (mesh.texture) gpu.set_uniform(*entry, "TexSize", texels(gpu, *mesh.texture));
+        if (mesh.texture) gpu.set_uniform(*entry, "TexSize", textures::texels(gpu, *mesh.texture));
         gpu.set_uniform(*entry, "Scale", shell::Vec2{std::fabs(scale_x) * raster, std::fabs(scale_y) * raster});
         if (fog == shell::Vec2{}) {
             gpu.draw_mesh(mesh.vertices, mesh.indices, mesh.texture.value_or(0));
@@ -398,7 +384,7 @@ void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float sca
             piece(gpu, mesh);
             return;
         }
-        base_tex_size(gpu, texels(gpu, *mesh.texture));
+        base_tex_size(gpu, textures::texels(gpu, *mesh.texture));
         session_material(gpu);
         piece(gpu, copy_with(SCRATCH.slot(), std::fabs(scale_x), std::fabs(scale_y)));
         return;
@@ -409,7 +395,7 @@ void draw_mesh_sharp(shell::Gpu& gpu, const Mesh& mesh, float scale_x, float sca
         return;
     }
     batch_break();
-    gpu.set_uniform(*m, "TexSize", texels(gpu, *mesh.texture));
+    gpu.set_uniform(*m, "TexSize", textures::texels(gpu, *mesh.texture));
     bind_fog(gpu, *m);
     gpu.set_material(*m);
     piece(gpu, copy_with(SCRATCH.slot(), std::fabs(scale_x) * raster, std::fabs(scale_y) * raster));
@@ -455,7 +441,7 @@ void piece(shell::Gpu& gpu, const Mesh& mesh) {
         retain::segment_mark("white", retain::CLIP.slot());
     } else if (retain::active() && BLEND.slot().empty()) {
         retain::State& st = retain::STATE.slot();
-        if (!retain::offer(st, gpu, mesh.vertices, mesh.indices, *mesh.texture, texels(gpu, *mesh.texture)))
+        if (!retain::offer(st, gpu, mesh.vertices, mesh.indices, *mesh.texture, textures::texels(gpu, *mesh.texture)))
             retain::own_draw(st, gpu, mesh.vertices, mesh.indices, *mesh.texture);
         return;
     }

@@ -22,7 +22,6 @@
 
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/local/local.hpp"
-#include "ui/kit/base/memo/recent.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::sharp {
@@ -74,10 +73,6 @@ inline constinit local::Local<std::vector<std::optional<shell::MaterialId>>> BLE
     [] { return std::vector<std::optional<shell::MaterialId>>(); }};
 inline constinit local::Local<bool> PLAIN{[] { return false; }};
 inline constinit local::Local<std::optional<shell::Vec2>> LAST{[] { return std::optional<shell::Vec2>(); }};
-// Texel sizes by (GPU, texture), the last eight asked for.
-using SizeKey = std::pair<uint64_t, shell::TextureId>;
-inline constinit local::Local<memo::Recent<SizeKey, shell::Vec2, 8>> SIZES{
-    [] { return memo::Recent<SizeKey, shell::Vec2, 8>(); }};
 inline constinit local::Local<float> PERSPECTIVE{[] { return 1.0f; }};
 inline constinit local::Local<float> RASTER{[] { return 1.0f; }};
 inline constinit local::Local<shell::Vec2> FOG_CELL{[] { return shell::Vec2{}; }};
@@ -95,13 +90,6 @@ uint64_t gpu_instance();
 void push_blend(std::optional<shell::MaterialId> material);
 // Removes the top entry; nothing when the stack is empty.
 void pop_blend();
-
-// The texel size of a texture (from SIZES, else asked of the shell).
-shell::Vec2 texels(shell::Gpu& gpu, shell::TextureId texture);
-inline shell::Vec2 texture_size(shell::Gpu& gpu, shell::TextureId texture) { return texels(gpu, texture); }
-// Deletes the texture and what is kept of it by its number (its size, its
-// picking mask): the GPU may hand the number out again.
-void delete_texture(shell::Gpu& gpu, shell::TextureId texture);
 
 // Runs `draw` (sprites of opaque pictures in opaque colours, and nothing
 // else) with the sprite material's opaque twin, inside or outside a session

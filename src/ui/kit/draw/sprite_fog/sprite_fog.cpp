@@ -5,7 +5,7 @@
 
 #include "core/frame_probe/frame_probe.hpp"
 #include "ui/kit/base/minimap/shown.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::sprite_fog {
 
@@ -92,7 +92,7 @@ void State::sync(shell::Gpu& gpu, int32_t width, int32_t height, bool enabled, u
         ++UPLOADS.slot();
         const std::vector<uint8_t> bytes = texels(fresh.cells);
         if (!texture || texture_size != shell::Size{uint32_t(width), uint32_t(height)}) {
-            if (texture) sharp::delete_texture(gpu, *texture);
+            if (texture) textures::delete_texture(gpu, *texture);
             texture = make_texture(gpu, uint32_t(width), uint32_t(height), bytes);
             texture_size = {uint32_t(width), uint32_t(height)};
         } else {

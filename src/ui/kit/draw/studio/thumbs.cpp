@@ -6,6 +6,7 @@
 
 #include "authoring/pack/compile/objects.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::studio::thumbs {
 
@@ -123,7 +124,7 @@ Thumbs::Thumbs(Thumbs&& o) noexcept
 Thumbs::~Thumbs() {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || gpu->instance() != gpu_) return;
-    for (const auto& [key, id] : textures) sharp::delete_texture(*gpu, id);
+    for (const auto& [key, id] : textures) textures::delete_texture(*gpu, id);
 }
 
 void Thumbs::prepare(Source* art, uint32_t budget) {

@@ -7,7 +7,7 @@
 #include "services/hub/local_dir.hpp"
 #include "core/platform/read_file.hpp"
 #include "formats/qm/gfx/png.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 
 namespace ui::holiday {
 

@@ -8,7 +8,7 @@
 
 #include "core/local/local.hpp"
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 
 namespace ui::holiday {
 

@@ -11,7 +11,7 @@
 #include "formats/qm/sprites/cards.hpp"
 #include "formats/qm/sprites/windows.hpp"
 #include "ui/kit/base/atlas_cut/atlas_cut.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 
 namespace ui::qm_art {
 

@@ -18,7 +18,7 @@
 #include "formats/qm/gfx/image.hpp"
 #include "formats/qm/gfx/objects.hpp"
 #include "formats/qm/sprites/lights.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/draw/living/living.hpp"
 #include "ui/shell/gpu.hpp"

@@ -13,9 +13,10 @@
 #include "formats/qm/gfx/install_art.hpp"
 #include "formats/qm/stored/stored.hpp"
 #include "core/text/ascii.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/shadow/shadow.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/base/sprite_alpha/sprite_alpha.hpp"
 
 namespace ui::qm_art {
@@ -76,7 +77,7 @@ void QmArt::release() {
     if (window_mask_) add(*window_mask_);
     if (shadow_atlas_ && *shadow_atlas_)
         made.insert(made.end(), {(*shadow_atlas_)->sharp.id, (*shadow_atlas_)->soft.id});
-    for (const shell::TextureId id : made) sharp::delete_texture(*gpu, id);
+    for (const shell::TextureId id : made) textures::delete_texture(*gpu, id);
 }
 
 const qm::install::QmInstall* QmArt::install() const {
@@ -229,7 +230,7 @@ std::optional<FigureShadow> QmArt::figure_shadow(const std::string& name) {
         if (a && b) made = FigureShadow{*a, *b, float(s)};
         else if (shell::Gpu* gpu = sharp::gpu())
             for (const auto& t : {a, b})
-                if (t) sharp::delete_texture(*gpu, t->id);
+                if (t) textures::delete_texture(*gpu, t->id);
     }
     figure_shadows_[name] = made;
     return made;

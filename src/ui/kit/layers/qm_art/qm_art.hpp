@@ -24,7 +24,7 @@
 #include "formats/qm/gfx/preload.hpp"
 #include "services/depth/work/work.hpp"
 #include "formats/qm/install/install.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/kit/layers/qm_art/shadow_atlas.hpp"
 #include "ui/kit/draw/studio/thumbs.hpp"

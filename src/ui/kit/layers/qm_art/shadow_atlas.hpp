@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/qm/gfx/objects.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::qm_art {

@@ -16,7 +16,7 @@
 #include "ui/kit/layers/water/grids.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/water/prefs.hpp"
 
@@ -79,7 +79,7 @@ bool same_flow(std::span<const Flow> a, std::span<const Flow> b) {
 
 void drop(shell::Gpu& gpu, MapTextures& t) {
     for (shell::TextureId id : {t.cells, t.neighbours, t.flow, t.bank, t.paths, t.weather, t.lowland})
-        if (id) sharp::delete_texture(gpu, id);
+        if (id) textures::delete_texture(gpu, id);
     t = {};
 }
 
@@ -187,10 +187,10 @@ void TerrainLayer::release(shell::Gpu& gpu) {
     for (auto& m : {old_, copy_, fade_})
         if (m) gpu.delete_material(*m);
     old_ = copy_ = fade_ = std::nullopt;
-    for (shell::TextureId id : water_tex_) sharp::delete_texture(gpu, id);
+    for (shell::TextureId id : water_tex_) textures::delete_texture(gpu, id);
     water_tex_.clear();
     for (shell::TextureId* id : {&atlas_tex_, &noise_tex_, &snow_tex_}) {
-        if (*id) sharp::delete_texture(gpu, *id);
+        if (*id) textures::delete_texture(gpu, *id);
         *id = 0;
     }
     usable_ = false;

@@ -14,8 +14,8 @@
 #include "core/platform/write_file.hpp"
 #include "formats/qm/gfx/png.hpp"
 #include "game/rules/marks/date.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
@@ -105,7 +105,7 @@ void draw_strip(const Layout& l, const ButtonStates& s, bool phone, float u) {
     chrome::fill(l.strip, {0.12f, 0.11f, 0.10f, 0.55f});
     for (size_t i = 0; i < 3; ++i) {
         const shell::Rect& b = l.buttons[i];
-        chrome::marble_frame(b, true, s.hovered[i], false);
+        game_look::marble_frame(b, true, s.hovered[i], false);
         const std::string_view label = i18n::tr(LABELS[i]);
         if (phone) {
             const float size = 16 * u;

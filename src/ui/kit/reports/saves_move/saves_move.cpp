@@ -13,9 +13,8 @@
 #include "core/search/unicode.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/base/settings/settings_file.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/map_import/chrome.hpp"
@@ -49,11 +48,11 @@ std::optional<transfer::Places> places() {
 bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
     const bool phone = map_import::phone();
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
-    chrome::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = phone ? 14 * k * p : 14 * k * std::max(display::TEXT_SIZE, 1.0f);
     qm_font::legacy_metrics_if(phone, [&] {
         const std::string text = widgets::ellipsize(label, r.w - 8 * k, size);
-        chrome::shadow_text(text, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(text, size).width) / 2,
+        widgets::shadow_text(text, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(text, size).width) / 2,
                             r.y + r.h / 2 + 0.36f * size, size);
         return 0;
     });

@@ -10,7 +10,7 @@
 #include "formats/qm/text/english.hpp"
 #include "core/text/ascii.hpp"
 #include "ui/kit/text/language/settings.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace ui::language {
 
@@ -146,7 +146,7 @@ bool russian_speaking(const std::optional<std::string>& locale) {
 
 void init() {
     const Settings settings = Settings::load();
-    const auto& loaded = ui::widgets::FONT.slot();
+    const auto& loaded = ui::qm_font::FONT.slot();
     const bool font = loaded && *loaded;
     const bool russian = russian_speaking(platform::preferred_locale());
     const std::string_view stored = platform::trim(settings.language);

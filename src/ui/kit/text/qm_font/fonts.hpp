@@ -10,6 +10,7 @@
 #include "core/local/local.hpp"
 #include "ui/kit/text/qm_font/bitmap_font.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace ui::qm_font {
 
@@ -20,8 +21,6 @@ inline constinit local::Local<local::Cell<FontTable>> SHADOWS{[] { return local:
 // Loads a face's entry on first use; faces outside 0..3 are never looked up.
 const std::optional<BitmapFont>& load_into(FontTable& table, Face face, bool shadow);
 
-// Whether the face's TrueType font serves it in the mode in force.
-bool ttf_served(Face face);
 
 template <class F>
 auto with_current(F&& f) -> std::optional<decltype(f(std::declval<const BitmapFont&>()))> {
@@ -39,19 +38,16 @@ auto with_sheet(F&& f) -> std::optional<decltype(f(std::declval<const BitmapFont
     return with_current(std::forward<F>(f));
 }
 
+template <class F>
+auto with_font_of(Face face, F&& f) -> std::optional<decltype(f(std::declval<const BitmapFont&>()))> {
+    return with_face(face, [&] { return with_current(f); });
+}
+
 float native_size(Face face, float size);
 float native_line_height(Face face, float height);
 std::optional<float> cell_baseline(float size);
-// Draws the current face's shadow sheet under a text; false when nothing was drawn.
-bool draw_shadow(std::string_view text, float x, float y, float size, float alpha);
 
 // Direct questions about a face's bitmap font, for other modules.
-// 2: the face has no bitmap font; 1 drawn; 0 the shadow sheet is missing.
-int draw_bitmap_shadow(Face face, Face shadow_face, std::string_view text, float x, float y, float size, float alpha);
-struct BitmapMeasure {
-    float width = 0, height = 0, cell_offset = 0;
-};
-std::optional<BitmapMeasure> measure_bitmap(Face face, std::string_view text, float size);
 std::optional<float> bitmap_native_size(Face face);
 // The size a face's text is laid out from (scale x size / 0.72): the loaded
 // font's own size, at which its cells draw one to one, or 11 without one.

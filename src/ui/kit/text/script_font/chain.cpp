@@ -17,6 +17,7 @@
 #include "core/font_faces/embedded.hpp"
 #include "ui/kit/text/script_font/raster.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/shell/shell.hpp"
 #include "core/text/utf8.hpp"
 
@@ -60,7 +61,7 @@ uint64_t random_seed() {
 
 struct FaceHandle {
     std::shared_ptr<Library> lib;
-    widgets::Font data;
+    qm_font::Font data;
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
     uint32_t upem = 1;
@@ -87,7 +88,7 @@ struct FaceHandle {
 
 namespace {
 
-std::shared_ptr<FaceHandle> open_face(const widgets::Font& data) {
+std::shared_ptr<FaceHandle> open_face(const qm_font::Font& data) {
     auto h = std::make_shared<FaceHandle>();
     h->lib = library();
     h->data = data;
@@ -184,8 +185,8 @@ struct GlyphHash {
 }  // namespace
 
 struct Chain::State {
-    std::unordered_map<const widgets::FontData*, std::optional<size_t>> primaries;
-    std::vector<widgets::Font> kept;  // primaries stay alive, so their keys are never reused
+    std::unordered_map<const qm_font::FontData*, std::optional<size_t>> primaries;
+    std::vector<qm_font::Font> kept;  // primaries stay alive, so their keys are never reused
     std::unordered_map<ShapedKey, std::shared_ptr<const Shaped>, KeyHash, KeyEq> shaped{
         16, KeyHash{random_seed()}};
     std::unordered_map<std::tuple<size_t, uint16_t, uint16_t>, std::shared_ptr<const GlyphTex>, GlyphHash> glyphs{
@@ -204,7 +205,7 @@ struct Chain::State {
     void drop_pages() {
         shell::Gpu* now = sharp::gpu();
         if (now && gpu == now->instance())
-            for (shell::TextureId t : pages) sharp::delete_texture(*now, t);
+            for (shell::TextureId t : pages) textures::delete_texture(*now, t);
         pages.clear();
         pen_x = pen_y = shelf = 0;
     }
@@ -221,7 +222,7 @@ Chain::Chain() : st_(std::make_unique<State>()) {
                                 {g::NOTO_SANS_DEVANAGARI, "Noto Sans Devanagari"},
                                 {g::NOTO_SANS_SYMBOLS, "Noto Sans Symbols"}};
     for (const BuiltIn& b : builtins) {
-        auto data = std::make_shared<widgets::FontData>();
+        auto data = std::make_shared<qm_font::FontData>();
         data->bytes = b.bytes;
         auto h = open_face(data);
         if (!h) continue;
@@ -271,7 +272,7 @@ void Chain::forget_cached() {
 size_t Chain::shaped_entries() const { return st_->shaped.size(); }
 size_t Chain::glyph_entries() const { return st_->glyphs.size(); }
 
-std::optional<size_t> Chain::primary(const widgets::Font& font) {
+std::optional<size_t> Chain::primary(const qm_font::Font& font) {
     if (!font) return std::nullopt;
     if (auto it = st_->primaries.find(font.get()); it != st_->primaries.end()) return it->second;
     st_->kept.push_back(font);
@@ -279,7 +280,7 @@ std::optional<size_t> Chain::primary(const widgets::Font& font) {
     std::optional<size_t> index;
     if (h) {
         // The title face's Latin-1 letters are drawn from another face.
-        const bool display = font->bytes.data() == widgets::mode_file(2).data();
+        const bool display = font->bytes.data() == qm_font::mode_file(2).data();
         index = faces_.size();
         faces_.push_back({cover_of(std::move(h), display), "the current font"});
     }

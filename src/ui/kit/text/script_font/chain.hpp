@@ -16,7 +16,7 @@
 
 #include "core/local/local.hpp"
 #include "ui/shell/gpu.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace ui::script_font {
 
@@ -76,7 +76,7 @@ public:
     Chain();
     ~Chain();
 
-    std::optional<size_t> primary(const widgets::Font& font);
+    std::optional<size_t> primary(const qm_font::Font& font);
     std::shared_ptr<const Shaped> shaped(size_t face, std::string_view text, uint16_t size);
     // Null: the glyph has no outline or is outside 1 .. 2,048 pixels.
     std::shared_ptr<const GlyphTex> glyph(size_t face, uint16_t glyph, uint16_t size);

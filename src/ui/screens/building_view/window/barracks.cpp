@@ -8,16 +8,17 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
-#include "ui/kit/controls/chrome/animations.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/animations.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -138,7 +139,7 @@ void accounts(Pane& p) {
         qm_font::with_face(qm_font::Face::Label, [&] {
             const float room = std::max(strip.w / 3 - 66 * k, 1.0f);
             const float size = widgets::fit_size(labels[g], room, 14 * k);
-            chrome::shadow_text(widgets::ellipsize(labels[g], room, size), {0.85f, 0.90f, 0.45f, 1}, x + 62 * k,
+            widgets::shadow_text(widgets::ellipsize(labels[g], room, size), {0.85f, 0.90f, 0.45f, 1}, x + 62 * k,
                                 strip.y + 19 * k, size);
             widgets::text(values[g], CREAM, x + 62 * k, strip.y + 39 * k, 16 * k);
         });
@@ -170,7 +171,7 @@ ScreenResult barracks(Pane& p) {
     chrome::silver_frame(area, 1);
     if (offers.empty()) {
         const std::string none(i18n::tr("No recruits here."));
-        chrome::shadow_centered(none, CREAM, area.x + area.w / 2, area.y + 90 * k + 18 * k, 18 * k);
+        game_look::shadow_centered(none, CREAM, area.x + area.w / 2, area.y + 90 * k + 18 * k, 18 * k);
     }
 
     // Recruit cards.
@@ -182,7 +183,7 @@ ScreenResult barracks(Pane& p) {
         const rules::world::Recruit& offer = offers[i];
         const Rect card = design(p.win, xs[i], cards_y(), 88, 87.56323f);
         layout.recruits.push_back(card);
-        chrome::unit_shadow(card);
+        game_look::unit_shadow(card);
         p.assets.draw_portrait(offer.unit, false, {card.x, card.y, card.w, 128 * k});
         chrome::outline(card, 1, {0.85f, 0.85f, 0.85f, 0.90f});
         if (display::DP > 0) widgets::note_finger_target(card);
@@ -213,9 +214,9 @@ ScreenResult barracks(Pane& p) {
         chrome::surface_alpha(paper, 4, 1);
         const Rect button{card.x + (card.w - bw) / 2, card.y + card.h + 2 * k, bw, bh};
         layout.hire.push_back(button);
-        const bool clicked = chrome::pill_button(button, hire_label, can, true);
+        const bool clicked = game_look::pill_button(button, hire_label, can, true);
         const std::string price_line = i18n::fill(i18n::tr("Price {price}"), {{"price", price}});
-        chrome::shadow_centered(price_line, in_mana ? MANA_PRICE : GOLD_PRICE, card.x + card.w / 2,
+        game_look::shadow_centered(price_line, in_mana ? MANA_PRICE : GOLD_PRICE, card.x + card.w / 2,
                                 button.y + bh + 13 * k * ts, 12 * k * ts);
         if (clicked && can) {
             audio::ON_RELEASE.slot() = audio::Cue{uint8_t(audio::CueKind::Gold), 0};
@@ -252,7 +253,7 @@ ScreenResult barracks(Pane& p) {
         const bool taken = std::any_of(p.game.squad.begin(), p.game.squad.end(),
                                        [&](const rules::units::Unit& u) { return u.slot == cell.slot; });
         if (!taken) {
-            chrome::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
+            game_look::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
             if (display::DP > 0) widgets::note_finger_target(cell.rect);
             if (widgets::pointer_in(cell.rect.x, cell.rect.y, cell.rect.w, cell.rect.h)) {
                 hovered_any = true;
@@ -277,9 +278,9 @@ ScreenResult barracks(Pane& p) {
             cell.y = std::round(sy + *t * (cell.y - sy));
         }
         const Rect sq = card_square(cell);
-        chrome::unit_shadow(sq);
+        game_look::unit_shadow(sq);
         p.assets.draw_portrait(u.def, false, sq);
-        chrome::wounds(sq, float(u.hp), float(u.max_hp(c)));
+        game_look::wounds(sq, float(u.hp), float(u.max_hp(c)));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});
         const Rect strip{cell.x, cell.y + sq.h, cell.w, std::max(cell.h - sq.h, 0.0f)};
         const auto heal = heals ? p.game.heal_price(i) : std::nullopt;
@@ -293,14 +294,14 @@ ScreenResult barracks(Pane& p) {
             layout.heal.push_back({i, b});
             const std::string label = heal ? source_text("Army", "CureArmy", "Heal") : source_text("Army", "ResurrectArmy", "Raise");
             const bool enabled = (in_mana ? p.game.mana : p.game.gold) >= price;
-            if (chrome::pill_button(b, label, enabled, false) && enabled) request = {bool(raise), i};
-            chrome::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
+            if (game_look::pill_button(b, label, enabled, false) && enabled) request = {bool(raise), i};
+            game_look::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
                                     strip.x + strip.w / 2, b.y + b.h + 13 * k * ts, 12 * k * ts);
         } else {
             unit_sheet::unit_strip(strip, u, c, {p.game.hero_building_defence(), false, uint8_t(i == 0 ? 1 : u.named ? 2 : 0)});
         }
-        if (u.hp < 1) chrome::death_veil(sq);
-        else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        if (u.hp < 1) game_look::death_veil(sq);
+        else if (u.unpaid) game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
         unit_sheet::card_signs(sq, u, i != 0 && u.promotion_sign(c, false), p.game.now(), c);
         if (dragged(0, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (running && p.view.fx.kind == 1 && p.view.fx.unit == i) battle_view::draw_effect(c, 4, sq, *t);

@@ -10,15 +10,16 @@
 #include "ui/screens/building_view/tabs.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/map/building_view/village.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/map/world_view/backdrop.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/items_view/gains.hpp"
@@ -184,14 +185,14 @@ shell::Color label_colour(bool enabled) {
 
 void marble(Rect r, std::string_view label, bool enabled) {
     const uint32_t st = widgets::button_state(r, enabled);
-    chrome::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
+    game_look::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size = widgets::fit_size(label, r.w - 10, std::min(r.h * 0.5f, 18 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f)));
-    chrome::shadow_centered(label, label_colour(enabled), r.x + r.w / 2, r.y + r.h / 2 + size * 0.35f, size);
+    game_look::shadow_centered(label, label_colour(enabled), r.x + r.w / 2, r.y + r.h / 2 + size * 0.35f, size);
 }
 
 std::string source_text(std::string_view section, std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text(section, key)) return *t;
+        if (auto t = game_texts::ui_text(section, key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -200,7 +201,7 @@ void hint_strip(Rect win, std::string_view hint, shell::Color colour) {
     Rect r{win.x + 248 * k, win.y + 298.65f * k, 586 * k, 28.7f * k};
     if (upright()) r = window_layout::divider(win);
     chrome::army_divider_fill(r);
-    if (!hint.empty()) qm_font::with_face(qm_font::Face::Regular, [&] { chrome::hint_text_in_face(r, hint, colour); });
+    if (!hint.empty()) qm_font::with_face(qm_font::Face::Regular, [&] { game_look::hint_text_in_face(r, hint, colour); });
 }
 
 PopupButton popup_button(std::string_view art, float scale) {
@@ -275,7 +276,7 @@ ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, Buildi
     if (title.empty() && here) title = std::string(rules::world::label(here->kind));
     if (win == window_layout::window()) world_view::hidden_backdrop_covered();
     else world_view::cover_hidden_backdrop();
-    const chrome::WindowOut out = chrome::window_styled(win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1});
+    const game_look::WindowOut out = game_look::window_styled(win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1});
 
     // 7, 8. The lower pane's frame and the upright picture strip.
     static constexpr float LOWER_Y[4] = {327.35f, 747.35f, 606.0f, 327.35f};

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
@@ -87,7 +87,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
     for (const GridCell& cell : g.cells) {
         const bool taken = std::any_of(units.begin(), units.end(), [&](const rules::units::Unit* u) { return u->slot == cell.slot; });
         if (taken) continue;
-        chrome::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
+        game_look::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
         if (display::DP > 0) widgets::note_finger_target(cell.rect);
         if (widgets::pointer_in(cell.rect.x, cell.rect.y, cell.rect.w, cell.rect.h))
             hover = {1, uint8_t(cell.slot.row), cell.slot.col, 0};
@@ -98,22 +98,22 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
         if (at == g.cells.end()) continue;
         const Rect cell = at->rect, sq = card_square(cell);
         cells_out.push_back({i, cell});
-        chrome::unit_shadow(sq);
+        game_look::unit_shadow(sq);
         p.assets.draw_portrait(u.def, false, sq);
-        chrome::wounds(sq, float(u.hp), float(u.max_hp(c)));
+        game_look::wounds(sq, float(u.hp), float(u.max_hp(c)));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});
         const Rect strip{cell.x, cell.y + sq.h, cell.w, std::max(cell.h - sq.h, 0.0f)};
         const int32_t bonus = squad ? p.game.hero_building_defence() : p.game.garrison_defence_here();
         const uint8_t art = squad ? uint8_t(i == 0 ? 1 : u.named ? 2 : 0) : 0;
         unit_sheet::unit_strip(strip, u, c, {bonus, false, art});
-        if (u.hp < 1) chrome::death_veil(sq);
-        else if (u.unpaid) chrome::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        if (u.hp < 1) game_look::death_veil(sq);
+        else if (u.unpaid) game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
         unit_sheet::card_signs(sq, u, (!squad || i != 0) && u.promotion_sign(c, squad && i == 0), p.game.now(), c);
         if (dragged(squad ? 0 : 1, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
-        if (picked && *picked == i) chrome::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);
+        if (picked && *picked == i) game_look::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);
         if (display::DP > 0) widgets::note_finger_target(cell);
         if (widgets::pointer_in(cell.x, cell.y, cell.w, cell.h)) {
-            chrome::glow_frame(sq, {0.35f, 0.55f, 1.00f, 0.90f}, false);
+            game_look::glow_frame(sq, {0.35f, 0.55f, 1.00f, 0.90f}, false);
             hover = {0, uint8_t(u.slot.row), u.slot.col, i};
         }
     }

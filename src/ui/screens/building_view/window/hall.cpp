@@ -10,17 +10,17 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/screens/building_view/window/window.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/chrome/image.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/text/hall_ink/hall_ink.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -127,7 +127,7 @@ std::string row_text(const ShownRow& r, float k) { return widgets::ellipsize(r.t
 
 void row_ink(const ShownRow& r, float k, bool selected) {
     if (selected) chrome::fill(r.rect, {0.72f, 0.07f, 0.04f, 0.34f});
-    chrome::subtractive_text(row_text(r, k), r.rect, 16 * k, r.ink[0], r.ink[1], r.ink[2]);
+    game_look::subtractive_text(row_text(r, k), r.rect, 16 * k, r.ink[0], r.ink[1], r.ink[2]);
 }
 
 // A row shown from the kept picture is noted as the text it shows.
@@ -201,7 +201,7 @@ bool draw_ink(shell::Gpu& gpu, Rect list, const HallListKey& key, const std::vec
             return false;
         const uint64_t made = kept ? kept->made : 0;
         if (same_gpu) {
-            if (kept->page) sharp::delete_texture(gpu, kept->page);
+            if (kept->page) textures::delete_texture(gpu, kept->page);
             if (kept->target.id) gpu.delete_render_target(kept->target);
         }
         kept = HallList{key, {}, gpu.instance(), made + 1, gpu.create_texture(page->w, page->h, page->rgba, shell::Filter::Linear)};
@@ -228,7 +228,7 @@ Composed draw_composed(Rect list, const HallListKey& key, const std::vector<Show
     std::optional<HallList>& kept = HALL_LIST.slot();
     const bool same_gpu = kept && kept->gpu == gpu.instance();
     if (!same_gpu || kept->page || kept->target.size.w != w || kept->target.size.h != h) {
-        if (same_gpu && kept->page) sharp::delete_texture(gpu, kept->page);
+        if (same_gpu && kept->page) textures::delete_texture(gpu, kept->page);
         if (same_gpu && kept->target.id) gpu.delete_render_target(kept->target);
         const uint64_t made = kept ? kept->made : 0;
         kept = HallList{{}, gpu.create_render_target(w, h, shell::Filter::Linear), gpu.instance(), made, 0};
@@ -284,7 +284,7 @@ ScreenResult hall_offers_in_face(Pane& p) {
     }
     const std::string title(i18n::tr("Quests and rumours:"));
     const float tsize = widgets::fit_size(title, std::max(band.w - 70 * k, 1.0f), 20 * k);
-    chrome::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize), {0.741f, 0.745f, 0.353f, 1},
+    game_look::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize), {0.741f, 0.745f, 0.353f, 1},
                             L + 62 * k + (band.w - 70 * k) / 2, B + (band.h + 0.36f * tsize) / 2, tsize);
     const Rect take{L + 0.7471f * W, B + 0.0313f * H, 0.2459f * W, 0.144f * t * H};
     const float list_top = up ? T : std::max(band.y + band.h, take.y + take.h) + 5 * k;
@@ -328,7 +328,7 @@ ScreenResult hall_offers_in_face(Pane& p) {
     }
     chrome::silver_frame({L, T, W, H}, 1);
     const float edge = up ? list.y + list.h : list.y;
-    chrome::silver_line(L, edge, L + W, edge, 1);
+    game_look::silver_line(L, edge, L + W, edge, 1);
     LAYOUT.slot().take_quest = take;
     LAYOUT.slot().rows.clear();
     for (const ShownRow& r : rows) LAYOUT.slot().rows.push_back(r.rect);

@@ -8,13 +8,13 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/window.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -62,7 +62,7 @@ void text_box(Rect box, const std::vector<TextLine>& lines, float size, float st
     float y = n * step + 28 * s <= 193 * s ? box.y + 14 * s : box.y + (box.h - n * step) / 2;
     for (const TextLine& l : lines) {
         if (y >= box.y && y + step <= box.y + box.h && !l.first.empty())
-            chrome::shadow_centered(l.first, l.second, box.x + box.w / 2, y + size, size);
+            game_look::shadow_centered(l.first, l.second, box.x + box.w / 2, y + size, size);
         y += step;
     }
 }
@@ -85,7 +85,7 @@ ScreenResult ships_popup(Pane& p) {
     const Popup pop = popup_of("Btn3Up");
     const float s = pop.s;
     const Rect r = pop.r;
-    const chrome::WindowOut out = chrome::window_styled(r, here->shown_name(), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(r, here->shown_name(), 0, true);
     if (auto pic = chrome::win("S_Shipyard"))
         sharp::draw(pic->id, r.x + 5 * s, r.y + 32 * s, {1, 1, 1, 1},
                     sharp::DrawParams::sized(std::min(pic->w * s, r.w - 10 * s), std::min(pic->h * s, r.h - 34 * s),
@@ -113,7 +113,7 @@ ScreenResult ships_popup(Pane& p) {
     const Rect box{r.x + 18 * s, r.y + 45 * s, 598 * s, std::min(n * L + 28 * s, 193 * s)};
     text_box(box, lines, f, L, s);
     const std::string cost = source_text("Building", "CostShip", "Price of hiring a ship") + " = " + std::to_string(price);
-    chrome::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s), nint(15 * s));
+    game_look::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s), nint(15 * s));
     const float by = r.y + r.h - 10 * s - pop.button.h;
     const Rect hire{r.x + 10 * s, by, pop.button.w, pop.button.h}, cancel{r.x + r.w - pop.button.w - 10 * s, by, pop.button.w, pop.button.h};
     Layout& layout = LAYOUT.slot();
@@ -141,7 +141,7 @@ ScreenResult tribute_popup(Pane& p) {
     const Popup pop = popup_of("Btn1Up");
     const float s = pop.s;
     const Rect r = pop.r;
-    const chrome::WindowOut out = chrome::window_styled(r, here->shown_name(), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(r, here->shown_name(), 0, true);
     if (auto pic = chrome::win("S_Village"))
         sharp::draw(pic->id, r.x + 4 * s, r.y + 31 * s, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w - 8 * s, 428 * s));
     chrome::steel_outline({r.x + 2 * s, r.y + r.h - 56 * s, r.w - 4 * s, 2 * s}, 2, 1, 1);
@@ -175,7 +175,7 @@ void village_texts(const rules::game::Game& game, const BuildingView& view, floa
     float ly = n * h + 28 * k <= 193 * k ? box.y + 14 * k : box.y + (box.h - n * h) / 2;
     for (const TextLine& l : lines) {
         if (ly >= box.y && ly + h <= box.y + box.h && !l.first.empty())
-            chrome::shadow_centered(l.first, l.second, box.x + 299 * k, ly + text_size * r, text_size * r);
+            game_look::shadow_centered(l.first, l.second, box.x + 299 * k, ly + text_size * r, text_size * r);
         ly += h;
     }
     const int32_t amounts[2] = {view.gold_given, view.mana_given};
@@ -187,7 +187,7 @@ void village_texts(const rules::game::Game& game, const BuildingView& view, floa
         if (auto pic = chrome::win(pictures[i][amounts[i] > 0 ? 0 : 1]))
             sharp::draw(pic->id, px, y + 279 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(160 * k, 160 * k));
         const std::string caption = labels[i] + (amounts[i] > 0 ? " + " : " = ") + std::to_string(amounts[i]);
-        chrome::shadow_centered(caption, colours[i], px + 80 * k, y + 255 * k + text_size, text_size);
+        game_look::shadow_centered(caption, colours[i], px + 80 * k, y + 255 * k + text_size, text_size);
     }
 }
 

@@ -10,13 +10,13 @@
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/screens/building_view/tabs.hpp"
 #include "ui/screens/building_view/window/window.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -26,6 +26,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
+#include "ui/kit/controls/spell_badges/spell_badges.hpp"
 
 namespace ui::building_view {
 
@@ -71,8 +72,8 @@ ScreenResult sanctuary_pane(Pane& p) {
                       price_title = source_text("Building", "ItemCost", "Price");
     qm_font::with_face(qm_font::Face::Title, [&] {
         const float y = list.y - 9 * u;
-        chrome::shadow_centered(name_title, {1, 1, 1, 1}, list.x + 144 * u, y, 15 * u);
-        chrome::shadow_centered(price_title, {1, 1, 1, 1}, list.x + 281 * u, y, 15 * u);
+        game_look::shadow_centered(name_title, {1, 1, 1, 1}, list.x + 144 * u, y, 15 * u);
+        game_look::shadow_centered(price_title, {1, 1, 1, 1}, list.x + 281 * u, y, 15 * u);
         const uint8_t hit = title_clicked(name_title, price_title, list.x + 144 * u, list.x + 281 * u, y, 15 * u);
         if (hit < 2) {
             v.sort = hit == 0 ? after_name_title(v.sort) : after_price_title(v.sort);
@@ -96,7 +97,7 @@ ScreenResult sanctuary_pane(Pane& p) {
         layout.rows.push_back(row);
         if (v.selected == i) chrome::additive([&] { chrome::fill(row, {24 / 255.f, 32 / 255.f, 24 / 255.f, 1}); });
         const float a = 42 * u / 108, icon = std::min(100 * a, 100 * R / 104);
-        chrome::spell_icon(spell, {list.x + 4 * a, row.y + 4 * R / 104, icon, icon});
+        spell_badges::spell_icon(spell, {list.x + 4 * a, row.y + 4 * R / 104, icon, icon});
         const shell::Color colour = game.knows_spell(uint32_t(spell.id)) ? shell::Color{55 / 255.f, 180 / 255.f, 1, 1}
                                                                          : shell::Color{1, 1, 155 / 255.f, 1};
         const float base_y = row.y + R / 2 + 0.35f * 18 * u;
@@ -113,7 +114,7 @@ ScreenResult sanctuary_pane(Pane& p) {
     const Rect message = design(p.win, 255, 164.32004f, 266, 65.67242f);
     const std::string title = source_text("Building", "SpellInfo", "Spell description");
     qm_font::with_face(qm_font::Face::Title, [&] {
-        chrome::shadow_centered(title, {1, 1, 1, 1}, card.x + card.w / 2, p.win.y + 46 * k, 15 * k);
+        game_look::shadow_centered(title, {1, 1, 1, 1}, card.x + card.w / 2, p.win.y + 46 * k, 15 * k);
     });
     const qm::data::SpellDef* chosen = v.selected && *v.selected < shown.size() ? offers[shown[*v.selected]] : nullptr;
     if (chosen) {
@@ -130,13 +131,13 @@ ScreenResult sanctuary_pane(Pane& p) {
             const std::vector<std::string> lines = widgets::wrap(why, std::max(message.w - 8 * k, 1.0f), 15 * k);
             float y = message.y + (message.h - float(lines.size()) * 19 * k) / 2 + 15 * k;
             for (const std::string& l : lines) {
-                chrome::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
+                game_look::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
                 y += 19 * k;
             }
         }
     } else {
         chrome::surface_alpha(card, 3, 1);
-        chrome::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,
+        game_look::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,
                                 card.y + card.h / 2, 16 * k);
     }
     const bool buyable = chosen && spell_buyable(game, uint32_t(chosen->id), chosen->cost_gold);

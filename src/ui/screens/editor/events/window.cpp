@@ -10,7 +10,7 @@
 #include "core/search/unicode.hpp"
 #include "core/text/utf8.hpp"
 #include "formats/qm/qmm/scenario.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"

@@ -6,7 +6,7 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/world/map_bytes.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"

@@ -11,13 +11,11 @@
 #include "game/rules/game/game.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -83,7 +81,7 @@ float scroll_amount(Rect r) {
 
 void centred(std::string_view text, Color c, Rect r, float baseline, float size) {
     const float w = widgets::measure(text, size).width;
-    chrome::shadow_text(text, c, r.x + (r.w - w) / 2, baseline, size);
+    widgets::shadow_text(text, c, r.x + (r.w - w) / 2, baseline, size);
 }
 
 float height_of(const story::Visual& v) {
@@ -119,7 +117,7 @@ std::string empty_text(uint8_t tab) {
 
 std::string hero_text(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Hero", key)) return *t;
+        if (auto t = game_texts::ui_text("Hero", key)) return *t;
     return std::string(i18n::tr(english));
 }
 

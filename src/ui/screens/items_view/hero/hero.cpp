@@ -9,14 +9,13 @@
 #include "game/rules/recording/drive.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -81,10 +80,10 @@ bool click_in(Rect r) {
 
 bool marble(Rect r, std::string_view label, float size) {
     const uint32_t state = widgets::button_state(r, true);
-    chrome::marble_frame(r, true, state != 0, false);
+    game_look::marble_frame(r, true, state != 0, false);
     const std::string t = widgets::ellipsize(label, std::max(r.w - 10, 1.0f), size);
     const float w = widgets::measure(t, size).width;
-    chrome::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * size, size);
+    widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if (click_in(r)) {
         audio::cue(audio::CLICK);
         return true;
@@ -110,7 +109,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     const auto safe = display::safe_area();
     const Rect win{safe.left + 6 * k, safe.top + 6 * k, float(sc.w) - safe.left - safe.right - 12 * k,
                    float(sc.h) - safe.top - chrome::bar_height() - 12 * k};
-    const chrome::WindowOut out = chrome::window_styled(win, i18n::tr("Diary"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, i18n::tr("Diary"), 0, true);
     const bool upright = sc.h > sc.w;
     const bool record = rules::recording::session::driving();
     PhoneDiaryAreas a = phone_diary_areas(out.content, upright, record, st.tab == CHRONICLE, k, T);
@@ -120,10 +119,10 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     for (uint8_t i = 0; i < TABS; ++i) {
         const Rect r = a.tabs[i];
         if (!widgets::BLOCKED.slot()) widgets::note_finger_target(r);
-        chrome::marble_frame(r, true, pointed_at(r), false);
+        game_look::marble_frame(r, true, pointed_at(r), false);
         const std::string t = widgets::ellipsize(tab_label(i), std::max(r.w - 10, 1.0f), F);
         const float w = widgets::measure(t, F).width;
-        chrome::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);
+        widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);
         if (i == st.tab) chrome::outline(r, 3 * k, OUTLINE);
         if (click_in(r)) chosen = i;
     }
@@ -166,7 +165,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
             float y = Q.y + Q.h / 2 - 0.65f * float(ls.size()) * F + F;
             for (const auto& l : ls) {
                 const float w = widgets::measure(l, F).width;
-                chrome::shadow_text(l, IDLE, Q.x + (Q.w - w) / 2, y, F);
+                widgets::shadow_text(l, IDLE, Q.x + (Q.w - w) / 2, y, F);
                 y += 1.3f * F;
             }
         }
@@ -180,7 +179,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
                 qm_font::with_face(qm_font::Face::Title, [&] {
                     for (size_t i = 0; i < two.size(); ++i) {
                         const float w = widgets::measure(two[i], F).width;
-                        chrome::shadow_text(two[i], {1, 1, 0.608f, 1}, Q.x + (Q.w - w) / 2,
+                        widgets::shadow_text(two[i], {1, 1, 0.608f, 1}, Q.x + (Q.w - w) / 2,
                                             topb + 1.15f * F * float(i) + 0.9f * F, F);
                     }
                 });
@@ -194,7 +193,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
                                     : i18n::fill(i18n::tr("Day {day}"), {{"day", std::to_string(std::get<story::line::Day>(l).day)}});
                 t = widgets::ellipsize(t, Q.w - 12 * k, F);
                 const float w = widgets::measure(t, F).width;
-                chrome::shadow_text(t, {0.922f, 0.647f, 0.294f, 1}, Q.x + (Q.w - w) / 2, r.y + 0.7f * R, F);
+                widgets::shadow_text(t, {0.922f, 0.647f, 0.294f, 1}, Q.x + (Q.w - w) / 2, r.y + 0.7f * R, F);
             }
         }
         size_t first = size_t(st.list_scroll);
@@ -205,7 +204,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
         if (caption) {
             const std::string c = widgets::ellipsize(*caption, a.entry_title.w, F);
             const float w = widgets::measure(c, F).width;
-            chrome::shadow_text(c, SELECTED, a.entry_title.x + (a.entry_title.w - w) / 2,
+            widgets::shadow_text(c, SELECTED, a.entry_title.x + (a.entry_title.w - w) / 2,
                                 a.entry_title.y + a.entry_title.h - 4 * k, F);
         }
         qm_font::with_legacy_metrics([&] { entry_box(st, rows, a.entry, k, F, F, true, std::nullopt); });
@@ -242,7 +241,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
     const float L = s * 11 / 0.72f;
     world_view::hidden_backdrop_covered();
-    const chrome::WindowOut out = chrome::window_styled(win, hero_text("Title", "The hero's characteristics and inventory"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, hero_text("Title", "The hero's characteristics and inventory"), 0, true);
     HeroLayout& layout = HERO_LAYOUT.slot();
     layout = HeroLayout{};
     layout.window = win;
@@ -294,7 +293,7 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
     const auto caption = [&](std::string_view text, Rect r) {
         qm_font::with_face(qm_font::Face::Title, [&] {
             const float w = widgets::measure(text, L).width;
-            chrome::shadow_text(text, SELECTED, r.x + (r.w - w) / 2, r.y - 7 * s, L);
+            widgets::shadow_text(text, SELECTED, r.x + (r.w - w) / 2, r.y - 7 * s, L);
         });
     };
     caption(hero_text("ItemDescript", "Item description"), B);
@@ -317,10 +316,10 @@ ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, 
                         sharp::DrawParams::sized(float(p->w) * s, float(p->h) * s));
         std::string name = std::string(i18n::tr(RES[i]));
         if (i18n::lang() == i18n::Lang::Russian)
-            if (auto t = chrome::section_line("Hero", size_t(i))) name = *t;
+            if (auto t = game_texts::section_line("Hero", size_t(i))) name = *t;
         qm_font::with_face(qm_font::Face::Title, [&] {
-            chrome::shadow_text(name, RES_LABEL, X + 94 * s, Y + (r - 11) * s + 0.8f * L, L);
-            chrome::shadow_text(figures[i], RES_VALUE, X + 114 * s, Y + (r + 9) * s + 0.8f * L, L);
+            widgets::shadow_text(name, RES_LABEL, X + 94 * s, Y + (r - 11) * s + 0.8f * L, L);
+            widgets::shadow_text(figures[i], RES_VALUE, X + 114 * s, Y + (r + 9) * s + 0.8f * L, L);
         });
     }
 

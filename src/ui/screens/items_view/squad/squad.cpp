@@ -8,14 +8,15 @@
 #include "game/rules/game/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/parchments.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/parchments.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -172,7 +173,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     layout = SquadLayout{};
     layout.window = win;
     world_view::hidden_backdrop_covered();
-    const chrome::WindowOut out = chrome::window_styled(win, army_text("Title", "The hero's characteristics and army"), 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, army_text("Title", "The hero's characteristics and army"), 0, true);
     bool closed = out.closed;
     closed = close_button(win, true) || closed;
     const Rect up = window_layout::upper(win);
@@ -322,7 +323,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
         const Rect r = cell_rect(s);
         layout.cells.push_back({s, r});
         if (unit_at(s)) continue;
-        chrome::empty_cell(r, uint8_t(s.row), true);
+        game_look::empty_cell(r, uint8_t(s.row), true);
         if (display::DP > 0) widgets::note_finger_target(r);
         if (hit(r)) {
             if (!hovered_cell) hovered_cell = s;
@@ -342,20 +343,20 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             r.y = std::round(mv.from_y + t * (r.y - mv.from_y));
         }
         const Rect sq{r.x, r.y, r.w, r.w};
-        chrome::unit_shadow(r);
+        game_look::unit_shadow(r);
         assets.draw_portrait(unit.def, false, sq);
         const int32_t max_hp = unit.max_hp(content);
-        chrome::wounds(sq, float(unit.hp), float(max_hp));
+        game_look::wounds(sq, float(unit.hp), float(max_hp));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         unit_sheet::unit_strip({r.x, r.y + r.w, r.w, r.h - r.w}, unit, content,
                                {game.hero_building_defence(), sel.picked == i, uint8_t(i == 0 ? 1 : unit.named ? 2 : 0)});
-        if (unit.hp < 1) chrome::death_veil(sq);
-        else if (unit.unpaid) chrome::badge("sign-payment", {0.9f, 0.16f, 0.22f, 1}, r.x + r.w - 12 * k, r.y + 12 * k, 20 * k);
+        if (unit.hp < 1) game_look::death_veil(sq);
+        else if (unit.unpaid) game_look::badge("sign-payment", {0.9f, 0.16f, 0.22f, 1}, r.x + r.w - 12 * k, r.y + 12 * k, 20 * k);
         if (i != 0 && unit.battle_disabled) {
             chrome::fill(sq, {0, 0, 0, 0.48f});
             const std::string nf(i18n::tr("Not fighting"));
             const float size = 10 * k, w = widgets::measure(nf, size).width;
-            chrome::shadow_text(nf, {1.0f, 0.7f, 0.25f, 1}, sq.x + (sq.w - w) / 2, r.y + r.w - 5 * k, size);
+            widgets::shadow_text(nf, {1.0f, 0.7f, 0.25f, 1}, sq.x + (sq.w - w) / 2, r.y + r.w - 5 * k, size);
         }
         unit_sheet::card_signs(sq, unit, unit.promotion_sign(content, i == 0), game.now(), content);
         const UnitEffect& fx = UNIT_EFFECT.slot();
@@ -363,7 +364,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             battle_view::draw_effect(content, fx.kind, sq,
                                      float(now - std::min(now, fx.start)) / float(std::max<uint64_t>(fx.duration, 1)));
         const Promotion& pr = PROMOTION.slot();
-        if (pr.state != 2 && pr.unit.index == i) chrome::xp_glow(sq, float(((now - std::min(now, pr.start)) / 3) % 512));
+        if (pr.state != 2 && pr.unit.index == i) game_look::xp_glow(sq, float(((now - std::min(now, pr.start)) / 3) % 512));
         if (drag.state == 1 && drag.unit == i) chrome::fill(r, {0, 0, 0, 0.55f});
         if (display::DP > 0) widgets::note_finger_target(r);
         if (hit(r)) {
@@ -371,10 +372,10 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
             PREVIEW.slot().reset();
             LAST_UNIT.slot().reset();
             if (game.held_item) chrome::card_highlight(sq, game.held_refusal(i) ? 3 : 1, now);
-            else if (sel.picked != i) chrome::glow_frame(sq, {0.35f, 0.55f, 1.0f, 0.9f}, false);
+            else if (sel.picked != i) game_look::glow_frame(sq, {0.35f, 0.55f, 1.0f, 0.9f}, false);
             if (click_now(r) || (game.held_item && dropped_here())) clicked.card = i;
         }
-        if (sel.picked == i) chrome::glow_frame(sq, {0.35f, 1.0f, 0.35f, 1}, true);
+        if (sel.picked == i) game_look::glow_frame(sq, {0.35f, 1.0f, 0.35f, 1}, true);
     }
 
     // The click.
@@ -441,7 +442,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     const auto [text, colour] = hint_line(hint);
     layout.hint = text;
     qm_font::with_face(qm_font::Face::Regular, [&, &text = text, &colour = colour] {
-        qm_font::with_native_metrics([&] { chrome::hint_text_in_face(strip, text, colour); });
+        qm_font::with_native_metrics([&] { game_look::hint_text_in_face(strip, text, colour); });
     });
 
     // The drag.

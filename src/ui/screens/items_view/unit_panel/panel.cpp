@@ -9,14 +9,14 @@
 #include "game/rules/game/sign_off.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
@@ -36,13 +36,13 @@ using shell::Rect;
 
 std::string army_text(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Army", key)) return *t;
+        if (auto t = game_texts::ui_text("Army", key)) return *t;
     return std::string(i18n::tr(english));
 }
 
 std::optional<std::string> army_line(size_t kind, std::string_view label) {
     if (i18n::lang() != i18n::Lang::Russian) return std::nullopt;
-    auto t = chrome::section_line("Army", kind);
+    auto t = game_texts::section_line("Army", kind);
     if (!t) return std::nullopt;
     for (size_t at = t->find("#NAME1"); at != std::string::npos; at = t->find("#NAME1", at + label.size()))
         t->replace(at, 6, label);
@@ -53,7 +53,7 @@ std::optional<std::string> row_text(const rules::formation::Formation& f, rules:
     if (i18n::lang() != i18n::Lang::Russian) return std::nullopt;
     const auto [dr, dc] = f.display(row, col);
     const unsigned v = unsigned(dr) * 6 + dc;
-    return chrome::ui_text("Army", v >= 1 && v <= 4 ? "Line1" : v >= 7 && v <= 10 ? "Line2" : "Line3");
+    return game_texts::ui_text("Army", v >= 1 && v <= 4 ? "Line1" : v >= 7 && v <= 10 ? "Line2" : "Line3");
 }
 
 // The content's battle effect that plays a promotion ("--UPGRADE" by default).
@@ -116,7 +116,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
     qm_font::with_face(qm_font::Face::Title, [&] {
         const std::string t = army_text("UpgradeTree", "Upgrade tree");
         const float size = 15 * k, w = widgets::measure(t, size).width;
-        chrome::shadow_text(t, {0.96f, 0.91f, 0.76f, 1}, title.x - w / 2, title.y + 0.36f * std::round(13 * k), size);
+        widgets::shadow_text(t, {0.96f, 0.91f, 0.76f, 1}, title.x - w / 2, title.y + 0.36f * std::round(13 * k), size);
     });
 
     // The tree pane.
@@ -162,7 +162,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
         }
         if (display::DP > 0) widgets::note_finger_target(r);
         const bool hovered = panel_hit(r);
-        if (target.ready && !running) chrome::glow_frame(r, {0.35f, 1.0f, 0.35f, hovered ? 1.0f : 0.6f}, hovered);
+        if (target.ready && !running) game_look::glow_frame(r, {0.35f, 1.0f, 0.35f, hovered ? 1.0f : 0.6f}, hovered);
         if (hovered) preview = target.target;
         if (chosen) {
             const float D = float(pr.duration), G = std::max(D - 500, 1.0f);
@@ -186,8 +186,8 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
         }
     }
     portrait_square(assets, unit.def, own, false);
-    if (dead) chrome::death_veil(own);
-    else chrome::wounds(own, float(unit.hp), float(unit.max_hp(content)));
+    if (dead) game_look::death_veil(own);
+    else game_look::wounds(own, float(unit.hp), float(unit.max_hp(content)));
     chrome::outline(own, 1, {0.85f, 0.85f, 0.85f, 0.8f});
     if (panel_hit(own)) preview = unit.def;
     PREVIEW.slot() = preview;
@@ -206,8 +206,8 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
     const float side = 53.692276f * k;
     const Rect face{Q.x + 4 * k, Q.y + 4 * k, side, side};
     assets.draw_portrait(unit.def, false, face);
-    if (dead) chrome::death_veil(face);
-    else chrome::wounds(face, float(unit.hp), float(unit.max_hp(content)));
+    if (dead) game_look::death_veil(face);
+    else game_look::wounds(face, float(unit.hp), float(unit.max_hp(content)));
     const Rect area{Q.x + 4 * k + side + 12 * k, Q.y + 14 * k, std::max(Q.w - side - 24 * k, 0.0f),
                     std::max(Q.h - 28 * k, 0.0f)};
     const std::string label = dead ? army_text("Bury", "Bury") : army_text("Dismiss", "Dismiss");

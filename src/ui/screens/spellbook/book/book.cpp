@@ -5,16 +5,16 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/game/game.hpp"
-#include "ui/kit/controls/chrome/art.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
-#include "ui/kit/controls/chrome/marks.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/steel.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/texts.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/controls/game_look/marks.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/steel.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -42,7 +42,7 @@ constexpr shell::Color CREAM{0.96f, 0.91f, 0.76f, 1};
 
 std::string magic_text(std::string_view key, std::string_view english) {
     if (i18n::lang() == i18n::Lang::Russian)
-        if (auto t = chrome::ui_text("Magic", key)) return *t;
+        if (auto t = game_texts::ui_text("Magic", key)) return *t;
     return std::string(i18n::tr(english));
 }
 
@@ -139,7 +139,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
                std::round(std::max((float(screen.h) - chrome::bar_height() - h) / 2, 2.0f)), w, h};
     }
     const std::string title = magic_text("Title", "The hero's spell book");
-    const chrome::WindowOut out = chrome::window_styled(win, title, 0, true);
+    const game_look::WindowOut out = game_look::window_styled(win, title, 0, true);
     const Rect c = out.content;
     const float pad = 8 * k, T = std::max(display::TEXT_SIZE, 1.0f);
     const bool phone = place.placed && dp > 0;
@@ -214,7 +214,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
         const std::string label = std::to_string(st.page + 1) + " / " + std::to_string(pages);
         const float size = phone ? 14 * dp * T : 13 * k;
         const float base = phone ? y2 + bh / 2 + 0.36f * size : row_y + 0.72f * row_h;
-        chrome::shadow_centered(label, CREAM, c.x + c.w / 2, base, size);
+        game_look::shadow_centered(label, CREAM, c.x + c.w / 2, base, size);
     }
 
     // The cards.
@@ -241,7 +241,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
                 sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h));
                 lit = true;
             }
-        if (!lit) chrome::spell_icon(spell, sq);
+        if (!lit) spell_badges::spell_icon(spell, sq);
         qm_font::with_face(qm_font::Face::Regular, [&] {
             card_text(&game, spell, {sq.x + sq.w, r.y, r.x + r.w - sq.x - sq.w, r.h}, true, s);
         });
@@ -278,7 +278,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
         closed = true;
     if (closed) return Screen(screen::WorldMap{});
     if (notice && !result)
-        chrome::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
+        game_look::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
     return result;
 }
 

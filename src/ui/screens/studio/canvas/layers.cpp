@@ -7,9 +7,10 @@
 #include "core/i18n/tr.hpp"
 #include "core/text/utf8.hpp"
 #include "game/rules/world/map_fields.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/layers/terrain/plain_colours.hpp"
@@ -293,7 +294,7 @@ std::optional<shell::TextureId> Overview::texture_for(shell::Gpu& g, const qm::q
         codes = map.terrain;
         pixels.assign(codes.size() * 4, 0);
         for (size_t i = 0; i < codes.size(); ++i) paint(i, codes[i]);
-        if (texture && gpu == g.instance()) sharp::delete_texture(g, *texture);
+        if (texture && gpu == g.instance()) textures::delete_texture(g, *texture);
         const shell::TextureId made = g.create_texture(tw, th, pixels, shell::Filter::Nearest);
         texture = made ? std::optional<shell::TextureId>(made) : std::nullopt;
         gpu = g.instance();

@@ -9,7 +9,7 @@
 #include "authoring/studio/map/locate.hpp"
 #include "core/i18n/tr.hpp"
 #include "packages/pack/terrain/terrain.hpp"
-#include "ui/kit/controls/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/text.hpp"

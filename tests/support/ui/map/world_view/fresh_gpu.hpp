@@ -4,11 +4,11 @@
 // another texture or none. Each map fixture drops them when it starts.
 #pragma once
 
-#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/minimap/ground.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
-#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/map/world_view/lights.hpp"
 
 namespace morvek_test {
@@ -20,7 +20,7 @@ inline void forget_gpu_pictures() {
     // Measured on the ground picture: the mist and the map's edge take it.
     ui::mist::GROUND_LUMA.slot().reset();
     ui::minimap::SHOWN_FOG.slot() = {};
-    ui::sharp::SIZES.slot() = {};
+    ui::textures::SIZES.slot() = {};
     ui::world_view::GLOW_TEX.slot().reset();
 }
 

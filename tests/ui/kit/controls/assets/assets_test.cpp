@@ -10,7 +10,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/assets/announce.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/headless_shell.hpp"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/input/frames.hpp"
 

@@ -17,7 +17,7 @@
 #include "game/rules/game/game.hpp"
 #include "support/temp_dir.hpp"
 #include "core/text/utf8.hpp"
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/text/language/language.hpp"
 
 namespace ui::dialog {

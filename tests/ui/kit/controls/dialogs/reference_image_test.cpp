@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/no_window.hpp"
-#include "support/ui/kit/controls/chrome/materials.hpp"
+#include "support/ui/kit/draw/chrome/materials.hpp"
 
 #include <cstdlib>
 #include <memory>
@@ -14,10 +14,10 @@
 #include "core/i18n/lang.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -59,8 +59,8 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
         if (name != "report" && name != "victory with items" && name != "defeat" && name != "question") continue;
         Dialog d = sample;
         // Each picture is a frame of its own: no window of an earlier one counts.
-        chrome::DRAWN_WINDOWS.slot().clear();
-        chrome::BIGGEST.slot() = {};
+        game_look::DRAWN_WINDOWS.slot().clear();
+        game_look::BIGGEST.slot() = {};
         window->begin_frame();
         window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
         qm_font::with_mode(qm_font::FontMode::Modern, [&] { draw_content(d, assets, nullptr); });

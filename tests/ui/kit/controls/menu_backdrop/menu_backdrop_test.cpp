@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/controls/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
 #include "ui/kit/controls/display_keys/display_keys.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/headless_shell.hpp"

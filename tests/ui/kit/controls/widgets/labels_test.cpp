@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/controls/chrome/label_size.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/controls/widgets/label_size.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 
@@ -43,7 +43,7 @@ TEST_F(Labels, ButtonLabelsAreCentredOverTheirShadow) {
     EXPECT_EQ(q[2].color, (shell::Color{1, 0.98f, 0.94f, 1}));
     // The shadow sits max(size / 22, 1) right and down of the label.
     EXPECT_FLOAT_EQ(q[0].rect.x - q[2].rect.x, 1.0f);
-    const float size = chrome::label_size(40, 1);
+    const float size = widgets::label_size(40, 1);
     const float w = measure("Go", size).width;
     EXPECT_NEAR(q[2].rect.x - 100, (200 - w) / 2, 3);
     shell::set_active(nullptr);
@@ -52,9 +52,9 @@ TEST_F(Labels, ButtonLabelsAreCentredOverTheirShadow) {
 TEST(LabelSize, FollowsTheHeightWithinItsBounds) {
     chrome::K_OVERRIDE.slot() = 1.0f;
     qm_font::with_mode(qm_font::FontMode::Modern, [] {
-        EXPECT_EQ(chrome::label_size(10, 1), 12.0f);
-        EXPECT_EQ(chrome::label_size(36, 1), 20.0f);
-        EXPECT_EQ(chrome::label_size(200, 1), 22.0f);  // at most 22 k with k = 1
+        EXPECT_EQ(widgets::label_size(10, 1), 12.0f);
+        EXPECT_EQ(widgets::label_size(36, 1), 20.0f);
+        EXPECT_EQ(widgets::label_size(200, 1), 22.0f);  // at most 22 k with k = 1
     });
     chrome::K_OVERRIDE.slot().reset();
 }

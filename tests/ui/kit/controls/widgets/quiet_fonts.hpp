@@ -5,13 +5,13 @@
 
 #include "support/ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace morvek_test {
 
 inline void load_fonts_quietly() {
     ::testing::internal::CaptureStderr();
-    ui::widgets::load_fonts();
+    ui::qm_font::load_fonts();
     (void)::testing::internal::GetCapturedStderr();
     morvek_test::forget_fonts();
 }

@@ -23,7 +23,7 @@
 
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"

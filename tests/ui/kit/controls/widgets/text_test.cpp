@@ -8,16 +8,15 @@
 #include <limits>
 #include <memory>
 
-#include "ui/kit/controls/chrome/image.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/chrome/text_effects.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/qm_font/sheet.hpp"
 #include "ui/kit/text/script_font/chain.hpp"
 #include "ui/shell/ascii_font.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 
 namespace ui::widgets {
@@ -56,7 +55,7 @@ TEST(TextSizes, TransliteratesForTheAsciiFont) {
 }
 
 TEST_F(Text, WithoutAnyTrueTypeFontTheAsciiFontMeasuresTheTransliteration) {
-    FONT.slot().reset();
+    qm_font::FONT.slot().reset();
     EXPECT_EQ(measure_ttf("Щука", 20).width, shell::measure_ascii_text("Schuka", 20).x);
     EXPECT_EQ(measure_ttf("abc", 16.7f).width, shell::measure_ascii_text("abc", 16).x);
 }
@@ -237,7 +236,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     EXPECT_EQ(quads[2].rect.x, std::round(quads[1].rect.x + quads[1].rect.w) + 0);
     // No shadow sheet: the shadow is the text in black, one pixel down and right.
     shell.recording().clear_records();
-    chrome::shadow_text("ab", {1, 1, 1, 1}, 0, 40, 9.72f);
+    widgets::shadow_text("ab", {1, 1, 1, 1}, 0, 40, 9.72f);
     shell.gpu().flush();
     ASSERT_EQ(shell.recording().quads().size(), 4u);
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.75f}));
@@ -246,7 +245,7 @@ TEST_F(Text, TheBitmapFontDrawsWhatItHasAndTrueTypeTheRest) {
     morvek_test::forget_fonts();
     morvek_test::memory_pictures().put("Graphics/Windows/SanSerif_Shadow.lit", morvek_test::make_sheet({}));
     shell.recording().clear_records();
-    chrome::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
+    widgets::shadow_text("ab", {1, 1, 1, 0.5f}, 0, 40, 9.72f);
     shell.gpu().flush();
     ASSERT_EQ(shell.recording().quads().size(), 4u);
     EXPECT_EQ(shell.recording().quads()[0].color, (shell::Color{0, 0, 0, 0.5f}));
@@ -293,10 +292,10 @@ TEST_F(Text, FaceFourAndMissingSheetsHaveNoBitmapFont) {
     morvek_test::memory_pictures().put("Graphics/Windows/Tessevar.lit", morvek_test::make_sheet({}));
     EXPECT_FALSE(morvek_test::face_has_bitmap(qm_font::Face::Title));  // the absence is remembered
     EXPECT_TRUE(morvek_test::face_has_bitmap(qm_font::Face::Label));
-    EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Label, qm_font::Face::Label, "a", 0, 0, 10, 1), 0);
-    EXPECT_EQ(qm_font::draw_bitmap_shadow(qm_font::Face::Title, qm_font::Face::Title, "a", 0, 0, 10, 1), 2);
-    EXPECT_EQ(face_font_entry(0, 4), std::nullopt);
-    EXPECT_EQ(own_font(4), std::nullopt);
+    EXPECT_EQ(widgets::draw_bitmap_shadow(qm_font::Face::Label, qm_font::Face::Label, "a", 0, 0, 10, 1), 0);
+    EXPECT_EQ(widgets::draw_bitmap_shadow(qm_font::Face::Title, qm_font::Face::Title, "a", 0, 0, 10, 1), 2);
+    EXPECT_EQ(qm_font::face_font_entry(0, 4), std::nullopt);
+    EXPECT_EQ(qm_font::own_font(4), std::nullopt);
 }
 
 }  // namespace
@@ -364,9 +363,9 @@ TEST_F(Text, ColouredShadowRunsKeepTheLinesSpacing) {
         const float x = centred ? 100 - whole / 2 : 100;
         const auto got = recorded(shell, [&] { shadow_coloured(runs, centred, 100, 40, 18); });
         const auto want = recorded(shell, [&] {
-            chrome::shadow_text("Gold", red, x, 40, 18);
-            chrome::shadow_text("12", blue, x + measure("Gold 12", 18).width - measure("12", 18).width, 40, 18);
-            chrome::shadow_text("мана", red, x + whole - measure("мана", 18).width, 40, 18);
+            widgets::shadow_text("Gold", red, x, 40, 18);
+            widgets::shadow_text("12", blue, x + measure("Gold 12", 18).width - measure("12", 18).width, 40, 18);
+            widgets::shadow_text("мана", red, x + whole - measure("мана", 18).width, 40, 18);
         });
         EXPECT_FALSE(got.empty());
         EXPECT_TRUE(same_quads(got, want)) << centred;

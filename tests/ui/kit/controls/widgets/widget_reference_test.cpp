@@ -13,16 +13,16 @@
 
 
 #include "support/reference_picture.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
-#include "ui/kit/controls/chrome/surfaces.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
-#include "ui/kit/controls/widgets/gallery.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/controls/gallery/gallery.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -55,7 +55,7 @@ void compare(const Reference& ref) {
     chrome::K_OVERRIDE.slot() = 1.0f;
     // The noise texture is kept per thread, possibly from an earlier test's GPU.
     chrome::NOISE.slot().reset();
-    if (ref.art) use_synthetic_art();
+    if (ref.art) gallery::use_synthetic_art();
     window->begin_frame();
     input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
@@ -79,11 +79,11 @@ void compare(const Reference& ref) {
 const Items LIST{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"}};
 
 TEST(WidgetReference, WindowWithArtMadeByCode) {
-    compare({"window_art", 460, 220, true, [] { gallery_window({10, 10, 440, 200}); }});
+    compare({"window_art", 460, 220, true, [] { gallery::gallery_window({10, 10, 440, 200}); }});
 }
 
 TEST(WidgetReference, WindowWithTheDrawnFallbacks) {
-    compare({"window_plain", 460, 220, false, [] { gallery_window({10, 10, 440, 200}); }});
+    compare({"window_plain", 460, 220, false, [] { gallery::gallery_window({10, 10, 440, 200}); }});
 }
 
 TEST(WidgetReference, AnOpenPopupList) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/frames.hpp"
 
 namespace ui::window_layout {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "support/no_window.hpp"
-#include "ui/kit/controls/chrome/materials.hpp"
+#include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/shadow/shadow.hpp"
 #include "ui/shell/sdl_shell.hpp"
 

@@ -14,6 +14,7 @@
 #include "ui/kit/draw/sharp/frame.hpp"
 #include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/draw/sharp/windows.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 
@@ -98,7 +99,7 @@ class GlSharp : public morvek_test::GlWindow<GlSharp> {
 protected:
     void prepare() override {
         window->begin_frame();
-        SIZES.slot() = {};
+        textures::SIZES.slot() = {};
         BLEND.slot().clear();
         sprite_fog::STATE.slot() = {};
         window->gpu().clear({0, 0, 0, 1});

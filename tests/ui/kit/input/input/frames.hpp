@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "ui/kit/controls/chrome/text_effects.hpp"
-#include "ui/kit/controls/chrome/windows.hpp"
+#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -72,8 +72,8 @@ struct Frames {
         if (started) shell.end_frame();
         started = true;
         // The frame step empties the window records of the last frame.
-        chrome::DRAWN_WINDOWS.slot().clear();
-        chrome::BIGGEST.slot() = {};
+        game_look::DRAWN_WINDOWS.slot().clear();
+        game_look::BIGGEST.slot() = {};
         shell.begin_frame();
         input::begin_frame();
     }

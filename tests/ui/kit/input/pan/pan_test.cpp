@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/kit/input/input/input.hpp"

@@ -14,6 +14,7 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/draw/textures/textures.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 #include "ui/kit/layers/view25/camera.hpp"
 #include "ui/kit/layers/view25/screen.hpp"
@@ -141,7 +142,7 @@ void draw_cards(shell::Gpu& gpu, const TiltCamera& cam, const Ground& g, shell::
 class View25Reference : public morvek_test::GlWindow<View25Reference, W, H> {
 protected:
     void prepare() override {
-        sharp::SIZES.slot() = {};
+        textures::SIZES.slot() = {};
         sprite_fog::STATE.slot() = {};
     }
 

@@ -9,7 +9,7 @@
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/text/language/settings.hpp"
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace fs = std::filesystem;
 using ui::language::Choice;
@@ -24,13 +24,13 @@ protected:
         saves_ = root_ / "saves";
         ::setenv("MORVEK_SAVE_DIR", saves_.c_str(), 1);
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) ::unsetenv(v);
-        ui::widgets::FONT.slot().reset();
+        ui::qm_font::FONT.slot().reset();
         ui::language::set_install(root_ / "no install");
         ui::language::set(std::nullopt);
     }
     void TearDown() override {
         ::unsetenv("MORVEK_SAVE_DIR");
-        ui::widgets::FONT.slot().reset();
+        ui::qm_font::FONT.slot().reset();
         ui::language::set_install(root_ / "no install");
         fs::remove_all(root_);
     }
@@ -142,9 +142,9 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     for (const auto& c : cases) {
         store(c.stored);
         if (c.font)
-            ui::widgets::FONT.slot() = std::make_shared<const ui::widgets::FontData>();
+            ui::qm_font::FONT.slot() = std::make_shared<const ui::qm_font::FontData>();
         else
-            ui::widgets::FONT.slot().reset();
+            ui::qm_font::FONT.slot().reset();
         if (*c.locale)
             ::setenv("LANG", c.locale, 1);
         else

@@ -7,17 +7,17 @@
 
 #include <cmath>
 
-#include "ui/kit/controls/widgets/fonts.hpp"
+#include "ui/kit/text/qm_font/ttf_fonts.hpp"
 
 namespace ui::script_font {
 namespace {
 
-widgets::Font embedded(std::span<const uint8_t> bytes) { return *widgets::parse_embedded(bytes); }
+qm_font::Font embedded(std::span<const uint8_t> bytes) { return *qm_font::parse_embedded(bytes); }
 
 class ChainTest : public ::testing::Test {
 protected:
     Chain chain;
-    size_t serif = *chain.primary(embedded(widgets::mode_file(0)));
+    size_t serif = *chain.primary(embedded(qm_font::mode_file(0)));
 
     size_t index_of(std::string_view name) {
         for (size_t i : chain.order())
@@ -48,7 +48,7 @@ TEST_F(ChainTest, SplitsTextsByTheFaceThatHasTheirLetters) {
     EXPECT_EQ(pieces(hindi, *runs), (std::vector<std::string>{"Hello ", "नमस्ते |Noto Sans Devanagari", "world"}));
 
     // The title face's own Latin-1 letters are never used.
-    const size_t title = *chain.primary(embedded(widgets::mode_file(2)));
+    const size_t title = *chain.primary(embedded(qm_font::mode_file(2)));
     runs = runs_for("café", chain, title);
     ASSERT_TRUE(runs);
     EXPECT_EQ(pieces("café", *runs), (std::vector<std::string>{"caf", "é|PT Sans"}));
@@ -76,15 +76,15 @@ TEST_F(ChainTest, ScriptsNoFaceHasAreRecordedOnce) {
 
 TEST_F(ChainTest, PrimaryFacesAreKeyedByTheirFontNotTheirName) {
     // Two loads of the same file are two fonts; a broken one is remembered as none.
-    const size_t again = *chain.primary(embedded(widgets::mode_file(0)));
+    const size_t again = *chain.primary(embedded(qm_font::mode_file(0)));
     EXPECT_NE(again, serif);
-    auto broken = std::make_shared<widgets::FontData>();
+    auto broken = std::make_shared<qm_font::FontData>();
     broken->owned = {1, 2, 3};
     broken->bytes = broken->owned;
     EXPECT_EQ(chain.primary(broken), std::nullopt);
     EXPECT_EQ(chain.primary(broken), std::nullopt);
     const auto n = chain.faces().size();
-    auto font = embedded(widgets::mode_file(1));
+    auto font = embedded(qm_font::mode_file(1));
     EXPECT_EQ(chain.primary(font), chain.primary(font));
     EXPECT_EQ(chain.faces().size(), n + 1);
 }
@@ -92,7 +92,7 @@ TEST_F(ChainTest, PrimaryFacesAreKeyedByTheirFontNotTheirName) {
 TEST_F(ChainTest, AdvancesAgreeWithHarfBuzzOverFreeType) {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-    const auto bytes = widgets::fallback_file();
+    const auto bytes = qm_font::fallback_file();
     FT_Face face;
     ASSERT_EQ(FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
     const uint16_t size = 24;
@@ -121,7 +121,7 @@ TEST_F(ChainTest, AdvancesAgreeWithHarfBuzzOverFreeType) {
 TEST_F(ChainTest, CoverageMatchesFreeTypesOwnRendering) {
     FT_Library lib;
     ASSERT_EQ(FT_Init_FreeType(&lib), 0);
-    const auto bytes = widgets::fallback_file();
+    const auto bytes = qm_font::fallback_file();
     FT_Face face;
     ASSERT_EQ(FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
     for (uint16_t size : {12, 24, 48}) {

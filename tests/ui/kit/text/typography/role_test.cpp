@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/controls/chrome/image.hpp"
-#include "support/ui/kit/controls/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/image.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/text/qm_font/sheet.hpp"
 

@@ -17,7 +17,7 @@
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/screens/screens/plain_new_game.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/pan/pan.hpp"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace {

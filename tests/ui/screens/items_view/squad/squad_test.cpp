@@ -8,7 +8,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/items_view/unit_panel/records.hpp"

@@ -10,7 +10,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/game/game.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/controls/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/screens/start_game.hpp"
 #include "ui/shell/frame_task.hpp"

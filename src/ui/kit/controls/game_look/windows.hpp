@@ -1,0 +1,57 @@
+// The source game's windows and buttons: the window with its shadow,
+// surface, title bar, corner ornaments, close button and steel outlines (and
+// its taller-titled phone form), the outline-only window, silver and glow
+// frames, and the marble, red, pill and close buttons with drawn fallbacks
+// for an install that lacks their pictures.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/local/local.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::game_look {
+
+// The windows drawn this frame (shifted by the pan offset when panning).
+inline constinit local::Local<std::vector<shell::Rect>> DRAWN_WINDOWS{[] { return std::vector<shell::Rect>(); }};
+
+struct WindowOut {
+    shell::Rect content;
+    bool closed = false;
+};
+
+WindowOut window_styled(shell::Rect r, std::string_view title, uint8_t kind, bool with_close,
+                        std::optional<shell::Color> title_color = std::nullopt, float title_scale = 1);
+WindowOut window_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close);
+WindowOut window_with_title_color_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close,
+                                        shell::Color title_color);
+// The grown windows' title scale (times k), and how much taller their title bar is.
+float grown_scale();
+float title_grow();
+void window_frames_titled(shell::Rect r, float step);
+void note_window(shell::Rect r);
+
+void silver_line(float x1, float y1, float x2, float y2, float thickness);
+void glow_frame(shell::Rect r, shell::Color color, bool strong);
+
+// "Btn1", "Btn2" or "Btn3" by the button's width.
+std::string_view button_picture(float width);
+void marble_frame(shell::Rect r, bool enabled, bool pressed, bool reddish);
+void marble_button(shell::Rect r, std::string_view label, bool enabled, bool pressed);
+void marble_button_sized(shell::Rect r, std::string_view label, bool enabled, bool pressed, float factor);
+void marble_button_wrapped(shell::Rect r, std::string_view label, bool enabled, bool pressed);
+void defeat_button(shell::Rect r, std::string_view label, bool enabled, bool pressed);
+void defeat_button_art(shell::Rect r, std::string_view base, std::string_view label, bool pressed);
+bool pill_button(shell::Rect r, std::string_view label, bool enabled, bool selected);
+bool close_button_at(shell::Rect icon, shell::Rect hit, bool red);
+bool close_button(bool red, float x, float y, float size);
+// The close button's hit rectangle: the icon on a desktop; on a phone 44 dp
+// wide centred on the icon within the screen, at most as tall, ending at `bottom`.
+shell::Rect close_hit(shell::Rect icon, float bottom);
+bool battle_exit_frame(shell::Rect r, std::string_view title, float scale);
+
+}  // namespace ui::game_look

@@ -1,0 +1,34 @@
+// Drawing window art: a texture stretched, tiled or in three slices, plain
+// filled rectangles and outlines; every quad goes through the sprite drawing.
+#pragma once
+
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/shell/geometry.hpp"
+
+namespace ui::chrome {
+
+// Art drawn as it is, untinted.
+inline constexpr shell::Color WHITE{1, 1, 1, 1};
+
+// A source rectangle with negative width or height draws mirrored.
+void tex_part(const Texture& t, shell::Rect dest, shell::Rect source, shell::Color color);
+void tex(const Texture& t, shell::Rect rect, shell::Color color);
+// The texture repeated at its size times scale from the rectangle's top-left.
+void tile(const Texture& t, shell::Rect rect, shell::Color color, float scale);
+// End pieces `cap` texels wide, the middle stretched.
+void three_slice(const Texture& t, shell::Rect rect, shell::Color color, float cap);
+void fill(shell::Rect rect, shell::Color color);
+// The fill where it shows once `over` is drawn after it, opaque and whole
+// (as tile draws it): the pixels over surely hides are left out, the rest
+// drawn under scissors, each as the whole fill gives it.
+void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
+// The screen's pixels a span of screen positions touches, a pixel more a
+// side, within the scissor in force (the whole screen without one).
+struct PixelSpan {
+    int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, double x1, double y0, double y1);
+// Four bands of the thickness inside the rectangle.
+void outline(shell::Rect rect, float thickness, shell::Color color);
+
+}  // namespace ui::chrome

@@ -1,0 +1,55 @@
+// Window art from memory for interface tests: one set of pictures per thread
+// adopted as the art folder "/memory" until it is dropped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/text/ascii.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/chrome/source.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace morvek_test {
+
+// The pictures with the tests' own edits: files found that do not decode,
+// and files taken away again.
+class TestPictures final : public ui::chrome::MemoryPictures {
+public:
+    void put_broken(std::string rel) {
+        std::string key = ::text::ascii::lower(rel);
+        files_[key] = File{std::move(rel), std::nullopt};
+    }
+    void remove(std::string_view rel) { files_.erase(::text::ascii::lower(rel)); }
+};
+
+inline TestPictures& memory_pictures() {
+    if (auto* m = dynamic_cast<TestPictures*>(ui::chrome::SOURCE.slot().get())) return *m;
+    auto m = std::make_shared<TestPictures>();
+    ui::chrome::SOURCE.slot() = m;
+    ui::chrome::set_install("/memory");
+    return *m;
+}
+
+inline void drop_memory_pictures() {
+    ui::chrome::WARM.with_borrow_mut([](auto& q) { q.clear(); });
+    ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
+    ui::chrome::SOURCE.slot().reset();
+}
+
+// A headless shell made active with window art from memory, for a fixture.
+struct ArtScreen {
+    ui::shell::HeadlessShell shell;
+    TestPictures* pics = nullptr;
+    void open() {
+        ui::shell::set_active(&shell);
+        pics = &memory_pictures();
+    }
+    void close() {
+        drop_memory_pictures();
+        ui::shell::set_active(nullptr);
+    }
+};
+
+}  // namespace morvek_test

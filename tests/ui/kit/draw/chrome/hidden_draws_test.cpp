@@ -1,0 +1,141 @@
+// Draws that leave out what nobody sees, on the real GL window off screen,
+// against the same drawing made whole: a shade under an opaque tiled
+// surface cut around it, and shapes joining a sprite session's batch, must
+// give the very same pixels.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/skip.hpp"
+#include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/sharp/materials.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
+#include "ui/kit/controls/widgets/reference_window.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
+
+namespace {
+
+using ui::shell::Color;
+using ui::shell::Rect;
+
+class HiddenDraws : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        window = morvek_test::open_reference_window(640, 400, why);
+        if (!window) MORVEK_SKIP_OR_FAIL("no window: " << why);
+    }
+    void TearDown() override {
+        ui::shell::set_active(nullptr);
+        window.reset();
+    }
+    // A frame over stripes, so a wrong blend or a lost pixel shows.
+    ui::shell::Image shot(const std::function<void()>& draw) {
+        window->begin_frame();
+        ui::shell::Gpu& g = window->gpu();
+        g.clear({0.25f, 0.15f, 0.1f, 1});
+        for (int k = 0; k < 8; ++k)
+            g.draw_quad({{float(k * 80), 0, 40, 400}, {}, 0, {0.1f * float(k), 0.5f, 0.9f - 0.1f * float(k), 1}});
+        draw();
+        g.flush();
+        ui::shell::Image img = g.read_screen();
+        window->end_frame();
+        return img;
+    }
+    std::unique_ptr<ui::shell::Shell> window;
+};
+
+TEST_F(HiddenDraws, AShadeCutAroundAnOpaqueSurfaceGivesTheWholeShadesPixels) {
+    ASSERT_TRUE(ui::chrome::surface_opaque(1)) << "the fallback surface is opaque";
+    const struct {
+        const char* what;
+        Rect over;
+        float offset;
+        std::optional<ui::shell::IRect> scissor;
+    } cases[] = {
+        {"whole pixels", {100, 60, 300, 200}, 6, std::nullopt},
+        {"between pixels", {100.37f, 60.71f, 301.29f, 203.55f}, 6.6667f, std::nullopt},
+        {"a narrow surface", {200.5f, 100.25f, 3.1f, 150.2f}, 6.6667f, std::nullopt},
+        {"under a scissor", {100.37f, 60.71f, 301.29f, 203.55f}, 6.6667f, ui::shell::IRect{150, 40, 300, 250}},
+        {"past the screen", {500.4f, 300.2f, 200.9f, 200.3f}, 6.6667f, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Rect shade{c.over.x + c.offset, c.over.y + c.offset, c.over.w, c.over.h};
+        const auto frame = [&](bool cut) {
+            return shot([&] {
+                window->gpu().set_scissor(c.scissor);
+                ui::sharp::session([&] {
+                    if (cut) ui::chrome::fill_around(shade, {0, 0, 0, 0.35f}, c.over);
+                    else ui::chrome::fill(shade, {0, 0, 0, 0.35f});
+                    ui::chrome::surface_alpha(c.over, 1, 1);
+                });
+                window->gpu().set_scissor(std::nullopt);
+            });
+        };
+        EXPECT_TRUE(frame(true).rgba == frame(false).rgba) << c.what;
+    }
+}
+
+TEST_F(HiddenDraws, AnOpaquePictureTiledWithoutBlendingGivesTheBlendedPixels) {
+    const auto noise = ui::chrome::noise_texture();
+    ASSERT_TRUE(noise && noise->opaque);
+    ui::chrome::Texture blended = *noise;
+    blended.opaque = false;
+    const Rect r{30.4f, 20.7f, 571.3f, 350.2f};
+    for (const bool in_session : {false, true})
+        for (const float scale : {1.0f, 2.0f, 1.37f}) {
+            std::optional<ui::shell::MaterialId> tiles_material;
+            const auto frame = [&](const ui::chrome::Texture& t) {
+                return shot([&] {
+                    window->gpu().mark_batches();
+                    const uint64_t before = window->gpu().batch_pos().draw_calls;
+                    const auto draw = [&] {
+                        ui::chrome::fill({10, 10, 50, 50}, {1, 0, 0, 0.5f});
+                        ui::chrome::tile(t, r, {0.375f, 0.075f, 0.05f, 1}, scale);
+                        ui::chrome::fill({300, 200, 50, 50}, {0, 1, 0, 0.5f});
+                    };
+                    if (in_session) ui::sharp::session(draw);
+                    else draw();
+                    window->gpu().flush();
+                    // The second call draws the tiles.
+                    if (const auto st = window->gpu().draw_state(before + 1)) tiles_material = st->material;
+                    (void)window->gpu().save_batches();
+                });
+            };
+            const ui::shell::Image opaque = frame(*noise);
+            EXPECT_EQ(tiles_material, ui::sharp::opaque_material(window->gpu())) << "scale " << scale;
+            EXPECT_TRUE(opaque.rgba == frame(blended).rgba) << "scale " << scale << " session " << in_session;
+            EXPECT_EQ(tiles_material, ui::sharp::sprite_material(window->gpu())) << "scale " << scale;
+        }
+}
+
+TEST_F(HiddenDraws, ShapesInASpriteSessionGiveThePixelsTheyGiveAlone) {
+    const auto shapes = [] {
+        ui::chrome::fill({20.3f, 30.6f, 200.2f, 80.7f}, {0.8f, 0.3f, 0.2f, 0.6f});
+        ui::widgets::triangle({40.5f, 200.2f}, {300.7f, 180.1f}, {150.2f, 20.9f}, {0.2f, 0.9f, 0.4f, 0.7f});
+        ui::chrome::fill({120.1f, 150.2f, 60.3f, 60.4f}, {1, 1, 1, 1});
+        ui::widgets::line(10.2f, 390.4f, 630.1f, 210.7f, 3.3f, {0.9f, 0.9f, 0.2f, 0.5f});
+        ui::widgets::ellipse(420.6f, 200.3f, 90.2f, 60.1f, {0.3f, 0.3f, 1, 0.45f});
+        ui::chrome::fill({400.4f, 180.2f, 100.1f, 50.5f}, {0, 0, 0, 0.3f});
+    };
+    // Alone each shape takes the default material; in a session, the
+    // session's, in one batch with the fills.
+    const auto calls = [&](const std::function<void()>& draw) {
+        uint64_t n = 0;
+        const ui::shell::Image img = shot([&] {
+            const uint64_t before = window->gpu().batch_pos().draw_calls;
+            draw();
+            window->gpu().flush();
+            n = window->gpu().batch_pos().draw_calls - before;
+        });
+        return std::pair{img, n};
+    };
+    const auto [alone, alone_calls] = calls(shapes);
+    const auto [joined, joined_calls] = calls([&] { ui::sharp::session(shapes); });
+    EXPECT_EQ(joined_calls, 1u);
+    EXPECT_GT(alone_calls, 1u);
+    EXPECT_TRUE(alone.rgba == joined.rgba);
+}
+
+}  // namespace

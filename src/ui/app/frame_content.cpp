@@ -19,7 +19,7 @@
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -55,6 +55,7 @@
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/controls/widgets/popup.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui {
 
@@ -176,7 +177,7 @@ void App::frame_content() {
 
     // 5. Item pull. 6.
     item_pull::follow();
-    game_look::BIGGEST.slot() = {};
+    widgets::BIGGEST.slot() = {};
 
     // 7. Art warm-up.
     frame_probe::time(frame_probe::Stage::texture_warm, [&] {
@@ -285,7 +286,7 @@ void App::frame_content() {
         draw_open_popup();
         if (hosted) screen = std::move(*hosted);
         // No outside taps here: the windows drawn are not kept for them.
-        game_look::DRAWN_WINDOWS.slot().clear();
+        widgets::DRAWN_WINDOWS.slot().clear();
         // The play log still names the screen, and the art follows it.
         switch_to(std::nullopt);
         return;
@@ -341,7 +342,7 @@ void App::frame_content() {
 
     // 26. Outside taps, judged against the windows drawn last frame.
     {
-        const std::vector<shell::Rect> windows = std::exchange(game_look::DRAWN_WINDOWS.slot(), {});
+        const std::vector<shell::Rect> windows = std::exchange(widgets::DRAWN_WINDOWS.slot(), {});
         const bool held = input::HELD.slot();
         const mapped::Point p = input::pointer();
         if (!held && input::is_mouse_button_pressed(0)) {

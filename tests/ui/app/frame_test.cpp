@@ -39,6 +39,7 @@
 #include "ui/screens/update_view/update_view.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace {
 
@@ -351,7 +352,7 @@ TEST(OutsideTaps, TheWindowsListStaysFlatAndATapOutsideClosesTheHeroWindow) {
     App app = app_with_demo();
     app.screen = ui::screen::Hero{};
     std::vector<size_t> sizes;
-    run(app, 40, {}, [&](int) { sizes.push_back(ui::game_look::DRAWN_WINDOWS.slot().size()); });
+    run(app, 40, {}, [&](int) { sizes.push_back(ui::widgets::DRAWN_WINDOWS.slot().size()); });
     ASSERT_GT(sizes.back(), 0u) << "the hero window is drawn";
     EXPECT_EQ(sizes[10], sizes.back());
     EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
@@ -382,7 +383,7 @@ TEST(OutsideTaps, TenThousandMapFramesKeepTheWindowsListFlat) {
     app.screen = ui::screen::Hero{};
     size_t first_most = 0, last_most = 0;
     run(app, 10000, {}, [&](int i) {
-        const size_t n = ui::game_look::DRAWN_WINDOWS.slot().size();
+        const size_t n = ui::widgets::DRAWN_WINDOWS.slot().size();
         if (i < 1000) first_most = std::max(first_most, n);
         if (i >= 9000) last_most = std::max(last_most, n);
     });

@@ -21,6 +21,7 @@
 #include "support/source_dir.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/shell/headless_shell.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui {
 namespace {
@@ -415,7 +416,7 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     // The warning drawn frame after frame leaves no trail of windows behind.
     test::run_frames(app, 30);
     EXPECT_TRUE(app.editor_notice);
-    EXPECT_LE(game_look::DRAWN_WINDOWS.slot().size(), 1u);
+    EXPECT_LE(widgets::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {

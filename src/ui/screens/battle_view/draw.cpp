@@ -19,7 +19,7 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
@@ -148,7 +148,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             line = hint ? *hint : std::string(i18n::tr("To leave the battle, press ESC"));
         }
         qm_font::with_face(qm_font::Face::Regular, [&] {
-            game_look::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
+            widgets::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
         });
         const std::string turns = i18n::fill(i18n::tr("Turn {round}/{limit}"),
                                              {{"round", battle.round}, {"limit", std::max(battle.content->options.battle_end_turn, 1)}});

@@ -12,7 +12,7 @@
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
@@ -210,7 +210,7 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const float mid = c.x + c.w / 2;
     const std::string headline(won ? i18n::tr("Your army wins!") : i18n::tr("The enemy army wins!"));
     const float hs = widgets::fit_size(headline, c.w - 12 * k, std::round(24 * k));
-    game_look::shadow_centered(headline, won ? shell::Color{1.0f, 0.82f, 0.42f, 1} : shell::Color{1.0f, 0.33f, 0.25f, 1},
+    widgets::shadow_centered(headline, won ? shell::Color{1.0f, 0.82f, 0.42f, 1} : shell::Color{1.0f, 0.33f, 0.25f, 1},
                             mid, c.y + 34 * k, hs);
     std::string reason;
     switch (battle.end_reason().value_or(EndReason::Fallen)) {
@@ -224,10 +224,10 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const float rs = std::round(13 * k);
     float y = c.y + 58 * k;
     for (const std::string& line : widgets::wrap(reason, c.w - 16 * k, rs)) {
-        game_look::shadow_centered(line, {0.96f, 0.91f, 0.76f, 1}, mid, y, rs);
+        widgets::shadow_centered(line, {0.96f, 0.91f, 0.76f, 1}, mid, y, rs);
         y += 15 * k;
     }
-    game_look::shadow_centered(i18n::fill(i18n::tr("Rounds won: {won}, lost: {lost}"),
+    widgets::shadow_centered(i18n::fill(i18n::tr("Rounds won: {won}, lost: {lost}"),
                                        {{"won", tally.first}, {"lost", tally.second}}),
                             {1.0f, 0.82f, 0.42f, 1}, mid, c.y + 96 * k, rs);
     const float bh = 28 * k * t, bw = c.w - 30 * k, bx = c.x + 15 * k, step = bh + 6 * k;

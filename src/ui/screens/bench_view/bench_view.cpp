@@ -18,6 +18,7 @@
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::bench_view {
 
@@ -37,7 +38,7 @@ std::string one(double v) {
 
 bool button(shell::Rect r, std::string_view label) {
     const uint32_t s = widgets::button_state(r, true);
-    game_look::marble_button(r, label, true, (s & widgets::HELD_DOWN) != 0);
+    widgets::marble_button(r, label, true, (s & widgets::HELD_DOWN) != 0);
     if (!(s & widgets::CLICKED)) return false;
     audio::cue(audio::CueKind::ButtonDown);
     return true;

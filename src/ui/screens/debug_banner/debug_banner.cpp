@@ -4,7 +4,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -25,7 +25,7 @@ void draw() {
     chrome::fill(b, {0.42f, 0.22f, 0.02f, 0.94f});
     const float e = qm_font::native_size(qm_font::FACE.slot(), dp > 0 ? 14 * dp : 13 * k);
     const float h = b.h - top;
-    game_look::shadow_centered(i18n::tr("Debug mode is on — FPS may drop"), {0.96f, 0.91f, 0.76f, 1}, b.w / 2,
+    widgets::shadow_centered(i18n::tr("Debug mode is on — FPS may drop"), {0.96f, 0.91f, 0.76f, 1}, b.w / 2,
                             top + (h + 0.7f * e) / 2, e);
 }
 

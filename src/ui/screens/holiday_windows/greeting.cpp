@@ -5,7 +5,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -24,7 +24,7 @@ void frame() {
     const float u = phone ? display::DP : chrome::k();
     const float w = phone ? std::min(0.9f * W, 440 * u) : 440 * u;
     const float size = 16 * u;
-    const auto lines = game_look::wrap_words(
+    const auto lines = widgets::wrap_words(
         i18n::tr("Happy holidays! We've dressed up the world of Morvek: snow, garlands, Santa hats and a sleigh in the "
                  "sky. The Christmas mod is already on. You can turn it off any time in Maps and mods and in the "
                  "settings. Warmth to you and glorious victories!"),

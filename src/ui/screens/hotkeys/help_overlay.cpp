@@ -20,6 +20,7 @@
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::hotkeys {
 
@@ -159,7 +160,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 const bool on = tile_enabled(context, tl, flags, bench_running);
                 DRAWN_TILES.slot().emplace_back(r, tl.key);
                 const bool hover = on && inside(r, p) && inside(view, p);
-                game_look::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
+                widgets::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
                 const shell::Color colour = on ? widgets::LABEL_ON : widgets::LABEL_OFF;
                 const Fitted& f = fitted[index];
                 float ly = r.y + 8 * k + f.size;
@@ -181,7 +182,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
             const shell::Rect tr{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), 34 * k};
             const std::string_view label = SECONDARY_OPEN.slot() ? "Hide the keys that have a button on the screen"
                                                                  : "Show the keys that have a button on the screen";
-            game_look::marble_button(tr, i18n::tr(label), true, false);
+            widgets::marble_button(tr, i18n::tr(label), true, false);
             if (inside(tr, p) && inside(view, p)) {
                 kept = true;
                 toggled = pressed && !fresh;
@@ -208,7 +209,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         if (context == 2) {
             const shell::Rect br{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), bottom_h};
             const bool hover = inside(br, p) && inside(view, p);
-            game_look::marble_button(br, i18n::tr("Change the keys…"), true, hover && input::is_mouse_button_down(0));
+            widgets::marble_button(br, i18n::tr("Change the keys…"), true, hover && input::is_mouse_button_down(0));
             if (hover) {
                 kept = true;
                 change = pressed && !fresh;

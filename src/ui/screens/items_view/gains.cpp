@@ -12,6 +12,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::items_view {
 
@@ -39,7 +40,7 @@ bool close_button(shell::Rect win, bool compact) {
     const std::optional<shell::Rect> r = bottom_row_rects(win, compact);
     if (!r) return false;
     const uint32_t state = widgets::button_state(*r, true);
-    game_look::marble_frame(*r, true, (state & widgets::HELD_DOWN) != 0, false);
+    widgets::marble_frame(*r, true, (state & widgets::HELD_DOWN) != 0, false);
     typography::with(typography::Role::Button, [&] {
         widgets::button_label(i18n::tr("Close"), *r, {1.0f, 0.98f, 0.94f, 1.0f}, std::max(display::TEXT_SIZE, 1.0f));
     });

@@ -27,6 +27,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::main_menu {
 
@@ -163,7 +164,7 @@ bool authors(double opened) {
     std::string caption = std::string(i18n::tr("OK"));
     if (i18n::lang() == i18n::Lang::Russian)
         if (auto t = game_texts::ui_text("Buttons", "Ok")) caption = *t;
-    game_look::marble_frame(ok, true, ok_hover, false);
+    widgets::marble_frame(ok, true, ok_hover, false);
     typography::with(typography::Role::Button, [&] {
         const float cs = native(16 * k * s);
         const float cw = widgets::measure(caption, cs).width;

@@ -31,7 +31,7 @@
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
@@ -305,7 +305,7 @@ void logo(const Frame& f) {
     if (const auto t = picture(chrome::win_ugs("Title_RUS"))) {
         chrome::tex(*t, {left, top, 840 * f.k, 120 * f.k}, {1, 1, 1, 1});
     } else {
-        game_look::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
+        widgets::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
     }
 }
 
@@ -362,7 +362,7 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         });
         text_probe::record(caption, cx - 69 * m, cy, 138 * m, 25.875f * m, 16.275f * s);
     } else {
-        (void)game_look::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
+        (void)widgets::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
                                         1.5f * s, std::max(0.6f * s, 1.0f));
     }
     if (state & (1u << 16)) {
@@ -484,7 +484,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
             const float room = r.w - 8 * d;
             const auto lines = up && widgets::measure(chips[i].label, size).width <= room
                                    ? std::vector<std::string>{chips[i].label}
-                                   : game_look::wrap_words(chips[i].label, size, room);
+                                   : widgets::wrap_words(chips[i].label, size, room);
             const float n = float(lines.size());
             const auto icon = chips[i].icon ? picture(chrome::win_fx(chips[i].icon, 2)) : std::nullopt;
             if (icon) {
@@ -496,7 +496,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
                 const float y = icon ? r.y + r.h - (n < 2 ? 9 : 6) * d - 1.2f * size * (n - 1 - float(j))
                                      : 1.2f * size * float(j) + 0.85f * size +
                                            (r.y + r.h / 2 - ((n - 1) * 1.2f * size + size) / 2);
-                game_look::shadow_centered(lines[j], ink, r.x + r.w / 2, y, size);
+                widgets::shadow_centered(lines[j], ink, r.x + r.w / 2, y, size);
             }
         });
         if (st & (1u << 16)) audio::cue(audio::CLICK);
@@ -565,7 +565,7 @@ std::pair<std::vector<std::string>, float> caption_lines(const std::string& cap,
     float size = 0;
     for (const float s : sizes) {
         size = s;
-        lines = cap.empty() ? std::vector<std::string>() : game_look::wrap_words(cap, s, width);
+        lines = cap.empty() ? std::vector<std::string>() : widgets::wrap_words(cap, s, width);
         if (lines.size() <= most) break;
     }
     return {lines, size};
@@ -599,7 +599,7 @@ void thorny_promo(const Frame& f, float b) {
         const float room = right - std::max(oval_edge(ovals, top - 3 * lh - 8 * k, b) + 12 * k, 16 * k);
         std::vector<std::string> lines;
         if (!cap.empty()) lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
-                                                                             : game_look::wrap_words(cap, size, room);
+                                                                             : widgets::wrap_words(cap, size, room);
         float widest = w;
         for (const std::string& l : lines) widest = std::max(widest, widgets::measure(l, size).width);
         const float n = float(lines.size());
@@ -790,7 +790,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
         // above the chips; without it the help block above says enough.
         const float room = f.phone.active ? f.phone.foot_y - 24 * f.k - 13 * display::DP - 2 * f.k : f.h;
         if (y + 0.3f * size <= room)
-            game_look::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
+            widgets::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
                                     y, size);
     }
     const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);

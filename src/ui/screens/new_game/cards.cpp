@@ -19,6 +19,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::new_game {
 
@@ -170,7 +171,7 @@ std::pair<bool, size_t> view_choice_at(shell::Rect r, std::string_view id, size_
     bool open = false;
     widgets::POPUP.with_borrow([&](const std::optional<widgets::Popup>& p) { open = p && p->id == fid; });
     const uint32_t state = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, (state & widgets::HOVERED) || open, false);
+    widgets::marble_frame(r, true, (state & widgets::HOVERED) || open, false);
     const std::string_view label = current < options.size() ? std::string_view(options[current]) : "";
     const float size = 15 * s;
     widgets::text_fit(label, {1.0f, 0.98f, 0.94f, 1}, r.x + 8 * s, r.y + r.h / 2 + 0.36f * size, r.w - 30 * s, size);

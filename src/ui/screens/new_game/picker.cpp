@@ -36,6 +36,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::new_game {
 
@@ -448,7 +449,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const ModChoice mc = mod_choice(mods, active, switching);
         const Rect mod_r = places.mod;
         if (switching) {
-            game_look::marble_frame(mod_r, true, false, false);
+            widgets::marble_frame(mod_r, true, false, false);
             widgets::text_fit(i18n::tr("Preparing the mod…"), LABEL, mod_r.x + 8 * k, mod_r.y + mod_r.h / 2 + 5 * k,
                               mod_r.w - 16 * k, 15 * k);
         } else if (snapshot::open_mod_list()) {

@@ -19,6 +19,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::main_menu {
 
@@ -48,7 +49,7 @@ bool key_button(shell::Rect r, int action, float size, std::optional<shell::Rect
     if (view && (r.y < view->y - 0.5f || r.y + r.h > view->y + view->h + 0.5f)) return false;
     const uint32_t st = widgets::button_state(r, true);
     const bool listening = keymap::LISTENING.slot() == action;
-    game_look::marble_frame(r, true, listening || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
+    widgets::marble_frame(r, true, listening || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
     const std::string cap = key_caption(action);
     const float cs = widgets::fit_size(cap, r.w - 8, size);
     widgets::text(cap, listening ? LISTEN : CAPTION, r.x + (r.w - widgets::measure(cap, cs).width) / 2,

@@ -36,6 +36,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/update_view/update_view.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::main_menu {
 
@@ -87,7 +88,7 @@ std::string translated(std::string_view t) { return std::string(i18n::tr(t)); }
 bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float size) {
     if (!visible(r, phone)) return false;
     const uint32_t st = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
@@ -100,7 +101,7 @@ bool scroll_button(shell::Rect r, std::string_view caption, bool phone, float si
 bool settings_button(shell::Rect r, std::string_view caption) {
     const float size = 16 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f);
     const uint32_t st = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float tw = text_w(caption, size);
     widgets::text(caption, ROW_CAPTION, r.x + (r.w - tw) / 2, r.y + r.h / 2 + 0.36f * size, size);
     if (st & widgets::CLICKED) {
@@ -117,7 +118,7 @@ void help_button(const RowLayout& l, std::string_view text, float x, float width
     if (!visible(r, l.phone)) return;
     const uint32_t st = widgets::button_state(r, true);
     if (!l.phone && (st & widgets::HOVERED) && pointer_in_view()) HELP_HOVER.slot() = std::string(text);
-    game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+    widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
     const float cs = l.label_size * 1.1f;
     widgets::text("?", ROW_CAPTION, r.x + (r.w - text_w("?", cs)) / 2, r.y + r.h / 2 + 0.36f * cs, cs);
     if ((st & widgets::CLICKED) && pointer_in_view()) {
@@ -310,7 +311,7 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
         if (clip && !within(r, *clip)) continue;
         const bool current = GROUP.slot() == list[i];
         const uint32_t st = widgets::button_state(r, true);
-        game_look::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
+        widgets::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
         const std::string caption = tab_caption(list[i]);
         const float size = widgets::fit_size(caption, r.w - 8 * k, caption_size);
         widgets::text(caption, ROW_CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size, size);
@@ -405,7 +406,7 @@ void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
     const shell::Rect r{c.x + c.w - w, c.y, w, l.row_h};
     shadowed(label, ROW_LABEL, c.x, c.y + l.row_h / 2 + 0.36f * l.label_size, l.label_size);
     if (visible(r, l.phone)) {
-        game_look::marble_frame(r, false, false, false);
+        widgets::marble_frame(r, false, false, false);
         const std::string run = translated("Run");
         widgets::text(run, DISABLED, r.x + (r.w - text_w(run, l.label_size)) / 2, r.y + r.h / 2 + 0.36f * l.label_size,
                       l.label_size);
@@ -428,7 +429,7 @@ void updates_line(Cursor& c, const RowLayout& l) {
     widgets::text(status, NOTE, c.x + 12 * l.k, c.y + l.row_h / 2 + 0.36f * ns, ns);
     if (visible(r, l.phone)) {
         const uint32_t st = widgets::button_state(r, true);
-        game_look::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+        widgets::marble_frame(r, true, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
         const std::string label = translated("Check now");
         widgets::text(label, ROW_CAPTION, r.x + (r.w - text_w(label, l.label_size)) / 2,
                       r.y + r.h / 2 + 0.36f * l.label_size, l.label_size);

@@ -12,7 +12,7 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -24,6 +24,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
 
@@ -162,7 +163,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
         const auto lines = exit_lines(notice ? *notice : text, 598 * o - 30 * o, size);
         float ty = panel.y + std::max((179 * o - 18 * o * float(lines.size())) / 2, 4 * o) + 0.8f * size;
         for (const auto& l : lines) {
-            game_look::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, ty, size);
+            widgets::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, ty, size);
             ty += 18 * o;
         }
     });
@@ -195,7 +196,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     for (size_t i = 0; i < buttons.size(); ++i) {
         const shell::Rect b{x + row[i].x * o, top, row[i].w * o, buttons[i].size.h * o};
         const uint32_t st = live ? widgets::button_state(b, true) : 0;
-        game_look::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
+        widgets::defeat_button_art(b, buttons[i].art, labels[i], st & widgets::HELD_DOWN);
         if (!(st & widgets::CLICKED)) continue;
         if (!buttons[i].choice) result.closed = true;
         else if (*buttons[i].choice == ExitChoice::Restart) restart_ask = restart_pressed = true;

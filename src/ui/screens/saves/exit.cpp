@@ -16,7 +16,7 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -26,6 +26,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
 
@@ -96,7 +97,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         }
         qm_font::with_face(qm_font::Face::Label, [&] {
             if (const auto ver = game_texts::ui_text("SpecialTexts", "VerInfo"); ver && !ver->empty())
-                game_look::shadow_centered(*ver, {0.22f, 0.70f, 1.0f, 1}, c.x + c.w / 2, c.y + 95 * k, 15 * k);
+                widgets::shadow_centered(*ver, {0.22f, 0.70f, 1.0f, 1}, c.x + c.w / 2, c.y + 95 * k, 15 * k);
             const shell::Rect panel{r.x + 18 * opx, r.y + 264 * opx, r.w - 36 * opx, 179 * opx};
             chrome::subtractive([&] { chrome::fill(panel, {48.0f / 255, 48.0f / 255, 48.0f / 255, 1}); });
             chrome::text_box_frame(panel);
@@ -104,7 +105,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
             const auto lines = exit_lines(text, panel.w - 30 * k, size);
             float y = panel.y + std::max((179 * opx - 18 * k * float(lines.size())) / 2, 4 * k) + 0.8f * size;
             for (const auto& l : lines) {
-                game_look::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, y, size);
+                widgets::shadow_centered(l, {1, 1, 0.61f, 1}, panel.x + panel.w / 2, y, size);
                 y += 18 * k;
             }
         });
@@ -156,9 +157,9 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
         const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice) : own("Buttons", "Cancel", "Cancel");
         if (phone) {
-            game_look::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
+            widgets::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
         } else {
-            game_look::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
+            widgets::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
             const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
             typography::with(typography::Role::Button, [&] {
                 widgets::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},

@@ -14,6 +14,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/text_lines.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
 
@@ -21,7 +22,7 @@ namespace {
 
 bool marble_button(shell::Rect r, std::string_view label, float k) {
     const uint32_t st = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = 14 * k;
     widgets::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);

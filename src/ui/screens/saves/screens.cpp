@@ -23,7 +23,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/screens/cloud_view/tab.hpp"
@@ -44,6 +44,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/watch/watch.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
 
@@ -77,7 +78,7 @@ struct KeepBlocked {
 bool marble(const Book& b, float dx, float dw, std::string_view label, bool enabled) {
     const shell::Rect r = b.at_design(dx, b.button_y, dw, b.button_height);
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, enabled);
-    game_look::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
+    widgets::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size = 14 * b.k;
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     const std::string text = widgets::ellipsize(label, r.w - 8 * b.k, size);
@@ -113,8 +114,8 @@ void log_failure(const std::filesystem::path& path, const base::Status<platform:
 // A Yes and a No marble button, answered by a click or the answer keys.
 std::optional<bool> yes_no(shell::Rect yes_r, shell::Rect no_r) {
     const uint32_t yes = widgets::button_state(yes_r, true), no = widgets::button_state(no_r, true);
-    game_look::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
-    game_look::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
+    widgets::marble_button(yes_r, own("Buttons", "Yes", "Yes"), true, yes & widgets::HELD_DOWN);
+    widgets::marble_button(no_r, own("Buttons", "No", "No"), true, no & widgets::HELD_DOWN);
     if (yes & widgets::CLICKED) return true;
     if (no & widgets::CLICKED) return false;
     return widgets::answer_key();
@@ -138,7 +139,7 @@ std::optional<bool> delete_question(const Book& b, std::string_view name) {
             lines.emplace_back(l, shell::Color{0.216f, 0.706f, 1, 1});
         float y = box.y + box.h / 2 - 17 * k * float(lines.size()) / 2 + 15 * k;
         for (const auto& [l, c] : lines) {
-            game_look::shadow_centered(l, c, box.x + box.w / 2, y, size);
+            widgets::shadow_centered(l, c, box.x + box.w / 2, y, size);
             y += 17 * k;
         }
     });
@@ -165,9 +166,9 @@ std::optional<bool> mod_question(std::string_view question) {
         const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = c.x + c.w / 2;
-        if (phone) game_look::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        if (phone) widgets::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
         for (size_t i = 0; i < lines.size(); ++i)
-            game_look::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+            widgets::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         const float by = c.y + c.h - 10 * u - bh;
         return yes_no({mid - gap / 2 - bw, by, bw, bh}, {mid + gap / 2, by, bw, bh});
     });
@@ -206,11 +207,11 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
         const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = r.x + W / 2;
-        if (phone) game_look::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
+        if (phone) widgets::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
         for (size_t i = 0; i < lines.size(); ++i)
-            game_look::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
+            widgets::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         for (size_t i = 0; i < status.size(); ++i)
-            game_look::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
+            widgets::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
         const float by = c.y + c.h - 10 * u - bh;
         const std::string ok_label = own("Buttons", "Ok", "OK");
         const bool busy = shown && offer->busy;
@@ -223,19 +224,19 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
                 const shell::Rect o{left, by, offer_w, bh};
                 const bool can = offer->allowed && !busy;
                 const uint32_t st = widgets::button_state(o, can);
-                game_look::marble_frame(o, can, st & widgets::HELD_DOWN, false);
+                widgets::marble_frame(o, can, st & widgets::HELD_DOWN, false);
                 const float lh = 1.25f * 14 * u, top = o.y + (o.h - lh * float(label.size())) / 2;
                 const shell::Color ink = can ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
                 typography::with(typography::Role::Button, [&] {
                     for (size_t i = 0; i < label.size(); ++i)
-                        game_look::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
+                        widgets::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
                 });
                 offer->pressed = can && (st & widgets::CLICKED);
             }
         }
         const shell::Rect ok{ok_x, by, ok_w, bh};
         const uint32_t st = widgets::button_state(ok, !busy);
-        game_look::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
+        widgets::marble_button(ok, ok_label, !busy, st & widgets::HELD_DOWN);
         if (busy) return false;
         const bool key = widgets::answer_key().has_value();
         return bool(st & widgets::CLICKED) || key;
@@ -349,7 +350,7 @@ ScreenResult load_screen(const rules::game::Game* game, const std::function<void
             const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
             const float size = 15 * b.k * ts;
             qm_font::with_face(qm_font::Face::Label, [&] {
-                game_look::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
+                widgets::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
             });
             if (st & widgets::CLICKED) {
                 audio::cue(4);

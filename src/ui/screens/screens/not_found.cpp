@@ -29,6 +29,7 @@
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::screens {
 
@@ -314,7 +315,7 @@ void draw_not_found() {
             const shell::Rect r{bx, y, each, b.button_height};
             if (phone) widgets::note_finger_target(r);
             const uint32_t st = widgets::button_state(r, bb.enabled);
-            game_look::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
+            widgets::marble_frame(r, bb.enabled, st & (widgets::HOVERED | widgets::HELD_DOWN), false);
             // A narrow window's buttons keep their labels inside.
             const float size = widgets::fit_size(bb.label, r.w - 8 * s, label);
             const std::string shown = widgets::ellipsize(bb.label, r.w - 8 * s, size);

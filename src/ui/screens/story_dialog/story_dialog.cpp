@@ -15,7 +15,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -24,6 +24,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::story_dialog {
 
@@ -37,7 +38,7 @@ constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
 
 bool choice_button(shell::Rect r, std::string_view label, float size) {
     const uint32_t st = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const std::string shown = widgets::ellipsize(label, r.w - 16 * size / 14, size);
     widgets::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
                         r.y + r.h / 2 + 0.36f * size, size);
@@ -119,7 +120,7 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     const float h = std::min(44 * k + body + float(buttons) * (bh + gap) + 16 * k, float(sc.h) - 8 * k);
     const float left = display::SAFE.left, right = float(sc.w) - display::SAFE.right;
     const shell::Rect r{std::round(left + (right - left - w) / 2), std::round((float(sc.h) - h) / 2), w, h};
-    game_look::under_message();
+    widgets::under_message();
     const game_look::WindowOut out = game_look::window_styled(r, shown.title, 0, false);
     const shell::Rect c = out.content;
 

@@ -18,6 +18,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::watch {
 
@@ -167,7 +168,7 @@ bool WatchView::strip(const Layout& l, float s) {
     const auto [first, last] = days();
     centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
     const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && input::HELD.slot();
-    game_look::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
+    widgets::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
     if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
         widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) &&
         (widgets::clicked() || widgets::tapped_in(l.follow))) {

@@ -13,7 +13,7 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -21,6 +21,7 @@
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/map/story/story.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui::story {
 namespace {
@@ -53,8 +54,8 @@ TEST(StoryReference, AnEventWindowWithItsRewardsAndQuestNotice) {
     show(game, rules::events::QuestAdded{1}, q);
     ASSERT_EQ(q.size(), 1u);
     const assets::Assets assets;
-    game_look::DRAWN_WINDOWS.slot().clear();
-    game_look::BIGGEST.slot() = {};
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     window->begin_frame();
     window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [&] { dialog::draw_content(q.front(), assets, &game); });

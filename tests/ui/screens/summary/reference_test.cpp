@@ -12,13 +12,14 @@
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui::summary {
 namespace {
@@ -38,8 +39,8 @@ void expect_page(const rules::game::Game& game, const screen::Summary& s, const 
     display::TEXT_SIZE = 1;
     display::SCALE = 0;
     display::WINDOW_K = 0;
-    game_look::DRAWN_WINDOWS.slot().clear();
-    game_look::BIGGEST.slot() = {};
+    widgets::DRAWN_WINDOWS.slot().clear();
+    widgets::BIGGEST.slot() = {};
     window->begin_frame();
     window->gpu().clear({0.1f, 0.1f, 0.1f, 1});
     qm_font::with_mode(qm_font::FontMode::Modern, [&] { frame(game, nullptr, s); });

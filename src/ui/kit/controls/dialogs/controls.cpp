@@ -30,6 +30,7 @@
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::dialog {
 
@@ -163,7 +164,7 @@ float button_label_size(float height) {
 bool dialog_button(std::string_view label, bool enabled, float x, float y, float width, float height) {
     const shell::Rect r{x, y, width, height};
     const uint32_t state = widgets::button_state(r, enabled);
-    game_look::marble_frame(r, enabled, (state & widgets::HOVERED) != 0, 0);
+    widgets::marble_frame(r, enabled, (state & widgets::HOVERED) != 0, 0);
     const shell::Color c = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     typography::with(typography::Role::Button, [&] {
         const float size = button_label_size(height);

@@ -18,7 +18,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/controls/dialogs/layout.hpp"
@@ -37,6 +37,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::dialog {
 
@@ -73,7 +74,7 @@ Color resource_colour(const Dialog& d, Resource kind) {
 }
 
 void centred(std::string_view text, Color c, float cx, float y, float size) {
-    game_look::shadow_centered(text, c, cx, y, size);
+    widgets::shadow_centered(text, c, cx, y, size);
 }
 
 // One body row at (x, baseline y) across `width` pixels.
@@ -444,7 +445,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
         const uint8_t answers[2] = {LOAD_LAST, OK};
         for (int i = 0; i < 2; ++i) {
             const uint32_t st = widgets::button_state(rects[i], enabled[i]);
-            game_look::defeat_button(rects[i], labels[i], enabled[i], (st & widgets::HOVERED) != 0);
+            widgets::defeat_button(rects[i], labels[i], enabled[i], (st & widgets::HOVERED) != 0);
             if ((st & widgets::CLICKED) && answer == OPEN) {
                 audio::cue(audio::CLICK);
                 answer = answers[i];
@@ -459,9 +460,9 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
         if (d.defeat || f.big_button) {
             const uint32_t st = widgets::button_state(ok, enabled);
             if (d.defeat) {
-                game_look::defeat_button(ok, label, enabled, (st & widgets::HOVERED) != 0);
+                widgets::defeat_button(ok, label, enabled, (st & widgets::HOVERED) != 0);
             } else {
-                game_look::marble_frame(ok, enabled, (st & widgets::HOVERED) != 0, 0);
+                widgets::marble_frame(ok, enabled, (st & widgets::HOVERED) != 0, 0);
                 typography::with(typography::Role::Button, [&] {
                     const float size = 13.8f * sc.dp;
                     centred(label, {1, 0.98f, 0.94f, 1}, ok.x + ok.w / 2, ok.y + ok.h / 2 + 0.36f * size, size);
@@ -484,7 +485,7 @@ uint8_t draw_content(Dialog& d, const assets::Assets& assets, const rules::game:
     const Screen sc = Screen::current();
     // A minimised window has nowhere to put a dialog; it stays open.
     if (sc.degenerate()) return OPEN;
-    game_look::under_message();
+    widgets::under_message();
     return qm_font::with_original_face(qm_font::Face::Label, [&]() -> uint8_t {
         return d.offer ? draw_offer(d, assets, game, sc) : draw_event(d, assets, game, sc);
     });

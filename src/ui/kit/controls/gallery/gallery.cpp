@@ -23,6 +23,8 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui::gallery {
 
@@ -145,7 +147,7 @@ void gallery_window(Rect r) {
     const Rect c = game_look::window_styled(r, "Widget gallery", 0, true).content;
     widgets::button("Marble", true, {c.x + 10, c.y + 10, 100, 34});
     widgets::button("Disabled", false, {c.x + 120, c.y + 10, 120, 34});
-    game_look::marble_button_wrapped({c.x + 250, c.y + 6, 150, 42}, "Two lines of label", true, false);
+    widgets::marble_button_wrapped({c.x + 250, c.y + 6, 150, 42}, "Two lines of label", true, false);
     if (widgets::toggle_button("Toggle", g.toggled, {c.x + 10, c.y + 56, 90, 26})) g.toggled = !g.toggled;
     widgets::small_button("Small", true, {c.x + 110, c.y + 56, 70, 26});
     if (game_look::pill_button({c.x + 190, c.y + 56, 90, 26}, "Pill", true, g.pill)) g.pill = !g.pill;
@@ -194,7 +196,7 @@ void gallery_marks(Rect r) {
 void gallery_frame() {
     input::begin_frame();
     widgets::BLOCKED.slot() = input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
-    game_look::DRAWN_WINDOWS.slot().clear();
+    widgets::DRAWN_WINDOWS.slot().clear();
     const shell::Size sc = widgets::screen_size();
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0.05f, 0.05f, 0.06f, 1});
     gallery_window({20, 20, 440, 200});

@@ -10,7 +10,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
@@ -18,6 +18,8 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -40,23 +42,6 @@ bool phone() { return display::DP > 0; }
 float screen_w() { return float(widgets::screen_size().w); }
 float screen_h() { return float(widgets::screen_size().h); }
 float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
-
-void note_biggest(Rect r) {
-    Biggest& b = BIGGEST.slot();
-    const float k6 = 6 * chrome::k();
-    if (!b.set || b.w * b.h < r.w * r.h) b = {true, r.x, r.y, r.w + k6, r.h + k6};
-}
-
-void record(Rect r, bool biggest) {
-    Rect shifted = r;
-    if (pan::ON.slot()) {
-        shifted.x += pan::PAN.slot().offset.x;
-        shifted.y += pan::PAN.slot().offset.y;
-    }
-    DRAWN_WINDOWS.slot().push_back(shifted);
-    if (phone()) widgets::note_window(shifted);
-    if (biggest) note_biggest(r);
-}
 
 // The title bar's height and the growth a phone gives it, and the window
 // grown upwards when the safe area allows.
@@ -90,7 +75,7 @@ WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_
     const float k = chrome::k();
     const Title t = grow(r, title_scale);
     const float c = t.c;
-    record(r, true);
+    widgets::drawn_window(r, true);
     // The shadow shows only where the surface drawn over it does not hide it.
     const Rect shadow{r.x + 6 * k, r.y + 6 * k, r.w, r.h};
     if (chrome::surface_opaque(kind)) chrome::fill_around(shadow, {0, 0, 0, 0.35f}, r);
@@ -174,7 +159,6 @@ void window_frames_titled(Rect r, float step) {
     chrome::steel_outline({r.x + 2 * step, r.y + 27 * step + t.g, r.w - 4 * step, 2 * step}, 2, step, step);
 }
 
-void note_window(Rect r) { record(r, false); }
 
 void silver_line(float x1, float y1, float x2, float y2, float thickness) {
     const float t = std::max(thickness, 1.0f);
@@ -190,76 +174,6 @@ void glow_frame(Rect r, Color color, bool strong) {
         const float d = 0.7f * o * float(i);
         chrome::outline({r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}, o, {color.r, color.g, color.b, color.a * alphas[i]});
     }
-}
-
-std::string_view button_picture(float width) { return width < 110 ? "Btn1" : width < 145 ? "Btn2" : "Btn3"; }
-
-void marble_frame(Rect r, bool enabled, bool pressed, bool reddish) {
-    const bool down = enabled && pressed;
-    const std::string name = std::string(button_picture(r.w)) + (down ? "Down" : "Up");
-    const int effect = !enabled ? 3 : reddish ? 7 : 0;
-    if (const auto t = chrome::win_fx(name, effect)) {
-        chrome::three_slice(*t, r, chrome::WHITE, 14);
-        return;
-    }
-    Color body;
-    if (!enabled) body = {0.2f, 0.22f, 0.21f, 1};
-    else if (!down) body = reddish ? Color{0.45f, 0.06f, 0.03f, 1} : Color{0.1f, 0.25f, 0.19f, 1};
-    else body = reddish ? Color{0.55f, 0.09f, 0.04f, 1} : Color{0.16f, 0.36f, 0.28f, 1};
-    chrome::fill(r, body);
-    chrome::outline(r, 2, enabled ? SILVER : Color{0.3f, 0.31f, 0.34f, 1});
-    chrome::outline({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, 1, {0, 0, 0, 0.5f});
-}
-
-void marble_button_sized(Rect r, std::string_view label, bool enabled, bool pressed, float factor) {
-    marble_frame(r, enabled, pressed, false);
-    widgets::button_label(label, r, enabled ? LABEL_ON : LABEL_OFF, factor);
-}
-
-void marble_button(Rect r, std::string_view label, bool enabled, bool pressed) {
-    marble_button_sized(r, label, enabled, pressed, text_scale());
-}
-
-void marble_button_wrapped(Rect r, std::string_view label, bool enabled, bool pressed) {
-    const float s = std::max(std::round(std::min(widgets::label_size(r.h / text_scale(), 1), 0.4f * r.h)), 12.0f);
-    const float W = r.w - 10;
-    const bool drawn = typography::with(typography::Role::Button, [&] {
-        return qm_font::with_legacy_metrics([&] {
-            const std::vector<std::string> lines = wrap_words(label, s, W);
-            const float n = qm_font::native_size(qm_font::FACE.slot(), s);
-            if (lines.empty() || lines.size() > 2) return false;
-            for (const std::string& l : lines)
-                if (widgets::measure(l, n).width > W) return false;
-            marble_frame(r, enabled, pressed, false);
-            const float lh = 1.25f * s, top = r.y + (r.h - lh * float(lines.size())) / 2;
-            for (size_t i = 0; i < lines.size(); ++i)
-                widgets::button_label(lines[i], {r.x, top + lh * float(i), r.w, lh}, enabled ? LABEL_ON : LABEL_OFF,
-                                      1);
-            return true;
-        });
-    });
-    if (!drawn) marble_button(r, label, enabled, pressed);
-}
-
-void defeat_button(Rect r, std::string_view label, bool enabled, bool pressed) {
-    const std::string name = std::string(button_picture(r.w)) + (enabled && pressed ? "Down" : "Up");
-    const auto t = enabled ? chrome::win_fx(name, 8) : std::nullopt;
-    if (!t) {
-        marble_button(r, label, enabled, pressed);
-        return;
-    }
-    chrome::three_slice(*t, r, chrome::WHITE, 14);
-    widgets::button_label(label, r, LABEL_ON, text_scale());
-}
-
-void defeat_button_art(Rect r, std::string_view base, std::string_view label, bool pressed) {
-    const std::string name = std::string(base) + (pressed ? "Down" : "Up");
-    if (const auto t = chrome::win_fx(name, 8)) {
-        chrome::three_slice(*t, r, chrome::WHITE, 14);
-        widgets::button_label(label, r, LABEL_ON, text_scale());
-        return;
-    }
-    marble_button(r, label, true, pressed);
 }
 
 bool pill_button(Rect r, std::string_view label, bool enabled, bool selected) {
@@ -304,7 +218,7 @@ bool close_button(bool red, float x, float y, float size) {
 }
 
 bool battle_exit_frame(Rect r, std::string_view title, float s) {
-    note_biggest(r);
+    widgets::note_biggest(r);
     if (const auto t = chrome::win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100})) chrome::tile(*t, r, chrome::WHITE, s);
     else chrome::surface_alpha(r, 1, 1);
     const Color tint{1, 0.3f, 0, 1};

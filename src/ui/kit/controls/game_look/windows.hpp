@@ -16,9 +16,6 @@
 
 namespace ui::game_look {
 
-// The windows drawn this frame (shifted by the pan offset when panning).
-inline constinit local::Local<std::vector<shell::Rect>> DRAWN_WINDOWS{[] { return std::vector<shell::Rect>(); }};
-
 struct WindowOut {
     shell::Rect content;
     bool closed = false;
@@ -33,19 +30,10 @@ WindowOut window_with_title_color_grown(shell::Rect r, std::string_view title, u
 float grown_scale();
 float title_grow();
 void window_frames_titled(shell::Rect r, float step);
-void note_window(shell::Rect r);
 
 void silver_line(float x1, float y1, float x2, float y2, float thickness);
 void glow_frame(shell::Rect r, shell::Color color, bool strong);
 
-// "Btn1", "Btn2" or "Btn3" by the button's width.
-std::string_view button_picture(float width);
-void marble_frame(shell::Rect r, bool enabled, bool pressed, bool reddish);
-void marble_button(shell::Rect r, std::string_view label, bool enabled, bool pressed);
-void marble_button_sized(shell::Rect r, std::string_view label, bool enabled, bool pressed, float factor);
-void marble_button_wrapped(shell::Rect r, std::string_view label, bool enabled, bool pressed);
-void defeat_button(shell::Rect r, std::string_view label, bool enabled, bool pressed);
-void defeat_button_art(shell::Rect r, std::string_view base, std::string_view label, bool pressed);
 bool pill_button(shell::Rect r, std::string_view label, bool enabled, bool selected);
 bool close_button_at(shell::Rect icon, shell::Rect hit, bool red);
 bool close_button(bool red, float x, float y, float size);

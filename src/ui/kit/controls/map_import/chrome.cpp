@@ -14,6 +14,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/input/input/input.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::map_import {
 
@@ -105,7 +106,7 @@ Pressed buttons(shell::Rect c, const std::vector<std::string>& labels) {
     for (size_t i = 0; i < labels.size(); ++i) {
         const shell::Rect r{left + float(i) * (w + gap), top, w, h};
         const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
-        game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+        widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
         qm_font::legacy_metrics_if(phone(), [&] {
             const std::string text = widgets::ellipsize(labels[i], r.w - 8 * k, size);
             widgets::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,

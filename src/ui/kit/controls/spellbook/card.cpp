@@ -14,7 +14,7 @@
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -27,6 +27,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::spellbook {
 
@@ -114,7 +115,7 @@ void card_text(const rules::game::Game* game, const qm::data::SpellDef& spell, s
     typography::with(typography::Role::Caption, [&] {
         for (size_t j = 0; j < c.title.size(); ++j) {
             const float base = top + c.title_line * float(j) + 0.72f * c.title_size;
-            game_look::shadow_centered(c.title[j], title, cx, base, c.title_size);
+            widgets::shadow_centered(c.title[j], title, cx, base, c.title_size);
             probe_text(c.title[j], cx, base, c.title_size);
         }
     });
@@ -131,7 +132,7 @@ void card_text(const rules::game::Game* game, const qm::data::SpellDef& spell, s
 
 bool book_button(shell::Rect r, std::string_view label, bool enabled, bool phone, float text_size) {
     const uint32_t state = widgets::button_state(r, enabled);
-    game_look::marble_frame(r, enabled, (state & widgets::HELD_DOWN) != 0, false);
+    widgets::marble_frame(r, enabled, (state & widgets::HELD_DOWN) != 0, false);
     const shell::Color col = enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
     typography::with(typography::Role::Button, [&] {
         widgets::button_label(label, r, col, phone ? text_size : std::max(display::TEXT_SIZE, 1.0f));

@@ -6,7 +6,7 @@
 
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -31,7 +31,7 @@ float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 // The marble body with the pressed look while held; answers the click.
 bool marble(bool enabled, Rect r, const auto& label) {
     const uint32_t st = button_state(r, enabled);
-    game_look::marble_frame(r, enabled, st & HELD_DOWN, false);
+    widgets::marble_frame(r, enabled, st & HELD_DOWN, false);
     label(enabled ? LABEL_ON : LABEL_OFF);
     return st & CLICKED;
 }
@@ -132,7 +132,7 @@ bool red_button(std::string_view label, Rect r, std::source_location where) {
     touch_probe::record("button", r, 1, where);
     if (display::DP > 0) note_finger_target(r);
     const bool hovered = pointer_in(r.x, r.y, r.w, r.h);
-    game_look::defeat_button(r, label, true, hovered);
+    widgets::defeat_button(r, label, true, hovered);
     const bool clicked = hovered && !BLOCKED.slot() && !input::SWALLOWED.slot() && input::is_mouse_button_pressed(0);
     if (clicked) audio::cue(audio::CLICK);
     return clicked;

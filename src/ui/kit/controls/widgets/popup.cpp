@@ -7,7 +7,7 @@
 #include "core/i18n/i18n.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/controls/game_look/windows.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -176,7 +176,7 @@ void popup_frame(bool& done) {
     if (!popup_open()) return;
     Popup p = POPUP.with_borrow([](const std::optional<Popup>& s) { return *s; });
     const Rect R = p.rect;
-    game_look::note_window(R);
+    drawn_window(R, false);
 
     text_edit::TextEdit edit{p.caret, p.anchor};
     edit_keys(p.filter, edit, typed_chars(), {nullptr, FILTER_CHARS, false});

@@ -25,6 +25,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::photo {
 
@@ -105,7 +106,7 @@ void draw_strip(const Layout& l, const ButtonStates& s, bool phone, float u) {
     chrome::fill(l.strip, {0.12f, 0.11f, 0.10f, 0.55f});
     for (size_t i = 0; i < 3; ++i) {
         const shell::Rect& b = l.buttons[i];
-        game_look::marble_frame(b, true, s.hovered[i], false);
+        widgets::marble_frame(b, true, s.hovered[i], false);
         const std::string_view label = i18n::tr(LABELS[i]);
         if (phone) {
             const float size = 16 * u;

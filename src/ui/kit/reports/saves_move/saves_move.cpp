@@ -23,6 +23,7 @@
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves_move {
 
@@ -48,7 +49,7 @@ std::optional<transfer::Places> places() {
 bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
     const bool phone = map_import::phone();
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
-    game_look::marble_frame(r, true, st & widgets::HELD_DOWN, false);
+    widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = phone ? 14 * k * p : 14 * k * std::max(display::TEXT_SIZE, 1.0f);
     qm_font::legacy_metrics_if(phone, [&] {
         const std::string text = widgets::ellipsize(label, r.w - 8 * k, size);

@@ -17,7 +17,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
@@ -171,7 +171,7 @@ ScreenResult barracks(Pane& p) {
     chrome::silver_frame(area, 1);
     if (offers.empty()) {
         const std::string none(i18n::tr("No recruits here."));
-        game_look::shadow_centered(none, CREAM, area.x + area.w / 2, area.y + 90 * k + 18 * k, 18 * k);
+        widgets::shadow_centered(none, CREAM, area.x + area.w / 2, area.y + 90 * k + 18 * k, 18 * k);
     }
 
     // Recruit cards.
@@ -216,7 +216,7 @@ ScreenResult barracks(Pane& p) {
         layout.hire.push_back(button);
         const bool clicked = game_look::pill_button(button, hire_label, can, true);
         const std::string price_line = i18n::fill(i18n::tr("Price {price}"), {{"price", price}});
-        game_look::shadow_centered(price_line, in_mana ? MANA_PRICE : GOLD_PRICE, card.x + card.w / 2,
+        widgets::shadow_centered(price_line, in_mana ? MANA_PRICE : GOLD_PRICE, card.x + card.w / 2,
                                 button.y + bh + 13 * k * ts, 12 * k * ts);
         if (clicked && can) {
             audio::ON_RELEASE.slot() = audio::Cue{uint8_t(audio::CueKind::Gold), 0};
@@ -295,7 +295,7 @@ ScreenResult barracks(Pane& p) {
             const std::string label = heal ? source_text("Army", "CureArmy", "Heal") : source_text("Army", "ResurrectArmy", "Raise");
             const bool enabled = (in_mana ? p.game.mana : p.game.gold) >= price;
             if (game_look::pill_button(b, label, enabled, false) && enabled) request = {bool(raise), i};
-            game_look::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
+            widgets::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
                                     strip.x + strip.w / 2, b.y + b.h + 13 * k * ts, 12 * k * ts);
         } else {
             unit_sheet::unit_strip(strip, u, c, {p.game.hero_building_defence(), false, uint8_t(i == 0 ? 1 : u.named ? 2 : 0)});

@@ -17,7 +17,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -36,6 +36,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/map/world_view/events.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::building_view {
 
@@ -185,9 +186,9 @@ shell::Color label_colour(bool enabled) {
 
 void marble(Rect r, std::string_view label, bool enabled) {
     const uint32_t st = widgets::button_state(r, enabled);
-    game_look::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
+    widgets::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
     const float size = widgets::fit_size(label, r.w - 10, std::min(r.h * 0.5f, 18 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f)));
-    game_look::shadow_centered(label, label_colour(enabled), r.x + r.w / 2, r.y + r.h / 2 + size * 0.35f, size);
+    widgets::shadow_centered(label, label_colour(enabled), r.x + r.w / 2, r.y + r.h / 2 + size * 0.35f, size);
 }
 
 std::string source_text(std::string_view section, std::string_view key, std::string_view english) {
@@ -201,7 +202,7 @@ void hint_strip(Rect win, std::string_view hint, shell::Color colour) {
     Rect r{win.x + 248 * k, win.y + 298.65f * k, 586 * k, 28.7f * k};
     if (upright()) r = window_layout::divider(win);
     chrome::army_divider_fill(r);
-    if (!hint.empty()) qm_font::with_face(qm_font::Face::Regular, [&] { game_look::hint_text_in_face(r, hint, colour); });
+    if (!hint.empty()) qm_font::with_face(qm_font::Face::Regular, [&] { widgets::hint_text_in_face(r, hint, colour); });
 }
 
 PopupButton popup_button(std::string_view art, float scale) {

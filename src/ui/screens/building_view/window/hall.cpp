@@ -15,7 +15,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
@@ -127,7 +127,7 @@ std::string row_text(const ShownRow& r, float k) { return widgets::ellipsize(r.t
 
 void row_ink(const ShownRow& r, float k, bool selected) {
     if (selected) chrome::fill(r.rect, {0.72f, 0.07f, 0.04f, 0.34f});
-    game_look::subtractive_text(row_text(r, k), r.rect, 16 * k, r.ink[0], r.ink[1], r.ink[2]);
+    widgets::subtractive_text(row_text(r, k), r.rect, 16 * k, r.ink[0], r.ink[1], r.ink[2]);
 }
 
 // A row shown from the kept picture is noted as the text it shows.
@@ -284,7 +284,7 @@ ScreenResult hall_offers_in_face(Pane& p) {
     }
     const std::string title(i18n::tr("Quests and rumours:"));
     const float tsize = widgets::fit_size(title, std::max(band.w - 70 * k, 1.0f), 20 * k);
-    game_look::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize), {0.741f, 0.745f, 0.353f, 1},
+    widgets::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize), {0.741f, 0.745f, 0.353f, 1},
                             L + 62 * k + (band.w - 70 * k) / 2, B + (band.h + 0.36f * tsize) / 2, tsize);
     const Rect take{L + 0.7471f * W, B + 0.0313f * H, 0.2459f * W, 0.144f * t * H};
     const float list_top = up ? T : std::max(band.y + band.h, take.y + take.h) + 5 * k;

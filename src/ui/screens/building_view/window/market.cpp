@@ -19,7 +19,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
@@ -232,8 +232,8 @@ ScreenResult market_pane(Pane& p) {
     if (v.filter.empty() && !focused) {
         const shell::Color white{1, 1, 1, 1};
         qm_font::with_face(qm_font::Face::Title, [&] {
-            game_look::shadow_centered(name_title, white, at.list.x + 120 * s, at.titles_y, at.title_size * k);
-            game_look::shadow_centered(price_title, white, at.list.x + 248 * s, at.titles_y, at.title_size * k);
+            widgets::shadow_centered(name_title, white, at.list.x + 120 * s, at.titles_y, at.title_size * k);
+            widgets::shadow_centered(price_title, white, at.list.x + 248 * s, at.titles_y, at.title_size * k);
         });
     }
 
@@ -255,13 +255,13 @@ ScreenResult market_pane(Pane& p) {
 
     // Description.
     const std::string desc_title = source_text("Building", "ItemInfo", "Item description");
-    game_look::shadow_centered(desc_title, {1, 1, 1, 1}, at.description.x + at.description.w / 2,
+    widgets::shadow_centered(desc_title, {1, 1, 1, 1}, at.description.x + at.description.w / 2,
                             at.phone ? at.description.y - 6 * k : at.titles_y, (at.phone ? 23 : 17) * k);
     if (v.selected && *v.selected < rows.size()) {
         item_text::draw(&game, p.assets, rows[*v.selected].item, at.description, at.phone ? 3 : 0, k);
     } else {
         chrome::surface_alpha(at.description, 3, 1);
-        game_look::shadow_centered(i18n::tr("Pick an item from the list."), {1.0f, 0.86f, 0.58f, 1},
+        widgets::shadow_centered(i18n::tr("Pick an item from the list."), {1.0f, 0.86f, 0.58f, 1},
                                 at.description.x + at.description.w / 2, at.description.y + at.description.h / 2, 18 * k);
     }
 

@@ -13,7 +13,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -62,7 +62,7 @@ void text_box(Rect box, const std::vector<TextLine>& lines, float size, float st
     float y = n * step + 28 * s <= 193 * s ? box.y + 14 * s : box.y + (box.h - n * step) / 2;
     for (const TextLine& l : lines) {
         if (y >= box.y && y + step <= box.y + box.h && !l.first.empty())
-            game_look::shadow_centered(l.first, l.second, box.x + box.w / 2, y + size, size);
+            widgets::shadow_centered(l.first, l.second, box.x + box.w / 2, y + size, size);
         y += step;
     }
 }
@@ -113,7 +113,7 @@ ScreenResult ships_popup(Pane& p) {
     const Rect box{r.x + 18 * s, r.y + 45 * s, 598 * s, std::min(n * L + 28 * s, 193 * s)};
     text_box(box, lines, f, L, s);
     const std::string cost = source_text("Building", "CostShip", "Price of hiring a ship") + " = " + std::to_string(price);
-    game_look::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s), nint(15 * s));
+    widgets::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s), nint(15 * s));
     const float by = r.y + r.h - 10 * s - pop.button.h;
     const Rect hire{r.x + 10 * s, by, pop.button.w, pop.button.h}, cancel{r.x + r.w - pop.button.w - 10 * s, by, pop.button.w, pop.button.h};
     Layout& layout = LAYOUT.slot();
@@ -175,7 +175,7 @@ void village_texts(const rules::game::Game& game, const BuildingView& view, floa
     float ly = n * h + 28 * k <= 193 * k ? box.y + 14 * k : box.y + (box.h - n * h) / 2;
     for (const TextLine& l : lines) {
         if (ly >= box.y && ly + h <= box.y + box.h && !l.first.empty())
-            game_look::shadow_centered(l.first, l.second, box.x + 299 * k, ly + text_size * r, text_size * r);
+            widgets::shadow_centered(l.first, l.second, box.x + 299 * k, ly + text_size * r, text_size * r);
         ly += h;
     }
     const int32_t amounts[2] = {view.gold_given, view.mana_given};
@@ -187,7 +187,7 @@ void village_texts(const rules::game::Game& game, const BuildingView& view, floa
         if (auto pic = chrome::win(pictures[i][amounts[i] > 0 ? 0 : 1]))
             sharp::draw(pic->id, px, y + 279 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(160 * k, 160 * k));
         const std::string caption = labels[i] + (amounts[i] > 0 ? " + " : " = ") + std::to_string(amounts[i]);
-        game_look::shadow_centered(caption, colours[i], px + 80 * k, y + 255 * k + text_size, text_size);
+        widgets::shadow_centered(caption, colours[i], px + 80 * k, y + 255 * k + text_size, text_size);
     }
 }
 

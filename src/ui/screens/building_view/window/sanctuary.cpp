@@ -16,7 +16,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -72,8 +72,8 @@ ScreenResult sanctuary_pane(Pane& p) {
                       price_title = source_text("Building", "ItemCost", "Price");
     qm_font::with_face(qm_font::Face::Title, [&] {
         const float y = list.y - 9 * u;
-        game_look::shadow_centered(name_title, {1, 1, 1, 1}, list.x + 144 * u, y, 15 * u);
-        game_look::shadow_centered(price_title, {1, 1, 1, 1}, list.x + 281 * u, y, 15 * u);
+        widgets::shadow_centered(name_title, {1, 1, 1, 1}, list.x + 144 * u, y, 15 * u);
+        widgets::shadow_centered(price_title, {1, 1, 1, 1}, list.x + 281 * u, y, 15 * u);
         const uint8_t hit = title_clicked(name_title, price_title, list.x + 144 * u, list.x + 281 * u, y, 15 * u);
         if (hit < 2) {
             v.sort = hit == 0 ? after_name_title(v.sort) : after_price_title(v.sort);
@@ -114,7 +114,7 @@ ScreenResult sanctuary_pane(Pane& p) {
     const Rect message = design(p.win, 255, 164.32004f, 266, 65.67242f);
     const std::string title = source_text("Building", "SpellInfo", "Spell description");
     qm_font::with_face(qm_font::Face::Title, [&] {
-        game_look::shadow_centered(title, {1, 1, 1, 1}, card.x + card.w / 2, p.win.y + 46 * k, 15 * k);
+        widgets::shadow_centered(title, {1, 1, 1, 1}, card.x + card.w / 2, p.win.y + 46 * k, 15 * k);
     });
     const qm::data::SpellDef* chosen = v.selected && *v.selected < shown.size() ? offers[shown[*v.selected]] : nullptr;
     if (chosen) {
@@ -131,13 +131,13 @@ ScreenResult sanctuary_pane(Pane& p) {
             const std::vector<std::string> lines = widgets::wrap(why, std::max(message.w - 8 * k, 1.0f), 15 * k);
             float y = message.y + (message.h - float(lines.size()) * 19 * k) / 2 + 15 * k;
             for (const std::string& l : lines) {
-                game_look::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
+                widgets::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
                 y += 19 * k;
             }
         }
     } else {
         chrome::surface_alpha(card, 3, 1);
-        game_look::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,
+        widgets::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,
                                 card.y + card.h / 2, 16 * k);
     }
     const bool buyable = chosen && spell_buyable(game, uint32_t(chosen->id), chosen->cost_gold);

@@ -40,6 +40,7 @@
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/screens/screens/map_next.hpp"
 #include "ui/map/world_view/book_slots.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::items_view {
 
@@ -80,7 +81,7 @@ bool click_in(Rect r) {
 
 bool marble(Rect r, std::string_view label, float size) {
     const uint32_t state = widgets::button_state(r, true);
-    game_look::marble_frame(r, true, state != 0, false);
+    widgets::marble_frame(r, true, state != 0, false);
     const std::string t = widgets::ellipsize(label, std::max(r.w - 10, 1.0f), size);
     const float w = widgets::measure(t, size).width;
     widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * size, size);
@@ -119,7 +120,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
     for (uint8_t i = 0; i < TABS; ++i) {
         const Rect r = a.tabs[i];
         if (!widgets::BLOCKED.slot()) widgets::note_finger_target(r);
-        game_look::marble_frame(r, true, pointed_at(r), false);
+        widgets::marble_frame(r, true, pointed_at(r), false);
         const std::string t = widgets::ellipsize(tab_label(i), std::max(r.w - 10, 1.0f), F);
         const float w = widgets::measure(t, F).width;
         widgets::shadow_text(t, BUTTON_TEXT, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.36f * F, F);

@@ -13,7 +13,7 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
@@ -442,7 +442,7 @@ ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySe
     const auto [text, colour] = hint_line(hint);
     layout.hint = text;
     qm_font::with_face(qm_font::Face::Regular, [&, &text = text, &colour = colour] {
-        qm_font::with_native_metrics([&] { game_look::hint_text_in_face(strip, text, colour); });
+        qm_font::with_native_metrics([&] { widgets::hint_text_in_face(strip, text, colour); });
     });
 
     // The drag.

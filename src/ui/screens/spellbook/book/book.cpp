@@ -12,7 +12,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -214,7 +214,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
         const std::string label = std::to_string(st.page + 1) + " / " + std::to_string(pages);
         const float size = phone ? 14 * dp * T : 13 * k;
         const float base = phone ? y2 + bh / 2 + 0.36f * size : row_y + 0.72f * row_h;
-        game_look::shadow_centered(label, CREAM, c.x + c.w / 2, base, size);
+        widgets::shadow_centered(label, CREAM, c.x + c.w / 2, base, size);
     }
 
     // The cards.
@@ -278,7 +278,7 @@ ScreenResult frame(rules::game::Game& game, qm_art::QmArt* art, screen::SpellBoo
         closed = true;
     if (closed) return Screen(screen::WorldMap{});
     if (notice && !result)
-        game_look::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
+        widgets::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
     return result;
 }
 

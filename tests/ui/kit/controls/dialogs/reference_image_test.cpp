@@ -16,13 +16,14 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui::dialog {
 
@@ -59,8 +60,8 @@ TEST(DialogReference, FourDialogsMatchTheStoredPictures) {
         if (name != "report" && name != "victory with items" && name != "defeat" && name != "question") continue;
         Dialog d = sample;
         // Each picture is a frame of its own: no window of an earlier one counts.
-        game_look::DRAWN_WINDOWS.slot().clear();
-        game_look::BIGGEST.slot() = {};
+        widgets::DRAWN_WINDOWS.slot().clear();
+        widgets::BIGGEST.slot() = {};
         window->begin_frame();
         window->gpu().clear({0.18f, 0.3f, 0.22f, 1});
         qm_font::with_mode(qm_font::FontMode::Modern, [&] { draw_content(d, assets, nullptr); });

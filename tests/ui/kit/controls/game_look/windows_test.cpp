@@ -9,11 +9,13 @@
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/frame_script.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::game_look {
 namespace {
@@ -29,8 +31,8 @@ protected:
         display::SAFE = {};
         display::TEXT_SIZE = 1;
         chrome::K_OVERRIDE.slot() = 1.0f;
-        DRAWN_WINDOWS.slot().clear();
-        BIGGEST.slot() = {};
+        widgets::DRAWN_WINDOWS.slot().clear();
+        widgets::BIGGEST.slot() = {};
         shell.begin_frame();
     }
     void TearDown() override {
@@ -59,8 +61,8 @@ TEST_F(Windows, OnTheDesktopTheRectangleStaysAndIsRecorded) {
     const WindowOut out = window_styled({100, 100, 500, 300}, "Title", 0, false);
     EXPECT_EQ(out.content, (Rect{102, 127, 496, 271}));
     EXPECT_FALSE(out.closed);
-    EXPECT_EQ(DRAWN_WINDOWS.slot(), (std::vector<Rect>{{100, 100, 500, 300}}));
-    const Biggest b = BIGGEST.slot();
+    EXPECT_EQ(widgets::DRAWN_WINDOWS.slot(), (std::vector<Rect>{{100, 100, 500, 300}}));
+    const widgets::Biggest b = widgets::BIGGEST.slot();
     EXPECT_EQ((Rect{b.x, b.y, b.w, b.h}), (Rect{100, 100, 506, 306}));
     EXPECT_EQ(title_grow(), 0);
 }
@@ -70,11 +72,11 @@ TEST_F(Windows, OnAPhoneTheTitleBarGrowsUpUnlessItCrossesTheSafeTop) {
     chrome::K_OVERRIDE.slot() = 1.2f;
     // round(1.5 x round(31.2)) = 47, 16 more than 31.
     WindowOut out = window_styled({100, 100, 500, 300}, "Title", 0, false);
-    EXPECT_EQ(DRAWN_WINDOWS.slot().back(), (Rect{100, 84, 500, 316}));
+    EXPECT_EQ(widgets::DRAWN_WINDOWS.slot().back(), (Rect{100, 84, 500, 316}));
     EXPECT_FLOAT_EQ(out.content.y, 84 + 47 + 1);
     display::SAFE.top = 90;
     out = window_styled({100, 100, 500, 300}, "Title", 0, false);
-    EXPECT_EQ(DRAWN_WINDOWS.slot().back(), (Rect{100, 100, 500, 300}));
+    EXPECT_EQ(widgets::DRAWN_WINDOWS.slot().back(), (Rect{100, 100, 500, 300}));
     EXPECT_FLOAT_EQ(out.content.y, 100 + 47 + 1);
 }
 
@@ -118,17 +120,17 @@ TEST_F(Windows, CloseButtonTargets) {
 }
 
 TEST_F(Windows, ButtonPicturesByWidthAndState) {
-    EXPECT_EQ(button_picture(96), "Btn1");
-    EXPECT_EQ(button_picture(120), "Btn2");
-    EXPECT_EQ(button_picture(145), "Btn3");
+    EXPECT_EQ(widgets::button_picture(96), "Btn1");
+    EXPECT_EQ(widgets::button_picture(120), "Btn2");
+    EXPECT_EQ(widgets::button_picture(145), "Btn3");
     pics->put("Graphics/Windows/Btn1Up.lit", picture(40, 20));
     pics->put("Graphics/Windows/Btn1Down.lit", picture(40, 20));
     const auto grey = chrome::win_fx("Btn1Up", 3), down = chrome::win_fx("Btn1Down", 0);
     ASSERT_TRUE(grey && down);
-    marble_frame({0, 0, 96, 30}, false, true, false);  // disabled and pressed: the grey Up
+    widgets::marble_frame({0, 0, 96, 30}, false, true, false);  // disabled and pressed: the grey Up
     for (const auto& q : quads()) EXPECT_EQ(q.texture, grey->id);
     shell.recording().clear_records();
-    marble_frame({0, 0, 96, 30}, true, true, false);
+    widgets::marble_frame({0, 0, 96, 30}, true, true, false);
     for (const auto& q : quads()) EXPECT_EQ(q.texture, down->id);
 }
 
@@ -144,7 +146,7 @@ TEST_F(Windows, DrawnFallbacksForMissingPictures) {
     };
     for (const Case& c : cases) {
         shell.recording().clear_records();
-        marble_frame({0, 0, 100, 30}, c.enabled, c.pressed, c.reddish);
+        widgets::marble_frame({0, 0, 100, 30}, c.enabled, c.pressed, c.reddish);
         const auto q = quads();
         ASSERT_EQ(q.size(), 9u);  // body, two outlines of four bands
         EXPECT_EQ(q[0].color, c.body);

@@ -19,7 +19,7 @@
 namespace {
 
 using morvek_test::GuiFrames;
-using ui::shell::Key;
+using ShellKey = ui::shell::Key;
 
 struct Field {
     std::string text;
@@ -51,7 +51,7 @@ TEST(GuiHost, ScriptedClicksAndTypingReachTheWidgetsUnlessTheInputLayerHoldsThem
         g.frame(GuiFrames::click(field), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
         g.frame({ui::shell::TextEvent{"ab"}}, [&] { f.draw(); });
-        g.frame(GuiFrames::key(Key::Backspace), [&] { f.draw(); });
+        g.frame(GuiFrames::key(ShellKey::Backspace), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
         ui::input::HELD.slot() = false;
         EXPECT_EQ(f.clicks, held ? 0 : 1) << held;
@@ -90,9 +90,9 @@ TEST(GuiHost, UnderTheFixedClockTheToolkitStepsByTheClocksStep) {
 TEST(GuiHost, TheModifiersOfEachEventAreThoseHeldWhenItCame) {
     GuiFrames g;
     std::vector<ui::gui_host::Mods> seen;
-    g.frame({ui::shell::KeyEvent{Key::LeftControl, true, false}, ui::shell::KeyEvent{Key::S, true, false},
-             ui::shell::KeyEvent{Key::LeftControl, false, false}, ui::shell::KeyEvent{Key::LeftShift, true, false},
-             ui::shell::KeyEvent{Key::Z, true, false}},
+    g.frame({ui::shell::KeyEvent{ShellKey::LeftControl, true, false}, ui::shell::KeyEvent{ShellKey::S, true, false},
+             ui::shell::KeyEvent{ShellKey::LeftControl, false, false}, ui::shell::KeyEvent{ShellKey::LeftShift, true, false},
+             ui::shell::KeyEvent{ShellKey::Z, true, false}},
             {}, [&](ui::gui_host::Queue& q) {
                 for (const auto& e : q.events()) seen.push_back(e.mods);
             });
@@ -101,7 +101,7 @@ TEST(GuiHost, TheModifiersOfEachEventAreThoseHeldWhenItCame) {
                                     {false, true, false}, {false, true, false}}));
     // Still held in the next frame.
     seen.clear();
-    g.frame({ui::shell::KeyEvent{Key::A, true, false}}, {}, [&](ui::gui_host::Queue& q) {
+    g.frame({ui::shell::KeyEvent{ShellKey::A, true, false}}, {}, [&](ui::gui_host::Queue& q) {
         for (const auto& e : q.events()) seen.push_back(e.mods);
     });
     ASSERT_FALSE(seen.empty());
@@ -110,14 +110,14 @@ TEST(GuiHost, TheModifiersOfEachEventAreThoseHeldWhenItCame) {
 
 TEST(GuiHost, TakingAKeyDownTakesTheCharacterItTypedAndNothingElse) {
     ui::gui_host::Queue q;
-    q.events() = {{ui::shell::KeyEvent{Key::B, true, false}, {}}, {ui::shell::TextEvent{"b"}, {}},
-                  {ui::shell::KeyEvent{Key::C, true, false}, {}}, {ui::shell::TextEvent{"c"}, {}}};
+    q.events() = {{ui::shell::KeyEvent{ShellKey::B, true, false}, {}}, {ui::shell::TextEvent{"b"}, {}},
+                  {ui::shell::KeyEvent{ShellKey::C, true, false}, {}}, {ui::shell::TextEvent{"c"}, {}}};
     q.take(0);
     ASSERT_EQ(q.events().size(), 2u);
-    EXPECT_EQ(std::get<ui::shell::KeyEvent>(q.events()[0].event).key, Key::C);
+    EXPECT_EQ(std::get<ui::shell::KeyEvent>(q.events()[0].event).key, ShellKey::C);
     EXPECT_EQ(std::get<ui::shell::TextEvent>(q.events()[1].event).text, "c");
     // An F-key types nothing: the text after it is another key's.
-    q.events() = {{ui::shell::KeyEvent{Key::F5, true, false}, {}}, {ui::shell::TextEvent{"x"}, {}}};
+    q.events() = {{ui::shell::KeyEvent{ShellKey::F5, true, false}, {}}, {ui::shell::TextEvent{"x"}, {}}};
     q.take(0);
     ASSERT_EQ(q.events().size(), 1u);
 }

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
@@ -15,6 +15,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/controls/widgets/drawn_windows.hpp"
 
 namespace ui::testing {
 
@@ -72,8 +73,8 @@ struct Frames {
         if (started) shell.end_frame();
         started = true;
         // The frame step empties the window records of the last frame.
-        game_look::DRAWN_WINDOWS.slot().clear();
-        game_look::BIGGEST.slot() = {};
+        widgets::DRAWN_WINDOWS.slot().clear();
+        widgets::BIGGEST.slot() = {};
         shell.begin_frame();
         input::begin_frame();
     }

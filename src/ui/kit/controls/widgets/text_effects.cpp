@@ -1,4 +1,4 @@
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
-namespace ui::game_look {
+namespace ui::widgets {
 
 void shadow_centered(std::string_view text, shell::Color color, float x, float y, float size) {
     widgets::shadow_text(text, color, x - widgets::measure(text, size).width / 2, y, size);
@@ -89,4 +89,4 @@ void under_message() {
     s->gpu().draw_quad({r, {}, 0, {0, 0, 0, 0.35f}});
 }
 
-}  // namespace ui::game_look
+}  // namespace ui::widgets

@@ -1,4 +1,4 @@
-#include "ui/kit/controls/game_look/text_effects.hpp"
+#include "ui/kit/controls/widgets/text_effects.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 
-namespace ui::game_look {
+namespace ui::widgets {
 namespace {
 
 TEST(TextEffects, ShadowOffsetsAndHintSizes) {
@@ -47,9 +47,9 @@ TEST(TextEffects, TheVeilCoversTheBiggestWindowOrTheScreen) {
 }
 
 }  // namespace
-}  // namespace ui::game_look
+}  // namespace ui::widgets
 
-namespace ui::game_look {
+namespace ui::widgets {
 namespace {
 
 TEST(TextEffects, EngravedTextTakesItsSizeFromTheCapitalHeight) {
@@ -77,9 +77,9 @@ TEST(TextEffects, EngravedTextTakesItsSizeFromTheCapitalHeight) {
 }
 
 }  // namespace
-}  // namespace ui::game_look
+}  // namespace ui::widgets
 
-namespace ui::game_look {
+namespace ui::widgets {
 namespace {
 
 TEST(TextEffects, SubtractiveTextDrawsUnderThePlainSubtractiveMaterial) {
@@ -101,4 +101,4 @@ TEST(TextEffects, SubtractiveTextDrawsUnderThePlainSubtractiveMaterial) {
 }
 
 }  // namespace
-}  // namespace ui::game_look
+}  // namespace ui::widgets

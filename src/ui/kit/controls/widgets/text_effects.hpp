@@ -11,7 +11,7 @@
 #include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace ui::game_look {
+namespace ui::widgets {
 
 struct Biggest {
     bool set = false;
@@ -33,4 +33,4 @@ float engraved_centered(std::string_view text, shell::Color color, shell::Color 
 std::vector<std::string> wrap_words(std::string_view text, float size, float max_width);
 void under_message();
 
-}  // namespace ui::game_look
+}  // namespace ui::widgets

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "core/digest/fnv1a.hpp"
-#include "authoring/pack/check/check.hpp"
-#include "authoring/pack/check/texts.hpp"
-#include "authoring/pack/map_check/map_check.hpp"
-#include "authoring/pack/open/open.hpp"
-#include "authoring/pack/reach/reach.hpp"
+#include "authoring/pack_tools/check/check.hpp"
+#include "authoring/pack_tools/check/texts.hpp"
+#include "authoring/pack_tools/map_check/map_check.hpp"
+#include "authoring/pack_tools/open/open.hpp"
+#include "authoring/pack_tools/reach/reach.hpp"
 #include "packages/pack/triggers/check.hpp"
-#include "support/authoring/pack/compile/fixture.hpp"
+#include "support/authoring/pack_tools/compile/fixture.hpp"
 
 namespace {
 
@@ -68,15 +68,15 @@ void ParseReference(benchmark::State& state) {
 
 void CheckWhole(benchmark::State& state) {
     const Package& p = package();
-    if (pack::check::check(p).has_errors()) state.SkipWithError("the bench package has errors");
-    for (auto _ : state) benchmark::DoNotOptimize(pack::check::check(p));
+    if (pack_tools::check::check(p).has_errors()) state.SkipWithError("the bench package has errors");
+    for (auto _ : state) benchmark::DoNotOptimize(pack_tools::check::check(p));
 }
 
 void CheckTexts(benchmark::State& state) {
     const Package& p = package();
     for (auto _ : state) {
         pack::diag::Report r;
-        pack::check::text_rules(p, r);
+        pack_tools::check::text_rules(p, r);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -94,7 +94,7 @@ void CheckTrialCompile(benchmark::State& state) {
     const Package& p = package();
     for (auto _ : state) {
         pack::diag::Report r;
-        pack::check::check_stories(p, r);
+        pack_tools::check::check_stories(p, r);
         benchmark::DoNotOptimize(r);
     }
 }
@@ -103,21 +103,21 @@ void CheckMaps(benchmark::State& state) {
     const Package& p = package();
     for (auto _ : state) {
         pack::diag::Report r;
-        pack::map_check::check_maps(p, r);
+        pack_tools::map_check::check_maps(p, r);
         benchmark::DoNotOptimize(r);
     }
 }
 
 struct Walk {
-    pack::reach::Story story;
+    pack_tools::reach::Story story;
     rules::map::TileMap map;
 };
 
 Walk walk() {
     const Package& p = package();
-    auto story = pack::reach::story(p, "m0");
+    auto story = pack_tools::reach::story(p, "m0");
     const std::vector<std::uint8_t> codes(std::size_t(SIDE) * SIDE, 5);
-    auto map = pack::reach::foot_map(p, "m0", SIDE, SIDE, codes);
+    auto map = pack_tools::reach::foot_map(p, "m0", SIDE, SIDE, codes);
     if (!story.ok() || !map.ok()) return {};
     return {std::move(*story), std::move(*map)};
 }
@@ -126,15 +126,15 @@ void ReachAllSites(benchmark::State& state) {
     const Walk w = walk();
     state.counters["sites"] = static_cast<double>(w.story.sites.size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(pack::reach::unreached(w.map, w.story.hero[0], w.story.hero[1], w.story.sites));
+        benchmark::DoNotOptimize(pack_tools::reach::unreached(w.map, w.story.hero[0], w.story.hero[1], w.story.sites));
 }
 
 void ReachFloodPerSite(benchmark::State& state) {
     const Walk w = walk();
     for (auto _ : state)
         for (const auto& s : w.story.sites) {
-            const std::vector<pack::reach::Site> one{s};
-            benchmark::DoNotOptimize(pack::reach::unreached(w.map, w.story.hero[0], w.story.hero[1], one));
+            const std::vector<pack_tools::reach::Site> one{s};
+            benchmark::DoNotOptimize(pack_tools::reach::unreached(w.map, w.story.hero[0], w.story.hero[1], one));
         }
 }
 
@@ -147,7 +147,7 @@ pack::files::Files big_files() {
 
 void HashFileByFile(benchmark::State& state) {
     const auto f = big_files();
-    for (auto _ : state) benchmark::DoNotOptimize(pack::open::package_hash(f));
+    for (auto _ : state) benchmark::DoNotOptimize(pack_tools::open::package_hash(f));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 20));
 }
 
@@ -160,7 +160,7 @@ void HashJoinedCopy(benchmark::State& state) {
         joined += bytes;
         joined += '\0';
     }
-    if (digest::fnv1a(joined) != pack::open::package_hash(f)) state.SkipWithError("hashes differ");
+    if (digest::fnv1a(joined) != pack_tools::open::package_hash(f)) state.SkipWithError("hashes differ");
     for (auto _ : state) benchmark::DoNotOptimize(digest::fnv1a(joined));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (64 << 20));
 }

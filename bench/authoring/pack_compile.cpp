@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "packages/pack/files/files.hpp"
 #include "packages/pack/load/package.hpp"
-#include "support/authoring/pack/compile/fixture.hpp"
+#include "support/authoring/pack_tools/compile/fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -79,7 +79,7 @@ void BM_CompileMap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        auto c = pack::compile::compile_map(b.package, tables(), "en", "m");
+        auto c = pack_tools::compile::compile_map(b.package, tables(), "en", "m");
         if (!c.ok() || c->scenario.objects.size() != 6000) state.SkipWithError(c.ok() ? "wrong scenario" : "compile failed");
         benchmark::DoNotOptimize(c);
     }

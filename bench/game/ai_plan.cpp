@@ -20,8 +20,8 @@ namespace {
 
 using namespace rules;
 
-const game::Game& day_start() {
-    static const game::Game g = ai::test::soak_game(256, 256, 300);
+const playthrough::Game& day_start() {
+    static const playthrough::Game g = ai::test::soak_game(256, 256, 300);
     return g;
 }
 
@@ -30,7 +30,7 @@ void BM_AiDay(benchmark::State& state) {
     const uint32_t active = std::min<uint32_t>(static_cast<uint32_t>(state.range(0)), ai::flood_pool::thread_count());
     for (auto _ : state) {
         state.PauseTiming();
-        game::Game g = day_start();
+        playthrough::Game g = day_start();
         morvek_test::fix_active(active);
         state.ResumeTiming();
         ai::test::play_day(g, 0);  // plans drain once per slice
@@ -107,7 +107,7 @@ void BM_ComputeWithClosedCopy(benchmark::State& state) {
 BENCHMARK(BM_ComputeWithClosedCopy)->Unit(benchmark::kMicrosecond);
 
 void BM_TroopTotals(benchmark::State& state) {
-    const game::Game& g = day_start();
+    const playthrough::Game& g = day_start();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const auto& a : g.world.armies) {
@@ -120,7 +120,7 @@ void BM_TroopTotals(benchmark::State& state) {
 BENCHMARK(BM_TroopTotals)->Unit(benchmark::kMicrosecond);
 
 void BM_TroopMeasuresOneByOne(benchmark::State& state) {
-    const game::Game& g = day_start();
+    const playthrough::Game& g = day_start();
     for (auto _ : state) {
         int64_t sum = 0;
         for (const auto& a : g.world.armies)

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace {
 
@@ -17,7 +17,7 @@ using namespace rules;
 
 enum class Movers { Ai, Patrols, Nobody };
 
-game::Game day_game(Movers movers) {
+playthrough::Game day_game(Movers movers) {
     static const auto content = std::make_shared<const content::Content>(content::Content::builtin());
     std::vector<uint8_t> codes(256 * 256, 6);
     world::World w = world::World::empty("day", map::TileMap::from_codes(map::Grid::Square, 256, 256, codes, {}), 1440);
@@ -36,7 +36,7 @@ game::Game day_game(Movers movers) {
         w.armies.push_back(a);
     }
     units::Unit hero = units::Unit::create(*content, 1, {});
-    game::Game g = game::Game::with_world(content, std::move(w), {hero}, 128, 128);
+    playthrough::Game g = playthrough::Game::with_world(content, std::move(w), {hero}, 128, 128);
     g.fog = fog::Fog::of_size(256, 256, false);
     if (movers == Movers::Ai) g.ai_init(0);
     return g;
@@ -45,7 +45,7 @@ game::Game day_game(Movers movers) {
 void run_day(benchmark::State& state, Movers movers) {
     for (auto _ : state) {
         state.PauseTiming();
-        game::Game g = day_game(movers);
+        playthrough::Game g = day_game(movers);
         state.ResumeTiming();
         benchmark::DoNotOptimize(g.wait(24));
     }

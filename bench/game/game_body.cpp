@@ -6,16 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include "core/record/record.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "bench/support/large_game.hpp"
-#include "support/game/rules/game/body_text.hpp"
+#include "support/game/rules/playthrough/body_text.hpp"
 
 namespace {
 
 using namespace rules;
 
-const game::Game& game() { return morvek_bench::large_game(); }
+const playthrough::Game& game() { return morvek_bench::large_game(); }
 
 const std::string& text() {
     static const std::string t = morvek_test::body_text(game());
@@ -37,7 +37,7 @@ void BM_LibraryDump(benchmark::State& st) {
 
 void BM_BodyRead(benchmark::State& st) {
     for (auto _ : st) {
-        auto g = game::read_body(text());
+        auto g = playthrough::read_body(text());
         if (!g.ok()) st.SkipWithError("the body does not read back");
         benchmark::DoNotOptimize(g);
     }
@@ -50,7 +50,7 @@ void BM_LibraryParse(benchmark::State& st) {
 }
 
 void BM_BodySaveFileTree(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(record::to_pretty(game::body_value(game())));
+    for (auto _ : st) benchmark::DoNotOptimize(record::to_pretty(playthrough::body_value(game())));
     bytes(st);
 }
 

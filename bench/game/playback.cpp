@@ -14,7 +14,7 @@
 
 #include "core/platform/read_file.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/file.hpp"
 #include "game/rules/recording/play.hpp"
 #include "game/rules/recording/snapshot.hpp"
@@ -25,14 +25,14 @@ namespace {
 using namespace rules;
 using namespace rules::recording;
 
-game::Game waiting_game() {
-    game::Game g = game::Game::create(std::make_shared<const content::Content>(content::Content::builtin()), 0);
+playthrough::Game waiting_game() {
+    playthrough::Game g = playthrough::Game::create(std::make_shared<const content::Content>(content::Content::builtin()), 0);
     g.begin_endless_wait();
     return g;
 }
 
 void BM_PlainTicks(benchmark::State& state) {
-    game::Game g = waiting_game();
+    playthrough::Game g = waiting_game();
     for (auto _ : state) benchmark::DoNotOptimize(g.tick_shown_within([] { return true; }, 1.0f / 30.0f));
 }
 BENCHMARK(BM_PlainTicks);
@@ -53,7 +53,7 @@ const std::filesystem::path& long_replay() {
         const auto folder = std::filesystem::temp_directory_path() / "morvek-bench-replay";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        const game::Game g = waiting_game();
+        const playthrough::Game g = waiting_game();
         auto w = file::Writer::fresh(folder, 1, header::ReplayHeader::of(g, 0));
         if (!w) return std::filesystem::path();
         auto captured = snapshot::capture(g);

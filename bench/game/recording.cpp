@@ -10,13 +10,13 @@
 
 #include <memory>
 
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "bench/support/large_game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/snapshot.hpp"
-#include "support/game/rules/game/body_text.hpp"
+#include "support/game/rules/playthrough/body_text.hpp"
 
 namespace {
 
@@ -32,10 +32,10 @@ struct Sink : hook::Recorder {
 };
 
 // The command's own work: what set_hero_name does besides its scope.
-void rename(game::Game& g, std::string_view name) { g.hero_name_set = std::string(name); }
+void rename(playthrough::Game& g, std::string_view name) { g.hero_name_set = std::string(name); }
 
 void BM_CommandAlone(benchmark::State& state) {
-    game::Game g;
+    playthrough::Game g;
     for (auto _ : state) {
         rename(g, "Edda");
         benchmark::DoNotOptimize(g.hero_name_set);
@@ -44,7 +44,7 @@ void BM_CommandAlone(benchmark::State& state) {
 BENCHMARK(BM_CommandAlone);
 
 void BM_CommandRecorded(benchmark::State& state) {
-    game::Game g;
+    playthrough::Game g;
     hook::install_recorder(std::make_unique<Sink>());
     for (auto _ : state) {
         auto s = actions::scope(g, actions::SetHeroName{"Edda"});
@@ -62,7 +62,7 @@ void BM_EncodeEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeEntries);
 
-const game::Game& game() { return morvek_bench::large_game(); }
+const playthrough::Game& game() { return morvek_bench::large_game(); }
 
 void BM_KeyframeOfLargeGame(benchmark::State& state) {
     for (auto _ : state) {

@@ -12,8 +12,8 @@ namespace {
 using namespace rules;
 namespace t = economy::test;
 
-game::Game shop_game(const std::string& items, std::array<int32_t, 2> price) {
-    game::Game g;
+playthrough::Game shop_game(const std::string& items, std::array<int32_t, 2> price) {
+    playthrough::Game g;
     g.clock.minutes = 1440.0;
     g.content = std::make_shared<content::Content>(rules::test::content_of("", items));
     world::Location l;
@@ -27,7 +27,7 @@ game::Game shop_game(const std::string& items, std::array<int32_t, 2> price) {
     return g;
 }
 
-void run(benchmark::State& state, game::Game g) {
+void run(benchmark::State& state, playthrough::Game g) {
     for (auto _ : state) {
         g.world.locations[0].shop->timer = 1;
         g.rng.state = 7;

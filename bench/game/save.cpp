@@ -8,7 +8,7 @@
 
 #include "core/platform/read_file.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/document_tokens.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/load.hpp"
@@ -19,10 +19,10 @@ namespace {
 using namespace rules;
 namespace fs = std::filesystem;
 
-const game::Game& big_game() {
-    static const game::Game g = [] {
+const playthrough::Game& big_game() {
+    static const playthrough::Game g = [] {
         auto content = std::make_shared<const content::Content>(content::Content::builtin());
-        game::Game g = game::Game::create(content, 0);
+        playthrough::Game g = playthrough::Game::create(content, 0);
         for (int i = 0; i < 60000; ++i)
             g.chronicle.route_step(1440 + static_cast<uint64_t>(i), i % 256, (i / 256) % 256);
         for (uint16_t i = 0; i < 2000; ++i)
@@ -83,7 +83,7 @@ const fs::path& folder() {
     static morvek_test::TempDir dir("bench-saves");
     static const fs::path games = [] {
         auto content = std::make_shared<const content::Content>(content::Content::builtin());
-        const game::Game g = game::Game::create(content, 0);
+        const playthrough::Game g = playthrough::Game::create(content, 0);
         const std::string bytes = *save::encode(*save::meta_of(g, save::SaveKind::Manual, "s"), g);
         fs::create_directories(dir / "manual");
         for (int i = 0; i < 300; ++i) {

@@ -7,7 +7,7 @@
 
 #include "fuzz/driver/builtin_content.hpp"
 #include "fuzz/driver/small_map.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace {
 
@@ -16,21 +16,21 @@ const qm::qmm::Scenario& scenario() {
     return s;
 }
 
-const rules::game::Game& built() {
-    static const rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
+const rules::playthrough::Game& built() {
+    static const rules::playthrough::Game g = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
     return g;
 }
 
 void BM_SmallWorldBuild(benchmark::State& state) {
     for (auto _ : state) {
-        rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
+        rules::playthrough::Game g = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
         benchmark::DoNotOptimize(&g);
     }
 }
 
 void BM_SmallWorldHour(benchmark::State& state) {
     for (auto _ : state) {
-        rules::game::Game g = built();
+        rules::playthrough::Game g = built();
         auto events = g.pass_time(60);
         benchmark::DoNotOptimize(events.data());
     }
@@ -38,7 +38,7 @@ void BM_SmallWorldHour(benchmark::State& state) {
 
 void BM_SmallWorldCopy(benchmark::State& state) {
     for (auto _ : state) {
-        rules::game::Game g = built();
+        rules::playthrough::Game g = built();
         benchmark::DoNotOptimize(&g);
     }
 }

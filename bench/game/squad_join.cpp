@@ -6,13 +6,13 @@
 
 #include "fuzz/driver/builtin_content.hpp"
 #include "fuzz/driver/small_map.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/game_world.hpp"
 
 namespace {
 
-rules::game::Game full_squad() {
-    rules::game::Game g = rules::game::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(9, 6), 0);
+rules::playthrough::Game full_squad() {
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(9, 6), 0);
     rules::script::GameWorld w(g);
     const uint8_t types[] = {static_cast<uint8_t>(*g.content->unit_by_key("archer")),
                              static_cast<uint8_t>(*g.content->unit_by_key("swordsman"))};
@@ -22,7 +22,7 @@ rules::game::Game full_squad() {
 }
 
 void join(benchmark::State& state, bool forget) {
-    rules::game::Game g = full_squad();
+    rules::playthrough::Game g = full_squad();
     rules::script::GameWorld w(g);
     const auto archer = static_cast<uint8_t>(*g.content->unit_by_key("archer"));
     for (auto _ : state) {

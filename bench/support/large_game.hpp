@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace morvek_bench {
 
-inline rules::game::Game make_large_game() {
+inline rules::playthrough::Game make_large_game() {
     using namespace rules;
-    game::Game g;
+    playthrough::Game g;
     std::vector<uint8_t> codes(256 * 256, 6);
     g.world = world::World::empty("big", map::TileMap::from_codes(map::Grid::Square, 256, 256, codes, {}), 1440);
     for (int i = 0; i < 300; ++i) {
@@ -41,12 +41,12 @@ inline rules::game::Game make_large_game() {
     for (int i = 0; i < 50000; ++i) g.chronicle.route_step(1440 + static_cast<uint64_t>(i), i % 256, (i / 256) % 256);
     for (uint16_t i = 0; i < 500; ++i)
         g.journal.record(journal::EntryKind::Rumour, i, i, "Title " + std::to_string(i), "A rumour heard in town.");
-    for (uint64_t i = 0; i < 200; ++i) g.pending.push_back(game::Arrived{i});
+    for (uint64_t i = 0; i < 200; ++i) g.pending.push_back(playthrough::Arrived{i});
     return g;
 }
 
-inline const rules::game::Game& large_game() {
-    static const rules::game::Game g = make_large_game();
+inline const rules::playthrough::Game& large_game() {
+    static const rules::playthrough::Game g = make_large_game();
     return g;
 }
 

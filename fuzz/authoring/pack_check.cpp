@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "authoring/pack/check/check.hpp"
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/check/check.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 
 namespace {
 
@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = b + 1;
     }
     const auto package = pack::load::Package::parse(std::move(files)).first;
-    const auto report = pack::check::check(package);
+    const auto report = pack_tools::check::check(package);
     const auto& own = package.report.diagnostics;
     check(report.diagnostics.size() >= own.size());
     check(std::equal(own.begin(), own.end(), report.diagnostics.begin()));
     if (report.has_errors()) return 0;
-    const auto base = pack::compile::BaseTables::builtin();
+    const auto base = pack_tools::compile::BaseTables::builtin();
     for (const auto& [id, entry] : package.maps)
-        for (const auto& [lang, texts] : package.texts) check(pack::compile::compile_map(package, base, lang, id).ok());
+        for (const auto& [lang, texts] : package.texts) check(pack_tools::compile::compile_map(package, base, lang, id).ok());
     return 0;
 }

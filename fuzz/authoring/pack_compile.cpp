@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "support/authoring/pack/compile/fixture.hpp"
-#include "authoring/pack/compile/compile.hpp"
+#include "support/authoring/pack_tools/compile/fixture.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 
 namespace {
 void check(bool holds) {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ids.push_back("absent");
     for (const std::string& id : ids)
         for (const char* lang : {"en", "ru"}) {
-            auto c = pack::compile::compile_map(package, morvek_test::pack_compile::tables(), lang, id);
+            auto c = pack_tools::compile::compile_map(package, morvek_test::pack_compile::tables(), lang, id);
             if (!c) {
                 check(c.error().has_errors());
                 continue;

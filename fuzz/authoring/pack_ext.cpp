@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "support/authoring/pack/compile/fixture.hpp"
-#include "authoring/pack/compile/ext.hpp"
-#include "authoring/pack/compile/objects.hpp"
-#include "authoring/pack/compile/scenario.hpp"
+#include "support/authoring/pack_tools/compile/fixture.hpp"
+#include "authoring/pack_tools/compile/ext.hpp"
+#include "authoring/pack_tools/compile/objects.hpp"
+#include "authoring/pack_tools/compile/scenario.hpp"
 
 namespace {
 void check(bool holds) {
@@ -21,7 +21,7 @@ pack::read::FreeTable qmm(const std::string& key, const pack::read::Plain& v) {
 
 template <class Spec, class Record, class Apply>
 void try_record(const char* kind, const pack::read::Plain& v, Spec spec, Record record, Apply apply) {
-    for (std::string_view key : pack::compile::raw_names(kind)) {
+    for (std::string_view key : pack_tools::compile::raw_names(kind)) {
         spec.ext = qmm(std::string(key), v);
         Record r = record;
         if (!apply("W", "r[0]", spec, r)) check(r == record);
@@ -42,25 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             map.ext = qmm(key, v);
             qm::qmm::Header h;
             std::string next, campaign;
-            (void)pack::compile::apply_ext("W", map, h, next, campaign);
+            (void)pack_tools::compile::apply_ext("W", map, h, next, campaign);
         }
         map.ext.reset();
         for (const char* key : {"heroes", "unoffered", name.c_str()}) {
             map.hero.ext = qmm(key, v);
             qm::qmm::Header h;
             std::string next, campaign;
-            (void)pack::compile::apply_ext("W", map, h, next, campaign);
+            (void)pack_tools::compile::apply_ext("W", map, h, next, campaign);
         }
-        (void)pack::compile::ext_named_characters("W", v);
-        (void)pack::compile::ext_hero_preset("W", "k", v);
+        (void)pack_tools::compile::ext_named_characters("W", v);
+        (void)pack_tools::compile::ext_hero_preset("W", "k", v);
         try_record("building", v, morvek_test::pack_compile::building("b", "fort"), qm::qmm::Building{},
-                   pack::compile::raw_building);
-        try_record("army", v, morvek_test::pack_compile::army("a"), qm::qmm::Army{}, pack::compile::raw_army);
-        try_record("point", v, pack::map::PointSpec{}, qm::qmm::Point{}, pack::compile::raw_point);
+                   pack_tools::compile::raw_building);
+        try_record("army", v, morvek_test::pack_compile::army("a"), qm::qmm::Army{}, pack_tools::compile::raw_army);
+        try_record("point", v, pack::map::PointSpec{}, qm::qmm::Point{}, pack_tools::compile::raw_point);
         pack::map::ObjectSpec o;
         o.sprite = 1;
         o.ext = qmm("class", v);
-        (void)pack::compile::object_of("W", o);
+        (void)pack_tools::compile::object_of("W", o);
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack_tools/compile/objects.hpp"
 
 namespace {
 void check(bool holds) {
@@ -13,8 +13,8 @@ void check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto a = pack::compile::objects_of_fragment("W", text);
-    auto b = pack::compile::objects_of_fragment("W", text);
+    auto a = pack_tools::compile::objects_of_fragment("W", text);
+    auto b = pack_tools::compile::objects_of_fragment("W", text);
     check(a.ok() == b.ok());
     if (a.ok()) check(*a == *b);
     else check(!a.error().empty() && a.error() == b.error());

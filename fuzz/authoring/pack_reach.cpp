@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "packages/pack/load/package.hpp"
-#include "authoring/pack/reach/reach.hpp"
+#include "authoring/pack_tools/reach/reach.hpp"
 
 namespace {
 
@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::uint8_t b = data[i];
         if (b % 7 == 0) codes[(i * 131 + b) % codes.size()] = b % 2 ? 1 : 3;
     }
-    auto story = pack::reach::story(package, "m");
+    auto story = pack_tools::reach::story(package, "m");
     if (!story) return 0;
-    auto walk = pack::reach::foot_map(package, "m", SIDE, SIDE, codes);
+    auto walk = pack_tools::reach::foot_map(package, "m", SIDE, SIDE, codes);
     if (!walk) return 0;
     const auto& sites = story->sites;
-    for (const pack::reach::Site* s : pack::reach::unreached(*walk, story->hero[0], story->hero[1], sites))
+    for (const pack_tools::reach::Site* s : pack_tools::reach::unreached(*walk, story->hero[0], story->hero[1], sites))
         check(!sites.empty() && s >= sites.data() && s < sites.data() + sites.size());
     return 0;
 }

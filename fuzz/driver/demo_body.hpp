@@ -9,14 +9,14 @@
 #include <string>
 
 #include "builtin_content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/snapshot.hpp"
 
 namespace fuzz {
 
 inline std::string demo_body_with(const uint8_t* data, size_t size) {
     static const std::string base = [] {
-        auto c = rules::recording::snapshot::capture(rules::game::Game::create(builtin_content(), 0));
+        auto c = rules::recording::snapshot::capture(rules::playthrough::Game::create(builtin_content(), 0));
         return c ? c->body : std::string("{}");
     }();
     if (size > 0 && data[0] == '{') return std::string(reinterpret_cast<const char*>(data), size);

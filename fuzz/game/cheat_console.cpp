@@ -8,7 +8,7 @@
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/custom/setup.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace {
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (cheat.error().message().empty()) std::abort();
         return 0;
     }
-    game::Game g;
+    playthrough::Game g;
     g.content = content;
     g.squad.push_back(units::Unit::create(*content, 1, formation::Slot{}));
     g.fog = fog::Fog::of_size(4, 4, true);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b->begin();
         return *b;
     }();
-    for (game::Game* with : {&g, static_cast<game::Game*>(nullptr)}) {
+    for (playthrough::Game* with : {&g, static_cast<playthrough::Game*>(nullptr)}) {
         battle::Battle b = fresh;
         const bool used = g.cheats.used;
         auto in_battle = cheats::run(*cheat, with, &b);

@@ -18,7 +18,7 @@ namespace {
 
 namespace snapshot = rules::recording::snapshot;
 
-base::Result<rules::game::Game, std::string> restore(const std::string& body, bool packed) {
+base::Result<rules::playthrough::Game, std::string> restore(const std::string& body, bool packed) {
     if (!packed) return snapshot::restore_body(body, fuzz::builtin_content(), std::nullopt, std::nullopt);
     auto bytes = snapshot::pack(body, 1);
     if (!bytes) std::abort();

@@ -15,7 +15,7 @@
 #include "core/record/record.hpp"
 #include "game/rules/events/engine_json.hpp"
 #include "game/rules/events/pass_cap.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/game/rules/event_seed.hpp"
 #include "support/game/rules/same_saved.hpp"
 
@@ -55,7 +55,7 @@ Kept& kept() {
     static Kept k;
     return k;
 }
-void swap_kept(rules::game::Game& g) {
+void swap_kept(rules::playthrough::Game& g) {
     std::swap(g.sim_cache, kept().fights);
     std::swap(g.plan_memo, kept().routes);
 }
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The game starts as from_scenario starts one, with the kept cache and
     // memo already in place: its first scripts can pass time, and the AI's
     // work there judged the same fights as the input before.
-    rules::game::Game g = rules::game::Game::unstarted(fuzz::builtin_content(), s, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::unstarted(fuzz::builtin_content(), s, 0);
     swap_kept(g);
     g.start_map();
     morvek_test::seed_events(std::nullopt);

@@ -16,7 +16,7 @@
 #include "fuzz/driver/lean_sanitizer.hpp"
 #include "fuzz/driver/plain_schedule.hpp"
 #include "fuzz/driver/small_map.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/file.hpp"
 #include "game/rules/recording/header.hpp"
 #include "game/rules/recording/session.hpp"
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of one small game: the replay's readers and writer see the same
     // records as with the demo world, whose keyframe's allocations and
     // packing were most of every run.
-    static const rules::game::Game small = rules::game::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(), 0);
-    const rules::game::Game g = small;
+    static const rules::playthrough::Game small = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(), 0);
+    const rules::playthrough::Game g = small;
     auto s = session::Session::resume(folder(), ref, g, header::ReplayHeader::of(g, 1));
     if (!s) return 0;
     const file::ReplayRef at = s->save_point();

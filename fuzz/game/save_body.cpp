@@ -6,21 +6,21 @@
 #include <vector>
 
 #include "core/record/record.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "support/game/rules/same_saved.hpp"
-#include "support/game/rules/game/body_text.hpp"
+#include "support/game/rules/playthrough/body_text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (auto events = record::read<std::vector<rules::game::Event>>(text)) {
-        auto again = record::read<std::vector<rules::game::Event>>(record::to_text(*events));
+    if (auto events = record::read<std::vector<rules::playthrough::Event>>(text)) {
+        auto again = record::read<std::vector<rules::playthrough::Event>>(record::to_text(*events));
         if (!again || !(*again == *events)) std::abort();
     }
-    auto g = rules::game::read_body(text);
+    auto g = rules::playthrough::read_body(text);
     if (!g) return 0;
     const std::string body = morvek_test::body_text(*g);
-    auto again = rules::game::read_body(body);
+    auto again = rules::playthrough::read_body(body);
     if (!again || !morvek_test::same_saved(*again, *g) || morvek_test::body_text(*again) != body) std::abort();
     return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const rules::save::Install install{"/nonexistent/morvek-fuzz-install", fuzz::builtin_content(), nullptr};
     auto loaded = rules::save::restore(decoded->first, std::move(decoded->second), fuzz::builtin_content(), &install);
     if (!loaded) return 0;
-    rules::game::Game& g = *loaded;
+    rules::playthrough::Game& g = *loaded;
     const auto step = [&] {
         for (int i = 0; i < 8; ++i) (void)g.tick_within([] { return true; }, 0.15f);
     };

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "authoring/pack/check/check.hpp"
-#include "authoring/pack/open/lacking.hpp"
-#include "authoring/pack/open/open.hpp"
+#include "authoring/pack_tools/check/check.hpp"
+#include "authoring/pack_tools/open/lacking.hpp"
+#include "authoring/pack_tools/open/open.hpp"
 #include "formats/qm/install/dotenv.hpp"
 #include "formats/qm/install/install.hpp"
 #include "formats/qm/install/locate.hpp"
@@ -43,7 +43,7 @@ void open_maps(const std::string& path, const pack::load::Package& package, pack
     const auto severity = install ? pack::diag::Severity::Error : pack::diag::Severity::Warning;
     const std::string_view whose = install ? "the install" : "the built-in content";
     for (const auto& [id, entry] : package.maps) {
-        auto opened = pack::open::open(path, id, "en", install ? &*install : nullptr);
+        auto opened = pack_tools::open::open(path, id, "en", install ? &*install : nullptr);
         if (!opened) {
             const std::string& why = opened.error();
             for (std::size_t at = 0; at < why.size();) {
@@ -56,7 +56,7 @@ void open_maps(const std::string& path, const pack::load::Package& package, pack
             continue;
         }
         const rules::content::Content played = base.with_package(opened->units, opened->items);
-        pack::open::lacking(package, id, opened->scenario, played, severity, whose, report);
+        pack_tools::open::lacking(package, id, opened->scenario, played, severity, whose, report);
     }
 }
 
@@ -74,7 +74,7 @@ std::optional<int> check_package_cli(const std::vector<std::string>& args) {
         return 2;
     }
     const auto package = pack::load::Package::parse(std::move(*files)).first;
-    auto report = pack::check::check(package);
+    auto report = pack_tools::check::check(package);
     if (!report.has_errors()) open_maps(args[1], package, report);
     std::fputs(report.to_text().c_str(), stdout);
     std::fflush(stdout);

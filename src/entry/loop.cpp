@@ -16,10 +16,10 @@
 #include "core/platform/env.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/town/service.hpp"
 #include "game/rules/recording/snapshot.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/town/service.hpp"
 #include "core/diag/run_clock.hpp"
@@ -141,7 +141,7 @@ void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& sh
 
 // "building:N": the window of the world's N-th building on its first tab,
 // with the hero set down in it; none when N names no building with a window.
-ui::ScreenResult open_building(std::string_view argument, rules::game::Game& game) {
+ui::ScreenResult open_building(std::string_view argument, rules::playthrough::Game& game) {
     const std::optional<uint64_t> n = ui::app::parse_count(argument);
     if (!n || *n >= game.world.locations.size()) return std::nullopt;
     const auto tab = rules::town::first_tab(game.world.locations[*n], *game.content);
@@ -451,7 +451,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 // generators afresh, so the whole state hash never matches.
                 char buf[32];
                 std::string body;
-                if (app.game) rules::game::append_body_text(body, *app.game);
+                if (app.game) rules::playthrough::append_body_text(body, *app.game);
                 std::snprintf(buf, sizeof buf, "%016" PRIx64 "\n", rules::recording::snapshot::fnv1a(body));
                 const std::string text = app.game ? std::string(buf) : std::string("none\n");
                 if (auto w = platform::replace_file(hash->file, text); !w)

@@ -29,7 +29,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "services/update/status.hpp"
 
 namespace entry {
@@ -174,7 +174,7 @@ int run(int argc, char** argv) {
     qm::install::load_dotenv();
     // Read now, .env included, so a view that is none is refused at the
     // start as the other variables are, not when the map first shows.
-    (void)ui::world_view::view_env();
+    (void)ui::view_modes::view_env();
 
     if (const std::string why = platform::runtime_dir_problem(); !why.empty())
         diag::log("lock: XDG_RUNTIME_DIR=" + diag::shown(platform::env_text("XDG_RUNTIME_DIR").value_or("")) + " is " +

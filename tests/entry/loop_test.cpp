@@ -22,7 +22,7 @@
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/map/world_view/camera.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/hub_view/screen.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -199,7 +199,7 @@ TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
         hidden(shell);
         ui::App app = title_app();
         app.audio.settings.record_game = false;
-        app.set_game(ui::screens::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));
+        app.set_game(ui::new_game::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));
         app.screen = ui::screen::WorldMap{};
         shell.set_script(FrameScript()
                              .key(1, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::Minimap)))

@@ -42,7 +42,7 @@
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
 #include "ui/kit/text/qm_font/bitmap_font.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "support/source_dir.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
@@ -3908,7 +3908,7 @@ struct SavedDemo {
 };
 std::optional<SavedDemo> save_demo(const fs::path& dir, const std::string& lines) {
     const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    rules::game::Game g = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "Arno", {});
+    rules::playthrough::Game g = ui::new_game::start_game_with_rules(content, nullptr, nullptr, 0, "Arno", {});
     // The demo's armies share one id: the second loses a troop, so the
     // battle's foe shows which of them a battle line took.
     if (g.world.armies.size() < 2 || g.world.armies[1].id != g.world.armies[0].id) return std::nullopt;

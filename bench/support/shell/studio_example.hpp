@@ -44,7 +44,7 @@ inline bool give_generated_install(ui::studio::StudioScreen& studio, const std::
     auto install = qm::install::QmInstall::load(folder);
     if (!install) return false;
     const auto held = std::make_shared<const qm::install::QmInstall>(std::move(install).value());
-    auto tables = std::make_shared<pack::compile::BaseTables>();
+    auto tables = std::make_shared<pack_tools::compile::BaseTables>();
     tables->units = held->units;
     tables->items = held->artefacts;
     tables->frame = [held](std::uint32_t unit) -> std::optional<std::uint64_t> {

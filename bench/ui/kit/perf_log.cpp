@@ -17,7 +17,7 @@ class QuietSource : public ui::perf_log::Source {
 public:
     ui::settings::Settings s;
     const ui::settings::Settings& settings() override { return s; }
-    const rules::game::Game* game() override { return nullptr; }
+    const rules::playthrough::Game* game() override { return nullptr; }
     float map_zoom() override { return 1; }
     std::optional<float> forced_scale() override { return std::nullopt; }
 };

@@ -44,7 +44,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/map/static_draw/static_draw.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/map/world_view/controls.hpp"
@@ -70,7 +70,7 @@ ui::qm_art::QmArt& art() {
     return on_gl;
 }
 
-const rules::game::Game& busy();
+const rules::playthrough::Game& busy();
 
 // The zoom of every pass: 1, or the whole map fitted to the screen, where
 // all 20,000 objects are in view.
@@ -82,9 +82,9 @@ void zoom_from(benchmark::State& state, int64_t whole, const char* label = nullp
     state.SetLabel(l + (whole ? "whole map" : "zoom 1"));
 }
 
-const rules::game::Game& busy() {
-    static const rules::game::Game g = [] {
-        rules::game::Game x;
+const rules::playthrough::Game& busy() {
+    static const rules::playthrough::Game g = [] {
+        rules::playthrough::Game x;
         std::vector<uint8_t> codes(256 * 256, 6);
         x.world = rules::world::World::empty(
             "objects", rules::map::TileMap::from_codes(rules::map::Grid::Square, 256, 256, codes, {}), 1440);
@@ -110,7 +110,7 @@ struct Still {
     ~Still() {
         ui::clock::SHOT = false;
         ui::clock::FRAMES = 0;
-        TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         ZOOM = 1;
         ui::shell::set_active(nullptr);
     }
@@ -139,7 +139,7 @@ enum class Timed : uint8_t { Pass, Upload, Whole };
 Cost objects_frame(MapPoint at, Timed timed = Timed::Pass, Capture* keep = nullptr,
                    std::vector<uint8_t>* shot = nullptr) {
     ui::shell::Shell& s = shell();
-    const rules::game::Game& g = busy();
+    const rules::playthrough::Game& g = busy();
     s.begin_frame();
     ui::input::begin_frame();
     s.gpu().clear({0, 0, 0, 1});
@@ -274,7 +274,7 @@ void panned() {
 void fast_against_general(benchmark::State& state, bool tilted) {
     Still still;
     zoom_from(state, state.range(0));
-    TILT_VIEW = tilted;
+    ui::view_modes::TILT_VIEW = tilted;
     local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
     const std::vector<MapPoint> stops = pan_stops();
     if (!paths_agree(state, mode, stops)) return;
@@ -314,7 +314,7 @@ void BM_FloorUnderFastPaths(benchmark::State& state) {
     Still still;
     const bool tilted = state.range(0) != 0;
     zoom_from(state, state.range(1), tilted ? "tilted" : "flat");
-    TILT_VIEW = tilted;
+    ui::view_modes::TILT_VIEW = tilted;
     local::Local<uint8_t>& mode = tilted ? depth_fast::mode::MODE : flat_fast::mode::MODE;
     const std::vector<MapPoint> stops = pan_stops();
     mode.slot() = fast::OFF;
@@ -424,7 +424,7 @@ BENCHMARK(BM_FloorUnderReplays)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTim
 void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     Still still;
     zoom_from(state, state.range(0));
-    const rules::game::Game& g = busy();
+    const rules::playthrough::Game& g = busy();
     WorldDraw r;
     r.game = &g;
     r.art = &art();

@@ -43,16 +43,16 @@ using namespace ui::world_view;
 Shell& shell() { return morvek_bench::offscreen_shell(); }
 
 // The large game with the built-in content its bar and hero read.
-rules::game::Game large() {
-    rules::game::Game g = morvek_bench::make_large_game();
+rules::playthrough::Game large() {
+    rules::playthrough::Game g = morvek_bench::make_large_game();
     static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     g.content = content;
     return g;
 }
 
 // The large game with 20,000 map objects of every drawn class, fully explored.
-rules::game::Game with_objects() {
-    rules::game::Game g = large();
+rules::playthrough::Game with_objects() {
+    rules::playthrough::Game g = large();
     morvek_test::map::strew_objects(g, 20000);
     g.fog = rules::fog::Fog::of_size(256, 256, false);
     return g;
@@ -72,10 +72,10 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     set_active(&s);
     ui::qm_font::load_fonts();
     ui::widgets::install_shell_text();
-    static rules::game::Game plain = large();
-    static rules::game::Game busy = with_objects();
-    rules::game::Game& game = objects ? busy : plain;
-    BENCH_FIT = whole;
+    static rules::playthrough::Game plain = large();
+    static rules::playthrough::Game busy = with_objects();
+    rules::playthrough::Game& game = objects ? busy : plain;
+    ui::view_modes::BENCH_FIT = whole;
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
@@ -114,7 +114,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
         for (auto _ : state) step(), one();
     }
     CLOCK_OVERRIDE.slot().reset();
-    BENCH_FIT = false;
+    ui::view_modes::BENCH_FIT = false;
     set_active(nullptr);
 }
 void BM_MapFrameAtRest(benchmark::State& state) { map_frames(state, false); }

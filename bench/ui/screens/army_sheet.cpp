@@ -11,7 +11,7 @@
 #include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
@@ -37,8 +37,8 @@ ui::shell::Shell* window() {
     return w.get();
 }
 
-rules::game::Game army(size_t units, size_t items) {
-    rules::game::Game g = rules::game::Game::create(content(), 0);
+rules::playthrough::Game army(size_t units, size_t items) {
+    rules::playthrough::Game g = rules::playthrough::Game::create(content(), 0);
     const auto& c = *content();
     const rules::formation::Formation& f = c.formation;
     for (const auto row : f.rows())
@@ -58,7 +58,7 @@ rules::game::Game army(size_t units, size_t items) {
 void sheet(benchmark::State& state, size_t units, size_t items) {
     ui::shell::Shell* w = window();
     if (!w) return state.SkipWithError("no window");
-    rules::game::Game g = army(units, items);
+    rules::playthrough::Game g = army(units, items);
     const ui::assets::Assets assets;
     ui::items_view::ArmySelection sel;
     uint64_t scroll = 0;
@@ -79,7 +79,7 @@ BENCHMARK(BM_ArmySheetEmpty)->Unit(benchmark::kMillisecond);
 void chronicle(benchmark::State& state, uint64_t entries) {
     ui::shell::Shell* w = window();
     if (!w) return state.SkipWithError("no window");
-    rules::game::Game g = rules::game::Game::create(content(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(content(), 0);
     g.chronicle.chapters.clear();
     g.chronicle.start("Map", 0);
     for (uint64_t i = 0; i < entries; ++i) g.chronicle.record(i * 7, rules::chronicle::Noon{100, 20, 5});
@@ -113,7 +113,7 @@ morvek_bench::Against against_of(const benchmark::State& state) {
 void BM_ArmySheetAgainst(benchmark::State& state) {
     ui::shell::Shell* w = window();
     if (!w) return state.SkipWithError("no window");
-    rules::game::Game g = army(12, 300);
+    rules::playthrough::Game g = army(12, 300);
     const ui::assets::Assets assets;
     ui::items_view::ArmySelection sel;
     uint64_t scroll = 0;
@@ -129,7 +129,7 @@ BENCHMARK(BM_ArmySheetAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark:
 void BM_HeroWindowAgainst(benchmark::State& state) {
     ui::shell::Shell* w = window();
     if (!w) return state.SkipWithError("no window");
-    rules::game::Game g = rules::game::Game::create(content(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(content(), 0);
     g.chronicle.chapters.clear();
     g.chronicle.start("Map", 0);
     for (uint64_t i = 0; i < 100; ++i) g.chronicle.record(i * 7, rules::chronicle::Noon{100, 20, 5});

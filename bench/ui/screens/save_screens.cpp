@@ -17,7 +17,7 @@
 #include "bench/support/paired.hpp"
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/listing.hpp"
 #include "support/temp_dir.hpp"
@@ -37,7 +37,7 @@ fs::path folder_of(int n) {
     const fs::path games = root.path() / std::to_string(n);
     if (fs::exists(games)) return games;
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    const rules::game::Game g = rules::game::Game::create(content, 0);
+    const rules::playthrough::Game g = rules::playthrough::Game::create(content, 0);
     fs::create_directories(games / "manual");
     for (int i = 0; i < n; ++i) {
         const std::string bytes = *save::encode(*save::meta_of(g, save::SaveKind::Manual, "Save " + std::to_string(i)), g);

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "game/rules/save/writer.hpp"
 #include "bench/support/large_game.hpp"
@@ -14,9 +14,9 @@ namespace {
 
 // The large game as a saved map game over the built-in content (it has no
 // origin or content of its own), its units the content's first ones.
-const rules::game::Game& game() {
-    static const rules::game::Game g = [] {
-        rules::game::Game copy = morvek_bench::large_game();
+const rules::playthrough::Game& game() {
+    static const rules::playthrough::Game g = [] {
+        rules::playthrough::Game copy = morvek_bench::large_game();
         copy.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
         copy.origin = rules::save::MapRef{"large", 1};
         const uint32_t first = copy.content->units.front().global_index;

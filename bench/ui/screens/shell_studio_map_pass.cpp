@@ -52,7 +52,7 @@ void BM_StudioMapPassAgainstItsReplay(benchmark::State& state) {
     auto& c = o.studio.canvas;
     c.cam.zoom = 1, c.cam.cx = 120, c.cam.cy = 110;
     c.grid = c.footprints = c.reach = true;
-    c.unreached = {pack::reach::Site{"an island", "maps/hello/map.toml", pack::reach::Area{110, 104, 30, 20}, std::nullopt, false}};
+    c.unreached = {pack_tools::reach::Site{"an island", "maps/hello/map.toml", pack_tools::reach::Area{110, 104, 30, 20}, std::nullopt, false}};
     c.tool = ui::studio::map_tab::BRUSH;
     c.brush_size = 5;
     c.hover_inside = true, c.hover_x = 118, c.hover_y = 108;

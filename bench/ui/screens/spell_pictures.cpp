@@ -11,13 +11,13 @@
 #include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
-#include "ui/screens/spellbook/book/book.hpp"
+#include "ui/screens/spellbook/book.hpp"
 
 namespace {
 
@@ -90,7 +90,7 @@ void book_frames(benchmark::State& state, size_t spells) {
     ui::shell::set_active(&shell);
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    rules::game::Game game = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    rules::playthrough::Game game = ui::new_game::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
     game.spells.clear();
     for (size_t i = 0; i < spells; ++i) game.spells.push_back(uint8_t(1 + i % content->spells.size()));
     game.mana = 500;
@@ -120,7 +120,7 @@ void BM_BookPageAgainst(benchmark::State& state) {
     ui::shell::Shell& s = morvek_bench::offscreen_shell();
     ui::shell::set_active(&s);
     static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    rules::game::Game game = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    rules::playthrough::Game game = ui::new_game::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
     game.spells.clear();
     for (size_t i = 0; i < 15; ++i) game.spells.push_back(uint8_t(1 + i % content->spells.size()));
     game.mana = 500;

@@ -13,12 +13,12 @@
 #include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/list_order.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/building_view/view.hpp"
 #include "ui/screens/building_view/window/window.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 
@@ -27,9 +27,9 @@ namespace {
 namespace bv = ui::building_view;
 
 // Oakford with six recruit offers and a full squad of twelve.
-rules::game::Game full_barracks() {
+rules::playthrough::Game full_barracks() {
     auto content = std::make_shared<rules::content::Content>(rules::content::Content::builtin());
-    rules::game::Game g = ui::screens::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    rules::playthrough::Game g = ui::new_game::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
     g.foe.reset();
     g.location = 0;
     g.gold = 1000000;
@@ -43,7 +43,7 @@ rules::game::Game full_barracks() {
 void BM_BarracksFrame(benchmark::State& state) {
     ui::shell::Shell& w = morvek_bench::offscreen_shell();
     ui::shell::set_active(&w);
-    rules::game::Game g = full_barracks();
+    rules::playthrough::Game g = full_barracks();
     const ui::assets::Assets assets;
     bv::BuildingView view;
     view.switch_to(bv::TAB_BARRACKS);

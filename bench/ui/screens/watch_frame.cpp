@@ -9,7 +9,7 @@
 
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/file.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/recording/stream.hpp"
@@ -35,7 +35,7 @@ const fs::path& record() {
         const fs::path folder = fs::temp_directory_path() / "morvek-bench-watch";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        rules::game::Game g = rules::game::Game::create(content(), 0);
+        rules::playthrough::Game g = rules::playthrough::Game::create(content(), 0);
         g.begin_endless_wait();
         auto w = file::Writer::fresh(folder, 1, header::ReplayHeader::of(g, 0));
         if (!w) return fs::path();

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::sort(objects.begin(), objects.end(),
               [](const auto& a, const auto& b) { return std::pair(a.row, a.column) < std::pair(b.row, b.column); });
-    rules::game::Game g;
+    rules::playthrough::Game g;
     g.world.map = std::make_shared<const rules::map::TileMap>(
         rules::map::TileMap::from_codes(rules::map::Grid::Square, w, h, codes, objects));
     const auto list = ui::world_view::decor::build(g, density);

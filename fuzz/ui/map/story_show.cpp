@@ -15,7 +15,7 @@
 using namespace rules::events;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const rules::game::Game game = rules::game::Game::create(fuzz::builtin_content(), 0);
+    static const rules::playthrough::Game game = rules::playthrough::Game::create(fuzz::builtin_content(), 0);
     std::deque<ui::dialog::Dialog> dialogs;
     for (size_t i = 0; i + 3 < size; i += 4) {
         const uint16_t event = uint16_t(data[i + 1] | (data[i + 2] & 0x0f) << 8);

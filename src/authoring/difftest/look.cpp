@@ -11,7 +11,7 @@ namespace difftest {
 
 namespace {
 
-using rules::game::Game;
+using rules::playthrough::Game;
 namespace battle = rules::battle;
 
 constexpr const char* KIND_NAMES[] = {"Palace", "Town",   "Village", "Castle",       "Fort",         "Tavern",

@@ -5,7 +5,7 @@
 
 #include "authoring/difftest/lines.hpp"
 #include "authoring/difftest/translated_file.hpp"
-#include "authoring/pack/open/open.hpp"
+#include "authoring/pack_tools/open/open.hpp"
 #include "formats/qm/install/install.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/battle/sound.hpp"
@@ -21,8 +21,8 @@ namespace difftest {
 
 namespace {
 
-using rules::game::Game;
-namespace game = rules::game;
+using rules::playthrough::Game;
+namespace playthrough = rules::playthrough;
 namespace battle = rules::battle;
 
 constexpr const char* TRACKS[] = {"BkgMap1", "BkgMap2", "BkgMap3", "BkgAuthors", "BkgMap4", "BkgMap5", "BkgMap6", "BkgMap7"};
@@ -157,7 +157,7 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
     std::string map_name;
     if (a.package) {
         const std::optional<std::string> id = name.empty() ? std::nullopt : std::optional<std::string>(name);
-        auto opened = pack::open::open(*a.package, id, pack::open::lang(), install_ ? &*install_ : nullptr);
+        auto opened = pack_tools::open::open(*a.package, id, pack_tools::open::lang(), install_ ? &*install_ : nullptr);
         if (!opened.ok()) return "package " + *a.package + ": " + opened.error();
         const auto base = install_ ? rules::content::Content::from_qm(*install_) : rules::content::Content::builtin();
         auto content = std::make_shared<const rules::content::Content>(base.with_package(opened->units, opened->items));
@@ -237,9 +237,9 @@ void Runner::chime() {
     av_.push(AvKind::Sound, "Global-Event-" + std::to_string(n + 1));
 }
 
-void Runner::handle(std::vector<game::Event> events) {
-    for (const game::Event& e : events) {
-        if (const auto* arrived = std::get_if<game::Arrived>(&e)) {
+void Runner::handle(std::vector<playthrough::Event> events) {
+    for (const playthrough::Event& e : events) {
+        if (const auto* arrived = std::get_if<playthrough::Arrived>(&e)) {
             if (game_->foe || arrived->index >= game_->world.locations.size()) continue;
             if (game_->village_offer() && game_->location == arrived->index) {
                 windows_.push_back(Window{0, 0, true, true, false, true});
@@ -250,16 +250,16 @@ void Runner::handle(std::vector<game::Event> events) {
             if (rules::town::tabs(l, *game_->content).empty()) continue;
             battle_.reset();
             screen_ = Screen::Building;
-        } else if (std::holds_alternative<game::DayReport>(e)) {
+        } else if (std::holds_alternative<playthrough::DayReport>(e)) {
             windows_.push_back(Window{0, 0, true, false, false, false});
-        } else if (const auto* s = std::get_if<game::ScriptEvent>(&e)) {
+        } else if (const auto* s = std::get_if<playthrough::ScriptEvent>(&e)) {
             if (const auto* f = std::get_if<rules::events::Fired>(&s->outcome); f && f->message)
                 windows_.push_back(Window{1, f->event, true, false, false, false});
             else if (const auto* q = std::get_if<rules::events::Question>(&s->outcome))
                 windows_.push_back(Window{1, q->event, true, true, false, false});
-        } else if (std::holds_alternative<game::TributeEvent>(e)) {
+        } else if (std::holds_alternative<playthrough::TributeEvent>(e)) {
             gold_chime_ = true;
-        } else if (const auto* c = std::get_if<game::SpellCast>(&e)) {
+        } else if (const auto* c = std::get_if<playthrough::SpellCast>(&e)) {
             if (!std::holds_alternative<rules::magic::Done>(c->outcome)) continue;
             av_.push(AvKind::Visual, "world_spell");
             av_.push(AvKind::Sound, std::holds_alternative<rules::magic::Army>(c->target) ? "Spell-Evil" : "Spell-Good");
@@ -333,7 +333,7 @@ void Runner::close_building() {
     was_in_building_ = false;
     tab_ = 8;
     if (game_->scan_on_close) {
-        std::vector<game::Event> events = game_->run_script();
+        std::vector<playthrough::Event> events = game_->run_script();
         lower_depth();
         handle(std::move(events));
     }
@@ -350,7 +350,7 @@ void Runner::click(int32_t x, int32_t y) {
         const bool held = l.kind == K::Castle || l.kind == K::Fort || l.kind == K::Ruins || l.kind == K::Camp;
         // A guard that still stands fights when its own place is clicked.
         if (held && !l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
-            game_->foe = game::GarrisonFoe{*game_->location};
+            game_->foe = playthrough::GarrisonFoe{*game_->location};
             return;
         }
         if ((l.kind == K::Camp && l.cleared) || (l.kind == K::Shipyard && game_->ship)) return;
@@ -375,7 +375,7 @@ void Runner::wait(uint32_t hours) {
 }
 
 void Runner::take_reveals() {
-    for (game::Shown& p : std::exchange(game_->revealed, {}))
+    for (playthrough::Shown& p : std::exchange(game_->revealed, {}))
         reveals_.push_back(Reveal{static_cast<uint16_t>(p.by_event ? 1 : 0), p.by_event.value_or(0), p.column, p.row});
 }
 
@@ -410,7 +410,7 @@ void Runner::settle() {
         if (std::exchange(game_->music_start, 0) != 0) av_.push(AvKind::Music, "BkgMap2");
 
         bool moved = false;
-        std::vector<game::Event> events;
+        std::vector<playthrough::Event> events;
         if (!game_->pending.empty()) {
             events = game_->drain_events();
             lower_depth();
@@ -424,7 +424,7 @@ void Runner::settle() {
 
         const bool message_queued =
             std::any_of(windows_.begin(), windows_.end(), [](const Window& w) { return w.kind == 1 && !w.question; });
-        std::vector<game::Event> released = game_->release_unshown_window(message_queued);
+        std::vector<playthrough::Event> released = game_->release_unshown_window(message_queued);
         moved = moved || !released.empty();
         handle(std::move(released));
         show_reveals();
@@ -471,7 +471,7 @@ void Runner::settle() {
 
 void Runner::start_battle() {
     av_.push(AvKind::Sound, "Global-Battle");
-    av_.push(AvKind::Music, std::holds_alternative<game::GarrisonFoe>(*game_->foe) ? "BkgBattle1" : "BkgBattle2");
+    av_.push(AvKind::Music, std::holds_alternative<playthrough::GarrisonFoe>(*game_->foe) ? "BkgBattle1" : "BkgBattle2");
     battle_ = game_->start_battle();
     battle_->begin();
     screen_ = Screen::Battle;
@@ -632,14 +632,14 @@ void Runner::battle_pass() {
 
 void Runner::finish_battle(const battle::Battle& b) {
     game_->battle_write_back(b);
-    const game::BattleResult r = game_->resolve_battle(b);
-    if (std::holds_alternative<game::WonNothing>(r.outcome) || std::holds_alternative<game::WonCaptured>(r.outcome)) {
+    const playthrough::BattleResult r = game_->resolve_battle(b);
+    if (std::holds_alternative<playthrough::WonNothing>(r.outcome) || std::holds_alternative<playthrough::WonCaptured>(r.outcome)) {
         music_due_ = true;
         av_.push(AvKind::Visual, "battle_end_hold", std::string("2500ms"));
         av_.push(AvKind::Music, "BkgTriumph");
         if (game_->won()) screen_ = Screen::Ended;
         else windows_.push_back(Window{0, 0, true, false, false, false});
-    } else if (std::holds_alternative<game::Unfinished>(r.outcome)) {
+    } else if (std::holds_alternative<playthrough::Unfinished>(r.outcome)) {
         av_.push(AvKind::Sound, "InterfaceButtonDown");
         music_due_ = false;
     } else {
@@ -652,7 +652,7 @@ void Runner::finish_battle(const battle::Battle& b) {
 // Trace records.
 
 int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t) {
-    return t.died_at ? 0 : std::max(game::troop_unit_stats(c, t).hp, 0);
+    return t.died_at ? 0 : std::max(playthrough::troop_unit_stats(c, t).hp, 0);
 }
 
 std::vector<ArmyState> army_states(const Game& g, const qm::qmm::Scenario* map) {

@@ -15,7 +15,7 @@
 #include "authoring/difftest/state.hpp"
 #include "core/record/value.hpp"
 #include "game/rules/battle/battle.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::script {
 struct NextMap;
@@ -47,8 +47,8 @@ int32_t troop_hp(const rules::content::Content& c, const rules::world::Troop& t)
 // The map's armies in its order as the trace lists them (the world's
 // armies on the map for the demo, without a map); and the numbers of the
 // map's events that are done.
-std::vector<ArmyState> army_states(const rules::game::Game& g, const qm::qmm::Scenario* map);
-std::vector<int32_t> events_done(const rules::game::Game& g, const qm::qmm::Scenario* map);
+std::vector<ArmyState> army_states(const rules::playthrough::Game& g, const qm::qmm::Scenario* map);
+std::vector<int32_t> events_done(const rules::playthrough::Game& g, const qm::qmm::Scenario* map);
 
 // The campaign record a new game's carry stands for (hero 1 to 3, the map
 // it starts on); units and items the data lacks are left behind, each with
@@ -82,8 +82,8 @@ public:
     void settle();
 
     bool has_game() const { return game_.has_value(); }
-    rules::game::Game& game() { return *game_; }
-    const rules::game::Game& game() const { return *game_; }
+    rules::playthrough::Game& game() { return *game_; }
+    const rules::playthrough::Game& game() const { return *game_; }
     Screen screen() const { return screen_; }
     const std::deque<Window>& windows() const { return windows_; }
     const std::optional<rules::battle::Battle>& battle() const { return battle_; }
@@ -121,7 +121,7 @@ public:
 
 private:
     std::optional<std::string> new_game(const act::NewGame& a);
-    void handle(std::vector<rules::game::Event> events);
+    void handle(std::vector<rules::playthrough::Event> events);
     bool map_takes_input() const;
     // Closes a building window first; false (with a note) while the map takes no input.
     bool map_window(std::string_view what);
@@ -147,7 +147,7 @@ private:
     // Ends a battle taken off the screen.
     void finish_battle(const rules::battle::Battle& b);
 
-    std::optional<rules::game::Game> game_;
+    std::optional<rules::playthrough::Game> game_;
     Screen screen_ = Screen::Map;
     std::optional<rules::battle::Battle> battle_;
     std::string map_;
@@ -167,7 +167,7 @@ private:
 };
 
 struct View {
-    rules::game::Game game;
+    rules::playthrough::Game game;
     std::optional<rules::battle::Battle> battle;
     bool in_building = false;
 };

@@ -75,7 +75,7 @@ void Runner::buy(uint64_t slot) {
     open_tab(static_cast<uint8_t>(Tab::Market));
     if (std::exchange(selling_, false)) av_.push(AvKind::Sound, "InterfaceButtonDown");
     auto r = game_->buy(slot);
-    if (!r) return note("buy " + std::to_string(slot) + ": " + std::string(rules::game::name(r.error())));
+    if (!r) return note("buy " + std::to_string(slot) + ": " + std::string(rules::playthrough::name(r.error())));
     av_.push(AvKind::Sound, "Item-Gold");
 }
 
@@ -90,7 +90,7 @@ void Runner::sell(uint64_t slot) {
     });
     if (!cell) return note("sell " + std::to_string(slot) + ": no such row");
     auto r = game_->sell(*cell);
-    if (!r) return note("sell " + std::to_string(slot) + ": " + std::string(rules::game::name(r.error())));
+    if (!r) return note("sell " + std::to_string(slot) + ": " + std::string(rules::playthrough::name(r.error())));
     av_.push(AvKind::Sound, "Item-Gold");
 }
 
@@ -107,7 +107,7 @@ void Runner::hire(uint64_t slot) {
                 break;
             }
     if (!unit) return note(what + ": no such barracks slot");
-    if (auto e = game_->hire(*unit)) return note(what + ": " + std::string(rules::game::name(*e)));
+    if (auto e = game_->hire(*unit)) return note(what + ": " + std::string(rules::playthrough::name(*e)));
     av_.push(AvKind::Sound, "Item-Gold");
     av_.push(AvKind::Sound, "Item-Gold");
     av_.push(AvKind::Visual, "army_slot_slide");

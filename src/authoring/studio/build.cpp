@@ -54,9 +54,9 @@ base::Result<Fast, std::string> run_fast(Job job) {
     fast.stale = std::move(parsed.stale);
     fast.map = job.map;
     if (job.map && job.install) {
-        auto compiled = pack::compile::compile_drawn(*package, *job.install, job.lang, *job.map);
+        auto compiled = pack_tools::compile::compile_drawn(*package, *job.install, job.lang, *job.map);
         if (compiled) {
-            pack::compile::keep_object_text(*package, compiled.value(), *job.map);
+            pack_tools::compile::keep_object_text(*package, compiled.value(), *job.map);
             fast.compiled.emplace(std::in_place_index<0>, std::move(compiled).value());
         } else {
             fast.compiled.emplace(std::in_place_index<1>, std::move(compiled).error());
@@ -84,7 +84,7 @@ base::Result<Fast, std::string> run_fast(Job job) {
     return fast;
 }
 
-std::optional<std::vector<pack::reach::Site>> unreached_stage(const pack::load::Package& package, const std::string& map) {
+std::optional<std::vector<pack_tools::reach::Site>> unreached_stage(const pack::load::Package& package, const std::string& map) {
     const auto entry = package.maps.find(map);
     if (entry == package.maps.end() || !entry->second.map) return std::nullopt;
     auto palette = pack::terrain::Palette::with_overrides(entry->second.map->terrain_palette);
@@ -93,12 +93,12 @@ std::optional<std::vector<pack::reach::Site>> unreached_stage(const pack::load::
     if (png == package.files.files.end()) return std::nullopt;
     auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), palette.value());
     if (!grid) return std::nullopt;
-    auto story = pack::reach::story(package, map);
+    auto story = pack_tools::reach::story(package, map);
     if (!story) return std::nullopt;
-    auto walking = pack::reach::foot_map(package, map, grid.value().width, grid.value().height, grid.value().codes);
+    auto walking = pack_tools::reach::foot_map(package, map, grid.value().width, grid.value().height, grid.value().codes);
     if (!walking) return std::nullopt;
-    std::vector<pack::reach::Site> out;
-    for (const pack::reach::Site* s : pack::reach::unreached(walking.value(), story.value().hero[0], story.value().hero[1], story.value().sites))
+    std::vector<pack_tools::reach::Site> out;
+    for (const pack_tools::reach::Site* s : pack_tools::reach::unreached(walking.value(), story.value().hero[0], story.value().hero[1], story.value().sites))
         out.push_back(*s);
     return out;
 }

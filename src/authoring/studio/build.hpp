@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
-#include "authoring/pack/reach/reach.hpp"
+#include "authoring/pack_tools/reach/reach.hpp"
 #include "authoring/studio/edit/spans.hpp"
 #include "core/toml/document.hpp"
 
@@ -39,7 +39,7 @@ struct Stale {
 
 namespace studio::build {
 
-using Install = std::shared_ptr<const pack::compile::BaseTables>;
+using Install = std::shared_ptr<const pack_tools::compile::BaseTables>;
 
 struct Job {
     std::filesystem::path root;
@@ -59,14 +59,14 @@ struct Fast {
     std::vector<Stale> stale;
     std::optional<std::string> map;
     std::optional<MapSpans> spans;
-    std::optional<std::variant<pack::compile::Compiled, pack::diag::Report>> compiled;
+    std::optional<std::variant<pack_tools::compile::Compiled, pack::diag::Report>> compiled;
     std::shared_ptr<const pack::load::Package> package;
 };
 
 struct Slow {
     pack::diag::Report check;
     std::optional<std::string> map;
-    std::optional<std::vector<pack::reach::Site>> unreached;
+    std::optional<std::vector<pack_tools::reach::Site>> unreached;
 };
 
 struct Parsed {
@@ -76,7 +76,7 @@ struct Parsed {
 
 Parsed parse_overlays(const std::vector<std::pair<std::string, std::string>>& overlays);
 base::Result<Fast, std::string> run_fast(Job job);
-std::optional<std::vector<pack::reach::Site>> unreached_stage(const pack::load::Package& package,
+std::optional<std::vector<pack_tools::reach::Site>> unreached_stage(const pack::load::Package& package,
                                                               const std::string& map);
 
 }  // namespace studio::build

@@ -4,13 +4,13 @@
 
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
-#include "authoring/pack/check/check.hpp"
+#include "authoring/pack_tools/check/check.hpp"
 
 namespace studio::worker {
 
 base::Result<build::Fast, std::string> Real::fast(build::Job job) { return build::run_fast(std::move(job)); }
-pack::diag::Report Real::check(const pack::load::Package& package) { return pack::check::check(package); }
-std::optional<std::vector<pack::reach::Site>> Real::unreached(const pack::load::Package& package, const std::string& map) {
+pack::diag::Report Real::check(const pack::load::Package& package) { return pack_tools::check::check(package); }
+std::optional<std::vector<pack_tools::reach::Site>> Real::unreached(const pack::load::Package& package, const std::string& map) {
     return build::unreached_stage(package, map);
 }
 
@@ -67,7 +67,7 @@ void serve(Channels& c, Stages& stages) {
         if (waiting(c) || !package) continue;
         pack::diag::Report report = stages.check(*package);
         if (waiting(c)) continue;
-        std::optional<std::vector<pack::reach::Site>> unreached;
+        std::optional<std::vector<pack_tools::reach::Site>> unreached;
         if (map) unreached = stages.unreached(*package, *map);
         put(c, Done{Done::Slow{generation, build::Slow{std::move(report), map, std::move(unreached)}}}, true);
     }

@@ -37,7 +37,7 @@ public:
     virtual ~Stages() = default;
     virtual base::Result<build::Fast, std::string> fast(build::Job job) = 0;
     virtual pack::diag::Report check(const pack::load::Package& package) = 0;
-    virtual std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package& package,
+    virtual std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package& package,
                                                                     const std::string& map) = 0;
 };
 
@@ -45,7 +45,7 @@ class Real final : public Stages {
 public:
     base::Result<build::Fast, std::string> fast(build::Job job) override;
     pack::diag::Report check(const pack::load::Package& package) override;
-    std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package& package,
+    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package& package,
                                                             const std::string& map) override;
 };
 

@@ -169,7 +169,7 @@ public:
     struct Installed {
         std::optional<std::string> map;
         std::optional<build::MapSpans> spans;
-        std::optional<std::variant<pack::compile::Compiled, pack::diag::Report>> compiled;
+        std::optional<std::variant<pack_tools::compile::Compiled, pack::diag::Report>> compiled;
     };
     std::optional<Installed> install_fast(build::Fast fast);
     void install_slow(std::vector<pack::diag::Diagnostic> diagnostics);

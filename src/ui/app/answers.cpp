@@ -26,7 +26,7 @@ constexpr size_t VICTORY = 16, SUMMARY = 17, WATCH = 18, SETUP = 21, CUSTOM = 22
 
 }  // namespace
 
-void App::take_events(std::vector<rules::game::Event> events, ScreenResult& result) {
+void App::take_events(std::vector<rules::playthrough::Event> events, ScreenResult& result) {
     if (events.empty() || !game) return;
     ScreenResult r = map_screen(world_view::handle_events(*game, std::move(events), notice, dialogs));
     if (r && !result) result = std::move(r);

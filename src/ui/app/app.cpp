@@ -103,7 +103,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     return app;
 }
 
-void App::set_game(std::optional<rules::game::Game> g) {
+void App::set_game(std::optional<rules::playthrough::Game> g) {
     // Unique over every App of the process, as the replay driver's memory is.
     static std::atomic<uint64_t> next{0};
     game = std::move(g);

@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/meta.hpp"
 #include "core/base/result.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/app/one_shot.hpp"
 #include "ui/app/tools.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
-#include "ui/screens/screens/map_next.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/map_next.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/audio.hpp"
 #include "ui/screens/console/console.hpp"
@@ -97,7 +97,7 @@ public:
     std::shared_ptr<const rules::content::Content> content;
     std::shared_ptr<const rules::content::Content> install_content;
     std::vector<ScenarioEntry> scenarios;
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     // New every time the game in play is replaced, so the replay driver
     // tells a new game from the old one.
     uint64_t game_serial = 0;
@@ -236,7 +236,7 @@ public:
     void shutdown();
 
     // The game in play, replaced (or dropped) in one place.
-    void set_game(std::optional<rules::game::Game> g);
+    void set_game(std::optional<rules::playthrough::Game> g);
 
     // Takes the install the "install-load" thread delivered.
     void adopt_started_install(qm::install::QmInstall install);
@@ -263,7 +263,7 @@ public:
     // The game's events after a dialog, the unshown event windows and the
     // building kept aside (app/answers.cpp).
     void after_dialogs(ScreenResult& result);
-    void take_events(std::vector<rules::game::Event> events, ScreenResult& result);
+    void take_events(std::vector<rules::playthrough::Event> events, ScreenResult& result);
     // The summary page's answer, the battle screen's request, the restart
     // and the next custom round; true when the frame ends there
     // (app/requests.cpp).
@@ -326,7 +326,7 @@ public:
     void load_last_save();
     void load_latest_autosave();
     void restart_battle(const rules::save::SaveMeta& meta, const std::vector<uint8_t>& bytes);
-    std::optional<rules::marks::RunMark> run_mark_of_same_map(const rules::game::Game& next) const;
+    std::optional<rules::marks::RunMark> run_mark_of_same_map(const rules::playthrough::Game& next) const;
     // The offer to continue a session cut off in play, once per run, and
     // the frame's judgement of free play for the keeper.
     void offer_session();

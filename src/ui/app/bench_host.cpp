@@ -11,7 +11,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/reports/perf_log/perf_log.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
 #include "ui/map/world_view/map_view.hpp"
 #include "ui/map/world_view/scroll.hpp"
@@ -25,7 +25,7 @@ namespace ui {
 namespace {
 
 struct AppTaken : bench::Taken {
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     std::deque<dialog::Dialog> dialogs;
     std::optional<std::string> notice;
 };
@@ -71,7 +71,7 @@ void BenchHost::load(size_t map_index, bool) {
     if (map_index >= app_.scenarios.size() || !app_.install_content || !app_.scenarios[map_index].scenario) return;
     const rules::content::ExperimentalRules rules = new_game::EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules());
     auto content = std::make_shared<const rules::content::Content>(app_.install_content->with_experimental(rules));
-    rules::game::Game g = rules::game::Game::from_scenario(content, *app_.scenarios[map_index].scenario, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(content, *app_.scenarios[map_index].scenario, 0);
     const auto& tiles = g.world.tiles();
     for (int32_t y = 0; y < tiles.height; ++y)
         for (int32_t x = 0; x < tiles.width; ++x) (void)g.fog.mark(x, y);
@@ -106,7 +106,7 @@ void BenchHost::pan_look(float column, float row) {
 std::optional<std::array<float, 2>> BenchHost::camera() { return world_view::LAST_CAM.slot().free_centre; }
 
 std::array<uint64_t, 3> BenchHost::view_counters() {
-    const world_view::BenchCounts& c = world_view::BENCH_COUNTS;
+    const view_modes::BenchCounts& c = view_modes::BENCH_COUNTS;
     return {c.fills, c.scrolls, c.moving};
 }
 
@@ -123,7 +123,7 @@ std::vector<std::string> BenchHost::header() {
     const perf_log::Screen s = perf_log::screen_now();
     const settings::Settings& st = app_.audio.settings;
     return perf_log::bench_header(st, s.width, s.height, s.scale,
-                                  perf_log::view_word(world_view::tilt_view(), st.map_first_person),
+                                  perf_log::view_word(view_modes::tilt_view(), st.map_first_person),
                                   map_scale::in_use::SWITCH());
 }
 
@@ -143,7 +143,7 @@ std::variant<std::string, std::string> BenchHost::save(const bench::Report& r) {
 
 const settings::Settings& PerfLogSource::settings() { return app_.audio.settings; }
 
-const rules::game::Game* PerfLogSource::game() { return app_.game ? &*app_.game : nullptr; }
+const rules::playthrough::Game* PerfLogSource::game() { return app_.game ? &*app_.game : nullptr; }
 
 float PerfLogSource::map_zoom() { return app_.map_view.zoom; }
 

@@ -47,7 +47,7 @@ class PerfLogSource : public perf_log::Source {
 public:
     explicit PerfLogSource(App& app) : app_(app) {}
     const settings::Settings& settings() override;
-    const rules::game::Game* game() override;
+    const rules::playthrough::Game* game() override;
     float map_zoom() override;
     std::optional<float> forced_scale() override;
 

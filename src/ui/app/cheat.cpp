@@ -17,7 +17,7 @@ ScreenResult App::run_cheat(const std::string& typed) {
     }
     const rules::cheats::Cheat& cheat = parsed.value();
     const bool custom = screen.is<screen::CustomBattleSetup>() || screen.is<screen::CustomBattle>();
-    rules::game::Game* target = game && !custom ? &*game : nullptr;
+    rules::playthrough::Game* target = game && !custom ? &*game : nullptr;
     rules::battle::Battle* battle = nullptr;
     if (const auto* b = screen.get<screen::Battle>(); b && b->view) battle = &b->view->battle;
     if (const auto* b = screen.get<screen::CustomBattle>(); b && b->view) battle = &b->view->battle;

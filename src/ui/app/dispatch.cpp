@@ -33,11 +33,11 @@
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/screens/saves/exit.hpp"
 #include "ui/screens/saves/screens.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/screens/screens/placeholder.hpp"
-#include "ui/screens/screens/victory.hpp"
-#include "ui/screens/spellbook/book/book.hpp"
+#include "ui/screens/placeholder/placeholder.hpp"
+#include "ui/screens/map_end/victory.hpp"
+#include "ui/screens/spellbook/book.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -144,7 +144,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
                                           "may be damaged or missing."));
             return Screen(screen::ScenarioSelect{});
         }
-        std::optional<rules::game::Game> started;
+        std::optional<rules::playthrough::Game> started;
         ScreenResult r = new_game::class_select(started, content, entry, install_content, &assets);
         if (started) set_game(std::move(started));
         return r;
@@ -152,9 +152,9 @@ ScreenResult App::screen_step(FrameFlags& flags) {
     case 16: {
         // The page may drop the game or hand it over to the next map: the
         // slot's change goes through set_game.
-        std::optional<rules::game::Game> slot = std::move(game);
+        std::optional<rules::playthrough::Game> slot = std::move(game);
         const uint64_t before = game_serial;
-        ScreenResult r = screens::victory(slot, scenarios, install_content, studio_package.has_value());
+        ScreenResult r = map_end::victory(slot, scenarios, install_content, studio_package.has_value());
         if (r) set_game(std::move(slot));
         else game = std::move(slot), game_serial = before;
         // The next map of the campaign opens around its hero.
@@ -323,7 +323,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         // Hosted before the step (App::frame_content).
         return std::nullopt;
     default:
-        return screens::placeholder(name);
+        return placeholder::page(name);
     }
 }
 

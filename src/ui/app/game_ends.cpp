@@ -3,7 +3,7 @@
 // or the main menu.
 #include "ui/app/app.hpp"
 #include "ui/screens/items_view/items_view.hpp"
-#include "ui/screens/screens/victory.hpp"
+#include "ui/screens/map_end/victory.hpp"
 #include "ui/screens/summary/summary.hpp"
 
 namespace ui {
@@ -27,7 +27,7 @@ ScreenResult App::defeat_end() {
 
 ScreenResult App::finish_victory() {
     if (editor_test_play) return Screen(screen::Victory{});
-    std::optional<rules::game::Game> next = screens::hand_over(game, scenarios, install_content);
+    std::optional<rules::playthrough::Game> next = map_end::hand_over(game, scenarios, install_content);
     if (!next) {
         set_game(std::nullopt);
         return Screen(screen::MainMenu{});

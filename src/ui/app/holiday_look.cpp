@@ -133,7 +133,7 @@ void App::holiday_look_chore() {
     }
     holiday_switch.reset();
     holiday_start::START_RUNNING = false;
-    holiday_start::LANDED = true;
+    holiday_signal::LANDED = true;
 }
 
 void App::english_maps_chore() {

@@ -44,7 +44,7 @@ ScreenResult App::host_editor() {
     }
     if (auto* play = std::get_if<editor::action::TestPlay>(&answer)) {
         // The game plays a copy: the editor keeps its map and undo history.
-        rules::game::Game g = rules::game::Game::from_scenario(play->content, *play->scenario, play->hero_class);
+        rules::playthrough::Game g = rules::playthrough::Game::from_scenario(play->content, *play->scenario, play->hero_class);
         g.set_hero_name("");
         dialogs.clear();
         notice = std::string(i18n::tr("Test play: Esc > Main menu returns to the editor."));

@@ -4,7 +4,7 @@
 // the same map, and the once-per-run offer to continue a cut-off session.
 #include <variant>
 
-#include "authoring/pack/open/open.hpp"
+#include "authoring/pack_tools/open/open.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/secret.hpp"
 #include "core/i18n/fill.hpp"
@@ -79,14 +79,14 @@ std::optional<rules::save::Install> context_for(const rules::save::SaveMeta& met
                                                 const std::shared_ptr<qm_art::QmArt>& art,
                                                 const std::shared_ptr<const rules::content::Content>& install_content,
                                                 const std::shared_ptr<const rules::content::Content>& builtin,
-                                                std::optional<pack::open::Opened>& opened,
+                                                std::optional<pack_tools::open::Opened>& opened,
                                                 rules::save::OpenPackage& for_save) {
     const auto* ref = std::get_if<rules::save::PackRef>(&meta.scenario);
     if (!ref) return install_context(art, install_content);
     const qm::install::QmInstall* install = art ? art->install() : nullptr;
     for (const std::filesystem::path& place : package_places(*ref)) {
         if (!looks_like_package(place)) continue;
-        auto open = pack::open::open(place, ref->map, pack::open::lang(), install);
+        auto open = pack_tools::open::open(place, ref->map, pack_tools::open::lang(), install);
         if (!open) {
             diag::log("load: the package at " + place.string() + " does not open: " + open.error());
             continue;
@@ -134,13 +134,13 @@ bool same_map(const std::optional<rules::save::ScenarioRef>& a, const std::optio
 
 std::optional<rules::save::Install> App::save_context() const { return install_context(art, install_content); }
 
-std::optional<rules::marks::RunMark> App::run_mark_of_same_map(const rules::game::Game& next) const {
+std::optional<rules::marks::RunMark> App::run_mark_of_same_map(const rules::playthrough::Game& next) const {
     if (!game || !same_map(game->origin, next.origin)) return std::nullopt;
     return game->run_mark();
 }
 
 void App::load(const std::filesystem::path& path) {
-    std::optional<pack::open::Opened> opened;
+    std::optional<pack_tools::open::Opened> opened;
     rules::save::OpenPackage for_save;
     auto meta = rules::save::read_meta_uncached(path);
     const auto context = meta ? context_for(*meta, art, install_content, content, opened, for_save)
@@ -155,7 +155,7 @@ void App::load(const std::filesystem::path& path) {
         load_error = load_failure(loaded.error());
         return;
     }
-    rules::game::Game g = std::move(loaded.value());
+    rules::playthrough::Game g = std::move(loaded.value());
     g.keep_run_mark(run_mark_of_same_map(g));
     g.take_old_keep_xp(audio.settings.keep_xp_on_promotion);
     main_menu::follow_settings(audio.settings, g);
@@ -246,9 +246,9 @@ void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     auto decoded = rules::save::decode(text);
     std::optional<rules::save::SaveError> failed;
-    std::optional<rules::game::Game> restored;
+    std::optional<rules::playthrough::Game> restored;
     if (decoded) {
-        std::optional<pack::open::Opened> opened;
+        std::optional<pack_tools::open::Opened> opened;
         rules::save::OpenPackage for_save;
         const auto context = context_for(decoded->first, art, install_content, content, opened, for_save);
         auto r = rules::save::restore(decoded->first, std::move(decoded->second), content,

@@ -15,7 +15,7 @@
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/saves/battle_start.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -24,7 +24,7 @@ namespace ui {
 namespace {
 
 // The class the game's hero was started with.
-uint8_t hero_class_of(const rules::game::Game& g) { return g.archetype == 2 ? 1 : g.archetype == 3 ? 2 : 0; }
+uint8_t hero_class_of(const rules::playthrough::Game& g) { return g.archetype == 2 ? 1 : g.archetype == 3 ? 2 : 0; }
 
 }  // namespace
 
@@ -76,10 +76,10 @@ bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
 void App::restart_map() {
     if (!game) return;
     const rules::save::ScenarioRef origin = game->origin.value_or(rules::save::DemoRef{});
-    std::optional<rules::game::Game> next;
+    std::optional<rules::playthrough::Game> next;
     if (std::holds_alternative<rules::save::DemoRef>(origin)) {
         // The demo is in no scenario list: it starts again as it began.
-        next = screens::start_game_with_rules(content, nullptr, install_content, hero_class_of(*game),
+        next = new_game::start_game_with_rules(content, nullptr, install_content, hero_class_of(*game),
                                               game->hero_name_set.value_or(""), game->experimental);
     } else if (const auto* map = std::get_if<rules::save::MapRef>(&origin); map && install_content) {
         std::optional<qm::qmm::Scenario> scenario;

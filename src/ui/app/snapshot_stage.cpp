@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/env.hpp"
 #include "core/platform/folders.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/bench_host.hpp"
 #include "ui/app/switches.hpp"
@@ -52,7 +52,7 @@
 #include "ui/screens/saves/lacking_box.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/map/world_view/events.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/screens/building_view/view.hpp"
 #include "ui/screens/evo_tree/model.hpp"
 #include "authoring/difftest/runner.hpp"
@@ -255,12 +255,12 @@ std::optional<std::optional<std::string>> menu_scene(App& app, std::string_view 
     return std::nullopt;
 }
 
-void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y);
+void centre_on(App& app, const rules::playthrough::Game& g, int32_t x, int32_t y);
 
 // The staged pointer over the first hostile army, its tooltip showing;
 // with MORVEK_SCENE_ARMY_DEAD two of its troops show as fallen.
 void hover_army(App& app) {
-    rules::game::Game& g = *app.game;
+    rules::playthrough::Game& g = *app.game;
     const auto& armies = g.world.armies;
     const auto it = std::find_if(armies.begin(), armies.end(), [](const auto& a) { return a.attitude < 0; });
     if (it == armies.end()) {
@@ -347,7 +347,7 @@ std::vector<uint32_t> id_list(std::string_view text) {
 }
 
 // The first member wears one item of each bonus the hero does not have yet.
-void dress_for_bonuses(rules::game::Game& g) {
+void dress_for_bonuses(rules::playthrough::Game& g) {
     if (g.squad.empty()) return;
     const rules::content::Content& c = *g.content;
     std::vector<qm::data::Bonus> seen = g.hero().stats(c).abilities;
@@ -362,7 +362,7 @@ void dress_for_bonuses(rules::game::Game& g) {
 }
 
 // The variables that shape a staged game, in their fixed order.
-void shape_game(App& app, rules::game::Game& g) {
+void shape_game(App& app, rules::playthrough::Game& g) {
     const rules::content::Content& c = *g.content;
     if (env_one("MORVEK_SCENE_MAX")) {
         auto s = g.rule_settings();
@@ -428,15 +428,15 @@ void shape_game(App& app, rules::game::Game& g) {
     if (auto d = platform::env_text("MORVEK_SCENE_DEBUG"); d && !d->empty()) app.map_view.debug_on = true;
 }
 
-world_view::MapPoint tile_centre(const rules::game::Game& g, int32_t x, int32_t y) {
+world_view::MapPoint tile_centre(const rules::playthrough::Game& g, int32_t x, int32_t y) {
     const auto [px, py] = g.world.tiles().center(x, y);
     return world_view::MapPoint{px, py};
 }
 
-void centre_on(App& app, const rules::game::Game& g, int32_t x, int32_t y) { app.map_view.free_centre = tile_centre(g, x, y); }
+void centre_on(App& app, const rules::playthrough::Game& g, int32_t x, int32_t y) { app.map_view.free_centre = tile_centre(g, x, y); }
 
 // MORVEK_TRAILER_TARGET "X,Y": split at the first ",", both trimmed signed.
-std::variant<world_view::MapPoint, std::string> look_target(const rules::game::Game& g, std::string_view text) {
+std::variant<world_view::MapPoint, std::string> look_target(const rules::playthrough::Game& g, std::string_view text) {
     const auto xy = parse_signed_pair(text, ',');
     if (!xy) return std::string(xy.error() == PairSide::First ? "bad target x" : "bad target y");
     return tile_centre(g, xy.value().first, xy.value().second);
@@ -444,7 +444,7 @@ std::variant<world_view::MapPoint, std::string> look_target(const rules::game::G
 
 // Hands the scene's game to the App. That forgets the view's shows and its
 // centre, so the scene's own centre and look target are set after it.
-void hand_over(App& app, rules::game::Game&& g, std::optional<world_view::MapPoint> centre,
+void hand_over(App& app, rules::playthrough::Game&& g, std::optional<world_view::MapPoint> centre,
                std::optional<world_view::MapPoint> look) {
     app.content = g.content;
     app.set_game(std::move(g));
@@ -457,7 +457,7 @@ void hand_over(App& app, rules::game::Game&& g, std::optional<world_view::MapPoi
 
 // The game built for a scene: from the named install map, with the
 // experimental switches and the scripted events' fixed seed.
-std::variant<rules::game::Game, std::string> build_game(App& app, std::string_view map) {
+std::variant<rules::playthrough::Game, std::string> build_game(App& app, std::string_view map) {
     auto at = index_of(app.scenarios, map);
     if (auto* err = std::get_if<std::string>(&at)) return *err;
     if (!app.install_content) return std::string("no install content");
@@ -466,20 +466,20 @@ std::variant<rules::game::Game, std::string> build_game(App& app, std::string_vi
     auto content = app.install_content;
     if (const auto& rules = new_game::EXPERIMENTAL.slot())
         content = std::make_shared<const rules::content::Content>(content->with_experimental(*rules));
-    rules::game::Game g = rules::game::Game::from_scenario(content, *entry.scenario, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(content, *entry.scenario, 0);
     g.event_rng = 0x5EED;
     return g;
 }
 
 // The scene's game: the MORVEK_SCENE_SAVE save when one is named (the map
 // word then only has to be there), else a game of the install's map.
-std::variant<rules::game::Game, std::string> staged_game(App& app, std::string_view map) {
+std::variant<rules::playthrough::Game, std::string> staged_game(App& app, std::string_view map) {
     const auto save = platform::env_text("MORVEK_SCENE_SAVE");
     if (!save || save->empty()) return build_game(app, map);
     const auto context = app.save_context();
     auto loaded = rules::save::load(*save, app.content, context ? &*context : nullptr);
     if (!loaded) return "cannot load the save " + *save + ": " + loaded.error().text();
-    rules::game::Game g = std::move(loaded.value());
+    rules::playthrough::Game g = std::move(loaded.value());
     main_menu::follow_settings(app.audio.settings, g);
     return g;
 }
@@ -509,7 +509,7 @@ std::optional<std::string> seed_map_slot(App& app, size_t index) {
     if (!app.install_content) return std::string("no install content");
     auto built = build_game(app, app.scenarios[index].path.filename().string());
     if (auto* err = std::get_if<std::string>(&built)) return *err;
-    rules::game::Game& g = std::get<rules::game::Game>(built);
+    rules::playthrough::Game& g = std::get<rules::playthrough::Game>(built);
     const ScenarioEntry& entry = app.scenarios[index];
     auto ref = rules::save::of_map(entry.path, entry.path.filename().string());
     if (!ref) return ref.error().text;
@@ -522,14 +522,14 @@ std::optional<std::string> seed_map_slot(App& app, size_t index) {
     return std::nullopt;
 }
 
-void explore_all(rules::game::Game& g) {
+void explore_all(rules::playthrough::Game& g) {
     for (int32_t y = 0; y < g.fog.h; ++y)
         for (int32_t x = 0; x < g.fog.w; ++x) (void)g.fog.mark(x, y);
 }
 
 // Puts a fresh unit of the content's id at the level in member i's slot;
 // false when the content has no such unit. The hero (member 0) draws no wage.
-bool replace_member(rules::game::Game& g, size_t i, uint32_t id, int32_t level) {
+bool replace_member(rules::playthrough::Game& g, size_t i, uint32_t id, int32_t level) {
     if (!g.content->try_unit(id)) return false;
     rules::units::Unit u = rules::units::Unit::create(*g.content, id, g.squad[i].slot);
     u.level = level;
@@ -539,7 +539,7 @@ bool replace_member(rules::game::Game& g, size_t i, uint32_t id, int32_t level) 
 }
 
 // "army:MAP:INDEX:UNIT:LEVEL" and the member's variables.
-std::optional<std::string> dress_member(rules::game::Game& g, size_t index, std::optional<std::string_view> unit,
+std::optional<std::string> dress_member(rules::playthrough::Game& g, size_t index, std::optional<std::string_view> unit,
                                         std::optional<std::string_view> level) {
     const rules::content::Content& c = *g.content;
     if (unit)
@@ -558,7 +558,7 @@ std::optional<std::string> dress_member(rules::game::Game& g, size_t index, std:
 }
 
 // "building:MAP:N:TAB": the tab by its word; the store's shelves hold every item.
-void open_building_tab(rules::game::Game& g, size_t location, std::string_view word, building_view::BuildingView& view) {
+void open_building_tab(rules::playthrough::Game& g, size_t location, std::string_view word, building_view::BuildingView& view) {
     namespace bv = building_view;
     if (word == "barracks") view.tab = bv::TAB_BARRACKS;
     else if (word == "garrison") view.tab = bv::TAB_GARRISON;
@@ -611,7 +611,7 @@ dialog::Dialog message_dialog(const rules::content::Content& c) {
 // The windows of meeting army `id` in event `n`, built as the map events
 // build them when the hero meets that army: the event's question or window,
 // then the meeting, which names the army's leader under its picture.
-void meet_in_event(rules::game::Game& g, uint16_t n, uint8_t id, std::deque<dialog::Dialog>& dialogs) {
+void meet_in_event(rules::playthrough::Game& g, uint16_t n, uint8_t id, std::deque<dialog::Dialog>& dialogs) {
     namespace ev = rules::events;
     bool met = false;
     const auto leader = platform::env_text("MORVEK_SCENE_LEADER");
@@ -647,7 +647,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
     }
     auto built = staged_game(app, w[1]);
     if (auto* err = std::get_if<std::string>(&built)) return *err;
-    rules::game::Game g = std::move(std::get<rules::game::Game>(built));
+    rules::playthrough::Game g = std::move(std::get<rules::playthrough::Game>(built));
     shape_game(app, g);
     Screen next = screen::WorldMap{};
     std::optional<world_view::MapPoint> centre, look;
@@ -710,7 +710,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         centre = tile_centre(g, x, y);
         g.location = *n;
         (void)g.drain_events();
-        std::vector<rules::game::Event> took;
+        std::vector<rules::playthrough::Event> took;
         auto view = std::make_shared<building_view::BuildingView>();
         view->tab = uint8_t(*tab);
         if (auto t = arg(3)) open_building_tab(g, size_t(*n), *t, *view);
@@ -737,7 +737,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
         if (!n) return std::string("no index given");
         if (*n >= g.world.armies.size()) return std::string("no such army");
-        g.foe = rules::game::ArmyFoe{*n};
+        g.foe = rules::playthrough::ArmyFoe{*n};
         const bool to_end = platform::env_text("MORVEK_SCENE_BATTLE_END").has_value();
         if (to_end && !g.squad.empty()) g.squad[0].level = std::max(g.squad[0].level, 3);
         if (auto hero = platform::env_text("MORVEK_SCENE_HERO")) {
@@ -758,7 +758,7 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
     } else if (key == "defeat") {
         app.dialogs.push_back(dialog::Dialog::defeat_window(true));
     } else if (key == "report") {
-        rules::game::DayReport report;
+        rules::playthrough::DayReport report;
         const auto day = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
         report.day = uint64_t(std::max<int32_t>(0, day.value_or(19260)));
         app.dialogs.push_back(dialog::Dialog::day_report(g, report));
@@ -790,14 +790,14 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         if (g.world.armies.size() >= 2) (void)rules::ai::ai_battle(g, 0, false, 1);
     } else if (key == "victory") {
         const auto gold = arg(2) ? parse_signed(*arg(2)) : std::nullopt;
-        rules::game::BattleResult r;
-        r.outcome = rules::game::WonNothing{};
+        rules::playthrough::BattleResult r;
+        r.outcome = rules::playthrough::WonNothing{};
         r.gold = gold.value_or(160);
         if (arg(3) == std::optional<std::string_view>("loot")) {
             for (const auto& item : g.content->items) r.items.push_back(item.global_index);
             if (!r.items.empty()) r.mana = 50;
         }
-        if (!g.world.armies.empty()) r.foe = rules::game::FoeArmy{std::string(g.world.armies[0].shown_name())};
+        if (!g.world.armies.empty()) r.foe = rules::playthrough::FoeArmy{std::string(g.world.armies[0].shown_name())};
         if (auto d = dialog::Dialog::victory(r)) app.dialogs.push_back(std::move(*d));
     } else if (key == "message") {
         app.dialogs.push_back(message_dialog(*g.content));
@@ -871,7 +871,7 @@ std::variant<size_t, std::string> index_of(const std::vector<ScenarioEntry>& map
     return "no map " + std::string(name) + " in the install";
 }
 
-void sample_record(rules::game::Game& g, const std::string& title) {
+void sample_record(rules::playthrough::Game& g, const std::string& title) {
     namespace ch = rules::chronicle;
     const uint64_t now = g.now();
     ch::Chronicle c;
@@ -1041,7 +1041,7 @@ std::optional<std::string> stage_replay(App& app, std::optional<std::string_view
         if (auto err = runner.apply(actions[i])) return err;
     auto reached = difftest::Runner::into_view(std::move(runner));
     if (!reached) return std::string("the list has no new_game");
-    rules::game::Game& g = reached->game;
+    rules::playthrough::Game& g = reached->game;
     Screen next = screen::WorldMap{};
     if (reached->battle) {
         next = screen::Battle{std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(std::move(*reached->battle)))};

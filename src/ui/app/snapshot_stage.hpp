@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui {
@@ -46,7 +46,7 @@ void run_console(App& app, std::string_view commands);
 
 // Replaces the game's chronicle with a fixed four-day story under `title`:
 // a route, the map's event texts, and a day's entries each day.
-void sample_record(rules::game::Game& g, const std::string& title);
+void sample_record(rules::playthrough::Game& g, const std::string& title);
 
 // MORVEK_SCENE_HURT: member i keeps P - 15 i percent (0 to 100) of its hit
 // points, at least one.

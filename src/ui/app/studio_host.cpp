@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "authoring/pack/open/open.hpp"
+#include "authoring/pack_tools/open/open.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "core/diag/log.hpp"
@@ -88,7 +88,7 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     // Without an install the built-in content is the base, as the opener's
     // tables are: a package on its units plays the same road either way.
     const qm::install::QmInstall* install = art ? art->install() : nullptr;
-    auto opened = pack::open::open(play.root, play.map, pack::open::lang(), install);
+    auto opened = pack_tools::open::open(play.root, play.map, pack_tools::open::lang(), install);
     if (!opened) {
         studio->tell(opened.error());
         return std::nullopt;
@@ -99,7 +99,7 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
         studio->tell(i18n::fill(i18n::tr("The map uses units or items the game lacks: {ids}"), {{"ids", lacking.text()}}));
         return std::nullopt;
     }
-    rules::game::Game g = rules::game::Game::from_scenario(with, opened->scenario, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(with, opened->scenario, 0);
     opened->start(g);
     dialogs.clear();
     notice = std::string(i18n::tr("Playing from Morvek Studio: Esc > Main menu returns to the studio."));

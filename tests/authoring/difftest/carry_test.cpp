@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "authoring/difftest/runner.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/script/next_map.hpp"
 
 namespace {
 
 using namespace difftest;
-namespace test = rules::game::test;
+namespace test = rules::playthrough::test;
 
 TEST(DiffCarry, StartsACampaignGameWithWhatItCarries) {
     const auto content = test::builtin();
@@ -43,7 +43,7 @@ TEST(DiffCarry, StartsACampaignGameWithWhatItCarries) {
     EXPECT_EQ(r.spells, (std::vector<uint8_t>{44, 7})) << "low 8 bits";
     EXPECT_EQ(r.flags, "ab");
 
-    rules::game::Game g = rules::game::Game::from_campaign(content, map, r);
+    rules::playthrough::Game g = rules::playthrough::Game::from_campaign(content, map, r);
     EXPECT_EQ(g.gold, 500);
     ASSERT_EQ(g.squad.size(), 3u);
     EXPECT_EQ(g.squad[0].level, 3);

@@ -13,7 +13,7 @@
 #include "core/platform/read_file.hpp"
 #include "formats/qm/install/install.hpp"
 #include "formats/qm/install/synthetic.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/rng/rng.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/golden.hpp"
@@ -166,7 +166,7 @@ TEST(DiffRunner, AnInstallGameTakesTheInstallsImprovedAi) {
         testtree::SyntheticInstall s;
         s.maps = 1;
         s.options = {"[Options]", "OptValue9=" + std::string(improved ? "1" : "0"), "OptValue11=1"};
-        const std::vector<uint8_t> payload = rules::game::test::small_map().to_payload();
+        const std::vector<uint8_t> payload = rules::playthrough::test::small_map().to_payload();
         s.map_bytes = [&](int) { return std::string(payload.begin(), payload.end()); };
         s.write_to(t.path());
         auto in = qm::install::QmInstall::load(t.path());

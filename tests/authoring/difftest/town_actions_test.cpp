@@ -9,7 +9,7 @@
 namespace {
 
 using namespace difftest;
-using rules::game::Game;
+using rules::playthrough::Game;
 
 enum : size_t { OAKFORD = 0, CHURCH = 5 };
 

@@ -7,7 +7,7 @@
 namespace {
 
 using namespace difftest;
-using rules::game::Game;
+using rules::playthrough::Game;
 
 Runner demo() {
     Runner r;

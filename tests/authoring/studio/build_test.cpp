@@ -123,9 +123,9 @@ struct Stub final : studio::worker::Stages {
         wait(2);
         return {};
     }
-    std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package&, const std::string&) override {
+    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&, const std::string&) override {
         wait(3);
-        return std::vector<pack::reach::Site>{};
+        return std::vector<pack_tools::reach::Site>{};
     }
 };
 
@@ -189,7 +189,7 @@ TEST(StudioWorker, ANewerRequestCutsTheSlowHalfShort) {
 struct Failing final : studio::worker::Stages {
     base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override { return base::err(std::string("no package")); }
     pack::diag::Report check(const pack::load::Package&) override { return {}; }
-    std::optional<std::vector<pack::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
+    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
 };
 
 TEST(StudioWorker, AFailedFastStageGivesItsTextAndNoSlowHalf) {

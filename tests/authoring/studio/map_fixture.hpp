@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/workspace.hpp"
 #include "core/toml/document.hpp"
 #include "core/toml/number.hpp"
@@ -40,11 +40,11 @@ inline const pack::load::Package& small() {
     return p;
 }
 
-inline pack::compile::Compiled compiled(const pack::load::Package& p, const std::string& map) {
-    static const pack::compile::BaseTables base = pack::compile::BaseTables::builtin();
-    auto c = pack::compile::compile_drawn(p, base, "en", map);
+inline pack_tools::compile::Compiled compiled(const pack::load::Package& p, const std::string& map) {
+    static const pack_tools::compile::BaseTables base = pack_tools::compile::BaseTables::builtin();
+    auto c = pack_tools::compile::compile_drawn(p, base, "en", map);
     EXPECT_TRUE(c) << (c ? "" : c.error().to_text());
-    pack::compile::keep_object_text(p, c.value(), map);
+    pack_tools::compile::keep_object_text(p, c.value(), map);
     return std::move(c).value();
 }
 

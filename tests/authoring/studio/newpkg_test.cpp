@@ -11,9 +11,9 @@
 #include "package_fixture.hpp"
 #include "authoring/studio/worker.hpp"
 #include "authoring/studio/workspace.hpp"
-#include "authoring/pack/open/open.hpp"
+#include "authoring/pack_tools/open/open.hpp"
 #include "game/rules/battle/battle.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/child.hpp"
 
 namespace {
@@ -130,20 +130,20 @@ TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
 // quick battle does: the hero as the template makes him beats the raiders;
 // alone (the template's first form) he lost every time.
 rules::battle::Outcome raiders_battle(const fs::path& package) {
-    auto opened = pack::open::open(package, std::string("main"), "en", nullptr);
+    auto opened = pack_tools::open::open(package, std::string("main"), "en", nullptr);
     if (!opened) {
         ADD_FAILURE() << opened.error();
         return rules::battle::Outcome::Ongoing;
     }
     auto content = std::make_shared<const rules::content::Content>(
         rules::content::Content::builtin().with_package(opened->units, opened->items));
-    rules::game::Game g = rules::game::Game::from_scenario(content, opened->scenario, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(content, opened->scenario, 0);
     opened->start(g);
     if (g.world.armies.size() != 1) {
         ADD_FAILURE() << g.world.armies.size() << " armies";
         return rules::battle::Outcome::Ongoing;
     }
-    g.foe = rules::game::ArmyFoe{0};
+    g.foe = rules::playthrough::ArmyFoe{0};
     rules::battle::Battle b = g.start_battle();
     const auto o = b.auto_play_to_end();
     return o;

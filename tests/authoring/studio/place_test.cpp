@@ -227,7 +227,7 @@ TEST(StudioObjectPatch, RefusesWhatItCannotLayOut) {
     using studio::edit::Edit;
     using studio::edit::Locator;
     std::vector<qm::qmm::MapObject> objects{{1, 1, 0, 9}, {2, 1, 0, 9}};
-    pack::compile::ObjectOrder order{"", {0, 1}, true};
+    pack_tools::compile::ObjectOrder order{"", {0, 1}, true};
     const auto keep = objects;
     const Locator first{"m", studio::edit::Kind::Object, {}, 0};
     const struct {

@@ -79,11 +79,11 @@ TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
 }
 
 TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
-    rules::game::Game demo = ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
+    rules::playthrough::Game demo = ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
     ui::analytics::session_start(1280, 800, ui::settings::Settings{});
     ui::analytics::campaign_started(demo);
     EXPECT_FALSE(ui::analytics::GLUE.slot().start) << "the demo is no map file";
-    rules::game::Game map = demo;
+    rules::playthrough::Game map = demo;
     map.origin = rules::save::MapRef{"Valley", 0xabc};
     ui::analytics::campaign_started(map);
     ASSERT_TRUE(ui::analytics::GLUE.slot().start);
@@ -107,19 +107,19 @@ TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
 // disarms the capture: its battle is not captured, starts no run and sends
 // no record when it ends.
 TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
-    const auto battle_through_the_frame = [&](rules::game::Game g) {
+    const auto battle_through_the_frame = [&](rules::playthrough::Game g) {
         ui::App app = ui::test::quiet_app();
         EXPECT_FALSE(g.world.armies.empty());
-        g.foe = rules::game::ArmyFoe{0};
+        g.foe = rules::playthrough::ArmyFoe{0};
         app.set_game(std::move(g));
         app.screen = ui::Screen(ui::screen::WorldMap{});
         frames(shell, 3, [&] { app.frame(); });
         EXPECT_TRUE(app.screen.is<ui::screen::Battle>()) << ui::screen_name(app.screen);
         return app;
     };
-    const auto new_game = [] { return ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {}); };
+    const auto new_game = [] { return ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {}); };
     ui::analytics::session_start(1280, 800, ui::settings::Settings{});
-    rules::game::Game map = new_game();
+    rules::playthrough::Game map = new_game();
     map.origin = rules::save::MapRef{"Valley", 0xabc};
     ui::analytics::campaign_started(map);
     {
@@ -136,7 +136,7 @@ TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
     ASSERT_TRUE(rules::recording::hook::battle_tap_open());
 
     // Started as the title's new game does: the demo is no map file.
-    rules::game::Game demo = new_game();
+    rules::playthrough::Game demo = new_game();
     EXPECT_FALSE(rules::recording::hook::battle_tap_open()) << "a new game of another origin drops the capture";
     ui::App app = battle_through_the_frame(demo);
     EXPECT_FALSE(rules::recording::hook::battle_tap_open());

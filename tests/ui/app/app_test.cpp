@@ -24,14 +24,14 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "core/platform/safe_insets.hpp"
 #include "game/rules/custom/session.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "ui/app/fixture.hpp"
 
 namespace {
@@ -53,7 +53,7 @@ App title_app() {
     return app;
 }
 
-rules::game::Game demo() { return ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}); }
+rules::playthrough::Game demo() { return ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {}); }
 
 // Runs `frames` frames on the shell, calling `each` inside every one.
 void frames(HeadlessShell& shell, int frames, const std::function<void(int)>& each) {
@@ -470,9 +470,9 @@ TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
         ui::ScenarioEntry entry;
         entry.map_name = "lost";
         entry.path = tmp.path() / "lost.qmm";
-        entry.scenario = std::make_shared<const qm::qmm::Scenario>(rules::game::test::small_map());
-        const rules::game::Game g = ui::screens::start_game_with_rules(builtin(), &entry, nullptr, 1, "  ", {});
-        const rules::game::Game named = ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, " Ada ", {});
+        entry.scenario = std::make_shared<const qm::qmm::Scenario>(rules::playthrough::test::small_map());
+        const rules::playthrough::Game g = ui::new_game::start_game_with_rules(builtin(), &entry, nullptr, 1, "  ", {});
+        const rules::playthrough::Game named = ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, " Ada ", {});
         return (g.campaign == "lost" ? 0 : 1) | (g.origin ? 2 : 0) | (g.hero_name_set ? 4 : 0) |
                (named.hero_name_set == "Ada" ? 0 : 8);
     });
@@ -513,9 +513,9 @@ TEST(Recording, TheDemoInPlayIsRecordedAndTheReplayClosedAtExit) {
 // Fight to a round that the AI plays on both sides to its result panel.
 TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     App app = title_app();
-    rules::game::Game g = demo();
+    rules::playthrough::Game g = demo();
     ASSERT_FALSE(g.world.armies.empty());
-    g.foe = rules::game::ArmyFoe{0};
+    g.foe = rules::playthrough::ArmyFoe{0};
     app.set_game(std::move(g));
     app.screen = ui::Screen(ui::screen::WorldMap{});
     HeadlessShell shell;

@@ -18,7 +18,7 @@
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/screens/saves/battle_start.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -35,7 +35,7 @@ void frames(App& app, int n, const std::function<void(int)>& before = {}) { ui::
 // A battle of the demo's first army whose exit window left this choice,
 // with or without the save made at its start.
 Screen battle_asking(App& app, uint8_t way_out, bool start_save = false) {
-    app.game->foe = rules::game::ArmyFoe{0};
+    app.game->foe = rules::playthrough::ArmyFoe{0};
     ui::ScreenResult opened = ui::saves::battle(*app.game);
     auto view = opened->get<ui::screen::Battle>()->view;
     view->way_out = way_out;
@@ -135,7 +135,7 @@ TEST(SummaryAnswers, ThePhoneDiarysRecordThatCannotOpenIsSaid) {
     morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
     App app = ui::test::quiet_app();
     app.audio.settings.record_game = true;
-    app.set_game(ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
+    app.set_game(ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
     app.screen = ui::screen::WorldMap{};
     ui::shell::HeadlessShell shell({540, 960});
     ui::shell::FrameScript script;
@@ -196,7 +196,7 @@ TEST(BattleStart, APendingBattleStartsOnlyWithNoDialogOnTheMapOrInABuilding) {
     for (const Case& c : cases) {
         App app = app_with_demo();
         ASSERT_FALSE(app.game->world.armies.empty());
-        app.game->foe = rules::game::ArmyFoe{0};
+        app.game->foe = rules::playthrough::ArmyFoe{0};
         app.screen = c.screen;
         if (c.dialog) app.dialogs.push_back(ui::dialog::Dialog::create("wait"));
         frames(app, 3);
@@ -245,7 +245,7 @@ TEST(NoonAutosave, TheLabelIsTakenUnlessTheGameIsPaused) {
     for (const bool paused : {false, true}) {
         App app = app_with_demo();
         app.game->noon_label = "Day 2";
-        if (paused) app.game->pause = rules::game::Pause{};
+        if (paused) app.game->pause = rules::playthrough::Pause{};
         app.noon_autosave();
         EXPECT_EQ(app.game->noon_label.has_value(), paused);
     }
@@ -263,7 +263,7 @@ namespace story_windows {
 using ui::App;
 using ui::test::app_with_demo;
 
-rules::game::Game with_event(rules::game::Game g) {
+rules::playthrough::Game with_event(rules::playthrough::Game g) {
     qm::qmm::Event e;
     e.title = "The Old Well";
     e.message = "A purse of coins.";
@@ -276,7 +276,7 @@ TEST(StoryWindows, AMapEventOpensItsWindow) {
     App app = app_with_demo();
     app.set_game(with_event(std::move(*app.game)));
     ui::ScreenResult r;
-    app.take_events({rules::game::ScriptEvent{rules::events::Fired{1, true}}}, r);
+    app.take_events({rules::playthrough::ScriptEvent{rules::events::Fired{1, true}}}, r);
     ASSERT_EQ(app.dialogs.size(), 1u);
     EXPECT_EQ(app.dialogs.back().event, 1);
     EXPECT_EQ(app.dialogs.back().title, "The Old Well");

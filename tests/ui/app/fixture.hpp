@@ -13,7 +13,7 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -59,7 +59,7 @@ inline App quiet_app() {
 
 inline App app_with_demo() {
     App app = quiet_app();
-    app.set_game(screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
+    app.set_game(new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
     return app;
 }
 

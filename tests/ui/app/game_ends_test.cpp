@@ -3,7 +3,7 @@
 // the victory screen's step with the page's New game.
 #include <gtest/gtest.h>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/marks/records.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/child.hpp"
@@ -12,7 +12,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/screens/summary/summary.hpp"
@@ -75,7 +75,7 @@ TEST(GameEnds, AMapWonAsTheTitleStartsItRecordsItsRunMark) {
                          Case{"test play", true, 0, false, false}, Case{"demo", false, 0, true, false}}) {
         morvek_test::TempDir tmp;
         morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
-        qm::qmm::Scenario map = rules::game::test::small_map();
+        qm::qmm::Scenario map = rules::playthrough::test::small_map();
         map.header.scenario_kind = c.role;
         if (c.role) map.texts[2] = "Saga";
         ui::ScenarioEntry entry;
@@ -86,7 +86,7 @@ TEST(GameEnds, AMapWonAsTheTitleStartsItRecordsItsRunMark) {
         entry.scenario = std::make_shared<const qm::qmm::Scenario>(map);
         ui::shell::HeadlessShell shell;
         App app = ui::test::quiet_app();
-        app.set_game(ui::screens::start_game_with_rules(builtin(), c.demo ? nullptr : &entry, nullptr, 1, "", {}));
+        app.set_game(ui::new_game::start_game_with_rules(builtin(), c.demo ? nullptr : &entry, nullptr, 1, "", {}));
         app.editor_test_play = c.test_play;
         // The map's scripts report it won.
         if (!app.game->script) app.game->script.emplace();

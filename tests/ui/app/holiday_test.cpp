@@ -69,7 +69,7 @@ TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreet
         ui::main_menu::GREETING_DUE.slot() = true;
         app.active_mod = std::string("older");
         until_landed(app);
-        if (app.holiday_switch || ui::holiday_start::START_RUNNING || !ui::holiday_start::LANDED) return 1;
+        if (app.holiday_switch || ui::holiday_start::START_RUNNING || !ui::holiday_signal::LANDED) return 1;
         if (!ui::holiday_windows::GREETING.slot() || ui::main_menu::GREETING_DUE.slot()) return 2;
         // Fetched and checked from the served hub, unpacked into its own folder.
         const fs::path hub = *hub::local_dir();

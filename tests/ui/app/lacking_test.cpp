@@ -136,7 +136,7 @@ TEST_F(AppLacking, NewSavesRecordTheActiveModByItsInstalledVersion) {
     ASSERT_TRUE(hub::mods::write_active(hub_dir, "vuzedade"));
     app.refresh_mods();
     EXPECT_EQ(rules::save::played_mod(), (rules::save::SaveMod{"vuzedade", "2.1"}));
-    const rules::game::Game g = rules::game::Game::create(mod_free_content(), 0);
+    const rules::playthrough::Game g = rules::playthrough::Game::create(mod_free_content(), 0);
     const auto meta = rules::save::meta_of(g, rules::save::SaveKind::Manual, "With the mod");
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->mod, (rules::save::SaveMod{"vuzedade", "2.1"}));

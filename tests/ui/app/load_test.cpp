@@ -39,7 +39,7 @@ protected:
     void TearDown() override { ui::session::Keeper().end(); }
     fs::path games() const { return *rules::save::games_dir(); }
     // A manual save of the game under the name.
-    fs::path saved(const rules::game::Game& g, std::string_view name) {
+    fs::path saved(const rules::playthrough::Game& g, std::string_view name) {
         auto p = rules::save::write(games(), name, false, g);
         EXPECT_TRUE(p) << (p ? "" : p.error().text());
         return p ? *p : fs::path();
@@ -125,7 +125,7 @@ TEST_F(Load, ALoadSeatsMembersOffTheFormationInTheirOwnRowFirst) {
     using rules::formation::Row;
     using rules::formation::Slot;
     App source = app_with_demo();
-    rules::game::Game& g = *source.game;
+    rules::playthrough::Game& g = *source.game;
     const rules::formation::Formation form = g.content->formation;
     ASSERT_TRUE(form.with_reserve && form.columns == 6) << "the demo plays the six-column pyramid";
     ASSERT_FALSE(g.world.armies.empty());
@@ -151,14 +151,14 @@ TEST_F(Load, ALoadSeatsMembersOffTheFormationInTheirOwnRowFirst) {
 TEST_F(Load, ASaveMadeInAPendingBattleOpensOnTheBattleWithTheGamesRetreatRule) {
     // A hero stopped on his way has a cell to fall back to; one met where he stood has none.
     struct Row {
-        std::optional<rules::game::CellPair> back_to;
+        std::optional<rules::playthrough::CellPair> back_to;
         bool retreat;
     };
-    for (const Row& row : {Row{rules::game::CellPair{5, 7}, true}, Row{std::nullopt, false}}) {
+    for (const Row& row : {Row{rules::playthrough::CellPair{5, 7}, true}, Row{std::nullopt, false}}) {
         App source = app_with_demo();
-        rules::game::Game& g = *source.game;
+        rules::playthrough::Game& g = *source.game;
         ASSERT_FALSE(g.world.armies.empty());
-        g.foe = rules::game::ArmyFoe{0};
+        g.foe = rules::playthrough::ArmyFoe{0};
         g.back_to = row.back_to;
         App app = quiet_app();
         app.load(saved(g, "in battle"));
@@ -281,7 +281,7 @@ TEST_F(Load, F9OnADamagedQuickSaveSaysWhyAndKeepsTheFile) {
 TEST_F(Load, ABattleRestartsFromTheSaveMadeAtItsStart) {
     App app = app_with_demo();
     ASSERT_FALSE(app.game->world.armies.empty());
-    app.game->foe = rules::game::ArmyFoe{0};
+    app.game->foe = rules::playthrough::ArmyFoe{0};
     app.game->gold = 640;
     app.screen = ui::screen::WorldMap{};
     ui::ScreenResult opened;

@@ -14,7 +14,7 @@
 #include "core/diag/init.hpp"
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/apply.hpp"
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/save/fixture.hpp"
@@ -35,10 +35,10 @@
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/map_view.hpp"
-#include "ui/map/spellbook/cast.hpp"
+#include "ui/map/spell_cast/cast.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/session/keeper.hpp"
-#include "ui/screens/spellbook/book/book.hpp"
+#include "ui/screens/spellbook/book.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -78,7 +78,7 @@ public:
     void key(Key k) { shell_.set_script(FrameScript().key(next(), k)); }
     // Where the map of the last frame shows the cell.
     ui::shell::Vec2 cell(int32_t x, int32_t y) const {
-        const rules::game::Game& g = *app_.game;
+        const rules::playthrough::Game& g = *app_.game;
         const auto cam = ui::world_view::Camera::looking_in(g, ui::world_view::map_area(), app_.map_view.zoom,
                                                             ui::world_view::camera_centre(g, app_.map_view));
         const auto c = g.world.tiles().center(x, y);
@@ -105,7 +105,7 @@ private:
     HeadlessShell shell_;
 };
 
-size_t location_named(const rules::game::Game& g, std::string_view name) {
+size_t location_named(const rules::playthrough::Game& g, std::string_view name) {
     for (size_t i = 0; i < g.world.locations.size(); ++i)
         if (g.world.locations[i].name == name) return i;
     ADD_FAILURE() << "no " << name;
@@ -121,9 +121,9 @@ protected:
 // held by bandits hostile to him.
 App app_in_keep(const fs::path& folder) {
     App app = ui::test::quiet_app();
-    qm::qmm::Scenario map = rules::game::test::small_map();
+    qm::qmm::Scenario map = rules::playthrough::test::small_map();
     map.header.hero_classes[1].start_building = 0;
-    map.buildings.at(0).garrison[0] = {rules::game::test::unit("bandit"), 0, 3};
+    map.buildings.at(0).garrison[0] = {rules::playthrough::test::unit("bandit"), 0, 3};
     map.buildings.at(0).attitudes[0] = -1;
     ui::ScenarioEntry entry;
     entry.map_name = "Small.qmm";
@@ -131,7 +131,7 @@ App app_in_keep(const fs::path& folder) {
     const auto bytes = map.to_payload();
     morvek_test::write_file(entry.path, std::string(bytes.begin(), bytes.end()));
     entry.scenario = std::make_shared<const qm::qmm::Scenario>(map);
-    app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), &entry, nullptr, 1, "", {}));
+    app.set_game(ui::new_game::start_game_with_rules(ui::test::builtin(), &entry, nullptr, 1, "", {}));
     app.screen = ui::screen::WorldMap{};
     return app;
 }
@@ -242,9 +242,9 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
             App app = ui::test::quiet_app();
             app.audio.log = true;
             // The Archmage starts with Firebrand, a curse of one hour for him.
-            app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
+            app.set_game(ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
             app.screen = ui::screen::WorldMap{};
-            rules::game::Game& g = *app.game;
+            rules::playthrough::Game& g = *app.game;
             (void)app.run_cheat("mana 100");
             (void)app.run_cheat("peace on");
             // The army nearest to the hero, on the screen with him.
@@ -358,24 +358,24 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
 // battle to come: it breaks the first reading off and reads its own.
 TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
     App app = ui::test::quiet_app();
-    app.set_game(ui::screens::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
+    app.set_game(ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 1, "", {}));
     app.screen = ui::screen::WorldMap{};
-    rules::game::Game& g = *app.game;
+    rules::playthrough::Game& g = *app.game;
     (void)app.run_cheat("mana 100");
     (void)app.run_cheat("peace on");
     g.spells.push_back(1);  // Mending, read on the squad for an hour
     Player p(app);
     p.play(2, [] { return false; });
     std::optional<std::string> notice;
-    ASSERT_TRUE(ui::spellbook::cast(g, 1, rules::magic::Own{}, notice));
+    ASSERT_TRUE(ui::spell_cast::cast(g, 1, rules::magic::Own{}, notice));
     ASSERT_TRUE(g.reading);
     notice.reset();
-    (void)ui::spellbook::cast(g, 1, rules::magic::Own{}, notice);
+    (void)ui::spell_cast::cast(g, 1, rules::magic::Own{}, notice);
     ASSERT_TRUE(notice);
     EXPECT_EQ(*notice, "Reading «Mending»…") << "a second cast reads";
     ASSERT_TRUE(g.reading);
     const int32_t mana = g.mana;
-    const rules::game::Game before = g;
+    const rules::playthrough::Game before = g;
     morvek_test::Capture recorded;
     bool pressed = false;
     ASSERT_TRUE(p.until(5, [&] {
@@ -390,7 +390,7 @@ TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
         const auto* w = std::get_if<rules::recording::actions::BeginWait>(&a);
         return w && w->a == 0;
     })) << "the stop is recorded as a wait of no hours";
-    rules::game::Game replayed = before;
+    rules::playthrough::Game replayed = before;
     for (const auto& a : actions) rules::recording::actions::apply_game(replayed, a);
     EXPECT_FALSE(replayed.reading) << "the replay's stop ends its reading too";
     EXPECT_EQ(replayed.mana, g.mana);
@@ -404,7 +404,7 @@ TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
 
 // The recorded entries played back from the game they began on, as the
 // replay player plays them; the game they lead to, or the drift.
-std::variant<rules::game::Game, std::string> played_back(rules::game::Game start,
+std::variant<rules::playthrough::Game, std::string> played_back(rules::playthrough::Game start,
                                                          const std::vector<rules::recording::stream::Entry>& entries) {
     namespace rec = rules::recording;
     rec::play::Player p(std::move(start));
@@ -431,8 +431,8 @@ TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
     namespace rec = rules::recording;
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::WorldMap{};
-    rules::game::Game& g = *app.game;
-    const rules::game::Game start = g;
+    rules::playthrough::Game& g = *app.game;
+    const rules::playthrough::Game start = g;
     const rules::battle::PatchGlobals patch = rules::battle::PATCH.slot();
     morvek_test::Capture capture;
     Player p(app);
@@ -487,9 +487,9 @@ TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
     entries.push_back({rec::stream::StateHash{rec::snapshot::state_hash(g)}, {g.stretches, g.asks}});
     rules::battle::PATCH.slot() = patch;
     const auto played = played_back(start, entries);
-    ASSERT_TRUE(std::holds_alternative<rules::game::Game>(played)) << std::get<std::string>(played);
-    EXPECT_EQ(std::get<rules::game::Game>(played).clock.minutes, g.clock.minutes);
-    EXPECT_EQ(std::get<rules::game::Game>(played).tile(), g.tile());
+    ASSERT_TRUE(std::holds_alternative<rules::playthrough::Game>(played)) << std::get<std::string>(played);
+    EXPECT_EQ(std::get<rules::playthrough::Game>(played).clock.minutes, g.clock.minutes);
+    EXPECT_EQ(std::get<rules::playthrough::Game>(played).tile(), g.tile());
 }
 
 // A story whose meeting with the army opens a dialog.
@@ -510,7 +510,7 @@ TEST_F(MapCommands, TheHeroWalkingIntoAnArmyFightsItUnlessTheMeetingShowsSomethi
     for (const bool greets : {true, false}) {
         App app = ui::test::app_with_demo();
         app.screen = ui::screen::WorldMap{};
-        rules::game::Game& g = *app.game;
+        rules::playthrough::Game& g = *app.game;
         ASSERT_FALSE(g.world.armies.empty());
         rules::world::Army& a = g.world.armies[0];
         if (a.id == 0) a.id = 9;  // id 0 is no army a meeting can name
@@ -559,7 +559,7 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     found.folder = install;
     app.art = std::make_shared<ui::qm_art::QmArt>(ui::qm_art::QmArt::load(found));
     app.install_content = ui::test::builtin();
-    const rules::game::Game fits = rules::save::test::fitting_events_game();
+    const rules::playthrough::Game fits = rules::save::test::fitting_events_game();
     auto path = rules::save::write(*rules::save::games_dir(), "fits", false, fits);
     ASSERT_TRUE(path) << path.error().text();
     app.load(*path);

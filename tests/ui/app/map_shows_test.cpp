@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/fixture.hpp"
 #include "game/rules/save/scenario_ref.hpp"
@@ -108,7 +108,7 @@ TEST_F(MapShows, ANewGameFromTheTitleOpensWithTheRevealAroundTheHero) {
 // The small map with two events open from the start: the first lights the
 // lantern in the far corner, the second only speaks.
 qm::qmm::Scenario lantern_events_map() {
-    qm::qmm::Scenario s = rules::game::test::small_map();
+    qm::qmm::Scenario s = rules::playthrough::test::small_map();
     for (const char* text : {"The lantern is lit.", "A second word."}) {
         qm::qmm::Event e;
         e.kind = 1;
@@ -132,7 +132,7 @@ qm::qmm::Scenario lantern_events_map() {
 TEST_F(MapShows, AWindowQueuedBehindALitLanternWaitsUntilItsShowIsOver) {
     HeadlessShell shell{{1280, 800}};
     App app = ui::test::quiet_app();
-    app.set_game(rules::game::Game::from_scenario(ui::test::builtin(), lantern_events_map(), 1));
+    app.set_game(rules::playthrough::Game::from_scenario(ui::test::builtin(), lantern_events_map(), 1));
     app.screen = ui::screen::WorldMap{};
     // The lantern's window comes first: the lantern is lit as it closes.
     shows_play(shell, app, 200, [&](int) { return shown_text("The lantern is lit."); });
@@ -158,7 +158,7 @@ TEST_F(MapShows, AWindowQueuedBehindALitLanternWaitsUntilItsShowIsOver) {
 }
 
 // The square fixture map at noon of a day: with snow on it, or with no weather at all.
-rules::game::Game square_fixture_on_day(bool snow) {
+rules::playthrough::Game square_fixture_on_day(bool snow) {
     const qm::qmm::Scenario map = morvek_test::map::square_map(32, 24);
     auto g = morvek_test::map::map_game(map);
     // Saved with its map, as a game of a map file is.

@@ -44,7 +44,7 @@ class SaveScreens : public ::testing::Test {
 protected:
     void TearDown() override { ui::session::Keeper().end(); }
     fs::path games() const { return *rules::save::games_dir(); }
-    fs::path saved(const rules::game::Game& g, std::string_view name) {
+    fs::path saved(const rules::playthrough::Game& g, std::string_view name) {
         auto p = rules::save::write(games(), name, false, g);
         EXPECT_TRUE(p) << (p ? "" : p.error().text());
         return p ? *p : fs::path();
@@ -402,7 +402,7 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
 TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoadScreen) {
     morvek_test::forget_recording_waits();
     ui::settings::Settings on;
-    rules::game::Game g = morvek_test::demo();
+    rules::playthrough::Game g = morvek_test::demo();
     const rules::map::Cell start = g.tile();
     ui::recording::follow_at(&g, 1, on, 0);
     g.set_destination(6, 5);
@@ -418,7 +418,7 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
 
     auto loaded = rules::save::load(first, g.content, nullptr);
     ASSERT_TRUE(loaded) << loaded.error().text();
-    rules::game::Game again = std::move(loaded).value();
+    rules::playthrough::Game again = std::move(loaded).value();
     ASSERT_TRUE(again.replay);
     const rules::recording::file::ReplayRef resumed_at = *again.replay;
     ui::recording::follow_at(&again, 2, on, 0);

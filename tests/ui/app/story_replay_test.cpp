@@ -54,7 +54,7 @@ TEST(StoryReplay, APickByKeyIsRecordedAndWatchedToTheSameEnd) {
     for (int i = 0; i < 2000 && v.state == ui::watch::WatchState::Running; ++i) v.tick(0.1f);
     EXPECT_EQ(v.state, ui::watch::WatchState::Ended);
     ASSERT_TRUE(v.player.player.game);
-    const rules::game::Game& watched = *v.player.player.game;
+    const rules::playthrough::Game& watched = *v.player.player.game;
     EXPECT_TRUE(watched.triggers.open.empty());
     EXPECT_EQ(watched.gold, gold - 100);
     EXPECT_EQ(rules::recording::snapshot::state_hash(watched), live);

@@ -43,7 +43,7 @@ using ui::App;
 using ui::shell::HeadlessShell;
 
 // The App on the world map with this game and art, on a fresh GPU.
-App map_app(rules::game::Game game, std::shared_ptr<ui::qm_art::QmArt> art) {
+App map_app(rules::playthrough::Game game, std::shared_ptr<ui::qm_art::QmArt> art) {
     morvek_test::forget_gpu_pictures();
     App app = ui::test::quiet_app();
     // The settings an earlier App of the run wrote stay in the saves folder.
@@ -81,7 +81,7 @@ size_t quads_of(const ui::shell::RecordingGpu& gpu, const char* material) {
 }
 
 // The fixture map at noon of a day on which snow falls on it.
-rules::game::Game snowy_fixture() {
+rules::playthrough::Game snowy_fixture() {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
     const uint64_t day = morvek_test::first_snow_day(g.world.tiles());
     EXPECT_LT(day, 10000u);
@@ -103,7 +103,7 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     };
     for (const Case& c : cases) {
         HeadlessShell shell{{1280, 800}};
-        rules::game::Game g = c.square ? snowy_fixture() : morvek_test::map::demo_game();
+        rules::playthrough::Game g = c.square ? snowy_fixture() : morvek_test::map::demo_game();
         App app = map_app(std::move(g), c.art ? std::make_shared<ui::qm_art::QmArt>(
                                                     std::make_unique<morvek_test::map::SyntheticArt>())
                                               : nullptr);
@@ -547,7 +547,7 @@ void paint_inset(uint8_t* p, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
 }
 
 // Every building's picture stands as one square card of the art's overlay.
-void stand_as_cards(ui::qm_art::QmArt& art, const rules::game::Game& g) {
+void stand_as_cards(ui::qm_art::QmArt& art, const rules::playthrough::Game& g) {
     auto& atlas = const_cast<ui::qm_art::Atlas&>(*art.atlas());
     depth::queue::Card card;
     card.verts = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
@@ -571,7 +571,7 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
     for (const Case& c : cases) {
         HeadlessShell shell{{1280, 800}};
         auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_shadowed));
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         ASSERT_GE(g.world.locations.size(), 2u);
         // The first building lies flat as a bridge, the only one of its picture.
@@ -616,7 +616,7 @@ TEST(WorldMapFrame, BuildingsStandingAsCardsLayTheirPaintedShadowsOnTheGround) {
 TEST(WorldMapFrame, ABuildingIsDrawnFromItsVisiblePartAndAPixelAroundIt) {
     HeadlessShell shell{{1280, 800}};
     auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_inset));
-    rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+    rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
     g.fog.enabled = false;
     ASSERT_FALSE(g.world.locations.empty());
     const auto picture = g.world.locations.front().picture;
@@ -655,7 +655,7 @@ TEST(WorldMapFrame, TheMorningSunShadesTheBuildingsPicturesAndCards) {
         ui::qm_art::BUILDING_CARDS.slot() = cards;
         HeadlessShell shell{{1280, 800}};
         auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<PaintedArt>(paint_shadowed));
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         for (auto& l : g.world.locations) l.picture = {2, 0};
         App app = map_app(std::move(g), art);
@@ -698,7 +698,7 @@ TEST(WorldMapFrame, GarlandsLightUpInEveryViewOfTheHolidayLook) {
         SCOPED_TRACE(c.what);
         HeadlessShell shell{{1280, 800}};
         auto art = std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>());
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         g.fog.enabled = false;
         App app = map_app(std::move(g), art);
         auto& s = app.audio.settings;
@@ -735,7 +735,7 @@ TEST(WorldMapFrame, GarlandsLightUpInEveryViewOfTheHolidayLook) {
 TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
     for (const bool extended : {false, true}) {
         HeadlessShell shell{{1280, 800}};
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
         ASSERT_TRUE(g.fog.enabled);
         App app = map_app(std::move(g), nullptr);
         app.audio.settings.map_extended = extended;

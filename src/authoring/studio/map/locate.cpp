@@ -103,7 +103,7 @@ std::optional<std::pair<float, float>> centre_of(const pack::map::MapFile& file,
     return std::pair<float, float>{static_cast<float>(c->first) + 0.5f, static_cast<float>(c->second) + 0.5f};
 }
 
-std::optional<Selection> hit(const pack::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
+std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
                              std::int64_t y) {
     const auto& s = compiled.scenario;
     for (std::size_t i = 0; i < s.armies.size(); ++i) {
@@ -122,7 +122,7 @@ std::optional<Selection> hit(const pack::compile::Compiled& compiled, const pack
     return std::nullopt;
 }
 
-std::vector<CellRect> outline_of(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::vector<CellRect> outline_of(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                  const Selection& selection) {
     using S = Selection;
     const auto& s = compiled.scenario;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/edit/spans.hpp"
 #include "authoring/studio/geometry/geometry.hpp"
 #include "authoring/studio/map/selection.hpp"
@@ -35,9 +35,9 @@ std::optional<std::pair<float, float>> centre_of(const pack::map::MapFile& file,
 
 // Armies first, then buildings by footprint, then the hero; an army or a
 // building that the name tables do not name hits nothing.
-std::optional<Selection> hit(const pack::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
+std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
                              std::int64_t y);
-std::vector<CellRect> outline_of(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::vector<CellRect> outline_of(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                  const Selection& selection);
 // Building after building, the extra row included; shared cells twice.
 std::vector<Cell> footprint_cells_of(const qm::qmm::Scenario& scenario);

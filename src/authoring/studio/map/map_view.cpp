@@ -18,11 +18,11 @@ const Built* MapView::current() const {
 Built* MapView::current() { return const_cast<Built*>(static_cast<const MapView*>(this)->current()); }
 
 std::vector<pack::diag::Diagnostic> MapView::install(std::string_view map_id,
-                                                     std::variant<pack::compile::Compiled, pack::diag::Report> result) {
+                                                     std::variant<pack_tools::compile::Compiled, pack::diag::Report> result) {
     if (!shown || *shown != map_id) return {};
     if (auto* report = std::get_if<pack::diag::Report>(&result)) return std::move(report->diagnostics);
     ++map_counter, ++objects_counter;
-    built = Built{std::string(map_id), std::move(std::get<pack::compile::Compiled>(result)), map_counter, objects_counter};
+    built = Built{std::string(map_id), std::move(std::get<pack_tools::compile::Compiled>(result)), map_counter, objects_counter};
     return {};
 }
 

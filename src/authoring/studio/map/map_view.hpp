@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/edit/map_edit.hpp"
 #include "packages/pack/diag/report.hpp"
 #include "packages/pack/load/package.hpp"
@@ -19,7 +19,7 @@ namespace studio::map {
 
 struct Built {
     std::string map;
-    pack::compile::Compiled compiled;
+    pack_tools::compile::Compiled compiled;
     std::uint64_t revision = 0;          // the terrain and everything else
     std::uint64_t objects_revision = 0;  // the object list
 };
@@ -39,7 +39,7 @@ public:
     // A build of a map no longer shown is dropped; a failed one keeps the
     // last good map and hands its diagnostics back.
     std::vector<pack::diag::Diagnostic> install(std::string_view map_id,
-                                                std::variant<pack::compile::Compiled, pack::diag::Report> result);
+                                                std::variant<pack_tools::compile::Compiled, pack::diag::Report> result);
     // The shown build follows object edits of its own text without a
     // rebuild; false (nothing changed) means wait for the next build.
     bool patch_objects(std::string_view old_text, std::string_view new_text, const std::vector<edit::Edit>& edits);

@@ -1,6 +1,6 @@
 #include "authoring/studio/objects/apply.hpp"
 
-#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack_tools/compile/objects.hpp"
 
 namespace studio::objects {
 
@@ -18,7 +18,7 @@ void shift_from(std::vector<std::uint32_t>& position, std::uint32_t at, int by) 
 
 }  // namespace
 
-bool apply(std::vector<MapObject>& objects, pack::compile::ObjectOrder& order, const std::vector<edit::Edit>& edits,
+bool apply(std::vector<MapObject>& objects, pack_tools::compile::ObjectOrder& order, const std::vector<edit::Edit>& edits,
            std::uint32_t width, std::uint32_t height) {
     std::vector<MapObject> list = objects;
     std::vector<std::uint32_t> position = order.position;
@@ -34,7 +34,7 @@ bool apply(std::vector<MapObject>& objects, pack::compile::ObjectOrder& order, c
             position.erase(position.begin() + std::ptrdiff_t(i));
             shift_from(position, p, -1);
         } else if (const auto* add = std::get_if<edit::Edit::Add>(&e.what)) {
-            auto compiled = pack::compile::objects_of_fragment(e.at().file, add->fragment);
+            auto compiled = pack_tools::compile::objects_of_fragment(e.at().file, add->fragment);
             if (!compiled) return false;
             for (const MapObject& o : compiled.value()) {
                 std::size_t m = list.size();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/edit/map_edit.hpp"
 #include "formats/qm/qmm/map_object.hpp"
 
@@ -14,7 +14,7 @@ namespace studio::objects {
 
 // True when every edit applied; false leaves both untouched and means
 // "rebuild". A move must stay on the width × height map.
-bool apply(std::vector<qm::qmm::MapObject>& objects, pack::compile::ObjectOrder& order,
+bool apply(std::vector<qm::qmm::MapObject>& objects, pack_tools::compile::ObjectOrder& order,
            const std::vector<edit::Edit>& edits, std::uint32_t width, std::uint32_t height);
 
 }  // namespace studio::objects

@@ -17,7 +17,7 @@
 #include "game/rules/economy/price.hpp"
 #include "game/rules/economy/relation_price.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai {
 
@@ -36,7 +36,7 @@ int64_t troop_wage(const content::Content& c, const world::Troop& t) {
     return std::max(c.unit(t.unit).cost, 0) / std::max(c.options.cost_mercenary_div, 1);
 }
 
-void noon(game::Game& g, Army& a, double now) {
+void noon(playthrough::Game& g, Army& a, double now) {
     const content::Content& c = *g.content;
     int64_t income = a.ai.extra_income, surplus = 0;
     for (Location& l : g.world.locations) {
@@ -104,7 +104,7 @@ void noon(game::Game& g, Army& a, double now) {
 
 }  // namespace
 
-bool ai_in_building(const game::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army) {
+bool ai_in_building(const playthrough::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army) {
     if (enabled == 0 || location >= g.world.locations.size()) return false;
     const Location& l = g.world.locations[location];
     auto* o = std::get_if<world::ArmyOwner>(&l.owner);
@@ -114,7 +114,7 @@ bool ai_in_building(const game::Game& g, size_t location, int32_t enabled, uint8
     return location < b.size() && b[location] > 0;
 }
 
-bool ai_heal(game::Game& g, size_t army, size_t location, double now) {
+bool ai_heal(playthrough::Game& g, size_t army, size_t location, double now) {
     const content::Content& c = *g.content;
     const auto& o = c.options;
     Army& a = g.world.armies.at(army);
@@ -175,7 +175,7 @@ bool ai_heal(game::Game& g, size_t army, size_t location, double now) {
     return healed;
 }
 
-std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSpots& spots) {
+std::optional<uint8_t> ai_arrive_rules(playthrough::Game& g, uint32_t uid, const HeroSpots& spots) {
     auto found = army_by_uid(g.world, uid);
     if (!found) return std::nullopt;
     const content::Content& c = *g.content;
@@ -400,7 +400,7 @@ std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSp
     return verdict;
 }
 
-std::optional<uint8_t> ai_arrive(game::Game& g, uint32_t uid, const HeroSpots& spots) {
+std::optional<uint8_t> ai_arrive(playthrough::Game& g, uint32_t uid, const HeroSpots& spots) {
     const bool peace = g.cheats.peace;
     std::optional<uint8_t> answer = ai_arrive_rules(g, uid, spots);
     auto i = army_by_uid(g.world, uid);

@@ -12,8 +12,8 @@
 namespace rules::ai {
 
 // 0 the army engages the hero, 1 it meets him.
-std::optional<uint8_t> ai_arrive_rules(game::Game& g, uint32_t uid, const HeroSpots& spots);
-bool ai_in_building(const game::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army);
-bool ai_heal(game::Game& g, size_t army, size_t location, double now);
+std::optional<uint8_t> ai_arrive_rules(playthrough::Game& g, uint32_t uid, const HeroSpots& spots);
+bool ai_in_building(const playthrough::Game& g, size_t location, int32_t enabled, uint8_t id, size_t army);
+bool ai_heal(playthrough::Game& g, size_t army, size_t location, double now);
 
 }  // namespace rules::ai

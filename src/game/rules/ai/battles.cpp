@@ -14,7 +14,7 @@
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/fog/fog.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai {
 
@@ -115,7 +115,7 @@ void ai_gain_xp(const content::Content& c, rng::Rng& r, world::Troop& t, int32_t
     if (!t.died_at) rescale_hp(t, h, m, troop_max_hp(c, t));
 }
 
-void report(game::Game& g, const std::string& text, int32_t column, int32_t row, bool forced) {
+void report(playthrough::Game& g, const std::string& text, int32_t column, int32_t row, bool forced) {
     const map::Cell hero = g.tile();
     const size_t index = g.archetype == 2 ? 16 : g.archetype == 3 ? 20 : 18;
     const auto& stamps = fog::stamp::stamps();
@@ -125,15 +125,15 @@ void report(game::Game& g, const std::string& text, int32_t column, int32_t row,
             if (o.dx == column - hero.first && o.dy == row - hero.second) seen = true;
     if (!seen && !forced) return;
     AiNews n{text, {column, row}, g.now()};
-    g.pending.push_back(game::BattleNews{n});
+    g.pending.push_back(playthrough::BattleNews{n});
     g.ai_log.push_back(std::move(n));
     while (g.ai_log.size() > NEWS_KEPT) g.ai_log.erase(g.ai_log.begin());
 }
 
-void army_beaten(game::Game& g, size_t i, bool by_ai) {
+void army_beaten(playthrough::Game& g, size_t i, bool by_ai) {
     drain_plans(g);
     if (g.foe)
-        if (auto* f = std::get_if<game::ArmyFoe>(&*g.foe)) {
+        if (auto* f = std::get_if<playthrough::ArmyFoe>(&*g.foe)) {
             if (f->army == i) g.foe.reset();
             else if (f->army > i) f->army -= 1;
         }
@@ -161,7 +161,7 @@ void army_beaten(game::Game& g, size_t i, bool by_ai) {
     g.world.respawns.push_back({due, std::move(a)});
 }
 
-bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
+bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
     const content::Content& c = *g.content;
     const auto& o = c.options;
     world::World& w = g.world;
@@ -174,7 +174,7 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
         if (l.garrison.empty() && l.stationed.empty()) return true;
         for (size_t k = 0; k < l.garrison.size(); ++k)
             if (!l.garrison[k].died_at) {
-                defender.units.push_back(game::troop_unit_stats(c, l.garrison[k]));
+                defender.units.push_back(playthrough::troop_unit_stats(c, l.garrison[k]));
                 defender.troops.push_back(k);
             }
         for (const world::Stationed& s : l.stationed) defender.units.push_back(s.unit);
@@ -375,8 +375,8 @@ bool ai_battle(game::Game& g, size_t i, bool building, size_t t) {
 
 }  // namespace rules::ai
 
-namespace rules::game {
+namespace rules::playthrough {
 
 void Game::army_beaten(size_t army, bool by_ai) { ai::army_beaten(*this, army, by_ai); }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

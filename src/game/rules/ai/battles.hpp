@@ -10,7 +10,7 @@
 namespace rules::content {
 class Content;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::rng {
@@ -23,9 +23,9 @@ struct Troop;
 namespace rules::ai {
 
 // True when the target has no strength left or had nothing to fight with.
-bool ai_battle(game::Game& g, size_t army, bool building, size_t target);
-void army_beaten(game::Game& g, size_t army, bool by_ai);
-void report(game::Game& g, const std::string& text, int32_t column, int32_t row, bool forced);
+bool ai_battle(playthrough::Game& g, size_t army, bool building, size_t target);
+void army_beaten(playthrough::Game& g, size_t army, bool by_ai);
+void report(playthrough::Game& g, const std::string& text, int32_t column, int32_t row, bool forced);
 
 uint32_t troop_gain_xp(const content::Content& c, world::Troop& t, int32_t amount);
 void ai_gain_xp(const content::Content& c, rng::Rng& r, world::Troop& t, int32_t award, int32_t percent,

@@ -11,7 +11,7 @@
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/economy/relation_price.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai {
 
@@ -25,7 +25,7 @@ int64_t strength_q(const content::Content& c, uint32_t unit, const units::Stats&
 
 }  // namespace
 
-int32_t hire_base_xp(const game::Game& g, size_t army) {
+int32_t hire_base_xp(const playthrough::Game& g, size_t army) {
     const world::Army& a = g.world.armies.at(army);
     if (!a.ai.exp_like_player) return 0;
     const content::Content& c = *g.content;
@@ -35,7 +35,7 @@ int32_t hire_base_xp(const game::Game& g, size_t army) {
     return saturate(sum / (static_cast<int64_t>(g.squad.size()) + 2));
 }
 
-int32_t hire_xp(game::Game& g, size_t army, uint32_t unit, int32_t base) {
+int32_t hire_xp(playthrough::Game& g, size_t army, uint32_t unit, int32_t base) {
     int64_t c = g.world.armies.at(army).ai.hire_bonus_exp;
     if (base <= 0 && c <= 0) return 0;
     const int64_t q = strength_q(*g.content, unit, units::Stats::of_level(*g.content, unit, 1));
@@ -102,7 +102,7 @@ namespace {
 // Hiring into the army's own troops, or buying for the garrison of a
 // building it owns: the same rounds over the offers, by the role order of
 // the list being filled.
-bool fill_from_offers(game::Game& g, size_t army, size_t location, bool garrison) {
+bool fill_from_offers(playthrough::Game& g, size_t army, size_t location, bool garrison) {
     const content::Content& c = *g.content;
     const int32_t base = hire_base_xp(g, army);
     const uint64_t now = g.now();
@@ -184,9 +184,9 @@ bool fill_from_offers(game::Game& g, size_t army, size_t location, bool garrison
 
 }  // namespace
 
-bool ai_hire(game::Game& g, size_t army, size_t location) { return fill_from_offers(g, army, location, false); }
+bool ai_hire(playthrough::Game& g, size_t army, size_t location) { return fill_from_offers(g, army, location, false); }
 
-void ai_buy_garrison(game::Game& g, size_t army, size_t location) { fill_from_offers(g, army, location, true); }
+void ai_buy_garrison(playthrough::Game& g, size_t army, size_t location) { fill_from_offers(g, army, location, true); }
 
 void hand_out(const content::Content& c, Holders h, std::vector<uint32_t>& pack, std::vector<uint32_t> work,
               int32_t defence) {

@@ -14,7 +14,7 @@
 namespace rules::content {
 class Content;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::rng {
@@ -29,18 +29,18 @@ struct Troop;
 
 namespace rules::ai {
 
-bool ai_hire(game::Game& g, size_t army, size_t location);
+bool ai_hire(playthrough::Game& g, size_t army, size_t location);
 // Buys troops for the garrison of a building the army holds, keeping a
 // third of its gold.
-void ai_buy_garrison(game::Game& g, size_t army, size_t location);
+void ai_buy_garrison(playthrough::Game& g, size_t army, size_t location);
 // Shares the army's troops (its leader stays) and the garrison's between
 // the two by the army's garrison level.
-void ai_reshuffle(game::Game& g, size_t army, size_t location);
+void ai_reshuffle(playthrough::Game& g, size_t army, size_t location);
 // Sells the army's items to the building's shop and buys what its troops
 // gain most from.
-void ai_trade(game::Game& g, size_t army, size_t location);
-int32_t hire_base_xp(const game::Game& g, size_t army);
-int32_t hire_xp(game::Game& g, size_t army, uint32_t unit, int32_t base);
+void ai_trade(playthrough::Game& g, size_t army, size_t location);
+int32_t hire_base_xp(const playthrough::Game& g, size_t army);
+int32_t hire_xp(playthrough::Game& g, size_t army, uint32_t unit, int32_t base);
 // Adds experience level step by level step; at most 200 steps.
 void ai_hire_gain(const content::Content& c, rng::Rng& r, world::Troop& t, int32_t gain, std::vector<uint32_t>& loot);
 // (promote, new unit).

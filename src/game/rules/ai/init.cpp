@@ -5,9 +5,9 @@
 #include "game/rules/ai/move.hpp"
 #include "game/rules/ai/plan.hpp"
 #include "game/rules/ai/totals.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 void Game::ai_init(uint8_t loaded) {
     world::World& w = world;
@@ -118,4 +118,4 @@ void Game::ai_init(uint8_t loaded) {
     }
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -13,7 +13,7 @@
 #include "game/rules/ai/goals/follow.hpp"
 #include "game/rules/ai/plan.hpp"
 #include "game/rules/ai/totals.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "core/text/ascii.hpp"
 
 namespace rules::ai {
@@ -25,19 +25,19 @@ int64_t sight_range(const content::Content& c) { return c.options.ai_sight_range
 
 int64_t round_away(double v) { return static_cast<int64_t>(std::round(v)); }
 
-std::optional<size_t> foe_army(const game::Game& g) {
+std::optional<size_t> foe_army(const playthrough::Game& g) {
     if (g.foe)
-        if (auto* a = std::get_if<game::ArmyFoe>(&*g.foe)) return static_cast<size_t>(a->army);
+        if (auto* a = std::get_if<playthrough::ArmyFoe>(&*g.foe)) return static_cast<size_t>(a->army);
     return std::nullopt;
 }
 
 // Exists and is not the hero's foe.
-bool may_go_on(const game::Game& g, uint32_t uid) {
+bool may_go_on(const playthrough::Game& g, uint32_t uid) {
     auto i = army_by_uid(g.world, uid);
     return i && foe_army(g) != i;
 }
 
-const std::vector<uint16_t>& grid_of(const game::Game& g, const world::Army& a) {
+const std::vector<uint16_t>& grid_of(const playthrough::Game& g, const world::Army& a) {
     const map::TileMap& m = g.world.tiles();
     return a.ship ? m.water : m.land;
 }
@@ -52,7 +52,7 @@ bool both_differ(map::Cell a, map::Cell b) { return a.first != b.first && a.seco
 
 map::Cell cell_of(const world::CellXY& c) { return {c[0], c[1]}; }
 
-void reset_walk(game::Game& g, size_t i) {
+void reset_walk(playthrough::Game& g, size_t i) {
     world::Army& a = g.world.armies[i];
     a.mind.countdown = 0;
     a.mind.walked = 0;
@@ -76,7 +76,7 @@ int64_t ai_distance(map::Grid g, map::Cell a, map::Cell b) {
     return std::max(dx, dy) + std::min(dx, dy) / 2;
 }
 
-AiMove begin_move(game::Game& g, double start, double minutes, std::vector<double> midnights,
+AiMove begin_move(playthrough::Game& g, double start, double minutes, std::vector<double> midnights,
                   std::optional<size_t> foe) {
     AiMove mv;
     mv.start = start;
@@ -97,7 +97,7 @@ AiMove begin_move(game::Game& g, double start, double minutes, std::vector<doubl
 
 namespace {
 
-void apply_plan_now(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
+void apply_plan_now(playthrough::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
     auto i = army_by_uid(g.world, uid);
     if (!i) return;
     world::Army& a = g.world.armies[*i];
@@ -122,11 +122,11 @@ void apply_plan_now(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& o
 
 }  // namespace
 
-void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
+void apply_plan(playthrough::Game& g, uint32_t uid, const flood_pool::PlanOutput& out) {
     frame_probe::time(frame_probe::Stage::ai_settle, [&] { apply_plan_now(g, uid, out); });
 }
 
-void settle(game::Game& g, uint32_t uid) {
+void settle(playthrough::Game& g, uint32_t uid) {
     auto it = std::find_if(g.pending_plans.begin(), g.pending_plans.end(),
                            [&](const PendingPlan& p) { return p.uid == uid; });
     if (it == g.pending_plans.end()) return;
@@ -135,7 +135,7 @@ void settle(game::Game& g, uint32_t uid) {
     apply_plan(g, uid, p.ticket.wait());
 }
 
-void drain_plans(game::Game& g) {
+void drain_plans(playthrough::Game& g) {
     while (!g.pending_plans.empty()) {
         PendingPlan p = std::move(g.pending_plans.front());
         g.pending_plans.pop_front();
@@ -143,7 +143,7 @@ void drain_plans(game::Game& g) {
     }
 }
 
-bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroSpots& end,
+bool ai_move_run(playthrough::Game& g, AiMove& mv, const HeroSpots& during, const HeroSpots& end,
                  const std::function<bool()>& keep_going) {
     bool first = true;
     bool finished = true;
@@ -240,7 +240,7 @@ bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroS
     return finished;
 }
 
-void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
+void ai_finish(playthrough::Game& g, const PendingStep& step, const HeroSpots& spots) {
     auto found = army_by_uid(g.world, step.uid);
     if (!found) return;
     const size_t i = *found;
@@ -308,7 +308,7 @@ void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots) {
     }
 }
 
-Scan ai_arrival(game::Game& g, size_t army, map::Cell hero) {
+Scan ai_arrival(playthrough::Game& g, size_t army, map::Cell hero) {
     Scan out;
     world::World& w = g.world;
     const map::TileMap& m = w.tiles();
@@ -335,7 +335,7 @@ Scan ai_arrival(game::Game& g, size_t army, map::Cell hero) {
     return out;
 }
 
-void armies_snap(game::Game& g) {
+void armies_snap(playthrough::Game& g) {
     if (!g.snap_due) return;
     g.snap_due = false;
     drain_plans(g);
@@ -346,7 +346,7 @@ void armies_snap(game::Game& g) {
     }
 }
 
-void set_idle_offsets(game::Game& g, const std::vector<int32_t>& values) {
+void set_idle_offsets(playthrough::Game& g, const std::vector<int32_t>& values) {
     auto give = [&](world::Army& a) {
         if (a.id != 0 && size_t{a.id} - 1 < values.size()) a.idle_offset = values[a.id - 1];
     };
@@ -355,13 +355,13 @@ void set_idle_offsets(game::Game& g, const std::vector<int32_t>& values) {
     for (Respawn& r : g.world.respawns) give(r.army);
 }
 
-void insert_army(game::Game& g, world::Army a) {
+void insert_army(playthrough::Game& g, world::Army a) {
     auto& list = g.world.armies;
     const auto at = std::find_if(list.begin(), list.end(), [&](const world::Army& o) { return o.id > a.id; });
     const size_t pos = static_cast<size_t>(at - list.begin());
     list.insert(at, std::move(a));
     if (g.foe)
-        if (auto* f = std::get_if<game::ArmyFoe>(&*g.foe); f && f->army >= pos) f->army += 1;
+        if (auto* f = std::get_if<playthrough::ArmyFoe>(&*g.foe); f && f->army >= pos) f->army += 1;
 }
 
 void mark_dirty(std::vector<world::Army>& armies, uint32_t uid) {
@@ -371,7 +371,7 @@ void mark_dirty(std::vector<world::Army>& armies, uint32_t uid) {
     }
 }
 
-Side army_side(const game::Game& g, size_t army, int mode) {
+Side army_side(const playthrough::Game& g, size_t army, int mode) {
     const world::Army& a = g.world.armies.at(army);
     Side s;
     s.defence = a.mind.defence;
@@ -379,7 +379,7 @@ Side army_side(const game::Game& g, size_t army, int mode) {
     for (size_t k = 0; k < a.troops.size(); ++k) {
         const world::Troop& t = a.troops[k];
         if (t.died_at || (mode == 1 && t.unpaid)) continue;
-        s.units.push_back(game::troop_unit_stats(*g.content, t));
+        s.units.push_back(playthrough::troop_unit_stats(*g.content, t));
         s.troops.push_back(k);
     }
     return s;

@@ -19,7 +19,7 @@
 #include "game/rules/map/grid.hpp"
 #include "game/rules/units/unit.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::world {
@@ -87,28 +87,28 @@ struct Side {
 
 // The slice start's grant for every AI army, and its first steps; the
 // slice began at `start` and crosses the given midnights.
-AiMove begin_move(game::Game& g, double start, double minutes, std::vector<double> midnights,
+AiMove begin_move(playthrough::Game& g, double start, double minutes, std::vector<double> midnights,
                   std::optional<size_t> foe_army);
 
-bool ai_move_run(game::Game& g, AiMove& mv, const HeroSpots& during, const HeroSpots& end,
+bool ai_move_run(playthrough::Game& g, AiMove& mv, const HeroSpots& during, const HeroSpots& end,
                  const std::function<bool()>& keep_going);
-void ai_finish(game::Game& g, const PendingStep& step, const HeroSpots& spots);
-Scan ai_arrival(game::Game& g, size_t army, map::Cell hero);
-std::optional<uint8_t> ai_arrive(game::Game& g, uint32_t uid, const HeroSpots& spots);
+void ai_finish(playthrough::Game& g, const PendingStep& step, const HeroSpots& spots);
+Scan ai_arrival(playthrough::Game& g, size_t army, map::Cell hero);
+std::optional<uint8_t> ai_arrive(playthrough::Game& g, uint32_t uid, const HeroSpots& spots);
 
 // Applies the uid's oldest pending plan, waiting for it.
-void settle(game::Game& g, uint32_t uid);
+void settle(playthrough::Game& g, uint32_t uid);
 // Applies every pending plan in dispatch order.
-void drain_plans(game::Game& g);
-void apply_plan(game::Game& g, uint32_t uid, const flood_pool::PlanOutput& out);
+void drain_plans(playthrough::Game& g);
+void apply_plan(playthrough::Game& g, uint32_t uid, const flood_pool::PlanOutput& out);
 // Draws new idle offsets for standing patrols when the world came to rest.
-void armies_snap(game::Game& g);
-void set_idle_offsets(game::Game& g, const std::vector<int32_t>& values);
+void armies_snap(playthrough::Game& g);
+void set_idle_offsets(playthrough::Game& g, const std::vector<int32_t>& values);
 // Before the first army of a greater id; the foe's index follows.
-void insert_army(game::Game& g, world::Army a);
+void insert_army(playthrough::Game& g, world::Army a);
 void mark_dirty(std::vector<world::Army>& armies, uint32_t uid);
 
-Side army_side(const game::Game& g, size_t army, int mode);
+Side army_side(const playthrough::Game& g, size_t army, int mode);
 std::string army_name(std::string_view name);
 std::string building_name(const world::Location& l);
 

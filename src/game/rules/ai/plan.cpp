@@ -12,7 +12,7 @@
 #include "game/rules/ai/score.hpp"
 #include "game/rules/ai/sim.hpp"
 #include "game/rules/ai/totals.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai {
 
@@ -32,9 +32,9 @@ bool fortified(LocationKind k) {
     return k == LocationKind::Town || k == LocationKind::Castle || k == LocationKind::Fort || k == LocationKind::Ruins;
 }
 
-Priorities priorities_of(const game::Game& g, const Army& a) { return Priorities::of(g.content->options, a.ai.model); }
+Priorities priorities_of(const playthrough::Game& g, const Army& a) { return Priorities::of(g.content->options, a.ai.model); }
 
-bool hero_sails(const game::Game& g) { return g.aboard(); }
+bool hero_sails(const playthrough::Game& g) { return g.aboard(); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ int8_t attitude_toward(const world::Location& l, uint8_t faction) {
     return 0;
 }
 
-int64_t spare_gold_raw(const game::Game& g, size_t army) {
+int64_t spare_gold_raw(const playthrough::Game& g, size_t army) {
     const Army& a = g.world.armies.at(army);
     const TroopTotals t = totals(*g.content, a.troops, a.mind.defence);
     const int64_t daily = (int64_t{t.wages} + 2 * int64_t{t.upkeep}) / 3;
@@ -59,9 +59,9 @@ int64_t spare_gold_raw(const game::Game& g, size_t army) {
     return std::min<int64_t>(a.gold, r);
 }
 
-int32_t spare_gold(const game::Game& g, size_t army) { return saturate(std::max<int64_t>(spare_gold_raw(g, army), 0)); }
+int32_t spare_gold(const playthrough::Game& g, size_t army) { return saturate(std::max<int64_t>(spare_gold_raw(g, army), 0)); }
 
-int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> target, const Side& own) {
+int32_t army_score_of(const playthrough::Game& g, size_t army, std::optional<size_t> target, const Side& own) {
     const Army& a = g.world.armies.at(army);
     const auto& o = g.content->options;
     Side def;
@@ -97,7 +97,7 @@ int32_t army_score_of(const game::Game& g, size_t army, std::optional<size_t> ta
                       static_cast<int32_t>(std::max<uint32_t>(a.speed, 1)), other_speed, o.battle_end_turn);
 }
 
-void contacts(const game::Game& g, std::vector<Contact>& out) {
+void contacts(const playthrough::Game& g, std::vector<Contact>& out) {
     out.clear();
     out.reserve(g.world.armies.size() + 1);
     out.push_back({true, 0});
@@ -107,7 +107,7 @@ void contacts(const game::Game& g, std::vector<Contact>& out) {
     }
 }
 
-int32_t building_score_with(const game::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
+int32_t building_score_with(const playthrough::Game& g, size_t army, size_t location, int32_t spare, int32_t strength,
                             const Side& own, const std::vector<Contact>& cs) {
     const Army& a = g.world.armies.at(army);
     const Location& l = g.world.locations.at(location);
@@ -177,7 +177,7 @@ int32_t building_score_with(const game::Game& g, size_t army, size_t location, i
         const bool defended = !l.garrison.empty() || !l.stationed.empty();
         if (defended) {
             Side d;
-            for (const world::Troop& t : l.garrison) d.units.push_back(game::troop_unit_stats(c, t));
+            for (const world::Troop& t : l.garrison) d.units.push_back(playthrough::troop_unit_stats(c, t));
             for (const world::Stationed& s : l.stationed) d.units.push_back(s.unit);
             d.defence = d.strength_bd = l.garrison_defence;
             d.bare = l.strengths_bare;
@@ -222,7 +222,7 @@ int32_t building_score_with(const game::Game& g, size_t army, size_t location, i
     return saturate(best);
 }
 
-int32_t building_score(const game::Game& g, size_t army, size_t location) {
+int32_t building_score(const playthrough::Game& g, size_t army, size_t location) {
     const Army& a = g.world.armies.at(army);
     std::vector<Contact> seen;
     contacts(g, seen);
@@ -232,7 +232,7 @@ int32_t building_score(const game::Game& g, size_t army, size_t location) {
 
 namespace {
 
-void rescore_now(game::Game& g, size_t army) {
+void rescore_now(playthrough::Game& g, size_t army) {
     const int32_t spare = spare_gold(g, army);
     const Army& a = g.world.armies.at(army);
     const int32_t strength = totals(*g.content, a.troops, a.mind.defence).strength;
@@ -248,12 +248,12 @@ void rescore_now(game::Game& g, size_t army) {
 
 }  // namespace
 
-void rescore_buildings(game::Game& g, size_t army) {
+void rescore_buildings(playthrough::Game& g, size_t army) {
     frame_probe::count_rescore();
     frame_probe::time(frame_probe::Stage::ai_rescore, [&] { rescore_now(g, army); });
 }
 
-bool ai_plan(game::Game& g, size_t army, const Scan& scan, const HeroSpots& spots) {
+bool ai_plan(playthrough::Game& g, size_t army, const Scan& scan, const HeroSpots& spots) {
     const content::Content& c = *g.content;
     const auto& o = c.options;
     const map::TileMap& m = g.world.tiles();

@@ -14,7 +14,7 @@
 #include "game/rules/ai/wear.hpp"
 #include "game/rules/economy/relation_price.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai {
 
@@ -26,7 +26,7 @@ bool undead_lead(const content::Content& c, const world::Army& a) {
 
 }  // namespace
 
-void ai_trade(game::Game& g, size_t army, size_t location) {
+void ai_trade(playthrough::Game& g, size_t army, size_t location) {
     const content::Content& c = *g.content;
     world::Army& a = g.world.armies.at(army);
     world::Location& l = g.world.locations.at(location);
@@ -65,7 +65,7 @@ void ai_trade(game::Game& g, size_t army, size_t location) {
     const auto figure = [&](size_t t) {
         const world::Troop& troop = g.world.armies[army].troops[t];
         const int32_t defence = g.world.armies[army].mind.defence;
-        const units::Unit form = game::troop_unit_stats(c, troop);
+        const units::Unit form = playthrough::troop_unit_stats(c, troop);
         const int64_t before = experience::tactical(c, troop.unit, form.stats(c), defence);
         for (size_t k = 0; k < goods.size(); ++k) {
             if (gone[k]) continue;
@@ -111,7 +111,7 @@ void ai_trade(game::Game& g, size_t army, size_t location) {
     for (auto it = bought.rbegin(); it != bought.rend(); ++it) l.shop->take(*it);
 }
 
-void ai_reshuffle(game::Game& g, size_t army, size_t location) {
+void ai_reshuffle(playthrough::Game& g, size_t army, size_t location) {
     const content::Content& c = *g.content;
     world::Army& a = g.world.armies.at(army);
     world::Location& l = g.world.locations.at(location);
@@ -220,13 +220,13 @@ void ai_reshuffle(game::Game& g, size_t army, size_t location) {
     back.troops = std::move(army_list);
     l.garrison = std::move(garrison_list);
     l.strengths_bare = false;
-    game::arrange_troops(c, back.troops, l.garrison_defence);
-    game::arrange_troops(c, l.garrison, l.garrison_defence);
+    playthrough::arrange_troops(c, back.troops, l.garrison_defence);
+    playthrough::arrange_troops(c, l.garrison, l.garrison_defence);
     // The garrison's hit points land over the army's, both from slot 0.
     SimCache::Borrow held(g.sim_cache);
     auto& first = held.records()[0];
     for (const auto* list : {&back.troops, &l.garrison}) {
-        const std::vector<int32_t> hp = game::troops_to_hp(c, *list);
+        const std::vector<int32_t> hp = playthrough::troops_to_hp(c, *list);
         std::copy_n(hp.begin(), std::min<size_t>(hp.size(), first.size()), first.begin());
     }
 }

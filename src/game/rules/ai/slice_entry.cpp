@@ -4,9 +4,9 @@
 #include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/ai/move.hpp"
 #include "game/rules/ai/plan.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 bool Game::ai_move_run(Pause& p, const Budget& budget) {
     return frame_probe::time(frame_probe::Stage::ai_move, [&] { return ai::ai_move_run(*this, p.ai, p.during, p.end, budget); });
@@ -25,4 +25,4 @@ Game::AiContact Game::ai_contact(const world::Army& a) const {
 
 void Game::set_idle_offsets(const std::vector<int32_t>& offsets) { ai::set_idle_offsets(*this, offsets); }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -6,7 +6,7 @@
 #include "core/diag/panic.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/equip.hpp"
 #include "game/rules/world/troop.hpp"
 
@@ -24,7 +24,7 @@ std::pair<int32_t, int32_t> hp_of(const world::Troop& t, int32_t full) {
 }  // namespace
 
 std::pair<int32_t, int32_t> troop_hp(const content::Content& c, const world::Troop& t) {
-    return hp_of(t, game::troop_unit_stats(c, t).max_hp(c));
+    return hp_of(t, playthrough::troop_unit_stats(c, t).max_hp(c));
 }
 
 int32_t troop_max_hp(const content::Content& c, const world::Troop& t) { return troop_hp(c, t).second; }
@@ -40,12 +40,12 @@ int32_t measure_of(const content::Content& c, uint32_t unit, const units::Stats&
 }  // namespace
 
 int32_t tactical_now(const content::Content& c, const world::Troop& t, int32_t defence) {
-    const units::Unit u = game::troop_unit_stats(c, t);
+    const units::Unit u = playthrough::troop_unit_stats(c, t);
     return measure_of(c, t.unit, u.stats(c), defence);
 }
 
 TroopMeasure troop_measure(const content::Content& c, const world::Troop& t, int32_t defence) {
-    const units::Unit u = game::troop_unit_stats(c, t);
+    const units::Unit u = playthrough::troop_unit_stats(c, t);
     const units::Stats s = u.stats(c);
     // The rebuilt hit points are max_hits's, step for step.
     const auto [hp, max] = hp_of(t, s.max_hp());
@@ -67,7 +67,7 @@ uint8_t attack_kind(const content::Content& c, uint32_t unit) {
 }
 
 std::pair<bool, uint8_t> wear(const content::Content& c, world::Troop& t, uint32_t item) {
-    units::Unit u = game::troop_unit_stats(c, t);
+    units::Unit u = playthrough::troop_unit_stats(c, t);
     auto cell = items::slot_for(c, u, item);
     if (!cell) return {false, 0};
     if (*cell > 5) diag::panic("an item cell below 6");

@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "core/search/search.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
@@ -323,7 +323,7 @@ std::vector<Suggestion> suggestions(std::string_view input, const Names& names) 
     return out;
 }
 
-std::vector<Route> routes(const game::Game& g) {
+std::vector<Route> routes(const playthrough::Game& g) {
     std::vector<Route> out;
     for (const auto& a : g.world.armies)
         if (a.attitude < 0 && !a.path.empty()) out.push_back({a.path, a.tile(g.world.tiles())});
@@ -339,7 +339,7 @@ std::optional<size_t> cycle(bool has_current, size_t current, size_t count, bool
 namespace {
 
 // A command that took effect marks the play-through as cheated.
-void mark(game::Game& g, const Cheat& cheat) {
+void mark(playthrough::Game& g, const Cheat& cheat) {
     g.cheats.used = true;
     g.note_cheat(cheat.name());
 }
@@ -350,7 +350,7 @@ int32_t saturated(int32_t a, int32_t b) {
 
 }  // namespace
 
-base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle::Battle* battle) {
+base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game, battle::Battle* battle) {
     if (std::holds_alternative<Help>(cheat.v)) {
         Done d;
         for (const auto& r : TABLE) d.lines.push_back(std::string(r.command) + " — " + say(r.help));
@@ -379,7 +379,7 @@ base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle
         return Done::line(say(god ? "God mode on: your army takes no damage." : "God mode off."));
     }
     if (!game) return base::err(say("Only in a game (not in a custom battle)."));
-    game::Game& g = *game;
+    playthrough::Game& g = *game;
     const bool fighting = battle != nullptr;
     const bool needs_peace = std::holds_alternative<Heal>(cheat.v) || std::holds_alternative<Xp>(cheat.v) ||
                              std::holds_alternative<Level>(cheat.v) || std::holds_alternative<UnitCheat>(cheat.v) ||

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "game/rules/game/event.hpp"
+#include "game/rules/playthrough/event.hpp"
 
 namespace rules::content {
 class Content;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::battle {
@@ -74,7 +74,7 @@ base::Result<Cheat, ParseError> parse(std::string_view line);
 
 struct Done {
     std::vector<std::string> lines;
-    std::vector<game::Event> events;
+    std::vector<playthrough::Event> events;
     static Done line(std::string text) { return Done{{std::move(text)}, {}}; }
 };
 
@@ -89,7 +89,7 @@ base::Result<Found, std::string> find_unit(const content::Content& c, std::strin
 std::string among(std::string_view name, size_t hits);
 
 // A refusal is the single text instead of a Done.
-base::Result<Done, std::string> run(const Cheat& cheat, game::Game* game, battle::Battle* battle);
+base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game, battle::Battle* battle);
 
 // The display names the suggestions draw on, built once per content.
 struct Names {
@@ -111,7 +111,7 @@ struct Route {
     std::vector<std::array<int32_t, 2>> path;
     std::pair<int32_t, int32_t> at;
 };
-std::vector<Route> routes(const game::Game& g);
+std::vector<Route> routes(const playthrough::Game& g);
 
 std::optional<size_t> cycle(bool has_current, size_t current, size_t count, bool forward);
 

@@ -7,7 +7,7 @@
 
 #include "game/rules/economy/price.hpp"
 #include "game/rules/economy/restock.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::economy {
 
@@ -35,7 +35,7 @@ bool shop_sells(const content::Content& c, world::LocationKind kind, uint32_t it
 
 }  // namespace rules::economy
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -259,4 +259,4 @@ void Game::restock_market(size_t index) {
     location.shop = std::move(shop);
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "game/rules/economy/price.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 economy::NoonPay Game::pay_noon() {
     using world::LocationKind;
@@ -144,4 +144,4 @@ void Game::refresh_hero_strength() {
     if (world::is_player(l.owner)) hero_strength_bd = std::max(l.garrison_defence, 0);
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -1,10 +1,10 @@
 // Village tribute and the offers villages make when the hero enters.
 #include <algorithm>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -104,4 +104,4 @@ void Game::finish_offer() {
     offer_mana_due = 0;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "game/rules/economy/price.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -136,4 +136,4 @@ void Game::ranger_heal(int32_t percent) {
     }
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

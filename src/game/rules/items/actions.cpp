@@ -3,11 +3,11 @@
 #include "game/rules/items/actions.hpp"
 
 #include "game/rules/clock/clock.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/effective.hpp"
 #include "game/rules/recording/actions.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 using namespace items;
 namespace rec = recording::actions;
@@ -138,4 +138,4 @@ std::optional<EquipError> Game::held_refusal(size_t member) const {
     return std::nullopt;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -1,5 +1,5 @@
 // The results of the player's item actions (the actions themselves are
-// methods of rules::game::Game).
+// methods of rules::playthrough::Game).
 #pragma once
 
 #include <cstdint>

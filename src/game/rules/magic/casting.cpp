@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "game/rules/ai/totals.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/magic/spell.hpp"
 #include "game/rules/recording/actions.hpp"
 
@@ -17,7 +17,7 @@ std::ostream& operator<<(std::ostream& os, CastError e) {
 
 }  // namespace rules::magic
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -303,4 +303,4 @@ magic::CastOutcome Game::curse_army(size_t index, const qm::data::SpellDef& s) {
     return done;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/magic/spell.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 magic::CastOutcome Game::spell_on_player(uint32_t id, bool lasting) {
     const auto* def = spell(id);
@@ -54,4 +54,4 @@ bool Game::army_fallen() const {
     return std::none_of(squad.begin(), squad.end(), [](const units::Unit& u) { return u.hp > 0; });
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

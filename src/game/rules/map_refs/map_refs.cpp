@@ -5,7 +5,7 @@
 #include "formats/qm/qmm/fields.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/words/words.hpp"
 
 namespace rules::map_refs {
@@ -101,7 +101,7 @@ Unknown unknown(const qm::qmm::Scenario& map, const content::Content& c) {
     return collect(units, items, c);
 }
 
-Unknown unknown_in_game(const game::Game& g, const content::Content& c) {
+Unknown unknown_in_game(const playthrough::Game& g, const content::Content& c) {
     Gather s;
     for (const auto& u : g.squad) s.unit(u);
     for (const auto& cell : g.pack.cells())

@@ -14,7 +14,7 @@ struct Scenario;
 namespace rules::content {
 class Content;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -33,6 +33,6 @@ struct Unknown {
 Unknown collect(std::span<const uint32_t> units, std::span<const uint32_t> items, const content::Content& c);
 // What a source-game map refers to, read at the records' byte positions.
 Unknown unknown(const qm::qmm::Scenario& map, const content::Content& c);
-Unknown unknown_in_game(const game::Game& g, const content::Content& c);
+Unknown unknown_in_game(const playthrough::Game& g, const content::Content& c);
 
 }  // namespace rules::map_refs

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "core/text/utf8.hpp"
 
@@ -199,7 +199,7 @@ Got<PlayerAction> get_action(Reader& r) {
     return get_alternative<PlayerAction>(r, *index, std::make_index_sequence<std::variant_size_v<PlayerAction>>{});
 }
 
-Scope scope(game::Game& game, PlayerAction action) {
+Scope scope(playthrough::Game& game, PlayerAction action) {
     using hook::HOOK;
     const bool outer = HOOK.with_borrow_mut([](hook::Hook& h) { return h.depth++ == 0 && h.engine == 0; });
     if (!outer) return Scope();

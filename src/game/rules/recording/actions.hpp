@@ -16,7 +16,7 @@
 #include "game/rules/recording/numbers.hpp"
 #include "game/rules/recording/settings.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -132,14 +132,14 @@ public:
     ~Scope();
 
 private:
-    friend Scope scope(game::Game&, PlayerAction);
+    friend Scope scope(playthrough::Game&, PlayerAction);
     friend Scope battle_scope(BattleAct);
     Scope() = default;
 };
 
 // Opens a game command's scope: the outermost one outside engine work
 // finishes the game's paused slice, stamps the hook and records the action.
-[[nodiscard]] Scope scope(game::Game& game, PlayerAction action);
+[[nodiscard]] Scope scope(playthrough::Game& game, PlayerAction action);
 // Opens a battle command's scope; it records under the hook's current stamp.
 [[nodiscard]] Scope battle_scope(BattleAct act);
 

@@ -4,9 +4,9 @@
 
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/battle/max_ai/max_ai.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/triggers/dialog_pick.hpp"
-#include "game/rules/game/sign_off.hpp"
+#include "game/rules/playthrough/sign_off.hpp"
 
 namespace rules::recording::actions {
 
@@ -19,7 +19,7 @@ magic::CastTarget cast_target(const Target& t) {
 
 }  // namespace
 
-void apply_game(game::Game& g, const PlayerAction& action) {
+void apply_game(playthrough::Game& g, const PlayerAction& action) {
     std::visit(
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
@@ -50,7 +50,7 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, CollectTribute>) (void)g.collect_tribute();
             else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
             else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
-            else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)game::set_unit_sign_off(g, a.member, a.off);
+            else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)playthrough::set_unit_sign_off(g, a.member, a.off);
             else if constexpr (std::is_same_v<A, StopWalk>) g.stop_walk();
             else if constexpr (std::is_same_v<A, CutWait>) g.cut_wait();
             else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
@@ -69,7 +69,7 @@ void apply_game(game::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, Dismiss>) (void)g.dismiss(a.member);
             else if constexpr (std::is_same_v<A, SetRuleSettings>) {
                 const snapshot::Settings& s = a.settings;
-                g.set_rule_settings(game::RuleSettings{s.walk_pace, s.improved_ai, s.max_ai, s.max_guard,
+                g.set_rule_settings(playthrough::RuleSettings{s.walk_pace, s.improved_ai, s.max_ai, s.max_guard,
                                                        s.keep_xp_on_promotion, s.keep_formation,
                                                        s.allow_unit_benching, s.pursue});
             } else if constexpr (std::is_same_v<A, AnswerQuestion> || std::is_same_v<A, EventWindowClosed> ||
@@ -84,15 +84,15 @@ void apply_game(game::Game& g, const PlayerAction& action) {
         action);
 }
 
-std::vector<game::Event> apply_game_events(game::Game& g, const PlayerAction& action) {
+std::vector<playthrough::Event> apply_game_events(playthrough::Game& g, const PlayerAction& action) {
     if (const auto* q = std::get_if<AnswerQuestion>(&action)) return g.answer_question(q->yes);
     if (std::holds_alternative<EventWindowClosed>(action)) return g.event_window_closed();
     if (const auto* f = std::get_if<ForceEvent>(&action)) return g.force_event(f->event);
     if (const auto* t = std::get_if<TakeHallEntry>(&action)) {
         auto taken = g.take_hall_entry(t->entry);
-        return taken ? std::move(taken).value() : std::vector<game::Event>{};
+        return taken ? std::move(taken).value() : std::vector<playthrough::Event>{};
     }
-    if (const auto* p = std::get_if<PickDialogChoice>(&action)) return game::pick_dialog_choice(g, p->dialog, p->choice);
+    if (const auto* p = std::get_if<PickDialogChoice>(&action)) return playthrough::pick_dialog_choice(g, p->dialog, p->choice);
     if (std::holds_alternative<WindowClosed>(action)) return g.window_closed();
     if (const auto* r = std::get_if<ReleaseUnshownWindow>(&action)) return g.release_unshown_window(r->yes);
     if (std::holds_alternative<DrainEvents>(action)) return g.drain_events();

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/rules/game/event.hpp"
+#include "game/rules/playthrough/event.hpp"
 #include "game/rules/recording/actions.hpp"
 
 namespace rules::battle {
@@ -14,8 +14,8 @@ struct Battle;
 
 namespace rules::recording::actions {
 
-void apply_game(game::Game& game, const PlayerAction& action);
-std::vector<game::Event> apply_game_events(game::Game& game, const PlayerAction& action);
+void apply_game(playthrough::Game& game, const PlayerAction& action);
+std::vector<playthrough::Event> apply_game_events(playthrough::Game& game, const PlayerAction& action);
 void apply_battle(battle::Battle& battle, const BattleAct& act);
 
 }  // namespace rules::recording::actions

@@ -14,19 +14,19 @@ std::optional<Session> take() {
 
 }  // namespace
 
-void drive(Session s, game::Game* g) {
+void drive(Session s, playthrough::Game* g) {
     drive_close(g);
     CURRENT.with_borrow_mut([&](std::optional<Session>& slot) { slot = std::move(s); });
 }
 
-void drive_frame(const game::Game& g) {
+void drive_frame(const playthrough::Game& g) {
     // The pump records nothing itself, so the slot may stay borrowed.
     CURRENT.with_borrow_mut([&](std::optional<Session>& s) {
         if (s) s->pump(g);
     });
 }
 
-void drive_close(game::Game* g) {
+void drive_close(playthrough::Game* g) {
     if (auto s = take()) s->close(g);
 }
 

@@ -14,11 +14,11 @@ inline constinit local::Local<local::Cell<std::optional<Session>>> CURRENT{
     [] { return local::Cell<std::optional<Session>>(); }};
 
 // Makes the session this thread's; one already driven is closed first.
-void drive(Session s, game::Game* g);
+void drive(Session s, playthrough::Game* g);
 // The per-frame step: flushes entries, battle starts and due checkpoints.
-void drive_frame(const game::Game& g);
+void drive_frame(const playthrough::Game& g);
 // Closes this thread's session (with a last checkpoint of the game, when given).
-void drive_close(game::Game* g);
+void drive_close(playthrough::Game* g);
 bool driving();
 
 }  // namespace rules::recording::session

@@ -11,7 +11,7 @@
 #include "formats/qm/install/maps.hpp"
 #include "core/record/record.hpp"
 #include "game/rules/content/experimental_json.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/snapshot.hpp"
 
 namespace rules::recording::header {
@@ -84,7 +84,7 @@ base::Result<uint64_t, std::string> install_hash(const std::filesystem::path& in
     return snapshot::fnv1a(text);
 }
 
-ReplayHeader ReplayHeader::of(const game::Game& g, uint64_t install) {
+ReplayHeader ReplayHeader::of(const playthrough::Game& g, uint64_t install) {
     ReplayHeader h;
     h.morvek = std::string(VERSION);
     h.rules = rules_fingerprint(g.experimental);

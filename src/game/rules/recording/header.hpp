@@ -13,7 +13,7 @@
 #include "game/rules/recording/settings.hpp"
 #include "program_version.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -37,7 +37,7 @@ struct ReplayHeader {
     std::string language;
     bool operator==(const ReplayHeader&) const = default;
 
-    static ReplayHeader of(const game::Game& g, uint64_t install);
+    static ReplayHeader of(const playthrough::Game& g, uint64_t install);
 };
 
 std::string to_json(const ReplayHeader& h);

@@ -15,7 +15,7 @@ namespace {
 
 using namespace actions;
 
-stream::Stamp stamp_of(const game::Game& g) { return {g.stretches, g.asks}; }
+stream::Stamp stamp_of(const playthrough::Game& g) { return {g.stretches, g.asks}; }
 
 // Kinds 6 to 9: the automatic commands, which let the enemy's Maximum moves
 // run only where the recording holds them.
@@ -50,13 +50,13 @@ std::string hash_text(uint64_t hash) {
     return buf;
 }
 
-game::Game& Player::played() {
+playthrough::Game& Player::played() {
     if (!game) diag::panic("a started game");
     return *game;
 }
 
 bool Player::settled_at(uint64_t stretch) {
-    game::Game& g = played();
+    playthrough::Game& g = played();
     if (g.stretches != stretch || !g.held.empty()) return false;
     g.zero_step = stretch + 1;
     g.finish_pause();
@@ -74,14 +74,14 @@ Step Player::wait_for(uint64_t stretch, float& budget) {
 }
 
 Drifted Player::tick_toward(uint64_t stretch, bool exact, uint32_t ask) {
-    game::Game& g = played();
+    playthrough::Game& g = played();
     if (stretch < g.stretches)
         return "the game passed the recorded stretch " + std::to_string(stretch) + " (now " + stamp_text(stamp_of(g)) + ")";
     if (++ticks > MAX_TICKS)
         return "the game never reached stretch " + std::to_string(stretch) + " (now " + stamp_text(stamp_of(g)) + ")";
     g.zero_step = stretch + 1;
     if (exact) g.stop_ask = ask;
-    for (game::Event& e : g.tick_shown_within([] { return true; }, tick)) shown.push_back(std::move(e));
+    for (playthrough::Event& e : g.tick_shown_within([] { return true; }, tick)) shown.push_back(std::move(e));
     g.stop_ask.reset();
     g.zero_step.reset();
     return std::nullopt;
@@ -89,7 +89,7 @@ Drifted Player::tick_toward(uint64_t stretch, bool exact, uint32_t ask) {
 
 Step Player::reach_exact(uint64_t stretch, uint32_t ask, float& budget) {
     while (true) {
-        game::Game& g = played();
+        playthrough::Game& g = played();
         if (g.stretches == stretch && g.asks == ask && g.held.empty()) return true;
         if (g.stretches == stretch && g.asks > ask)
             return "the game passed the recorded place " + stamp_text({stretch, ask}) + " (now " + stamp_text(stamp_of(g)) + ")";
@@ -100,7 +100,7 @@ Step Player::reach_exact(uint64_t stretch, uint32_t ask, float& budget) {
 }
 
 battle::Battle Player::start_battle() {
-    game::Game& g = played();
+    playthrough::Game& g = played();
     battle::Battle b = g.start_battle();
     // A battle whose recorded commands deploy it is left for them to begin.
     const uint32_t number = b.battle_no;
@@ -131,7 +131,7 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
     if (const auto* m = std::get_if<stream::MusicPick>(&entry.input)) {
         Step r = reach_exact(at.stretch, at.ask, budget);
         if (!std::holds_alternative<bool>(r) || !std::get<bool>(r)) return r;
-        game::Game& g = played();
+        playthrough::Game& g = played();
         const uint32_t next = g.music_rotate(track).first;
         if (next != m->track)
             return "the music track is " + std::to_string(next) + ", recorded " + std::to_string(m->track);
@@ -141,7 +141,7 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
     if (const auto* h = std::get_if<stream::StateHash>(&entry.input)) {
         Step r = wait_for(at.stretch, budget);
         if (!std::holds_alternative<bool>(r) || !std::get<bool>(r)) return r;
-        game::Game& g = played();
+        playthrough::Game& g = played();
         g.finish_pause();
         g.armies_snap();
         if (battle) g.battle_write_back(battle->battle);
@@ -157,7 +157,7 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
     }
     Step r = wait_for(at.stretch, budget);
     if (!std::holds_alternative<bool>(r) || !std::get<bool>(r)) return r;
-    game::Game& g = played();
+    playthrough::Game& g = played();
     if (std::holds_alternative<StartBattle>(*action)) {
         battle.emplace(UnderWay{start_battle()});
         if (auto d = run_enemy(next_act)) return *d;
@@ -176,7 +176,7 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
         if (!g.retreat_battle()) return std::string("the retreat the recording made is not offered");
         return true;
     }
-    for (game::Event& e : apply_game_events(g, *action)) shown.push_back(std::move(e));
+    for (playthrough::Event& e : apply_game_events(g, *action)) shown.push_back(std::move(e));
     return true;
 }
 
@@ -197,7 +197,7 @@ Drifted Player::battle_act(const BattleAct& act, const std::optional<BattleAct>&
 
 Drifted Player::run_enemy(const std::optional<BattleAct>& next) {
     if (!battle) return std::nullopt;
-    game::Game& g = played();
+    playthrough::Game& g = played();
     const bool automatic_next = automatic(next);
     for (uint32_t steps = 0; steps < MAX_ENEMY_STEPS; ++steps) {
         battle::Battle& b = battle->battle;
@@ -233,7 +233,7 @@ Drifted Player::give_back(battle::Battle b, const std::vector<BattleAct>& left, 
     if (!battle) return "a battle to end, none under way";
     UnderWay done = std::move(*battle);
     battle.reset();
-    game::Game& g = played();
+    playthrough::Game& g = played();
     if (!retreat) {
         if (done.battle.outcome() == battle::Outcome::Ongoing) return "the battle is not over at its recorded end";
         g.resolve_battle(done.battle);

@@ -12,7 +12,7 @@
 
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/battle/battle.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/stream.hpp"
 
 namespace rules::recording::play {
@@ -35,12 +35,12 @@ struct UnderWay {
 
 class Player {
 public:
-    explicit Player(std::optional<game::Game> game = std::nullopt, uint32_t track = 1)
+    explicit Player(std::optional<playthrough::Game> game = std::nullopt, uint32_t track = 1)
         : game(std::move(game)), track(track) {}
 
     std::optional<UnderWay> battle;
-    std::optional<game::Game> game;
-    std::vector<game::Event> shown;
+    std::optional<playthrough::Game> game;
+    std::vector<playthrough::Event> shown;
     std::optional<actions::BattleAct> next_act;
     uint32_t track = 1;
     uint64_t ticks = 0;
@@ -57,7 +57,7 @@ public:
     Drifted give_back(battle::Battle b, const std::vector<actions::BattleAct>& left, bool retreat);
 
 private:
-    game::Game& played();
+    playthrough::Game& played();
     bool settled_at(uint64_t stretch);
     // Waits until the game rests at the stretch; then true.
     Step wait_for(uint64_t stretch, float& budget);

@@ -5,7 +5,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/platform/fd.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/snapshot.hpp"
 
@@ -20,9 +20,9 @@ uint64_t millis_now() {
     return ms < 0 ? 0 : static_cast<uint64_t>(ms);
 }
 
-stream::Stamp stamp_of(const game::Game& g) { return {g.stretches, g.asks}; }
+stream::Stamp stamp_of(const playthrough::Game& g) { return {g.stretches, g.asks}; }
 
-file::BlockJob block(uint8_t kind, snapshot::Captured c, const game::Game& g, uint64_t day) {
+file::BlockJob block(uint8_t kind, snapshot::Captured c, const playthrough::Game& g, uint64_t day) {
     return file::BlockJob{kind, std::move(c.body), stamp_of(g), day, c.hash};
 }
 
@@ -30,7 +30,7 @@ file::BlockJob block(uint8_t kind, snapshot::Captured c, const game::Game& g, ui
 
 std::filesystem::path replays_dir(const std::filesystem::path& games_folder) { return games_folder / "replays"; }
 
-uint64_t day_index(const game::Game& g) { return g.now() / 1440; }
+uint64_t day_index(const playthrough::Game& g) { return g.now() / 1440; }
 
 void Inner::flush() {
     if (pending.empty()) return;
@@ -44,7 +44,7 @@ void SessionRecorder::record(stream::Entry entry) {
 }
 
 base::Result<Session, std::string> Session::begin(std::unique_ptr<file::Writer> writer, std::string name,
-                                                  const game::Game& g) {
+                                                  const playthrough::Game& g) {
     const uint64_t d = day_index(g);
     auto shared = std::make_shared<Shared>();
     shared->inner = Inner{std::move(writer), std::move(name), {}, budget::now(), d, d};
@@ -57,7 +57,7 @@ base::Result<Session, std::string> Session::begin(std::unique_ptr<file::Writer> 
     return s;
 }
 
-base::Result<Session, std::string> Session::fresh(const std::filesystem::path& folder, const game::Game& g,
+base::Result<Session, std::string> Session::fresh(const std::filesystem::path& folder, const playthrough::Game& g,
                                                   const header::ReplayHeader& header) {
     auto w = file::Writer::fresh(folder, millis_now(), header);
     if (!w) return base::err(std::move(w).error());
@@ -65,13 +65,13 @@ base::Result<Session, std::string> Session::fresh(const std::filesystem::path& f
     return begin(std::move(w).value(), std::move(name), g);
 }
 
-base::Result<Session, std::string> Session::start(const std::filesystem::path& folder, const game::Game& g,
+base::Result<Session, std::string> Session::start(const std::filesystem::path& folder, const playthrough::Game& g,
                                                   const header::ReplayHeader& header) {
     return fresh(folder, g, header);
 }
 
 base::Result<Session, std::string> Session::resume(const std::filesystem::path& folder, const file::ReplayRef& ref,
-                                                   const game::Game& g, const header::ReplayHeader& header) {
+                                                   const playthrough::Game& g, const header::ReplayHeader& header) {
     if (file::replay_name_ok(ref.file)) {
         auto w = file::Writer::open(folder / ref.file, header, file::ResumeAt{ref.pos, ref.tag});
         if (w) return begin(std::move(w).value(), ref.file, g);
@@ -79,7 +79,7 @@ base::Result<Session, std::string> Session::resume(const std::filesystem::path& 
     return fresh(folder, g, header);
 }
 
-void Session::pump(const game::Game& g) {
+void Session::pump(const playthrough::Game& g) {
     std::lock_guard lock(shared_->mu);
     Inner& in = shared_->inner;
     const uint64_t d = day_index(g);
@@ -116,7 +116,7 @@ file::ReplayRef Session::save_point() {
     return file::ReplayRef{in.name, pos, tag};
 }
 
-void Session::close(game::Game* g) {
+void Session::close(playthrough::Game* g) {
     // The game's own steps run before the lock: they may record, and the
     // recorder takes the same lock.
     if (g) {

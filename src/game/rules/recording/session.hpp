@@ -16,7 +16,7 @@
 #include "game/rules/recording/header.hpp"
 #include "game/rules/recording/hook.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -42,22 +42,22 @@ struct Shared {
 };
 
 std::filesystem::path replays_dir(const std::filesystem::path& games_folder);
-uint64_t day_index(const game::Game& g);
+uint64_t day_index(const playthrough::Game& g);
 
 class Session {
 public:
-    static base::Result<Session, std::string> start(const std::filesystem::path& folder, const game::Game& g,
+    static base::Result<Session, std::string> start(const std::filesystem::path& folder, const playthrough::Game& g,
                                                     const header::ReplayHeader& header);
-    static base::Result<Session, std::string> fresh(const std::filesystem::path& folder, const game::Game& g,
+    static base::Result<Session, std::string> fresh(const std::filesystem::path& folder, const playthrough::Game& g,
                                                     const header::ReplayHeader& header);
     static base::Result<Session, std::string> resume(const std::filesystem::path& folder, const file::ReplayRef& ref,
-                                                     const game::Game& g, const header::ReplayHeader& header);
+                                                     const playthrough::Game& g, const header::ReplayHeader& header);
     static base::Result<Session, std::string> begin(std::unique_ptr<file::Writer> writer, std::string name,
-                                                    const game::Game& g);
+                                                    const playthrough::Game& g);
 
-    void pump(const game::Game& g);
+    void pump(const playthrough::Game& g);
     file::ReplayRef save_point();
-    void close(game::Game* g);
+    void close(playthrough::Game* g);
 
     const std::shared_ptr<Shared>& shared() const { return shared_; }
 

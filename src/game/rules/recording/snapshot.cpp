@@ -15,8 +15,8 @@
 #include "core/record/record.hpp"
 #include "game/rules/battle/patch_json.hpp"
 #include "game/rules/formation/formation_json.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/indices.hpp"
 #include "game/rules/triggers/story.hpp"
@@ -114,15 +114,15 @@ struct Rules {
     std::optional<magic::Reading> reading;
     std::vector<uint32_t> queued_casts;
     std::optional<uint32_t> step_base;
-    std::optional<game::CellPair> step_from;
+    std::optional<playthrough::CellPair> step_from;
     std::vector<uint64_t> battle_troops;
     std::array<std::optional<uint64_t>, 2> click_buildings{};
     std::optional<uint64_t> waiting_entry;
     std::optional<std::vector<formation::Slot>> formation_before_battle;
     std::array<bool, 2> walk_flags{};
-    std::vector<game::Stamped> held;
-    std::vector<game::Event> ai_events;
-    std::vector<game::Stamped> finished_events;
+    std::vector<playthrough::Stamped> held;
+    std::vector<playthrough::Event> ai_events;
+    std::vector<playthrough::Stamped> finished_events;
     std::vector<ArmyState> armies;
     Settings settings;
     battle::PatchGlobals patch;
@@ -202,7 +202,7 @@ void each_army(world::World& w, F&& f) {
     for (auto& r : w.respawns) f(r.army);
 }
 
-Rules rules_of(const game::Game& g) {
+Rules rules_of(const playthrough::Game& g) {
     Rules r;
     r.rng = g.rng.state;
     r.event_rng = g.event_rng;
@@ -232,7 +232,7 @@ Rules rules_of(const game::Game& g) {
     return r;
 }
 
-Timing timing_of(const game::Game& g) {
+Timing timing_of(const playthrough::Game& g) {
     Timing t{g.step_elapsed, g.since_step, g.stretch_minutes, g.snap_due, g.snapped, std::nullopt};
     if (g.hero_glide) t.hero_glide = std::array<Pair, 2>{g.hero_glide->from, g.hero_glide->to};
     return t;
@@ -248,12 +248,12 @@ std::string error_text(const record::Error& e) { return e.text(); }
 
 }  // namespace
 
-Settings settings_of(const game::Game& g) {
+Settings settings_of(const playthrough::Game& g) {
     return Settings{g.improved_ai,    g.max_ai,           g.max_guard, g.experimental.keep_xp,
                     g.keep_formation, g.allow_unit_benching, g.pursue, g.walk_pace};
 }
 
-std::optional<std::string> at_rest(const game::Game& g) {
+std::optional<std::string> at_rest(const playthrough::Game& g) {
     if (g.pause_pending()) return "the game is mid-step (its AI moves are unfinished)";
     if (!g.held_revealed.empty()) return "an event's flight is held for its window";
     for (const auto* list : {&g.world.armies, &g.world.inactive})
@@ -262,11 +262,11 @@ std::optional<std::string> at_rest(const game::Game& g) {
     return std::nullopt;
 }
 
-std::string body_json(const game::Game& g, uint8_t mode) {
+std::string body_json(const playthrough::Game& g, uint8_t mode) {
     Rules rules = rules_of(g);
     std::string out = "{\"version\":1,\"game\":";
     if (mode == 0) {
-        game::append_body_text(out, g);
+        playthrough::append_body_text(out, g);
         out += ",\"rules\":";
         record::append_text(out, rules);
         out += ",\"timing\":";
@@ -275,7 +275,7 @@ std::string body_json(const game::Game& g, uint8_t mode) {
         return out;
     }
     rules.asks = 0;
-    for (game::Stamped& e : rules.finished_events) rules.held.push_back(std::move(e));
+    for (playthrough::Stamped& e : rules.finished_events) rules.held.push_back(std::move(e));
     rules.finished_events.clear();
     if (mode == 1) {
         rules.music_wait.reset();
@@ -283,7 +283,7 @@ std::string body_json(const game::Game& g, uint8_t mode) {
     }
     {
         ModeGuard guard(mode);
-        game::append_body_text(out, g);
+        playthrough::append_body_text(out, g);
     }
     out += ",\"rules\":";
     record::append_text(out, rules);
@@ -293,10 +293,10 @@ std::string body_json(const game::Game& g, uint8_t mode) {
 
 uint64_t fnv1a(std::string_view bytes) { return save::fnv1a(bytes); }
 
-uint64_t state_hash(const game::Game& g) { return fnv1a(body_json(g, 1)); }
-uint64_t recorded_state_hash(const game::Game& g) { return fnv1a(body_json(g, 2)); }
+uint64_t state_hash(const playthrough::Game& g) { return fnv1a(body_json(g, 1)); }
+uint64_t recorded_state_hash(const playthrough::Game& g) { return fnv1a(body_json(g, 2)); }
 
-base::Result<Captured, std::string> capture(const game::Game& g) {
+base::Result<Captured, std::string> capture(const playthrough::Game& g) {
     if (auto why = at_rest(g)) return base::err(std::move(*why));
     Captured c;
     c.body = body_json(g, 0);
@@ -320,13 +320,13 @@ base::Result<std::string, std::string> unpack(std::string_view bytes, size_t cap
     return base::err("the snapshot's bzip2 stream is damaged: " + archive::bzip2::code_text(done.error().code));
 }
 
-std::optional<Package> package_of(const game::Game& g) {
+std::optional<Package> package_of(const playthrough::Game& g) {
     const auto* ref = g.origin ? std::get_if<save::PackRef>(&*g.origin) : nullptr;
     if (!ref || !g.package_map || !g.story) return std::nullopt;
     return Package{*ref, g.package_map, g.story};
 }
 
-base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,
+base::Result<playthrough::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,
                                                         const std::optional<Install>& install,
                                                         const std::optional<std::string>& map,
                                                         const std::optional<Package>& package) const {
@@ -335,7 +335,7 @@ base::Result<game::Game, std::string> Snapshot::restore(std::shared_ptr<const co
     return restore_body(*text, std::move(content), install, map, package);
 }
 
-base::Result<game::Game, std::string> restore_body(std::string_view text,
+base::Result<playthrough::Game, std::string> restore_body(std::string_view text,
                                                    std::shared_ptr<const content::Content> content,
                                                    const std::optional<Install>& install,
                                                    const std::optional<std::string>& map,
@@ -343,9 +343,9 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     auto body = record::read<BodyIn>(text);
     if (!body) return base::err(error_text(body.error()));
     if (body->version != 1) return base::err("a snapshot of version " + std::to_string(body->version));
-    auto read = game::read_body_value(body->game);
+    auto read = playthrough::read_body_value(body->game);
     if (!read) return base::err(error_text(read.error()));
-    game::Game g = std::move(read).value();
+    playthrough::Game g = std::move(read).value();
 
     std::shared_ptr<const content::Content> base = content;
     std::optional<world::World> fresh;
@@ -481,7 +481,7 @@ base::Result<game::Game, std::string> restore_body(std::string_view text,
     g.stretch_minutes = t.stretch_minutes;
     g.snap_due = t.snap_due;
     g.snapped = t.snapped;
-    if (t.hero_glide) g.hero_glide = game::Glide{(*t.hero_glide)[0], (*t.hero_glide)[1]};
+    if (t.hero_glide) g.hero_glide = playthrough::Glide{(*t.hero_glide)[0], (*t.hero_glide)[1]};
     else g.hero_glide.reset();
     if (story) {
         // As a load attaches it: the story's state came with the body.

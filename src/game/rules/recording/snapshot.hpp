@@ -22,7 +22,7 @@ struct Scenario;
 namespace rules::content {
 class Content;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::triggers {
@@ -39,23 +39,23 @@ inline constinit local::Local<uint8_t> HASHING{[] { return AT_REST; }};
 inline uint8_t hashing() { return HASHING.slot(); }
 
 // Nothing when the game may be captured now, else why not.
-std::optional<std::string> at_rest(const game::Game& g);
+std::optional<std::string> at_rest(const playthrough::Game& g);
 
 struct Captured {
     std::string body;  // mode 0, uncompressed
     uint64_t hash = 0;  // the state hash of the same moment
 };
-base::Result<Captured, std::string> capture(const game::Game& g);
+base::Result<Captured, std::string> capture(const playthrough::Game& g);
 
 // The body in mode 0 (stored), 1 (state hash) or 2 (recorded-state hash).
 // The JSON writer cannot fail on a game, so the body is always given.
-std::string body_json(const game::Game& g, uint8_t mode);
-uint64_t state_hash(const game::Game& g);
-uint64_t recorded_state_hash(const game::Game& g);
+std::string body_json(const playthrough::Game& g, uint8_t mode);
+uint64_t state_hash(const playthrough::Game& g);
+uint64_t recorded_state_hash(const playthrough::Game& g);
 
 uint64_t fnv1a(std::string_view bytes);
 
-Settings settings_of(const game::Game& g);
+Settings settings_of(const playthrough::Game& g);
 
 // The largest body a snapshot may decompress to.
 inline constexpr size_t MAX_BODY = size_t{256} << 20;
@@ -74,13 +74,13 @@ struct Package {
     std::shared_ptr<const triggers::Story> story;
 };
 // The package of a game in play that keeps one.
-std::optional<Package> package_of(const game::Game& g);
+std::optional<Package> package_of(const playthrough::Game& g);
 
 // A stored body: the JSON compressed as one bzip2 stream.
 struct Snapshot {
     std::string bytes;
 
-    base::Result<game::Game, std::string> restore(std::shared_ptr<const content::Content> content,
+    base::Result<playthrough::Game, std::string> restore(std::shared_ptr<const content::Content> content,
                                                   const std::optional<Install>& install,
                                                   const std::optional<std::string>& map,
                                                   const std::optional<Package>& package = std::nullopt) const;

@@ -11,7 +11,7 @@
 
 namespace rules::recording::snapshot {
 
-base::Result<game::Game, std::string> restore_body(std::string_view body,
+base::Result<playthrough::Game, std::string> restore_body(std::string_view body,
                                                    std::shared_ptr<const content::Content> content,
                                                    const std::optional<Install>& install,
                                                    const std::optional<std::string>& map,

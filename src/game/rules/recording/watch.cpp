@@ -7,7 +7,7 @@
 
 #include "game/rules/battle/patch.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/recording/snapshot_facts.hpp"
 
@@ -32,7 +32,7 @@ bool ends_range(const stream::Entry& e) {
                  std::holds_alternative<RetreatBattle>(*a));
 }
 
-uint64_t day_of(const game::Game& g) { return g.now() / 1440; }
+uint64_t day_of(const playthrough::Game& g) { return g.now() / 1440; }
 
 std::string unit_name(const content::Content& c, uint32_t def) {
     const auto* u = c.try_unit(def);
@@ -174,7 +174,7 @@ void ReplayPlayer::build_timeline() {
     std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.at < b.at; });
 }
 
-base::Result<game::Game, std::string> ReplayPlayer::restore(std::string_view body) const {
+base::Result<playthrough::Game, std::string> ReplayPlayer::restore(std::string_view body) const {
     hook::EngineScope engine;
     std::optional<snapshot::Install> install;
     if (install_) install = snapshot::Install{*install_, content_};
@@ -296,7 +296,7 @@ StepResult ReplayPlayer::step(float& budget, bool show_battles) {
         // the played one where the entry's hash alone does not.
         for (const auto& c : s.checkpoints) {
             if (c.at != cursor_.index + 1) continue;
-            std::optional<game::Game> g;
+            std::optional<playthrough::Game> g;
             {
                 KeepPatch keep;
                 if (auto r2 = restore(c.body)) g = std::move(r2).value();

@@ -111,7 +111,7 @@ public:
     StepResult pump(bool show_battles, float& budget);
     StepResult step(float& budget, bool show_battles);
 
-    base::Result<game::Game, std::string> restore(std::string_view body) const;
+    base::Result<playthrough::Game, std::string> restore(std::string_view body) const;
     std::optional<Drift> start_at(size_t seg, size_t index, std::string_view body);
     std::optional<Point> checkpoint_before(size_t seg, size_t index) const;
     std::optional<Point> checkpoint_before_day(uint64_t day) const;

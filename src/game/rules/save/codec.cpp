@@ -9,8 +9,8 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/record/record.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 
 namespace rules::save {
 
@@ -91,10 +91,10 @@ std::optional<std::string> unbase64(std::string_view text) {
     return out;
 }
 
-SaveResult<std::string> encode_json(const SaveMeta& meta, const game::Game& g) {
+SaveResult<std::string> encode_json(const SaveMeta& meta, const playthrough::Game& g) {
     record::Object doc;
     doc.emplace("meta", record::to_value(meta));
-    doc.emplace("game", game::body_value(g));
+    doc.emplace("game", playthrough::body_value(g));
     const auto* origin = g.origin ? std::get_if<MapRef>(&*g.origin) : nullptr;
     if (origin && g.map_bytes && *g.map_bytes && fnv1a(**g.map_bytes) == origin->hash) {
         const auto& b = **g.map_bytes;
@@ -111,7 +111,7 @@ SaveResult<std::string> encode_json(const SaveMeta& meta, const game::Game& g) {
     return record::to_text(record::Value(std::move(doc)));
 }
 
-SaveResult<std::string> encode(const SaveMeta& meta, const game::Game& g) {
+SaveResult<std::string> encode(const SaveMeta& meta, const playthrough::Game& g) {
     auto json = encode_json(meta, g);
     if (!json) return base::err(json.error());
     return pack_with(*json, SAVE_LEVEL);
@@ -156,7 +156,7 @@ std::uint64_t now_seconds() {
 
 void fix_now(std::uint64_t seconds) { FIXED_NOW.store(seconds); }
 
-SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_view name) {
+SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::string_view name) {
     if (!g.origin) return base::err(SaveError::UnknownScenario{});
     // A game without a hero has no name to show: refused, never a crash.
     if (g.squad.empty()) return base::err(SaveError::Mismatch{std::string(i18n::tr("no hero"))});
@@ -177,14 +177,14 @@ SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_vie
     return m;
 }
 
-std::string foe_id(const world::World& w, const std::optional<game::Foe>& foe) {
+std::string foe_id(const world::World& w, const std::optional<playthrough::Foe>& foe) {
     if (!foe) return {};
-    if (const auto* at = std::get_if<game::GarrisonFoe>(&*foe)) {
+    if (const auto* at = std::get_if<playthrough::GarrisonFoe>(&*foe)) {
         if (at->location < w.locations.size() && w.locations[at->location].id != 0)
             return "building:" + std::to_string(w.locations[at->location].id);
         return "location:" + std::to_string(at->location);
     }
-    const auto& army = std::get<game::ArmyFoe>(*foe);
+    const auto& army = std::get<playthrough::ArmyFoe>(*foe);
     if (army.army < w.armies.size()) return "army:" + std::to_string(w.armies[army.army].uid);
     return "army:index:" + std::to_string(army.army);
 }
@@ -195,7 +195,7 @@ std::string autosave_foe(std::string_view name) {
     return std::string(part);
 }
 
-std::optional<std::string> campaign_of(const game::Game& g) {
+std::optional<std::string> campaign_of(const playthrough::Game& g) {
     if (g.campaign) return g.campaign;
     if (g.origin)
         if (const auto* m = std::get_if<MapRef>(&*g.origin)) return m->file;

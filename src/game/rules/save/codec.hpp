@@ -15,11 +15,11 @@
 
 #include "core/base/result.hpp"
 #include "core/platform/file_error.hpp"
-#include "game/rules/game/event.hpp"
+#include "game/rules/playthrough/event.hpp"
 #include "game/rules/save/error.hpp"
 #include "game/rules/save/meta.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::world {
@@ -44,8 +44,8 @@ inline std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes) {
     return fnv1a(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-SaveResult<std::string> encode_json(const SaveMeta& meta, const game::Game& g);
-SaveResult<std::string> encode(const SaveMeta& meta, const game::Game& g);
+SaveResult<std::string> encode_json(const SaveMeta& meta, const playthrough::Game& g);
+SaveResult<std::string> encode(const SaveMeta& meta, const playthrough::Game& g);
 SaveResult<std::string> pack_with(std::string_view bytes, int level);
 // The one bzip2 stream at the start of the bytes (anything after it is
 // ignored), refused as Damaged beyond `cap` bytes.
@@ -59,14 +59,14 @@ std::optional<std::string> unbase64(std::string_view text);
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,
                                                                          std::string_view name);
 
-SaveResult<SaveMeta> meta_of(const game::Game& g, SaveKind kind, std::string_view name);
+SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::string_view name);
 // Scripted runs repeat exactly: every save then carries this time (0: the clock's).
 void fix_now(std::uint64_t seconds);
 
 // "building:7", "location:2", "army:300", "army:index:9"; empty for no foe.
-std::string foe_id(const world::World& w, const std::optional<game::Foe>& foe);
+std::string foe_id(const world::World& w, const std::optional<playthrough::Foe>& foe);
 std::string autosave_foe(std::string_view name);
-std::optional<std::string> campaign_of(const game::Game& g);
+std::optional<std::string> campaign_of(const playthrough::Game& g);
 
 std::optional<SaveMod> played_mod();
 void set_played_mod(std::optional<SaveMod> m);

@@ -17,7 +17,7 @@
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
 #include "formats/qm/install/maps.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/file_names.hpp"
 #include "game/rules/save/listing.hpp"
@@ -231,7 +231,7 @@ fs::path session_marker(const fs::path& folder) { return folder / "session.live"
 
 std::string map_slot_key_of_file(std::string_view file) { return search::unicode::lower(slug(file)); }
 
-std::optional<std::string> map_slot_key(const game::Game& g) {
+std::optional<std::string> map_slot_key(const playthrough::Game& g) {
     if (!g.origin) return std::nullopt;
     const auto* m = std::get_if<MapRef>(&*g.origin);
     if (!m) return std::nullopt;

@@ -15,7 +15,7 @@
 #include "core/base/result.hpp"
 #include "core/platform/file_error.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -45,7 +45,7 @@ std::string date_name(double minutes);
 
 fs::path session_path(const fs::path& games);
 fs::path session_marker(const fs::path& folder);
-std::optional<std::string> map_slot_key(const game::Game& g);
+std::optional<std::string> map_slot_key(const playthrough::Game& g);
 std::string map_slot_key_of_file(std::string_view file);
 fs::path map_slot_path(const fs::path& games, std::string_view key);
 

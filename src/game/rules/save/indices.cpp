@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::save {
 
@@ -20,7 +20,7 @@ bool army_uid_known(const world::World& w, uint32_t uid) {
 
 }  // namespace
 
-std::optional<std::string> out_of_range(const game::Game& g, const content::Content& c,
+std::optional<std::string> out_of_range(const playthrough::Game& g, const content::Content& c,
                                         const std::set<uint8_t>& map_armies) {
     const world::World& w = g.world;
     const size_t locations = w.locations.size();
@@ -35,9 +35,9 @@ std::optional<std::string> out_of_range(const game::Game& g, const content::Cont
         if (auto bad = location(field, *at)) return bad;
     if (g.offer && g.offer->first >= locations) return said("offer", g.offer->first);
     if (g.foe) {
-        if (const auto* f = std::get_if<game::GarrisonFoe>(&*g.foe); f && f->location >= locations)
+        if (const auto* f = std::get_if<playthrough::GarrisonFoe>(&*g.foe); f && f->location >= locations)
             return said("foe", f->location);
-        if (const auto* f = std::get_if<game::ArmyFoe>(&*g.foe); f && f->army >= w.armies.size())
+        if (const auto* f = std::get_if<playthrough::ArmyFoe>(&*g.foe); f && f->army >= w.armies.size())
             return said("foe", f->army);
     }
     if (g.talk_to && !army_uid_known(w, *g.talk_to)) return said("talk_to", *g.talk_to);

@@ -14,7 +14,7 @@ class Content;
 namespace rules::events {
 struct EventEngine;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -25,7 +25,7 @@ namespace rules::save {
 // none when every one fits. The game's world and events are those of the
 // map already (their statics restored); `map_armies` holds the numbers of
 // the map's own armies, which events may name after the army is gone.
-std::optional<std::string> out_of_range(const game::Game& g, const content::Content& c,
+std::optional<std::string> out_of_range(const playthrough::Game& g, const content::Content& c,
                                         const std::set<uint8_t>& map_armies);
 
 // The saved field edits, checked before they are applied to the map's events.

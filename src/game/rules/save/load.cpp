@@ -6,7 +6,7 @@
 #include "formats/qm/install/maps.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "core/record/record.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "game/rules/map_refs/map_refs.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/rng/rng.hpp"
@@ -21,7 +21,7 @@ namespace {
 
 // The game's body read in place, as the document's "game".
 struct BodyCodec {
-    static bool read(record::Reader& r, game::Game& g) { return game::read_body_from(r, g); }
+    static bool read(record::Reader& r, playthrough::Game& g) { return playthrough::read_body_from(r, g); }
 };
 
 struct MetaIn {
@@ -29,7 +29,7 @@ struct MetaIn {
 };
 struct SaveIn {
     SaveMeta meta;
-    game::Game game;
+    playthrough::Game game;
     std::optional<std::string> map;
 };
 struct KeepXpRulesIn {
@@ -187,7 +187,7 @@ SaveResult<SaveMeta> meta_of_tokens(const SaveResult<record::Tokens>& tokens) {
     return std::move(meta->meta);
 }
 
-SaveResult<std::pair<SaveMeta, game::Game>> save_of_tokens(const SaveResult<record::Tokens>& tokens) {
+SaveResult<std::pair<SaveMeta, playthrough::Game>> save_of_tokens(const SaveResult<record::Tokens>& tokens) {
     if (!tokens) return base::err(tokens.error());
     // One parse, three readings: the version is checked before the game is read.
     auto meta = record::read_tokens<MetaIn>(*tokens);
@@ -196,7 +196,7 @@ SaveResult<std::pair<SaveMeta, game::Game>> save_of_tokens(const SaveResult<reco
     auto whole = record::read_tokens<SaveIn>(*tokens);
     if (!whole) return base::err(damaged(whole.error()));
     auto keep = record::read_tokens<KeepXpIn>(*tokens);
-    game::Game& g = whole->game;
+    playthrough::Game& g = whole->game;
     g.keep_xp_unstated = !keep || !keep->game || !keep->game->experimental || !keep->game->experimental->keep_xp;
     if (g.mark) g.mark = marks::regrade(*g.mark);
     if (whole->map) {
@@ -214,18 +214,18 @@ SaveResult<SaveMeta> decode_meta(std::string_view file_bytes, std::size_t cap) {
     return meta_of_tokens(document_tokens(file_bytes, text, cap));
 }
 
-SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes, std::size_t cap) {
+SaveResult<std::pair<SaveMeta, playthrough::Game>> decode(std::string_view file_bytes, std::size_t cap) {
     std::string text;
     return save_of_tokens(document_tokens(file_bytes, text, cap));
 }
 
 SaveResult<SaveMeta> decode_meta_text(const std::string& text) { return meta_of_tokens(text_tokens(text)); }
 
-SaveResult<std::pair<SaveMeta, game::Game>> decode_text(const std::string& text) {
+SaveResult<std::pair<SaveMeta, playthrough::Game>> decode_text(const std::string& text) {
     return save_of_tokens(text_tokens(text));
 }
 
-SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,
+SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g, std::shared_ptr<const content::Content> content,
                                const Install* install) {
     if (!version_ok(meta.version)) return base::err(SaveError::Version{meta.version});
     recording::hook::EngineScope engine;
@@ -284,7 +284,7 @@ SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_p
     return g;
 }
 
-SaveResult<game::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
+SaveResult<playthrough::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
                             const Install* install) {
     finish_pending_writes();
     auto bytes = platform::read_file(path);
@@ -294,7 +294,7 @@ SaveResult<game::Game> load(const std::filesystem::path& path, std::shared_ptr<c
     return restore(decoded->first, std::move(decoded->second), std::move(content), install);
 }
 
-void migrate_spells(game::Game& g) {
+void migrate_spells(playthrough::Game& g) {
     const std::uint64_t end = (g.map_start ? *g.map_start : g.start_day * 1440) + 156588;
     // Each entry goes to the first unit alone (leader) or to every unit.
     auto spread = [&](std::vector<magic::ActiveSpell>& effects, auto& units) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/open_package.hpp"
 
@@ -25,16 +25,16 @@ struct Install {
 // The metadata alone: the rest of the document is skipped, not built. Both
 // refuse a document inflating past `cap`.
 SaveResult<SaveMeta> decode_meta(std::string_view file_bytes, std::size_t cap = UNPACK_CAP);
-SaveResult<std::pair<SaveMeta, game::Game>> decode(std::string_view file_bytes, std::size_t cap = UNPACK_CAP);
+SaveResult<std::pair<SaveMeta, playthrough::Game>> decode(std::string_view file_bytes, std::size_t cap = UNPACK_CAP);
 // The same over the document's text, once unpacked.
 SaveResult<SaveMeta> decode_meta_text(const std::string& text);
-SaveResult<std::pair<SaveMeta, game::Game>> decode_text(const std::string& text);
-SaveResult<game::Game> restore(const SaveMeta& meta, game::Game g, std::shared_ptr<const content::Content> content,
+SaveResult<std::pair<SaveMeta, playthrough::Game>> decode_text(const std::string& text);
+SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g, std::shared_ptr<const content::Content> content,
                                const Install* install);
-SaveResult<game::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
+SaveResult<playthrough::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
                             const Install* install);
 
 // Older saves kept spells in lists; they move onto the units' spell slots.
-void migrate_spells(game::Game& g);
+void migrate_spells(playthrough::Game& g);
 
 }  // namespace rules::save

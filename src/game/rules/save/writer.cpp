@@ -10,7 +10,7 @@
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "core/platform/write_file.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/listing.hpp"
 
 namespace rules::save {
@@ -48,7 +48,7 @@ SaveResult<fs::path> ready(const fs::path& folder) {
     return folder;
 }
 
-SaveResult<std::string> packed(const SaveMeta& meta, const game::Game& g) { return encode(meta, g); }
+SaveResult<std::string> packed(const SaveMeta& meta, const playthrough::Game& g) { return encode(meta, g); }
 
 // The compressing and writing half of an autosave, on whichever thread.
 base::Status<SaveError> store_all(const fs::path& games, const SaveMeta& meta, std::string_view json,
@@ -85,7 +85,7 @@ SaveResult<fs::path> put_bytes(const fs::path& path, const SaveMeta& meta, std::
     return path;
 }
 
-SaveResult<fs::path> put(const fs::path& path, std::string_view name, const game::Game& g) {
+SaveResult<fs::path> put(const fs::path& path, std::string_view name, const playthrough::Game& g) {
     auto meta = meta_of(g, SaveKind::Manual, name);
     if (!meta) return base::err(meta.error());
     auto bytes = packed(*meta, g);
@@ -93,7 +93,7 @@ SaveResult<fs::path> put(const fs::path& path, std::string_view name, const game
     return put_bytes(path, *meta, *bytes);
 }
 
-SaveResult<fs::path> write(const fs::path& games, std::string_view name, bool automatic, const game::Game& g) {
+SaveResult<fs::path> write(const fs::path& games, std::string_view name, bool automatic, const playthrough::Game& g) {
     if (automatic) return write_autosave(games, name, g, std::nullopt);
     if (name == QUICK_NAME) return quick_save(games, g);
     auto folder = ready(games / "manual");
@@ -107,7 +107,7 @@ SaveResult<fs::path> write(const fs::path& games, std::string_view name, bool au
     return put(path, name, g);
 }
 
-SaveResult<fs::path> quick_save(const fs::path& games, const game::Game& g) {
+SaveResult<fs::path> quick_save(const fs::path& games, const playthrough::Game& g) {
     auto folder = ready(games / "manual");
     if (!folder) return base::err(folder.error());
     std::vector<SaveEntry> quick;
@@ -156,7 +156,7 @@ std::optional<QuickSave> newest_quick_save(const fs::path& games) {
     return readable;
 }
 
-SaveResult<fs::path> write_autosave(const fs::path& games, std::string_view name, const game::Game& g,
+SaveResult<fs::path> write_autosave(const fs::path& games, std::string_view name, const playthrough::Game& g,
                                     std::optional<std::string> foe) {
     finish_pending_writes();
     auto meta = meta_of(g, SaveKind::Auto, name);
@@ -200,7 +200,7 @@ SaveResult<fs::path> store_autosave(const fs::path& games, const SaveMeta& meta,
 }
 
 base::Status<SaveError> write_autosave_in_background(const fs::path& games, std::string_view name,
-                                                     const game::Game& g) {
+                                                     const playthrough::Game& g) {
     finish_pending_writes();
     auto meta = meta_of(g, SaveKind::Auto, name);
     if (!meta) return base::err(meta.error());
@@ -229,7 +229,7 @@ void finish_pending_writes() {
     if (t && !t->join()) diag::log("autosave: the writer thread panicked");
 }
 
-SaveResult<std::pair<SaveMeta, std::string>> session_json(const game::Game& g) {
+SaveResult<std::pair<SaveMeta, std::string>> session_json(const playthrough::Game& g) {
     auto meta = meta_of(g, SaveKind::Auto, SESSION_NAME);
     if (!meta) return base::err(meta.error());
     auto json = encode_json(*meta, g);
@@ -250,7 +250,7 @@ SaveResult<fs::path> write_session(const fs::path& games, const SaveMeta& meta, 
     return path;
 }
 
-SaveResult<fs::path> write_map_slot(const fs::path& games, std::string_view name, const game::Game& g) {
+SaveResult<fs::path> write_map_slot(const fs::path& games, std::string_view name, const playthrough::Game& g) {
     finish_pending_writes();
     auto key = map_slot_key(g);
     if (!key) return base::err(SaveError::UnknownScenario{});

@@ -6,7 +6,7 @@
 #include "formats/qm/qmm/scenario.hpp"
 #include "formats/qm/text/text.hpp"
 #include "game/rules/chronicle/text.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/next_map.hpp"
 
 namespace rules::script {
@@ -53,7 +53,7 @@ bool bare_map_name(std::string_view name) {
 
 }  // namespace rules::script
 
-namespace rules::game {
+namespace rules::playthrough {
 
 std::optional<script::NextMap> Game::next_map() const {
     if (!script || !script->ended || !std::holds_alternative<events::Victory>(*script->ended)) return std::nullopt;
@@ -168,4 +168,4 @@ Game Game::restart(std::shared_ptr<const content::Content> content_in, const qm:
     return g;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

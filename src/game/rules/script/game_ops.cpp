@@ -6,11 +6,11 @@
 #include "game/rules/ai/goals/follow.hpp"
 #include "game/rules/ai/move.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/effective.hpp"
 #include "game/rules/script/game_world.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 std::pair<bool, uint64_t> Game::activate(uint8_t id) {
     world::World& w = world;
@@ -168,4 +168,4 @@ void Game::reveal_area(int32_t x, int32_t y, int32_t radius) {
     revealed.push_back(std::move(s));
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

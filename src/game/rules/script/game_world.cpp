@@ -7,7 +7,7 @@
 #include "game/rules/ai/battles.hpp"
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/experience/experience.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/effective.hpp"
 #include "game/rules/script/find.hpp"
 
@@ -224,7 +224,7 @@ void GameWorld::add_unit(std::uint8_t unit, std::uint8_t named, bool from_army, 
             if (auto at = events::find_unit(recs, unit, named, 0)) {
                 const world::Troop t = a->troops[*at];
                 a->troops.erase(a->troops.begin() + static_cast<std::ptrdiff_t>(*at));
-                u = game::troop_unit_stats(c, t);
+                u = playthrough::troop_unit_stats(c, t);
                 u.slot = *cell;
                 u.wage_kind = t.kind;
                 u.from_event = t.kind == content::WageKind::Event;
@@ -263,7 +263,7 @@ void GameWorld::arrange_joined(bool hero_was_alone) {
     base::Reused<formation::Slot> held;
     std::vector<std::pair<std::size_t, units::Unit>> members;
     for (std::size_t i = 0; i < g_.squad.size(); ++i) members.emplace_back(i, g_.squad[i]);
-    for (const auto& [i, cell] : game::arranged(c, members, 0)) g_.squad[i].slot = cell;
+    for (const auto& [i, cell] : playthrough::arranged(c, members, 0)) g_.squad[i].slot = cell;
     const auto strengths = g_.squad_strengths();
     for (std::size_t i = 1; i < g_.squad.size(); ++i) {
         if (g_.squad[i].hp <= 0 || !is_weak(g_.strength_of(g_.squad[i]), strengths)) continue;
@@ -365,7 +365,7 @@ void GameWorld::apply_spell(std::uint8_t spell) {
     }
     if (!g_.spell(id)) return;
     g_.spell_on_player(id, true);
-    g_.effect_events.push_back(game::EventSpell{id});
+    g_.effect_events.push_back(playthrough::EventSpell{id});
 }
 
 void GameWorld::activate_army(std::uint8_t army) { g_.activate(army); }
@@ -387,7 +387,7 @@ void GameWorld::deactivate_army(std::uint8_t id) {
         a.path.clear();
         w.inactive.push_back(std::move(a));
         if (g_.foe)
-            if (auto* f = std::get_if<game::ArmyFoe>(&*g_.foe)) {
+            if (auto* f = std::get_if<playthrough::ArmyFoe>(&*g_.foe)) {
                 if (f->army == index) g_.foe.reset();
                 else if (f->army > index) --f->army;
             }
@@ -473,9 +473,9 @@ bool GameWorld::start_battle(std::uint8_t army) {
     const auto [active, index] = g_.activate(army);
     if (!active) return false;
     g_.path.clear();
-    g_.foe = game::ArmyFoe{index};
+    g_.foe = playthrough::ArmyFoe{index};
     g_.back_to.reset();
-    g_.effect_events.push_back(game::Encounter{index});
+    g_.effect_events.push_back(playthrough::Encounter{index});
     return true;
 }
 
@@ -582,7 +582,7 @@ void GameWorld::set_spells(const events::EventTarget& t, bool one_unit, std::siz
         if (one_unit && i != slot) continue;
         world::Troop& tr = (*troops)[i];
         tr.spells = slots;
-        const units::Unit u = game::troop_unit_stats(c, tr);
+        const units::Unit u = playthrough::troop_unit_stats(c, tr);
         const std::int32_t max = u.max_hp(c);
         const std::int32_t hp = tr.died_at ? 0 : std::max(max - tr.hurt, 0);
         if (hp > 0) {

@@ -1,5 +1,5 @@
 // The game as the map events see it: every event operation applied to one
-// rules::game::Game. Built for the length of one engine call.
+// rules::playthrough::Game. Built for the length of one engine call.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 #include "game/rules/events/world.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -16,7 +16,7 @@ namespace rules::script {
 
 class GameWorld final : public events::EventWorld {
 public:
-    explicit GameWorld(game::Game& g) : g_(g) {}
+    explicit GameWorld(playthrough::Game& g) : g_(g) {}
 
     std::uint64_t now() override;
     std::uint8_t hero_archetype() override;
@@ -79,7 +79,7 @@ public:
     void teleport_player(std::int32_t column, std::int32_t row) override;
 
 private:
-    game::Game& g_;
+    playthrough::Game& g_;
 };
 
 // Whether a unit of this strength is weak beside the others: four times it

@@ -7,7 +7,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/ai/move.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/script/game_world.hpp"
@@ -16,7 +16,7 @@
 #include "game/rules/triggers/story.hpp"
 #include "core/search/unicode.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -330,4 +330,4 @@ std::optional<uint32_t> Game::last_met_leader() const {
     return std::nullopt;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -7,7 +7,7 @@
 
 #include "core/diag/panic.hpp"
 #include "game/rules/fog/fog.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/world/world.hpp"
 
@@ -31,7 +31,7 @@ uint32_t step_cost(uint16_t terrain, std::optional<uint32_t> speed_set, uint8_t 
 
 }  // namespace rules::ships
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -146,4 +146,4 @@ ships::TravelMode Game::travel_mode() const {
     return aboard() ? ships::TravelMode::Sailing : ships::TravelMode::Land;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

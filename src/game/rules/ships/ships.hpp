@@ -1,6 +1,6 @@
 // The hero's ship: where it lies and whether he is aboard, and the hero's
 // step cost. The ship's operations on the game (renting, the step rule)
-// are members of rules::game::Game, implemented in ships/ships.cpp.
+// are members of rules::playthrough::Game, implemented in ships/ships.cpp.
 #pragma once
 
 #include <array>

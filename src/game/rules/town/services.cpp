@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/diag/panic.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/town/service.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -301,4 +301,4 @@ std::optional<ServiceError> Game::dismiss(size_t member) {
     return std::nullopt;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

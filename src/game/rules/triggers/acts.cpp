@@ -13,7 +13,7 @@
 #include "game/rules/ai/plan.hpp"
 #include "game/rules/ai/totals.hpp"
 #include "game/rules/ai/wear.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/find.hpp"
 #include "game/rules/script/game_world.hpp"
 #include "game/rules/triggers/compile.hpp"
@@ -40,7 +40,7 @@ std::string goal_text(const Story& s, const ag::Goal& g) {
 
 }  // namespace rules::triggers::acts
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -356,4 +356,4 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
         action.v);
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/triggers/story.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace tr = triggers;
 
@@ -41,4 +41,4 @@ std::vector<Event> pick_dialog_choice(Game& game, std::string_view dialog, std::
     return events;
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

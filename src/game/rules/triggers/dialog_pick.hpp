@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/rules/game/event.hpp"
+#include "game/rules/playthrough/event.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 class Game;
 
@@ -17,4 +17,4 @@ class Game;
 // changes nothing. Recorded only in a game that plays a story.
 std::vector<Event> pick_dialog_choice(Game& game, std::string_view dialog, std::string_view choice);
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

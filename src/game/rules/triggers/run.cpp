@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "core/diag/log.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/script/find.hpp"
 #include "game/rules/triggers/compile.hpp"
 #include "game/rules/triggers/story.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 
 namespace {
 
@@ -293,4 +293,4 @@ void Game::attach_story(const tr::Story& s) {
     story = std::make_shared<const tr::Story>(s);
 }
 
-}  // namespace rules::game
+}  // namespace rules::playthrough

@@ -26,11 +26,11 @@
 #include "ui/kit/reports/trailer/timeline.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/reports/trailer/trailer_runtime.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/screens/saves/battle_start.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/gl_string.hpp"
 #include "ui/shell/shell.hpp"
@@ -61,7 +61,7 @@ void stop(const std::string& message) {
     rt().done = true;
 }
 
-MapPoint centre(const rules::game::Game& g, int32_t x, int32_t y) {
+MapPoint centre(const rules::playthrough::Game& g, int32_t x, int32_t y) {
     const auto p = g.world.tiles().center(x, y);
     return {p.first, p.second};
 }
@@ -70,7 +70,7 @@ int32_t rounded(float v) { return int32_t(std::lround(v)); }
 
 // The point held within the centres of the map's cells: a shot whose edge is
 // clamped never looks past the map.
-MapPoint on_map(const rules::game::Game& g, MapPoint p) {
+MapPoint on_map(const rules::playthrough::Game& g, MapPoint p) {
     const auto& m = g.world.tiles();
     if (m.width == 0 || m.height == 0) return p;
     const int32_t w = int32_t(m.width) - 1, h = int32_t(m.height) - 1;
@@ -84,7 +84,7 @@ MapPoint on_map(const rules::game::Game& g, MapPoint p) {
     return {std::clamp(p[0], lo[0], hi[0]), std::clamp(p[1], lo[1], hi[1])};
 }
 
-const rules::world::Army* army_by_id(const rules::game::Game& g, uint8_t id) {
+const rules::world::Army* army_by_id(const rules::playthrough::Game& g, uint8_t id) {
     for (const auto& a : g.world.armies)
         if (a.id == id) return &a;
     return nullptr;
@@ -116,7 +116,7 @@ std::string debug_form(const ::trailer::Target& target) {
 }
 
 // The map position a target points at this frame; none for a gone army.
-std::optional<MapPoint> resolve(const rules::game::Game& g, const ::trailer::Target& target) {
+std::optional<MapPoint> resolve(const rules::playthrough::Game& g, const ::trailer::Target& target) {
     if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) {
         const int32_t i = int32_t(std::floor(c->x)), j = int32_t(std::floor(c->y));
         const float fx = c->x - float(i), fy = c->y - float(j);
@@ -213,7 +213,7 @@ void apply_look(settings::Settings& s, const std::string& key, const std::string
 // frame-rate counter, the language, the look and the opening battle. None
 // is saved: the settings file is left alone while a shot runs.
 bool apply_settings(App& app, const ::trailer::Shot& shot) {
-    rules::game::Game& g = *app.game;
+    rules::playthrough::Game& g = *app.game;
     if (shot.start_hour) {
         const double h = *shot.start_hour;
         g.clock.minutes = std::round(h * 60 + std::floor(g.clock.minutes / 1440) * 1440);
@@ -259,7 +259,7 @@ bool apply_settings(App& app, const ::trailer::Shot& shot) {
             stop("battle: no army A" + std::to_string(*shot.battle) + " on the map");
             return false;
         }
-        g.foe = rules::game::ArmyFoe{size_t(army - g.world.armies.data())};
+        g.foe = rules::playthrough::ArmyFoe{size_t(army - g.world.armies.data())};
         const auto [hx, hy] = g.tile();
         log("battle: A" + std::to_string(*shot.battle) + " against the hero at " + cell_text(hx, hy) + ", " +
             (shot.battles_show ? "on its screen" : "on the map"));
@@ -299,14 +299,14 @@ void set_up(App& app, const Config& c) {
             if (e.map_name == name && e.scenario) entry = &e;
         if (!entry) return stop("no map " + name + " in the install");
         if (!app.install_content) return stop("no install content");
-        rules::game::Game g = screens::start_game(app.content, entry, app.install_content, hero_class(hero), "");
+        rules::playthrough::Game g = new_game::start_game(app.content, entry, app.install_content, hero_class(hero), "");
         // set_game forgets the shows: a shot starts on the open map, with no reveal.
         app.set_game(std::move(g));
         app.dialogs.clear();
         app.screen = screen::WorldMap{};
         shown = debug_form(false, name);
     }
-    rules::game::Game& g = *app.game;
+    rules::playthrough::Game& g = *app.game;
     // The events' random draws follow the shot's seed.
     g.event_rng = seed;
     (void)g.look_around();
@@ -335,7 +335,7 @@ battle_view::BattleView* battle_screen(App& app) {
 
 void report_keys(App& app, const std::vector<::trailer::Keyframe>& keys, double t) {
     if (!app.game) return;
-    const rules::game::Game& g = *app.game;
+    const rules::playthrough::Game& g = *app.game;
     for (size_t i : due(keys, rt().next_key_report, t, [](const ::trailer::Keyframe& k) { return k.time; })) {
         const ::trailer::Keyframe& k = keys[i];
         const auto [hx, hy] = g.tile();
@@ -354,7 +354,7 @@ void report_keys(App& app, const std::vector<::trailer::Keyframe>& keys, double 
     }
 }
 
-void run_action(rules::game::Game& g, const ::trailer::Action& action) {
+void run_action(rules::playthrough::Game& g, const ::trailer::Action& action) {
     if (const auto* r = std::get_if<::trailer::action::Reveal>(&action)) {
         log("reveal at " + fixed2(r->time) + "s: " + cell_text(r->cell.first, r->cell.second) + " radius " +
             std::to_string(r->radius));
@@ -378,7 +378,7 @@ void run_action(rules::game::Game& g, const ::trailer::Action& action) {
     }
 }
 
-void keep_walking(rules::game::Game& g) {
+void keep_walking(rules::playthrough::Game& g) {
     auto& walk = rt().walk;
     const auto hero = g.tile();
     while (!walk.empty() && walk.front() == ::trailer::Cell(hero.first, hero.second)) walk.pop_front();
@@ -391,7 +391,7 @@ void keep_walking(rules::game::Game& g) {
     }
 }
 
-void keep_passing(rules::game::Game& g, bool dialog_queued) {
+void keep_passing(rules::playthrough::Game& g, bool dialog_queued) {
     auto& until = rt().pass_until;
     if (!until) return;
     if (*until <= g.clock.minutes + 1e-6) {
@@ -420,8 +420,8 @@ void timeline(App& app, const Config& c) {
 
     const auto values = ::trailer::sample_values(shot.keys, t);
     if (shot.view_flat) {
-        world_view::HOME_ZOOM = flat_zoom(values[15]);
-        world_view::ZOOM_LOCKED = true;
+        view_modes::HOME_ZOOM = flat_zoom(values[15]);
+        view_modes::ZOOM_LOCKED = true;
     }
     const auto blend = ::trailer::sample_target(shot.keys, t);
     std::optional<MapPoint> point;
@@ -440,7 +440,7 @@ void timeline(App& app, const Config& c) {
                              (*p0)[1] + ((*p1)[1] - (*p0)[1]) * blend->weight};
     }
     if (point && app.game && !shot.edge_free) point = on_map(*app.game, *point);
-    world_view::RECORDER_CAM.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
+    view_modes::RECORDER_CAM.slot() = shot.view_flat ? std::nullopt : std::optional(camera_request(values));
     TARGET.slot() = point;
     if (c.mode == Mode::Plan) report_keys(app, shot.keys, t);
 
@@ -478,7 +478,7 @@ void fly(App&) {
     if (in.right) last = p;
     if (!held) in.wheel = input::mouse_wheel().y + input::synthetic_wheel();
     fly_step(*cam, in);
-    world_view::RECORDER_CAM.slot() = fly_request(*cam);
+    view_modes::RECORDER_CAM.slot() = fly_request(*cam);
     TARGET.slot() = MapPoint{cam->x, cam->y};
     if (!held && input::is_key_pressed(uint16_t(Key::F8))) {
         const std::string line = fly_line(*cam, clock::now());
@@ -530,8 +530,8 @@ void before_frame(App& app) {
         rt().started = true;
         set_up(app, *c);
     }
-    world_view::TILT_VIEW = !(c->shot() && c->shot()->view_flat);
-    if (c->shot()) world_view::EXTEND_EDGE = c->shot()->edge_free;
+    view_modes::TILT_VIEW = !(c->shot() && c->shot()->view_flat);
+    if (c->shot()) view_modes::EXTEND_EDGE = c->shot()->edge_free;
     if (c->fly()) return fly(app);
     if (rt().done) return;
     timeline(app, *c);
@@ -594,15 +594,15 @@ uint8_t auto_close(const dialog::Dialog& d) {
     return yes ? 1 : 2;
 }
 
-ScreenResult battle_on_map(rules::game::Game& g, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
+ScreenResult battle_on_map(rules::playthrough::Game& g, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     const Config* c = running();
     if (!c || (c->shot() && c->shot()->battles_show)) return std::nullopt;
     rules::battle::Battle b = g.start_battle();
     b.begin();
     (void)b.auto_play_to_end();
-    const rules::game::BattleResult r = g.resolve_battle(b);
-    const bool lost = std::holds_alternative<rules::game::Lost>(r.outcome);
-    const bool withdrew = std::holds_alternative<rules::game::Unfinished>(r.outcome);
+    const rules::playthrough::BattleResult r = g.resolve_battle(b);
+    const bool lost = std::holds_alternative<rules::playthrough::Lost>(r.outcome);
+    const bool withdrew = std::holds_alternative<rules::playthrough::Unfinished>(r.outcome);
     log("battle on the map at " + fixed2(clock::now()) + "s: " + (lost ? "lost" : withdrew ? "withdrew" : "won"));
     if (lost) {
         dialogs.push_back(dialog::Dialog::defeat_window(false));

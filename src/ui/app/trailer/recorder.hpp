@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/trailer/shot.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 
 namespace ui {
 class App;
@@ -44,7 +44,7 @@ std::optional<std::string> failure();
 uint8_t auto_close(const dialog::Dialog& dialog);
 // A pending battle settled on the map: the screen to show (the world map or
 // the victory screen), or none when the battle screen opens as usual.
-ScreenResult battle_on_map(rules::game::Game& game, std::optional<std::string>& notice,
+ScreenResult battle_on_map(rules::playthrough::Game& game, std::optional<std::string>& notice,
                                           std::deque<dialog::Dialog>& dialogs);
 
 }  // namespace ui::trailer

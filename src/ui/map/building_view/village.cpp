@@ -1,7 +1,7 @@
 #include "ui/map/building_view/village.hpp"
 
 #include "core/i18n/i18n.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -53,14 +53,14 @@ std::string text_or(std::string_view section, std::string_view key, std::string_
     return std::string(i18n::tr(english));
 }
 
-const rules::world::Location* here(const rules::game::Game& game) {
+const rules::world::Location* here(const rules::playthrough::Game& game) {
     if (!game.location || *game.location >= game.world.locations.size()) return nullptr;
     return &game.world.locations[*game.location];
 }
 
 }  // namespace
 
-std::vector<TextLine> village_paragraphs(const rules::game::Game& game, int32_t gold_given, int32_t mana_given) {
+std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given) {
     const rules::world::Location* l = here(game);
     std::vector<TextLine> out;
     const std::string greeting =
@@ -86,7 +86,7 @@ std::vector<TextLine> village_paragraphs(const rules::game::Game& game, int32_t 
     return out;
 }
 
-std::vector<TextLine> village_lines(const rules::game::Game& game, int32_t gold_given, int32_t mana_given, float k,
+std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given, float k,
                                     float text_size) {
     std::vector<TextLine> out;
     for (const TextLine& p : village_paragraphs(game, gold_given, mana_given)) {
@@ -99,7 +99,7 @@ std::vector<TextLine> village_lines(const rules::game::Game& game, int32_t gold_
     return out;
 }
 
-dialog::Dialog offer_dialog(const rules::game::Game& game, rules::economy::VillageOffer kind, bool answered) {
+dialog::Dialog offer_dialog(const rules::playthrough::Game& game, rules::economy::VillageOffer kind, bool answered) {
     const size_t n = std::min<size_t>(size_t(kind), 4);
     const rules::world::Location* l = here(game);
     dialog::Dialog d = dialog::Dialog::create(l ? l->name : std::string());

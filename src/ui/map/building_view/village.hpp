@@ -13,7 +13,7 @@
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -22,12 +22,12 @@ namespace ui::building_view {
 using TextLine = std::pair<std::string, shell::Color>;
 
 // The tribute text's lines before wrapping: greeting, gap, what was given.
-std::vector<TextLine> village_paragraphs(const rules::game::Game& game, int32_t gold_given, int32_t mana_given);
+std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given);
 // The same lines wrapped to 598k at the text size.
-std::vector<TextLine> village_lines(const rules::game::Game& game, int32_t gold_given, int32_t mana_given, float k,
+std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given, float k,
                                     float text_size);
 
 // The offer dialog for the pending offer; answered, its outcome's.
-dialog::Dialog offer_dialog(const rules::game::Game& game, rules::economy::VillageOffer kind, bool answered);
+dialog::Dialog offer_dialog(const rules::playthrough::Game& game, rules::economy::VillageOffer kind, bool answered);
 
 }  // namespace ui::building_view

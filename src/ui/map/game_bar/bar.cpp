@@ -10,7 +10,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "game/rules/clock/clock.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
@@ -275,7 +275,7 @@ std::pair<uint8_t, std::optional<std::string>> time_button(uint8_t index, Rect r
     return {uint8_t(clicked ? 1 : 0), tip};
 }
 
-Lines time_lines(const rules::game::Game& g) {
+Lines time_lines(const rules::playthrough::Game& g) {
     Lines out{{std::string(i18n::tr("Time:")), {1.0f, 0.93f, 0.55f, 1}}, {g.clock.label(), {1, 1, 1, 1}}};
     const Color third{1.0f, 0.82f, 0.42f, 1};
     const auto fill = [](std::string_view pattern, const std::string& left) {
@@ -323,7 +323,7 @@ float figure_centre(const display::Insets& safe, int i, float x, float w, float 
     return nominal + dir * shift_search(w / 2, fits);
 }
 
-void resources(const rules::game::Game& g, const display::Insets& safe, float y0, float h, float x, float w,
+void resources(const rules::playthrough::Game& g, const display::Insets& safe, float y0, float h, float x, float w,
                float sw, float sh) {
     const float k = chrome::bar_k();
     // The strip is 20·k high: a face drawn at the full 19·k (the fallback
@@ -365,7 +365,7 @@ void resources(const rules::game::Game& g, const display::Insets& safe, float y0
     }
 }
 
-std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, const Looks& looks, bool time_allowed) {
+std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& g, const Looks& looks, bool time_allowed) {
     const float k = chrome::bar_k();
     const shell::Size scr = widgets::screen_size();
     const BarLayout l = current_layout();

@@ -17,7 +17,7 @@
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -47,12 +47,12 @@ shell::Rect time_rect(uint8_t index, const shell::Rect& bar, float v);
 // Whether the pointer is in the box that shows the time buttons, edges included.
 bool in_time_box(float px, float py, const shell::Rect& bar, float v);
 
-Lines time_lines(const rules::game::Game& game);
+Lines time_lines(const rules::playthrough::Game& game);
 // The sideways phone's fitting: the wrapped pieces and the scale they fit at.
 std::pair<Lines, float> stack_time(const Lines& lines, float max_width, float k, float max_height);
 // "- 12", or "- 12 / 3" with mana wages.
 std::string wages_text(int32_t gold, int32_t mana);
-void resources(const rules::game::Game& game, const display::Insets& safe, float strip_top, float strip_height,
+void resources(const rules::playthrough::Game& game, const display::Insets& safe, float strip_top, float strip_height,
                float bar_x, float bar_w, float screen_w, float screen_h);
 
 // Where figure i's centre goes: its eighth point, moved inward to fit a
@@ -60,6 +60,6 @@ void resources(const rules::game::Game& game, const display::Insets& safe, float
 float figure_centre(const display::Insets& safe, int i, float bar_x, float bar_w, float left_extent,
                     float right_extent, float test_y, float screen_w, float screen_h);
 
-std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& game, const Looks& looks, bool time_allowed);
+std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& game, const Looks& looks, bool time_allowed);
 
 }  // namespace ui::game_bar

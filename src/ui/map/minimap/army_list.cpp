@@ -45,14 +45,14 @@ size_t char_len(std::string_view s) {
 
 float row_height(float k) { return std::max(std::round(18 * k), 14.0f); }
 
-std::optional<Rect> list_area(const rules::game::Game& g, Rect outer, float bottom) {
+std::optional<Rect> list_area(const rules::playthrough::Game& g, Rect outer, float bottom) {
     if (!g.army_list) return std::nullopt;
     const auto l = layout_of(g.visible_armies().size(), outer, bottom, chrome::k());
     if (!l) return std::nullopt;
     return l->rect;
 }
 
-bool list_under_pointer(const rules::game::Game& g, Rect outer, float bottom) {
+bool list_under_pointer(const rules::playthrough::Game& g, Rect outer, float bottom) {
     const auto r = list_area(g, outer, bottom);
     if (!r) return false;
     const mapped::Point p = input::pointer();
@@ -77,7 +77,7 @@ std::string shortened(std::string_view name, float width, float size) {
     return best;
 }
 
-std::optional<MapXY> army_list(const rules::game::Game& g, Rect outer, std::string_view fallback, float bottom) {
+std::optional<MapXY> army_list(const rules::playthrough::Game& g, Rect outer, std::string_view fallback, float bottom) {
     const float k = chrome::k();
     const std::vector<uint64_t> armies = g.visible_armies();
     const auto l = layout_of(armies.size(), outer, bottom, k);

@@ -7,7 +7,7 @@
 
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/base/shown_fog/shown.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/draw/textures/textures.hpp"
 
@@ -224,7 +224,7 @@ bool FogShown::track(const rules::fog::Fog& fog, std::span<const Cell> held_back
     dirty = false;
     if (changed) {
         // The sprites' fog reads the same darkness.
-        Shown& s = SHOWN.slot();
+        shown_fog::Shown& s = shown_fog::SHOWN.slot();
         s.levels = values;
         s.width = W, s.height = H;
         ++s.version;

@@ -36,7 +36,7 @@ void bridge_cells(const rules::world::World& world, F f) {
 
 }  // namespace
 
-uint64_t ground_key(const rules::game::Game& g, bool art) {
+uint64_t ground_key(const rules::playthrough::Game& g, bool art) {
     const auto& m = g.world.tiles();
     std::vector<uint8_t> b;
     put(b, uint32_t(m.width));
@@ -59,7 +59,7 @@ uint64_t ground_key(const rules::game::Game& g, bool art) {
     return base::siphash13(0, 0, b);
 }
 
-std::vector<uint8_t> ground_bytes(const rules::game::Game& g, qm_art::QmArt* art, const GroundColor& colour,
+std::vector<uint8_t> ground_bytes(const rules::playthrough::Game& g, qm_art::QmArt* art, const GroundColor& colour,
                                   float* luma) {
     const auto& m = g.world.tiles();
     const int32_t W = std::max(m.width, 0), H = std::max(m.height, 0);
@@ -113,7 +113,7 @@ std::vector<uint8_t> ground_bytes(const rules::game::Game& g, qm_art::QmArt* art
     return rgba;
 }
 
-std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt* art, const GroundColor& colour) {
+std::optional<chrome::Texture> ground(const rules::playthrough::Game& g, qm_art::QmArt* art, const GroundColor& colour) {
     MiniTex& t = MINI_TEX.slot();
     const uint64_t key = ground_key(g, art != nullptr);
     if (t.texture && t.key == key) return t.texture;
@@ -140,7 +140,7 @@ std::optional<chrome::Texture> ground(const rules::game::Game& g, qm_art::QmArt*
     return t.texture;
 }
 
-void picture(const rules::game::Game& g, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
+void picture(const rules::playthrough::Game& g, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
              std::array<int32_t, 2> start, std::array<int32_t, 2> end) {
     const Rect src{float(start[0]), float(start[1]), float(std::max(end[0] - start[0], 1)),
                    float(std::max(end[1] - start[1], 1))};
@@ -149,7 +149,7 @@ void picture(const rules::game::Game& g, qm_art::QmArt* art, const GroundColor& 
     if (const auto f = fog_picture(g.fog, held)) chrome::tex_part(f->texture, dest, src, {1, 1, 1, 1});
 }
 
-void prebuild(const rules::game::Game& g, qm_art::QmArt* art, const GroundColor& colour) {
+void prebuild(const rules::playthrough::Game& g, qm_art::QmArt* art, const GroundColor& colour) {
     (void)ground(g, art, colour);
     const auto held = g.unshown_cells();
     (void)fog_picture(g.fog, held);

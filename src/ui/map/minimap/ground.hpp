@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/map/minimap/window.hpp"
 
@@ -20,15 +20,15 @@ struct MiniTex {
 inline constinit local::Local<MiniTex> MINI_TEX{[] { return MiniTex(); }};
 
 // The inputs' key of the picture.
-uint64_t ground_key(const rules::game::Game& game, bool art);
+uint64_t ground_key(const rules::playthrough::Game& game, bool art);
 // The picture's bytes (RGBA) and the mean luminance of its colours.
-std::vector<uint8_t> ground_bytes(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour,
+std::vector<uint8_t> ground_bytes(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour,
                                   float* luma);
-std::optional<chrome::Texture> ground(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour);
+std::optional<chrome::Texture> ground(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour);
 // The ground and the shown fog of a window of cells, stretched over the destination.
-void picture(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
+void picture(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
              std::array<int32_t, 2> start, std::array<int32_t, 2> end);
 // Builds both pictures ahead of the first frame of a game.
-void prebuild(const rules::game::Game& game, qm_art::QmArt* art, const GroundColor& colour);
+void prebuild(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour);
 
 }  // namespace ui::minimap

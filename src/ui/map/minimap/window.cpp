@@ -295,7 +295,7 @@ Layout layout_in(Rect r, int32_t map_w, int32_t map_h, float k) {
     return {{in.x + (in.w - pw) / 2, in.y + (in.h - ph) / 2, pw, ph}, cell};
 }
 
-std::optional<MapXY> window(const rules::game::Game& g, qm_art::QmArt* art, Rect area, const View& view,
+std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* art, Rect area, const View& view,
                             const GroundColor& colour) {
     const auto& m = g.world.tiles();
     const float k = chrome::k();

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/base/settings/choices.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -92,7 +92,7 @@ using GroundColor = std::function<shell::Color(uint8_t)>;
 
 // Draws the window and handles the pointer; the map point under a held
 // press on the picture.
-std::optional<MapXY> window(const rules::game::Game& game, qm_art::QmArt* art, Rect area, const View& view,
+std::optional<MapXY> window(const rules::playthrough::Game& game, qm_art::QmArt* art, Rect area, const View& view,
                             const GroundColor& colour);
 
 // The picture's rectangle and pixels per cell inside an outer rectangle.

@@ -9,7 +9,7 @@
 #include "formats/qm/qmm/event_picture.hpp"
 #include "formats/qm/qmm/texts.hpp"
 #include "game/rules/events/engine.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
@@ -17,7 +17,7 @@
 
 namespace ui::story {
 
-using rules::game::Game;
+using rules::playthrough::Game;
 
 namespace {
 

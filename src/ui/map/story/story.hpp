@@ -14,7 +14,7 @@
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::dialog {
@@ -23,13 +23,13 @@ struct Dialog;
 
 namespace ui::story {
 
-void show(const rules::game::Game& game, const rules::events::EventOutcome& outcome,
+void show(const rules::playthrough::Game& game, const rules::events::EventOutcome& outcome,
           std::deque<dialog::Dialog>& dialogs);
-dialog::Dialog event_dialog(const rules::game::Game& game, uint16_t event, bool question);
+dialog::Dialog event_dialog(const rules::playthrough::Game& game, uint16_t event, bool question);
 // The event's display title filled with the hero's name, or "Event".
-std::string event_title(const rules::game::Game& game, uint16_t event);
+std::string event_title(const rules::playthrough::Game& game, uint16_t event);
 // The same when the event has a title of its own.
-std::optional<std::string> own_title(const rules::game::Game& game, uint16_t event);
+std::optional<std::string> own_title(const rules::playthrough::Game& game, uint16_t event);
 void notice(std::string_view text, uint16_t event, std::deque<dialog::Dialog>& dialogs);
 std::optional<chrome::Texture> custom_picture(std::span<const uint8_t> data);
 

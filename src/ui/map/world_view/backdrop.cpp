@@ -9,7 +9,7 @@
 #include "core/base/siphash.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -24,7 +24,7 @@
 #include "ui/map/render_cache/targets.hpp"
 #include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -53,14 +53,14 @@ struct Hasher {
 
 bool in_range(shell::Size s) { return s.w >= 1 && s.h >= 1 && s.w <= 8192 && s.h <= 8192; }
 
-void bar_over(const rules::game::Game& g) {
+void bar_over(const rules::playthrough::Game& g) {
     const auto looks = [](uint8_t) { return game_bar::OvalLook::Disabled; };
     pan::unpanned([&] { (void)game_bar::draw_bar(g, looks, false); });
 }
 
 }  // namespace
 
-BackdropFrame backdrop_frame(const rules::game::Game& g) {
+BackdropFrame backdrop_frame(const rules::playthrough::Game& g) {
     BackdropFrame f;
     const Rect area = map_area();
     const LastCam& last = LAST_CAM.slot();
@@ -76,7 +76,7 @@ BackdropFrame backdrop_frame(const rules::game::Game& g) {
 
 namespace {
 
-void backdrop_layers(const rules::game::Game& g, qm_art::QmArt* art) {
+void backdrop_layers(const rules::playthrough::Game& g, qm_art::QmArt* art) {
     const BackdropFrame f = backdrop_frame(g);
     WorldDraw req;
     req.game = &g;
@@ -93,7 +93,7 @@ void veil() {
 
 }  // namespace
 
-void backdrop_world(const rules::game::Game& g, qm_art::QmArt* art) {
+void backdrop_world(const rules::playthrough::Game& g, qm_art::QmArt* art) {
     if (shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr)
         map_scale::draw(*gpu, BACKGROUND, [&] { backdrop_layers(g, art); }, map_scale::SETTING.slot());
     else backdrop_layers(g, art);
@@ -157,7 +157,7 @@ void cover_hidden_backdrop() {
 
 void hidden_backdrop_covered() { LEFT_OUT.slot().reset(); }
 
-void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art, std::optional<shell::Rect> hidden) {
+void still_backdrop(const rules::playthrough::Game& g, qm_art::QmArt* art, std::optional<shell::Rect> hidden) {
     LEFT_OUT.slot().reset();
     shell::Shell* sh = shell::active();
     if (!sh) return;
@@ -199,7 +199,7 @@ void still_backdrop(const rules::game::Game& g, qm_art::QmArt* art, std::optiona
     });
 }
 
-uint64_t freeze_key(const rules::game::Game& g) {
+uint64_t freeze_key(const rules::playthrough::Game& g) {
     Hasher h;
     h.put(battle_backdrop_key(g));
     h.put(map_scale::in_use::SWITCH().value_or(map_scale::snap(map_scale::SETTING.slot())));
@@ -226,7 +226,7 @@ uint64_t freeze_key(const rules::game::Game& g) {
     return base::siphash13(0, 0, h.bytes);
 }
 
-MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t command, std::optional<shell::Rect> hidden) {
+MapResult window_backdrop(rules::playthrough::Game& g, qm_art::QmArt* art, uint8_t command, std::optional<shell::Rect> hidden) {
     struct Restore {
         float k = display::WINDOW_K;
         ~Restore() { display::WINDOW_K = k; }
@@ -267,7 +267,7 @@ MapResult window_backdrop(rules::game::Game& g, qm_art::QmArt* art, uint8_t comm
     }
 }
 
-uint64_t battle_backdrop_key(const rules::game::Game& g) {
+uint64_t battle_backdrop_key(const rules::playthrough::Game& g) {
     Hasher h;
     const shell::Size s = widgets::screen_size();
     h.put(int32_t(s.w)), h.put(int32_t(s.h)), h.put(display::DP), h.put(chrome::k());
@@ -279,8 +279,8 @@ uint64_t battle_backdrop_key(const rules::game::Game& g) {
     if (last.free_centre) h.put((*last.free_centre)[0]), h.put((*last.free_centre)[1]);
     const MapPoint hero = hero_display_pos(g);
     h.put(hero[0]), h.put(hero[1]);
-    h.put(uint8_t(tilt_view())), h.put(uint8_t(first_person())), h.put(far_ground()), h.put(uint8_t(EYES));
-    h.put(VIEW_PITCH), h.put(VIEW_YAW), h.put(uint8_t(EXTEND_EDGE)), h.put(uint8_t(mist::MODE.slot()));
+    h.put(uint8_t(view_modes::tilt_view())), h.put(uint8_t(view_modes::first_person())), h.put(view_modes::far_ground()), h.put(uint8_t(view_modes::EYES));
+    h.put(view_modes::VIEW_PITCH), h.put(view_modes::VIEW_YAW), h.put(uint8_t(view_modes::EXTEND_EDGE)), h.put(uint8_t(mist::MODE.slot()));
     h.put(uint8_t(g.fog.enabled)), h.put(g.fog.generation.value);
     const auto held = g.unshown_cells();
     h.put(uint64_t(held.size()));
@@ -303,7 +303,7 @@ uint64_t battle_backdrop_key(const rules::game::Game& g) {
     return base::siphash13(0, 0, h.bytes);
 }
 
-void battle_backdrop(const rules::game::Game& g, const assets::Assets& assets, BackdropCache& cache) {
+void battle_backdrop(const rules::playthrough::Game& g, const assets::Assets& assets, BackdropCache& cache) {
     shell::Shell* sh = shell::active();
     if (!sh) return;
     shell::Gpu& gpu = sh->gpu();

@@ -11,7 +11,7 @@
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/next.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -42,16 +42,16 @@ struct BackdropFrame {
 
 // The last world-map camera (zoom 1 at the hero before any map frame), lit
 // for the hour now; the frame's light is published for the drawings after it.
-BackdropFrame backdrop_frame(const rules::game::Game& game);
+BackdropFrame backdrop_frame(const rules::playthrough::Game& game);
 // The map layers at that camera and a black veil at 0.2, drawn at the map's
 // render scale.
-void backdrop_world(const rules::game::Game& game, qm_art::QmArt* art);
+void backdrop_world(const rules::playthrough::Game& game, qm_art::QmArt* art);
 // The backdrop behind the still screens, unpanned: the frozen picture of the
 // map while its key holds, else the map drawn and frozen anew.
 // `hidden` (screen units) is a rectangle an opaque surface of the frame
 // covers later: the frozen picture leaves it out, and the frame either covers
 // it or draws it with cover_hidden_backdrop.
-void still_backdrop(const rules::game::Game& game, qm_art::QmArt* art,
+void still_backdrop(const rules::playthrough::Game& game, qm_art::QmArt* art,
                     std::optional<shell::Rect> hidden = std::nullopt);
 // Draws what still_backdrop left out this frame, once; nothing when it left
 // nothing out.
@@ -60,14 +60,14 @@ void cover_hidden_backdrop();
 void hidden_backdrop_covered();
 // The key the frozen picture is kept under: the battle key, the scale, the
 // settings' look, the clock, the hero's figure and the locations.
-uint64_t freeze_key(const rules::game::Game& game);
+uint64_t freeze_key(const rules::playthrough::Game& game);
 // The map and the game bar behind a window that stands for the bar command
 // `command`: the bar's click is the next screen (the window's own command and
 // any other go back to the map), none to stay.
-MapResult window_backdrop(rules::game::Game& game, qm_art::QmArt* art, uint8_t command,
+MapResult window_backdrop(rules::playthrough::Game& game, qm_art::QmArt* art, uint8_t command,
                           std::optional<shell::Rect> hidden = std::nullopt);
 // A hash of everything the battle backdrop shows; the hour is not in it.
-uint64_t battle_backdrop_key(const rules::game::Game& game);
-void battle_backdrop(const rules::game::Game& game, const assets::Assets& assets, BackdropCache& cache);
+uint64_t battle_backdrop_key(const rules::playthrough::Game& game);
+void battle_backdrop(const rules::playthrough::Game& game, const assets::Assets& assets, BackdropCache& cache);
 
 }  // namespace ui::world_view

@@ -99,7 +99,7 @@ Rect bar_rect() {
     return game_bar::bar_rect();
 }
 
-MapPoint hero_display_pos(const rules::game::Game& g) {
+MapPoint hero_display_pos(const rules::playthrough::Game& g) {
     if (g.hero_glide && g.hero_glide->to == g.pos && g.since_step < 0.15f) {
         const float t = std::clamp(g.since_step / 0.15f, 0.0f, 1.0f);
         const auto& a = g.hero_glide->from;
@@ -109,7 +109,7 @@ MapPoint hero_display_pos(const rules::game::Game& g) {
     return g.pos;
 }
 
-Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, MapPoint centre) {
+Camera Camera::looking_in(const rules::playthrough::Game& game, Rect area, float zoom, MapPoint centre) {
     const rules::map::TileMap& m = game.world.tiles();
     Camera c;
     c.second_layout = m.grid == rules::map::Grid::Square;
@@ -127,13 +127,13 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
     const float W = float(m.width) * s, H = float(m.height) * p * s;
     const Vec2 half{area.w / 2, area.h / 2};
     const bool photo_on = photo::active();
-    const bool tilt = tilt_view() || photo_on;
+    const bool tilt = view_modes::tilt_view() || photo_on;
     const bool sized = area.w >= 1 && area.h >= 1;
     std::array<float, 4> margin{half.x, half.y, half.x, half.y};
-    const float pitch = std::clamp(view_pitch(), 5.0f, 89.9f);
-    const float yaw = view_yaw();
-    const std::optional<view25::TrailerCam> tune = trailer();
-    if (sized && tilt && !photo_on && !eyes_view() && !first_person() && !tune) {
+    const float pitch = std::clamp(view_modes::view_pitch(), 5.0f, 89.9f);
+    const float yaw = view_modes::view_yaw();
+    const std::optional<view25::TrailerCam> tune = view_modes::trailer();
+    if (sized && tilt && !photo_on && !view_modes::eyes_view() && !view_modes::first_person() && !tune) {
         view25::TiltCamera probe;
         probe.target = {0, 0};
         probe.distance = half.y / (s * TAN_17_5);
@@ -144,7 +144,7 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
         for (size_t i = 0; i < 4; ++i) margin[i] = cells[i] * s;
     }
     Vec2 cp{centre[0] * s + 0.5f * s, centre[1] * s + p * 0.5f * s};
-    if (EXTEND_EDGE) {
+    if (view_modes::EXTEND_EDGE) {
         if (W <= margin[0] + margin[2]) cp.x = W / 2;
         else cp.x = std::clamp(cp.x, margin[0] - 7 * s, W - margin[2] + 7 * s);
         if (H <= margin[1] + margin[3]) cp.y = H / 2;
@@ -165,8 +165,8 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
             t.pitch = std::clamp(ph.pitch, 5.0f, 89.9f);
             t.yaw = ph.yaw;
             t.fov = 35;
-        } else if (eyes_view()) {
-            const Tunes tn = tunes();
+        } else if (view_modes::eyes_view()) {
+            const view_modes::Tunes tn = view_modes::tunes();
             const MapPoint hero = hero_display_pos(game);
             t.fixed_eye = shell::Vec3{hero[0], std::max(tn.first.height, 0.0f), hero[1]};
             t.target = {hero[0], hero[1]};
@@ -174,13 +174,13 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
             t.fov = std::clamp(tn.first.fov, 5.0f, 120.0f);
             t.yaw = yaw;
             t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
-            t.bend = eyes_bend(tn.first, t.target, yaw, view25::FarGround(far_ground())).with_horizon(*t.fixed_eye);
+            t.bend = eyes_bend(tn.first, t.target, yaw, view25::FarGround(view_modes::far_ground())).with_horizon(*t.fixed_eye);
         } else if (tune) {
             // The trailer camera's tune, over the plain tilted view's values;
             // the recorder's own point is looked at as it stands.
             const auto aim = trailer::target();
             t.target = aim ? decltype(t.target){(*aim)[0], (*aim)[1]} : decltype(t.target){f[0], f[1]};
-            t.pitch = std::clamp(tune->pitch.value_or(view_pitch()), 5.0f, 89.9f);
+            t.pitch = std::clamp(tune->pitch.value_or(view_modes::view_pitch()), 5.0f, 89.9f);
             t.yaw = tune->yaw.value_or(yaw);
             t.fov = std::clamp(tune->fov.value_or(35.0f), 5.0f, 120.0f);
             const float fit = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
@@ -195,8 +195,8 @@ Camera Camera::looking_in(const rules::game::Game& game, Rect area, float zoom, 
                 b.angle = std::min(tune->bend, 89.0f);
                 t.bend = b;
             }
-        } else if (first_person()) {
-            t = view25::TiltCamera::first_person(area, view25::FarGround(far_ground()), tunes().third, f[0], f[1], s,
+        } else if (view_modes::first_person()) {
+            t = view25::TiltCamera::first_person(area, view25::FarGround(view_modes::far_ground()), view_modes::tunes().third, f[0], f[1], s,
                                                   yaw);
         } else {
             t.target = {f[0], f[1]};

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/map/grid.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/kit/layers/view25/camera.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace ui::world_view {
 
@@ -38,7 +38,7 @@ struct Camera {
     bool bent() const { return view && view->bend.has_value(); }
     float pitch_rows() const { return row_pitch(second_layout); }
 
-    static Camera looking_in(const rules::game::Game& game, Rect area, float zoom, MapPoint centre);
+    static Camera looking_in(const rules::playthrough::Game& game, Rect area, float zoom, MapPoint centre);
     // The map point at the middle of the area after clamping.
     MapPoint focus() const;
     Vec2 screen_at(MapPoint p) const;
@@ -65,7 +65,7 @@ float bar_height_now();
 Rect bar_rect();
 
 // The hero as drawn: between the step's cells while its 0.15 s glide runs.
-MapPoint hero_display_pos(const rules::game::Game& game);
+MapPoint hero_display_pos(const rules::playthrough::Game& game);
 
 // Screen pixels per cell width at a zoom: zoom x 32 x k x 0.9375.
 float scale_for(float zoom);

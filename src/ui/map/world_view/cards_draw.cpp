@@ -165,7 +165,7 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
     });
 }
 
-void draw_card_ground_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, float k) {
+void draw_card_ground_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, float k) {
     if (!art || !art->atlas()) return;
     const qm_art::Atlas& atlas = *art->atlas();
     if (atlas.ground_shadows.empty()) return;

@@ -39,6 +39,6 @@ void draw_building_group(const Camera& camera, const qm_art::Atlas& atlas, const
 // The painted ground shadows of the buildings in view that stand as depth
 // cards (bridges lie flat and keep theirs), laid on the ground in the tilted
 // views while the sun casts none; `k` scales their opacity.
-void draw_card_ground_shadows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, float k);
+void draw_card_ground_shadows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, float k);
 
 }  // namespace ui::world_view

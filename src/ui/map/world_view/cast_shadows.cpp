@@ -217,7 +217,7 @@ Camera space_camera(const ShadowSpace& s, bool second) {
     return c;
 }
 
-void bake_layer(const rules::game::Game& g, qm_art::QmArt& art, const ShadowSpace& space, const Cast& cast,
+void bake_layer(const rules::playthrough::Game& g, qm_art::QmArt& art, const ShadowSpace& space, const Cast& cast,
                 const shell::RenderTarget& target, const Lean& lean) {
     shell::Gpu* gpu = sharp::gpu();
     const auto& sa = art.shadow_atlas();
@@ -252,7 +252,7 @@ uint64_t shadow_key(uint64_t layer, const Cast& cast) {
 }
 
 void figure_groups(std::vector<FigureGroup>& out, qm_art::QmArt* art, const Camera& c,
-                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::game::Game& g, float strength,
+                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::playthrough::Game& g, float strength,
                    shell::Rect view) {
     if (!art) return;
     const auto& m = g.world.tiles();

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/map/lights/lights.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
@@ -103,7 +103,7 @@ ShadowSpace whole_map_space(int32_t width, int32_t height, bool second_layout);
 Camera space_camera(const ShadowSpace& space, bool second_layout);
 
 // The sun's shadows of the map's explored objects and buildings into the target.
-void bake_layer(const rules::game::Game& game, qm_art::QmArt& art, const ShadowSpace& space, const Cast& cast,
+void bake_layer(const rules::playthrough::Game& game, qm_art::QmArt& art, const ShadowSpace& space, const Cast& cast,
                 const shell::RenderTarget& target, const Lean& lean);
 uint64_t shadow_key(uint64_t layer_key, const Cast& cast);
 
@@ -114,7 +114,7 @@ struct FigureGroup {
     shadow::Batch sharp, soft;
 };
 void figure_groups(std::vector<FigureGroup>& out, qm_art::QmArt* art, const Camera& camera,
-                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::game::Game& game,
+                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::playthrough::Game& game,
                    float strength, shell::Rect view);
 
 }  // namespace ui::world_view

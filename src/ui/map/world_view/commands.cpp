@@ -10,7 +10,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/map/spellbook/cast.hpp"
+#include "ui/map/spell_cast/cast.hpp"
 #include "ui/map/world_view/events.hpp"
 #include "ui/map/world_view/pick.hpp"
 
@@ -50,7 +50,7 @@ std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes) {
            std::to_string(minutes) + " min";
 }
 
-MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+MapResult tap_commands(rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                           const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
                           bool right_release) {
     MapResult result;
@@ -72,7 +72,7 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
                 const uint32_t spell = aim.spell;
                 aim = {};
                 // The book's own cast: a refusal says why, a reading runs with the map's time.
-                (void)spellbook::cast(g, spell, rules::magic::CastTarget(*army), notice);
+                (void)spell_cast::cast(g, spell, rules::magic::CastTarget(*army), notice);
             }
         }
         return result;
@@ -116,7 +116,7 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
             if (stronghold && !l.cleared && !l.garrison.empty() && (l.kind == K::Ruins || l.attitude < 1)) {
                 // No screen here: the App starts the pending battle through
                 // ui::saves::battle, which writes the session slot first.
-                g.foe = rules::game::GarrisonFoe{*here};
+                g.foe = rules::playthrough::GarrisonFoe{*here};
                 return result;
             }
             if (l.kind == K::Camp && l.cleared) return result;
@@ -136,7 +136,7 @@ MapResult tap_commands(rules::game::Game& g, MapView& v, const Camera& c, std::o
     return result;
 }
 
-void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
+void wait_keys(rules::playthrough::Game& g, const MapView& v, const Gates& gates) {
     // The key that begins a wait is still pressed in this frame: it must not
     // cut the wait it began, so cutting starts with the next frame.
     bool began = false;
@@ -149,7 +149,7 @@ void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
     if (!began && g.wait_ticks != 0 && !g.reading && !gates.blocked) {
         bool cut = widgets::clicked();
         for (uint16_t k : input::get_keys_pressed())
-            if (k != uint16_t(shell::Key::Space) && cuts_walk(k, tilt_view())) cut = true;
+            if (k != uint16_t(shell::Key::Space) && cuts_walk(k, view_modes::tilt_view())) cut = true;
         if (cut && !input::SWALLOWED.slot()) {
             g.cut_wait();
             input::SWALLOWED.slot() = true;
@@ -157,7 +157,7 @@ void wait_keys(rules::game::Game& g, const MapView& v, const Gates& gates) {
     }
 }
 
-std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool blocked, bool no_foe, bool minimap_on,
+std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& g, bool blocked, bool no_foe, bool minimap_on,
                                      bool may_wait) {
     using game_bar::OvalLook;
     const auto looks = [&](uint8_t i) {
@@ -169,7 +169,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::game::Game& g, bool blocked, b
     return game_bar::draw_bar(g, looks, may_wait);
 }
 
-MapResult bar_commands(rules::game::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
+MapResult bar_commands(rules::playthrough::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
                           std::optional<std::string>& notice, const Gates& gates, double now) {
     MapResult r;
     switch (answer.first) {

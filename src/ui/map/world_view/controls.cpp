@@ -21,7 +21,7 @@ float f_of(float home, int32_t n) { return home * std::pow(1.1f, float(n)); }
 
 }  // namespace
 
-float fit_zoom(const rules::game::Game& g, Rect area) {
+float fit_zoom(const rules::playthrough::Game& g, Rect area) {
     const auto& m = g.world.tiles();
     const float k = (display::SCALE > 0 ? display::SCALE : chrome::fit_k()) * 0.9375f;
     const float w = float(m.width) * 32 * k;
@@ -33,10 +33,10 @@ float fit_zoom(const rules::game::Game& g, Rect area) {
 std::optional<std::pair<int32_t, int32_t>> zoom_steps(float fit, float home) {
     if (!std::isnormal(fit) || fit <= 0 || !std::isnormal(home) || home <= 0) return std::nullopt;
     const double l = std::log(1.1);
-    int32_t lo = saturate<int32_t>(std::ceil(std::log(double(fit) / home) / l));
+    int32_t lo = view_modes::saturate<int32_t>(std::ceil(std::log(double(fit) / home) / l));
     while (f_of(home, lo) < fit) ++lo;
     while (f_of(home, lo - 1) >= fit) --lo;
-    int32_t hi = saturate<int32_t>(std::floor(std::log(double(MAX_ZOOM) / home) / l));
+    int32_t hi = view_modes::saturate<int32_t>(std::floor(std::log(double(MAX_ZOOM) / home) / l));
     while (f_of(home, hi) > MAX_ZOOM) --hi;
     while (f_of(home, hi + 1) <= MAX_ZOOM) ++hi;
     return std::pair{lo, hi};
@@ -65,54 +65,54 @@ void apply_zoom(MapView& v, const ZoomInput& in) {
 }
 
 float eased_yaw(float yaw, float target, float seconds, bool auto_turn) {
-    const float d = wrap_degrees(target - yaw);
+    const float d = view_modes::wrap_degrees(target - yaw);
     if (std::fabs(d) < 0.05f) return target;
     const float rate = auto_turn ? 5.0f : 12.0f;
-    return wrap_degrees(yaw + d * (1 - std::exp(-rate * seconds)));
+    return view_modes::wrap_degrees(yaw + d * (1 - std::exp(-rate * seconds)));
 }
 
-void turn_and_ease(const rules::game::Game& g, const MapView& v, int64_t elapsed_ms) {
+void turn_and_ease(const rules::playthrough::Game& g, const MapView& v, int64_t elapsed_ms) {
     const bool walking = !g.path.empty();
     const bool was = WAS_WALKING;
     WAS_WALKING = walking;
     if (walking && !was) MANUAL_TURN = false;
-    const bool follow = eyes_view() || (auto_turn_on() && walking && !MANUAL_TURN);
-    if (follow && (walking || eyes_view())) {
+    const bool follow = view_modes::eyes_view() || (view_modes::auto_turn_on() && walking && !MANUAL_TURN);
+    if (follow && (walking || view_modes::eyes_view())) {
         const MapPoint h = hero_display_pos(g);
         if (const auto to = g.display_heading()) {
             const float dx = (*to)[0] - h[0], dy = (*to)[1] - h[1];
             if (std::hypot(dx, dy) >= 0.001f)
-                VIEW_YAW_TARGET = wrap_degrees(std::atan2(-dx, -dy) * 180.0f / 3.14159265f);
+                view_modes::VIEW_YAW_TARGET = view_modes::wrap_degrees(std::atan2(-dx, -dy) * 180.0f / 3.14159265f);
         }
     }
     (void)v;
-    if (!tilt_view()) return;
+    if (!view_modes::tilt_view()) return;
     // Elapsed time is capped, so a stall does not swing the view round.
     const float seconds = float(std::min<int64_t>(std::max<int64_t>(elapsed_ms, 0), 100)) / 1000.0f;
-    VIEW_YAW = eased_yaw(view_yaw(), view_yaw_target(), seconds, auto_turn_on());
-    if (std::isnan(VIEW_YAW_TARGET)) VIEW_YAW_TARGET = view_yaw_target();
+    view_modes::VIEW_YAW = eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), seconds, view_modes::auto_turn_on());
+    if (std::isnan(view_modes::VIEW_YAW_TARGET)) view_modes::VIEW_YAW_TARGET = view_modes::view_yaw_target();
 }
 
 void tilt_and_turn_keys(bool dialog_open, int32_t turn_count) {
-    if (!tilt_view() || dialog_open) return;
+    if (!view_modes::tilt_view() || dialog_open) return;
     using shell::Key;
-    if (!first_person()) {
-        if (widgets::key(uint16_t(Key::PageUp))) VIEW_PITCH = std::clamp(view_pitch() - 5, 35.0f, 75.0f);
-        if (widgets::key(uint16_t(Key::PageDown))) VIEW_PITCH = std::clamp(view_pitch() + 5, 35.0f, 75.0f);
+    if (!view_modes::first_person()) {
+        if (widgets::key(uint16_t(Key::PageUp))) view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() - 5, 35.0f, 75.0f);
+        if (widgets::key(uint16_t(Key::PageDown))) view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() + 5, 35.0f, 75.0f);
     }
     float turn = 0;
     if (widgets::key(uint16_t('Q'))) turn -= 45;
     if (widgets::key(uint16_t('E'))) turn += 45;
     turn += float(turn_count) * 45;
     if (turn != 0) {
-        VIEW_YAW_TARGET = wrap_degrees(view_yaw_target() + turn);
+        view_modes::VIEW_YAW_TARGET = view_modes::wrap_degrees(view_modes::view_yaw_target() + turn);
         MANUAL_TURN = true;
     }
 }
 
 std::optional<Compass> place_compass(const Camera& c, std::span<const Rect> avoid, float sw, float sh) {
     if (!c.view) return std::nullopt;
-    if (!(std::fabs(wrap_degrees(view_yaw())) > 0.001f || std::fabs(wrap_degrees(view_yaw_target())) > 0.001f))
+    if (!(std::fabs(view_modes::wrap_degrees(view_modes::view_yaw())) > 0.001f || std::fabs(view_modes::wrap_degrees(view_modes::view_yaw_target())) > 0.001f))
         return std::nullopt;
     const float size = display::DP > 0 ? display::DP * 48 : chrome::k() * 40;
     const float margin = 0.2f * size;
@@ -154,7 +154,7 @@ void draw_compass(const Compass& cp, const Camera& c) {
     widgets::circle(m.x, m.y, 0.1f * r, {0.9f, 0.9f, 0.92f, 1});
 }
 
-void drag_start(const rules::game::Game& g, MapView& v, const Camera& c, bool over_interface) {
+void drag_start(const rules::playthrough::Game& g, MapView& v, const Camera& c, bool over_interface) {
     if (v.drag_state != DRAG_NONE || over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return;
     if (!widgets::right_clicked()) return;
     const mapped::Point p = input::pointer();
@@ -166,7 +166,7 @@ void drag_start(const rules::game::Game& g, MapView& v, const Camera& c, bool ov
     v.drag_state = DRAG_PRESSED;
 }
 
-bool drag_frame(const rules::game::Game& g, MapView& v, bool blocked) {
+bool drag_frame(const rules::playthrough::Game& g, MapView& v, bool blocked) {
     if (v.drag_state == DRAG_NONE) return false;
     if (!input::is_mouse_button_down(2) || blocked) {
         const bool click = v.drag_state == DRAG_PRESSED && !blocked;

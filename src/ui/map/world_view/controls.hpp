@@ -14,7 +14,7 @@ namespace ui::world_view {
 inline constexpr float MAX_ZOOM = 4.0f;
 
 // min(area / map at zoom 1, 0.4), at least 0.01; 0.4 without a size.
-float fit_zoom(const rules::game::Game& game, Rect area);
+float fit_zoom(const rules::playthrough::Game& game, Rect area);
 
 struct ZoomInput {
     float fit = 0.4f;
@@ -30,7 +30,7 @@ void apply_zoom(MapView& view, const ZoomInput& in);
 std::optional<std::pair<int32_t, int32_t>> zoom_steps(float fit, float home);
 
 // Auto-turn toward the hero's heading and the easing of the yaw.
-void turn_and_ease(const rules::game::Game& game, const MapView& view, int64_t elapsed_ms);
+void turn_and_ease(const rules::playthrough::Game& game, const MapView& view, int64_t elapsed_ms);
 // Page Up and Down tilt, Q and E (and turn gestures) turn.
 void tilt_and_turn_keys(bool dialog_open, int32_t turn_count);
 // The yaw one easing step moves to.
@@ -50,7 +50,7 @@ void draw_compass(const Compass& compass, const Camera& camera);
 
 // The right-button drag: start, move and release (a release without a move
 // answers true: a right click on the map).
-void drag_start(const rules::game::Game& game, MapView& view, const Camera& camera, bool over_interface);
-bool drag_frame(const rules::game::Game& game, MapView& view, bool blocked);
+void drag_start(const rules::playthrough::Game& game, MapView& view, const Camera& camera, bool over_interface);
+bool drag_frame(const rules::playthrough::Game& game, MapView& view, bool blocked);
 
 }  // namespace ui::world_view

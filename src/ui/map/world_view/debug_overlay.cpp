@@ -29,7 +29,7 @@ std::string event_line(const rules::events::EventEngine& e, uint16_t n) {
     return line + (k > 0 ? "» ×" + std::to_string(k) : "»");
 }
 
-void add_events(const rules::game::Game& g, const rules::events::Place& place, std::vector<std::string>& lines) {
+void add_events(const rules::playthrough::Game& g, const rules::events::Place& place, std::vector<std::string>& lines) {
     if (!g.script) return;
     for (uint16_t n : g.script->events_at(place)) lines.push_back(event_line(*g.script, n));
 }
@@ -46,7 +46,7 @@ void draw_label(const std::vector<std::string>& lines, shell::Color first, float
 
 }  // namespace
 
-std::vector<std::string> point_lines(const rules::game::Game& g, const rules::world::MapPoint& p) {
+std::vector<std::string> point_lines(const rules::playthrough::Game& g, const rules::world::MapPoint& p) {
     std::string name;
     if (p.radius >= 1)
         name = i18n::fill(i18n::tr("lantern r{r}{lit}"),
@@ -59,14 +59,14 @@ std::vector<std::string> point_lines(const rules::game::Game& g, const rules::wo
     return lines;
 }
 
-std::vector<std::string> place_lines(const rules::game::Game& g, const rules::world::Location& l) {
+std::vector<std::string> place_lines(const rules::playthrough::Game& g, const rules::world::Location& l) {
     std::vector<std::string> lines{"B" + std::to_string(l.id) + " " + trimmed(l.name) + " (" +
                                    std::to_string(l.anchor[0]) + ", " + std::to_string(l.anchor[1]) + ")"};
     add_events(g, rules::events::AtBuilding{uint16_t(l.id)}, lines);
     return lines;
 }
 
-std::vector<std::string> panel_lines(const rules::game::Game& g, std::optional<CellXY> pointed) {
+std::vector<std::string> panel_lines(const rules::playthrough::Game& g, std::optional<CellXY> pointed) {
     const auto hero = g.tile();
     std::vector<std::string> lines{std::string(i18n::tr("Debug (F3)")),
                                    i18n::fill(i18n::tr("Hero at ({x}, {y}), {time}"),
@@ -77,7 +77,7 @@ std::vector<std::string> panel_lines(const rules::game::Game& g, std::optional<C
     return lines;
 }
 
-void draw_debug(const rules::game::Game& g, const Camera& c) {
+void draw_debug(const rules::playthrough::Game& g, const Camera& c) {
     if (!c.flat() || !(c.scale > 0)) return;
     const auto& m = g.world.tiles();
     const float p = c.pitch_rows(), s = c.scale, ch = s * p;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/map/world_view/camera.hpp"
 
@@ -41,11 +41,11 @@ struct LabelPlacer {
 };
 
 // The lines of a map point's label (the first names it, then its events).
-std::vector<std::string> point_lines(const rules::game::Game& game, const rules::world::MapPoint& p);
-std::vector<std::string> place_lines(const rules::game::Game& game, const rules::world::Location& l);
+std::vector<std::string> point_lines(const rules::playthrough::Game& game, const rules::world::MapPoint& p);
+std::vector<std::string> place_lines(const rules::playthrough::Game& game, const rules::world::Location& l);
 // The panel's lines: title, hero and time, the pointed cell when there is one.
-std::vector<std::string> panel_lines(const rules::game::Game& game, std::optional<CellXY> pointed);
+std::vector<std::string> panel_lines(const rules::playthrough::Game& game, std::optional<CellXY> pointed);
 
-void draw_debug(const rules::game::Game& game, const Camera& cam);
+void draw_debug(const rules::playthrough::Game& game, const Camera& cam);
 
 }  // namespace ui::world_view

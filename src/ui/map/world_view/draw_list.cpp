@@ -19,7 +19,7 @@ int64_t rotated_key(const Camera& c, int64_t part, Vec2 foot) {
     const float yaw = c.view ? c.view->yaw * 3.14159265f / 180.0f : 0;
     const float sn = std::sin(yaw), cs = std::cos(yaw);
     const float d = -cs * (foot.y + c.origin.y) / c.scale - sn * (foot.x + c.origin.x) / c.scale;
-    return part - 8 * saturate<int64_t>(std::floor(64.0 * double(d)));
+    return part - 8 * view_modes::saturate<int64_t>(std::floor(64.0 * double(d)));
 }
 
 int64_t rotated_key_at(const Camera& c, int64_t part, MapPoint p) { return rotated_key(c, part, c.flat_at(p)); }
@@ -139,7 +139,7 @@ CellXY key_cell(const rules::world::Location& l) { return {l.anchor[0], l.anchor
 
 }  // namespace
 
-void fill_draw_list(const rules::game::Game& g, const Camera& c, DrawList& list) {
+void fill_draw_list(const rules::playthrough::Game& g, const Camera& c, DrawList& list) {
     const auto& w = g.world;
     const auto& m = w.tiles();
     // The buildings of the searched cells that the shadows, lights and windows

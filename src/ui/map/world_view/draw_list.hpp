@@ -79,6 +79,6 @@ struct SortMemo {
 inline constinit local::Local<SortMemo> SORT_MEMO{[] { return SortMemo(); }};
 
 // The draw list of the armies, the parked ship, the hero and the buildings.
-void fill_draw_list(const rules::game::Game& game, const Camera& camera, DrawList& list);
+void fill_draw_list(const rules::playthrough::Game& game, const Camera& camera, DrawList& list);
 
 }  // namespace ui::world_view

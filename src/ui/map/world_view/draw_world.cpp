@@ -62,7 +62,7 @@ void map_border(const rules::map::TileMap& m, const Camera& c) {
 void sync_sprite_fog(const WorldDraw& r, std::span<const float> shown) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     const bool on = g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1 && fog_allowed();
     // The shown fog the table reads, as the fog drawn this frame shows it.
     if (on) minimap::fog_layer_box(g.fog, g.unshown_cells());
@@ -99,7 +99,7 @@ void bent_weather(const WorldDraw& r, const Camera& c) {
 // The tilted ground fog and the raised mist from one fog picture: while a
 // show plays, making it folds the darkness into a fresh upload.
 void tilted_fog(const WorldDraw& r, const Camera& c, std::span<const float> shown) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     const bool ground_fog = PASS.slot() != PASS_SHEET, raised = raises_mist(c);
     std::optional<minimap::BoxLayer> layer;
     if (g.fog.enabled && fog_allowed() && (ground_fog || raised)) layer = fog_layer(g, shown);
@@ -157,7 +157,7 @@ void background(const Camera& c) {
 }
 
 // The daylight's tint and carried glows, timed as light.
-void daylight_staged(const rules::game::Game& g, const Camera& c) {
+void daylight_staged(const rules::playthrough::Game& g, const Camera& c) {
     stage(Stage::light, [&] { draw_daylight(g, c, FRAME_LIGHT.slot()); });
     gpu_probe::point(Stage::gpu_light);
 }
@@ -170,15 +170,15 @@ Shade frame_shade(const WorldDraw& r, const Camera& c) {
 }
 
 void draw_world_in(const WorldDraw& r, const Camera& c) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     PICKS.with_borrow_mut([](std::vector<PickQuad>& q) { q.clear(); });
     // The hero's distance from the eye and, in the chase view over bent
     // ground, his box on the screen: what the near fades of this drawing
     // measure against. Both are forgotten when it ends.
-    HERO_EYE_DISTANCE.slot() = !c.flat() && (trailer() || first_person()) ? hero_eye_distance(g, c)
+    HERO_EYE_DISTANCE.slot() = !c.flat() && (view_modes::trailer() || view_modes::first_person()) ? hero_eye_distance(g, c)
                                                                           : std::numeric_limits<float>::infinity();
     HERO_ON_SCREEN.slot() =
-        first_person() && !c.flat() && !c.view->fixed_eye && c.bent() ? hero_on_screen(g, r.art, c) : std::nullopt;
+        view_modes::first_person() && !c.flat() && !c.view->fixed_eye && c.bent() ? hero_on_screen(g, r.art, c) : std::nullopt;
     struct Forget {
         ~Forget() {
             HERO_EYE_DISTANCE.slot() = std::numeric_limits<float>::infinity();
@@ -189,7 +189,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     ground(c, [&] { draw_marks(g, r.pick, c, r.route_preview); });
 
     // A trailer camera's shots leave the map's edge undrawn.
-    if (!c.flat() && !trailer()) ground(c, [&] { map_border(g.world.tiles(), c); });
+    if (!c.flat() && !view_modes::trailer()) ground(c, [&] { map_border(g.world.tiles(), c); });
     // Buildings standing as cards keep their painted shadows on the ground,
     // unless the sun casts theirs (the baked layer holds those).
     if (!c.flat() && !daylight::frame_casts()) {
@@ -243,7 +243,7 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
 }
 
 void draw_world(const WorldDraw& r) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     // Cards only stand in the tilted views: the flat one does no depth work.
     if (r.art) r.art->depth_tick(!r.camera.flat());
     refresh_shadows(g, r.art, r.camera, clock::now());

@@ -21,7 +21,7 @@ class QmArt;
 namespace ui::world_view {
 
 struct WorldDraw {
-    const rules::game::Game* game = nullptr;
+    const rules::playthrough::Game* game = nullptr;
     qm_art::QmArt* art = nullptr;
     Camera camera;
     const std::vector<CellXY>* route_preview = nullptr;

@@ -30,25 +30,25 @@
 
 namespace ui::world_view {
 
-float game_hour(const rules::game::Game& g) {
+float game_hour(const rules::playthrough::Game& g) {
     const double m = std::fmod(g.clock.minutes, 1440.0);
     if (!std::isfinite(m)) return 0;
     return float((m < 0 ? m + 1440 : m) / 60);
 }
 
-void begin_effects(const rules::game::Game& g, const Camera& c, qm_art::QmArt* art) {
+void begin_effects(const rules::playthrough::Game& g, const Camera& c, qm_art::QmArt* art) {
     map_anim::begin(c.scale);
     FRAME_LIGHT.slot() = daylight::frame_light(game_hour(g), clock::now(), clock::frame_dt());
     gather_lights(g, art, c, FRAME_LIGHT.slot());
 }
 
-void draw_daylight(const rules::game::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
+void draw_daylight(const rules::playthrough::Game& g, const Camera& c, const std::optional<daylight::Light>& light) {
     if (!light) return;
     if (shell::Gpu* gpu = sharp::gpu()) effects::multiply_rect(*gpu, c.viewport, light->rgb);
     if (const auto& frame = lights::FRAME.slot()) carried_glows(g, c, *frame);
 }
 
-void draw_ground_effects(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+void draw_ground_effects(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c) {
     if (daylight::frame_casts()) {
         stage(Stage::sun_shadow, [&] { ground(c, [&] { draw_sun_shadows(g, art, c); }); });
         gpu_probe::point(Stage::gpu_sun_shadow);
@@ -64,7 +64,7 @@ void draw_ground_effects(const rules::game::Game& g, qm_art::QmArt* art, const C
     if (water::live_now()) ground(c, [&] { draw_wakes(g, clock::now(), c); });
 }
 
-void draw_night_windows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
+void draw_night_windows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
     if (!FRAME_LIGHT.slot()) return;
     draw_building_windows(g, art, c, shade);
 }
@@ -76,7 +76,7 @@ std::optional<std::array<float, 3>> wake_puff(double age, float scale) {
     return std::array<float, 3>{w, 0.6f * w, 0.35f * (1 - l) * fade};
 }
 
-void draw_wakes(const rules::game::Game& g, double now, const Camera& c) {
+void draw_wakes(const rules::playthrough::Game& g, double now, const Camera& c) {
     water::Wakes& wakes = WAKES.slot();
     const auto& m = g.world.tiles();
     for (size_t i = 0; i < g.world.armies.size(); ++i) {
@@ -109,7 +109,7 @@ void draw_wakes(const rules::game::Game& g, double now, const Camera& c) {
     });
 }
 
-void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
+void draw_garlands(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
     if (!holiday::ON.slot() || !holiday::MOD_RUNNING.slot() || !art || !art->atlas()) return;
     const qm_art::Atlas& atlas = *art->atlas();
     if (atlas.garlands.empty()) return;
@@ -154,7 +154,7 @@ void draw_garlands(const rules::game::Game& g, qm_art::QmArt* art, const Camera&
 namespace {
 
 // The fog picture when it covers the map cell for cell.
-std::optional<minimap::FogPicture> fog_picture(const rules::game::Game& g) {
+std::optional<minimap::FogPicture> fog_picture(const rules::playthrough::Game& g) {
     const auto& m = g.world.tiles();
     if (!g.fog.enabled || g.fog.w < 1 || g.fog.h < 1) return std::nullopt;
     auto layer = minimap::fog_picture(g.fog);
@@ -189,7 +189,7 @@ std::optional<std::array<float, 9>> screen_to_ground(const Camera& c) {
     return view25::ground_homography(*c.view, c.area);
 }
 
-void draw_cloud_shadows(const rules::game::Game& g, const Camera& c) {
+void draw_cloud_shadows(const rules::playthrough::Game& g, const Camera& c) {
     // Laid out for the square layout's rows: a hexagonal map gets none.
     if (!cloud_shadow::ON || !c.second_layout || c.bent() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const auto hom = screen_to_ground(c);
@@ -214,7 +214,7 @@ float sun_factor(float h) {
     return s(std::clamp((h - 7) / 4, 0.0f, 1.0f)) * (1 - s(std::clamp((h - 16) / 3, 0.0f, 1.0f)));
 }
 
-void draw_weather(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
+void draw_weather(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
                   const std::optional<daylight::Light>& light) {
     const bool holiday = holiday::ON.slot() && holiday::MOD_RUNNING.slot();
     // No weather without art: its masks come with the terrain layer's tables.

@@ -10,14 +10,14 @@
 #include "ui/map/building_view/village.hpp"
 #include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/text/language/settings.hpp"
-#include "ui/map/spellbook/cast.hpp"
+#include "ui/map/spell_cast/cast.hpp"
 #include "ui/map/story/story.hpp"
 
 namespace ui::world_view {
 
 namespace {
 
-using namespace rules::game;
+using namespace rules::playthrough;
 
 const rules::world::Army* army_at(const Game& g, uint64_t i) {
     return i < g.world.armies.size() ? &g.world.armies[i] : nullptr;
@@ -236,7 +236,7 @@ std::optional<std::string> describe(const Event& e, const Game& g) {
         // No foe: the player's stop or a new cast broke the reading off.
         if (std::holds_alternative<rules::magic::Interrupted>(s->outcome) && !g.foe)
             return std::string(tr("You broke off the reading: the spell is lost."));
-        return spellbook::landed(*spell, std::holds_alternative<rules::magic::Army>(s->target), s->outcome);
+        return spell_cast::landed(*spell, std::holds_alternative<rules::magic::Army>(s->target), s->outcome);
     }
     return std::nullopt;
 }

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/game/event.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/event.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
 
-MapResult handle_events(rules::game::Game& game, std::vector<rules::game::Event> events,
+MapResult handle_events(rules::playthrough::Game& game, std::vector<rules::playthrough::Event> events,
                            std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The notice of one event, or none.
-std::optional<std::string> describe(const rules::game::Event& event, const rules::game::Game& game);
+std::optional<std::string> describe(const rules::playthrough::Event& event, const rules::playthrough::Game& game);
 // The play-log line of one event (control characters escaped).
-std::string play_line(const rules::game::Event& event, const rules::game::Game& game);
+std::string play_line(const rules::playthrough::Event& event, const rules::playthrough::Game& game);
 // The debug notation of an event: LevelUp(3, 5), EventSpell { spell: 12 }.
-std::string debug_text(const rules::game::Event& event);
+std::string debug_text(const rules::playthrough::Event& event);
 // Appends the spell's effect to SPELL_FX; `target` bit 0 says `army` counts.
 void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t army);
 // A picture name of a spell's effect line, or none when it is not a plain name.

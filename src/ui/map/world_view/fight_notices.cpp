@@ -31,7 +31,7 @@ std::string fight_text(const rules::ai::AiBattleNotice& f, std::string_view no_n
     return i18n::fill(i18n::tr(tmpl), {{"winner", std::string_view(winner)}, {"loser", std::string_view(loser)}});
 }
 
-void take_fight_notices(rules::game::Game& g, std::optional<std::string>& notice, MapView& v, double now) {
+void take_fight_notices(rules::playthrough::Game& g, std::optional<std::string>& notice, MapView& v, double now) {
     if (g.pause_pending()) return;
     std::vector<rules::ai::AiBattleNotice> fights = std::move(g.ai_notices);
     g.ai_notices.clear();

@@ -117,7 +117,7 @@ void draw_ship(const Camera& c, Color sail, MapPoint p, float v) {
     widgets::triangle({s.x + 1, d - 28 * u}, {s.x + 1, d - 6 * u}, {s.x + 16 * u, d - 8 * u}, fade(sail));
 }
 
-uint32_t army_frame(const rules::game::Game& g, const rules::world::Army& a, double seconds) {
+uint32_t army_frame(const rules::playthrough::Game& g, const rules::world::Army& a, double seconds) {
     const std::optional<uint8_t> walking = g.army_walk_frame(a);
     if (walking) return *walking;
     const MapPoint pos = g.army_display_pos(a);
@@ -134,7 +134,7 @@ uint32_t army_frame(const rules::game::Game& g, const rules::world::Army& a, dou
     return uint32_t(std::max(it->second.last, 0));
 }
 
-void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, const Camera& c, double seconds,
+void draw_army(const rules::playthrough::Game& g, size_t index, qm_art::QmArt* art, const Camera& c, double seconds,
                float v) {
     const auto& a = g.world.armies[index];
     if (g.army_hidden(a)) return;
@@ -156,7 +156,7 @@ void draw_army(const rules::game::Game& g, size_t index, qm_art::QmArt* art, con
     if (a.chasing) widgets::text_centered("!", {0.9f, 0.16f, 0.22f, v}, foot.x + 14, foot.y - 30, 26);
 }
 
-void draw_hero(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, double seconds, float v) {
+void draw_hero(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, double seconds, float v) {
     // A hero standing in a building is drawn over its picture (his key sorts
     // after the building's): a first look must find him. Hidden, he only
     // leaves the taps and the tips to the building.
@@ -176,7 +176,7 @@ void draw_hero(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, 
     draw_token(art, g.squad.empty() ? 0 : g.hero().def, false, foot.x, foot.y - 10, 30, v);
 }
 
-shell::Rect hero_picture(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+shell::Rect hero_picture(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c) {
     const MapPoint pos = hero_display_pos(g);
     const bool aboard = g.aboard();
     if (const auto r = figure_rect(art, hero_figure_name(g.hero_figure, g.archetype, aboard), c, aboard, pos)) return *r;
@@ -184,7 +184,7 @@ shell::Rect hero_picture(const rules::game::Game& g, qm_art::QmArt* art, const C
     return {f.x - 15, f.y - 25, 30, 30};
 }
 
-void draw_parked_ship(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, float v) {
+void draw_parked_ship(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, float v) {
     const auto cell = g.parked_ship();
     if (!cell) return;
     const MapPoint pos = cell_point(g.world.tiles(), cell->first, cell->second);

@@ -11,7 +11,7 @@
 #include "ui/map/world_view/effects.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/world_view/ground.hpp"
@@ -63,7 +63,7 @@ float Shade::at(const Camera& c, Vec2 p) const {
     const auto& m = game->world.tiles();
     auto [x, y] = m.tile_at((p.x + c.origin.x - c.area.x) / c.scale, (p.y + c.origin.y - c.area.y) / c.scale);
     if (x < 0 || y < 0 || x >= fog.w || y >= fog.h) {
-        if (!EXTEND_EDGE) return shade_of_darkness(1);
+        if (!view_modes::EXTEND_EDGE) return shade_of_darkness(1);
         x = std::clamp(x, 0, fog.w - 1);
         y = std::clamp(y, 0, fog.h - 1);
     }
@@ -226,7 +226,7 @@ bool draw_fog_cut(shell::Gpu& gpu, const minimap::BoxLayer& layer, const FogCut&
 
 // The fog quad of the flat view over the camera's viewport or the map's box.
 sharp::Sprite fog_sprite(const Camera& c, const minimap::BoxLayer& layer, const shell::Rect& box) {
-    return EXTEND_EDGE ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
+    return view_modes::EXTEND_EDGE ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
                        : sharp::Sprite{box, {0, 0, float(layer.texture.w), float(layer.texture.h)}, {1, 1, 1, 1}};
 }
 
@@ -235,7 +235,7 @@ constinit local::Local<std::optional<FogCut>> GROUND_CUT{[] { return std::option
 
 }  // namespace
 
-std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& g, std::span<const float> shown) {
+std::optional<minimap::BoxLayer> fog_layer(const rules::playthrough::Game& g, std::span<const float> shown) {
     const auto held = g.unshown_cells();
     auto layer = minimap::fog_layer_box(g.fog, held);
     // While a show plays, the overlay carries its darkness too.
@@ -290,7 +290,7 @@ std::vector<shell::IRect> uncovered(shell::IRect bounds, std::span<const shell::
     return out;
 }
 
-std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::game::Game& g, const Camera& c,
+std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::playthrough::Game& g, const Camera& c,
                                                            std::span<const float> shown) {
     GROUND_CUT.slot().reset();
     if (!SKIP_DARK_GROUND.slot() || !fog_allowed() || !g.fog.enabled || !c.flat() || !(c.scale > 0) ||
@@ -312,12 +312,12 @@ std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::game::Ga
 
 void end_dark_ground() { GROUND_CUT.slot().reset(); }
 
-void draw_fog(const rules::game::Game& g, const Camera& c, std::span<const float> shown) {
+void draw_fog(const rules::playthrough::Game& g, const Camera& c, std::span<const float> shown) {
     if (!fog_allowed()) return;
     draw_fog(g, c, g.fog.enabled ? fog_layer(g, shown) : std::nullopt);
 }
 
-void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
+void draw_fog(const rules::playthrough::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
     // Not even the black past the map's box.
     if (!fog_allowed()) return;
     const auto& m = g.world.tiles();
@@ -376,7 +376,7 @@ void draw_fog(const rules::game::Game& g, const Camera& c, const std::optional<m
     }
     // The source game's black past the map, unless the view may travel past
     // it: there the border's darkness carries on instead.
-    if (c.flat() && mist::MODE.slot() == mist::MistMode::Off && !EXTEND_EDGE) outside(box, c.viewport);
+    if (c.flat() && mist::MODE.slot() == mist::MistMode::Off && !view_modes::EXTEND_EDGE) outside(box, c.viewport);
 }
 
 }  // namespace ui::world_view

@@ -10,7 +10,7 @@
 
 #include "core/local/local.hpp"
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/camera.hpp"
@@ -28,7 +28,7 @@ float shade_of_darkness(float darkness);
 // The fog shade of a drawn point: the shown fog with the darkness the shows
 // still lay over it at `now` (view clock seconds). No game: always 1.
 struct Shade {
-    const rules::game::Game* game = nullptr;
+    const rules::playthrough::Game* game = nullptr;
     const std::deque<Showing>* shows = nullptr;
     const std::optional<Showing>* current = nullptr;
     double now = 0;
@@ -37,7 +37,7 @@ struct Shade {
 
 // The fog picture with the shows' extra darkness `shown` folded in (one value
 // a cell, may be empty), and the box of its cells that are not clear.
-std::optional<minimap::BoxLayer> fog_layer(const rules::game::Game& game, std::span<const float> shown);
+std::optional<minimap::BoxLayer> fog_layer(const rules::playthrough::Game& game, std::span<const float> shown);
 // The fog cells (texels of the fog picture) the camera's viewport covers, in
 // the flat drawing's space: from (origin / s + 0.5) on.
 shell::Rect fog_window(const Camera& camera);
@@ -54,7 +54,7 @@ inline constinit local::Local<bool> SKIP_DARK_GROUND{[] { return true; }};
 // still cover (whole-pixel rectangles, none over another), or none where
 // nothing is left out. The fog drawn later in the frame paints the rest
 // black whatever is drawn between; end_dark_ground forgets the cut.
-std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::game::Game& game, const Camera& camera,
+std::optional<std::vector<shell::IRect>> begin_dark_ground(const rules::playthrough::Game& game, const Camera& camera,
                                                            std::span<const float> shown);
 void end_dark_ground();
 // The rectangles of `bounds` no rectangle of `covered` reaches: rows cut
@@ -63,8 +63,8 @@ void end_dark_ground();
 std::vector<shell::IRect> uncovered(shell::IRect bounds, std::span<const shell::IRect> covered);
 
 // The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
-void draw_fog(const rules::game::Game& game, const Camera& camera, std::span<const float> shown = {});
+void draw_fog(const rules::playthrough::Game& game, const Camera& camera, std::span<const float> shown = {});
 // The same with the frame's fog picture `fog_layer` already made.
-void draw_fog(const rules::game::Game& game, const Camera& camera, const std::optional<minimap::BoxLayer>& layer);
+void draw_fog(const rules::playthrough::Game& game, const Camera& camera, const std::optional<minimap::BoxLayer>& layer);
 
 }  // namespace ui::world_view

@@ -1,7 +1,7 @@
 #include "ui/map/world_view/fog_gate.hpp"
 
 #include "core/platform/env.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace ui::world_view {
 
@@ -42,7 +42,7 @@ bool interface_hidden_for(const std::optional<trailer::Config>& config) {
 
 bool fog_allowed() { return fog_allowed_for(trailer_config(), trailer_nofog::NOFOG.slot()); }
 
-bool edge_mist() { return EXTEND_EDGE && fog_allowed(); }
+bool edge_mist() { return view_modes::EXTEND_EDGE && fog_allowed(); }
 
 bool interface_hidden() { return interface_hidden_for(trailer_config()); }
 

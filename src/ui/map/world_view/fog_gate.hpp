@@ -25,7 +25,7 @@ inline constinit local::Local<bool> NOFOG{[] { return from_env(); }};
 bool fog_allowed_for(const std::optional<trailer::Config>& config, bool nofog);
 // The same for this run's configuration and switch.
 bool fog_allowed();
-// The mist past the map's edge: EXTEND_EDGE where the fog is allowed.
+// The mist past the map's edge: view_modes::EXTEND_EDGE where the fog is allowed.
 bool edge_mist();
 
 // Whether the map's interface is hidden for this trailer configuration (never

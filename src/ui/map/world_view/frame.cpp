@@ -16,7 +16,7 @@
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
@@ -64,8 +64,8 @@ bool same_bits(const IdleKey& a, const IdleKey& b) {
            eq(a.py, b.py) && eq(a.pitch, b.pitch) && eq(a.yaw, b.yaw) && eq(a.target, b.target);
 }
 
-void take_shows(rules::game::Game& g, MapView& v) {
-    std::vector<rules::game::Shown> list = std::move(g.revealed);
+void take_shows(rules::playthrough::Game& g, MapView& v) {
+    std::vector<rules::playthrough::Shown> list = std::move(g.revealed);
     g.revealed.clear();
     for (const auto& s : list) {
         auto sh = Showing::make(g, s);
@@ -78,7 +78,7 @@ float smooth(float t) { return t * t * (3 - 2 * t); }
 
 MapPoint lerp(MapPoint a, MapPoint b, float s) { return {a[0] + (b[0] - a[0]) * s, a[1] + (b[1] - a[1]) * s}; }
 
-void choreography(rules::game::Game& g, MapView& v, const Camera& cam, const std::deque<dialog::Dialog>& dialogs,
+void choreography(rules::playthrough::Game& g, MapView& v, const Camera& cam, const std::deque<dialog::Dialog>& dialogs,
                   double now) {
     if (!v.return_glide && !v.shows.empty()) {
         Showing& s = v.shows.front();
@@ -158,7 +158,7 @@ float map_frame_time() {
 
 float view_step(float dt) { return std::clamp(std::isfinite(dt) ? dt : 0.0f, 0.0f, 0.033333335f); }
 
-MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
                          std::deque<dialog::Dialog>& dialogs) {
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     // 1. The clear colour.
@@ -171,7 +171,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     if (quiet) g.refresh_meeting_marks();
     // 4. Clocks.
     const double now = map_now();
-    const int64_t now_ms = saturate<int64_t>(std::trunc(now * 1000));
+    const int64_t now_ms = view_modes::saturate<int64_t>(std::trunc(now * 1000));
     const int64_t elapsed = v.last_frame_ms ? now_ms - *v.last_frame_ms : 0;
     v.last_frame_ms = now_ms;
     v.view_clock += view_step(map_frame_time());
@@ -187,9 +187,9 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     {
         ZoomInput z;
         z.fit = fit_zoom(g, area);
-        z.home = HOME_ZOOM;
-        z.locked = ZOOM_LOCKED;
-        z.whole_map = map_fit() || BENCH_FIT;
+        z.home = view_modes::HOME_ZOOM;
+        z.locked = view_modes::ZOOM_LOCKED;
+        z.whole_map = view_modes::map_fit() || view_modes::BENCH_FIT;
         if (!blocked && !input::HELD.slot()) z.wheel = widgets::wheel();
         using shell::Key;
         z.in = widgets::key(uint16_t('=')) || widgets::key(uint16_t(Key::KpAdd));
@@ -243,7 +243,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     gates.blocked = blocked;
     gates.over_minimap = (compass && compass->hovered) || on_minimap_pointer(g, v.minimap_on, area);
     if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
-        VIEW_YAW_TARGET = 0;
+        view_modes::VIEW_YAW_TARGET = 0;
         MANUAL_TURN = true;
         input::SWALLOWED.slot() = true;
     }
@@ -266,7 +266,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     MapResult result = tap_commands(g, v, cam, tap_target(g, art, cam, pointed), gates, notice, dialogs, right_release);
     // 17. Events and the passing of time.
     LAST_TICK.slot().reset();
-    std::vector<rules::game::Event> events = g.drain_events();
+    std::vector<rules::playthrough::Event> events = g.drain_events();
     if (!blocked && events.empty() && !photo::active()) {
         const float seconds = std::min(std::max(map_frame_time(), 0.0f), 0.1f);
         // 8 ms of the world's work a frame; under the fixed clock the frame's
@@ -278,7 +278,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
         events = stage(Stage::tick, [&] { return g.tick_shown_within(within, seconds); });
         using frame_probe::Kind;
         frame_probe::set_kind(g.tile() != before ? Kind::WalkStep : g.path.empty() ? Kind::Idle : Kind::Walk,
-                              tilt_view());
+                              view_modes::tilt_view());
     }
     if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
     // 18. Fights between computer armies.
@@ -334,7 +334,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     }
     // The planned route's travel time above its last cell.
     if (!hidden && v.route_preview && !v.route_preview->cells.empty()) {
-        rules::game::Game::Path route;
+        rules::playthrough::Game::Path route;
         for (const auto& c : v.route_preview->cells) route.push_back({c.first, c.second});
         const std::string label = rules::clock::duration_label(double(g.travel_minutes(route)));
         const float size = std::round(15 * chrome::k());
@@ -393,7 +393,7 @@ MapResult world_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std:
     return result;
 }
 
-MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
+MapResult frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
                    std::deque<dialog::Dialog>& dialogs, bool test_play) {
     (void)test_play;
     MapResult r;
@@ -403,7 +403,7 @@ MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optio
     }
     const mapped::Point p = input::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
-    const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_pitch(), view_yaw(), view_yaw_target()};
+    const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_modes::view_pitch(), view_modes::view_yaw(), view_modes::view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();
     IDLE_KEY.slot() = key;
     const bool still = input::get_keys_pressed().empty() && !input::any_press() && !input::is_mouse_button_down(0) &&
@@ -411,7 +411,7 @@ MapResult frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, std::optio
     const bool waiting = g.wait_ticks != 0 && !g.reading;
     const bool idle = still && before && same_bits(*before, key) && dialogs.empty() && g.path.empty() && !waiting &&
                       !v.return_glide && !v.centre_glide && !v.current_show && v.shows.empty() &&
-                      v.spell_fx.empty() && v.toasts.empty() && !auto_turn_on();
+                      v.spell_fx.empty() && v.toasts.empty() && !view_modes::auto_turn_on();
     frame_cap::IDLE = idle;
     return r;
 }

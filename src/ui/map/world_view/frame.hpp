@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "ui/map/world_view/map_view.hpp"
@@ -30,10 +30,10 @@ inline constinit local::Local<std::optional<float>> LAST_TICK{[] { return std::o
 
 // The entry while the world map is the screen: photo mode or the frame
 // driver, then the idle decision for the frame pacer.
-MapResult frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view, std::optional<std::string>& notice,
+MapResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view, std::optional<std::string>& notice,
                    std::deque<dialog::Dialog>& dialogs, bool test_play);
 
-MapResult world_frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view,
+MapResult world_frame(rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The interface clock and the frame time the map runs on (the override's in tests).

@@ -21,7 +21,7 @@ struct ModelPush {
 
 uint32_t up64(float v) {
     const double n = std::max(std::ceil(double(v)), 1.0);
-    const auto u = saturate<uint32_t>(n);
+    const auto u = view_modes::saturate<uint32_t>(n);
     return std::max<uint32_t>((u + 63) / 64 * 64, 64);
 }
 
@@ -73,7 +73,7 @@ void in_view(const Camera& c, const Drawing& drawing) {
     if (!gpu) {
         drawing(g);
     } else if (c.bent() && !filling) {
-        const float v = bent_ground();
+        const float v = view_modes::bent_ground();
         const auto [w, h] = bent_picture_size(c, v);
         const shell::RenderTarget target = render_cache::bent_view_target(*gpu, w, h);
         gpu->set_filter(target.texture, v >= 1 ? shell::Filter::Nearest : shell::Filter::Linear);

@@ -1,6 +1,6 @@
 #include "ui/map/world_view/hover.hpp"
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/world/world.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -25,7 +25,7 @@ bool near_footprint(const rules::world::Location& l, CellXY c) {
     return c.first >= x0 - 1 && c.first <= l.anchor[0] + 1 && c.second >= y0 - 1 && c.second <= l.anchor[1] + 1;
 }
 
-cursor::Hover map_hover(const rules::game::Game& g, CellXY cell, bool over_interface) {
+cursor::Hover map_hover(const rules::playthrough::Game& g, CellXY cell, bool over_interface) {
     cursor::Hover h;
     const auto& m = g.world.tiles();
     const auto [x, y] = cell;
@@ -71,7 +71,7 @@ cursor::Hover map_hover(const rules::game::Game& g, CellXY cell, bool over_inter
     return h;
 }
 
-HoverLook hover_look(const rules::game::Game& g, CellXY cell, const cursor::Hover& f) {
+HoverLook hover_look(const rules::playthrough::Game& g, CellXY cell, const cursor::Hover& f) {
     HoverLook look;
     look.cell = cell;
     auto mark = [&](bool red) {
@@ -101,7 +101,7 @@ HoverLook hover_look(const rules::game::Game& g, CellXY cell, const cursor::Hove
 
 namespace {
 
-PickHighlight pick_shown(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+PickHighlight pick_shown(const rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                          const HighlightGates& gates, double now) {
     PickHighlight out;
     const Targeting aim = TARGETING.slot();
@@ -158,7 +158,7 @@ PickHighlight pick_shown(const rules::game::Game& g, MapView& v, const Camera& c
 
 }  // namespace
 
-PickHighlight pick_highlight(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+PickHighlight pick_highlight(const rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                              const HighlightGates& gates, double now) {
     PickHighlight out = pick_shown(g, v, c, pointed, gates, now);
     // The lit place still follows the pointer; only its mark is left out.
@@ -166,7 +166,7 @@ PickHighlight pick_highlight(const rules::game::Game& g, MapView& v, const Camer
     return out;
 }
 
-void hover_step(const rules::game::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
+void hover_step(const rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
                 const HighlightGates& gates) {
     if (!g.path.empty()) {
         v.cursor_kind = 0;

@@ -15,8 +15,8 @@
 namespace ui::world_view {
 
 
-cursor::Hover map_hover(const rules::game::Game& game, CellXY cell, bool over_interface);
-HoverLook hover_look(const rules::game::Game& game, CellXY cell, const cursor::Hover& facts);
+cursor::Hover map_hover(const rules::playthrough::Game& game, CellXY cell, bool over_interface);
+HoverLook hover_look(const rules::playthrough::Game& game, CellXY cell, const cursor::Hover& facts);
 
 // Whether a cell lies on or next to a location's footprint.
 bool near_footprint(const rules::world::Location& location, CellXY cell);
@@ -28,10 +28,10 @@ struct HighlightGates {
     bool hidden = false;        // a trailer shot hides the interface
 };
 // Frame step 24: the pick highlight (or the spell aim's marker).
-PickHighlight pick_highlight(const rules::game::Game& game, MapView& view, const Camera& camera,
+PickHighlight pick_highlight(const rules::playthrough::Game& game, MapView& view, const Camera& camera,
                              std::optional<CellXY> pointed, const HighlightGates& gates, double now);
 // Frame step 28: the hover state and its cursor, while the busy latch is off.
-void hover_step(const rules::game::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
+void hover_step(const rules::playthrough::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
                 const HighlightGates& gates);
 
 }  // namespace ui::world_view

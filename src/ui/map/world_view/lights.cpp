@@ -9,7 +9,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/figures.hpp"
 
 namespace ui::world_view {
@@ -55,7 +55,7 @@ std::vector<CellXY> footprint(const rules::world::Location& l) {
     return out;
 }
 
-bool location_explored(const rules::game::Game& g, size_t index) {
+bool location_explored(const rules::playthrough::Game& g, size_t index) {
     LocExplored& e = LOC_EXPLORED.slot();
     const auto& locations = g.world.locations;
     const uint64_t fog = fog_stamp(g.fog), map = g.world.tiles().generation;
@@ -79,7 +79,7 @@ bool inhabited(const rules::world::Location& l, bool occupied) {
            !l.garrison.empty() || !l.stationed.empty();
 }
 
-float cell_visibility(const rules::game::Game& g, int32_t x, int32_t y) {
+float cell_visibility(const rules::playthrough::Game& g, int32_t x, int32_t y) {
     if (!g.world.tiles().inside(x, y)) return 0;
     if (!g.fog.enabled || g.fog.w < 1 || g.fog.h < 1) return 1;
     return 1 - minimap::fog_amount_at(x, y, g.fog);
@@ -95,7 +95,7 @@ MapPoint carried_point(MapPoint p, Vec2 d, float height, float scale) {
     return {p[0] + k * n.x * 0.5f / scale, p[1] + (-0.8660254f * k - g + k * n.y * 0.5f) / scale};
 }
 
-std::vector<PointLight> point_lights(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, float strength) {
+std::vector<PointLight> point_lights(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, float strength) {
     std::vector<PointLight> out;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return out;
     const auto& m = g.world.tiles();
@@ -137,7 +137,7 @@ std::vector<PointLight> point_lights(const rules::game::Game& g, qm_art::QmArt* 
         const auto name = army_figure(a.figure, 0);
         carried(p, d, name ? *name : std::string());
     }
-    if (!g.hero_hidden() && !g.aboard() && !eyes_view()) {
+    if (!g.hero_hidden() && !g.aboard() && !view_modes::eyes_view()) {
         const MapPoint p = hero_display_pos(g);
         Vec2 d{};
         auto heading = g.display_heading();
@@ -165,7 +165,7 @@ std::optional<Vec2> light_screen(const Camera& c, float x, float y) {
     return Vec2{c.area.x + c.area.w * (v.x / v.w + 1) * 0.5f, c.area.y + c.area.h * (1 - v.y / v.w) * 0.5f};
 }
 
-void gather_lights(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
+void gather_lights(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
                    const std::optional<daylight::Light>& light) {
     std::optional<lights::Frame>& frame = lights::FRAME.slot();
     if (!light) {
@@ -211,7 +211,7 @@ float glow_alpha(float e, float strength, double t, size_t i, float o) {
     return std::clamp(e * strength * ((((1 - o) * 0.5f + o * m) * 0.08f + 0.92f) * 0.45f), 0.0f, 1.0f);
 }
 
-void light_pools(const std::vector<PointLight>& list, const rules::game::Game& g, const Camera& c) {
+void light_pools(const std::vector<PointLight>& list, const rules::playthrough::Game& g, const Camera& c) {
     const auto glow = glow_texture();
     if (!glow) return;
     const auto& m = g.world.tiles();
@@ -230,7 +230,7 @@ void light_pools(const std::vector<PointLight>& list, const rules::game::Game& g
     });
 }
 
-void carried_glows(const rules::game::Game& g, const Camera& c, const lights::Frame& frame) {
+void carried_glows(const rules::playthrough::Game& g, const Camera& c, const lights::Frame& frame) {
     if (!(frame.level > 0.01f) || !frame.lights) return;
     const auto glow = glow_texture();
     if (!glow) return;

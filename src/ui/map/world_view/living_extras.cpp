@@ -34,7 +34,7 @@ constexpr size_t MESH_QUADS = 2000;
 float smoothstep(float t) { return t * t * (3 - 2 * t); }
 double fract(double v) { return v - std::floor(v); }
 
-bool explored_at(const rules::game::Game& g, MapPoint p) {
+bool explored_at(const rules::playthrough::Game& g, MapPoint p) {
     const auto cell = g.world.tiles().tile_at(p[0], p[1]);
     return g.fog.explored(cell.first, cell.second);
 }
@@ -88,7 +88,7 @@ struct PuffMesh {
     }
 };
 
-void draw_sleigh(const rules::game::Game& g, const Camera& c, const Flight& f, double now,
+void draw_sleigh(const rules::playthrough::Game& g, const Camera& c, const Flight& f, double now,
                  const holiday::Sleigh& sleigh) {
     const double progress = std::clamp((now - f.start) / FLIGHT_TIME, 0.0, 1.0);
     const MapPoint lead = flight_point(f, progress);
@@ -221,7 +221,7 @@ void chimney_puffs(Vec2 chimney, uint64_t seed, double t, uint32_t per_chimney, 
     }
 }
 
-void draw_flying_extras(const rules::game::Game& g, const Camera& c) {
+void draw_flying_extras(const rules::playthrough::Game& g, const Camera& c) {
     const bool holiday = holiday_running();
     if (!(living::LIVING.slot() || holiday) || !extras_shown(c)) return;
     const double now = clock::now();
@@ -241,7 +241,7 @@ void draw_flying_extras(const rules::game::Game& g, const Camera& c) {
     }
 }
 
-void draw_chimney_smoke(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
+void draw_chimney_smoke(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, const Shade& shade) {
     if (!(living::LIVING.slot() || holiday_running()) || !extras_shown(c) || !art) return;
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 
@@ -80,8 +80,8 @@ void chimney_puffs(Vec2 chimney, uint64_t seed, double t, uint32_t per_chimney, 
 uint64_t chimney_seed(CellXY cell, uint64_t chimney);
 
 // The last step of the world drawing: birds or the sleigh, in screen points.
-void draw_flying_extras(const rules::game::Game& game, const Camera& camera);
+void draw_flying_extras(const rules::playthrough::Game& game, const Camera& camera);
 // After the standing things: the chimney smoke of the buildings in view.
-void draw_chimney_smoke(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
+void draw_chimney_smoke(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
 
 }  // namespace ui::world_view

@@ -48,17 +48,17 @@ bool MapView::holds_dialogs(const std::deque<dialog::Dialog>& dialogs) const {
     return return_glide || (!shows.empty() && plays_first(dialogs, shows.front().dialog)) || !spell_fx.empty();
 }
 
-bool MapView::shows_due(const rules::game::Game& g, const std::deque<dialog::Dialog>& dialogs) const {
+bool MapView::shows_due(const rules::playthrough::Game& g, const std::deque<dialog::Dialog>& dialogs) const {
     if (!shows.empty() && plays_first(dialogs, shows.front().dialog)) return true;
     if (g.revealed.empty()) return false;
     return plays_first(dialogs, g.revealed.front().by_event);
 }
 
-void MapView::open_around_hero(const rules::game::Game& g) {
+void MapView::open_around_hero(const rules::playthrough::Game& g) {
     forget_shows();
     const int32_t s = g.archetype == 2 ? 9 : g.archetype == 3 ? 11 : 10;
     const auto [hx, hy] = g.tile();
-    rules::game::Shown around;
+    rules::playthrough::Shown around;
     around.column = hx, around.row = hy, around.radius = s;
     // Cells outside the map count as unexplored.
     for (int32_t y = hy - s; y <= hy + s; ++y)
@@ -69,7 +69,7 @@ void MapView::open_around_hero(const rules::game::Game& g) {
     if (current_show) current_show->start = view_clock - 0.8;
 }
 
-std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::game::Shown& s) {
+std::optional<Showing> Showing::make(const rules::playthrough::Game& g, const rules::playthrough::Shown& s) {
     // A request with no cells, no reach and no event ends the list.
     if (s.cells.empty() && s.radius < 1 && !s.by_event) return std::nullopt;
     Showing sh;
@@ -81,13 +81,13 @@ std::optional<Showing> Showing::make(const rules::game::Game& g, const rules::ga
     return sh;
 }
 
-MapPoint camera_centre(const rules::game::Game& g, const MapView& v) {
+MapPoint camera_centre(const rules::playthrough::Game& g, const MapView& v) {
     // A trailer shot points the camera itself.
     if (auto t = trailer::target()) return *t;
     return v.free_centre ? *v.free_centre : hero_display_pos(g);
 }
 
-bool hero_idle(const rules::game::Game& g, const MapView& v) {
+bool hero_idle(const rules::playthrough::Game& g, const MapView& v) {
     return g.path.empty() && !g.reading && g.wait_ticks == 0 && !v.centre_glide;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/event.hpp"
+#include "game/rules/playthrough/event.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/map/world_view/camera.hpp"
 
@@ -36,7 +36,7 @@ struct Showing {
     // Whether it lays its old darkness over the map: it uncovered cells of a
     // map with a fog grid. One that does not is shown as a ring.
     bool overlay() const { return width != 0; }
-    static std::optional<Showing> make(const rules::game::Game& game, const rules::game::Shown& shown);
+    static std::optional<Showing> make(const rules::playthrough::Game& game, const rules::playthrough::Shown& shown);
 };
 
 // One picture line of a spell's effect.
@@ -120,19 +120,19 @@ struct MapView {
     // a show runs that no queued window belongs to, or a spell plays.
     bool holds_dialogs(const std::deque<dialog::Dialog>& dialogs) const;
     // Whether shows should play now, so a building makes way for the map.
-    bool shows_due(const rules::game::Game& game, const std::deque<dialog::Dialog>& dialogs) const;
+    bool shows_due(const rules::playthrough::Game& game, const std::deque<dialog::Dialog>& dialogs) const;
     // Forgets the old shows and plays at once the reveal of the explored
     // cells around the hero.
-    void open_around_hero(const rules::game::Game& game);
+    void open_around_hero(const rules::playthrough::Game& game);
 };
 
 // Whether the show waits for its own event's window, queued among the dialogs.
 bool waits_for_window(const std::deque<dialog::Dialog>& dialogs, const Showing& show);
 
 // The camera centre: the free centre, else the hero as drawn.
-MapPoint camera_centre(const rules::game::Game& game, const MapView& view);
+MapPoint camera_centre(const rules::playthrough::Game& game, const MapView& view);
 // Whether the hero stands idle: no path, no pending move, no wait, no centre glide.
-bool hero_idle(const rules::game::Game& game, const MapView& view);
+bool hero_idle(const rules::playthrough::Game& game, const MapView& view);
 
 // Appends a toast and keeps the five newest.
 void push_toast(MapView& view, std::string text, double now);

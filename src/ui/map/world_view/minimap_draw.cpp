@@ -57,7 +57,7 @@ std::vector<minimap::MapXY> tilted_outline(const Camera& c) {
 
 }  // namespace
 
-bool on_minimap_pointer(const rules::game::Game& g, bool shown, Rect area) {
+bool on_minimap_pointer(const rules::playthrough::Game& g, bool shown, Rect area) {
     if (!shown) return false;
     const auto& m = g.world.tiles();
     if (minimap::under_pointer(m, area)) return true;
@@ -66,7 +66,7 @@ bool on_minimap_pointer(const rules::game::Game& g, bool shown, Rect area) {
     return minimap::list_under_pointer(g, outer, screen_height());
 }
 
-std::vector<Rect> minimap_cover(const rules::game::Game& g, bool shown, Rect area) {
+std::vector<Rect> minimap_cover(const rules::playthrough::Game& g, bool shown, Rect area) {
     std::vector<Rect> out;
     const auto& m = g.world.tiles();
     const Rect outer = minimap::outer_at(m.width, m.height, area, chrome::k());
@@ -76,7 +76,7 @@ std::vector<Rect> minimap_cover(const rules::game::Game& g, bool shown, Rect are
     return out;
 }
 
-std::optional<MapPoint> draw_minimap(const rules::game::Game& g, qm_art::QmArt* art, const Camera& cam) {
+std::optional<MapPoint> draw_minimap(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& cam) {
     minimap::View view;
     if (cam.flat()) {
         view.flat = Rect{cam.origin.x / cam.scale, cam.origin.y / cam.scale, cam.area.w / cam.scale, cam.area.h / cam.scale};

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "core/frame_probe/frame_probe.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
@@ -77,10 +77,10 @@ bool building_cards(const WorldDraw& r, const Camera& c, const Location& l, bool
 inline constinit local::Local<std::shared_ptr<const std::vector<Decoration>>> FRAME_DECOR{
     [] { return std::shared_ptr<const std::vector<Decoration>>(); }};
 
-void decorations(const rules::game::Game& g, const Camera& c, const VisibleCells& cells, DrawList& list) {
+void decorations(const rules::playthrough::Game& g, const Camera& c, const VisibleCells& cells, DrawList& list) {
     auto& kept = FRAME_DECOR.slot();
     kept.reset();
-    if (!decor::ON) return;
+    if (!view_modes::decor::ON) return;
     kept = decor::current(g);
     const auto& all = *kept;
     auto it = std::lower_bound(all.begin(), all.end(), cells.top(), [](const Decoration& o, int32_t r) { return o.row < r; });
@@ -104,7 +104,7 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
 
 uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-void memo_key(const rules::game::Game& g, const Camera& c, const VisibleCells& cells, std::vector<uint64_t>& key) {
+void memo_key(const rules::playthrough::Game& g, const Camera& c, const VisibleCells& cells, std::vector<uint64_t>& key) {
     const auto& m = g.world.tiles();
     const auto word = [](int32_t v) { return uint64_t(int64_t(v)); };
     key.assign({m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
@@ -427,7 +427,7 @@ int64_t object_key(const Camera& c, const Decoration& o, Vec2 foot) {
 }
 
 void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     const auto& m = g.world.tiles();
     HILL_CHECKS.slot() = {};
     TILTED_HILLS.slot().clear();
@@ -474,7 +474,7 @@ void map_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
 
 std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera& c) {
     if (!r.live || !c.flat() || !static_draw::running()) return std::nullopt;
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     const auto& m = g.world.tiles();
     const VisibleCells cells = visible_cells(c, m);
     std::vector<uint64_t> key;
@@ -515,7 +515,7 @@ void tilted_hills(const WorldDraw& r, const Camera& c) {
 }
 
 void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     shell::Gpu* gpu = sharp::gpu();
     const shell::Mat4 model = gpu ? gpu->model() : shell::Mat4::identity();
     const ObjectLook look = object_look();
@@ -545,7 +545,7 @@ void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
 }
 
 void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
-    const rules::game::Game& g = *r.game;
+    const rules::playthrough::Game& g = *r.game;
     const auto& m = g.world.tiles();
     const double seconds = clock::now();
     switch (e.kind) {

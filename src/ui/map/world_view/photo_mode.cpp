@@ -16,7 +16,7 @@
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/frame.hpp"
@@ -36,7 +36,7 @@ bool inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w
 
 }  // namespace
 
-float photo_min_zoom(const rules::game::Game& g, Rect area) {
+float photo_min_zoom(const rules::playthrough::Game& g, Rect area) {
     const auto& m = g.world.tiles();
     const float s = scale_for(1);
     const float W1 = float(m.width) * s, H1 = float(m.height) * row_pitch(m.grid == rules::map::Grid::Square) * s;
@@ -46,7 +46,7 @@ float photo_min_zoom(const rules::game::Game& g, Rect area) {
     return std::max(0.5f * std::max(inner, 0.01f), 0.01f);
 }
 
-bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dialogs_queued) {
+bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bool dialogs_queued) {
     photo::Mode& m = photo::MODE.slot();
     const bool request = std::exchange(photo::REQUEST.slot(), false);
     const bool blocked = widgets::BLOCKED.slot();
@@ -58,13 +58,13 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
         const bool detached = v.free_centre.has_value();
         const MapPoint kept = v.free_centre.value_or(MapPoint{0, 0});
         v.free_centre = cam.focus();
-        const float p = view_pitch();
+        const float p = view_modes::view_pitch();
         const float pitch = std::isnan(p) ? 8.0f : std::clamp(p, 8.0f, 89.9f);
         photo::Mode fresh;
         fresh.on = true;
         fresh.detached = detached;
         fresh.centre_x = kept[0], fresh.centre_y = kept[1];
-        fresh.pitch = pitch, fresh.yaw = wrap_degrees(view_yaw()), fresh.zoom = v.zoom;
+        fresh.pitch = pitch, fresh.yaw = view_modes::wrap_degrees(view_modes::view_yaw()), fresh.zoom = v.zoom;
         photo::snapshot_start(fresh);
         m = fresh;
         started = true;
@@ -131,7 +131,7 @@ bool photo_frame(rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool dial
     m.strip = (m.strip && !buttons.clicked[photo::HIDE]) || (!m.strip && (esc || tap));
     // 8. The pose: fingers twist it round and tilt it with a two-finger drag.
     const float twist = input::twist() * 180 / 3.14159265f;
-    m.yaw = wrap_degrees(m.yaw + turn + rot_d.x * 0.4f + twist);
+    m.yaw = view_modes::wrap_degrees(m.yaw + turn + rot_d.x * 0.4f + twist);
     const float pitch = m.pitch + tilt + rot_d.y * 0.25f + input::two_finger_pan().y * 0.25f;
     m.pitch = std::isnan(pitch) ? 8.0f : std::clamp(pitch, 8.0f, 89.9f);
     const float zoom = m.zoom * std::pow(1.1f, steps);

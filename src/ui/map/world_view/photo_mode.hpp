@@ -3,7 +3,7 @@
 // of three buttons and the toasts stay above it.
 #pragma once
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/world_view/map_view.hpp"
 
 namespace ui::qm_art {
@@ -13,10 +13,10 @@ class QmArt;
 namespace ui::world_view {
 
 // The zoom range's lower end: half the fit of the whole map, at least 0.01.
-float photo_min_zoom(const rules::game::Game& game, Rect area);
+float photo_min_zoom(const rules::playthrough::Game& game, Rect area);
 
 // Starts photo mode when asked, runs it, and leaves it; true while it ran
 // this frame (the frame driver then does not run).
-bool photo_frame(rules::game::Game& game, qm_art::QmArt* art, MapView& view, bool dialogs_queued);
+bool photo_frame(rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view, bool dialogs_queued);
 
 }  // namespace ui::world_view

@@ -71,7 +71,7 @@ std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec
     return {PICK_NONE, 0};
 }
 
-std::optional<CellXY> tap_target(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+std::optional<CellXY> tap_target(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
                                  std::optional<CellXY> pointed) {
     if (!pointed || !camera.flat() || !(display::DP > 0)) return pointed;
     const auto& world = game.world;
@@ -105,7 +105,7 @@ std::optional<CellXY> tap_target(const rules::game::Game& game, qm_art::QmArt* a
     return best ? best : pointed;
 }
 
-std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h) {
+std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h) {
     const CellXY mid{ax - (w - 1) + w / 2, ay - (h - 1) + h / 2};
     if (game.can_target(mid.first, mid.second)) return mid;
     const int32_t rows = w > h ? h + 1 : h;
@@ -115,7 +115,7 @@ std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, i
     return std::nullopt;
 }
 
-std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& camera, bool over_interface) {
+std::optional<CellXY> pointed_tile(const rules::playthrough::Game& game, const Camera& camera, bool over_interface) {
     if (camera.flat() || over_interface) return camera.tile_under_mouse();
     const mapped::Point ptr = input::pointer();
     const Vec2 p{ptr.x, ptr.y};
@@ -141,7 +141,7 @@ std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& 
     return camera.tile_under_mouse();
 }
 
-bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::game::Game& game) {
+bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::playthrough::Game& game) {
     if (preview && preview->target == target && !preview->cells.empty()) return false;
     const auto route = game.route_to(target.first, target.second);
     if (route.empty()) {

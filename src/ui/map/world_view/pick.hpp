@@ -46,18 +46,18 @@ const AlphaMask* sprite_masks(uint64_t key);
 
 std::pair<uint64_t, uint64_t> front_pick(const std::vector<PickQuad>& quads, Vec2 p, MaskLookup masks = nullptr);
 
-std::optional<CellXY> pointed_tile(const rules::game::Game& game, const Camera& camera, bool over_interface);
+std::optional<CellXY> pointed_tile(const rules::playthrough::Game& game, const Camera& camera, bool over_interface);
 // A tap's target on a flat map shown at a display density: with no army on
 // the tapped cell, the cell of the army whose figure's narrowed box holds
 // the pointer (the nearest figure centre among several), else the cell.
-std::optional<CellXY> tap_target(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+std::optional<CellXY> tap_target(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
                                  std::optional<CellXY> pointed);
 // The cell a building of w x h cells with this anchor is pointed at by.
-std::optional<CellXY> building_cell(const rules::game::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h);
+std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h);
 
 // False for a second click on the planned target (the caller walks); else
 // plans and says whether there is a route.
-bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::game::Game& game);
+bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::playthrough::Game& game);
 
 bool cuts_walk(uint16_t key, bool tilted);
 

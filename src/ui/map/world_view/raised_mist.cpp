@@ -6,7 +6,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/map/world_view/ground.hpp"
@@ -16,10 +16,10 @@ namespace ui::world_view {
 namespace {
 
 // Where the picture lies in the camera's flat points, and which texels.
-mist::FogDraw raised_placement(const rules::game::Game& g, const Camera& c, const minimap::BoxLayer& layer) {
+mist::FogDraw raised_placement(const rules::playthrough::Game& g, const Camera& c, const minimap::BoxLayer& layer) {
     const float tw = float(layer.texture.w), th = float(layer.texture.h);
     mist::FogDraw f{layer.texture.id, {layer.texture.w, layer.texture.h}, {}, {0, 0, tw, th}, fog_light(c), 1};
-    if (EXTEND_EDGE) {
+    if (view_modes::EXTEND_EDGE) {
         const float s = c.scale, h = c.pitch_rows();
         f.rect = c.viewport;
         f.source = {c.origin.x / s + 0.5f, c.origin.y / (s * h) + 0.5f, c.viewport.w / s, c.viewport.h / (s * h)};
@@ -94,7 +94,7 @@ bool raises_mist(const Camera& c) {
     return pass != PASS_FILL && (pass != PASS_SHEET || c.bent());
 }
 
-void draw_raised_mist(const rules::game::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
+void draw_raised_mist(const rules::playthrough::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
     if (!raises_mist(c)) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     shell::Gpu* gpu = sharp::gpu();

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/sheet.hpp"
@@ -23,7 +23,7 @@ inline constexpr uint32_t MIST_GRID = 64, MIST_MESHES = 8;
 // not the bent ground's picture (its sheets rise over the bent sheet).
 bool raises_mist(const Camera& camera);
 // After the tilted ground fog, over the same fog picture (`fog_layer`).
-void draw_raised_mist(const rules::game::Game& game, const Camera& camera,
+void draw_raised_mist(const rules::playthrough::Game& game, const Camera& camera,
                       const std::optional<minimap::BoxLayer>& layer);
 
 // One raised sheet's ground over the bent ground, unraised: the map rectangle

@@ -14,7 +14,7 @@ namespace ui::world_view {
 
 namespace {
 
-bool army_on(const rules::game::Game& g, CellXY c) {
+bool army_on(const rules::playthrough::Game& g, CellXY c) {
     for (const auto& a : g.world.armies) {
         const auto t = a.tile(g.world.tiles());
         if (t.first == c.first && t.second == c.second) return true;
@@ -48,7 +48,7 @@ float route_brightness(int64_t t, size_t n, size_t i) {
     return float(tri + 150) / 255.0f;
 }
 
-void draw_route(const rules::game::Game& g, const std::vector<CellXY>& cells, const Camera& c) {
+void draw_route(const rules::playthrough::Game& g, const std::vector<CellXY>& cells, const Camera& c) {
     const size_t n = cells.size();
     if (n == 0) return;
     const auto& w = g.world;
@@ -80,7 +80,7 @@ void draw_route(const rules::game::Game& g, const std::vector<CellXY>& cells, co
     }
 }
 
-void draw_marks(const rules::game::Game& g, const std::optional<PickHighlight>& pick, const Camera& c,
+void draw_marks(const rules::playthrough::Game& g, const std::optional<PickHighlight>& pick, const Camera& c,
                 const std::vector<CellXY>* preview) {
     const auto& m = g.world.tiles();
     for (const auto& a : g.world.armies) {

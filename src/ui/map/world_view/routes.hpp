@@ -25,13 +25,13 @@ struct PickHighlight {
 };
 
 void draw_mark(const Camera& camera, std::string_view picture, shell::Color colour, float x, float y);
-void draw_route(const rules::game::Game& game, const std::vector<CellXY>& cells, const Camera& camera);
+void draw_route(const rules::playthrough::Game& game, const std::vector<CellXY>& cells, const Camera& camera);
 // The arrow frame of the step prev -> cur (0 up-left .. 7 left).
 uint8_t arrow_direction(CellXY prev, CellXY cur);
 // The route's travelling brightness of the cell i of n at time base t.
 float route_brightness(int64_t t, size_t n, size_t i);
 // The layer of the world drawing.
-void draw_marks(const rules::game::Game& game, const std::optional<PickHighlight>& pick, const Camera& camera,
+void draw_marks(const rules::playthrough::Game& game, const std::optional<PickHighlight>& pick, const Camera& camera,
                 const std::vector<CellXY>* route_preview);
 
 }  // namespace ui::world_view

@@ -8,7 +8,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/input/input/input.hpp"
 
 namespace ui::world_view {
@@ -30,7 +30,7 @@ MapPoint scroll_step(int32_t speed, int64_t elapsed_ms, float zoom, float p, int
     return {float(x), float(y)};
 }
 
-void scroll(const rules::game::Game& g, MapView& v, int64_t elapsed_ms, std::pair<int, int> keys, bool blocked,
+void scroll(const rules::playthrough::Game& g, MapView& v, int64_t elapsed_ms, std::pair<int, int> keys, bool blocked,
             bool minimap_pointer) {
     if (blocked || !v.shows.empty()) return;
     int dx = keys.first, dy = keys.second;
@@ -58,11 +58,11 @@ void scroll(const rules::game::Game& g, MapView& v, int64_t elapsed_ms, std::pai
     }
     const MapPoint from = camera_centre(g, v);
     v.free_centre = Camera::looking_in(g, area, v.zoom, {from[0] + step[0], from[1] + step[1]}).focus();
-    ++BENCH_COUNTS.scrolls;
-    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
+    ++view_modes::BENCH_COUNTS.scrolls;
+    if (*v.free_centre != from) ++view_modes::BENCH_COUNTS.moving;
 }
 
-void pan(const rules::game::Game& g, MapView& v, Vec2 d, bool blocked) {
+void pan(const rules::playthrough::Game& g, MapView& v, Vec2 d, bool blocked) {
     if ((d.x == 0 && d.y == 0) || blocked || !v.shows.empty()) return;
     const Rect area = map_area();
     const MapPoint from = camera_centre(g, v);
@@ -75,7 +75,7 @@ void pan(const rules::game::Game& g, MapView& v, Vec2 d, bool blocked) {
         step = {x * cs + y * sn, y * cs - x * sn};
     }
     v.free_centre = Camera::looking_in(g, area, v.zoom, {from[0] - step[0], from[1] - step[1]}).focus();
-    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
+    if (*v.free_centre != from) ++view_modes::BENCH_COUNTS.moving;
 }
 
 std::string scroll_check_line(std::optional<std::pair<int32_t, int32_t>> origin, uint64_t differ, uint32_t worst,
@@ -86,13 +86,13 @@ std::string scroll_check_line(std::optional<std::pair<int32_t, int32_t>> origin,
            std::to_string(worst) + ", " + std::to_string(above_one) + " by more than 1)";
 }
 
-void bench_pan_look(const rules::game::Game& g, MapView& v, MapPoint at) {
+void bench_pan_look(const rules::playthrough::Game& g, MapView& v, MapPoint at) {
     const MapPoint from = camera_centre(g, v);
     v.free_centre = Camera::looking_in(g, map_area(), v.zoom, at).focus();
-    if (*v.free_centre != from) ++BENCH_COUNTS.moving;
+    if (*v.free_centre != from) ++view_modes::BENCH_COUNTS.moving;
 }
 
-std::array<float, 4> bench_pan_path(const rules::game::Game& g, float zoom) {
+std::array<float, 4> bench_pan_path(const rules::playthrough::Game& g, float zoom) {
     const auto& m = g.world.tiles();
     const Rect area = map_area();
     const float p = row_pitch(m.grid == rules::map::Grid::Square);
@@ -103,7 +103,7 @@ std::array<float, 4> bench_pan_path(const rules::game::Game& g, float zoom) {
     return {left, right, y, area.w / mid.scale};
 }
 
-std::optional<Vec2> army_pointer(const rules::game::Game& g, size_t army) {
+std::optional<Vec2> army_pointer(const rules::playthrough::Game& g, size_t army) {
     if (army >= g.world.armies.size()) return std::nullopt;
     const Camera c = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
     const Vec2 p = c.screen_at(g.army_display_pos(g.world.armies[army]));

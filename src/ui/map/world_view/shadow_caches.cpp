@@ -8,7 +8,7 @@
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/map/render_cache/targets.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/lights.hpp"
 #include "ui/map/world_view/objects.hpp"
@@ -18,7 +18,7 @@ namespace ui::world_view {
 
 namespace {
 
-bool second_of(const rules::game::Game& g) { return g.world.tiles().grid == rules::map::Grid::Square; }
+bool second_of(const rules::playthrough::Game& g) { return g.world.tiles().grid == rules::map::Grid::Square; }
 
 uint64_t fog_stamp(const rules::fog::Fog& f) { return f.generation.value ^ (uint64_t(f.enabled) << 63); }
 
@@ -59,8 +59,8 @@ void draw_groups(shell::Gpu& gpu, std::vector<FigureGroup>& groups, bool coverag
     }
 }
 
-std::vector<FigureCast> figures_now(const rules::game::Game& g) {
-    return figure_casts_list(g, eyes_view() ? 1 : 0, clock::now());
+std::vector<FigureCast> figures_now(const rules::playthrough::Game& g) {
+    return figure_casts_list(g, view_modes::eyes_view() ? 1 : 0, clock::now());
 }
 
 void clear_figures() {
@@ -74,7 +74,7 @@ void clear_figures() {
 
 // Buildings drawn as placeholder boxes have no silhouette: in the flat view
 // each box casts a solid shadow, ramped out towards its tip.
-void box_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, const std::array<Cast, 2>& casts) {
+void box_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, const std::array<Cast, 2>& casts) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const qm_art::Atlas* atlas = art && art->atlas() ? &*art->atlas() : nullptr;
@@ -107,7 +107,7 @@ void box_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c
 
 }  // namespace
 
-uint64_t layer_key(const rules::game::Game& g, const Camera& c, const ShadowSpace& s) {
+uint64_t layer_key(const rules::playthrough::Game& g, const Camera& c, const ShadowSpace& s) {
     const auto& m = g.world.tiles();
     memo::KeyBytes map;
     map.put(int32_t(m.width)).put(int32_t(m.height)).put(uint8_t(second_of(g)));
@@ -145,7 +145,7 @@ std::optional<ShadowSpace> figure_region(const Camera& c, const ShadowSpace& who
     return r;
 }
 
-void refresh_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c, double now) {
+void refresh_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, double now) {
     if (filling()) return;
     shell::Gpu* gpu = sharp::gpu();
     const auto casts = sun_casts(daylight::frame_casts());
@@ -207,7 +207,7 @@ void refresh_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camer
     f = FigureShadows{gpu->instance(), std::move(targets), *region, std::move(used)};
 }
 
-void draw_sun_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+void draw_sun_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c) {
     const auto casts = sun_casts(daylight::frame_casts());
     box_shadows(g, art, c, casts);
     if (const std::optional<ShadowMap>& s = SHADOW_MAP.slot())
@@ -232,7 +232,7 @@ void draw_sun_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Came
     }
 }
 
-void draw_light_shadows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
+void draw_light_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
                         const std::vector<LightRecord>& records) {
     shell::Gpu* gpu = sharp::gpu();
     if (records.empty() || !gpu || !art || !art->shadow_atlas()) return;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/cast_shadows.hpp"
 
@@ -50,7 +50,7 @@ inline constinit local::Local<uint64_t> BAKES{[] { return uint64_t(0); }};
 
 // What the baked layer depends on: the map and its things, the space, and
 // for a tilted unbent camera its pitch and yaw to the nearest 2 degrees.
-uint64_t layer_key(const rules::game::Game& game, const Camera& camera, const ShadowSpace& space);
+uint64_t layer_key(const rules::playthrough::Game& game, const Camera& camera, const ShadowSpace& space);
 // Bit 0 for a tilted unbent camera, with its pitch and yaw to the nearest 2 degrees.
 Lean bake_lean(const Camera& camera);
 // The figure shadows' region: the view with eight cells around it, inside the space.
@@ -58,11 +58,11 @@ std::optional<ShadowSpace> figure_region(const Camera& camera, const ShadowSpace
                                          int32_t height);
 
 // Once a frame before the map (not while a cache is being filled).
-void refresh_shadows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera, double now);
+void refresh_shadows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, double now);
 // The sun-shadow stage on the ground: the baked layers, then the figures'.
-void draw_sun_shadows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+void draw_sun_shadows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera);
 // The point lights' shadows of the things in view, on the ground.
-void draw_light_shadows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+void draw_light_shadows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
                         const std::vector<LightRecord>& records);
 
 }  // namespace ui::world_view

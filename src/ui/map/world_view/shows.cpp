@@ -25,7 +25,7 @@ float show_progress(const Showing& s, double now) {
     return float(std::clamp((now - *s.start - 0.8) / 1.2, 0.0, 1.0));
 }
 
-void fill_reveal(Showing& sh, const rules::game::Game& g, const rules::game::Shown& s) {
+void fill_reveal(Showing& sh, const rules::playthrough::Game& g, const rules::playthrough::Shown& s) {
     const auto& m = g.world.tiles();
     const auto c = m.center(s.column, s.row);
     float far = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/world_view/map_view.hpp"
 
 namespace ui::world_view {
@@ -18,7 +18,7 @@ uint8_t wave_alpha(uint8_t before, uint8_t after, float d, float p, float radius
 float show_progress(const Showing& show, double now);
 
 // The before and after darkness, the changing cells and the wave radius of a request.
-void fill_reveal(Showing& show, const rules::game::Game& game, const rules::game::Shown& shown);
+void fill_reveal(Showing& show, const rules::playthrough::Game& game, const rules::playthrough::Shown& shown);
 
 // Whether a show at progress p still lays darkness over a w x h fog: it has
 // that fog's darkness and changing cells and is not over.

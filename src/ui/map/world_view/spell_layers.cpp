@@ -9,7 +9,7 @@
 
 namespace ui::world_view {
 
-std::optional<SpellDraw> spell_draw(const rules::game::Game& g, const MapView& v, double now) {
+std::optional<SpellDraw> spell_draw(const rules::playthrough::Game& g, const MapView& v, double now) {
     if (v.spell_fx.empty()) return std::nullopt;
     const SpellFx& fx = v.spell_fx.front();
     if (fx.kind != SpellFx::Layers || !fx.start) return std::nullopt;

@@ -25,7 +25,7 @@ struct SpellDraw {
 
 // The first spell effect when it is started pictures, with its target
 // (the hero, or the army of its uid); none when that army is gone.
-std::optional<SpellDraw> spell_draw(const rules::game::Game& game, const MapView& view, double now);
+std::optional<SpellDraw> spell_draw(const rules::playthrough::Game& game, const MapView& view, double now);
 
 // The frame a layer shows after `elapsed` milliseconds of the effect: none
 // outside delay .. delay + duration, else (elapsed - delay) x 49 / duration,

@@ -10,7 +10,7 @@
 #include "ui/shell/mat4_ops.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 #include "ui/kit/layers/view25/screen.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/depth_fast/depth_fast.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/ground.hpp"
@@ -61,7 +61,7 @@ bool overlaps_widened(const std::array<Vec2, 4>& q, shell::Rect r, float m) {
 }
 
 StandingModels::StandingModels(const Camera& c)
-    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, sprite_size())),
+    : turn(view25::Billboards::of(c.scale, c.view->pitch, c.view->yaw, view_modes::sprite_size())),
       origin{c.origin.x - c.area.x, c.origin.y - c.area.y} {}
 
 shell::Mat4 StandingModels::next(Vec2 foot) { return turn.next(turn.foot_at(origin, foot), foot, foot); }
@@ -108,7 +108,7 @@ std::optional<float> covering_gap(const std::optional<HeroBox>& hero, const std:
     return hero->depth - depth;
 }
 
-std::optional<HeroBox> hero_on_screen(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c) {
+std::optional<HeroBox> hero_on_screen(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c) {
     if (c.flat() || c.view->fixed_eye || g.hero_hidden()) return std::nullopt;
     const Vec2 foot = c.flat_at(hero_display_pos(g));
     const Rect area = AREA_OVERRIDE.slot().value_or(c.area);
@@ -119,7 +119,7 @@ std::optional<HeroBox> hero_on_screen(const rules::game::Game& g, qm_art::QmArt*
     return HeroBox{x0, y0, x1 - x0, y1 - y0, foot_depth(c, foot)};
 }
 
-float hero_eye_distance(const rules::game::Game& g, const Camera& c) {
+float hero_eye_distance(const rules::playthrough::Game& g, const Camera& c) {
     if (c.flat()) return std::numeric_limits<float>::infinity();
     const MapPoint h = hero_display_pos(g);
     const shell::Vec3 p = c.bent() ? c.view->bend->point(h[0], h[1]) : shell::Vec3{h[0], 0, h[1]};
@@ -181,8 +181,8 @@ struct Nearness {
 Nearness nearness(const Camera& c, Rect area, const Stood& stood, Vec2 foot, Vec2 fade_foot,
                   const std::optional<std::array<Vec2, 4>>& q, bool near_faded) {
     Nearness n;
-    const std::optional<view25::TrailerCam> tune = trailer();
-    if (!tune && !first_person()) return n;
+    const std::optional<view25::TrailerCam> tune = view_modes::trailer();
+    if (!tune && !view_modes::first_person()) return n;
     const view25::TiltCamera& t = *c.view;
     const shell::Vec3 e = t.eye();
     const shell::Vec3 a = fade_foot == foot ? stood.anchor : stood_at(c, fade_foot).anchor;
@@ -285,7 +285,7 @@ SpriteFog sprite_fog_in(const std::optional<sprite_fog::Table>& table, Vec2 fog_
     if (!table || table->width < 1 || table->height < 1) return {};
     int32_t x = int32_t(fog_cell.x), y = int32_t(fog_cell.y);
     if (x < 0 || y < 0 || x >= table->width || y >= table->height) {
-        if (!EXTEND_EDGE) return {};
+        if (!view_modes::EXTEND_EDGE) return {};
         x = std::clamp(x, 0, table->width - 1);
         y = std::clamp(y, 0, table->height - 1);
     }

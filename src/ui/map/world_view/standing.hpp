@@ -65,10 +65,10 @@ inline constinit local::Local<std::optional<HeroBox>> HERO_ON_SCREEN{[] { return
 std::optional<float> covering_gap(const std::optional<HeroBox>& hero, const std::optional<std::array<Vec2, 4>>& quad,
                                   float depth);
 // The hero's box: none in the flat view, for an eye camera or a hidden hero.
-std::optional<HeroBox> hero_on_screen(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera);
+std::optional<HeroBox> hero_on_screen(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera);
 // The distance from the tilted camera's eye to the hero (on the bent ground
 // when it bends), in cells.
-float hero_eye_distance(const rules::game::Game& game, const Camera& camera);
+float hero_eye_distance(const rules::playthrough::Game& game, const Camera& camera);
 // The same for a run of feet under one camera.
 struct StandingModels {
     view25::Billboards turn;

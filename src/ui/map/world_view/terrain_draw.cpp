@@ -24,7 +24,7 @@
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/layers/terrain/plain_colours.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/probe.hpp"
@@ -107,10 +107,10 @@ CellRange terrain_cells(const GroundCells& m, const Camera& c) {
     const double c0 = std::floor(double(c.origin.x) / c.scale - 1);
     const double r0 = std::floor(double(c.origin.y) / c.scale / h - 1);
     const double cols = std::trunc(double(c.viewport.w) / c.scale), rows = std::trunc(double(c.viewport.h) / (c.scale * h));
-    r.c0 = std::max(saturate<int32_t>(c0), 0);
-    r.c1 = std::min<int64_t>(m.width, int64_t(saturate<int32_t>(cols + c0 + 3)));
-    r.r0 = std::max(saturate<int32_t>(r0), 0);
-    r.r1 = std::min<int64_t>(m.height, int64_t(saturate<int32_t>(rows + r0 + 3)));
+    r.c0 = std::max(view_modes::saturate<int32_t>(c0), 0);
+    r.c1 = std::min<int64_t>(m.width, int64_t(view_modes::saturate<int32_t>(cols + c0 + 3)));
+    r.r0 = std::max(view_modes::saturate<int32_t>(r0), 0);
+    r.r1 = std::min<int64_t>(m.height, int64_t(view_modes::saturate<int32_t>(rows + r0 + 3)));
     return r;
 }
 
@@ -276,8 +276,8 @@ void draw_terrain(const GroundCells& m, const TerrainTextures& textures, const C
 
 std::optional<std::pair<int32_t, int32_t>> snapped_origin(const Camera& c, float dpi) {
     if (!c.flat()) return std::nullopt;
-    return std::pair{saturate<int32_t>(std::round(double(c.origin.x) * dpi)),
-                     saturate<int32_t>(std::round(double(c.origin.y) * dpi))};
+    return std::pair{view_modes::saturate<int32_t>(std::round(double(c.origin.x) * dpi)),
+                     view_modes::saturate<int32_t>(std::round(double(c.origin.y) * dpi))};
 }
 
 std::string ground_step_line(const std::string& step, std::optional<std::pair<int32_t, int32_t>> origin) {
@@ -303,7 +303,7 @@ struct LayerPath {
         const float h = g.pitch_rows();
         float ox = g.origin.x / g.scale, oy = g.origin.y / g.scale;
         float px = ox + g.viewport.w / g.scale, py = oy + g.viewport.h / g.scale;
-        if (!EXTEND_EDGE) {
+        if (!view_modes::EXTEND_EDGE) {
             ox = std::max(ox, -0.5f), oy = std::max(oy, -0.5f * h);
             px = std::min(px, float(map.width) - 0.5f), py = std::min(py, (float(map.height) - 0.5f) * h);
         }
@@ -333,7 +333,7 @@ struct LayerPath {
 // map animation is off.
 int64_t map_anim_ms() {
     const double v = map_anim::now() * 1000.0;
-    return std::isfinite(v) ? saturate<int64_t>(std::trunc(v)) : 0;
+    return std::isfinite(v) ? view_modes::saturate<int64_t>(std::trunc(v)) : 0;
 }
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -390,7 +390,7 @@ uint64_t ground_key(const rules::map::TileMap& m, const Camera& c) {
     }
     h = mix(mix(h, m.width), m.height);
     h = mix(h, bits(c.pitch_rows()));
-    h = mix(h, EXTEND_EDGE ? 1 : 0);
+    h = mix(h, view_modes::EXTEND_EDGE ? 1 : 0);
     h = mix(h, mist::MODE.slot() != mist::MistMode::Off ? 1 : 0);
     return mix(h, m.generation);
 }
@@ -446,8 +446,8 @@ void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
     gpu.delete_render_target(fresh);
     const float s = device_scale();
     const Rect v = camera.viewport;
-    const auto lo = [](double x) { return saturate<int32_t>(std::floor(x)); };
-    const auto hi = [](double x) { return saturate<int32_t>(std::ceil(x)); };
+    const auto lo = [](double x) { return view_modes::saturate<int32_t>(std::floor(x)); };
+    const auto hi = [](double x) { return view_modes::saturate<int32_t>(std::ceil(x)); };
     const int32_t x0 = lo(double(s) * v.x), y0 = lo(double(s) * v.y);
     const shell::IRect region{x0, y0, hi(double(s) * (v.x + v.w)) - x0, hi(double(s) * (v.y + v.h)) - y0};
     const ScrollDiff d = compare_pictures(a, b, region);
@@ -487,7 +487,7 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
         switch (plan->kind) {
         case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
         case terrain::GroundPlan::Fill:
-            ++BENCH_COUNTS.fills;
+            ++view_modes::BENCH_COUNTS.fills;
             render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill);
             break;
         case terrain::GroundPlan::Scroll: {

@@ -6,7 +6,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/clock/clock.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/magic/spell.hpp"
 #include "game/rules/units/stats.hpp"
 #include "game/rules/world/world.hpp"
@@ -56,7 +56,7 @@ bool blank(std::string_view s) {
 }
 
 // A squad member as a troop of the grid: type, level, lost hit points and slot.
-Troop member_troop(const rules::game::Game& g, const rules::units::Unit& u) {
+Troop member_troop(const rules::playthrough::Game& g, const rules::units::Unit& u) {
     Troop t;
     t.unit = u.def;
     t.level = u.level;
@@ -91,7 +91,7 @@ shell::Color ink_colour(Ink ink, uint8_t style) {
 
 float ink_height(Ink ink) { return ink == Ink::Name || ink == Ink::Note ? 16.0f : 12.0f; }
 
-Tooltip army_tooltip(const rules::game::Game& g, const rules::world::Army& a) {
+Tooltip army_tooltip(const rules::playthrough::Game& g, const rules::world::Army& a) {
     Tooltip t;
     const std::string_view shown = a.shown_name();
     t.title = shown.empty() ? info("NoNameArmy", "Unknown army") : std::string(shown);
@@ -132,7 +132,7 @@ Tooltip army_tooltip(const rules::game::Game& g, const rules::world::Army& a) {
     return t;
 }
 
-Tooltip hero_tooltip(const rules::game::Game& g) {
+Tooltip hero_tooltip(const rules::playthrough::Game& g) {
     Tooltip t;
     t.title = info("HeroArmy", "Hero's army");
     t.lines.emplace_back(info("Commander", "Leader"), Ink::Plain);
@@ -142,7 +142,7 @@ Tooltip hero_tooltip(const rules::game::Game& g) {
     return t;
 }
 
-Tooltip location_tooltip(const rules::game::Game& g, const rules::world::Location& l) {
+Tooltip location_tooltip(const rules::playthrough::Game& g, const rules::world::Location& l) {
     using rules::world::ArmyOwner;
     using rules::world::PlayerOwner;
     Tooltip t;
@@ -300,7 +300,7 @@ TipLayout plan_tooltip(const Tooltip& tip, const TipScreen& sc, const GridShape&
     return out;
 }
 
-float formation_grid(const rules::game::Game& g, const assets::Assets& assets, const std::vector<Troop>& units,
+float formation_grid(const rules::playthrough::Game& g, const assets::Assets& assets, const std::vector<Troop>& units,
                      bool hostile, float x, float y, float q) {
     const auto& f = g.content->formation;
     const GridShape shape = grid_shape(f);
@@ -333,7 +333,7 @@ float formation_grid(const rules::game::Game& g, const assets::Assets& assets, c
     return q * shape.height;
 }
 
-shell::Rect draw_tooltip_at(const rules::game::Game& g, const assets::Assets& assets, const Tooltip& tip) {
+shell::Rect draw_tooltip_at(const rules::playthrough::Game& g, const assets::Assets& assets, const Tooltip& tip) {
     const TipScreen sc = tip_screen();
     const GridShape grid = grid_shape(g.content->formation);
     const TipLayout l = plan_tooltip(tip, sc, grid);
@@ -395,13 +395,13 @@ void footprint(const rules::world::Location& l, F&& f) {
         for (int32_t j = 0; j < rows; ++j) f(l.anchor[0] - i, l.anchor[1] - j);
 }
 
-bool seen_any(const rules::game::Game& g, const rules::world::Location& l) {
+bool seen_any(const rules::playthrough::Game& g, const rules::world::Location& l) {
     bool seen = false;
     footprint(l, [&](int32_t x, int32_t y) { seen = seen || g.fog.explored(x, y); });
     return seen;
 }
 
-std::optional<Tooltip> place_tip(const rules::game::Game& g, size_t index) {
+std::optional<Tooltip> place_tip(const rules::playthrough::Game& g, size_t index) {
     const auto& l = g.world.locations[index];
     const bool holds = l.kind == LocationKind::Village || l.kind == LocationKind::Castle ||
                        l.kind == LocationKind::Fort || l.kind == LocationKind::Ruins || rules::world::is_bridge(l.kind);
@@ -421,7 +421,7 @@ Vec2 reference_point(const Camera& c, MapPoint p) {
 
 }  // namespace
 
-std::optional<Tooltip> tooltip_under(const rules::game::Game& g, const Camera& c, Vec2 ptr) {
+std::optional<Tooltip> tooltip_under(const rules::playthrough::Game& g, const Camera& c, Vec2 ptr) {
     const auto& m = g.world.tiles();
     if (!c.flat()) {
         const auto [kind, index] =
@@ -454,7 +454,7 @@ std::optional<Tooltip> tooltip_under(const rules::game::Game& g, const Camera& c
     return place_tip(g, *at);
 }
 
-std::vector<FigureCast> figure_casts_list(const rules::game::Game& g, uint8_t view_kind, double now) {
+std::vector<FigureCast> figure_casts_list(const rules::playthrough::Game& g, uint8_t view_kind, double now) {
     std::vector<FigureCast> out;
     const double t = now - map_anim::LOST.slot();
     const auto& m = g.world.tiles();
@@ -487,7 +487,7 @@ std::vector<FigureCast> figure_casts_list(const rules::game::Game& g, uint8_t vi
     return out;
 }
 
-std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::game::Game& g, uint32_t spell,
+std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::playthrough::Game& g, uint32_t spell,
                                                                    size_t answer, uint32_t target) {
     std::vector<std::pair<std::string, shell::Color>> lines;
     const auto* def = g.spell(spell);
@@ -513,7 +513,7 @@ std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::
     return lines;
 }
 
-std::optional<uint8_t> tooltip_step(const rules::game::Game& g, qm_art::QmArt* art, const Camera& c,
+std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
                                     const TipGates& gates) {
     std::optional<uint8_t> cursor;
     const mapped::Point ptr = input::pointer();

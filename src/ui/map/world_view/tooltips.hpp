@@ -16,7 +16,7 @@
 #include "ui/shell/geometry.hpp"
 #include "ui/map/world_view/camera.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -48,9 +48,9 @@ struct Tooltip {
     uint8_t style = TIP_NORMAL;
 };
 
-Tooltip army_tooltip(const rules::game::Game& game, const rules::world::Army& army);
-Tooltip hero_tooltip(const rules::game::Game& game);
-Tooltip location_tooltip(const rules::game::Game& game, const rules::world::Location& location);
+Tooltip army_tooltip(const rules::playthrough::Game& game, const rules::world::Army& army);
+Tooltip hero_tooltip(const rules::playthrough::Game& game);
+Tooltip location_tooltip(const rules::playthrough::Game& game, const rules::world::Location& location);
 
 // The formation's display grid: columns, rows and its size in units.
 struct GridShape {
@@ -85,13 +85,13 @@ struct TipLayout {
 // Wraps with the interface's fonts; `fits` tells whether some step fitted.
 TipLayout plan_tooltip(const Tooltip& tip, const TipScreen& screen, const GridShape& grid);
 
-shell::Rect draw_tooltip_at(const rules::game::Game& game, const assets::Assets& assets, const Tooltip& tip);
-float formation_grid(const rules::game::Game& game, const assets::Assets& assets,
+shell::Rect draw_tooltip_at(const rules::playthrough::Game& game, const assets::Assets& assets, const Tooltip& tip);
+float formation_grid(const rules::playthrough::Game& game, const assets::Assets& assets,
                      const std::vector<rules::world::Troop>& units, bool hostile, float x, float y, float q);
 
 // The tooltip's subject under the pointer: the pick list first in a tilted
 // view, then the figures' reference points and the pointed cell.
-std::optional<Tooltip> tooltip_under(const rules::game::Game& game, const Camera& camera, shell::Vec2 pointer);
+std::optional<Tooltip> tooltip_under(const rules::playthrough::Game& game, const Camera& camera, shell::Vec2 pointer);
 
 struct FigureCast {
     std::string name;
@@ -100,7 +100,7 @@ struct FigureCast {
     std::optional<MapPoint> facing;
 };
 // View kind 1 is the eye camera, which leaves the hero out.
-std::vector<FigureCast> figure_casts_list(const rules::game::Game& game, uint8_t view_kind, double now);
+std::vector<FigureCast> figure_casts_list(const rules::playthrough::Game& game, uint8_t view_kind, double now);
 
 }  // namespace ui::world_view
 
@@ -109,7 +109,7 @@ namespace ui::world_view {
 // The hint box's lines while a spell is aimed: the spell's name, what the
 // aim says about the pointed cell, and how to cancel. `answer` is the aim's
 // variant index (0 an army, 1 a protected one, 2 nothing) with the army's uid.
-std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::game::Game& game, uint32_t spell,
+std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::playthrough::Game& game, uint32_t spell,
                                                                    size_t answer, uint32_t target);
 
 // Frame step 30: the tooltip while the right button is held or the pointer
@@ -123,7 +123,7 @@ struct TipGates {
     bool busy = false;          // the busy cursor shows
     bool hidden = false;        // a trailer shot hides the interface
 };
-std::optional<uint8_t> tooltip_step(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
                                     const TipGates& gates);
 
 }  // namespace ui::world_view

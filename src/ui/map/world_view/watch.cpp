@@ -5,7 +5,7 @@
 #include "ui/kit/input/input/input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/controls.hpp"
 #include "ui/map/world_view/draw_world.hpp"
@@ -14,14 +14,14 @@
 
 namespace ui::world_view {
 
-MapPoint watch_hero_point(const rules::game::Game& g) {
+MapPoint watch_hero_point(const rules::playthrough::Game& g) {
     if (!g.path.empty()) return hero_display_pos(g);
     const auto t = g.tile();
     const auto c = g.world.tiles().center(t.first, t.second);
     return {c.first, c.second};
 }
 
-void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool follow, int64_t elapsed_ms) {
+void watch_map(const rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bool follow, int64_t elapsed_ms) {
     shell::Shell* sh = shell::active();
     if (sh) sh->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     const bool blocked = widgets::BLOCKED.slot() || input::HELD.slot();
@@ -30,8 +30,8 @@ void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool 
     {
         ZoomInput z;
         z.fit = fit_zoom(g, area);
-        z.home = HOME_ZOOM;
-        z.locked = ZOOM_LOCKED;
+        z.home = view_modes::HOME_ZOOM;
+        z.locked = view_modes::ZOOM_LOCKED;
         if (!blocked) z.wheel = widgets::wheel();
         using shell::Key;
         z.in = widgets::key(uint16_t('=')) || widgets::key(uint16_t(Key::KpAdd));
@@ -39,9 +39,9 @@ void watch_map(const rules::game::Game& g, qm_art::QmArt* art, MapView& v, bool 
         apply_zoom(v, z);
     }
     // 3. Turn and tilt: no automatic turn after the hero here.
-    if (tilt_view()) {
-        VIEW_YAW = eased_yaw(view_yaw(), view_yaw_target(), float(std::max<int64_t>(elapsed_ms, 0)) / 1000,
-                             auto_turn_on());
+    if (view_modes::tilt_view()) {
+        view_modes::VIEW_YAW = eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), float(std::max<int64_t>(elapsed_ms, 0)) / 1000,
+                             view_modes::auto_turn_on());
         tilt_and_turn_keys(false, 0);
     }
     // 4, 5. Following or looking around.

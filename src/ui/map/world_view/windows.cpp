@@ -73,13 +73,13 @@ std::optional<sharp::Garland> garland_now(double t) {
     return sharp::garland_at(t);
 }
 
-float footprint_visibility(const rules::game::Game& g, const Location& l) {
+float footprint_visibility(const rules::playthrough::Game& g, const Location& l) {
     float v = 1;
     for (const auto& [x, y] : footprint(l)) v = std::min(v, cell_visibility(g, x, y));
     return v;
 }
 
-void draw_building_windows(const rules::game::Game& g, qm_art::QmArt* art, const Camera& camera, const Shade& shade) {
+void draw_building_windows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& camera, const Shade& shade) {
     const std::optional<lights::Frame>& frame = lights::FRAME.slot();
     if (!frame || !(frame->level > 0)) return;
     const float night = frame->level;

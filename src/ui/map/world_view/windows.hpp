@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/sharp/windows.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
@@ -21,10 +21,10 @@ namespace ui::world_view {
 std::optional<sharp::Garland> garland_now(double t);
 
 // The least cell visibility over a location's footprint (1 for an empty one).
-float footprint_visibility(const rules::game::Game& game, const rules::world::Location& location);
+float footprint_visibility(const rules::playthrough::Game& game, const rules::world::Location& location);
 
 // The windows of the frame; nothing by day (no lights frame, or its level 0).
-void draw_building_windows(const rules::game::Game& game, qm_art::QmArt* art, const Camera& camera,
+void draw_building_windows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
                            const Shade& shade);
 
 // The two windows of a fallback box in flat drawing points (x, y, w, h each).

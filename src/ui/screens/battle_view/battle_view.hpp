@@ -24,11 +24,11 @@
 #include "game/rules/save/meta.hpp"
 #include "ui/screens/battle_view/quick.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/map/world_view/backdrop.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -228,10 +228,10 @@ struct BattleView {
     // The content with its texts in the language now in force, and the
     // fighters renamed by it.
     void retitle(std::shared_ptr<const rules::content::Content> content);
-    std::optional<Screen> frame(rules::game::Game& game, const assets::Assets& assets,
+    std::optional<Screen> frame(rules::playthrough::Game& game, const assets::Assets& assets,
                                 std::optional<std::string>& map_message, std::deque<dialog::Dialog>& dialogs);
     uint8_t frame_custom(const assets::Assets& assets, std::pair<uint32_t, uint32_t>& tally);
-    bool frame_replay(rules::game::Game& game, const assets::Assets& assets);
+    bool frame_replay(rules::playthrough::Game& game, const assets::Assets& assets);
     std::pair<Battle, std::vector<RecordedAct>> take_replay() &&;
     std::string state_line() const;
 
@@ -289,7 +289,7 @@ float card_distance(const Layout& l, const Battle& b, size_t from, size_t to);
 // The cue of an action's sound: 11 plus its class.
 uint8_t action_cue(const Battle& b, size_t actor, rules::battle::OptionKind kind);
 // The map battle's window title.
-std::string battle_title(const rules::game::Game& game);
+std::string battle_title(const rules::playthrough::Game& game);
 // The hover preview's line for a fighter's first option on a target.
 std::string preview_text(const Battle& b, size_t actor, size_t target, rules::battle::OptionKind kind);
 // The levels a fighter's experience lifts it by walking the content's

@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/frame_probe/frame_probe.hpp"
 #include "game/rules/clock/clock.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -18,7 +18,7 @@
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -75,7 +75,7 @@ namespace {
 
 enum class Kind : uint8_t { Map, Custom, Replay };
 
-Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Assets& assets, Kind kind,
+Skeleton run_skeleton(BattleView& v, rules::playthrough::Game* game, const assets::Assets& assets, Kind kind,
                       std::string_view title, uint64_t minutes) {
     Skeleton s;
     s.layout = Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, kind == Kind::Custom);
@@ -83,7 +83,7 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
     std::tie(s.over, s.opened) = v.advance(s.layout);
     if (game && kind != Kind::Custom) game->battle_write_back(v.battle);
     using frame_probe::Stage;
-    frame_probe::set_kind(frame_probe::Kind::Battle, world_view::tilt_view());
+    frame_probe::set_kind(frame_probe::Kind::Battle, view_modes::tilt_view());
     frame_probe::time(Stage::backdrop, [&] {
         unscaled([&] {
             if (kind == Kind::Custom) main_menu::draw_backdrop(false);
@@ -109,7 +109,7 @@ Skeleton run_skeleton(BattleView& v, rules::game::Game* game, const assets::Asse
 
 }  // namespace
 
-std::optional<Screen> BattleView::frame(rules::game::Game& game, const assets::Assets& assets,
+std::optional<Screen> BattleView::frame(rules::playthrough::Game& game, const assets::Assets& assets,
                                         std::optional<std::string>& map_message, std::deque<dialog::Dialog>& dialogs) {
     WindowScale restore;
     fit_window(battle, false);
@@ -150,7 +150,7 @@ std::optional<Screen> BattleView::frame(rules::game::Game& game, const assets::A
     }
     stop_thinkers();
     if (o != Outcome::Victory) {
-        const rules::game::BattleResult r = game.resolve_battle(battle);
+        const rules::playthrough::BattleResult r = game.resolve_battle(battle);
         analytics::battle_ended(&game, &battle, static_cast<uint8_t>(r.outcome.index()));
         dialog::Dialog d = dialog::Dialog::defeat_window(last_save_path().has_value());
         d.not_before = clock::now() + 0.25;
@@ -162,7 +162,7 @@ std::optional<Screen> BattleView::frame(rules::game::Game& game, const assets::A
     if (!victory_timer) victory_timer = 0.0f;
     else *victory_timer += clock::frame_dt();
     if (*victory_timer < VICTORY_WAIT) return std::nullopt;
-    const rules::game::BattleResult r = game.resolve_battle(battle);
+    const rules::playthrough::BattleResult r = game.resolve_battle(battle);
     analytics::battle_ended(&game, &battle, static_cast<uint8_t>(r.outcome.index()));
     if (game.won()) return Screen(screen::Victory{});
     if (std::optional<dialog::Dialog> d = dialog::Dialog::victory(r)) {
@@ -241,7 +241,7 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     return 3;
 }
 
-bool BattleView::frame_replay(rules::game::Game& game, const assets::Assets& assets) {
+bool BattleView::frame_replay(rules::playthrough::Game& game, const assets::Assets& assets) {
     WindowScale restore;
     fit_window(battle, false);
     const std::string title = battle_title(game);

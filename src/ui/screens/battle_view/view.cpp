@@ -8,7 +8,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/custom/setup.hpp"
 #include "game/rules/custom_code/code.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 
@@ -165,17 +165,17 @@ std::string BattleView::state_line() const {
     return s;
 }
 
-std::string battle_title(const rules::game::Game& game) {
+std::string battle_title(const rules::playthrough::Game& game) {
     std::string enemy;
     if (game.foe) {
-        if (const auto* a = std::get_if<rules::game::ArmyFoe>(&*game.foe)) {
+        if (const auto* a = std::get_if<rules::playthrough::ArmyFoe>(&*game.foe)) {
             if (a->army < game.world.armies.size()) {
                 const auto& army = game.world.armies[a->army];
                 const std::string_view shown = army.shown_name();
                 const bool blank = std::all_of(shown.begin(), shown.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
                 enemy = blank ? army.name : std::string(shown);
             }
-        } else if (const auto* g = std::get_if<rules::game::GarrisonFoe>(&*game.foe)) {
+        } else if (const auto* g = std::get_if<rules::playthrough::GarrisonFoe>(&*game.foe)) {
             if (g->location < game.world.locations.size()) enemy = game.world.locations[g->location].name;
         }
     }

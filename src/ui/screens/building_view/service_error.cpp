@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/i18n/i18n.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
@@ -31,7 +31,7 @@ float width_at(std::string_view text, float size) {
 
 }  // namespace
 
-void gold_group_in_face(const rules::game::Game& game, shell::Rect r) {
+void gold_group_in_face(const rules::playthrough::Game& game, shell::Rect r) {
     const float k = chrome::k();
     std::string label;
     if (i18n::lang() == i18n::Lang::Russian)

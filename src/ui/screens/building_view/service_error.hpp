@@ -8,7 +8,7 @@
 #include "game/rules/town/service.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -16,6 +16,6 @@ namespace ui::building_view {
 
 // The amount is read by Unpaid only; a kind outside the table reads as NotHere.
 std::string service_error(rules::town::ServiceError::Kind kind, int32_t amount);
-void gold_group_in_face(const rules::game::Game& game, shell::Rect rect);
+void gold_group_in_face(const rules::playthrough::Game& game, shell::Rect rect);
 
 }  // namespace ui::building_view

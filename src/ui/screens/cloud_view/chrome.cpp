@@ -1,6 +1,6 @@
 #include "ui/screens/cloud_view/chrome.hpp"
 
-#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/controls/modal_chrome/chrome.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -14,20 +14,20 @@ namespace {
 class Toolkit final : public Chrome {
 public:
     Frame frame(std::string_view title, const std::vector<std::string>& lines) override {
-        map_import::Frame f = map_import::frame_bar(title, lines, false, true, 0);
+        modal_chrome::Frame f = modal_chrome::frame_bar(title, lines, false, true, 0);
         first_ = std::move(f.first_line);
         return {f.content, f.closed};
     }
 
     std::optional<size_t> buttons(shell::Rect c, const std::vector<std::string>& labels) override {
-        const map_import::Pressed p = map_import::buttons(c, labels);
+        const modal_chrome::Pressed p = modal_chrome::buttons(c, labels);
         if (!p.clicked) return std::nullopt;
         return p.index;
     }
 
     void field(std::string_view id, std::string& text, shell::Rect c, size_t line) override {
         const size_t row = line < first_.size() ? first_[line] : line;
-        const shell::Rect r = map_import::field_at(c, row);
+        const shell::Rect r = modal_chrome::field_at(c, row);
         widgets::text_field_sized(id, text, false, r, r.h * 0.6f);
     }
 

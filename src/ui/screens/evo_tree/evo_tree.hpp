@@ -9,7 +9,7 @@
 #include "ui/screens/evo_tree/model.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -21,7 +21,7 @@ namespace ui::evo_tree {
 // The tree button in a pane's bottom-right corner; true when clicked.
 bool pane_button(shell::Rect pane);
 // The window for the member in OPEN; nothing while the tree is closed.
-void overlay(const rules::game::Game& game, const assets::Assets& assets, shell::Rect area);
+void overlay(const rules::playthrough::Game& game, const assets::Assets& assets, shell::Rect area);
 void portrait_box(const assets::Assets& assets, uint32_t unit, shell::Rect r, std::optional<shell::Color> highlight);
 void selected_tag(shell::Rect area, shell::Rect box);
 

@@ -3,7 +3,7 @@
 
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/units/unit.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -478,7 +478,7 @@ void sheet_pane(const rules::content::Content& c, const assets::Assets& assets, 
 
 }  // namespace
 
-void overlay(const rules::game::Game& game, const assets::Assets& assets, Rect area) {
+void overlay(const rules::playthrough::Game& game, const assets::Assets& assets, Rect area) {
     if (!OPEN.slot() || !MODEL.slot()) return;
     const std::shared_ptr<const Model> model = MODEL.slot();
     const uint64_t index = *OPEN.slot();

@@ -12,7 +12,7 @@
 #include "core/search/unicode.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/screens/game_import/game_import.hpp"
-#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/controls/modal_chrome/chrome.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -45,9 +45,9 @@ void question(Pending p) {
         i18n::fill(i18n::tr("The game will be replaced with «{name}»: the game files now in the folder are removed. "
                             "Your saves stay. Replace?"),
                    {{"name", p.name}});
-    const map_import::Frame f = map_import::frame_bar(i18n::tr("Update the game"), {line}, false, true, 0);
-    const map_import::Pressed b =
-        map_import::buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Cancel"))});
+    const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Update the game"), {line}, false, true, 0);
+    const modal_chrome::Pressed b =
+        modal_chrome::buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Cancel"))});
     if (b.clicked && b.index == 0) {
         if (saves_move::busy()) {
             diag::log("saves move: the start waits until the folder is read");
@@ -92,11 +92,11 @@ void question(Pending p) {
 void picker(Picker p) {
     std::vector<std::string> lines{std::string(i18n::tr("The game archive (7z or zip):")), ""};
     if (p.message) lines.push_back(*p.message);
-    const map_import::Frame f = map_import::frame_bar(i18n::tr("Update the game"), lines, false, true, 0);
-    const shell::Rect field = map_import::field_at(f.content, f.first_line[1]);
+    const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Update the game"), lines, false, true, 0);
+    const shell::Rect field = modal_chrome::field_at(f.content, f.first_line[1]);
     widgets::text_field_sized("game_import:path", p.path, false, field, field.h * 0.6f);
-    const map_import::Pressed b =
-        map_import::buttons(f.content, {std::string(i18n::tr("Import")), std::string(i18n::tr("Cancel"))});
+    const modal_chrome::Pressed b =
+        modal_chrome::buttons(f.content, {std::string(i18n::tr("Import")), std::string(i18n::tr("Cancel"))});
     if ((b.clicked && b.index == 1) || f.closed || (keys_free() && widgets::esc_pressed())) return;
     if ((b.clicked && b.index == 0) || (keys_free() && widgets::enter_pressed())) {
         const std::string typed(search::unicode::trim(p.path));
@@ -166,17 +166,17 @@ bool automatic() {
 void download_window(uint64_t done, uint64_t all, const std::shared_ptr<gdrive::Progress>& progress,
                      std::string_view title) {
     const float fraction = all == 0 ? 0.0f : std::min(float(double(done) / double(all)), 1.0f);
-    const map_import::Frame f = map_import::frame_bar(title, {download_text(done, all)}, true, true, fraction);
-    if (f.bar) map_import::progress_bar(*f.bar, fraction);
-    const map_import::Pressed b = map_import::buttons(f.content, {std::string(i18n::tr("Cancel"))});
+    const modal_chrome::Frame f = modal_chrome::frame_bar(title, {download_text(done, all)}, true, true, fraction);
+    if (f.bar) modal_chrome::progress_bar(*f.bar, fraction);
+    const modal_chrome::Pressed b = modal_chrome::buttons(f.content, {std::string(i18n::tr("Cancel"))});
     if ((b.clicked || f.closed) && progress) progress->cancel();
 }
 
 void unpack_window(uint64_t done, uint64_t all, std::string_view title) {
     const uint64_t pct = percent(done, all);
     const std::string line = i18n::fill(i18n::tr("Unpacking… {pct}%"), {{"pct", pct}});
-    const map_import::Frame f = map_import::frame_bar(title, {line}, true, false, float(pct) / 100);
-    if (f.bar) map_import::progress_bar(*f.bar, float(pct) / 100);
+    const modal_chrome::Frame f = modal_chrome::frame_bar(title, {line}, true, false, float(pct) / 100);
+    if (f.bar) modal_chrome::progress_bar(*f.bar, float(pct) / 100);
 }
 
 void settings_row(float x, float y, bool flag) {
@@ -190,7 +190,7 @@ void modal() {
     std::optional<Modal> m = MODAL.with_borrow_mut([](std::optional<Modal>& s) { return std::exchange(s, std::nullopt); });
     if (m) {
         if (auto* n = std::get_if<Notice>(&*m)) {
-            if (!map_import::notice_window(n->title, n->lines)) put_back(std::move(*m));
+            if (!modal_chrome::notice_window(n->title, n->lines)) put_back(std::move(*m));
         } else {
             question(std::move(std::get<Pending>(*m)));
         }
@@ -203,10 +203,10 @@ void modal() {
     const bool running = JOB.with_borrow([](const std::optional<Job>& j) { return j.has_value(); });
     if (!running) {
         if (AUTO.slot() == Auto::WaitingForCatalog || AUTO.slot() == Auto::CatalogShown) {
-            const map_import::Frame f = map_import::frame_bar(i18n::tr("Loading the game"),
+            const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Loading the game"),
                                                               {std::string(i18n::tr("Checking the catalog…"))}, true,
                                                               false, 0);
-            if (f.bar) map_import::progress_bar(*f.bar, 0);
+            if (f.bar) modal_chrome::progress_bar(*f.bar, 0);
         } else if (const auto bytes = snapshot_download_bytes()) {
             download_window(*bytes, gdrive::game().size, nullptr, i18n::tr("Loading the game"));
         } else if (const auto pct = snapshot_unpacking()) {

@@ -129,7 +129,7 @@ void files_tick(bool offer_due, bool allowed) {
             // The thread ended without a result: the job is over all the same.
         }
         r->thread->join();
-        LANDED = true;
+        holiday_signal::LANDED = true;
         FILES.slot() = Done{};
         return;
     }

@@ -18,7 +18,7 @@
 #include "core/base/result.hpp"
 #include "core/diag/thread.hpp"
 #include "services/hub/holiday.hpp"
-#include "ui/kit/base/holiday_start/landed.hpp"
+#include "ui/kit/base/holiday_signal/landed.hpp"
 #include "core/local/local.hpp"
 
 namespace ui::holiday_start {

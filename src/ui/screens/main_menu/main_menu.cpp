@@ -43,12 +43,12 @@
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "services/telemetry/hub.hpp"
-#include "ui/screens/screens/not_found.hpp"
+#include "ui/screens/not_found/not_found.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/screens/holiday_start/holiday_start.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
 #include "ui/screens/new_game/new_game.hpp"
-#include "ui/screens/screens/plain_new_game.hpp"
+#include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/map/render_cache/caches.hpp"
@@ -408,12 +408,12 @@ uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& 
     // The chat, and off a phone's screen the store, when the build names
     // them (a desktop may run with a density too).
     constexpr uint8_t CHAT = 100, STORE = 101;
-    if (!screens::links::chat().empty()) x += link(screens::links::CHAT_NAME, x, CHAT) + 28 * f.k;
-    if (!screens::phone_screen(f.w, f.h) && !screens::links::store().empty())
-        x += link(screens::links::STORE_NAME, x, STORE) + 28 * f.k;
+    if (!not_found::links::chat().empty()) x += link(not_found::links::CHAT_NAME, x, CHAT) + 28 * f.k;
+    if (!not_found::phone_screen(f.w, f.h) && !not_found::links::store().empty())
+        x += link(not_found::links::STORE_NAME, x, STORE) + 28 * f.k;
     if (choice == CHAT || choice == STORE) {
-        if (choice == CHAT) screens::open_chat();
-        else screens::open_store();
+        if (choice == CHAT) not_found::open_chat();
+        else not_found::open_store();
         choice = NOTHING;
     }
     const auto mod_choice = choice_of(mods, mod, busy);
@@ -448,7 +448,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     const auto mod_choice = choice_of(mods, mod, busy);
     // The chat tile (3) stays empty when the build names no chat.
     constexpr uint8_t CHAT = 100;
-    const bool chat = !screens::links::chat().empty();
+    const bool chat = !not_found::links::chat().empty();
     struct Chip {
         std::string label;
         uint8_t code;
@@ -457,7 +457,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
     const std::array<Chip, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
                                         {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
                                         {std::string(i18n::tr("Editor")), STUDIO, nullptr},
-                                        {chat ? std::string(screens::links::CHAT_NAME) : std::string(),
+                                        {chat ? std::string(not_found::links::CHAT_NAME) : std::string(),
                                          chat ? CHAT : uint8_t(NOTHING), nullptr},
                                         {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
@@ -504,7 +504,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
             if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS)
                 choice = HUB_MODS;
         } else if ((st & (1u << 16)) && chips[i].code == CHAT) {
-            screens::open_chat();
+            not_found::open_chat();
         } else if (st & (1u << 16)) {
             choice = chips[i].code;
         }
@@ -703,7 +703,7 @@ uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_ga
         new_game::set_mod_request({*picked == 0 ? std::nullopt : std::optional<std::string>(mods[size_t(*picked) - 1].id)});
         // Another mod has other maps: the scenario choice starts afresh.
         new_game::PICK.slot().reset();
-        screens::SCENARIO_PICKED.slot() = 0;
+        plain_new_game::SCENARIO_PICKED.slot() = 0;
     }
     if (clicked || snapshot::open_mod_list()) {
         widgets::Items items;
@@ -754,7 +754,7 @@ void draw_backdrop(bool title) {
 uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
               bool busy) {
     // The install help takes the top of an upright phone's screen.
-    BLOCK_RESERVE = content_missing ? screens::upright_reserve(chrome::k()) : 0;
+    BLOCK_RESERVE = content_missing ? not_found::upright_reserve(chrome::k()) : 0;
     const shell::Size sc = widgets::screen_size();
     // Only the title itself tiles its links beside the ovals on a landscape phone.
     struct SideTiles {
@@ -782,7 +782,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     // The title's lines, links and marks.
     frame_probe::Scoped widgets_timed(Stage::menu_widgets);
     // The help first: the demo's line under the menu stays readable over it.
-    screens::menu_not_found(content_missing);
+    not_found::menu_not_found(content_missing);
     if (content_missing) {
         const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
         const float y = oval_rect(4).y + oval_rect(4).h + 18 * f.k;

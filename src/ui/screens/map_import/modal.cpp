@@ -11,7 +11,7 @@
 #include "core/search/unicode.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/file_name.hpp"
-#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/controls/modal_chrome/chrome.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -63,10 +63,10 @@ std::optional<std::vector<std::string>> write(const Replace& r, bool replace) {
 std::optional<std::vector<std::string>> picker_frame(Picker& p, bool& keep) {
     std::vector<std::string> lines{std::string(i18n::tr("The map file, or a folder of maps:")), ""};
     if (p.message) lines.push_back(*p.message);
-    const Frame f = frame_bar(title(), lines, false, true, 0);
-    const shell::Rect field = field_at(f.content, 1);
+    const modal_chrome::Frame f = modal_chrome::frame_bar(title(), lines, false, true, 0);
+    const shell::Rect field = modal_chrome::field_at(f.content, 1);
     widgets::text_field_sized("map_import:path", p.path, false, field, field.h * 0.6f);
-    const Pressed b = buttons(f.content, {std::string(i18n::tr("Add")), std::string(i18n::tr("Cancel"))});
+    const modal_chrome::Pressed b = modal_chrome::buttons(f.content, {std::string(i18n::tr("Add")), std::string(i18n::tr("Cancel"))});
     const bool enter = keys_free() && widgets::enter_pressed();
     if ((b.clicked && b.index == 1) || f.closed || (keys_free() && widgets::esc_pressed())) {
         keep = false;
@@ -148,15 +148,15 @@ std::optional<std::vector<std::string>> modal() {
         return out;
     }
     if (auto* n = std::get_if<Notice>(&*m)) {
-        if (!notice_window(n->title, n->lines))
+        if (!modal_chrome::notice_window(n->title, n->lines))
             MODAL.with_borrow_mut([&](std::optional<Modal>& s) { if (!s) s = std::move(m); });
         return std::nullopt;
     }
     Replace& r = std::get<Replace>(*m);
     const std::string line = i18n::fill(i18n::tr("These maps are already in the game: {names}. Replace them?"),
                                         {{"names", joined(r.clashing)}});
-    const Frame f = frame_bar(i18n::tr("Replace?"), {line}, false, true, 0);
-    const Pressed b = buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Keep the old"))});
+    const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Replace?"), {line}, false, true, 0);
+    const modal_chrome::Pressed b = modal_chrome::buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Keep the old"))});
     if (b.clicked) return write(r, b.index == 0);
     if (f.closed || (keys_free() && widgets::esc_pressed())) return write(r, false);
     MODAL.with_borrow_mut([&](std::optional<Modal>& s) { if (!s) s = std::move(m); });

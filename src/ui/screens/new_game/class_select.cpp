@@ -9,7 +9,7 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "formats/qm/data/vocab.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/units/stats.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -30,8 +30,8 @@
 #include "ui/screens/new_game/rows.hpp"
 #include "ui/screens/saves/question_box.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
-#include "ui/screens/screens/plain_new_game.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/plain_new_game/plain_new_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -117,12 +117,12 @@ std::array<bool, 3> usable_classes(const std::array<bool, 3>& offered, const rul
     return out;
 }
 
-ScreenResult class_select(std::optional<rules::game::Game>& game,
+ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
                           const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art) {
-    if (!entry) return screens::class_select(game, base, entry, install, art);
+    if (!entry) return plain_new_game::class_select(game, base, entry, install, art);
     if (map_import::refused(*entry, (base ? base : install).get())) return Screen(screen::ScenarioSelect{});
-    if (!chrome::win("Win-marble")) return screens::class_select(game, base, entry, install, art);
+    if (!chrome::win("Win-marble")) return plain_new_game::class_select(game, base, entry, install, art);
     const rules::content::ExperimentalRules house = EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules{});
     const auto& over = install ? install : base;
     const auto content = std::make_shared<const rules::content::Content>(over->with_experimental(house));
@@ -155,9 +155,9 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
                                                        *content);
     if (!CLASS_READY.slot()) {
         CLASS_READY.slot() = true;
-        screens::HERO_NAME.slot() = text_or("NewHero", "PrivateHeroName", "(no name)");
-        screens::HERO_EDIT.slot() = text_edit::TextEdit();
-        screens::HERO_TYPING.slot() = false;
+        plain_new_game::HERO_NAME.slot() = text_or("NewHero", "PrivateHeroName", "(no name)");
+        plain_new_game::HERO_EDIT.slot() = text_edit::TextEdit();
+        plain_new_game::HERO_TYPING.slot() = false;
         MAP_SLOT_SAVE.slot() = map_slot_of(entry->path);
         const auto first = std::find(offered.begin(), offered.end(), true);
         if (first == offered.end()) {
@@ -201,7 +201,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     // The shared name field sets its baseline low in its box: the box sits
     // higher so the name stands inside the band.
     const std::string name =
-        screens::hero_name_field({band.x + 4 * k, band.y - 7 * k, band.w - 8 * k, band.h}, LABEL, 13 * k);
+        plain_new_game::hero_name_field({band.x + 4 * k, band.y - 7 * k, band.w - 8 * k, band.h}, LABEL, 13 * k);
 
     // The description box.
     const Rect box = at(18, 240, 596, 210);
@@ -251,7 +251,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
     const bool cont = has_save && widgets::button(cont_label, !asking, cont_r);
     if (display::DP > 0) {
         if (widgets::enter_pressed()) {
-            if (screens::HERO_TYPING.slot()) screens::HERO_TYPING.slot() = false;
+            if (plain_new_game::HERO_TYPING.slot()) plain_new_game::HERO_TYPING.slot() = false;
             else start |= !asking;
         }
     } else if (!asking && widgets::enter_pressed()) {
@@ -287,7 +287,7 @@ ScreenResult class_select(std::optional<rules::game::Game>& game,
         items_view::GROUP.slot() = 0;
         items_view::SORT.slot() = 0;
         keep_rules(house);
-        game = screens::start_game_with_rules(base, entry, install, chosen, name, house);
+        game = new_game::start_game_with_rules(base, entry, install, chosen, name, house);
         clear_visit();
         return Screen(screen::WorldMap{});
     }

@@ -2,7 +2,7 @@
 
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "core/search/unicode.hpp"
@@ -84,7 +84,7 @@ std::string without_controls(std::string_view s) {
 
 }  // namespace
 
-std::string play_game_line(const rules::game::Game& game, std::string_view tag, std::optional<std::string_view> map) {
+std::string play_game_line(const rules::playthrough::Game& game, std::string_view tag, std::optional<std::string_view> map) {
     std::string label = map ? without_controls(*map) : "demo";
     if (game.origin) {
         if (const auto* m = std::get_if<rules::save::MapRef>(&*game.origin)) label = m->file;

@@ -17,9 +17,9 @@
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/screens/new_game/mod_choice.hpp"
 #include "ui/screens/new_game/scenario_entry.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -100,7 +100,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios,
                                     bool switching = false);
 ScreenResult tutorial_offer(const std::vector<ScenarioEntry>& scenarios);
 // Starts the game into `game` and answers the world map when one is chosen.
-ScreenResult class_select(std::optional<rules::game::Game>& game,
+ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base,
                           const ScenarioEntry* scenario,
                           const std::shared_ptr<const rules::content::Content>& install,
@@ -124,7 +124,7 @@ namespace ui {
 // "GAME <tag>: map «<label>», hero <type> «<name>» at (<x>, <y>), gold <g>,
 // mana <m>, squad <n>"; the label is the game's map, or `map` for a game
 // that keeps no reference to its map (the editor's test play).
-std::string play_game_line(const rules::game::Game& game, std::string_view tag,
+std::string play_game_line(const rules::playthrough::Game& game, std::string_view tag,
                            std::optional<std::string_view> map = std::nullopt);
 
 }  // namespace ui

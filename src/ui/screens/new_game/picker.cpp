@@ -25,7 +25,7 @@
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
 #include "ui/screens/new_game/win.hpp"
-#include "ui/screens/screens/plain_new_game.hpp"
+#include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
@@ -169,7 +169,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         experimental_menu();
         return std::nullopt;
     }
-    if (!install_loaded || !chrome::win("Win-marble")) return screens::scenario_select(entries, install_loaded);
+    if (!install_loaded || !chrome::win("Win-marble")) return plain_new_game::scenario_select(entries, install_loaded);
 
     main_menu::draw_backdrop(false);
     const float ts = std::max(display::TEXT_SIZE, 1.0f);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/qm/text/ini.hpp"
-#include "game/rules/game/cycle_types.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/cycle_types.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/marks/mark.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
@@ -19,7 +19,7 @@
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::main_menu {
@@ -111,8 +111,8 @@ int32_t walk_speed(const settings::Settings& s) {
     return v ? std::clamp(*v, 0, 100) : 100;
 }
 
-void follow_settings(const settings::Settings& s, rules::game::Game& game) {
-    rules::game::RuleSettings r;
+void follow_settings(const settings::Settings& s, rules::playthrough::Game& game) {
+    rules::playthrough::RuleSettings r;
     r.improved_ai = expert_ai(s);
     r.max_ai = s.max_ai;
     r.max_guard = s.max_guard;
@@ -120,7 +120,7 @@ void follow_settings(const settings::Settings& s, rules::game::Game& game) {
     r.keep_formation = s.keep_formation;
     r.allow_unit_benching = true;
     r.pursue = pursue(s);
-    r.walk_pace = rules::game::walk_pace(walk_speed(s));
+    r.walk_pace = rules::playthrough::walk_pace(walk_speed(s));
     // The game records a change as a player action: only hand over real ones.
     if (!(game.rule_settings() == r)) game.set_rule_settings(r);
     game.battle_marks = s.battle_marks;
@@ -144,13 +144,13 @@ void set_override(std::string_view key, const std::optional<std::string>& text) 
 
 void apply_options(const settings::Settings& s) {
     // A trailer sets the view its shot asks for.
-    if (!trailer::running()) world_view::TILT_VIEW = s.map_tilt;
-    world_view::FIRST_PERSON = s.map_first_person;
-    world_view::FAR_GROUND = s.map_globe ? 2 : s.map_horizon ? 1 : 0;
-    world_view::EYES = s.map_eyes;
-    world_view::set_tunes(s.map_third_tune, s.map_first_tune);
-    world_view::AUTO_TURN = s.map_auto_turn;
-    world_view::SPRITE_VIEW = world_view::sprite_view_of(s.map_sprite_size);
+    if (!trailer::running()) view_modes::TILT_VIEW = s.map_tilt;
+    view_modes::FIRST_PERSON = s.map_first_person;
+    view_modes::FAR_GROUND = s.map_globe ? 2 : s.map_horizon ? 1 : 0;
+    view_modes::EYES = s.map_eyes;
+    view_modes::set_tunes(s.map_third_tune, s.map_first_tune);
+    view_modes::AUTO_TURN = s.map_auto_turn;
+    view_modes::SPRITE_VIEW = view_modes::sprite_view_of(s.map_sprite_size);
     frame_cap::SETTING.store(int32_t(frame_cap_setting(s.frame_cap)));
     frame_cap::BATTERY.store(s.battery_saver);
     gestures::TWIST.slot() = s.map_twist;

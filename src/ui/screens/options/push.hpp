@@ -10,7 +10,7 @@
 
 #include "ui/kit/base/settings/settings.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -41,7 +41,7 @@ bool autosave(const settings::Settings& s);
 
 // Hands the rule settings to a running game; the run mark is noted only
 // while the options window is closed.
-void follow_settings(const settings::Settings& s, rules::game::Game& game);
+void follow_settings(const settings::Settings& s, rules::playthrough::Game& game);
 // Copies the display and map choices into their modules' slots.
 void apply_options(const settings::Settings& s);
 

@@ -7,7 +7,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/header.hpp"
 #include "game/rules/save/folders.hpp"
@@ -40,7 +40,7 @@ std::optional<uint64_t> install_hash(State& st, const std::filesystem::path& dir
     return st.hash;
 }
 
-void close(State& st, rules::game::Game* game) {
+void close(State& st, rules::playthrough::Game* game) {
     session::drive_close(game);
     st.live_for.reset();
 }
@@ -50,7 +50,7 @@ double retry_seconds() { return std::chrono::duration<double>(budget::now().time
 
 }  // namespace
 
-void follow_at(rules::game::Game* game, uint64_t serial, const settings::Settings& settings, double now) {
+void follow_at(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings, double now) {
     State& st = STATE.slot();
     if (!game || !settings.record_game) {
         if (session::driving()) close(st, game);
@@ -87,10 +87,10 @@ void follow_at(rules::game::Game* game, uint64_t serial, const settings::Setting
     st.live_for = serial;
 }
 
-void follow(rules::game::Game* game, uint64_t serial, const settings::Settings& settings) {
+void follow(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings) {
     follow_at(game, serial, settings, retry_seconds());
 }
 
-void quit(rules::game::Game* game) { close(STATE.slot(), game); }
+void quit(rules::playthrough::Game* game) { close(STATE.slot(), game); }
 
 }  // namespace ui::recording

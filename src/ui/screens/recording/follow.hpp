@@ -9,7 +9,7 @@
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/settings.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -22,11 +22,11 @@ inline constexpr double RETRY_SECONDS = 10.0;
 // (resuming the replay a loaded save points into) for a game that has none.
 // With recording off, or without a game, closes the live session. `serial`
 // tells a new game from the one the session was started for.
-void follow(rules::game::Game* game, uint64_t serial, const settings::Settings& settings);
+void follow(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings);
 // The same at a given time in seconds (the frame's steady clock).
-void follow_at(rules::game::Game* game, uint64_t serial, const settings::Settings& settings, double now);
+void follow_at(rules::playthrough::Game* game, uint64_t serial, const settings::Settings& settings, double now);
 // At exit: closes the live session with the game's last state.
-void quit(rules::game::Game* game);
+void quit(rules::playthrough::Game* game);
 
 // What follow keeps between frames (the tests' helper forgets all but the
 // live session).

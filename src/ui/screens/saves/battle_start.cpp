@@ -8,7 +8,7 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "formats/qm/text/ini.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
@@ -22,12 +22,12 @@ namespace ui::saves {
 
 namespace {
 
-std::string foe_name(const rules::game::Game& game) {
+std::string foe_name(const rules::playthrough::Game& game) {
     if (!game.foe) return {};
     std::string_view name;
-    if (const auto* a = std::get_if<rules::game::ArmyFoe>(&*game.foe)) {
+    if (const auto* a = std::get_if<rules::playthrough::ArmyFoe>(&*game.foe)) {
         if (a->army < game.world.armies.size()) name = game.world.armies[a->army].name;
-    } else if (const auto* g = std::get_if<rules::game::GarrisonFoe>(&*game.foe)) {
+    } else if (const auto* g = std::get_if<rules::playthrough::GarrisonFoe>(&*game.foe)) {
         if (g->location < game.world.locations.size()) name = game.world.locations[g->location].name;
     }
     std::string cut = rules::save::autosave_foe(name);
@@ -53,23 +53,23 @@ bool autosave_switch() {
     return qm::text::ini::loose_int(*value) == 1;
 }
 
-std::string battle_save_title(const rules::game::Game& game) {
+std::string battle_save_title(const rules::playthrough::Game& game) {
     const std::string foe = foe_name(game);
     if (foe.empty()) return std::string(i18n::tr("Battle"));
     return i18n::fill(i18n::tr("Battle - {foe}"), {{"foe", foe}});
 }
 
-void map_slot_only(const std::filesystem::path& games, const rules::game::Game& game, std::string_view name) {
+void map_slot_only(const std::filesystem::path& games, const rules::playthrough::Game& game, std::string_view name) {
     if (!rules::save::map_slot_key(game)) return;
     if (auto r = rules::save::write_map_slot(games, name, game); !r) tell_failed(r.error());
 }
 
-Screen battle(rules::game::Game& game, session::Keeper* keeper) {
+Screen battle(rules::playthrough::Game& game, session::Keeper* keeper) {
     // Every way into a battle is timed from here: the first battle frame reads the mark.
     perf_analytics::mark_battle_entry();
     const std::string title = battle_save_title(game);
     // The writes go without the foe; it is back before anything else reads it.
-    std::optional<rules::game::Foe> foe = std::exchange(game.foe, std::nullopt);
+    std::optional<rules::playthrough::Foe> foe = std::exchange(game.foe, std::nullopt);
     const std::string foe_id = rules::save::foe_id(game.world, foe);
     if (const auto games = rules::save::games_dir()) {
         if (!autosave_switch()) map_slot_only(*games, game, title);
@@ -94,7 +94,7 @@ Screen battle(rules::game::Game& game, session::Keeper* keeper) {
     return Screen(screen::Battle{std::move(view)});
 }
 
-void autosave_at_noon(const rules::game::Game& game, const std::string& name) {
+void autosave_at_noon(const rules::playthrough::Game& game, const std::string& name) {
     rules::save::finish_pending_writes();
     const auto games = rules::save::games_dir();
     if (!games) return;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::session {
@@ -21,12 +21,12 @@ namespace ui::saves {
 // the map just before the fight), puts the same state into the session slot
 // through the keeper when one is given, keeps a restart snapshot with the
 // foe in the view, starts the game's pending battle and gives its screen.
-Screen battle(rules::game::Game& game, session::Keeper* keeper = nullptr);
+Screen battle(rules::playthrough::Game& game, session::Keeper* keeper = nullptr);
 // The noon autosave under the name, written on the "autosave" thread.
-void autosave_at_noon(const rules::game::Game& game, const std::string& name);
+void autosave_at_noon(const rules::playthrough::Game& game, const std::string& name);
 // The game's per-map slot save alone; nothing for a game not started from a
 // source-game map file.
-void map_slot_only(const std::filesystem::path& games, const rules::game::Game& game, std::string_view name);
+void map_slot_only(const std::filesystem::path& games, const rules::playthrough::Game& game, std::string_view name);
 
 // Whether full autosaves are on: "OptValue8" of the options (the options
 // window's overrides first), consulted only while the source game's text
@@ -34,6 +34,6 @@ void map_slot_only(const std::filesystem::path& games, const rules::game::Game& 
 bool autosave_switch();
 // "Battle - {foe}" with the foe's name cut before its first "#" and
 // trimmed, or "Battle" when no name is left.
-std::string battle_save_title(const rules::game::Game& game);
+std::string battle_save_title(const rules::playthrough::Game& game);
 
 }  // namespace ui::saves

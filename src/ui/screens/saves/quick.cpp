@@ -3,14 +3,14 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/writer.hpp"
 
 namespace ui::saves {
 
-std::string quick_save_message(const rules::game::Game& game) {
+std::string quick_save_message(const rules::playthrough::Game& game) {
     const std::optional<std::filesystem::path> games = rules::save::games_dir();
     if (!games) return std::string(i18n::tr("No data folder for saves: set MORVEK_SAVE_DIR."));
     auto written = rules::save::quick_save(*games, game);
@@ -19,7 +19,7 @@ std::string quick_save_message(const rules::game::Game& game) {
 }
 
 std::shared_ptr<const rules::content::Content> session_content(std::shared_ptr<const rules::content::Content> install,
-                                                               const rules::game::Game& game) {
+                                                               const rules::playthrough::Game& game) {
     // Only a game from a source-game map file plays with the install's content.
     if (!install || !game.content || !game.origin || !std::holds_alternative<rules::save::MapRef>(*game.origin))
         return install;

@@ -10,7 +10,7 @@
 #include "core/i18n/tr.hpp"
 #include "core/platform/folders.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/recording/replay_ref.hpp"
 #include "game/rules/recording/session.hpp"
@@ -243,7 +243,7 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
     });
 }
 
-ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& v,
+ScreenResult load_screen(const rules::playthrough::Game* game, const std::function<void()>& under, LoadView& v,
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
                          LackingBox* offer) {
     const bool title = !game || v.from_menu;
@@ -474,7 +474,7 @@ size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_
     return 0;
 }
 
-ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& v,
+ScreenResult save_screen(const rules::playthrough::Game& game, const std::function<void()>& under, SaveView& v,
                          bool quick_allowed, std::optional<std::string>& notice) {
     backdrop(under, false);
     const KeepBlocked keep;

@@ -9,9 +9,9 @@
 
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/saves/lacking_box.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -23,7 +23,7 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
 
 // `under` draws the game's map beneath the window (none: the title backdrop).
 // A chosen save goes to `pending_load`; `load_message` is shown until closed.
-ScreenResult load_screen(const rules::game::Game* game, const std::function<void()>& under, LoadView& view,
+ScreenResult load_screen(const rules::playthrough::Game* game, const std::function<void()>& under, LoadView& view,
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
                          LackingBox* offer = nullptr);
 
@@ -40,7 +40,7 @@ Row new_save_row(const SaveView& view, std::string_view title);
 // the saves when one has the trimmed name, else 0 (the new save's row).
 size_t typed_row(const std::vector<rules::save::ListedSave>& saves, std::string_view typed);
 
-ScreenResult save_screen(const rules::game::Game& game, const std::function<void()>& under, SaveView& view,
+ScreenResult save_screen(const rules::playthrough::Game& game, const std::function<void()>& under, SaveView& view,
                          bool quick_allowed, std::optional<std::string>& notice);
 
 }  // namespace ui::saves

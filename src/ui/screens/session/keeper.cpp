@@ -17,7 +17,7 @@
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "game/rules/events/outcome.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
 #include "core/i18n/fill.hpp"
@@ -156,7 +156,7 @@ uint64_t bits(float v) { return uint64_t(std::bit_cast<uint32_t>(v)); }
 
 }  // namespace
 
-Fingerprint fingerprint(const rules::game::Game& g) {
+Fingerprint fingerprint(const rules::playthrough::Game& g) {
     int64_t squad = 0;
     for (const auto& u : g.squad) {
         // Wrapping arithmetic, as the values are only compared.
@@ -192,7 +192,7 @@ Snapshot Snapshot::make(fs::path dir, rules::save::SaveMeta meta, std::string js
     return Snapshot{std::move(meta), std::move(dir), std::move(json), hash};
 }
 
-bool lost(const rules::game::Game& g) {
+bool lost(const rules::playthrough::Game& g) {
     return g.army_fallen() || (g.script && g.script->ended && std::holds_alternative<rules::events::Defeat>(*g.script->ended));
 }
 
@@ -242,7 +242,7 @@ void flush_now() {
     WRITTEN = copy->hash;
 }
 
-void Keeper::tick(const rules::game::Game* game, bool in_play, double now) {
+void Keeper::tick(const rules::playthrough::Game* game, bool in_play, double now) {
     {
         std::lock_guard lock(FAILED_LOCK);
         if (auto e = std::exchange(FAILED, std::nullopt))
@@ -281,9 +281,9 @@ void Keeper::request_flush(double now) {
     queue_flush();
 }
 
-void Keeper::save_now(const rules::game::Game& game) { save_now(game, clock::now()); }
+void Keeper::save_now(const rules::playthrough::Game& game) { save_now(game, clock::now()); }
 
-void Keeper::save_now(const rules::game::Game& game, double now) {
+void Keeper::save_now(const rules::playthrough::Game& game, double now) {
     if (lost(game)) return;
     auto doc = rules::save::session_json(game);
     if (!doc) return;

@@ -18,7 +18,7 @@
 
 #include "game/rules/save/meta.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // x and y bits, gold, mana, location + 1 (0 for none), the squad hash and
 // the squad's size.
 using Fingerprint = std::array<uint64_t, 8>;
-Fingerprint fingerprint(const rules::game::Game& g);
+Fingerprint fingerprint(const rules::playthrough::Game& g);
 
 // SipHash-1-3 (keys 0, 0) of the text from its first `,"game":` on (the
 // whole text without one) up to a `,"meta":` after it, hashed as a slice:
@@ -49,7 +49,7 @@ struct Snapshot {
 
 // Whether the game is lost for the keeper: its squad has fallen, or its map
 // events hold a Defeat.
-bool lost(const rules::game::Game& g);
+bool lost(const rules::playthrough::Game& g);
 
 class Keeper {
 public:
@@ -60,11 +60,11 @@ public:
 
     // Once per frame: `in_play` is free play as the frame judges it, `now`
     // the interface clock in seconds.
-    void tick(const rules::game::Game* game, bool in_play, double now);
+    void tick(const rules::playthrough::Game* game, bool in_play, double now);
     // A snapshot at once and a flush asked for, without the tick's timing
     // (just before a battle).
-    void save_now(const rules::game::Game& game);
-    void save_now(const rules::game::Game& game, double now);
+    void save_now(const rules::playthrough::Game& game);
+    void save_now(const rules::playthrough::Game& game, double now);
     void end_session();
     // Ends the session and waits until the writer has done everything queued.
     void end();

@@ -78,7 +78,7 @@ std::optional<size_t> key_answer(const Shown& shown) {
 
 }  // namespace
 
-std::optional<Shown> waiting(const rules::game::Game& game) {
+std::optional<Shown> waiting(const rules::playthrough::Game& game) {
     if (!game.story || game.triggers.open.empty()) return std::nullopt;
     const tr::PendingDialog& open = game.triggers.open.front();
     Shown out;
@@ -154,8 +154,8 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     return picked;
 }
 
-std::vector<rules::game::Event> answer(rules::game::Game& game, std::string_view dialog, std::string_view choice) {
-    std::vector<rules::game::Event> events = rules::game::pick_dialog_choice(game, dialog, choice);
+std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog, std::string_view choice) {
+    std::vector<rules::playthrough::Event> events = rules::playthrough::pick_dialog_choice(game, dialog, choice);
     diag::play(game.clock.label(), "STORY dialog \u00ab" + std::string(dialog) + "\u00bb answered \u00ab" +
                                        std::string(choice) + "\u00bb, gold " + std::to_string(game.gold));
     return events;

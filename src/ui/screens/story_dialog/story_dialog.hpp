@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/rules/game/event.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/event.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace ui::assets {
 class Assets;
@@ -36,7 +36,7 @@ struct Shown {
 
 // The oldest dialog waiting for the player, its texts in the story's
 // language; none when none waits or the game plays no story.
-std::optional<Shown> waiting(const rules::game::Game& game);
+std::optional<Shown> waiting(const rules::playthrough::Game& game);
 
 // Draws the window; the index of the choice clicked or keyed this frame
 // (number keys pick). A dialog that offers no choice gets one OK, answered
@@ -47,6 +47,6 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets);
 // offered none): the dialog closes, the choice's actions run, then its
 // dialog_choice moment; the events they raised, for the interface. A pick
 // that was not offered changes nothing. Recorded, so a replay picks the same.
-std::vector<rules::game::Event> answer(rules::game::Game& game, std::string_view dialog, std::string_view choice);
+std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog, std::string_view choice);
 
 }  // namespace ui::story_dialog

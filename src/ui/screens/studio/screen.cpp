@@ -30,8 +30,8 @@ constexpr auto QUIET = 250ms;
 
 // The build thread's copy of the install's tables; the install it reads
 // frames from stays alive with it.
-std::shared_ptr<const pack::compile::BaseTables> tables_of(std::shared_ptr<const qm::install::QmInstall> install) {
-    auto t = std::make_shared<pack::compile::BaseTables>();
+std::shared_ptr<const pack_tools::compile::BaseTables> tables_of(std::shared_ptr<const qm::install::QmInstall> install) {
+    auto t = std::make_shared<pack_tools::compile::BaseTables>();
     t->units = install->units;
     t->items = install->artefacts;
     t->frame = [install](std::uint32_t unit) -> std::optional<std::uint64_t> {
@@ -73,7 +73,7 @@ std::optional<Action> StudioScreen::frame(const Given& given, ui::settings::Stud
     }
     // Without an install the map compiles on the built-in content, as Play
     // plays it; an install that arrives later takes over above.
-    if (!tables) tables = std::make_shared<const pack::compile::BaseTables>(pack::compile::BaseTables::builtin());
+    if (!tables) tables = std::make_shared<const pack_tools::compile::BaseTables>(pack_tools::compile::BaseTables::builtin());
 
     const Instant now = clock();
     if (text_idle_at && now - *text_idle_at >= SETTLE) {

@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "core/budget/budget.hpp"
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/story/story.hpp"
@@ -148,7 +148,7 @@ public:
     // Builds.
     std::unique_ptr<Builds> worker;
     std::shared_ptr<const qm::install::QmInstall> install;
-    std::shared_ptr<const pack::compile::BaseTables> tables;
+    std::shared_ptr<const pack_tools::compile::BaseTables> tables;
     uint64_t generation = 0;
     uint64_t accepted_generation = 0;
     uint64_t fast_generation = 0, slow_generation = 0;

@@ -7,7 +7,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/chronicle/text.hpp"
 #include "game/rules/fog/fog.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -54,7 +54,7 @@ Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h) {
 
 namespace {
 
-rules::chronicle::GameView view_of(const rules::game::Game& g) {
+rules::chronicle::GameView view_of(const rules::playthrough::Game& g) {
     rules::chronicle::GameView v;
     v.chronicle = &g.chronicle;
     v.game = {&g.journal, g.script ? &*g.script : nullptr, g.hero_name(), {}, g.now()};
@@ -87,7 +87,7 @@ rules::chronicle::GameView view_of(const rules::game::Game& g) {
 
 }  // namespace
 
-ScreenResult open(const rules::game::Game& g, uint8_t follows, bool lost, const items_view::HeroWindowState& hero) {
+ScreenResult open(const rules::playthrough::Game& g, uint8_t follows, bool lost, const items_view::HeroWindowState& hero) {
     const size_t chapters = g.chronicle.chapters.size();
     const size_t first = follows == 2 || follows == 3 ? (chapters ? chapters - 1 : 0) : 0;
     auto sum = g.chronicle.summary(first, g.now(), lost);
@@ -175,7 +175,7 @@ bool fits(const Layout& l, const Page& page) {
 
 shell::Color rgb(int r, int g, int b) { return {float(r) / 255, float(g) / 255, float(b) / 255, 1}; }
 
-void draw_map(const rules::game::Game& game, qm_art::QmArt* art, const Page& page, const Layout& l) {
+void draw_map(const rules::playthrough::Game& game, qm_art::QmArt* art, const Page& page, const Layout& l) {
     const shell::Rect panel = l.map;
     if (panel.w <= 0 || panel.h <= 0) return;
     chrome::surface_alpha(panel, 0, 0.85f);
@@ -297,7 +297,7 @@ Layout layout(const Page& page, shell::Rect window, shell::Rect content, float d
     return l;
 }
 
-std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, const screen::Summary& s) {
+std::optional<uint8_t> frame(const rules::playthrough::Game& game, qm_art::QmArt* art, const screen::Summary& s) {
     static const Page EMPTY;
     const Page& page = s.page ? *s.page : EMPTY;
     const float density = display::DP;

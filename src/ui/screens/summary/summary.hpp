@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "game/rules/chronicle/summary.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::fog {
 struct Fog;
 }
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::qm_art {
@@ -74,7 +74,7 @@ Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h);
 // `follows`: 2 after a victory, 3 after a defeat, 0 from the hero window
 // (the whole chronicle). None when the chronicle has nothing to sum up.
 // From the hero window, its state comes back with Close.
-ScreenResult open(const rules::game::Game& game, uint8_t follows, bool lost,
+ScreenResult open(const rules::playthrough::Game& game, uint8_t follows, bool lost,
                   const items_view::HeroWindowState& hero = {});
 
 // The height the highlights block needs at a width, text size and margin.
@@ -83,6 +83,6 @@ float highlights_need(const std::vector<std::string>& texts, float width, float 
 // Draws the page; the answer when a button or key was used: 0 back to the
 // hero window, 1 on after a victory, 2 on after a defeat, 3 watch the record.
 // The map is the game's minimap picture of the explored box, with its fog.
-std::optional<uint8_t> frame(const rules::game::Game& game, qm_art::QmArt* art, const screen::Summary& page);
+std::optional<uint8_t> frame(const rules::playthrough::Game& game, qm_art::QmArt* art, const screen::Summary& page);
 
 }  // namespace ui::summary

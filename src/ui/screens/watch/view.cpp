@@ -7,7 +7,7 @@
 #include "core/diag/secret.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/replay_ref.hpp"
 #include "game/rules/recording/session.hpp"
@@ -173,11 +173,11 @@ void WatchView::pump(float budget) {
         }
     }
     if (!player.player.game) return;
-    const rules::game::Game& g = *player.player.game;
-    std::vector<rules::game::Event> events = std::exchange(player.player.shown, {});
+    const rules::playthrough::Game& g = *player.player.game;
+    std::vector<rules::playthrough::Event> events = std::exchange(player.player.shown, {});
     const float life = toast_life(factor());
-    for (const rules::game::Event& e : events) {
-        if (const auto* script = std::get_if<rules::game::ScriptEvent>(&e)) {
+    for (const rules::playthrough::Event& e : events) {
+        if (const auto* script = std::get_if<rules::playthrough::ScriptEvent>(&e)) {
             // Collected, never opened: playback shows no windows.
             std::deque<dialog::Dialog> queue;
             story::show(g, script->outcome, queue);
@@ -232,7 +232,7 @@ void WatchView::stop_at_drift(rw::Drift d) {
     state = WatchState::Drifted;
 }
 
-base::Result<Screen, std::string> open_record(const rules::game::Game& game, const Screen& back) {
+base::Result<Screen, std::string> open_record(const rules::playthrough::Game& game, const Screen& back) {
     if (!rules::recording::session::driving()) return base::err(std::string("this game keeps no record"));
     const auto games = rules::save::games_dir();
     if (!games) return base::err(std::string("no saves folder"));
@@ -252,7 +252,7 @@ base::Result<Screen, std::string> open_record(const rules::game::Game& game, con
     return Screen(screen::Watch{std::move(view).value()});
 }
 
-std::optional<Screen> open_record_or_say(const rules::game::Game& game, const Screen& back,
+std::optional<Screen> open_record_or_say(const rules::playthrough::Game& game, const Screen& back,
                                          std::deque<dialog::Dialog>& dialogs) {
     auto watching = open_record(game, back);
     if (watching) return std::move(watching).value();

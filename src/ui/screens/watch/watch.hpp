@@ -19,10 +19,10 @@
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/watch.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::content {
@@ -174,10 +174,10 @@ private:
 bool waits_for_action(const battle_view::BattleView& v);
 
 // Opens the record of the game in play (the live recording session's file).
-base::Result<Screen, std::string> open_record(const rules::game::Game& game, const Screen& back);
+base::Result<Screen, std::string> open_record(const rules::playthrough::Game& game, const Screen& back);
 // The same for a player's choice: a record that does not open is logged and
 // said in a dialog at the back of `dialogs`, and nothing is answered.
-std::optional<Screen> open_record_or_say(const rules::game::Game& game, const Screen& back,
+std::optional<Screen> open_record_or_say(const rules::playthrough::Game& game, const Screen& back,
                                          std::deque<dialog::Dialog>& dialogs);
 // Opens a record file of the replays folder, played with `content`.
 base::Result<Screen, std::string> open_file(const std::filesystem::path& path,

@@ -9,7 +9,7 @@
 #include "formats/qm/qmm/qmm.hpp"
 #include "game/rules/ai/battles.hpp"
 #include "game/rules/ai/move.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/world/map_fields.hpp"
 
 namespace rules::ai::test {
@@ -58,7 +58,7 @@ inline world::Location building(uint16_t id, world::LocationKind kind, int32_t x
 // with a lake, two villages, a castle with a garrison and a town that
 // recruits, and bandits against feudal bands; more armies than the six
 // repeat the bands across the map.
-inline game::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6) {
+inline playthrough::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6) {
     std::vector<uint8_t> codes(static_cast<size_t>(w * h), 6);
     for (int32_t y = h * 9 / 20; y < h * 11 / 20; ++y)
         for (int32_t x = w / 5; x < w * 4 / 5; ++x) codes[static_cast<size_t>(y * w + x)] = 1;
@@ -111,7 +111,7 @@ inline game::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armies = 6)
     hero.def = unit("knight");
     hero.level = 1;
     hero.hp = 30;
-    game::Game g = game::Game::with_world(soak_content(), std::move(world), {hero}, 5, 195);
+    playthrough::Game g = playthrough::Game::with_world(soak_content(), std::move(world), {hero}, 5, 195);
     g.rng.state = 77;
     g.ai_init(0);
     return g;
@@ -203,13 +203,13 @@ inline qm::qmm::Scenario soak_map(uint16_t w = 200, uint16_t h = 200, size_t arm
 // One day in slices of 30 minutes of passing time, through the day cycle;
 // a frame budget of `frame` steps (0: none) splits each slice over several
 // calls, and the run resumes where it stopped.
-inline void play_day(game::Game& g, int frame = 5) {
+inline void play_day(playthrough::Game& g, int frame = 5) {
     for (int s = 0; s < 48; ++s) {
-        std::vector<game::Event> events;
+        std::vector<playthrough::Event> events;
         g.start_stretch(30.0);
-        g.begin_slice(game::PASS, events, 30.0);
+        g.begin_slice(playthrough::PASS, events, 30.0);
         int frames = 0;
-        const game::Budget budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
+        const playthrough::Budget budget = [&frames, frame] { return frame == 0 || ++frames % frame != 0; };
         while (!g.run_pause(budget, events)) {
         }
     }

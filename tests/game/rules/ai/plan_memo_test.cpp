@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "game/rules/ai/plan_memo.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 using namespace rules;
 using ai::flood_pool::Options;
@@ -93,7 +93,7 @@ TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
     EXPECT_EQ(m.size(), changes.size() + 2);
     // A game's own memo is off: it plans afresh and holds nothing.
     ai::PlanMemo off;
-    EXPECT_FALSE(rules::game::Game().plan_memo.on());
+    EXPECT_FALSE(rules::playthrough::Game().plan_memo.on());
     EXPECT_EQ(memo(off, base), first);
     EXPECT_EQ(off.size(), 0u);
 }

@@ -135,7 +135,7 @@ TEST(AiTroops, LevellingIsBounded) {
 }
 
 TEST(AiGame, WanderGoalsAndInsertion) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     ai::HeroSpots spots{};
     world::Army& a = g.world.armies[0];
     a.patrols = true;
@@ -173,10 +173,10 @@ TEST(AiGame, WanderGoalsAndInsertion) {
 
     world::Army extra = g.world.armies[2];
     extra.uid = 9999;
-    g.foe = game::ArmyFoe{3};
+    g.foe = playthrough::ArmyFoe{3};
     ai::insert_army(g, extra);
     EXPECT_EQ(g.world.armies[3].uid, 9999u);
-    EXPECT_EQ(std::get<game::ArmyFoe>(*g.foe).army, 4u);
+    EXPECT_EQ(std::get<playthrough::ArmyFoe>(*g.foe).army, 4u);
 
     world::Location l;
     l.kind = world::LocationKind::Camp;
@@ -187,7 +187,7 @@ TEST(AiGame, WanderGoalsAndInsertion) {
 }
 
 TEST(AiGame, MovePricing) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     for (world::Army& a : g.world.armies) a.ai.enabled = false;
     world::Army& a = g.world.armies[0];
     a.ai.enabled = true;
@@ -204,7 +204,7 @@ TEST(AiGame, MovePricing) {
     };
     const Case cases[] = {{cost, 0, true}, {cost - 0.01f, 0, false}, {2 * cost, 50, true}, {2 * cost - 0.01f, 50, false}};
     for (const Case& c : cases) {
-        game::Game h = g;
+        playthrough::Game h = g;
         world::Army& m = h.world.armies[0];
         m.mind.pace = c.pace;
         ai::AiMove mv;
@@ -217,7 +217,7 @@ TEST(AiGame, MovePricing) {
         EXPECT_EQ(h.world.armies[0].tile(h.world.tiles()) == (map::Cell{21, 20}), c.moves) << c.budget << " " << c.pace;
     }
     // Pace caps the budget a slice grants.
-    game::Game k = g;
+    playthrough::Game k = g;
     k.world.armies[0].mind.pace = 50;
     k.world.armies[0].budget = 390;
     ai::begin_move(k, k.clock.minutes, 30, {}, std::nullopt);
@@ -227,7 +227,7 @@ TEST(AiGame, MovePricing) {
 TEST(AiGame, HiringStopsWhereTheFormationIsFull) {
     content::Content small = *soak_content();
     small.formation = formation::Formation{false, 2};  // four cells
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     g.content = std::make_shared<const content::Content>(small);
     world::Army& a = g.world.armies[0];
     a.troops.resize(1);
@@ -244,7 +244,7 @@ TEST(AiGame, HiringStopsWhereTheFormationIsFull) {
 }
 
 TEST(AiGame, BeatenDebtorPaysNoSpoils) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     world::Army& weak = g.world.armies[5];  // a lone spearman
     weak.gold = -50;
     weak.ai.style = ai::Style::Rogue;
@@ -278,7 +278,7 @@ std::optional<uint32_t> useful_item(const content::Content& c, const world::Troo
 }  // namespace
 
 TEST(AiGame, TradingSellsFirstThenBuysWhatTroopsGainMost) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     const content::Content& c = *g.content;
     world::Army& a = g.world.armies[2];  // a knight's band
     a.gold = 5000;
@@ -296,7 +296,7 @@ TEST(AiGame, TradingSellsFirstThenBuysWhatTroopsGainMost) {
     const int32_t price = economy::relation_price(std::abs(c.try_item(*item)->cost), 0, false);
     const int32_t sale = economy::relation_price(c.try_item(*item)->cost, 0, false) / 2;
 
-    game::Game altar = g;
+    playthrough::Game altar = g;
     altar.world.locations[at].kind = world::LocationKind::Altar;  // the living do not trade at altars
     ai::ai_trade(altar, 2, at);
     EXPECT_EQ(altar.world.armies[2].gold, 5000);
@@ -315,7 +315,7 @@ TEST(AiGame, TradingSellsFirstThenBuysWhatTroopsGainMost) {
 }
 
 TEST(AiGame, GarrisonPurchaseKeepsAThirdOfTheGold) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     const size_t town = 3;
     world::Army& a = g.world.armies[3];  // spearmen of faction 3
     a.troops.resize(1);
@@ -349,7 +349,7 @@ TEST(AiGame, ReshuffleKeepsTheLeaderAndDropsWhatFitsNowhere) {
             d.attack_shot = d.attack_blow;
             d.magic_power = 0;
         }
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     g.content = std::make_shared<const content::Content>(std::move(k));
     const size_t castle = 2;
     world::Army& a = g.world.armies[2];  // knight, swordsman, archer
@@ -385,7 +385,7 @@ TEST(AiGame, ReshuffleKeepsTheLeaderAndDropsWhatFitsNowhere) {
 }
 
 TEST(AiGame, AHeldBuildingsStationedUnitsGainAndTheBattleIsNoticed) {
-    game::Game g = soak_game();
+    playthrough::Game g = soak_game();
     world::Location& castle = g.world.locations.at(2);
     castle.stationed.push_back({units::Unit::create(*g.content, unit("spearman"), {formation::Row::Front, 4})});
     const units::Unit before = castle.stationed[0].unit;
@@ -411,7 +411,7 @@ TEST(AiGame, AHeldBuildingsStationedUnitsGainAndTheBattleIsNoticed) {
 
 TEST(AiGame, RearServiceCutsAFeudalArmysNoonWages) {
     for (const bool rear : {false, true}) {
-        game::Game g = soak_game();
+        playthrough::Game g = soak_game();
         auto k = std::make_shared<content::Content>(*g.content);
         if (rear)
             for (qm::data::UnitDef& d : k->units)

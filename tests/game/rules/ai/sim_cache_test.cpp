@@ -179,12 +179,12 @@ TEST(AiSimCache, ABorrowInsideABorrowPanics) {
 }
 
 TEST(AiSimCache, AGameForgetsItsFightsWhenItsRulesChange) {
-    game::Game g = soak_game(20, 20, 1);
+    playthrough::Game g = soak_game(20, 20, 1);
     const ai::Side a = side_of({{"knight", 2}, {"archer", 1}});
     const ai::Side b = side_of({{"bandit", 1}, {"bandit_archer", 1}});
-    const std::vector<std::pair<const char*, std::function<void(game::Game&)>>> changes = {
-        {"formation", [](game::Game& g) { g.set_formation(!g.content->formation.with_reserve, 6); }},
-        {"experience kept", [](game::Game& g) { g.adopt_keep_xp(!g.experimental.keep_xp); }},
+    const std::vector<std::pair<const char*, std::function<void(playthrough::Game&)>>> changes = {
+        {"formation", [](playthrough::Game& g) { g.set_formation(!g.content->formation.with_reserve, 6); }},
+        {"experience kept", [](playthrough::Game& g) { g.adopt_keep_xp(!g.experimental.keep_xp); }},
     };
     for (const auto& [what, change] : changes) {
         (void)g.sim_cache.get(*g.content, a, b);

@@ -10,7 +10,7 @@
 #include "game/rules/ai/flood_pool/pool.hpp"
 #include "support/game/rules/ai/fix_active.hpp"
 #include "game/rules/ai/move.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/save/codec.hpp"
@@ -36,11 +36,11 @@ struct MapFile {
         install = save::Install{dir.path(), soak_content(), nullptr};
     }
 
-    game::Game start() const {
+    playthrough::Game start() const {
         recording::hook::Playback p;
         p.starts.emplace_back(77u, recording::stream::Patch{});
         recording::hook::install_playback(std::move(p));
-        game::Game g = game::Game::from_scenario(soak_content(), soak_map(), 1);
+        playthrough::Game g = playthrough::Game::from_scenario(soak_content(), soak_map(), 1);
         recording::hook::install_playback(std::nullopt);
         g.set_map(save::MapRef{"Soak", save::fnv1a(bytes)},
                   std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
@@ -49,7 +49,7 @@ struct MapFile {
 
     // The game written as a save file and read back as a load does, with
     // the event seed a replay would give it.
-    game::Game reloaded(const game::Game& g) const {
+    playthrough::Game reloaded(const playthrough::Game& g) const {
         recording::hook::Playback p;
         p.starts.emplace_back(78u, recording::stream::Patch{});
         recording::hook::install_playback(std::move(p));
@@ -70,7 +70,7 @@ struct MapFile {
 // generators and idle offsets the load derived, the stretch count and the
 // armies' drawn walks a load starts afresh, and the AI restarted as a load
 // restarts it. A loaded game must then play on exactly like it.
-void as_loaded(game::Game& g, const game::Game& loaded) {
+void as_loaded(playthrough::Game& g, const playthrough::Game& loaded) {
     g.rng = loaded.rng;
     g.event_rng = loaded.event_rng;
     g.music_wait = loaded.music_wait;
@@ -94,10 +94,10 @@ void as_loaded(game::Game& g, const game::Game& loaded) {
 // in_memory the running game goes on, given only what the load derived.
 uint64_t soak(const MapFile& f, uint32_t active, int save_on_day, bool in_memory = false) {
     morvek_test::fix_active(active);
-    game::Game g = f.start();
+    playthrough::Game g = f.start();
     for (int day = 0; day < 10; ++day) {
         if (day == save_on_day) {
-            game::Game loaded = f.reloaded(g);
+            playthrough::Game loaded = f.reloaded(g);
             if (in_memory) {
                 as_loaded(g, loaded);
                 EXPECT_EQ(recording::snapshot::state_hash(g), recording::snapshot::state_hash(loaded));
@@ -119,7 +119,7 @@ TEST(AiSoak, TenDaysWithDefaultSettingsPlanOnThePoolsThreads) {
     ASSERT_FALSE(ai::flood_pool::env_threads()) << "MORVEK_PLAN_THREADS must not be set for this test";
     morvek_test::fix_active(std::nullopt);
     const MapFile f;
-    game::Game g = f.start();
+    playthrough::Game g = f.start();
     const uint64_t before = ai::flood_pool::WORKER_PLANS.load();
     for (int day = 0; day < 10; ++day) play_day(g);
     EXPECT_GT(g.plans_made, 50u);
@@ -130,7 +130,7 @@ TEST(AiSoak, TenDaysWithDefaultSettingsPlanOnThePoolsThreads) {
 TEST(AiSoak, TenDaysLiveAndAlike) {
     const MapFile f;
     morvek_test::fix_active(0);
-    game::Game g = f.start();
+    playthrough::Game g = f.start();
     const auto start = g.world.armies;
     for (int day = 0; day < 10; ++day) play_day(g);
     morvek_test::fix_active(std::nullopt);

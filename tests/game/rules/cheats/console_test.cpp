@@ -21,7 +21,7 @@ std::string parse_error(std::string_view line) {
 
 struct Console : ::testing::Test {
     std::shared_ptr<content::Content> content;
-    game::Game g;
+    playthrough::Game g;
 
     void SetUp() override {
         auto base = t::money_content();
@@ -132,7 +132,7 @@ TEST_F(Console, LookupsByIdAndName) {
 TEST_F(Console, CommandsAndMarking) {
     EXPECT_EQ(said("gold 50"), "Gold: 50.");
     EXPECT_TRUE(g.cheats.used);
-    EXPECT_NE(g.run_mark(), game::Game{}.run_mark());
+    EXPECT_NE(g.run_mark(), playthrough::Game{}.run_mark());
     g.gold = INT32_MAX - 1;
     EXPECT_EQ(said("gold 10"), "Gold: 2147483647.");
     EXPECT_EQ(said("mana -30"), "Mana: -30.");
@@ -181,7 +181,7 @@ TEST_F(Console, RefusalsChangeAndMarkNothing) {
         {"item axe", false, "refused: Nothing is called \"axe\"."},
     };
     for (const auto& c : cases) {
-        game::Game before = g;
+        playthrough::Game before = g;
         EXPECT_EQ(said(c.line, c.in_battle ? &b : nullptr), c.want) << c.line;
         EXPECT_TRUE(morvek_test::same_saved(g, before)) << c.line;
         EXPECT_FALSE(g.cheats.used);
@@ -296,9 +296,9 @@ TEST_F(Console, EventStatesAndFiring) {
         {"event 1", [](events::EventEngine& e) { e.pending = 2; }, "refused: A question is waiting for an answer."},
     };
     for (const auto& c : cases) {
-        game::Game before = g;
+        playthrough::Game before = g;
         c.state(*g.script);
-        const game::Game arranged = g;
+        const playthrough::Game arranged = g;
         EXPECT_EQ(said(c.line), c.want) << c.line;
         EXPECT_TRUE(morvek_test::same_saved(g, arranged)) << c.line;
         EXPECT_FALSE(g.cheats.used);

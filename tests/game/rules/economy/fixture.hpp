@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/fixture.hpp"
 
 namespace rules::economy::test {
@@ -44,7 +44,7 @@ inline units::Unit member(const content::Content& c, uint32_t def,
 
 struct MoneyGame {
     std::shared_ptr<content::Content> content = std::make_shared<content::Content>(money_content());
-    game::Game g;
+    playthrough::Game g;
 
     MoneyGame() {
         g.content = content;

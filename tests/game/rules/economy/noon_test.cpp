@@ -18,7 +18,7 @@ constexpr uint64_t DAY = 1440;
 
 struct Noon : ::testing::Test {
     MoneyGame m;
-    game::Game& g = m.g;
+    playthrough::Game& g = m.g;
 
     void SetUp() override {
         g.clock.minutes = 10.0 * DAY + 720.5;  // noon of day 10

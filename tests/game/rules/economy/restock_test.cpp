@@ -29,7 +29,7 @@ content::Content stock_content() {
 }
 
 struct Restock : ::testing::Test {
-    game::Game g;
+    playthrough::Game g;
 
     void SetUp() override {
         g.content = std::make_shared<content::Content>(stock_content());

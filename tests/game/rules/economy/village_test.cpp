@@ -16,7 +16,7 @@ namespace {
 struct Village : ::testing::Test {
     morvek_test::Capture capture;
     std::shared_ptr<content::Content> content;
-    game::Game g;
+    playthrough::Game g;
     size_t village = 0;
 
     void SetUp() override {
@@ -85,7 +85,7 @@ TEST_F(Village, EachOfferAccepted) {
         {VillageOffer::Innkeeper, 0, {OfferOutcome::Kind::Innkeeper, 2}},
     };
     for (const auto& c : cases) {
-        game::Game copy = g;
+        playthrough::Game copy = g;
         copy.squad[1].hp = 20;
         copy.squad[1].unpaid = true;
         copy.offer = {village, c.offer};

@@ -4,7 +4,7 @@
 
 #include "game/rules/events/engine.hpp"
 #include "game/rules/events/fake_world.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 
 namespace rules::events {
 namespace {
@@ -310,7 +310,7 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
          },
          [](auto&, auto& w) { w.pack = {9}; }, [](auto&, auto& w) { w.faction_worn[5] = {9}; }, 1, "artifacts"},
     };
-    qm::qmm::Scenario map = game::test::small_map();
+    qm::qmm::Scenario map = playthrough::test::small_map();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qm::qmm::Event ev = global();

@@ -2,7 +2,7 @@
 
 #include "game/rules/events/engine.hpp"
 #include "game/rules/events/fake_world.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 
 namespace rules::events {
 namespace {
@@ -74,7 +74,7 @@ TEST(EventResults, OperationsOfTheSecondHalf) {
         {18, 2, 6, 0, {}},  // a random digit between the bounds, drawn below
     };
     // Each through a map the map writer wrote and the reader read back.
-    qm::qmm::Scenario map = game::test::small_map();
+    qm::qmm::Scenario map = playthrough::test::small_map();
     map.named_characters = {{"Ilva", 40}, {"Oster", 41}};
     for (const Case& c : cases) {
         qm::qmm::Event ev = op_event(c.code, c.x, c.y, c.z);

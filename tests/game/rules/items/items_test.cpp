@@ -5,7 +5,7 @@
 #include "core/diag/quiet.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/effective.hpp"
 #include "game/rules/items/equip.hpp"
 #include "game/rules/items/texts.hpp"
@@ -257,7 +257,7 @@ TEST(Pack, CellsTrimAndFarIndexes) {
 }
 
 struct GameFixture : ::testing::Test {
-    game::Game g;
+    playthrough::Game g;
     morvek_test::Capture recorded;
     void SetUp() override {
         g.content = std::make_shared<content::Content>(table());

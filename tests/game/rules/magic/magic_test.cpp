@@ -52,7 +52,7 @@ std::vector<qm::data::SpellDef> spells() {
 struct Magic : ::testing::Test {
     morvek_test::Capture capture;
     std::shared_ptr<content::Content> content;
-    game::Game g;
+    playthrough::Game g;
     uint64_t now = 0;
 
     void SetUp() override {
@@ -298,23 +298,23 @@ TEST_F(Magic, ChecksInOrder) {
     add_army(11, 8, 5, {t::FOOTMAN});
     struct Case {
         const char* name;
-        std::function<void(game::Game&)> set;
+        std::function<void(playthrough::Game&)> set;
         uint32_t spell;
         magic::CastTarget target;
         std::optional<E> want;
     } cases[] = {
-        {"foe first", [](game::Game& g) { g.foe = game::Foe{game::ArmyFoe{0}}; g.spells.clear(); }, 99, magic::Own{},
+        {"foe first", [](playthrough::Game& g) { g.foe = playthrough::Foe{playthrough::ArmyFoe{0}}; g.spells.clear(); }, 99, magic::Own{},
          E::Busy},
-        {"not in book", [](game::Game&) {}, 99, magic::Own{}, E::NotInBook},
-        {"no such spell", [](game::Game& g) { g.spells.push_back(50); }, 50, magic::Own{}, E::NoSuchSpell},
-        {"curse on own", [](game::Game&) {}, WITHER, magic::Own{}, E::WrongTarget},
-        {"blessing on army", [](game::Game&) {}, HEAL, magic::Army{11}, E::WrongTarget},
-        {"unknown army", [](game::Game&) {}, WITHER, magic::Army{77}, E::NotATarget},
-        {"mana", [](game::Game& g) { g.mana = 24; }, HEAL, magic::Own{}, E::NotEnoughMana},
-        {"fine", [](game::Game&) {}, WITHER, magic::Army{11}, std::nullopt},
+        {"not in book", [](playthrough::Game&) {}, 99, magic::Own{}, E::NotInBook},
+        {"no such spell", [](playthrough::Game& g) { g.spells.push_back(50); }, 50, magic::Own{}, E::NoSuchSpell},
+        {"curse on own", [](playthrough::Game&) {}, WITHER, magic::Own{}, E::WrongTarget},
+        {"blessing on army", [](playthrough::Game&) {}, HEAL, magic::Army{11}, E::WrongTarget},
+        {"unknown army", [](playthrough::Game&) {}, WITHER, magic::Army{77}, E::NotATarget},
+        {"mana", [](playthrough::Game& g) { g.mana = 24; }, HEAL, magic::Own{}, E::NotEnoughMana},
+        {"fine", [](playthrough::Game&) {}, WITHER, magic::Army{11}, std::nullopt},
     };
     for (auto& c : cases) {
-        game::Game copy = g;
+        playthrough::Game copy = g;
         c.set(copy);
         EXPECT_EQ(copy.check_cast(c.spell, c.target), c.want) << c.name;
     }
@@ -332,19 +332,19 @@ TEST_F(Magic, AReadingBegunInterruptedAndFinished) {
     g.pending.clear();
     ASSERT_TRUE(g.begin_cast(HEAL, magic::Own{}).ok());
     ASSERT_EQ(g.pending.size(), 2u);
-    EXPECT_EQ(std::get<game::SpellCast>(g.pending[0]).outcome, magic::CastOutcome{magic::Interrupted{}});
-    EXPECT_EQ(std::get<game::EventSpell>(g.pending[1]).spell, BLESS);
+    EXPECT_EQ(std::get<playthrough::SpellCast>(g.pending[0]).outcome, magic::CastOutcome{magic::Interrupted{}});
+    EXPECT_EQ(std::get<playthrough::EventSpell>(g.pending[1]).spell, BLESS);
     EXPECT_EQ(g.mana, 100);
     ASSERT_TRUE(g.reading);
     EXPECT_EQ(g.reading_steps, 6u);
     g.queued_casts = {BLESS};
     // A foe interrupts it: no mana spent.
-    g.foe = game::Foe{game::ArmyFoe{0}};
-    std::vector<game::Event> events;
+    g.foe = playthrough::Foe{playthrough::ArmyFoe{0}};
+    std::vector<playthrough::Event> events;
     g.end_reading(events);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(std::get<game::SpellCast>(events[0]).outcome, magic::CastOutcome{magic::Interrupted{}});
-    EXPECT_EQ(std::get<game::EventSpell>(events[1]).spell, BLESS);
+    EXPECT_EQ(std::get<playthrough::SpellCast>(events[0]).outcome, magic::CastOutcome{magic::Interrupted{}});
+    EXPECT_EQ(std::get<playthrough::EventSpell>(events[1]).spell, BLESS);
     EXPECT_EQ(g.mana, 100);
     EXPECT_FALSE(g.reading);
 
@@ -353,7 +353,7 @@ TEST_F(Magic, AReadingBegunInterruptedAndFinished) {
     ASSERT_TRUE(g.begin_cast(HEAL, magic::Own{}).ok());
     events.clear();
     g.end_reading(events);
-    EXPECT_EQ(std::get<game::SpellCast>(events[0]).outcome, (magic::CastOutcome{magic::Done{50, 0, false}}));
+    EXPECT_EQ(std::get<playthrough::SpellCast>(events[0]).outcome, (magic::CastOutcome{magic::Done{50, 0, false}}));
     EXPECT_EQ(g.mana, 75);
 
     // A spell without reading time answers at once.
@@ -383,9 +383,9 @@ TEST_F(Magic, CursesOnArmies) {
     // A target gone by the end of the reading costs nothing.
     ASSERT_TRUE(g.begin_cast(WITHER, magic::Army{11}).ok());
     g.world.armies.clear();
-    std::vector<game::Event> events;
+    std::vector<playthrough::Event> events;
     g.end_reading(events);
-    EXPECT_EQ(std::get<game::SpellCast>(events[0]).outcome, magic::CastOutcome{magic::TargetLost{}});
+    EXPECT_EQ(std::get<playthrough::SpellCast>(events[0]).outcome, magic::CastOutcome{magic::TargetLost{}});
     EXPECT_EQ(g.mana, 90);
 }
 

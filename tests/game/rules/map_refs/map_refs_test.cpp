@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::map_refs {
 namespace {
@@ -25,7 +25,7 @@ TEST(MapRefs, CollectSortsAndDrops) {
 
 TEST(MapRefs, GameParts) {
     content::Content c = content::Content::builtin();
-    game::Game g;
+    playthrough::Game g;
     g.squad.push_back(units::Unit::create(c, 1, {}));
     g.squad[0].items[3] = 501;  // an item of a mod that is not active
     g.squad[0].potions = {502};

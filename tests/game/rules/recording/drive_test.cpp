@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/replay_ref.hpp"
 #include "game/rules/save/codec.hpp"
@@ -12,7 +12,7 @@ using namespace rules::recording;
 
 TEST(RecordingDrive, ASavePointComesFromTheSessionThisThreadDrives) {
     morvek_test::TempDir dir;
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     EXPECT_EQ(session::current_save_point(), std::nullopt);
 
     auto s = session::Session::start(session::replays_dir(dir.path()), g, header::ReplayHeader::of(g, 5));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/i18n/lang.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "support/child.hpp"
 #include "support/temp_dir.hpp"
 
@@ -11,7 +11,7 @@ using namespace rules;
 using namespace rules::recording;
 
 TEST(ReplayHeader, OfAGame) {
-    game::Game g = game::test::demo_game();
+    playthrough::Game g = playthrough::test::demo_game();
     i18n::set_override(i18n::Lang::Russian);
     header::ReplayHeader h = header::ReplayHeader::of(g, 42);
     i18n::set_override(i18n::Lang::English);

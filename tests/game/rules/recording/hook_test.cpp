@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/budget/budget.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/rng/trace.hpp"
@@ -27,17 +27,17 @@ stream::Stamp hook_stamp() {
 }
 
 // A game command as the game writes one: its scope first.
-void command(rules::game::Game& g, PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
+void command(rules::playthrough::Game& g, PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
 
 // A game whose slice of passing time stopped part-way; finishing it is harmless.
-void leave_pending(rules::game::Game& g) {
+void leave_pending(rules::playthrough::Game& g) {
     if (g.world.tiles().width == 0) {
         g.world = rules::world::World::empty(
             "t", rules::map::TileMap::from_codes(rules::map::Grid::Square, 3, 3, std::vector<uint8_t>(9, 6), {}), 0);
         g.squad.resize(1);
     }
-    rules::game::Pause p;
-    p.kind = rules::game::PASS;
+    rules::playthrough::Pause p;
+    p.kind = rules::playthrough::PASS;
     g.pause = std::move(p);
 }
 
@@ -59,7 +59,7 @@ TEST(RecordingScope, Table) {
     };
     for (const Case& c : cases) {
         on_fresh_thread([&] {
-            rules::game::Game g;
+            rules::playthrough::Game g;
             g.stretches = 12;
             g.asks = 4;
             leave_pending(g);
@@ -112,7 +112,7 @@ TEST(RecordingScope, Table) {
 TEST(RecordingScope, BattleScopes) {
     on_fresh_thread([] {
         Capture cap;
-        rules::game::Game g;
+        rules::playthrough::Game g;
         g.stretches = 3;
         command(g, actions::Buy{1});
         { auto s = actions::battle_scope(actions::battle_act::Pass{}); }
@@ -135,7 +135,7 @@ TEST(RecordingScope, BattleScopes) {
 TEST(RecordingScope, ReadOnlyRestoresOnlyAtTheOuterGuard) {
     on_fresh_thread([] {
         Capture cap;
-        rules::game::Game g;
+        rules::playthrough::Game g;
         g.stretches = 1;
         command(g, actions::Sell{1});
         hook::battle_built();
@@ -193,7 +193,7 @@ TEST(RecordingHook, EngineInputsAndTheTap) {
 TEST(RecordingHook, TheTickStampsTheHookAsItBegins) {
     on_fresh_thread([] {
         Capture cap;
-        rules::game::Game g;
+        rules::playthrough::Game g;
         g.world = rules::world::World::empty(
             "t", rules::map::TileMap::from_codes(rules::map::Grid::Square, 3, 3, std::vector<uint8_t>(9, 6), {}), 0);
         g.squad.resize(1);

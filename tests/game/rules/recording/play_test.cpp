@@ -16,7 +16,7 @@
 namespace {
 
 using namespace rules::recording;
-using rules::game::Game;
+using rules::playthrough::Game;
 namespace battle = rules::battle;
 using morvek_test::demo;
 using morvek_test::fight;
@@ -217,7 +217,7 @@ TEST(Playback, CraftedEntriesGiveEveryDriftText) {
 
     // A battle the screen hands back undecided.
     play::Player back(demo());
-    back.game->foe = rules::game::ArmyFoe{0};
+    back.game->foe = rules::playthrough::ArmyFoe{0};
     battle::Battle b = back.game->start_battle();
     EXPECT_EQ(back.give_back(b, {}, false), "the battle is not over at its recorded end");
 }

@@ -11,14 +11,14 @@
 #include "game/rules/battle/battle.hpp"
 #include "game/rules/battle/max_ai/max_ai.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/play.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/recording/stream.hpp"
 
 namespace morvek_test {
 
-using rules::game::Game;
+using rules::playthrough::Game;
 namespace recording = rules::recording;
 
 inline Game demo() {

@@ -8,7 +8,7 @@
 
 #include "core/budget/budget.hpp"
 #include "core/record/record.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/replay_ref_json.hpp"
 #include "game/rules/recording/snapshot.hpp"
@@ -17,7 +17,7 @@
 
 using namespace rules;
 using namespace rules::recording;
-using rules::game::Game;
+using rules::playthrough::Game;
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
     const auto folder = session::replays_dir(dir.path());
     const auto ref_file = dir.path() / "ref.json";
     const int code = morvek_test::in_child([&] {
-        Game g = game::test::demo_game();
+        Game g = playthrough::test::demo_game();
         auto s = session::Session::start(folder, g, head_of(g));
         if (!s) return 1;
         command(g, actions::Buy{1});
@@ -70,7 +70,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
     auto ref = record::read<file::ReplayRef>(morvek_test::read_file(ref_file));
     ASSERT_TRUE(ref.ok());
     EXPECT_EQ(ref->file, path.filename().string());
-    Game g = game::test::demo_game();
+    Game g = playthrough::test::demo_game();
     {
         auto s = session::Session::resume(folder, *ref, g, head_of(g));
         ASSERT_TRUE(s.ok()) << s.error();
@@ -89,7 +89,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
 
 TEST(RecordingSession, PumpSavePointsAndClose) {
     morvek_test::TempDir dir;
-    Game g = game::test::demo_game();
+    Game g = playthrough::test::demo_game();
     auto s = session::Session::start(dir.path(), g, head_of(g));
     ASSERT_TRUE(s.ok()) << s.error();
     command(g, actions::Buy{1});
@@ -108,7 +108,7 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     bs.ordinal = 1;
     hook::hand_battle_start(bs);
     hook::battle_built();
-    g.pause = game::Pause{};  // not at rest: the checkpoint waits
+    g.pause = playthrough::Pause{};  // not at rest: the checkpoint waits
     g.pause.reset();
     g.snap_due = true;
     s->pump(g);
@@ -137,7 +137,7 @@ TEST(RecordingSession, UnderCountedBudgetsCheckpointsAreSpacedByTheInterfacesTim
     static std::atomic<double> seconds{0};
     const budget::Source before = budget::follow({[] { return true; }, [] { return seconds.load(); }});
     morvek_test::TempDir dir;
-    Game g = game::test::demo_game();
+    Game g = playthrough::test::demo_game();
     auto s = session::Session::start(dir.path(), g, head_of(g));
     ASSERT_TRUE(s.ok()) << s.error();
     g.clock.minutes += 10 * 1440;
@@ -158,7 +158,7 @@ TEST(RecordingSession, UnderCountedBudgetsCheckpointsAreSpacedByTheInterfacesTim
 
 TEST(RecordingSession, ResumeFallsBackToAFreshFile) {
     morvek_test::TempDir dir;
-    Game g = game::test::demo_game();
+    Game g = playthrough::test::demo_game();
     for (const file::ReplayRef& ref : {file::ReplayRef{"../x.mvreplay", 10, std::nullopt},
                                        file::ReplayRef{"replay-1.mvreplay", 10, std::nullopt}}) {
         auto s = session::Session::resume(dir.path(), ref, g, head_of(g));

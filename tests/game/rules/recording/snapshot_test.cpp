@@ -7,8 +7,8 @@
 
 #include "formats/qm/qmm/fields.hpp"
 #include "game/rules/battle/patch.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/snapshot_facts.hpp"
 #include "support/child.hpp"
 #include "support/golden.hpp"
@@ -16,16 +16,16 @@
 
 using namespace rules;
 using namespace rules::recording;
-using rules::game::Game;
+using rules::playthrough::Game;
 
 namespace {
 
-Game snapshot_demo() { return game::test::demo_game(); }
+Game snapshot_demo() { return playthrough::test::demo_game(); }
 
 snapshot::Snapshot stored(const Game& g) { return {*snapshot::pack(snapshot::body_json(g, 0), 2)}; }
 
 base::Result<Game, std::string> restored(const std::string& body) {
-    return snapshot::Snapshot{*snapshot::pack(body, 2)}.restore(game::test::builtin(), std::nullopt, std::nullopt);
+    return snapshot::Snapshot{*snapshot::pack(body, 2)}.restore(playthrough::test::builtin(), std::nullopt, std::nullopt);
 }
 
 world::Army an_army() {
@@ -40,7 +40,7 @@ world::Army an_army() {
 
 TEST(Snapshot, GoldenBodiesOfTwoGames) {
     morvek_test::expect_golden("rules/recording/demo_snapshot.json", snapshot::body_json(snapshot_demo(), 0));
-    morvek_test::expect_golden("rules/recording/map_snapshot.json", snapshot::body_json(game::test::map_game(), 0));
+    morvek_test::expect_golden("rules/recording/map_snapshot.json", snapshot::body_json(playthrough::test::map_game(), 0));
 }
 
 TEST(Snapshot, WhatTheHashesIgnore) {
@@ -54,9 +54,9 @@ TEST(Snapshot, WhatTheHashesIgnore) {
         {"asks", [](Game& g) { g.asks += 5; }, false, false},
         {"music wait", [](Game& g) { g.music_wait = 7; }, false, true},
         {"idle offset", [](Game& g) { g.world.armies[0].idle_offset = 99; }, false, true},
-        {"back to", [](Game& g) { g.back_to = game::CellPair{1, 1}; }, false, false},
+        {"back to", [](Game& g) { g.back_to = playthrough::CellPair{1, 1}; }, false, false},
         {"run mark", [](Game& g) { g.mark.reset(); }, false, true},
-        {"timing", [](Game& g) { g.since_step = 2.5f; g.snap_due = true; g.hero_glide = game::Glide{{1, 2}, {3, 4}}; }, false, false},
+        {"timing", [](Game& g) { g.since_step = 2.5f; g.snap_due = true; g.hero_glide = playthrough::Glide{{1, 2}, {3, 4}}; }, false, false},
         {"events moved to held", [](Game& g) { g.finished_events.push_back(std::move(g.held.back())); g.held.pop_back(); }, false, false},
         {"stretches", [](Game& g) { g.stretches += 1; }, true, true},
         {"gold", [](Game& g) { g.gold += 1; }, true, true},
@@ -66,7 +66,7 @@ TEST(Snapshot, WhatTheHashesIgnore) {
     for (const Case& c : cases) {
         Game g = snapshot_demo();
         g.world.armies.push_back(an_army());
-        g.held = {{1, game::Event{}}, {2, game::Event{}}};
+        g.held = {{1, playthrough::Event{}}, {2, playthrough::Event{}}};
         battle::PATCH.slot() = {};
         const uint64_t state = snapshot::state_hash(g), recorded = snapshot::recorded_state_hash(g);
         c.change(g);
@@ -82,8 +82,8 @@ TEST(Snapshot, AtRest) {
     EXPECT_FALSE(snapshot::at_rest(g));
     g.world.armies.push_back(an_army());
     g.world.armies[0].arriving = true;
-    g.held_revealed.push_back({1, game::Shown{}});
-    g.pause = game::Pause{};
+    g.held_revealed.push_back({1, playthrough::Shown{}});
+    g.pause = playthrough::Pause{};
     EXPECT_EQ(*snapshot::at_rest(g), "the game is mid-step (its AI moves are unfinished)");
     EXPECT_EQ(snapshot::capture(g).error(), "the game is mid-step (its AI moves are unfinished)");
     g.pause.reset();
@@ -108,11 +108,11 @@ TEST(Snapshot, RestoresTheDemoGame) {
     g.walk_pace = 0.5f;
     g.since_step = 1.25f;
     g.queued_casts = {3, 4};
-    g.finished_events = {{9, game::Event{}}};
+    g.finished_events = {{9, playthrough::Event{}}};
     battle::PATCH.slot() = {{4, 5}, 1, 2, 3};
     const auto snap = stored(g);
     battle::PATCH.slot() = {};
-    auto back = snap.restore(game::test::builtin(), std::nullopt, std::nullopt);
+    auto back = snap.restore(playthrough::test::builtin(), std::nullopt, std::nullopt);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(battle::PATCH.slot(), (battle::PatchGlobals{{4, 5}, 1, 2, 3}));
     EXPECT_EQ(snapshot::body_json(*back, 0), snapshot::body_json(g, 0));
@@ -123,7 +123,7 @@ TEST(Snapshot, RestoresTheDemoGame) {
 // Restored in the middle of a spell reading, a game reads on for the steps
 // left and lands the spell in the same minute as the game it was taken from.
 TEST(Snapshot, AReadingReadsOnForItsStepsLeft) {
-    const game::Budget always = [] { return true; };
+    const playthrough::Budget always = [] { return true; };
     Game g = snapshot_demo();
     g.spells = {1};  // Mending: two hours
     g.mana = 100;
@@ -131,13 +131,13 @@ TEST(Snapshot, AReadingReadsOnForItsStepsLeft) {
     (void)g.tick_within(always, 0.15f);
     ASSERT_TRUE(g.reading);
     ASSERT_GE(g.reading_steps, 2u);
-    auto back = stored(g).restore(game::test::builtin(), std::nullopt, std::nullopt);
+    auto back = stored(g).restore(playthrough::test::builtin(), std::nullopt, std::nullopt);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(back->reading_steps, g.reading_steps);
     const auto lands = [&](Game& x) {
         for (int i = 0; i < 200 && x.reading; ++i)
-            for (const game::Event& e : x.tick_within(always, 0.15f))
-                if (std::holds_alternative<game::SpellCast>(e)) return x.clock.minutes;
+            for (const playthrough::Event& e : x.tick_within(always, 0.15f))
+                if (std::holds_alternative<playthrough::SpellCast>(e)) return x.clock.minutes;
         return -1.0;
     };
     const double there = lands(g);
@@ -153,7 +153,7 @@ TEST(Snapshot, FactsAreWhatARestoreShows) {
     const auto snap = stored(g);
     auto f = snapshot::facts(snap.bytes);
     ASSERT_TRUE(f.ok()) << f.error();
-    auto back = snap.restore(game::test::builtin(), std::nullopt, std::nullopt);
+    auto back = snap.restore(playthrough::test::builtin(), std::nullopt, std::nullopt);
     ASSERT_TRUE(back.ok()) << back.error();
     battle::PATCH.slot() = {};
     ASSERT_EQ(f->locations.size(), back->world.locations.size());
@@ -198,7 +198,7 @@ TEST(Snapshot, RestoreRefusals) {
     Game on_map = g;
     on_map.origin = save::MapRef{"m", 1};
     EXPECT_EQ(snapshot::Snapshot{*snapshot::pack(snapshot::body_json(on_map, 0), 2)}
-                  .restore(game::test::builtin(), std::nullopt, std::string("map bytes"))
+                  .restore(playthrough::test::builtin(), std::nullopt, std::string("map bytes"))
                   .error(),
               "a map snapshot needs the install");
 
@@ -207,7 +207,7 @@ TEST(Snapshot, RestoreRefusals) {
     EXPECT_EQ(restored(snapshot::body_json(packaged, 0)).error(), "a package snapshot needs its package (north)");
     // Another build of the package is not its package.
     const snapshot::Package other{save::PackRef{"north", "", 7, "", ""}, nullptr, nullptr};
-    EXPECT_EQ(stored(packaged).restore(game::test::builtin(), std::nullopt, std::nullopt, other).error(),
+    EXPECT_EQ(stored(packaged).restore(playthrough::test::builtin(), std::nullopt, std::nullopt, other).error(),
               "a package snapshot needs its package (north)");
 
     // One army more in the game than in the rules records.
@@ -234,15 +234,15 @@ TEST(Snapshot, DecompressionIsCapped) {
 }
 
 TEST(Snapshot, MapGamesFindTheirMap) {
-    const std::vector<uint8_t> payload = game::test::small_map().to_payload();
+    const std::vector<uint8_t> payload = playthrough::test::small_map().to_payload();
     const std::string map(payload.begin(), payload.end());
-    Game g = game::test::map_game();
+    Game g = playthrough::test::map_game();
     g.origin = save::MapRef{"Small", snapshot::fnv1a(map)};
     const auto snap = stored(g);
     morvek_test::TempDir install;
     std::filesystem::create_directories(install.path() / "Maps_Rus");
-    const snapshot::Install in{install.path(), game::test::builtin()};
-    const auto content = game::test::builtin();
+    const snapshot::Install in{install.path(), playthrough::test::builtin()};
+    const auto content = playthrough::test::builtin();
 
     EXPECT_EQ(snap.restore(content, in, std::nullopt).error(), "map Small is not in the install");
     EXPECT_EQ(snap.restore(content, in, std::string("other bytes")).error(), "map Small is not in the install");
@@ -264,23 +264,23 @@ TEST(Snapshot, MapGamesFindTheirMap) {
 
 TEST(Snapshot, AMapGameKeepsItsEvents) {
     // The small map with two events of its own.
-    qm::qmm::Scenario map = game::test::small_map();
+    qm::qmm::Scenario map = playthrough::test::small_map();
     const std::array<uint8_t, qm::qmm::Event::SIZE> zeros{};
     map.events.push_back(qm::qmm::fields::read_record<qm::qmm::Event>(zeros.data()));
     map.events.push_back(qm::qmm::fields::read_record<qm::qmm::Event>(zeros.data()));
     const std::vector<uint8_t> payload = map.to_payload();
     const std::string bytes(payload.begin(), payload.end());
-    game::test::seed_events(77);
-    Game g = Game::from_scenario(game::test::builtin(), *qm::qmm::Scenario::parse_payload(payload), 1);
-    game::test::seed_events(std::nullopt);
+    playthrough::test::seed_events(77);
+    Game g = Game::from_scenario(playthrough::test::builtin(), *qm::qmm::Scenario::parse_payload(payload), 1);
+    playthrough::test::seed_events(std::nullopt);
     ASSERT_TRUE(g.script);
     ASSERT_EQ(g.script->count(), 2u);
     g.origin = save::MapRef{"Small", snapshot::fnv1a(bytes)};
     morvek_test::TempDir install;
     std::filesystem::create_directories(install.path() / "Maps_Rus");
     morvek_test::write_file(install.path() / "Maps_Rus" / "Small.qmm", bytes);
-    const snapshot::Install in{install.path(), game::test::builtin()};
-    auto back = stored(g).restore(game::test::builtin(), in, std::nullopt);
+    const snapshot::Install in{install.path(), playthrough::test::builtin()};
+    auto back = stored(g).restore(playthrough::test::builtin(), in, std::nullopt);
     ASSERT_TRUE(back.ok()) << back.error();
     ASSERT_TRUE(back->script);
     EXPECT_EQ(back->script->count(), 2u) << "the map's events come back with the snapshot";

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace rules::recording;
-using rules::game::Game;
+using rules::playthrough::Game;
 namespace battle = rules::battle;
 
 constexpr float ENDLESS = std::numeric_limits<float>::infinity();

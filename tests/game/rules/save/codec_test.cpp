@@ -16,7 +16,7 @@ namespace {
 using namespace test;
 
 TEST(SaveCodec, DemoGameRoundTripsThroughTheFile) {
-    const game::Game g = demo_game();
+    const playthrough::Game g = demo_game();
     const std::string file = save_bytes(g, "Round");
     auto decoded = decode(file);
     ASSERT_TRUE(decoded.ok()) << decoded.error().text();
@@ -38,7 +38,7 @@ TEST(SaveCodec, DemoGameRoundTripsThroughTheFile) {
 }
 
 TEST(SaveCodec, DocumentFormAndEmbeddedMap) {
-    game::Game g = map_file_game();
+    playthrough::Game g = map_file_game();
     const record::Value doc = document(save_bytes(g));
     ASSERT_TRUE(doc.find("map"));
     auto bytes = unbase64(doc.find("map")->as_string());
@@ -72,7 +72,7 @@ TEST(SaveCodec, Base64Forms) {
 TEST(SaveCodec, FnvAndHashesAbove53Bits) {
     EXPECT_EQ(fnv1a(std::string_view()), 0xcbf29ce484222325ull);
     EXPECT_EQ(fnv1a(std::string_view("a")), 0xaf63dc4c8601ec8cull);
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     g.origin = MapRef{"Big", 0xfffffffffffffff1ull};
     const record::Value doc = document(save_bytes(g));
     auto meta = record::from_value<SaveMeta>(*doc.find("meta"));
@@ -81,7 +81,7 @@ TEST(SaveCodec, FnvAndHashesAbove53Bits) {
 }
 
 TEST(SaveCodec, MetaOfRefusesGamesItCannotName) {
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     g.origin.reset();
     auto none = meta_of(g, SaveKind::Manual, "x");
     ASSERT_FALSE(none.ok());
@@ -94,16 +94,16 @@ TEST(SaveCodec, MetaOfRefusesGamesItCannotName) {
 }
 
 TEST(SaveCodec, FoeIdsAndAutosaveNames) {
-    game::Game g = game::test::map_game();
+    playthrough::Game g = playthrough::test::map_game();
     const world::World& w = g.world;
     ASSERT_FALSE(w.armies.empty());
     ASSERT_GE(w.locations.size(), 1u);
     EXPECT_EQ(foe_id(w, std::nullopt), "");
-    EXPECT_EQ(foe_id(w, game::Foe(game::ArmyFoe{0})), "army:" + std::to_string(w.armies[0].uid));
-    EXPECT_EQ(foe_id(w, game::Foe(game::ArmyFoe{99})), "army:index:99");
-    EXPECT_EQ(foe_id(w, game::Foe(game::GarrisonFoe{99})), "location:99");
+    EXPECT_EQ(foe_id(w, playthrough::Foe(playthrough::ArmyFoe{0})), "army:" + std::to_string(w.armies[0].uid));
+    EXPECT_EQ(foe_id(w, playthrough::Foe(playthrough::ArmyFoe{99})), "army:index:99");
+    EXPECT_EQ(foe_id(w, playthrough::Foe(playthrough::GarrisonFoe{99})), "location:99");
     const auto& l0 = w.locations[0];
-    EXPECT_EQ(foe_id(w, game::Foe(game::GarrisonFoe{0})),
+    EXPECT_EQ(foe_id(w, playthrough::Foe(playthrough::GarrisonFoe{0})),
               l0.id ? "building:" + std::to_string(l0.id) : std::string("location:0"));
 
     EXPECT_EQ(autosave_foe("Black riders  #12"), "Black riders");
@@ -113,7 +113,7 @@ TEST(SaveCodec, FoeIdsAndAutosaveNames) {
 }
 
 TEST(SaveCodec, CampaignAndPlayedMod) {
-    game::Game g = map_file_game();
+    playthrough::Game g = map_file_game();
     EXPECT_EQ(campaign_of(g), "Small");
     g.campaign = "Saga";
     EXPECT_EQ(campaign_of(g), "Saga");
@@ -130,7 +130,7 @@ TEST(SaveCodec, CampaignAndPlayedMod) {
 TEST(SaveCodec, PythonReadsEveryFileWeWrite) {
     if (std::system("python3 -c 'import bz2, json, base64' >/dev/null 2>&1") != 0) MORVEK_SKIP_OR_FAIL("no python3");
     morvek_test::TempDir dir;
-    game::Game g = map_file_game();
+    playthrough::Game g = map_file_game();
     std::get<MapRef>(*g.origin).hash = fnv1a(map_file_bytes());
     morvek_test::write_file(dir / "map.mvsave", save_bytes(g));
     morvek_test::write_file(dir / "demo.mvsave", save_bytes(demo_game()));

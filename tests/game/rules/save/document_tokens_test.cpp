@@ -72,7 +72,7 @@ TEST(SaveDocumentTokens, FaultsOfTheStreamAndOfTheText) {
 }
 
 TEST(SaveDocumentTokens, LargeGameRoundTrips) {
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     for (int i = 0; i < 40000; ++i)
         g.chronicle.route_step(1440 + static_cast<uint64_t>(i), (i * 7919) % 251, (i * 211) % 241);
     const SaveMeta meta = meta_for(g);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/record/record.hpp"
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/load.hpp"
 #include "support/child.hpp"
@@ -18,9 +18,9 @@
 
 namespace rules::save::test {
 
-using game::test::builtin;
-using game::test::demo_game;
-using game::test::small_map;
+using playthrough::test::builtin;
+using playthrough::test::demo_game;
+using playthrough::test::small_map;
 
 inline std::string map_file_bytes() {
     const auto payload = small_map().to_payload();
@@ -28,21 +28,21 @@ inline std::string map_file_bytes() {
 }
 
 // The small-map game as started from a map file named "Small".
-inline game::Game map_file_game() {
-    game::Game g = game::test::map_game();
+inline playthrough::Game map_file_game() {
+    playthrough::Game g = playthrough::test::map_game();
     const std::string bytes = map_file_bytes();
     g.set_map(MapRef{"Small", fnv1a(bytes)},
               std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
     return g;
 }
 
-inline SaveMeta meta_for(const game::Game& g, SaveKind kind = SaveKind::Manual, std::string name = "Test") {
+inline SaveMeta meta_for(const playthrough::Game& g, SaveKind kind = SaveKind::Manual, std::string name = "Test") {
     auto m = meta_of(g, kind, name);
     EXPECT_TRUE(m.ok());
     return m.ok() ? *m : SaveMeta{};
 }
 
-inline std::string save_bytes(const game::Game& g, const std::string& name = "Test") {
+inline std::string save_bytes(const playthrough::Game& g, const std::string& name = "Test") {
     auto b = encode(meta_for(g, SaveKind::Manual, name), g);
     EXPECT_TRUE(b.ok());
     return b.ok() ? *b : std::string();
@@ -96,10 +96,10 @@ inline std::string events_bytes() {
     return std::string(payload.begin(), payload.end());
 }
 
-inline game::Game events_game() {
-    game::test::seed_events(77);
-    game::Game g = game::Game::from_scenario(builtin(), events_map(), 1);
-    game::test::seed_events(std::nullopt);
+inline playthrough::Game events_game() {
+    playthrough::test::seed_events(77);
+    playthrough::Game g = playthrough::Game::from_scenario(builtin(), events_map(), 1);
+    playthrough::test::seed_events(std::nullopt);
     const std::string bytes = events_bytes();
     g.set_map(MapRef{"Events", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
     return g;
@@ -108,13 +108,13 @@ inline game::Game events_game() {
 // The events game with every index a save may hold set to one that fits:
 // a known point, the map's own army number, the question asked, the hero's
 // castle, and cells on the map's edge.
-inline game::Game fitting_events_game() {
-    game::Game g = events_game();
+inline playthrough::Game fitting_events_game() {
+    playthrough::Game g = events_game();
     g.script->last_place = events::AtPoint{7};
     g.script->meeting = 1;
     g.script->pending = 3;
     g.location = 0;
-    g.back_to = game::CellPair{15, 9};
+    g.back_to = playthrough::CellPair{15, 9};
     g.pending_reveals = {{0, 0, 2}};
     return g;
 }

@@ -106,9 +106,9 @@ struct Flat {
     Flat() {
         install_with_map(install, "Small", map_file_bytes());
         fs::create_directories(root / "manual");
-        game::Game changed = map_file_game();
+        playthrough::Game changed = map_file_game();
         std::get<MapRef>(*changed.origin).hash ^= 1;
-        game::Game pack = demo_game();
+        playthrough::Game pack = demo_game();
         pack.origin = PackRef{"p", "1", 1, "/p", "m"};
         morvek_test::write_file(root / "manual" / "demo.mvsave", save_bytes(demo_game()));
         morvek_test::write_file(root / "manual" / "map.mvsave", save_bytes(map_file_game()));

@@ -22,7 +22,7 @@ namespace {
 
 using namespace test;
 
-[[noreturn]] void write_forever(const fs::path& games, game::Game g) {
+[[noreturn]] void write_forever(const fs::path& games, playthrough::Game g) {
     for (int32_t i = 0;; ++i) {
         g.gold = i;
         (void)write(games, "Named", false, g);
@@ -45,7 +45,7 @@ std::vector<fs::path> files_under(const fs::path& games) {
 TEST(SaveKill, EveryTargetSurvivesAKill) {
     MemoryDir memory;
     const fs::path games = memory.path();
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     std::mt19937 random(28);
     int kills = 0;
     std::map<fs::path, std::string> held;  // each save's content after the last kill
@@ -67,7 +67,7 @@ TEST(SaveKill, EveryTargetSurvivesAKill) {
                 // Else the new: one whole write, the game as it was written then.
                 auto d = decode(bytes);
                 ASSERT_TRUE(d.ok()) << p << ": " << d.error().text();
-                game::Game written = g;
+                playthrough::Game written = g;
                 written.gold = d->second.gold;
                 EXPECT_GE(d->second.gold, 0) << p;
                 EXPECT_TRUE(morvek_test::same_saved(d->second, written)) << p << " holds a game that was never written";

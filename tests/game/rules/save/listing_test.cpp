@@ -23,7 +23,7 @@ using namespace test;
 struct Listing {
     morvek_test::TempDir dir;
     fs::path games = dir.path();
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
 
     fs::path put_file(const char* sub, const std::string& name, const std::string& bytes, int minutes_old = 0) {
         fs::create_directories(games / sub);

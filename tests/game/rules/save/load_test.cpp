@@ -21,13 +21,13 @@ std::string damaged_text(const std::string& file) {
     return d.error().text();
 }
 
-SaveResult<game::Game> load_bytes(const std::string& file, const Install* install = nullptr) {
+SaveResult<playthrough::Game> load_bytes(const std::string& file, const Install* install = nullptr) {
     auto d = decode(file);
     if (!d) return base::err(d.error());
     return restore(d->first, std::move(d->second), builtin(), install);
 }
 
-std::string error_of(const SaveResult<game::Game>& r) { return r.ok() ? std::string("loaded") : r.error().text(); }
+std::string error_of(const SaveResult<playthrough::Game>& r) { return r.ok() ? std::string("loaded") : r.error().text(); }
 
 TEST(SaveLoad, DamagedFilesSayWhy) {
     const std::string empty = damaged_text("");
@@ -43,7 +43,7 @@ TEST(SaveLoad, DamagedFilesSayWhy) {
 // A demo save restored over content without the demo's units (an
 // install's) is refused with the units named, never a crash.
 TEST(SaveLoad, ADemoSaveOverContentWithoutTheDemosUnitsSaysWhy) {
-    const game::Game g = demo_game();
+    const playthrough::Game g = demo_game();
     auto d = decode(save_bytes(g));
     ASSERT_TRUE(d.ok()) << d.error().text();
     const content::Content& c = *g.content;
@@ -106,7 +106,7 @@ TEST(SaveLoad, OlderVersionsMigrateSpells) {
         bool migrated;
     };
     for (const Case c : {Case{3, true}, Case{6, true}, Case{7, false}, Case{12, false}}) {
-        game::Game g = demo_game();
+        playthrough::Game g = demo_game();
         g.squad[0].spells[0] = units::SpellSlot{9, 100};
         g.squad[0].spells[2] = units::SpellSlot{4, 5};
         record::Value doc = document(save_bytes(g));
@@ -131,7 +131,7 @@ TEST(SaveLoad, OlderVersionsMigrateSpells) {
 }
 
 TEST(SaveLoad, MigrationSkipsFullUnitsAndKeepsTheLeaderAlone) {
-    game::Game g = game::test::map_game();
+    playthrough::Game g = playthrough::test::map_game();
     ASSERT_GE(g.squad.size(), 2u);
     for (auto& s : g.squad[1].spells) s = units::SpellSlot{1, 1};
     g.effects = {magic::ActiveSpell{3, 50, true}, magic::ActiveSpell{5, 60, false}};
@@ -202,9 +202,9 @@ TEST(SaveLoad, AStartAboardSavedBeforeItsFirstStepWalksItAlike) {
     hc.start_x = 13;
     hc.start_y = 8;
     hc.start_building = 0;
-    game::test::seed_events(77);
-    game::Game started = game::Game::from_scenario(builtin(), s, 1);
-    game::test::seed_events(std::nullopt);
+    playthrough::test::seed_events(77);
+    playthrough::Game started = playthrough::Game::from_scenario(builtin(), s, 1);
+    playthrough::test::seed_events(std::nullopt);
     const auto payload = s.to_payload();
     const std::string bytes(payload.begin(), payload.end());
     started.set_map(MapRef{"Pond", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
@@ -213,8 +213,8 @@ TEST(SaveLoad, AStartAboardSavedBeforeItsFirstStepWalksItAlike) {
     const Install empty = install_with_map(dir.path(), "", "");
     auto loaded = load_bytes(save_bytes(started), &empty);
     ASSERT_TRUE(loaded.ok()) << loaded.error().text();
-    const game::Budget always = [] { return true; };
-    const auto first_step = [&](game::Game& g) {
+    const playthrough::Budget always = [] { return true; };
+    const auto first_step = [&](playthrough::Game& g) {
         EXPECT_TRUE(g.set_destination(14, 8));
         const double start = g.clock.minutes;
         for (int i = 0; i < 50 && (g.tile() == map::Cell{13, 8} || g.pause); ++i) (void)g.tick_within(always, 0.15f);
@@ -226,7 +226,7 @@ TEST(SaveLoad, AStartAboardSavedBeforeItsFirstStepWalksItAlike) {
 }
 
 TEST(SaveLoad, PackageSavesNeedTheirPackage) {
-    game::Game g = game::test::map_game();
+    playthrough::Game g = playthrough::test::map_game();
     const qm::qmm::Scenario scenario = small_map();
     const triggers::Story story;
     OpenPackage opened{"tales", "2", 42, "first", &scenario, &story};
@@ -247,10 +247,10 @@ TEST(SaveLoad, PackageSavesNeedTheirPackage) {
 
 TEST(SaveLoad, SavesThatDoNotFitAreMismatches) {
     const std::string prefix = "the save does not fit the map or the data: ";
-    game::Game events = demo_game();
+    playthrough::Game events = demo_game();
     events.script = events::EventEngine{};
     EXPECT_EQ(error_of(load_bytes(save_bytes(events))), prefix + "events saved for the demo");
-    game::Game fog = demo_game();
+    playthrough::Game fog = demo_game();
     fog.fog = fog::Fog::of_size(fog.fog.w + 1, fog.fog.h, fog.fog.enabled);
     EXPECT_EQ(error_of(load_bytes(save_bytes(fog))), prefix + "the map's size differs");
 }

@@ -20,7 +20,7 @@ using namespace test;
 struct Games {
     morvek_test::TempDir dir;
     fs::path games = dir.path();
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     int age = 0;
 
     fs::path place(const char* sub, const std::string& file, const std::string& bytes) {
@@ -146,7 +146,7 @@ TEST(SaveWrite, FailedQuickSaveDeletesNothing) {
     Games w;
     const std::string q = w.bytes(SaveKind::Manual, "Quick save");
     for (int i = 1; i <= 7; ++i) w.place("manual", "Quick_save-" + std::to_string(i) + ".mvsave", q);
-    game::Game unsaveable = w.g;
+    playthrough::Game unsaveable = w.g;
     unsaveable.origin.reset();
     EXPECT_FALSE(quick_save(w.games, unsaveable).ok());
     EXPECT_EQ(w.names("manual").size(), 7u);
@@ -186,7 +186,7 @@ TEST(SaveWrite, AutosaveRotation) {
 
 TEST(SaveWrite, MapGamesAlsoFillTheirSlot) {
     Games w;
-    const game::Game g = map_file_game();
+    const playthrough::Game g = map_file_game();
     ASSERT_TRUE(write_autosave(w.games, "Noon", g, std::nullopt).ok());
     auto slot = map_slot(w.games, "small");
     ASSERT_TRUE(slot);

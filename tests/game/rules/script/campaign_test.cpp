@@ -3,8 +3,8 @@
 #include "formats/qm/qmm/scenario.hpp"
 #include "core/record/record.hpp"
 #include "game/rules/events/engine_json.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/game_world.hpp"
 #include "game/rules/script/next_map.hpp"
 #include "support/game/rules/same_saved.hpp"
@@ -12,9 +12,9 @@
 namespace rules::script {
 namespace {
 
-using game::Game;
-using game::test::builtin;
-using game::test::small_map;
+using playthrough::Game;
+using playthrough::test::builtin;
+using playthrough::test::small_map;
 
 // The small map with events, written and read back by our map writer.
 qm::qmm::Scenario with_events(std::vector<qm::qmm::Event> events, std::uint16_t victory,
@@ -57,7 +57,7 @@ TEST(Campaign, AVictoryHandsOnItsRecord) {
     EXPECT_EQ(g.spells.back(), builtin()->spells.at(0).id);
     std::size_t fired = 0;
     for (const auto& e : g.pending)
-        if (std::holds_alternative<game::ScriptEvent>(e)) ++fired;
+        if (std::holds_alternative<playthrough::ScriptEvent>(e)) ++fired;
     EXPECT_EQ(fired, 3u);  // two firings and the victory
 
     const auto r = g.next_map();
@@ -192,7 +192,7 @@ TEST(ScriptOps, EventWorldOnTheGame) {
     EXPECT_TRUE(w.army_active(1));
     EXPECT_TRUE(w.start_battle(1));
     ASSERT_TRUE(g.foe);
-    EXPECT_TRUE(std::holds_alternative<game::ArmyFoe>(*g.foe));
+    EXPECT_TRUE(std::holds_alternative<playthrough::ArmyFoe>(*g.foe));
 
     // The hero's ship marker stays where it is; only the shipyard is forgotten.
     world::Army marker;
@@ -215,8 +215,8 @@ namespace {
 
 TEST(GameEvents, AVillageEventRunsThroughTheGame) {
     const auto item = static_cast<std::uint8_t>(builtin()->items.at(0).global_index);
-    const auto archer = game::test::unit("archer");
-    const auto swordsman = game::test::unit("swordsman");
+    const auto archer = playthrough::test::unit("archer");
+    const auto swordsman = playthrough::test::unit("swordsman");
     qm::qmm::Event quest = global();
     quest.kind = 3;
     quest.subordinate = 1;
@@ -242,9 +242,9 @@ TEST(GameEvents, AVillageEventRunsThroughTheGame) {
     g.location = 1;  // the hero walks into the village
     auto out = g.run_script();
     ASSERT_GE(out.size(), 2u);
-    EXPECT_EQ(out[0], game::Event(game::ScriptEvent{events::Fired{2, true}}));
-    EXPECT_EQ(out[1], (game::Event(game::ScriptEvent{events::ItemsLost{2, {item}}})));
-    EXPECT_EQ(out[2], (game::Event(game::ScriptEvent{events::UnitsLost{2, {archer}}})));
+    EXPECT_EQ(out[0], playthrough::Event(playthrough::ScriptEvent{events::Fired{2, true}}));
+    EXPECT_EQ(out[1], (playthrough::Event(playthrough::ScriptEvent{events::ItemsLost{2, {item}}})));
+    EXPECT_EQ(out[2], (playthrough::Event(playthrough::ScriptEvent{events::UnitsLost{2, {archer}}})));
     EXPECT_TRUE(g.pack.empty());
     EXPECT_EQ(g.squad.size(), squad);  // one archer left, one swordsman came
     EXPECT_EQ(g.squad.back().def, swordsman);
@@ -254,7 +254,7 @@ TEST(GameEvents, AVillageEventRunsThroughTheGame) {
 
     const std::int32_t mana = g.mana;
     out = g.event_window_closed();
-    EXPECT_EQ(out, (std::vector<game::Event>{game::ScriptEvent{events::QuestCompleted{1, 2}}}));
+    EXPECT_EQ(out, (std::vector<playthrough::Event>{playthrough::ScriptEvent{events::QuestCompleted{1, 2}}}));
     EXPECT_EQ(g.mana, mana + 7);
     EXPECT_EQ(g.script->flags, std::string("paid\xA0"));
     EXPECT_EQ(g.script->completed, std::vector<std::uint16_t>{1});
@@ -269,7 +269,7 @@ TEST(GameEvents, AVillageEventRunsThroughTheGame) {
 TEST(GameEvents, AJoiningUnitReplacesTheWeakestOfAFullSquad) {
     Game g = Game::from_scenario(builtin(), small_map(), 1);
     GameWorld w(g);
-    const auto archer = game::test::unit("archer");
+    const auto archer = playthrough::test::unit("archer");
     const auto item = static_cast<std::uint32_t>(builtin()->items.at(0).global_index);
     while (g.squad.size() < g.content->formation.capacity()) w.add_unit(static_cast<std::uint8_t>(archer), 0, false, 0);
     ASSERT_EQ(g.squad.size(), g.content->formation.capacity());
@@ -277,7 +277,7 @@ TEST(GameEvents, AJoiningUnitReplacesTheWeakestOfAFullSquad) {
     g.squad[1].level = 1;
     for (std::size_t i = 2; i < g.squad.size(); ++i) g.squad[i].level = 5;
     g.pack = items::Inventory();
-    w.add_unit(static_cast<std::uint8_t>(game::test::unit("swordsman")), 9, false, 0);
+    w.add_unit(static_cast<std::uint8_t>(playthrough::test::unit("swordsman")), 9, false, 0);
     EXPECT_EQ(g.squad.size(), g.content->formation.capacity());
     EXPECT_EQ(g.squad.back().named, 9);
     EXPECT_EQ(g.pack.cells(), (std::vector<std::optional<std::uint32_t>>{item}));

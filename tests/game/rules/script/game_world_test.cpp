@@ -2,23 +2,23 @@
 
 #include <variant>
 
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/game_world.hpp"
 
 namespace rules::script {
 namespace {
 
-using game::test::demo_game;
+using playthrough::test::demo_game;
 
-bool has_spell_event(const game::Game& g, uint32_t id) {
+bool has_spell_event(const playthrough::Game& g, uint32_t id) {
     for (const auto& e : g.effect_events)
-        if (const auto* s = std::get_if<game::EventSpell>(&e); s && s->spell == id) return true;
+        if (const auto* s = std::get_if<playthrough::EventSpell>(&e); s && s->spell == id) return true;
     return false;
 }
 
 TEST(ScriptSpell, CastAtOnceOrQueuedBehindAReading) {
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     ASSERT_FALSE(g.content->spells.empty());
     const uint32_t id = static_cast<uint32_t>(g.content->spells.front().id);
     ASSERT_NE(g.spell(id), nullptr);
@@ -29,7 +29,7 @@ TEST(ScriptSpell, CastAtOnceOrQueuedBehindAReading) {
     EXPECT_TRUE(has_spell_event(g, id));
     EXPECT_TRUE(g.queued_casts.empty());
 
-    game::Game reading = demo_game();
+    playthrough::Game reading = demo_game();
     reading.reading = magic::Reading{id, magic::Own{}};
     {
         GameWorld w(reading);
@@ -40,7 +40,7 @@ TEST(ScriptSpell, CastAtOnceOrQueuedBehindAReading) {
 }
 
 TEST(ScriptSpell, AnIdPastTheContentIsClampedToTheLastSpell) {
-    game::Game g = demo_game();
+    playthrough::Game g = demo_game();
     const size_t before = g.effect_events.size();
     GameWorld w(g);
     w.apply_spell(255);

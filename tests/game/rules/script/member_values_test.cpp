@@ -3,17 +3,17 @@
 #include <functional>
 #include <limits>
 
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/member_values.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/member_values.hpp"
 #include "game/rules/script/game_world.hpp"
 
 namespace rules::script {
 namespace {
 
-using game::member_value;
-using game::test::builtin;
-using game::test::unit;
+using playthrough::member_value;
+using playthrough::test::builtin;
+using playthrough::test::unit;
 
 // The first of the ids whose setting by `set` changes the member's value.
 uint32_t first_changing(const content::Content& c, const units::Unit& u, const std::vector<uint32_t>& ids,
@@ -28,7 +28,7 @@ uint32_t first_changing(const content::Content& c, const units::Unit& u, const s
 }
 
 // The index of the first member of least value, as a rebuild of every one finds it.
-size_t weakest_by_rebuild(const game::Game& g) {
+size_t weakest_by_rebuild(const playthrough::Game& g) {
     size_t weakest = 1;
     int64_t low = std::numeric_limits<int64_t>::max();
     for (size_t i = 1; i < g.squad.size(); ++i)
@@ -70,7 +70,7 @@ TEST(MemberValues, AKeptValueFollowsEveryFieldItsMemberChangesAndTheRightMemberL
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        game::Game g = game::Game::from_scenario(builtin(), game::test::small_map(), 1);
+        playthrough::Game g = playthrough::Game::from_scenario(builtin(), playthrough::test::small_map(), 1);
         GameWorld w(g);
         const uint8_t types[] = {unit("archer"), unit("swordsman")};
         for (size_t k = 0; g.squad.size() < c.formation.capacity(); ++k) w.add_unit(types[k % 2], 0, false, 0);

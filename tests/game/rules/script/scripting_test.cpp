@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/capture.hpp"
 #include "game/rules/script/hall.hpp"
 #include "game/rules/town/service.hpp"
@@ -9,8 +9,8 @@
 namespace rules::script {
 namespace {
 
-using game::Game;
-using game::test::demo_game;
+using playthrough::Game;
+using playthrough::test::demo_game;
 namespace ev = events;
 namespace tr = triggers;
 namespace pt = pack::triggers;
@@ -48,7 +48,7 @@ TEST(ScriptOutcomes, MessagesGoToTheJournalByTheEventsKind) {
     EXPECT_EQ(kinds(g), (std::vector<JK>{JK::Message, JK::Rumour})) << "a quest's message and a blank one write nothing";
     EXPECT_EQ(chronicle_size(g), before + 4) << "every shown message is in the chronicle";
     ASSERT_EQ(out.size(), 5u);
-    EXPECT_EQ(out[0], (game::Event{game::ScriptEvent{ev::Fired{1, true}}}));
+    EXPECT_EQ(out[0], (playthrough::Event{playthrough::ScriptEvent{ev::Fired{1, true}}}));
 }
 
 TEST(ScriptOutcomes, OneCompletedEntryPerQuestAndChapter) {
@@ -64,14 +64,14 @@ TEST(ScriptOutcomes, OneCompletedEntryPerQuestAndChapter) {
 
 TEST(ScriptOutcomes, AnEncounterComesLastAndOnlyWhileTheFoeIsAnArmy) {
     Game g = with_events();
-    g.effect_events = {game::Encounter{0}, game::LevelUp{{0, 2}}, game::Encounter{0}};
-    g.foe = game::ArmyFoe{0};
+    g.effect_events = {playthrough::Encounter{0}, playthrough::LevelUp{{0, 2}}, playthrough::Encounter{0}};
+    g.foe = playthrough::ArmyFoe{0};
     auto out = g.outcome_step({ev::Fired{1, false}});
-    EXPECT_EQ(out, (std::vector<game::Event>{game::ScriptEvent{ev::Fired{1, false}}, game::LevelUp{{0, 2}},
-                                             game::Encounter{0}}));
-    g.effect_events = {game::Encounter{0}};
+    EXPECT_EQ(out, (std::vector<playthrough::Event>{playthrough::ScriptEvent{ev::Fired{1, false}}, playthrough::LevelUp{{0, 2}},
+                                             playthrough::Encounter{0}}));
+    g.effect_events = {playthrough::Encounter{0}};
     g.foe.reset();
-    EXPECT_EQ(g.outcome_step({}), std::vector<game::Event>{});
+    EXPECT_EQ(g.outcome_step({}), std::vector<playthrough::Event>{});
 }
 
 TEST(ScriptCommands, EachIsRecordedOnce) {
@@ -83,7 +83,7 @@ TEST(ScriptCommands, EachIsRecordedOnce) {
     EXPECT_EQ(hall.error().kind, town::ServiceError::Kind::NotHere);
     EXPECT_TRUE(g.release_unshown_window(true).empty());
     EXPECT_TRUE(g.drain_events().empty());
-    g.pending.push_back(game::LevelUp{{0, 2}});
+    g.pending.push_back(playthrough::LevelUp{{0, 2}});
     EXPECT_EQ(g.drain_events().size(), 1u);
     g.force_event(1);
     EXPECT_EQ(capture.actions(), (std::vector<PlayerAction>{TakeHallEntry{3}, ReleaseUnshownWindow{true},
@@ -128,24 +128,24 @@ TEST(ScriptMeetings, AFiredStoryTriggerMeansNoBattle) {
     a.id = 9;  // id 0 is no army a meeting can name
     a.path = {{1, 1}};
     g.attach_story(meeting_story(a.id));
-    std::vector<game::Event> out;
-    EXPECT_TRUE(g.meet_as(game::Encounter{0}, out, true));
+    std::vector<playthrough::Event> out;
+    EXPECT_TRUE(g.meet_as(playthrough::Encounter{0}, out, true));
     EXPECT_FALSE(g.foe);
     EXPECT_EQ(g.world.armies[0].talk, -500);
     EXPECT_TRUE(g.world.armies[0].path.empty());
     EXPECT_TRUE(g.met_armies.contains(a.id));
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0], (game::Event{game::PackageDialog{{"gate", {"pay"}}}}));
+    EXPECT_EQ(out[0], (playthrough::Event{playthrough::PackageDialog{{"gate", {"pay"}}}}));
 
     // The trigger fired once: now the army fights when it is hostile.
     out.clear();
     g.world.armies[0].attitude = 0x80;
-    EXPECT_FALSE(g.meet_as(game::Encounter{0}, out, false));
-    EXPECT_EQ(out, std::vector<game::Event>{game::Encounter{0}});
-    EXPECT_EQ(g.foe, (std::optional<game::Foe>{game::ArmyFoe{0}}));
+    EXPECT_FALSE(g.meet_as(playthrough::Encounter{0}, out, false));
+    EXPECT_EQ(out, std::vector<playthrough::Event>{playthrough::Encounter{0}});
+    EXPECT_EQ(g.foe, (std::optional<playthrough::Foe>{playthrough::ArmyFoe{0}}));
     out.clear();
     g.world.armies[0].attitude = 0;
-    EXPECT_FALSE(g.meet_as(game::Encounter{0}, out, false));
+    EXPECT_FALSE(g.meet_as(playthrough::Encounter{0}, out, false));
     EXPECT_TRUE(out.empty()) << "a peaceful army reaching the hero starts nothing";
     EXPECT_FALSE(g.foe);
 }
@@ -156,10 +156,10 @@ TEST(ScriptMeetings, AShownMeetingAfterNoonDefersTheReport) {
     g.attach_story(meeting_story(id));
     const std::uint64_t day = g.start_day + 1;
     g.clock.minutes = static_cast<double>(day * 1440 + 720);
-    std::vector<game::Event> out;
-    g.meet_as(game::Met{0}, out, true);
+    std::vector<playthrough::Event> out;
+    g.meet_as(playthrough::Met{0}, out, true);
     EXPECT_EQ(g.noon_due, day);
-    EXPECT_EQ(out.front(), (game::Event{game::Met{0}}));
+    EXPECT_EQ(out.front(), (playthrough::Event{playthrough::Met{0}}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/script/game_world.hpp"
 
 namespace rules::script {
@@ -14,9 +14,9 @@ namespace {
 
 using formation::Row;
 using formation::Slot;
-using game::Game;
-using game::test::builtin;
-using game::test::unit;
+using playthrough::Game;
+using playthrough::test::builtin;
+using playthrough::test::unit;
 using ships::TravelMode;
 
 // A 10 x 6 square map: land of cost 2, columns 7 to 9 water of cost 1, and
@@ -120,7 +120,7 @@ TEST(ScriptActivate, ArmiesComeIntoPlayByTheirProfile) {
             g.world.inactive.push_back(a);
         }
         g.world.armies[0].mind.clean = {1004, 7};
-        g.foe = game::ArmyFoe{1};
+        g.foe = playthrough::ArmyFoe{1};
         const uint32_t rng_before = g.rng.state;
 
         const auto [active, index] = g.activate(4);
@@ -140,7 +140,7 @@ TEST(ScriptActivate, ArmiesComeIntoPlayByTheirProfile) {
         EXPECT_EQ(g.rng.state != rng_before, c.wanders);
         // The foe keeps naming the army with id 9.
         ASSERT_TRUE(g.foe);
-        EXPECT_EQ(g.world.armies.at(std::get<game::ArmyFoe>(*g.foe).army).id, 9);
+        EXPECT_EQ(g.world.armies.at(std::get<playthrough::ArmyFoe>(*g.foe).army).id, 9);
         // Every other army forgets what it knew of the newcomer.
         const std::set<uint32_t> kept = c.enabled ? std::set<uint32_t>{7} : std::set<uint32_t>{1004, 7};
         EXPECT_EQ(g.world.armies[0].mind.clean, kept);
@@ -280,7 +280,7 @@ TEST(TravelMode, BoardingSailingAndComingAshore) {
     Game g = sea_game();
     g.script = events::EventEngine{};
     auto sea_flag = [&] { return events::EventEngine::flag_test(g.script->flags, "Sea"); };
-    const game::Budget yes = [] { return true; };
+    const playthrough::Budget yes = [] { return true; };
     put_hero(g, 6, 2);
     g.ship_bought = true;  // rented
     g.path = {{7, 2}, {8, 2}, {8, 3}, {7, 3}, {6, 3}, {5, 3}};

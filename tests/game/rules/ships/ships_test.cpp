@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "core/diag/quiet.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/capture.hpp"
 
@@ -17,7 +17,7 @@ constexpr uint32_t AT_YARD = 0, AT_BRIDGE = 1, AT_TOWN = 2;
 // Columns 0-2 land, 3-5 water; (3, 1) is deep sea. A shipyard at (2, 0), a
 // stone bridge at (5, 0) and a town at (0, 1).
 struct ShipWorld : ::testing::Test {
-    game::Game g;
+    playthrough::Game g;
     morvek_test::Capture recorded;
 
     void SetUp() override {

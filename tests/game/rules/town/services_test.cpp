@@ -65,7 +65,7 @@ std::vector<Slot> all_cells(const formation::Formation& f) {
 struct Town {
     morvek_test::Capture capture;
     std::shared_ptr<content::Content> content = std::make_shared<content::Content>(town_content());
-    game::Game g;
+    playthrough::Game g;
 
     Town() {
         g.content = content;
@@ -127,7 +127,7 @@ std::string show(const base::Result<T, ServiceError>& r) {
     return "ok";
 }
 
-std::string summary(const game::Game& g) {
+std::string summary(const playthrough::Game& g) {
     std::ostringstream o;
     o << "gold " << g.gold << " mana " << g.mana << " squad";
     for (const auto& u : g.squad) o << " " << u.def << "@" << int(u.slot.row) << int(u.slot.col) << ":" << u.hp;
@@ -143,13 +143,13 @@ std::string summary(const game::Game& g) {
 struct Case {
     std::string name;
     std::function<void(Town&)> arrange;
-    std::function<std::string(game::Game&)> act;
+    std::function<std::string(playthrough::Game&)> act;
 };
 
 // Every action refuses or succeeds as the table says; a refusal leaves the
 // saved game as it was, and each call is recorded exactly once.
 std::vector<Case> cases() {
-    using G = game::Game;
+    using G = playthrough::Game;
     auto in = [](size_t l) { return [l](Town& t) { t.g.location = l; }; };
     return {
         {"learn offered spell", in(TOWN), [](G& g) { return show(g.learn_spell(4)); }},
@@ -298,7 +298,7 @@ TEST(TownServices, ActionsTable) {
     for (const Case& c : cases()) {
         Town t;
         c.arrange(t);
-        const game::Game before = t.g;
+        const playthrough::Game before = t.g;
         t.capture.clear();
         const std::string result = c.act(t.g);
         EXPECT_EQ(t.capture.actions().size(), 1u) << c.name;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/script/find.hpp"
 #include "game/rules/triggers/compile.hpp"
 #include "game/rules/triggers/story_fixture.hpp"
@@ -15,8 +15,8 @@
 namespace rules::triggers {
 namespace {
 
-using game::Game;
-using game::test::demo_game;
+using playthrough::Game;
+using playthrough::test::demo_game;
 namespace pt = pack::triggers;
 using K = Who::Kind;
 
@@ -300,12 +300,12 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
         {"start_battle", pa::StartBattle{"guard", ""}, [](Game& g) { g.path = {{5, 5}}; },
          [](const Game&, Game& g) {
              ASSERT_TRUE(g.foe);
-             const auto* f = std::get_if<game::ArmyFoe>(&*g.foe);
+             const auto* f = std::get_if<playthrough::ArmyFoe>(&*g.foe);
              ASSERT_TRUE(f);
              EXPECT_EQ(g.world.armies.at(f->army).id, 1);
              EXPECT_TRUE(g.path.empty());
              ASSERT_FALSE(g.effect_events.empty());
-             EXPECT_EQ(g.effect_events.back(), (game::Event{game::Encounter{f->army}}));
+             EXPECT_EQ(g.effect_events.back(), (playthrough::Event{playthrough::Encounter{f->army}}));
          }},
         {"teleport_hero", pa::TeleportHero{{8, 3}}, none,
          [](const Game&, Game& g) {
@@ -349,7 +349,7 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
         auto story = compile::compile(test::package({test::trigger("t", pt::when::DayStart{}, {k.act})}), "en", "first",
                                       test::Names{}, 7);
         ASSERT_TRUE(story.ok()) << story.error().front().text();
-        Game g = game::test::map_game();
+        Game g = playthrough::test::map_game();
         k.before(g);
         g.attach_story(*story);
         const Game was = g;

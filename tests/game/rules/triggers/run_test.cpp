@@ -3,19 +3,19 @@
 #include "core/diag/init.hpp"
 #include "core/diag/log.hpp"
 #include "core/record/record.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/save_body.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/save_body.hpp"
 #include "game/rules/triggers/story.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
-#include "support/game/rules/game/body_text.hpp"
+#include "support/game/rules/playthrough/body_text.hpp"
 
 namespace rules::triggers {
 namespace {
 
-using game::Game;
-using game::test::demo_game;
+using playthrough::Game;
+using playthrough::test::demo_game;
 namespace pt = pack::triggers;
 namespace m = moment;
 
@@ -101,7 +101,7 @@ TEST(StoryRunner, OnceHoldsAcrossASaveAndLoad) {
     g.story_events(When{m::DayStart{}});
     EXPECT_EQ(int_var(g, "n"), 1);
 
-    auto back = game::read_body(morvek_test::body_text(g));
+    auto back = playthrough::read_body(morvek_test::body_text(g));
     ASSERT_TRUE(back.ok());
     Game loaded = std::move(*back);
     loaded.content = g.content;

@@ -15,7 +15,7 @@
 
 #include "formats/qm/qmm/qmm.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/game/rules/event_seed.hpp"
 
 namespace morvek_test::map {
@@ -29,9 +29,9 @@ inline uint8_t unit(const char* key) { return static_cast<uint8_t>(*builtin()->u
 
 using morvek_test::seed_events;
 
-inline rules::game::Game demo_game(uint32_t seed = 77) {
+inline rules::playthrough::Game demo_game(uint32_t seed = 77) {
     seed_events(seed);
-    rules::game::Game g = rules::game::Game::create(builtin(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(builtin(), 0);
     seed_events(std::nullopt);
     return g;
 }
@@ -117,9 +117,9 @@ inline qm::qmm::Scenario square_map(uint32_t w, uint32_t h) {
     return back.ok() ? *back : s;
 }
 
-inline rules::game::Game map_game(const qm::qmm::Scenario& s, uint32_t seed = 77) {
+inline rules::playthrough::Game map_game(const qm::qmm::Scenario& s, uint32_t seed = 77) {
     seed_events(seed);
-    rules::game::Game g = rules::game::Game::from_scenario(builtin(), s, 1);
+    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(builtin(), s, 1);
     seed_events(std::nullopt);
     return g;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/rules/events/engine.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/world/world.hpp"
 
 namespace morvek_test {
@@ -58,7 +58,7 @@ inline bool same_saved(const rules::world::World& w, const rules::world::World& 
            w.relations == o.relations && w.demo == o.demo && w.dropped_units == o.dropped_units && w.next_uid == o.next_uid;
 }
 
-inline bool same_saved(const rules::game::Game& a, const rules::game::Game& o) {
+inline bool same_saved(const rules::playthrough::Game& a, const rules::playthrough::Game& o) {
     const bool scripts = a.script.has_value() == o.script.has_value() && (!a.script || same_saved(*a.script, *o.script));
     return scripts && a.experimental == o.experimental && a.squad == o.squad && a.gold == o.gold && a.mana == o.mana &&
            a.clock == o.clock && a.pos == o.pos && a.path == o.path && same_saved(a.world, o.world) &&

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/map/tile_map.hpp"
 
 namespace morvek_test::map {
 
-inline void strew_objects(rules::game::Game& g, uint32_t count) {
+inline void strew_objects(rules::playthrough::Game& g, uint32_t count) {
     const rules::map::TileMap& m = g.world.tiles();
     const uint64_t cells = uint64_t(m.width) * uint64_t(m.height);
     uint64_t step = 104729 % cells;

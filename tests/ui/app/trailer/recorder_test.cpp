@@ -11,7 +11,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/reports/settings_follow/settings_follow.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 
 namespace {
@@ -70,11 +70,11 @@ TEST(TrailerAnswers, BattlesOnTheMapAreSettledWithoutTheirScreen) {
         c.source = shot.value();
         ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(c));
         const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-        const size_t armies = rules::game::Game::create(content, 0).world.armies.size();
+        const size_t armies = rules::playthrough::Game::create(content, 0).world.armies.size();
         if (armies == 0) return 91;
         for (size_t i = 0; i < armies; ++i) {
-            rules::game::Game g = rules::game::Game::create(content, 0);
-            g.foe = rules::game::ArmyFoe{i};
+            rules::playthrough::Game g = rules::playthrough::Game::create(content, 0);
+            g.foe = rules::playthrough::ArmyFoe{i};
             std::optional<std::string> notice = "a notice";
             std::deque<Dialog> dialogs;
             const ui::ScreenResult r = ui::trailer::battle_on_map(g, notice, dialogs);
@@ -160,10 +160,10 @@ TEST(TrailerEdge, TheShotsEdgeSwitchClampsOrFreesTheCamera) {
             // The player's setting says the opposite of the shot.
             app->audio.settings.map_extended = !free;
             ui::settings_follow::follow_settings(app->audio.settings);
-            if (ui::world_view::EXTEND_EDGE != free) return 1;
+            if (ui::view_modes::EXTEND_EDGE != free) return 1;
             const auto aim = ui::trailer::target();
             if (!aim) return 2;
-            const rules::game::Game& g = *app->game;
+            const rules::playthrough::Game& g = *app->game;
             const auto hero = ui::world_view::hero_display_pos(g);
             const auto first = g.world.tiles().center(0, 0), second = g.world.tiles().center(0, 1);
             const float x = free ? hero[0] - 40 : std::min(first.first, second.first);
@@ -179,7 +179,7 @@ TEST(TrailerAnswers, WithoutATrailerNothingIsAnswered) {
     const int code = morvek_test::in_child([] {
         ui::trailer::CONFIG.set(std::optional<ui::trailer::Config>(ui::trailer::Config{}));  // Off
         if (ui::trailer::auto_close(Dialog::create("A message")) != 4) return 1;
-        rules::game::Game g;
+        rules::playthrough::Game g;
         std::optional<std::string> notice;
         std::deque<Dialog> dialogs;
         if (ui::trailer::battle_on_map(g, notice, dialogs)) return 2;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/frames.hpp"
@@ -37,7 +37,7 @@ TEST(BarTexts, WagesShowManaOnlyAboveZero) {
 }
 
 TEST(BarTexts, TheTimeLinesFollowRouteReadingAndWait) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     g.path.clear(), g.reading.reset(), g.wait_ticks = 0;
     Lines l = time_lines(g);
     ASSERT_EQ(l.size(), 2u);
@@ -56,7 +56,7 @@ TEST(BarTexts, TheTimeLinesFollowRouteReadingAndWait) {
 }
 
 TEST(BarTime, TheButtonsNeverShowWhenWaitingIsNotAllowedOrInputIsTaken) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     std::optional<ui::testing::Frames> f;
     f.emplace(shell::Size{1024, 768});
     display::DP = 0;

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "ui/map/minimap/fog_shown.hpp"
-#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/base/shown_fog/shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -139,8 +139,8 @@ TEST(FogShown, PicturesBoxesAndReads) {
     EXPECT_FLOAT_EQ(fog_amount_at(-1, 0, fog), 0);
     EXPECT_FLOAT_EQ(fog_amount_at(16, 0, fog), 0);
     EXPECT_FLOAT_EQ(fog_amount_at(2, 2, rules::fog::Fog::of_size(9, 6, true)), 0) << "another fog size reads clear";
-    EXPECT_EQ(SHOWN.slot().width, 16);
-    EXPECT_EQ(SHOWN.slot().levels.size(), 192u);
+    EXPECT_EQ(ui::shown_fog::SHOWN.slot().width, 16);
+    EXPECT_EQ(ui::shown_fog::SHOWN.slot().levels.size(), 192u);
     // The fog off or empty: no pictures.
     EXPECT_FALSE(fog_layer_box(rules::fog::Fog::of_size(0, 0, true)));
     auto off = fog;

@@ -18,10 +18,10 @@ TEST(MinimapGround, AMapTooLargeForATextureLeavesNoEarlierGroundBrightness) {
     MINI_TEX.slot() = {};
     ui::mist::GROUND_LUMA.slot().reset();
     const GroundColor colour = [](uint8_t) { return ui::shell::Color{0.5f, 0.5f, 0.5f, 1}; };
-    const rules::game::Game small = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
+    const rules::playthrough::Game small = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
     EXPECT_TRUE(ground(small, nullptr, colour));
     EXPECT_TRUE(ui::mist::GROUND_LUMA.slot());
-    const rules::game::Game large = morvek_test::map::map_game(morvek_test::map::square_map(96, 40));
+    const rules::playthrough::Game large = morvek_test::map::map_game(morvek_test::map::square_map(96, 40));
     EXPECT_FALSE(ground(large, nullptr, colour));
     EXPECT_FALSE(ui::mist::GROUND_LUMA.slot());
     MINI_TEX.slot() = {};

@@ -12,7 +12,7 @@
 #include "support/frame_probe.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/map/minimap/ground.hpp"
-#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/base/shown_fog/shown.hpp"
 #include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
@@ -189,7 +189,7 @@ TEST_F(Recording, ATextureMadeUnderAFreedNumberDrawsWithItsOwnSize) {
          }},
         {"minimap ground",
          [&](shell::Size size) {
-             const rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(size.w, size.h));
+             const rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(size.w, size.h));
              const auto t = minimap::ground(g, nullptr, colour);
              return t ? t->id : 0;
          }},
@@ -197,7 +197,7 @@ TEST_F(Recording, ATextureMadeUnderAFreedNumberDrawsWithItsOwnSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owner);
         sprite_fog::STATE.slot() = {};
-        minimap::SHOWN.slot() = {};
+        shown_fog::SHOWN.slot() = {};
         minimap::MINI_TEX.slot() = {};
         const shell::TextureId first = c.make({36, 24});
         ASSERT_NE(first, 0u);

@@ -5,8 +5,8 @@
 
 #include "core/i18n/lang.hpp"
 #include "game/rules/events/engine.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/ui/kit/draw/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
@@ -40,7 +40,7 @@ TEST(StoryReference, AnEventWindowWithItsRewardsAndQuestNotice) {
     display::TEXT_SIZE = 1;
     display::SCALE = 0;
     display::WINDOW_K = 0;
-    rules::game::Game game = rules::game::test::demo_game();
+    rules::playthrough::Game game = rules::playthrough::test::demo_game();
     qm::qmm::Event e;
     e.title = "The Old Well";
     e.message = "#HERONAME finds a purse of coins at the bottom of the well, and a note asking for help.";

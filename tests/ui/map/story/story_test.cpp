@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/events/engine.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace ui::story {
 namespace {
@@ -37,7 +37,7 @@ protected:
         game.script = EventEngine::from_parts({a, b, c}, {}, 0, 0);
         game.set_hero_name("Ivo");
     }
-    rules::game::Game game = rules::game::test::demo_game();
+    rules::playthrough::Game game = rules::playthrough::test::demo_game();
     std::deque<dialog::Dialog> q;
 };
 

@@ -40,8 +40,8 @@ std::unique_ptr<morvek_test::map::FigureArt> swap_art(uint32_t grow) {
 class ArtSwap : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
-    rules::game::Game game = [] {
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
+    rules::playthrough::Game game = [] {
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
         morvek_test::map::strew_objects(g, 600);
         g.fog.enabled = false;
         return g;

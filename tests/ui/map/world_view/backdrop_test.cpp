@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/map/game_bar/bar.hpp"
 #include "ui/kit/input/input/frames.hpp"
@@ -24,7 +24,7 @@ using namespace ui::world_view;
 
 class Backdrop : public ::testing::Test {
 protected:
-    rules::game::Game game = rules::game::test::demo_game();
+    rules::playthrough::Game game = rules::playthrough::test::demo_game();
     void SetUp() override {
         LAST_CAM.slot() = {};
         ui::map_freeze::LEASE.slot() = {};
@@ -68,8 +68,8 @@ TEST_F(Backdrop, AClickOnTheBarUnderAWindowIsTheNextScreen) {
     for (const Case& c : cases) {
         ui::testing::Frames f{{1024, 768}};
         ui::display::DP = 0;
-        rules::game::Game g = game;
-        if (c.foe) g.foe = rules::game::Foe{};
+        rules::playthrough::Game g = game;
+        if (c.foe) g.foe = rules::playthrough::Foe{};
         g.path.push_back({});
         const ui::shell::Rect r = ui::game_bar::current_layout().slots[ui::game_bar::OVAL_SLOT[c.oval]];
         const float x = r.x + r.w / 2, y = r.y + r.h / 2;

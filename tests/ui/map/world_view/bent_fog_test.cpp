@@ -15,7 +15,7 @@
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/map/render_cache/targets.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/layers/weather/weather.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
@@ -42,7 +42,7 @@ protected:
         ui::weather::ON.slot() = false;
         ui::weather::SHOWN.slot().reset();
         ui::mist::MODE.slot() = ui::mist::MistMode::Off;
-        FIRST_PERSON = false;
+        ui::view_modes::FIRST_PERSON = false;
         TiltedFog::TearDown();
     }
 
@@ -97,8 +97,8 @@ TEST_F(BentFog, TheFogAndTheWeatherAreDrawnOnceOnTheGroundOfEveryView) {
         {"bent clouds", true, true, MistMode::Clouds}, {"bent billows", true, true, MistMode::Billows},
     };
     for (const Case& c : cases) {
-        TILT_VIEW = c.tilt;
-        FIRST_PERSON = c.first;
+        ui::view_modes::TILT_VIEW = c.tilt;
+        ui::view_modes::FIRST_PERSON = c.first;
         ui::mist::MODE.slot() = c.mist;
         const Drawn d = frame();
         ASSERT_EQ(d.camera.bent(), c.first) << c.what;

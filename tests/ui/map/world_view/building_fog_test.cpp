@@ -33,7 +33,7 @@ protected:
         game.fog.reveal(32, 26, 24);
     }
     void hold_back() {
-        rules::game::Shown held;
+        rules::playthrough::Shown held;
         // Wide enough to be wholly dark under the shown fog's blur.
         for (int32_t y = HELD_Y - 6; y <= HELD_Y + 6; ++y)
             for (int32_t x = HELD_X - 6; x <= HELD_X + 6; ++x) held.cells.push_back({x, y});

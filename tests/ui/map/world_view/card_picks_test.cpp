@@ -19,7 +19,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/kit/base/sprite_alpha/sprite_alpha.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/objects.hpp"
 #include "ui/map/world_view/pick.hpp"
@@ -77,8 +77,8 @@ protected:
     void SetUp() override {
         TiltedFog::SetUp();
         ui::qm_art::BUILDING_CARDS.slot() = true;
-        VIEW_PITCH = 55;
-        VIEW_YAW = VIEW_YAW_TARGET = 0;
+        ui::view_modes::VIEW_PITCH = 55;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
         const auto& ls = game.world.locations;
         castle = size_t(std::find_if(ls.begin(), ls.end(), [](const auto& l) { return l.kind == rules::world::LocationKind::Castle; }) -
                         ls.begin());
@@ -102,9 +102,9 @@ protected:
     void TearDown() override {
         ui::qm_art::BUILDING_CARDS.slot().reset();
         depth::set_unknown(0);
-        FIRST_PERSON = false;
-        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
-        VIEW_PITCH = std::nanf("");
+        ui::view_modes::FIRST_PERSON = false;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
+        ui::view_modes::VIEW_PITCH = std::nanf("");
         TiltedFog::TearDown();
     }
     Camera camera() const { return Camera::looking_in(game, map_area(), 1, hero_display_pos(game)); }
@@ -147,8 +147,8 @@ TEST_F(CardPicks, FlatNoneTiltedOneForTheGroupBentOnePerStandingCard) {
         {"bent ground: each card stands on its own", true, true, 3},
     };
     for (const Case& k : cases) {
-        TILT_VIEW = k.tilted;
-        FIRST_PERSON = k.bent;
+        ui::view_modes::TILT_VIEW = k.tilted;
+        ui::view_modes::FIRST_PERSON = k.bent;
         const auto q = castle_quads();
         ASSERT_EQ(q.size(), k.quads) << k.what;
         ASSERT_TRUE(drawn_with);
@@ -189,8 +189,8 @@ TEST_F(CardPicks, FlatNoneTiltedOneForTheGroupBentOnePerStandingCard) {
 }
 
 TEST_F(CardPicks, ThePointerOverACardOnBentGroundPicksTheBuilding) {
-    TILT_VIEW = true;
-    FIRST_PERSON = true;
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::FIRST_PERSON = true;
     const auto q = castle_quads();
     ASSERT_EQ(q.size(), 3u);
     // Low in the middle card's quad, over the picture.

@@ -22,7 +22,7 @@
 #include "support/ui/map/world_view/world_frame.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 
 namespace {
@@ -50,7 +50,7 @@ struct BuildingArt final : morvek_test::map::ObjectArt {
 };
 
 // The fixture map, its keep drawn as a castle.
-rules::game::Game fixture_game() {
+rules::playthrough::Game fixture_game() {
     qm::qmm::Scenario s = morvek_test::map::square_map(64, 48);
     for (auto& b : s.buildings)
         if (b.type_code == 3) b.picture_type = 3;
@@ -67,21 +67,21 @@ protected:
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
         ui::qm_art::BUILDING_CARDS.slot() = true;
-        TILT_VIEW = true;
-        VIEW_PITCH = 55;
-        VIEW_YAW = VIEW_YAW_TARGET = 0;
+        ui::view_modes::TILT_VIEW = true;
+        ui::view_modes::VIEW_PITCH = 55;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     }
     void finish() override {
         ui::qm_art::BUILDING_CARDS.slot().reset();
         depth::set_unknown(0);
-        TILT_VIEW = false;
-        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
-        VIEW_PITCH = std::nanf("");
+        ui::view_modes::TILT_VIEW = false;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
+        ui::view_modes::VIEW_PITCH = std::nanf("");
     }
 
     // The art holder of the game's buildings, its depth step run until every
     // building picture has its cards (a minute at most).
-    std::unique_ptr<ui::qm_art::QmArt> art_with_cards(const rules::game::Game& g) {
+    std::unique_ptr<ui::qm_art::QmArt> art_with_cards(const rules::playthrough::Game& g) {
         auto source = std::make_unique<BuildingArt>();
         for (const auto& l : g.world.locations) source->buildings.insert({l.picture[0], l.picture[1]});
         const size_t pictures = source->buildings.size();
@@ -102,7 +102,7 @@ protected:
         return art;
     }
 
-    ui::shell::Image draw(const rules::game::Game& g, ui::qm_art::QmArt& art) {
+    ui::shell::Image draw(const rules::playthrough::Game& g, ui::qm_art::QmArt& art) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.art = &art;
             draw_world(r);

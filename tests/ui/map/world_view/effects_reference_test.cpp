@@ -104,7 +104,7 @@ protected:
         morvek_test::forget_gpu_pictures();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
-        TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         // A fixed clock at 0: the animated patterns hold still.
         was_fixed = ui::clock::fixed::FIXED.exchange(true);
         frames = ui::clock::FRAMES.exchange(0);
@@ -122,12 +122,12 @@ protected:
         SHADOW_MAP.slot().reset();
         FIGURE_SHADOWS.slot().reset();
         LOC_EXPLORED.slot() = {};
-        TILT_VIEW = false;
-        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
-        VIEW_PITCH = std::nanf("");
+        ui::view_modes::TILT_VIEW = false;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
+        ui::view_modes::VIEW_PITCH = std::nanf("");
     }
 
-    ui::shell::Image draw(const rules::game::Game& g, ui::qm_art::QmArt* art = nullptr) {
+    ui::shell::Image draw(const rules::playthrough::Game& g, ui::qm_art::QmArt* art = nullptr) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.art = art;
             begin_effects(g, r.camera, art);
@@ -145,7 +145,7 @@ protected:
 
     // The first day of the map's weather schedule on which `wanted` holds.
     template <class Wanted>
-    static uint64_t first_day(const rules::game::Game& g, Wanted wanted) {
+    static uint64_t first_day(const rules::playthrough::Game& g, Wanted wanted) {
         const auto& m = g.world.tiles();
         const ui::weather::Schedule s{
             std::nullopt, ui::weather::map_seed(uint32_t(m.width), uint32_t(m.height),
@@ -155,7 +155,7 @@ protected:
         return day;
     }
 
-    static rules::game::Game demo_with_fog() {
+    static rules::playthrough::Game demo_with_fog() {
         auto demo = morvek_test::map::demo_game();
         const auto& m = demo.world.tiles();
         demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
@@ -167,7 +167,7 @@ protected:
 
     // The first day with snow, rain, ash and lowland weather all on the
     // map's codes (10000 when there is none).
-    static uint64_t stormy_day(const rules::game::Game& g) {
+    static uint64_t stormy_day(const rules::playthrough::Game& g) {
         using namespace ui::weather;
         return first_day(g, [](const Schedule& s, uint64_t d) {
             return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0 && s.day_level(d, ASH) > 0 &&
@@ -176,7 +176,7 @@ protected:
     }
 
     // The fixture with the hero's surroundings explored and a patch far off.
-    static rules::game::Game fixture_with_fog() {
+    static rules::playthrough::Game fixture_with_fog() {
         auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
         const auto& m = g.world.tiles();
         g.fog = rules::fog::Fog::of_size(m.width, m.height, true);
@@ -207,7 +207,7 @@ TEST_F(EffectsReference, MistInItsThreeLooks) {
     }
     // The tilted view lays the mist on the ground.
     ui::mist::MODE.slot() = MistMode::Clouds;
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     expect("fixture_mist_clouds_tilted.png", draw(fixture));
 }
 
@@ -262,7 +262,7 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
         fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0; });
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     const auto plain = draw(fixture);
     ON.slot() = true;
     SHOWN.slot().reset();
@@ -356,9 +356,9 @@ TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
 TEST_F(EffectsReference, TheTiltedFixtureWithItsShadowsByDayAndItsLightsAtNight) {
     ui::qm_art::QmArt art(std::make_unique<TallArt>());
     auto g = fixture_with_fog();
-    TILT_VIEW = true;
-    VIEW_PITCH = 55;
-    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::VIEW_PITCH = 55;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     ui::mist::MODE.slot() = ui::mist::MistMode::Billows;
     ui::daylight::ENV_SHADOWS.slot() = ui::daylight::ShadowMode::Sun;
     ui::daylight::ENV_HOUR.slot() = 16.0f;
@@ -486,15 +486,15 @@ TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 19 * 60;
     ui::daylight::ENV_HOUR.slot() = 19.0f;
-    decor::ON = true;
-    decor::DENSITY = 1;
+    ui::view_modes::decor::ON = true;
+    ui::view_modes::decor::DENSITY = 1;
     ON.slot() = true;
     SHOWN.slot().reset();
     const auto all = draw(fixture, &ground_art);
     ON.slot() = false;
     SHOWN.slot().reset();
     const auto without_snow = draw(fixture, &ground_art);
-    decor::ON = false;
+    ui::view_modes::decor::ON = false;
     decor::LIST.slot().reset();
     expect("fixture_snow_dusk_decor.png", all);
     EXPECT_NE(all.rgba, without_snow.rgba);
@@ -502,7 +502,7 @@ TEST_F(EffectsReference, TheFixtureUnderSnowAtDuskWithItsDecorations) {
 
 // A house of the tall art with two chimneys on its roof, as the atlas notes
 // them for a known building picture, and every building drawn as it.
-void give_chimneys(rules::game::Game& g, ui::qm_art::QmArt& art) {
+void give_chimneys(rules::playthrough::Game& g, ui::qm_art::QmArt& art) {
     for (auto& l : g.world.locations) l.picture = {0, 0};
     auto& atlas = const_cast<ui::qm_art::Atlas&>(*art.atlas());
     atlas.living[*ui::qm_art::key_index(1, 0, 0)] = ui::qm_art::Living{{{17, 12}, {31, 10}}, {}, std::nullopt};

@@ -24,7 +24,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/depth_fast/depth_fast.hpp"
 #include "ui/map/world_view/draw_world.hpp"
@@ -50,8 +50,8 @@ TEST(FastPaths, TheSwitchReadsCheckTrimmedAndAnythingElseAsOn) {
 }
 
 // The benchmarks' busy map: 256 x 256 with 20,000 objects, under no fog.
-rules::game::Game strewn_game() {
-    rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(256, 256));
+rules::playthrough::Game strewn_game() {
+    rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(256, 256));
     morvek_test::map::strew_objects(g, 20000);
     g.fog.enabled = false;
     return g;
@@ -65,7 +65,7 @@ TEST(FastPaths, TheBusyMapSpreadsItsObjectsOverDistinctCellsInRowOrder) {
     // More objects than cells stack evenly: every cell once before any twice.
     const Case cases[] = {{256, 256, 20000, 1}, {64, 48, 900, 1}, {10, 10, 250, 3}};
     for (const Case& c : cases) {
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
         morvek_test::map::strew_objects(g, c.count);
         const auto& objects = g.world.tiles().decorations;
         ASSERT_EQ(objects.size(), c.count);
@@ -103,7 +103,7 @@ class FastCheck : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
     ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
-    rules::game::Game game = strewn_game();
+    rules::playthrough::Game game = strewn_game();
 
     void SetUp() override {
         ui::display::SCALE = 1;
@@ -114,7 +114,7 @@ protected:
         ui::display::SCALE = 0;
         flat_fast::mode::MODE.slot() = fast::ON;
         depth_fast::mode::MODE.slot() = fast::ON;
-        TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         ui::shell::set_active(nullptr);
     }
     // The zoom whose cell is exactly `scale` pixels (display scale 1), or the
@@ -142,7 +142,7 @@ TEST_F(FastCheck, BothPathsAgreeAtTheCopyBoundariesFlatAndTilted) {
     const Case cases[] = {{12, "copy divisor None"}, {11.9f, "copy divisor Some(2)"}, {5.9f, "copy divisor Some(4)"},
                           {40, "copy divisor None"}};
     for (const bool tilted : {false, true}) {
-        TILT_VIEW = tilted;
+        ui::view_modes::TILT_VIEW = tilted;
         const std::string prefix = tilted ? "depth fast check: " : "flat fast check: ";
         for (const Case& c : cases) {
             const Logged got = lines_of(pass(zoom_for(c.scale)), prefix);
@@ -162,7 +162,7 @@ TEST_F(FastCheck, BothPathsAgreeAtTheCopyBoundariesFlatAndTilted) {
 // sprites and area, flat and tilted, and again for a frame of kept hills.
 TEST_F(FastCheck, TheProbeCountsTheFastPathsAsThePlainPath) {
     for (const bool tilted : {false, true}) {
-        TILT_VIEW = tilted;
+        ui::view_modes::TILT_VIEW = tilted;
         const auto counted = [&](uint8_t mode, bool fresh) {
             flat_fast::mode::MODE.slot() = depth_fast::mode::MODE.slot() = mode;
             if (fresh) OBJ_MEMO.slot().reset();
@@ -292,12 +292,12 @@ protected:
             rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(hills)));
         game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
         game.fog.reveal(X, Y, 12);
-        rules::game::Shown held;
+        rules::playthrough::Shown held;
         // A strip wide enough to be wholly dark under the shown fog's blur.
         for (int32_t y = Y - 16; y < Y + 16; ++y)
             for (int32_t x = X - 16; x < X - 6; ++x) held.cells.push_back({x, y});
         game.revealed.push_back(held);
-        TILT_VIEW = true;
+        ui::view_modes::TILT_VIEW = true;
     }
 
     // The numbers of the one depth check summary: compared, differ, fogged, hidden.

@@ -19,7 +19,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -49,7 +49,7 @@ protected:
     // and `left` left of it, `up` rows above and below.
     void hold_back(int32_t left, int32_t right, int32_t up) { hold_back_round(cell(), left, right, up); }
     void hold_back_round(rules::map::Cell at, int32_t left, int32_t right, int32_t up) {
-        rules::game::Shown held;
+        rules::playthrough::Shown held;
         for (int32_t y = at.second - up; y <= at.second + up; ++y)
             for (int32_t x = at.first - left; x <= at.first + right; ++x) held.cells.push_back({x, y});
         game.revealed.push_back(held);
@@ -128,7 +128,7 @@ TEST_F(FiguresUnderFog, AnArmyTakesTheFogShadeOfItsFootAndIsLeftOutWhereHidden) 
     EXPECT_TRUE(army_alphas().empty());
 
     // The flat view has no fog shade: full strength under the same fog.
-    TILT_VIEW = false;
+    ui::view_modes::TILT_VIEW = false;
     const auto flat = army_alphas();
     ASSERT_EQ(flat.size(), 1u);
     EXPECT_FLOAT_EQ(flat[0], 1);
@@ -175,7 +175,7 @@ TEST_F(FiguresUnderFog, WithoutFigureArtTheTokensOfTheArmyAndTheHeroTakeTheFogSh
 }
 
 TEST_F(FiguresUnderFog, ARunningRevealDarkensTheArmyAsItDarkensTheFog) {
-    rules::game::Shown req;
+    rules::playthrough::Shown req;
     req.column = cell().first + 4, req.row = cell().second, req.radius = 2;
     for (int32_t y = cell().second - 6; y <= cell().second + 6; ++y)
         for (int32_t x = cell().first - 2; x <= cell().first + 10; ++x) req.cells.push_back({x, y});
@@ -225,9 +225,9 @@ TEST_F(FiguresUnderFog, PastTheMapEdgeTheShadeIsHiddenOrTheBorderCellsWithTheEdg
     const float inside = shade.at(cam, cam.flat_at(border));
     ASSERT_GT(inside, 0.5f);
     EXPECT_EQ(shade.at(cam, cam.flat_at(past)), 0);
-    EXTEND_EDGE = true;
+    ui::view_modes::EXTEND_EDGE = true;
     EXPECT_EQ(shade.at(cam, cam.flat_at(past)), inside);
-    EXTEND_EDGE = false;
+    ui::view_modes::EXTEND_EDGE = false;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/figures.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
 
@@ -51,7 +51,7 @@ protected:
         const auto cell = army().tile(game.world.tiles());
         game.fog.reveal(cell.first, cell.second, 12);
         // Cells held back from the next column right: the army's cell is partly dark.
-        rules::game::Shown held;
+        rules::playthrough::Shown held;
         for (int32_t y = cell.second - 6; y <= cell.second + 6; ++y)
             for (int32_t x = cell.first + 1; x <= cell.first + 6; ++x) held.cells.push_back({x, y});
         game.revealed.push_back(held);
@@ -95,9 +95,9 @@ protected:
         };
         ui::shell::drive(shell, task(shell));
         if (ui::sprite_fog::STATE.slot().table()) bits |= SPRITE_FOG;
-        EXTEND_EDGE = true;
+        ui::view_modes::EXTEND_EDGE = true;
         if (edge_mist()) bits |= EDGE_MIST;
-        EXTEND_EDGE = false;
+        ui::view_modes::EXTEND_EDGE = false;
         return army_seen ? bits : NO_ARMY;
     }
 };

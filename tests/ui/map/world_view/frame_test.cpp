@@ -18,7 +18,7 @@
 #include "support/ui/kit/base/clock/fixed.hpp"
 #include "support/ui/kit/trailer_config.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
@@ -51,7 +51,7 @@ using ui::shell::HeadlessShell;
 
 struct Harness {
     HeadlessShell shell{{1280, 800}};
-    rules::game::Game game = morvek_test::map::demo_game();
+    rules::playthrough::Game game = morvek_test::map::demo_game();
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
@@ -115,7 +115,7 @@ TEST(WorldFrame, NoGameTimePassesBehindABlockingWindowOrWithEventsWaiting) {
     const Case cases[] = {
         {"plain frame", [](Harness&) {}, true},
         {"blocking window", [](Harness&) { ui::widgets::BLOCKED.slot() = true; }, false},
-        {"events waiting", [](Harness& h) { h.game.pending.push_back(rules::game::Met{0}); }, false},
+        {"events waiting", [](Harness& h) { h.game.pending.push_back(rules::playthrough::Met{0}); }, false},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -291,20 +291,20 @@ TEST(WorldFrame, OnAPhonesFlatMapATapBesideAnArmysFigureTargetsTheArmy) {
 struct TiltedHarness : Harness {
     TiltedHarness(float dp) {
         ui::display::DP = dp;
-        TILT_VIEW = true;
-        VIEW_YAW = VIEW_YAW_TARGET = 30;
+        ui::view_modes::TILT_VIEW = true;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 30;
     }
     ~TiltedHarness() {
         ui::display::DP = 0;
-        TILT_VIEW = false;
-        VIEW_YAW = VIEW_YAW_TARGET = std::numeric_limits<float>::quiet_NaN();
+        ui::view_modes::TILT_VIEW = false;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::numeric_limits<float>::quiet_NaN();
         ui::gestures::TWIST.slot() = false;
     }
 };
 
 TEST(WorldFrame, AFingerTwistTurnsTheTiltedViewByAnEighth) {
     TiltedHarness h(2);
-    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     // The Options row "Twist to turn" is on.
     ui::gestures::TWIST.slot() = true;
     h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
@@ -321,7 +321,7 @@ TEST(WorldFrame, AFingerTwistTurnsTheTiltedViewByAnEighth) {
     s.touch(h.base + 11, 1, ui::shell::TouchPhase::Ended, cx, cy).touch(h.base + 11, 2, ui::shell::TouchPhase::Ended, cx, cy);
     h.shell.set_script(std::move(s));
     h.run(14);
-    EXPECT_NEAR(std::fabs(VIEW_YAW_TARGET), 45, 1e-3) << VIEW_YAW_TARGET;
+    EXPECT_NEAR(std::fabs(ui::view_modes::VIEW_YAW_TARGET), 45, 1e-3) << ui::view_modes::VIEW_YAW_TARGET;
 }
 
 TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
@@ -343,8 +343,8 @@ TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
 
 TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {
     Harness h;
-    HOME_ZOOM = 1;
-    ZOOM_LOCKED = false;
+    ui::view_modes::HOME_ZOOM = 1;
+    ui::view_modes::ZOOM_LOCKED = false;
     FrameScript s;
     s.mouse_move(0, 640, 360);
     for (int i = 0; i < 20; ++i) s.key(uint64_t(i * 2 + 1), ui::shell::Key::Equal);
@@ -568,8 +568,8 @@ int interface_seen() {
     // Turned away from north in the tilted view, the compass is placed.
     h.shell.set_script(FrameScript().mouse_up(h.base, 2, p.x, p.y).mouse_move(h.base, 640, 360));
     h.run(1);
-    TILT_VIEW = true;
-    VIEW_YAW = VIEW_YAW_TARGET = 30;
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 30;
     std::optional<Compass> compass;
     h.run(2, [&](int i) {
         if (i != 1) return;
@@ -643,7 +643,7 @@ struct RingCase {
 
 int ring_seen(const RingCase& rc) {
     if (rc.hidden) morvek_test::set_trailer(ui::trailer::Mode::Render, morvek_test::shot_with(false, &::trailer::Shot::ui));
-    TILT_VIEW = rc.tilted;
+    ui::view_modes::TILT_VIEW = rc.tilted;
     Harness h;
     ui::shell::RecordingGpu& gpu = h.shell.recording();
     const auto& m = h.game.world.tiles();

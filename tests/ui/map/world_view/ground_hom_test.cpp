@@ -20,7 +20,7 @@ std::array<float, 3> apply(const std::array<float, 9>& h, ui::shell::Vec2 s) {
 TEST(GroundHomography, FlatAndTiltedViewsMapScreenPointsBackToTheMap) {
     ui::shell::HeadlessShell shell({1280, 800});
     ui::shell::set_active(&shell);
-    const rules::game::Game g = morvek_test::map::demo_game();
+    const rules::playthrough::Game g = morvek_test::map::demo_game();
     const MapPoint centre{20, 14};
     for (const float pitch : {0.0f, 25.0f, 60.0f}) {
         auto& m = ui::photo::MODE.slot();

@@ -27,7 +27,7 @@ Hover at_location(LocationKind kind, bool garrison, int8_t attitude, std::vector
 }
 
 TEST(MapHover, TheMarkerByWhatStandsOnTheCell) {
-    const rules::game::Game g = morvek_test::map::demo_game();
+    const rules::playthrough::Game g = morvek_test::map::demo_game();
     Hover army;
     army.on = OnCell::Army;
     Hover hero;
@@ -79,7 +79,7 @@ TEST(MapHover, TheFootprintsNeighbourhood) {
 TEST(MapHover, ABuildingStaysOutlinedBesideItAndForAThirdOfASecondAfter) {
     ui::shell::HeadlessShell shell({1280, 800});
     ui::shell::set_active(&shell);
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     size_t castle = 0;
     while (g.world.locations[castle].kind != LocationKind::Castle) ++castle;
     const auto& l = g.world.locations[castle];

@@ -3,14 +3,14 @@
 // figure do not idle in step.
 #include <gtest/gtest.h>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/idle/idle.hpp"
 #include "ui/map/world_view/figures.hpp"
 
 namespace {
 
 TEST(IdleFrames, ANewGamesArmyIdlesFromTheOffsetTheStartDrew) {
-    const rules::game::Game g = rules::game::test::map_game();
+    const rules::playthrough::Game g = rules::playthrough::test::map_game();
     ASSERT_FALSE(g.world.armies.empty());
     const rules::world::Army& a = g.world.armies[0];
     ASSERT_TRUE(g.path.empty() && g.wait_ticks == 0) << "the idle frames run";

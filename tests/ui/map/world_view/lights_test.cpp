@@ -12,7 +12,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ Camera flat_camera() {
 }
 
 struct Lights : ::testing::Test {
-    rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
+    rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(32, 24));
     void SetUp() override {
         g.fog.enabled = false;
         LOC_EXPLORED.slot() = {};
@@ -128,13 +128,13 @@ TEST_F(Lights, CarriedLightsSitAboveTheFiguresAndTheHeroSometimesCarriesNone) {
     g.ship = rules::ships::Ship{{0, 0}, true};
     EXPECT_EQ(of_kind(ui::lights::CARRIED).size(), with_hero - 1);
     g.ship.reset();
-    ui::world_view::TILT_VIEW = true;
-    ui::world_view::FIRST_PERSON = true;
-    ui::world_view::EYES = true;
-    const bool eyes = ui::world_view::eyes_view();
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::FIRST_PERSON = true;
+    ui::view_modes::EYES = true;
+    const bool eyes = ui::view_modes::eyes_view();
     Camera c = flat_camera();
     const size_t in_eyes = of_kind(ui::lights::CARRIED, c).size();
-    ui::world_view::TILT_VIEW = ui::world_view::FIRST_PERSON = ui::world_view::EYES = false;
+    ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = ui::view_modes::EYES = false;
     ASSERT_TRUE(eyes);
     EXPECT_EQ(in_eyes, with_hero - 1);
 }

@@ -196,7 +196,7 @@ struct Drawn : ::testing::Test {
         c.area = c.viewport = {0, 0, 480, 240};
         return c;
     }
-    ui::shell::RecordingGpu& draw(const rules::game::Game& g, const Camera& c, ui::qm_art::QmArt* art = nullptr) {
+    ui::shell::RecordingGpu& draw(const rules::playthrough::Game& g, const Camera& c, ui::qm_art::QmArt* art = nullptr) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             WorldDraw r;

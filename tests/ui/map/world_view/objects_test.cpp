@@ -19,7 +19,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/cards_draw.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 #include "ui/map/world_view/draw_world.hpp"
@@ -325,9 +325,9 @@ TEST(ObjectPass, AnObjectIsSeenByItsBlockNearAnExploredCell) {
     for (const Case& c : cases) dressing.push_back(object(c.x, c.y, c.kind, c.variant));
     std::sort(dressing.begin(), dressing.end(),
               [](const Decoration& a, const Decoration& b) { return std::pair(a.row, a.column) < std::pair(b.row, b.column); });
-    decor::ON = true;
+    ui::view_modes::decor::ON = true;
     decor::LIST.slot() = decor::Built{{&m, m.generation, m.decorations.data(), m.decorations.size(),
-                                       g.world.locations.size(), m.width, m.height, decor::DENSITY},
+                                       g.world.locations.size(), m.width, m.height, ui::view_modes::decor::DENSITY},
                                       std::make_shared<const std::vector<Decoration>>(dressing)};
     OBJ_MEMO.slot().reset();
 
@@ -354,7 +354,7 @@ TEST(ObjectPass, AnObjectIsSeenByItsBlockNearAnExploredCell) {
         EXPECT_EQ(object, c.seen) << "map object: " << c.what;
         EXPECT_EQ(decoration, c.seen) << "decoration: " << c.what;
     }
-    decor::ON = false;
+    ui::view_modes::decor::ON = false;
     decor::LIST.slot().reset();
     OBJ_MEMO.slot().reset();
     ui::shell::set_active(nullptr);
@@ -496,7 +496,7 @@ TEST(Shows, OldDarknessIsRestoredAndTheWaveFrontIsHalfDark) {
 TEST(Shows, ARevealKeepsItsCellsDarkUntilItPlaysAndClearsAtTheEnd) {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     ASSERT_TRUE(g.fog.enabled);
-    rules::game::Shown req;
+    rules::playthrough::Shown req;
     req.column = 30, req.row = 20, req.radius = 2;
     for (int32_t y = 19; y <= 21; ++y)
         for (int32_t x = 29; x <= 31; ++x) {
@@ -530,8 +530,8 @@ namespace {
 TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
     ui::shell::HeadlessShell shell({1280, 800});
     ui::display::SCALE = 1;
-    VIEW_PITCH = 55;
-    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    ui::view_modes::VIEW_PITCH = 55;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     OBJ_MEMO.slot().reset();
     const auto s = morvek_test::map::square_map(96, 80);
     const auto g = morvek_test::map::map_game(s);
@@ -549,7 +549,7 @@ TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
         auto game = morvek_test::map::map_game(one);
         game.fog.enabled = false;
         game.pos = centre;
-        TILT_VIEW = tilted;
+        ui::view_modes::TILT_VIEW = tilted;
         size_t drawn = 0;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             shell.recording().clear_records();
@@ -617,9 +617,9 @@ TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
     EXPECT_LT(at.y, tilt.area.y + tilt.area.h);
     EXPECT_EQ(trees_drawn(mx, far, true), 1u) << "a tree on the far ground";
 
-    TILT_VIEW = false;
-    VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
-    VIEW_PITCH = std::nanf("");
+    ui::view_modes::TILT_VIEW = false;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
+    ui::view_modes::VIEW_PITCH = std::nanf("");
     ui::display::SCALE = 0;
     ui::shell::set_active(nullptr);
 }

@@ -24,7 +24,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/map/world_view/camera.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/frame.hpp"
 
 namespace {
@@ -35,7 +35,7 @@ using ui::shell::Key;
 
 struct PhotoHarness {
     ui::shell::HeadlessShell shell{{1280, 800}};
-    rules::game::Game game = morvek_test::map::demo_game();
+    rules::playthrough::Game game = morvek_test::map::demo_game();
     MapView view;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
@@ -175,7 +175,7 @@ TEST(PhotoMode, FingersTwistTiltAndPanThePose) {
         s.touch(b + 11, 1, TouchPhase::Ended, cx, cy).touch(b + 11, 2, TouchPhase::Ended, cx, cy);
     });
     h.run(13);
-    EXPECT_NEAR(m.yaw, wrap_degrees(yaw + 50), 1e-2);
+    EXPECT_NEAR(m.yaw, ui::view_modes::wrap_degrees(yaw + 50), 1e-2);
     EXPECT_FLOAT_EQ(m.pitch, pitch) << "a twist does not tilt";
     // Both fingers 80 pixels down, 8 a frame.
     const float turned = m.yaw;
@@ -288,8 +288,8 @@ TEST(PhotoMode, AStagedEntryTakesItsPoseAndOneShotWithNoInput) {
 TEST(PhotoMode, AnglesAndTheZoomFloor) {
     for (auto [in, out] : std::vector<std::pair<float, float>>{
              {270, -90}, {-540, 180}, {180, 180}, {-180, 180}, {NAN, 0}, {INFINITY, 0}, {45, 45}})
-        EXPECT_FLOAT_EQ(wrap_degrees(in), out) << in;
-    const rules::game::Game g = morvek_test::map::demo_game();
+        EXPECT_FLOAT_EQ(ui::view_modes::wrap_degrees(in), out) << in;
+    const rules::playthrough::Game g = morvek_test::map::demo_game();
     EXPECT_FLOAT_EQ(photo_min_zoom(g, {0, 0, 0, 0}), 0.1f) << "an empty area takes 0.2";
     const float big = photo_min_zoom(g, {0, 0, 1e6f, 1e6f});
     EXPECT_FLOAT_EQ(big, 0.2f) << "at most half of 0.4";

@@ -18,7 +18,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         ui::mist::MODE.slot() = MistMode::Off;
         ui::display::DP = 0;
-        FIRST_PERSON = false;
+        ui::view_modes::FIRST_PERSON = false;
         TiltedFog::TearDown();
     }
 
@@ -109,7 +109,7 @@ TEST_F(RaisedMist, TheTiltedBillowsStandThreeSheetsAtTheirLiftsOverTheGroundFog)
         {"tilted billows without fog", true, MistMode::Billows, 0, false, 0},
     };
     for (const Case& c : cases) {
-        TILT_VIEW = c.tilt;
+        ui::view_modes::TILT_VIEW = c.tilt;
         ui::mist::MODE.slot() = c.mist;
         ui::display::DP = c.dp;
         game.fog.enabled = c.fog;
@@ -138,8 +138,8 @@ TEST_F(RaisedMist, TheTiltedBillowsStandThreeSheetsAtTheirLiftsOverTheGroundFog)
 }
 
 TEST_F(RaisedMist, TheChaseViewRaisesTwentyFourMeshesOverTheBentSheetAndNoneInItsPicture) {
-    TILT_VIEW = true;
-    FIRST_PERSON = true;
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::FIRST_PERSON = true;
     ui::mist::MODE.slot() = MistMode::Billows;
     const Drawn d = frame();
     ASSERT_TRUE(d.camera.bent());

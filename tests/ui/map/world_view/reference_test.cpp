@@ -71,19 +71,19 @@ protected:
         morvek_test::forget_gpu_pictures();
         i18n::set_lang(i18n::Lang::English);
         ui::display::DP = 0;
-        TILT_VIEW = false;
-        VIEW_PITCH = 55;
-        VIEW_YAW = VIEW_YAW_TARGET = 0;
+        ui::view_modes::TILT_VIEW = false;
+        ui::view_modes::VIEW_PITCH = 55;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     }
     void TearDown() override {
-        TILT_VIEW = false;
-        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
-        VIEW_PITCH = std::nanf("");
+        ui::view_modes::TILT_VIEW = false;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
+        ui::view_modes::VIEW_PITCH = std::nanf("");
     }
 
     // Draws the world at the hero, zoom 1, with an optional route preview,
     // the minimap, the debug overlay and a tooltip held at a pointer.
-    ui::shell::Image draw(const rules::game::Game& g, const std::vector<CellXY>* route, bool minimap = false,
+    ui::shell::Image draw(const rules::playthrough::Game& g, const std::vector<CellXY>* route, bool minimap = false,
                           std::optional<std::pair<Tooltip, ui::mapped::Point>> tip = {}) {
         return morvek_test::world_frame(*window, g, [&](WorldDraw& r) {
             r.route_preview = route;
@@ -102,7 +102,7 @@ protected:
     void expect(const std::string& name, const ui::shell::Image& img) { morvek_test::expect_world_picture(name, img); }
 
     // The demo world plays without fog: here the hero has seen two discs of it.
-    static rules::game::Game demo_under_fog() {
+    static rules::playthrough::Game demo_under_fog() {
         auto demo = morvek_test::map::demo_game();
         const auto& m = demo.world.tiles();
         demo.fog = rules::fog::Fog::of_size(m.width, m.height, true);
@@ -112,7 +112,7 @@ protected:
         return demo;
     }
 
-    static std::vector<CellXY> route_of(const rules::game::Game& g) {
+    static std::vector<CellXY> route_of(const rules::playthrough::Game& g) {
         const auto hero = g.tile();
         for (int d = 6; d < 14; ++d) {
             auto r = g.route_to(hero.first + d, hero.second + 2);
@@ -140,12 +140,12 @@ TEST_F(WorldReference, TheWorldsUnderTheirFog) {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     ASSERT_TRUE(g.fog.enabled);
     expect("fixture_fog.png", draw(g, nullptr));
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     expect("fixture_fog_tilted.png", draw(g, nullptr));
     // The chase view: the fog lies on the bent ground too.
-    FIRST_PERSON = true;
+    ui::view_modes::FIRST_PERSON = true;
     const ui::shell::Image bent = draw(g, nullptr);
-    FIRST_PERSON = false;
+    ui::view_modes::FIRST_PERSON = false;
     expect("fixture_fog_bent.png", bent);
 }
 
@@ -163,7 +163,7 @@ TEST_F(WorldReference, TheMinimapWithItsFogMarksViewAndArmyListUnderTheHerosTool
     const Camera cam = Camera::looking_in(demo, map_area(), 1, hero_display_pos(demo));
     const Vec2 at = cam.screen_at(hero_display_pos(demo));
     expect("demo_minimap.png", draw(demo, nullptr, true, std::pair{hero_tooltip(demo), ui::mapped::Point{at.x, at.y}}));
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     expect("demo_minimap_tilted.png", draw(demo, nullptr, true));
 }
 
@@ -206,19 +206,19 @@ TEST_F(WorldReference, TheBattleBackdropUnderAWindow) {
     frame(false);
     EXPECT_EQ(cache.redraws, 2u);
     const uint64_t before = battle_backdrop_key(g);
-    VIEW_YAW = 30;
+    ui::view_modes::VIEW_YAW = 30;
     const uint64_t turned = battle_backdrop_key(g);
-    VIEW_YAW = 0;
+    ui::view_modes::VIEW_YAW = 0;
     EXPECT_NE(turned, before) << "a turned view";
 }
 
 TEST_F(WorldReference, TheFixtureMapDressedWithDecorations) {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     g.fog.enabled = false;
-    decor::ON = true;
-    decor::DENSITY = 1;
+    ui::view_modes::decor::ON = true;
+    ui::view_modes::decor::DENSITY = 1;
     const ui::shell::Image img = draw(g, nullptr);
-    decor::ON = false;
+    ui::view_modes::decor::ON = false;
     decor::LIST.slot().reset();
     expect("fixture_decor.png", img);
 }
@@ -237,7 +237,7 @@ TEST_F(WorldReference, TheSecondGameDrawsAsIfItCameFirst) {
             o.y = uint16_t(4 + (o.y + 2) % 43);
         }
         for (size_t i = 1; i < s.buildings.size(); ++i) s.buildings[i].x = uint16_t(s.buildings[i].x - 4);
-        auto g = std::make_unique<rules::game::Game>(morvek_test::map::map_game(s));
+        auto g = std::make_unique<rules::playthrough::Game>(morvek_test::map::map_game(s));
         const auto hero = g->tile();
         g->fog.reveal(hero.first + 3, hero.second, 10);
         g->fog.reveal(hero.first + 14, hero.second + 4, 6);
@@ -255,21 +255,21 @@ TEST_F(WorldReference, TheSecondGameDrawsAsIfItCameFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        TILT_VIEW = c.tilt;
-        FIRST_PERSON = c.bent;
-        decor::ON = c.decorations;
-        decor::DENSITY = 1;
+        ui::view_modes::TILT_VIEW = c.tilt;
+        ui::view_modes::FIRST_PERSON = c.bent;
+        ui::view_modes::decor::ON = c.decorations;
+        ui::view_modes::decor::DENSITY = 1;
         {
             auto before = first_game();
             before->fog.enabled = c.fog;
             draw(*before, nullptr);
             draw(*before, nullptr);
         }
-        auto g = std::make_unique<rules::game::Game>(morvek_test::map::map_game(morvek_test::map::square_map(64, 48)));
+        auto g = std::make_unique<rules::playthrough::Game>(morvek_test::map::map_game(morvek_test::map::square_map(64, 48)));
         g->fog.enabled = c.fog;
         const ui::shell::Image img = draw(*g, nullptr);
-        FIRST_PERSON = false;
-        decor::ON = false;
+        ui::view_modes::FIRST_PERSON = false;
+        ui::view_modes::decor::ON = false;
         decor::LIST.slot().reset();
         expect(c.picture, img);
     }
@@ -281,16 +281,16 @@ TEST_F(WorldReference, TheFixtureMapFlatTiltedAndBent) {
     const auto route = route_of(g);
     ASSERT_FALSE(route.empty());
     expect("fixture_flat.png", draw(g, &route));
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     expect("fixture_tilted.png", draw(g, &route));
-    FIRST_PERSON = true;
+    ui::view_modes::FIRST_PERSON = true;
     const ui::shell::Image bent = draw(g, &route);
-    FIRST_PERSON = false;
+    ui::view_modes::FIRST_PERSON = false;
     expect("fixture_bent.png", bent);
 }
 
 // The ground alone through the terrain layer, live (its cache) or not (one pass).
-ui::shell::Image ground_frame(ui::shell::Shell& w, ui::qm_art::QmArt& art, const rules::game::Game& g,
+ui::shell::Image ground_frame(ui::shell::Shell& w, ui::qm_art::QmArt& art, const rules::playthrough::Game& g,
                               const Camera& cam, bool live) {
     w.begin_frame();
     w.gpu().clear({0, 0, 0, 1});
@@ -367,7 +367,7 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     EXPECT_EQ(GROUND_FILLS - fills, 2u);
 
     // A tilted view at rest is cached too and shows the same ground; a bent one never is.
-    TILT_VIEW = true;
+    ui::view_modes::TILT_VIEW = true;
     const Camera tilted = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
     ASSERT_FALSE(tilted.flat());
     const ui::shell::Image tilted_whole = ground_frame(*window, art, g, tilted, false);
@@ -375,7 +375,7 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     ground_frame(*window, art, g, tilted, true);
     EXPECT_EQ(GROUND_FILLS - fills, 3u);
     EXPECT_LT(apart(ground_frame(*window, art, g, tilted, true), tilted_whole), whole.rgba.size() / 4 / 500);
-    FIRST_PERSON = true;
+    ui::view_modes::FIRST_PERSON = true;
     const Camera bent = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
     ASSERT_TRUE(bent.bent());
     const uint64_t m0 = GROUND_MOVING;
@@ -383,7 +383,7 @@ TEST_F(WorldReference, TheGroundCacheFillsOnceReusesAndScrollsByStrips) {
     ground_frame(*window, art, g, bent, true);
     EXPECT_EQ(GROUND_FILLS - fills, 3u);
     EXPECT_EQ(GROUND_MOVING, m0);
-    TILT_VIEW = FIRST_PERSON = false;
+    ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = false;
 }
 
 TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
@@ -400,8 +400,8 @@ TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
         {"bent", true, true, {PASS_FILL, PASS_SHEET}, 1},
     };
     for (const Case& c : cases) {
-        TILT_VIEW = c.tilt;
-        FIRST_PERSON = c.first;
+        ui::view_modes::TILT_VIEW = c.tilt;
+        ui::view_modes::FIRST_PERSON = c.first;
         window->begin_frame();
         const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
         ASSERT_EQ(cam.bent(), c.first) << c.what;
@@ -417,7 +417,7 @@ TEST_F(WorldReference, GroundLayersRunOncePerViewPass) {
         EXPECT_EQ(PASS.slot(), PASS_PLAIN) << c.what;
         EXPECT_FALSE(AREA_OVERRIDE.slot()) << c.what;
     }
-    TILT_VIEW = FIRST_PERSON = false;
+    ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = false;
 }
 
 TEST_F(WorldReference, TheColourFallbackDrawsRunsOfCellsAsTheCellsThemselves) {
@@ -488,7 +488,7 @@ TEST_F(WorldReference, LeavingOutTheGroundUnderTheFogsBlackChangesNoPixel) {
     const double whole = double(screen.w) * screen.h;
     struct Case {
         const char* what;
-        const rules::game::Game* game;
+        const rules::playthrough::Game* game;
         ui::qm_art::QmArt* art;
         bool live;
         Vec2 move;

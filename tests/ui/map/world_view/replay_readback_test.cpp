@@ -44,7 +44,7 @@ protected:
         // One moment for every frame: the plants sway alike in each.
         ui::clock::SHOT = true;
         ui::clock::FRAMES = 600;
-        TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         // The pictures a first frame loads are in place for every frame compared.
         (void)frame();
     }
@@ -59,14 +59,14 @@ protected:
         ui::static_draw::STORE.slot() = ui::static_draw::Store{};
         flat_fast::mode::MODE.slot() = fast::ON;
         depth_fast::mode::MODE.slot() = fast::ON;
-        TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         LAST_CAM.slot() = {};
         ui::map_freeze::release(window->gpu());
     }
 
     ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
-    rules::game::Game game = [] {
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    rules::playthrough::Game game = [] {
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
         morvek_test::map::strew_objects(g, 900);
         g.fog.enabled = false;
         return g;
@@ -107,7 +107,7 @@ TEST_F(ReplayReadBack, RetainedSpritesReplayAsThePlainDrawing) {
     for (const bool tilted : {false, true})
         for (const uint8_t fast_mode : {fast::OFF, fast::ON}) {
             const std::string what = std::string(tilted ? "tilted" : "flat") + (fast_mode ? ", fast" : ", general");
-            TILT_VIEW = tilted;
+            ui::view_modes::TILT_VIEW = tilted;
             flat_fast::mode::MODE.slot() = depth_fast::mode::MODE.slot() = fast_mode;
             retain::enabled::ON.slot() = false;
             const ui::shell::Image plain = frame().first;

@@ -131,7 +131,7 @@ TEST(ShadowLayer, KeysChangeWithWhatTheLayerShows) {
 
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(40, 30));
     const ShadowSpace space = whole_map_space(40, 30, true);
-    ui::world_view::TILT_VIEW = false;
+    ui::view_modes::TILT_VIEW = false;
     Camera flat = Camera::looking_in(g, {0, 0, 1280, 720}, 1, {10, 10});
     ASSERT_TRUE(flat.flat());
     const uint64_t k = layer_key(g, flat, space);
@@ -141,12 +141,12 @@ TEST(ShadowLayer, KeysChangeWithWhatTheLayerShows) {
     EXPECT_EQ(layer_key(g, moved, space), k) << "a flat move does not rebake";
     EXPECT_FALSE(bake_lean(flat).leaned());
     // A tilted camera: pitch and yaw to the nearest 2 degrees.
-    ui::world_view::TILT_VIEW = true;
-    VIEW_PITCH = 55;
-    VIEW_YAW = VIEW_YAW_TARGET = 0;
+    ui::view_modes::TILT_VIEW = true;
+    ui::view_modes::VIEW_PITCH = 55;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
     Camera tilted = Camera::looking_in(g, {0, 0, 1280, 720}, 1, {10, 10});
-    ui::world_view::TILT_VIEW = false;
-    VIEW_YAW = VIEW_YAW_TARGET = VIEW_PITCH = std::nanf("");
+    ui::view_modes::TILT_VIEW = false;
+    ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = ui::view_modes::VIEW_PITCH = std::nanf("");
     ASSERT_FALSE(tilted.flat());
     ASSERT_FALSE(tilted.bent());
     tilted.view->pitch = 56, tilted.view->yaw = 10;

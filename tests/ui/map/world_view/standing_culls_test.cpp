@@ -9,7 +9,7 @@
 
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/standing.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -22,19 +22,19 @@ using namespace ui::world_view;
 class StandingCulls : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
-    rules::game::Game game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
+    rules::playthrough::Game game = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
 
     void SetUp() override {
         ui::display::SCALE = 1;
-        TILT_VIEW = FIRST_PERSON = true;
-        FAR_GROUND = 1;
-        VIEW_YAW = VIEW_YAW_TARGET = 0;
+        ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = true;
+        ui::view_modes::FAR_GROUND = 1;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
         game.pos = {32, 40 * 0.6875f};
     }
     void TearDown() override {
-        TILT_VIEW = FIRST_PERSON = EYES = false;
-        FAR_GROUND = 0;
-        VIEW_YAW = VIEW_YAW_TARGET = std::nanf("");
+        ui::view_modes::TILT_VIEW = ui::view_modes::FIRST_PERSON = ui::view_modes::EYES = false;
+        ui::view_modes::FAR_GROUND = 0;
+        ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
         HERO_ON_SCREEN.slot().reset();
         HERO_EYE_DISTANCE.slot() = INFINITY;
         ui::display::SCALE = 0;
@@ -82,7 +82,7 @@ TEST_F(StandingCulls, NothingStandsPastTheHorizonOrBehindTheEye) {
     EXPECT_NEAR(anchor->y, bent.y, 1e-3f);
     EXPECT_NEAR(anchor->z, bent.z, 1e-3f);
 
-    EYES = true;
+    ui::view_modes::EYES = true;
     const Camera eyes = camera();
     ASSERT_TRUE(eyes.view && eyes.view->fixed_eye);
     const MapPoint hero = hero_display_pos(game);

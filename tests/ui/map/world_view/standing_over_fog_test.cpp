@@ -19,7 +19,7 @@
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/fog_draw.hpp"
 #include "ui/map/world_view/objects.hpp"
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         ui::mist::MODE.slot() = MistMode::Off;
-        FIRST_PERSON = false;
+        ui::view_modes::FIRST_PERSON = false;
         TiltedFog::TearDown();
     }
     MapPoint at(int32_t x, int32_t y) const {
@@ -57,7 +57,7 @@ protected:
     // Holds back the cells from the next column right of (x, y) on, six rows
     // above and below: the cell itself stays explored but partly dark.
     void half_fog(int32_t x, int32_t y) {
-        rules::game::Shown held;
+        rules::playthrough::Shown held;
         for (int32_t yy = y - 6; yy <= y + 6; ++yy)
             for (int32_t xx = x + 1; xx <= x + 7; ++xx) held.cells.push_back({xx, yy});
         game.revealed.push_back(held);
@@ -99,8 +99,8 @@ TEST_F(StandingOverFog, TheTiltedViewsLayEveryFogDrawBeforeTheFirstStandingPictu
         {"bent, black fog", true, true, MistMode::Off},       {"bent, billows", true, true, MistMode::Billows},
     };
     for (const Case& k : cases) {
-        TILT_VIEW = k.tilt;
-        FIRST_PERSON = k.bent;
+        ui::view_modes::TILT_VIEW = k.tilt;
+        ui::view_modes::FIRST_PERSON = k.bent;
         ui::mist::MODE.slot() = k.mist;
         std::optional<ui::minimap::BoxLayer> layer;
         world_frame([&](ui::shell::RecordingGpu&) { layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells()); },
@@ -147,7 +147,7 @@ TEST_F(StandingOverFog, WithoutArtTheVillageBoxAndTheTreeShapeTakeTheVisibilityO
         game.revealed.clear();
         const int32_t x = k.is_tree ? TREE_X : VILLAGE_X, y = k.is_tree ? TREE_Y : VILLAGE_Y;
         if (k.fogged) half_fog(x, y);
-        TILT_VIEW = k.tilt;
+        ui::view_modes::TILT_VIEW = k.tilt;
         const auto look = [&] { world_frame([](ui::shell::RecordingGpu&) {}, nullptr, at(x, y)); };
         look();  // brings the shown fog up to date
         const float dark = ui::minimap::fog_amount_at(x, y, game.fog);

@@ -16,7 +16,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -143,7 +143,7 @@ TEST_F(StandingPicks, HiddenFiguresAndTheFlatViewLeaveNoQuads) {
         {"flat view", false, 11, 10, 14, 11, 0, 0},
     };
     for (const Case& k : cases) {
-        TILT_VIEW = k.tilted;
+        ui::view_modes::TILT_VIEW = k.tilted;
         place_hero(k.hero_x, k.hero_y);
         place_army(k.army_x, k.army_y);
         frame();

@@ -74,8 +74,8 @@ class StaticMap : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
     ui::qm_art::QmArt art{morvek_test::map::decorated_art()};
-    rules::game::Game game = [] {
-        rules::game::Game g = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
+    rules::playthrough::Game game = [] {
+        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(48, 32));
         g.fog.enabled = false;
         const auto& m = g.world.tiles();
         std::vector<rules::map::Decoration> objects;

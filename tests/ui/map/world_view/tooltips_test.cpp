@@ -30,7 +30,7 @@ Troop troop(uint32_t unit = 1) {
 }
 
 // The hero moved out of the castle he starts in, onto open ground.
-void hero_in_the_open(rules::game::Game& g) {
+void hero_in_the_open(rules::playthrough::Game& g) {
     const auto& m = g.world.tiles();
     for (int32_t y = 2; y < m.height; ++y)
         for (int32_t x = 2; x < m.width; ++x)
@@ -43,8 +43,8 @@ void hero_in_the_open(rules::game::Game& g) {
 }
 
 // The demo game with spell 7 ("Frost") known to its content.
-rules::game::Game game_with_spell() {
-    rules::game::Game g = morvek_test::map::demo_game();
+rules::playthrough::Game game_with_spell() {
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     auto c = std::make_shared<rules::content::Content>(*g.content);
     qm::data::SpellDef s;
     s.id = 7;
@@ -55,7 +55,7 @@ rules::game::Game game_with_spell() {
 }
 
 TEST(MapTooltips, ArmyLinesFollowItsTroopsLeaderAndSpells) {
-    rules::game::Game g = game_with_spell();
+    rules::playthrough::Game g = game_with_spell();
     const uint64_t now = rules::clock::whole_minutes(g.clock.minutes);
     const std::string in90 = rules::clock::duration_label(90);
     struct Case {
@@ -108,7 +108,7 @@ TEST(MapTooltips, ArmyLinesFollowItsTroopsLeaderAndSpells) {
 }
 
 TEST(MapTooltips, HeroTooltipListsTheSquadWithItsWounds) {
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     ASSERT_FALSE(g.squad.empty());
     g.squad[0].hp = g.squad[0].max_hp(*g.content) - 3;
     const Tooltip t = hero_tooltip(g);
@@ -121,7 +121,7 @@ TEST(MapTooltips, HeroTooltipListsTheSquadWithItsWounds) {
 }
 
 TEST(MapTooltips, LocationsShowOwnersNotesDefendersAndStyles) {
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     g.world.army_names = {"Red band"};
     using rules::world::ArmyOwner;
     using rules::world::NeutralOwner;
@@ -248,7 +248,7 @@ TEST(MapTooltips, LayoutStepsAndTheFiveHundredTwelveUnitCap) {
 TEST(MapTooltips, TheSubjectUnderThePointer) {
     ui::shell::HeadlessShell shell({1280, 800});
     ui::shell::set_active(&shell);
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     hero_in_the_open(g);
     ASSERT_FALSE(g.hero_hidden());
     const Camera cam = Camera::looking_in(g, map_area(), 1, hero_display_pos(g));
@@ -283,7 +283,7 @@ TEST(MapTooltips, TheSubjectUnderThePointer) {
 }
 
 TEST(MapTooltips, SpellAimHintLines) {
-    rules::game::Game g = game_with_spell();
+    rules::playthrough::Game g = game_with_spell();
     rules::world::Army a;
     a.uid = 4242;
     a.name = "Bandits";
@@ -304,7 +304,7 @@ TEST(MapTooltips, SpellAimHintLines) {
 }
 
 TEST(FigureCasts, ArmiesThenTheHeroWithoutShipsOrTheEyeCamera) {
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     hero_in_the_open(g);
     g.world.armies.clear();
     rules::world::Army walker, ship, odd;

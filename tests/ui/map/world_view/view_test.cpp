@@ -11,7 +11,7 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/controls.hpp"
 #include "ui/map/world_view/draw_list.hpp"
 #include "ui/map/world_view/events.hpp"
@@ -30,7 +30,7 @@ TEST(ViewModes, EnvironmentTextsAndSwitches) {
     struct Case {
         std::optional<std::string_view> view;
         bool tilt, first, eyes;
-        Modes want;
+        ui::view_modes::Modes want;
     };
     const Case cases[] = {
         {std::nullopt, true, true, false, {true, true, false, false}},
@@ -43,40 +43,40 @@ TEST(ViewModes, EnvironmentTextsAndSwitches) {
         {"other", true, false, false, {true, false, false, false}},
     };
     for (const Case& c : cases) {
-        const Modes m = modes_for(c.view, c.tilt, c.first, c.eyes, false);
+        const ui::view_modes::Modes m = ui::view_modes::modes_for(c.view, c.tilt, c.first, c.eyes, false);
         EXPECT_EQ(m.tilt, c.want.tilt) << c.view.value_or("unset");
         EXPECT_EQ(m.first, c.want.first) << c.view.value_or("unset");
         EXPECT_EQ(m.eyes, c.want.eyes) << c.view.value_or("unset");
     }
-    EXPECT_TRUE(modes_for("third", false, false, false, true).auto_turn);
-    EXPECT_FALSE(modes_for("eyes", false, false, false, true).auto_turn);
+    EXPECT_TRUE(ui::view_modes::modes_for("third", false, false, false, true).auto_turn);
+    EXPECT_FALSE(ui::view_modes::modes_for("eyes", false, false, false, true).auto_turn);
 }
 
 TEST(ViewModes, PitchYawHorizonAndBentGroundTexts) {
-    EXPECT_FLOAT_EQ(start_pitch("90"), 75);
-    EXPECT_FLOAT_EQ(start_pitch("abc"), 55);
-    EXPECT_FLOAT_EQ(start_pitch(std::nullopt), 55);
-    EXPECT_FLOAT_EQ(start_pitch("10"), 35);
-    EXPECT_FLOAT_EQ(yaw_start_from("270"), -90);
-    EXPECT_FLOAT_EQ(yaw_start_from("-540"), 180);
-    EXPECT_FLOAT_EQ(yaw_start_from("180"), 180);
-    EXPECT_FLOAT_EQ(yaw_start_from("x"), 0);
-    EXPECT_FLOAT_EQ(wrap_degrees(-180), 180);
-    EXPECT_FLOAT_EQ(wrap_degrees(INFINITY), 0);
-    EXPECT_EQ(far_ground_for("  globe ", 0), 2);
-    EXPECT_EQ(far_ground_for("Globe", 1), 1);
-    EXPECT_EQ(far_ground_for("down", 0), 1);
-    EXPECT_EQ(far_ground_for(std::nullopt, 7), 0);
-    EXPECT_FLOAT_EQ(bent_ground_from("0.25"), 0.5f);
-    EXPECT_FLOAT_EQ(bent_ground_from("abc"), 1);
-    EXPECT_FLOAT_EQ(bent_ground_from("2"), 1);
-    EXPECT_FLOAT_EQ(bent_ground_from("0.75"), 0.75f);
-    EXPECT_FALSE(tilt_pitch("0x10")) << "decimal numbers only";
-    EXPECT_FALSE(tilt_pitch("nan"));
-    EXPECT_EQ(tilt_pitch(" 40.5 "), 40.5f);
-    EXPECT_EQ(saturate<int32_t>(1e20), INT32_MAX);
-    EXPECT_EQ(saturate<int32_t>(-1e20), INT32_MIN);
-    EXPECT_EQ(saturate<int32_t>(NAN), 0);
+    EXPECT_FLOAT_EQ(ui::view_modes::start_pitch("90"), 75);
+    EXPECT_FLOAT_EQ(ui::view_modes::start_pitch("abc"), 55);
+    EXPECT_FLOAT_EQ(ui::view_modes::start_pitch(std::nullopt), 55);
+    EXPECT_FLOAT_EQ(ui::view_modes::start_pitch("10"), 35);
+    EXPECT_FLOAT_EQ(ui::view_modes::yaw_start_from("270"), -90);
+    EXPECT_FLOAT_EQ(ui::view_modes::yaw_start_from("-540"), 180);
+    EXPECT_FLOAT_EQ(ui::view_modes::yaw_start_from("180"), 180);
+    EXPECT_FLOAT_EQ(ui::view_modes::yaw_start_from("x"), 0);
+    EXPECT_FLOAT_EQ(ui::view_modes::wrap_degrees(-180), 180);
+    EXPECT_FLOAT_EQ(ui::view_modes::wrap_degrees(INFINITY), 0);
+    EXPECT_EQ(ui::view_modes::far_ground_for("  globe ", 0), 2);
+    EXPECT_EQ(ui::view_modes::far_ground_for("Globe", 1), 1);
+    EXPECT_EQ(ui::view_modes::far_ground_for("down", 0), 1);
+    EXPECT_EQ(ui::view_modes::far_ground_for(std::nullopt, 7), 0);
+    EXPECT_FLOAT_EQ(ui::view_modes::bent_ground_from("0.25"), 0.5f);
+    EXPECT_FLOAT_EQ(ui::view_modes::bent_ground_from("abc"), 1);
+    EXPECT_FLOAT_EQ(ui::view_modes::bent_ground_from("2"), 1);
+    EXPECT_FLOAT_EQ(ui::view_modes::bent_ground_from("0.75"), 0.75f);
+    EXPECT_FALSE(ui::view_modes::tilt_pitch("0x10")) << "decimal numbers only";
+    EXPECT_FALSE(ui::view_modes::tilt_pitch("nan"));
+    EXPECT_EQ(ui::view_modes::tilt_pitch(" 40.5 "), 40.5f);
+    EXPECT_EQ(ui::view_modes::saturate<int32_t>(1e20), INT32_MAX);
+    EXPECT_EQ(ui::view_modes::saturate<int32_t>(-1e20), INT32_MIN);
+    EXPECT_EQ(ui::view_modes::saturate<int32_t>(NAN), 0);
 }
 
 TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
@@ -85,14 +85,14 @@ TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
         std::optional<float> size;
     } env[] = {{std::nullopt, std::nullopt}, {"2", 2.0f}, {" 0.1 ", 0.5f}, {"9", 3.0f}, {"big", std::nullopt},
                {"", std::nullopt}};
-    for (const auto& e : env) EXPECT_EQ(view_sprite_from(e.text), e.size) << (e.text ? *e.text : "unset");
-    EXPECT_FLOAT_EQ(sprite_view_of(0.2f), 0.5f);
-    EXPECT_FLOAT_EQ(sprite_view_of(NAN), 1.5f);
-    EXPECT_FLOAT_EQ(sprite_view_of(2.5f), 2.5f);
+    for (const auto& e : env) EXPECT_EQ(ui::view_modes::view_sprite_from(e.text), e.size) << (e.text ? *e.text : "unset");
+    EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(0.2f), 0.5f);
+    EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(NAN), 1.5f);
+    EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(2.5f), 2.5f);
     std::string error;
-    EXPECT_FALSE(trailer_cam_from(std::nullopt, &error));
+    EXPECT_FALSE(ui::view_modes::trailer_cam_from(std::nullopt, &error));
     EXPECT_TRUE(error.empty());
-    const auto cam = trailer_cam_from("pitch=40, near = 5", &error);
+    const auto cam = ui::view_modes::trailer_cam_from("pitch=40, near = 5", &error);
     ASSERT_TRUE(cam);
     EXPECT_EQ(cam->pitch, 40.0f);
     EXPECT_EQ(cam->near, 5.0f);
@@ -101,7 +101,7 @@ TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
     // absent, and the parser's message.
     for (const auto& [text, message] : {std::pair{"pitch=4", "`pitch=4`: out of range"},
                                         std::pair{"tilt=3", "`tilt`: no such key"}}) {
-        const auto bad = trailer_cam_from(text, &error);
+        const auto bad = ui::view_modes::trailer_cam_from(text, &error);
         ASSERT_TRUE(bad) << text;
         EXPECT_FALSE(bad->pitch || bad->fov || bad->dist || bad->yaw) << text;
         EXPECT_EQ(bad->flat, 3.0f) << text;
@@ -595,25 +595,25 @@ TEST(Events, PlayLinesAndNotices) {
     game.pos = {12.5f, 30 * 0.8660254f};
     const auto t = game.tile();
     const std::string at = "(" + std::to_string(t.first) + ", " + std::to_string(t.second) + ")";
-    EXPECT_EQ(play_line(rules::game::Encounter{0}, game), "ENCOUNTER army 7 «Wolves» at " + at);
-    EXPECT_EQ(play_line(rules::game::LevelUp{{3, 5}}, game), "LevelUp(3, 5)");
-    EXPECT_EQ(play_line(rules::game::EventSpell{12}, game), "EventSpell { spell: 12 }");
+    EXPECT_EQ(play_line(rules::playthrough::Encounter{0}, game), "ENCOUNTER army 7 «Wolves» at " + at);
+    EXPECT_EQ(play_line(rules::playthrough::LevelUp{{3, 5}}, game), "LevelUp(3, 5)");
+    EXPECT_EQ(play_line(rules::playthrough::EventSpell{12}, game), "EventSpell { spell: 12 }");
     const uint64_t gone = game.world.armies.size();
-    EXPECT_EQ(play_line(rules::game::Encounter{gone}, game), "ENCOUNTER army 0 «» at " + at) << "a stale army";
-    EXPECT_EQ(describe(rules::game::Encounter{gone}, game), "An army attacks!");
-    EXPECT_EQ(describe(rules::game::Encounter{0}, game), "Wolves attacks!");
-    EXPECT_EQ(play_line(rules::game::Arrived{uint64_t(game.world.locations.size()) + 3}, game),
+    EXPECT_EQ(play_line(rules::playthrough::Encounter{gone}, game), "ENCOUNTER army 0 «» at " + at) << "a stale army";
+    EXPECT_EQ(describe(rules::playthrough::Encounter{gone}, game), "An army attacks!");
+    EXPECT_EQ(describe(rules::playthrough::Encounter{0}, game), "Wolves attacks!");
+    EXPECT_EQ(play_line(rules::playthrough::Arrived{uint64_t(game.world.locations.size()) + 3}, game),
               "ARRIVED at building 0 «»") << "a stale building";
     // A name holding a placeholder shows it as written.
     game.world.armies[0].name = "{loser}";
-    EXPECT_EQ(describe(rules::game::Encounter{0}, game), "{loser} attacks!");
+    EXPECT_EQ(describe(rules::playthrough::Encounter{0}, game), "{loser} attacks!");
     // Control characters stay on one line.
     game.world.armies[0].name = "Wo\nlves\x01";
-    EXPECT_EQ(play_line(rules::game::Met{0}, game), "MET army 7 «Wo\\nlves\\u{1}»");
+    EXPECT_EQ(play_line(rules::playthrough::Met{0}, game), "MET army 7 «Wo\\nlves\\u{1}»");
     EXPECT_EQ(escape_controls("a\tb"), "a\\tb");
     // An item the content lacks still gets a name.
-    rules::game::TributeEvent tribute;
-    tribute.paid = rules::game::ItemTribute{999999};
+    rules::playthrough::TributeEvent tribute;
+    tribute.paid = rules::playthrough::ItemTribute{999999};
     tribute.mana = 2;
     EXPECT_EQ(describe(tribute, game), "The village pays with a an unknown item and 2 mana.");
 }
@@ -642,13 +642,13 @@ TEST(Events, HandlingABatchSetsTheNoticeOfTheLastDescribedEvent) {
     game.world.armies[0].name = "Wolves";
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
-    const auto r = handle_events(game, {rules::game::Encounter{99999}, rules::game::Encounter{0}}, notice, dialogs);
+    const auto r = handle_events(game, {rules::playthrough::Encounter{99999}, rules::playthrough::Encounter{0}}, notice, dialogs);
     EXPECT_FALSE(r);
     EXPECT_EQ(notice, "Wolves attacks!");
     // An empty batch changes nothing.
     EXPECT_FALSE(handle_events(game, {}, notice, dialogs));
     EXPECT_EQ(notice, "Wolves attacks!");
-    rules::game::DayReport day;
+    rules::playthrough::DayReport day;
     handle_events(game, {day}, notice, dialogs);
     EXPECT_EQ(dialogs.size(), 1u) << "the day report is queued";
 }
@@ -670,9 +670,9 @@ TEST(Camera, ClampsToTheMapAndFindsItsCells) {
     EXPECT_FALSE(c.tile_at_screen({-5, 10})) << "outside the area";
     EXPECT_FALSE(c.tile_at_screen({10, 790})) << "on the game bar";
     // The extended edge lets the view travel 7 cells past the edge.
-    EXTEND_EDGE = true;
+    ui::view_modes::EXTEND_EDGE = true;
     const Camera ext = Camera::looking_in(game, area, 2, {-1000, 20});
-    EXTEND_EDGE = false;
+    ui::view_modes::EXTEND_EDGE = false;
     EXPECT_NEAR(ext.focus()[0], far.focus()[0] - 7, 1e-2);
     const auto path = bench_pan_path(game, 2);
     EXPECT_LT(path[0], path[1]);

@@ -13,7 +13,7 @@
 #include "game/rules/custom/lists.hpp"
 #include "game/rules/custom/session.hpp"
 #include "game/rules/custom_code/code.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
@@ -25,7 +25,7 @@
 #include "ui/kit/input/input/input.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/screens/saves/battle_start.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -110,10 +110,10 @@ ui::shell::Vec2 centre_of(const BattleView& v, size_t f) {
     return {p.x + l.card_w / 2, p.y + l.card_w / 2};
 }
 
-rules::game::Game demo_with_foe() {
-    rules::game::Game g = ui::screens::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {});
+rules::playthrough::Game demo_with_foe() {
+    rules::playthrough::Game g = ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, "", {});
     EXPECT_FALSE(g.world.armies.empty());
-    g.foe = rules::game::ArmyFoe{0};
+    g.foe = rules::playthrough::ArmyFoe{0};
     return g;
 }
 
@@ -323,7 +323,7 @@ TEST_F(Defaults, EscapeInACustomBattleAsksToLeave) {
 }
 
 TEST_F(Defaults, MapBattleVictoryWaitsTwoAndAHalfSecondsUnscaled) {
-    rules::game::Game g = demo_with_foe();
+    rules::playthrough::Game g = demo_with_foe();
     ui::ScreenResult opened = ui::saves::battle(g);
     ASSERT_TRUE(opened && opened->is<ui::screen::Battle>());
     BattleView& v = *opened->get<ui::screen::Battle>()->view;
@@ -369,7 +369,7 @@ TEST_F(Defaults, MapBattleDefeatResolvesAtOnceAndAWonGameQueuesNoDialog) {
     morvek_test::TempDir saves{"saves"};
     morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", saves.path().string()};
     {
-        rules::game::Game g = demo_with_foe();
+        rules::playthrough::Game g = demo_with_foe();
         BattleView v = BattleView::unbegun(g.start_battle());
         for (auto& f : v.battle.fighters)
             if (f.team == Team::Player) f.hp = 0;
@@ -388,7 +388,7 @@ TEST_F(Defaults, MapBattleDefeatResolvesAtOnceAndAWonGameQueuesNoDialog) {
         EXPECT_FALSE(dialogs.front().can_load) << "no save on disk";
     }
     {
-        rules::game::Game g = demo_with_foe();
+        rules::playthrough::Game g = demo_with_foe();
         ASSERT_FALSE(g.world.locations.empty());
         for (auto& l : g.world.locations)
             if (l.kind == rules::world::LocationKind::Camp) l.cleared = true;
@@ -428,7 +428,7 @@ TEST_F(Defaults, QuickBattleResolvesOnTheNextFrameWhateverTheThreadDoes) {
         {"no thread", nullptr, true},
     };
     for (const QuickCase& c : cases) {
-        rules::game::Game g = demo_with_foe();
+        rules::playthrough::Game g = demo_with_foe();
         BattleView v = BattleView::unbegun(g.start_battle());
         v.battle.begin();
         v.battle.max_ai = true;
@@ -502,7 +502,7 @@ TEST_F(Defaults, ReplayHandsBackTheRestAndEscapeChangesNothing) {
     BattleView v = BattleView::replay(b, {act::Pass{}, act::Pass{}});
     v.automatic = {false, true};
     ui::assets::Assets assets;
-    rules::game::Game g = demo_with_foe();
+    rules::playthrough::Game g = demo_with_foe();
     size_t passes_seen = 0;
     frames(FrameScript().key(1, Key::Escape).key(5, Key::Q).key(8, Key::Escape), 600, [&](int) {
         const bool over = v.frame_replay(g, assets);
@@ -699,7 +699,7 @@ TEST_F(Defaults, TheBattleCodeGoesToTheClipboardWithItsLength) {
 }
 
 TEST(BattleTitle, HeroAndEnemyFilledOnce) {
-    rules::game::Game g = demo_with_foe();
+    rules::playthrough::Game g = demo_with_foe();
     g.set_hero_name("{enemy}");
     g.world.armies[0].name = "  ";
     const std::string t = bv::battle_title(g);

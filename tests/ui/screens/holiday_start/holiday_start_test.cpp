@@ -176,7 +176,7 @@ TEST(HolidayFiles, TheJobWaitsForTheLookAnInstallAndNoOfferAndEndsOnceACatalogSa
 TEST(HolidayFiles, TheLockSerialisesTheSwitchAndTheFilesThreads) {
     clear_launch();
     auto hub = std::make_shared<FakeHub>();
-    hs::LANDED = false;
+    ui::holiday_signal::LANDED = false;
     hs::Files job = hs::start_files(xmas_ref(), hub);
     ASSERT_TRUE(std::holds_alternative<hs::Running>(job));
     // The switch thread's own install of the files, while the job runs.
@@ -191,7 +191,7 @@ TEST(HolidayFiles, TheLockSerialisesTheSwitchAndTheFilesThreads) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(std::holds_alternative<hs::Done>(hs::FILES.slot()));
-    EXPECT_TRUE(hs::LANDED) << "a job that updated nothing still lands";
+    EXPECT_TRUE(ui::holiday_signal::LANDED) << "a job that updated nothing still lands";
     EXPECT_FALSE(hub->overlapped) << "two installs of the look's files ran at once";
 }
 

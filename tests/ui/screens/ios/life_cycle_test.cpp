@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using ui::shell::WindowChange;
 
-rules::game::Game demo() {
+rules::playthrough::Game demo() {
     static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
-    rules::game::Game g = rules::game::Game::create(content, 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(content, 0);
     g.origin = rules::save::DemoRef{};
     return g;
 }
@@ -54,7 +54,7 @@ TEST_F(LifeCycle, EachMomentWritesTheSlotWhileItIsDelivered) {
         ui::ios::detail::OBSERVING = false;
         ui::shell::HeadlessShell shell;
         ui::ios::observe_app_state(shell);
-        rules::game::Game g = demo();
+        rules::playthrough::Game g = demo();
         g.gold += int32_t(change);
         ui::session::Keeper k;
         k.tick(&g, true, 2.0);
@@ -75,7 +75,7 @@ TEST_F(LifeCycle, TwiceToTheBackgroundWritesTwiceAndASecondObserverAddsNothing) 
     ui::shell::HeadlessShell shell;
     ui::ios::observe_app_state(shell);
     ui::ios::observe_app_state(shell);
-    rules::game::Game g = demo();
+    rules::playthrough::Game g = demo();
     keeper.tick(&g, true, 2.0);
     uint64_t pushes = morvek_test::cloud_store::submitted();
     frame_with(shell, WindowChange::Background);

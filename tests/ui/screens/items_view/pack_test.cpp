@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 
 namespace {
@@ -93,7 +93,7 @@ TEST(PackOrder, FiveStableOrders) {
 }
 
 TEST(PackOrder, TheArmySheetsListHoldsTheGroupSortedThenTheMatches) {
-    rules::game::Game g = rules::game::Game::create(shop(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(shop(), 0);
     g.pack = rules::items::Inventory({9001, std::nullopt, 9002, 9003});
     const auto rings = ui::items_view::listed_items(g, 5, 1, "");
     ASSERT_EQ(rings.size(), 2u);
@@ -123,7 +123,7 @@ TEST(PackActions, TheThirteenRefusalTexts) {
 }
 
 TEST(PackActions, PressesPickUpPutBackAndShiftActsOnlyWithAnEmptyHand) {
-    rules::game::Game g = rules::game::Game::create(shop(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(shop(), 0);
     g.pack = rules::items::Inventory({9002, 9001});
     EXPECT_EQ(ui::items_view::pack_click(g, true, 0, false), std::nullopt);
     EXPECT_EQ(g.held_item, 9002u) << "a plain press picks the item up";

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/units/unit.hpp"
 
 namespace {
@@ -26,14 +26,14 @@ TEST(Promotion, LengthBySevenTimesTheDistancePlusHalfASecond) {
 struct Records : ::testing::Test {
     void SetUp() override {
         forget_unit_records();
-        game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
         const auto& c = *game->content;
         other = c.units.back().global_index;
         game->squad.push_back(rules::units::Unit::create(c, other, {rules::formation::Row::Back, 2}));
         game->squad.back().heal_full(c);
     }
     void TearDown() override { forget_unit_records(); }
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     uint32_t other = 0;
     ArmySelection sel{1, 1};
     std::optional<std::string> notice;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/i18n/lang.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
@@ -106,7 +106,7 @@ protected:
     morvek_test::TempDir tmp;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp / "saves").string()};
     morvek_test::ArtScreen screen;
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
 };
 
 TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {

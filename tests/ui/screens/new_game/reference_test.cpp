@@ -124,7 +124,7 @@ TEST_F(NewGameReference, TheClassChoice) {
     const auto e = entries();
     CLASS_READY.slot() = false;
     EXPERIMENTAL.slot().reset();
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     shoot([&] { (void)class_select(game, morvek_test::map::builtin(), &e[3], nullptr, nullptr); }, "class_choice.png");
     CLASS_READY.slot() = false;
 }

@@ -6,15 +6,15 @@
 
 #include <cmath>
 
-#include "game/rules/game/cycle_types.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/cycle_types.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::main_menu {
@@ -26,7 +26,7 @@ protected:
         OPENED_WITH.with_borrow_mut([](auto& o) { o.reset(); });
         chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& p) { p.clear(); });
     }
-    rules::game::Game game = morvek_test::map::demo_game();
+    rules::playthrough::Game game = morvek_test::map::demo_game();
 };
 
 TEST_F(SettingsPush, WithoutAnInstallPursueIsOnHintsShowAndTheExpertAiIsOff) {
@@ -70,7 +70,7 @@ TEST_F(SettingsPush, TheWalkingSpeedPacesTheGame) {
         follow_settings(s, game);
         EXPECT_FLOAT_EQ(game.rule_settings().walk_pace, pace) << (stored ? *stored : -1);
     }
-    EXPECT_FLOAT_EQ(rules::game::walk_pace(0), 0.375f);
+    EXPECT_FLOAT_EQ(rules::playthrough::walk_pace(0), 0.375f);
 }
 
 TEST_F(SettingsPush, RuleSettingsReachTheGameAndTheRunMarkOnlyOnceTheWindowCloses) {
@@ -81,7 +81,7 @@ TEST_F(SettingsPush, RuleSettingsReachTheGameAndTheRunMarkOnlyOnceTheWindowClose
     s.army_list = true;
     OPENED_WITH.with_borrow_mut([&](auto& o) { o = settings::Settings(); });
     follow_settings(s, game);
-    const rules::game::RuleSettings r = game.rule_settings();
+    const rules::playthrough::RuleSettings r = game.rule_settings();
     EXPECT_TRUE(r.max_ai);
     EXPECT_FALSE(r.keep_formation);
     EXPECT_TRUE(r.allow_unit_benching);
@@ -110,8 +110,8 @@ TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
     s.map_twist = true;
     s.hints_off = true;
     apply_options(s);
-    EXPECT_FLOAT_EQ(world_view::SPRITE_VIEW, 3);
-    EXPECT_EQ(world_view::FAR_GROUND, 2);
+    EXPECT_FLOAT_EQ(view_modes::SPRITE_VIEW, 3);
+    EXPECT_EQ(view_modes::FAR_GROUND, 2);
     EXPECT_TRUE(gestures::TWIST.slot());
     EXPECT_FALSE(widgets::HINTS.slot());
     EXPECT_EQ(game_texts::option_override("ScrollSpeed"), "42");
@@ -121,7 +121,7 @@ TEST_F(SettingsPush, ApplyOptionsBoundsWhatTheModulesRead) {
     s.autosave.reset();
     s.hints_off.reset();
     apply_options(s);
-    EXPECT_FLOAT_EQ(world_view::SPRITE_VIEW, 1.5f);
+    EXPECT_FLOAT_EQ(view_modes::SPRITE_VIEW, 1.5f);
     EXPECT_FALSE(game_texts::option_override("ScrollSpeed")) << "removed while unset";
     EXPECT_FALSE(game_texts::option_override("OptValue8"));
     EXPECT_TRUE(widgets::HINTS.slot());

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/rules/game/fixture.hpp"
+#include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "game/rules/recording/file.hpp"
 #include "game/rules/recording/replay_ref.hpp"
@@ -43,7 +43,7 @@ struct FollowTest : ::testing::Test {
 };
 
 TEST_F(FollowTest, TheStateTableOfAFrame) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     // Setting off: no session, no file.
     follow_at(&g, 1, off, 0);
     EXPECT_FALSE(session::driving());
@@ -61,7 +61,7 @@ TEST_F(FollowTest, TheStateTableOfAFrame) {
     follow_at(&g, 1, on, 4);
     EXPECT_TRUE(records_game(1));
     // Another game: the old session closes and the new game gets its own.
-    rules::game::Game other = rules::game::test::demo_game();
+    rules::playthrough::Game other = rules::playthrough::test::demo_game();
     follow_at(&other, 2, on, 5);
     EXPECT_TRUE(records_game(2));
     // No game: closed once, later frames do nothing.
@@ -79,7 +79,7 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
     for (const Case& c : {Case{"notes.txt", false}, Case{"../replay-1.mvreplay", false}, Case{"replay-12x.mvreplay", false}}) {
         SCOPED_TRACE(c.file);
         fs::remove_all(dir.path() / "replays");
-        rules::game::Game g = rules::game::test::demo_game();
+        rules::playthrough::Game g = rules::playthrough::test::demo_game();
         g.replay = rules::recording::file::ReplayRef{c.file, 0, std::nullopt};
         follow_at(&g, 1, on, 0);
         ASSERT_TRUE(records_game(1));
@@ -92,12 +92,12 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
     }
     // A replay made here is appended to when a save points into it.
     fs::remove_all(dir.path() / "replays");
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     follow_at(&g, 1, on, 0);
     const auto point = session::current_save_point();
     ASSERT_TRUE(point);
     quit(&g);
-    rules::game::Game loaded = rules::game::test::demo_game();
+    rules::playthrough::Game loaded = rules::playthrough::test::demo_game();
     loaded.replay = *point;
     follow_at(&loaded, 2, on, 1);
     EXPECT_TRUE(records_game(2));
@@ -107,7 +107,7 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
 TEST_F(FollowTest, AFailedStartWaitsTenSecondsBeforeTheNextTry) {
     // The replays folder cannot be made where a file stands.
     { std::ofstream(dir.path() / "replays") << "x"; }
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     follow_at(&g, 1, on, 100);
     EXPECT_FALSE(session::driving());
     fs::remove(dir.path() / "replays");
@@ -118,7 +118,7 @@ TEST_F(FollowTest, AFailedStartWaitsTenSecondsBeforeTheNextTry) {
 }
 
 TEST_F(FollowTest, QuitClosesTheSessionOnce) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     follow_at(&g, 1, on, 0);
     ASSERT_TRUE(records_game(1));
     quit(&g);

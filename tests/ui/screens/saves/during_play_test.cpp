@@ -10,7 +10,7 @@
 
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
@@ -21,14 +21,14 @@
 #include "ui/screens/battle_view/battle_view.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-rules::game::Game demo() {
-    return ui::screens::start_game_with_rules(
+rules::playthrough::Game demo() {
+    return ui::new_game::start_game_with_rules(
         std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {});
 }
 
@@ -64,21 +64,21 @@ TEST_F(DuringPlay, TheBattleTitleIsTheFoesNameCutAtItsFirstHash) {
     const Case cases[] = {{"Wolves", "Battle - Wolves"},  {"  Wolves of the Ford #2 ", "Battle - Wolves of the Ford"},
                           {"", "Battle"},                 {"   ", "Battle"},
                           {"#Wolves", "Battle"},          {"Wolves#", "Battle - Wolves"}};
-    rules::game::Game g = demo();
+    rules::playthrough::Game g = demo();
     ASSERT_FALSE(g.world.armies.empty());
     for (const Case& c : cases) {
         g.world.armies[0].name = c.name;
-        g.foe = rules::game::ArmyFoe{0};
+        g.foe = rules::playthrough::ArmyFoe{0};
         EXPECT_EQ(ui::saves::battle_save_title(g), c.title) << "«" << c.name << "»";
     }
-    g.foe = rules::game::ArmyFoe{uint32_t(g.world.armies.size())};
+    g.foe = rules::playthrough::ArmyFoe{uint32_t(g.world.armies.size())};
     EXPECT_EQ(ui::saves::battle_save_title(g), "Battle") << "an index past the table has no name";
 }
 
 TEST_F(DuringPlay, TheBeforeBattleAutosaveHoldsNoFoeAndTheRestartSnapshotDoes) {
-    rules::game::Game g = demo();
+    rules::playthrough::Game g = demo();
     g.world.armies[0].name = "Wolves #7";
-    g.foe = rules::game::ArmyFoe{0};
+    g.foe = rules::playthrough::ArmyFoe{0};
     const std::string id = rules::save::foe_id(g.world, g.foe);
     ui::Screen screen = ui::saves::battle(g);
     ASSERT_TRUE(screen.is<ui::screen::Battle>());
@@ -124,8 +124,8 @@ TEST_F(DuringPlay, TheAutosaveSwitchIsReadOnlyWhileTheSourceTextsAre) {
 TEST_F(DuringPlay, WithAutosavesOffABattleWritesNoAutosaveYetStarts) {
     texts_with("OptValue8=1");
     override_autosave("0");
-    rules::game::Game g = demo();
-    g.foe = rules::game::ArmyFoe{0};
+    rules::playthrough::Game g = demo();
+    g.foe = rules::playthrough::ArmyFoe{0};
     ui::Screen screen = ui::saves::battle(g);
     EXPECT_TRUE(screen.is<ui::screen::Battle>());
     EXPECT_TRUE(autos().empty()) << "the demo world has no map slot and no autosave was asked";
@@ -133,7 +133,7 @@ TEST_F(DuringPlay, WithAutosavesOffABattleWritesNoAutosaveYetStarts) {
 }
 
 TEST_F(DuringPlay, TheNoonAutosaveIsWrittenInTheBackgroundUnderItsName) {
-    rules::game::Game g = demo();
+    rules::playthrough::Game g = demo();
     ui::saves::autosave_at_noon(g, "Day 2, 12 h");
     rules::save::finish_pending_writes();
     const auto saved = autos();

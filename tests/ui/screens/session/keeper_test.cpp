@@ -14,7 +14,7 @@
 
 #include "core/base/siphash.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/load.hpp"
@@ -35,8 +35,8 @@ std::shared_ptr<const rules::content::Content> keeper_content() {
     return c;
 }
 
-rules::game::Game keeper_demo() {
-    rules::game::Game g = rules::game::Game::create(keeper_content(), 0);
+rules::playthrough::Game keeper_demo() {
+    rules::playthrough::Game g = rules::playthrough::Game::create(keeper_content(), 0);
     g.origin = rules::save::DemoRef{};
     return g;
 }
@@ -72,7 +72,7 @@ TEST(SnapshotHash, LeavesOutTheMetadataBeforeTheGameAndHashesATextWithoutItWhole
 }
 
 TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnotherGameNot) {
-    const rules::game::Game g = keeper_demo();
+    const rules::playthrough::Game g = keeper_demo();
     auto doc = rules::save::session_json(g);
     ASSERT_TRUE(doc);
     rules::save::SaveMeta later = doc->first;
@@ -81,7 +81,7 @@ TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnot
     ASSERT_TRUE(again);
     ASSERT_NE(doc->second, *again);
     EXPECT_EQ(ui::session::snapshot_hash(doc->second), ui::session::snapshot_hash(*again));
-    rules::game::Game richer = g;
+    rules::playthrough::Game richer = g;
     richer.gold += 1;
     auto changed = rules::save::encode_json(later, richer);
     ASSERT_TRUE(changed);
@@ -89,17 +89,17 @@ TEST(SnapshotHash, SaveDocumentsOfOneGameSavedAtDifferentTimesHashTheSameAndAnot
 }
 
 TEST(Fingerprint, FollowsEachOfItsEightValues) {
-    const rules::game::Game g = keeper_demo();
+    const rules::playthrough::Game g = keeper_demo();
     const auto base = ui::session::fingerprint(g);
-    using Change = void (*)(rules::game::Game&);
+    using Change = void (*)(rules::playthrough::Game&);
     const Change changes[] = {
-        [](rules::game::Game& x) { x.clock.minutes += 1; },     [](rules::game::Game& x) { x.pos[0] += 1; },
-        [](rules::game::Game& x) { x.pos[1] += 1; },            [](rules::game::Game& x) { x.gold += 1; },
-        [](rules::game::Game& x) { x.mana += 1; },              [](rules::game::Game& x) { x.location = x.location ? std::nullopt : std::optional<uint64_t>(0); },
-        [](rules::game::Game& x) { x.squad[0].xp += 1; },       [](rules::game::Game& x) { x.squad.push_back(x.squad[0]); },
+        [](rules::playthrough::Game& x) { x.clock.minutes += 1; },     [](rules::playthrough::Game& x) { x.pos[0] += 1; },
+        [](rules::playthrough::Game& x) { x.pos[1] += 1; },            [](rules::playthrough::Game& x) { x.gold += 1; },
+        [](rules::playthrough::Game& x) { x.mana += 1; },              [](rules::playthrough::Game& x) { x.location = x.location ? std::nullopt : std::optional<uint64_t>(0); },
+        [](rules::playthrough::Game& x) { x.squad[0].xp += 1; },       [](rules::playthrough::Game& x) { x.squad.push_back(x.squad[0]); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
-        rules::game::Game h = g;
+        rules::playthrough::Game h = g;
         changes[i](h);
         const auto f = ui::session::fingerprint(h);
         EXPECT_NE(f[i], base[i]) << "value " << i;
@@ -107,7 +107,7 @@ TEST(Fingerprint, FollowsEachOfItsEightValues) {
 }
 
 TEST_F(KeeperTest, SnapshotsWhenIdleAndChangedOrEveryThirtySecondsAndFlushesEveryThirty) {
-    rules::game::Game g = keeper_demo();
+    rules::playthrough::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 1.0);
     EXPECT_FALSE(ui::session::latest_hash()) << "the first check comes 2 s after the clock's start";
@@ -139,26 +139,26 @@ TEST_F(KeeperTest, SnapshotsWhenIdleAndChangedOrEveryThirtySecondsAndFlushesEver
 }
 
 TEST_F(KeeperTest, NoSnapshotWhileTheHeroWalksOrOnceTheGameIsLostButTheLastOneIsStillWritten) {
-    rules::game::Game g = keeper_demo();
+    rules::playthrough::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 2.0);
     const auto before = ui::session::latest_hash();
     ASSERT_TRUE(before);
     struct Case {
         const char* what;
-        void (*make)(rules::game::Game&);
+        void (*make)(rules::playthrough::Game&);
     };
     const Case cases[] = {
-        {"walking", [](rules::game::Game& x) { x.path.push_back({}); }},
-        {"fallen", [](rules::game::Game& x) { for (auto& u : x.squad) u.hp = 0; }},
-        {"defeat pending", [](rules::game::Game& x) {
+        {"walking", [](rules::playthrough::Game& x) { x.path.push_back({}); }},
+        {"fallen", [](rules::playthrough::Game& x) { for (auto& u : x.squad) u.hp = 0; }},
+        {"defeat pending", [](rules::playthrough::Game& x) {
              x.script.emplace();
              x.script->ended = rules::events::Defeat{1};
          }},
     };
     double t = 2;
     for (const Case& c : cases) {
-        rules::game::Game h = g;
+        rules::playthrough::Game h = g;
         h.gold += 100;
         c.make(h);
         for (int i = 0; i < 20; ++i) k.tick(&h, true, t += 2);
@@ -172,7 +172,7 @@ TEST_F(KeeperTest, NoSnapshotWhileTheHeroWalksOrOnceTheGameIsLostButTheLastOneIs
 TEST_F(KeeperTest, AMinimisedWindowFlushesAtOnceEvenOutsideFreePlay) {
     ui::shell::HeadlessShell shell;
     ui::shell::set_active(&shell);
-    rules::game::Game g = keeper_demo();
+    rules::playthrough::Game g = keeper_demo();
     Keeper k;
     k.tick(&g, true, 2.0);
     ASSERT_TRUE(k.subscriber);
@@ -187,7 +187,7 @@ TEST_F(KeeperTest, AMinimisedWindowFlushesAtOnceEvenOutsideFreePlay) {
 }
 
 TEST_F(KeeperTest, TheEndRemovesTheMarkerWhereTheSlotWasWrittenAndKeepsTheSlot) {
-    rules::game::Game g = keeper_demo();
+    rules::playthrough::Game g = keeper_demo();
     Keeper k;
     k.save_now(g, 5.0);
     ui::session::barrier();
@@ -209,7 +209,7 @@ TEST_F(KeeperTest, TheEndRemovesTheMarkerWhereTheSlotWasWrittenAndKeepsTheSlot) 
 }
 
 TEST_F(KeeperTest, AMarkerThatIsAFolderAndASlotThatCannotBeWrittenArePassedOver) {
-    rules::game::Game g = keeper_demo();
+    rules::playthrough::Game g = keeper_demo();
     Keeper k;
     fs::create_directories(marker() / "inside");
     k.save_now(g, 1.0);
@@ -236,7 +236,7 @@ TEST_F(KeeperTest, EndWithoutAWriterYetReturnsAfterTheBarrier) {
 
 // Two snapshots of different games, as their JSON texts.
 std::pair<ui::session::Snapshot, ui::session::Snapshot> two_snapshots(const fs::path& root) {
-    rules::game::Game a = keeper_demo(), b = keeper_demo();
+    rules::playthrough::Game a = keeper_demo(), b = keeper_demo();
     b.gold += 500;
     auto ja = rules::save::session_json(a), jb = rules::save::session_json(b);
     EXPECT_TRUE(ja && jb);

@@ -18,8 +18,8 @@ namespace {
 namespace canvas = ui::studio::canvas;
 
 // The coast fixture with a sleeping army, compiled as the studio's build does.
-const pack::compile::Compiled& coast() {
-    static const pack::compile::Compiled c = [] {
+const pack_tools::compile::Compiled& coast() {
+    static const pack_tools::compile::Compiled c = [] {
         morvek_test::TempDir dir("studio-canvas");
         std::filesystem::copy(studio_map_test::data("pkg_small"), dir.path(), std::filesystem::copy_options::recursive);
         std::ofstream(dir.path() / "maps/coast/map.toml", std::ios::app)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/i18n/lang.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/ui/kit/draw/chrome/materials.hpp"
 #include "support/reference_picture.hpp"
@@ -25,7 +25,7 @@ namespace ui::summary {
 namespace {
 
 // Draws one page into the reference window and compares it with its picture.
-void expect_page(const rules::game::Game& game, const screen::Summary& s, const std::string& name) {
+void expect_page(const rules::playthrough::Game& game, const screen::Summary& s, const std::string& name) {
     std::string why;
     auto window = morvek_test::open_reference_window(1280, 800, why);
     if (!window) MORVEK_NO_WINDOW(why);
@@ -54,7 +54,7 @@ void expect_page(const rules::game::Game& game, const screen::Summary& s, const 
 }
 
 TEST(SummaryReference, TheWonMapsPage) {
-    rules::game::Game game = rules::game::test::demo_game();
+    rules::playthrough::Game game = rules::playthrough::test::demo_game();
     game.chronicle.note_first_visit(game.now() + 60, 1);
     const ScreenResult page = open(game, 2, false);
     ASSERT_TRUE(page);
@@ -75,7 +75,7 @@ TEST(SummaryReference, ASyntheticPlayThrough) {
     p->marks = {{true, false, {6, 7}}, {false, true, {10, 9}}, {false, false, {15, 7}}, {true, false, {19, 4}}};
     p->highlights = {"The longest walk: 38 steps on day 3.", "The biggest battle: 112 foes against 27 of ours, won.",
                      "The richest day: 1,400 gold."};
-    const rules::game::Game game = rules::game::test::demo_game();
+    const rules::playthrough::Game game = rules::playthrough::test::demo_game();
     expect_page(game, screen::Summary{2, false, p}, "synthetic.png");
 }
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "game/rules/fog/fog.hpp"
-#include "game/rules/game/fixture.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/fixture.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "core/i18n/lang.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -48,7 +48,7 @@ TEST(SummaryHighlights, NoTextsNeedOnlyTheMargins) {
 }
 
 TEST(SummaryOpen, AGameWithoutChaptersGivesNoPage) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     g.chronicle.chapters.clear();
     EXPECT_FALSE(open(g, 2, false));
 }
@@ -161,7 +161,7 @@ protected:
         return false;
     }
     morvek_test::ArtScreen screen;
-    rules::game::Game game = rules::game::test::demo_game();
+    rules::playthrough::Game game = rules::playthrough::test::demo_game();
 };
 
 TEST_F(SummaryFrame, EnterAndEscapeAnswerAsTheCloseButton) {
@@ -197,7 +197,7 @@ TEST_F(SummaryFrame, TheMapShowsFlagsCrossesAndTheHerosFace) {
 }
 
 TEST(SummaryOpen, ANewGameShowsTheWholeMapAndItsTerrain) {
-    rules::game::Game g = rules::game::test::demo_game();
+    rules::playthrough::Game g = rules::playthrough::test::demo_game();
     g.chronicle.note_first_visit(g.now() + 60, 1);
     g.fog = rules::fog::Fog::of_size(g.fog.w, g.fog.h, true);
     const ScreenResult r = open(g, 2, false);

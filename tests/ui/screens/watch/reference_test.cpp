@@ -21,7 +21,7 @@ TEST(WatchReference, ABadRecordStopsAtItsDriftWindow) {
     morvek_test::TempDir dir;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
     morvek_test::forget_recording_waits();
-    rules::game::Game g = morvek_test::demo();
+    rules::playthrough::Game g = morvek_test::demo();
     ui::settings::Settings on;
     ui::recording::follow_at(&g, 1, on, 0);
     g.set_destination(6, 5);

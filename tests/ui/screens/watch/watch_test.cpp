@@ -39,7 +39,7 @@ struct Recorded {
 
     explicit Recorded(bool battle) {
         morvek_test::forget_recording_waits();
-        rules::game::Game g = morvek_test::demo();
+        rules::playthrough::Game g = morvek_test::demo();
         settings::Settings on;
         const auto frame = [&] { recording::follow_at(&g, 1, on, 0); };
         frame();
@@ -139,7 +139,7 @@ TEST(WatchView, ABrokenRecordIsAnErrorText) {
 
 TEST(WatchView, TheGameInPlayWithoutARecordCannotBeWatched) {
     session::drive_close(nullptr);
-    const rules::game::Game g = morvek_test::demo();
+    const rules::playthrough::Game g = morvek_test::demo();
     auto s = open_record(g, Screen(screen::WorldMap{}));
     ASSERT_FALSE(s.ok());
     EXPECT_EQ(s.error(), "this game keeps no record");
@@ -151,18 +151,18 @@ TEST(WatchView, TheGameInPlayWithoutARecordCannotBeWatched) {
 TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
     struct Crafted {
         const char* field;
-        std::function<void(rules::game::Game&)> edit;
+        std::function<void(rules::playthrough::Game&)> edit;
     };
     const Crafted cases[] = {
-        {"world.armies.home 999", [](rules::game::Game& g) { g.world.armies.at(0).home = 999; }},
-        {"path (4, 900)", [](rules::game::Game& g) { g.path = {{4, 5}, {4, 900}}; }},
+        {"world.armies.home 999", [](rules::playthrough::Game& g) { g.world.armies.at(0).home = 999; }},
+        {"path (4, 900)", [](rules::playthrough::Game& g) { g.path = {{4, 5}, {4, 900}}; }},
     };
     for (const Crafted& c : cases) {
         SCOPED_TRACE(c.field);
         morvek_test::TempDir dir;
         morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", dir.path().string()};
         morvek_test::forget_recording_waits();
-        rules::game::Game g = morvek_test::demo();
+        rules::playthrough::Game g = morvek_test::demo();
         c.edit(g);
         settings::Settings on;
         recording::follow_at(&g, 1, on, 0);
@@ -287,7 +287,7 @@ namespace {
 // Only the player's unit to act, with nothing recorded left and no move
 // under way, makes a shown battle wait for an action.
 TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
-    rules::game::Game g = morvek_test::demo();
+    rules::playthrough::Game g = morvek_test::demo();
     ASSERT_TRUE(morvek_test::meet(g, 0));
     rules::battle::Battle b = g.start_battle();
     b.begin();

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "game/rules/ai/move.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace rules::ai::goals {
 
@@ -15,18 +15,18 @@ using world::CellXY;
 
 bool near(map::Cell a, map::Cell b) { return std::abs(a.first - b.first) <= 1 && std::abs(a.second - b.second) <= 1; }
 
-std::optional<map::Cell> army_cell(const game::Game& g, uint8_t id) {
+std::optional<map::Cell> army_cell(const playthrough::Game& g, uint8_t id) {
     for (const world::Army& a : g.world.armies)
         if (a.id == id) return a.tile(g.world.tiles());
     return std::nullopt;
 }
 
-std::optional<map::Cell> target_cell(const game::Game& g, const GoalTarget& t, const HeroSpots& spots) {
+std::optional<map::Cell> target_cell(const playthrough::Game& g, const GoalTarget& t, const HeroSpots& spots) {
     if (std::holds_alternative<HeroTarget>(t)) return spots.hero;
     return army_cell(g, std::get<ArmyTarget>(t).id);
 }
 
-std::vector<CellXY> route(const game::Game& g, const world::Army& a, map::Cell from, map::Cell to) {
+std::vector<CellXY> route(const playthrough::Game& g, const world::Army& a, map::Cell from, map::Cell to) {
     const map::TileMap& m = g.world.tiles();
     map::Path p;
     if (a.ship) {
@@ -70,7 +70,7 @@ void write_strides(const map::TileMap& m, world::Army& a, size_t at) {
 
 }  // namespace
 
-void set_goal_path(game::Game& g, size_t army, std::vector<CellXY> path) {
+void set_goal_path(playthrough::Game& g, size_t army, std::vector<CellXY> path) {
     world::Army& a = g.world.armies.at(army);
     a.mind.no_path = false;
     a.mind.walked = 0;
@@ -88,9 +88,9 @@ void rebuild_strides(const map::TileMap& m, world::Army& a) {
     write_strides(m, a, walked);
 }
 
-void queue_arrival(game::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building) {
+void queue_arrival(playthrough::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building) {
     if (!g.has_story()) return;
-    game::Arrival a;
+    playthrough::Arrival a;
     a.x = static_cast<uint32_t>(cell.first);
     a.y = static_cast<uint32_t>(cell.second);
     a.minute = g.now();
@@ -99,7 +99,7 @@ void queue_arrival(game::Game& g, size_t army, std::pair<int32_t, int32_t> cell,
     g.arrivals.push_back(a);
 }
 
-void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {
+void follow_goal(playthrough::Game& g, size_t army, const HeroSpots& spots) {
     world::Army& a = g.world.armies.at(army);
     if (!a.mind.goal) return;
     ArmyGoal goal = *a.mind.goal;
@@ -175,7 +175,7 @@ void follow_goal(game::Game& g, size_t army, const HeroSpots& spots) {
 
 namespace rules::ai {
 
-void ai_wander(game::Game& g, size_t army) {
+void ai_wander(playthrough::Game& g, size_t army) {
     world::Army& a = g.world.armies.at(army);
     const map::TileMap& m = g.world.tiles();
     int32_t lo_x = 0, lo_y = 0, nx = std::max(m.width, 0), ny = std::max(m.height, 0);

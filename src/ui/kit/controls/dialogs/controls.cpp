@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -23,7 +23,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/controls/spellbook/card.hpp"
+#include "ui/kit/controls/spell_card/card.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -176,7 +176,7 @@ bool dialog_button(std::string_view label, bool enabled, float x, float y, float
     return true;
 }
 
-void draw_tip_padded(const Tip& tip, const rules::game::Game* game, const assets::Assets& assets, float scale,
+void draw_tip_padded(const Tip& tip, const rules::playthrough::Game* game, const assets::Assets& assets, float scale,
                      float inset) {
     if (!game || tip.kind == TipKind::None) return;
     const shell::Rect r = tip.rect;
@@ -191,7 +191,7 @@ void draw_tip_padded(const Tip& tip, const rules::game::Game* game, const assets
     const float text = text_size::spell_tip_text_for(c, scale, 480, 211);
     const float icon = std::min(112 * scale - 12 * c, 100 * c);
     const shell::Rect card = inset <= 0 ? r : shell::Rect{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
-    typography::with(typography::Role::Body, [&] { spellbook::draw_card(game, *spell, card, text, icon); });
+    typography::with(typography::Role::Body, [&] { spell_card::draw_card(game, *spell, card, text, icon); });
 }
 
 size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float k) {

@@ -36,7 +36,7 @@ struct Tip {
     shell::Rect rect;
     bool operator==(const Tip&) const = default;
 };
-void draw_tip_padded(const Tip& tip, const rules::game::Game* game, const assets::Assets& assets, float scale,
+void draw_tip_padded(const Tip& tip, const rules::playthrough::Game* game, const assets::Assets& assets, float scale,
                      float inset);
 
 // The first visible of `total` rows with `visible` shown, moved by wheel,

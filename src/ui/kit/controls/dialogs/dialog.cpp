@@ -6,9 +6,9 @@
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/cycle_types.hpp"
-#include "game/rules/game/event.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/cycle_types.hpp"
+#include "game/rules/playthrough/event.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -97,11 +97,11 @@ Dialog Dialog::create(std::string title) {
     return d;
 }
 
-Dialog Dialog::day_report(const rules::game::Game& game, const rules::game::DayReport& report) {
+Dialog Dialog::day_report(const rules::playthrough::Game& game, const rules::playthrough::DayReport& report) {
     return day_report(*game.content, report);
 }
 
-Dialog Dialog::day_report(const rules::content::Content& content, const rules::game::DayReport& r) {
+Dialog Dialog::day_report(const rules::content::Content& content, const rules::playthrough::DayReport& r) {
     Dialog d = create(caption_text("ResourceTitle", "Report on resources, income and expenses"));
     std::string markup = "^" + stripped_text("ResourceReport",
                                              "The report shows your gold, the daily income of your castles and "
@@ -145,8 +145,8 @@ Dialog Dialog::defeat_window(bool can_load) {
     return d;
 }
 
-std::optional<Dialog> Dialog::victory(const rules::game::BattleResult& r, uint32_t left_behind) {
-    using namespace rules::game;
+std::optional<Dialog> Dialog::victory(const rules::playthrough::BattleResult& r, uint32_t left_behind) {
+    using namespace rules::playthrough;
     if (!std::holds_alternative<WonNothing>(r.outcome) && !std::holds_alternative<WonCaptured>(r.outcome))
         return std::nullopt;
     Dialog d = create(caption_text("VictoryTitle", "Victory over the enemy!"));

@@ -14,11 +14,11 @@
 
 #include "ui/kit/draw/chrome/chrome.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 struct BattleResult;
 struct DayReport;
 class Game;
-}  // namespace rules::game
+}  // namespace rules::playthrough
 namespace rules::content {
 class Content;
 }
@@ -105,12 +105,12 @@ struct Dialog {
 
     // An empty dialog with the title ("new" is taken by the language).
     static Dialog create(std::string title);
-    static Dialog day_report(const rules::game::Game& game, const rules::game::DayReport& report);
-    static Dialog day_report(const rules::content::Content& content, const rules::game::DayReport& report);
+    static Dialog day_report(const rules::playthrough::Game& game, const rules::playthrough::DayReport& report);
+    static Dialog day_report(const rules::content::Content& content, const rules::playthrough::DayReport& report);
     static Dialog defeat_window(bool can_load);
     // Only a won battle gives a dialog; `left_behind` counts the won items
     // that found no room in the pack (the battle result does not carry it).
-    static std::optional<Dialog> victory(const rules::game::BattleResult& result, uint32_t left_behind = 0);
+    static std::optional<Dialog> victory(const rules::playthrough::BattleResult& result, uint32_t left_behind = 0);
 };
 
 // The source game's text of section "Event" in a Russian interface, else

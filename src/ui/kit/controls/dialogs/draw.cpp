@@ -10,7 +10,7 @@
 #include "core/diag/panic.hpp"
 #include "core/i18n/tr.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -118,7 +118,7 @@ bool ok_key(Dialog& d) {
 
 std::string ok_label() { return caption_text_in("Buttons", "Ok", "OK"); }
 
-std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rules::game::Game* game,
+std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rules::playthrough::Game* game,
                              const Screen& sc, float s, float margin, Rect window) {
     const mapped::Point p = input::pointer();
     if (press_started())
@@ -161,7 +161,7 @@ bool blocked_by(const std::optional<Tip>& tip, Rect button) {
 // text with room around them.
 float offer_band(float s, float ts) { return std::max(56.0f, 53 + 35 * (ts - 1) + 3) * s; }
 
-uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::Game* game, const Screen& sc) {
+uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::playthrough::Game* game, const Screen& sc) {
     const OfferFrame o = offer_frame(d, sc);
     const float s = o.s;
     const Rect win = o.window;
@@ -240,7 +240,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::game::G
     return answer;
 }
 
-uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::Game* game, const Screen& sc) {
+uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthrough::Game* game, const Screen& sc) {
     const EventFrame f = event_frame(d, sc, game);
     const EventLayout& L = f.layout;
     const float s = L.scale, t = L.text_scale, m = f.margin;
@@ -481,7 +481,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::game::G
 
 }  // namespace
 
-uint8_t draw_content(Dialog& d, const assets::Assets& assets, const rules::game::Game* game) {
+uint8_t draw_content(Dialog& d, const assets::Assets& assets, const rules::playthrough::Game* game) {
     const Screen sc = Screen::current();
     // A minimised window has nowhere to put a dialog; it stays open.
     if (sc.degenerate()) return OPEN;

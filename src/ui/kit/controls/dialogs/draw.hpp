@@ -13,6 +13,6 @@ class Assets;
 
 namespace ui::dialog {
 
-uint8_t draw_content(Dialog& dialog, const assets::Assets& assets, const rules::game::Game* game);
+uint8_t draw_content(Dialog& dialog, const assets::Assets& assets, const rules::playthrough::Game* game);
 
 }  // namespace ui::dialog

@@ -6,7 +6,7 @@
 #include "formats/qm/data/spells.hpp"
 #include "formats/qm/text/markup.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/dialogs/fitting.hpp"
@@ -14,7 +14,7 @@
 #include "ui/kit/controls/text_size/text_size.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/controls/spellbook/card.hpp"
+#include "ui/kit/controls/spell_card/card.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/text_lines.hpp"
 
@@ -211,14 +211,14 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
     return L;
 }
 
-std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_t id, const Screen& sc, float s,
+std::optional<shell::Vec2> spell_tip_size(const rules::playthrough::Game* game, uint32_t id, const Screen& sc, float s,
                                           float margin) {
     const qm::data::SpellDef* spell = game ? game->content->spell(id) : nullptr;
     if (!spell) return std::nullopt;
     const float c = sc.k;
     const float w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
     const float icon = std::min(112 * s - 12 * c, 100 * c);
-    const float text = spellbook::card_layout(game, *spell, false, w - 20 * c - icon,
+    const float text = spell_card::card_layout(game, *spell, false, w - 20 * c - icon,
                                               text_size::spell_tip_text_for(c, s, 480, 211))
                            .height();
     const float h = std::max(std::min(std::max(6 * c + text, 112 * s), sc.h - 8), 1.5f * icon);
@@ -226,7 +226,7 @@ std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_
     return shell::Vec2{w + pad, h + pad};
 }
 
-EventFrame event_frame(const Dialog& d, const Screen& sc, const rules::game::Game* game) {
+EventFrame event_frame(const Dialog& d, const Screen& sc, const rules::playthrough::Game* game) {
     EventFrame f;
     const bool phone = sc.dp > 0;
     const float base = positive(sc.base);

@@ -90,11 +90,11 @@ struct EventFrame {
     shell::Rect window;
 };
 // With a game, a spell-only dialog grows to hold its first spell's card.
-EventFrame event_frame(const Dialog& d, const Screen& screen, const rules::game::Game* game = nullptr);
+EventFrame event_frame(const Dialog& d, const Screen& screen, const rules::playthrough::Game* game = nullptr);
 
 // A spell's card as a tooltip, in pixels (the side margin's padding
 // included); none when the game lacks the spell.
-std::optional<shell::Vec2> spell_tip_size(const rules::game::Game* game, uint32_t spell, const Screen& screen,
+std::optional<shell::Vec2> spell_tip_size(const rules::playthrough::Game* game, uint32_t spell, const Screen& screen,
                                           float s, float margin);
 
 // The offer box as drawn this frame.

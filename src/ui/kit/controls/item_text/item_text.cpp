@@ -6,7 +6,7 @@
 
 #include "formats/qm/text/markup.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/source_text.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
@@ -74,7 +74,7 @@ std::optional<std::string_view> restriction_key(uint8_t kind, uint8_t v) {
     return "OnlyForMages";
 }
 
-std::vector<Line> lines_at(const rules::game::Game* game, uint32_t item, bool tooltip, float width, float scale,
+std::vector<Line> lines_at(const rules::playthrough::Game* game, uint32_t item, bool tooltip, float width, float scale,
                            float text_factor, float size_factor) {
     float s = phone_scale(scale);
     const float f = factor_of(tooltip);
@@ -107,7 +107,7 @@ float lines_height(const std::vector<Line>& lines) {
     return total;
 }
 
-std::pair<float, float> tooltip_size(const rules::game::Game* game, uint32_t item, float scale) {
+std::pair<float, float> tooltip_size(const rules::playthrough::Game* game, uint32_t item, float scale) {
     const shell::Size sc = widgets::screen_size();
     return qm_font::legacy_metrics_if(display::DP > 0, [&] {
         const float w = std::min(272 * scale * (display::TEXT_SIZE > 1.001f ? 1.2f : 1.0f), float(sc.w) - 12);
@@ -116,7 +116,7 @@ std::pair<float, float> tooltip_size(const rules::game::Game* game, uint32_t ite
     });
 }
 
-void draw(const rules::game::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect r, int kind,
+void draw(const rules::playthrough::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect r, int kind,
           float scale) {
     qm_font::legacy_metrics_if(display::DP > 0, [&] {
         if (kind == 1) {

@@ -15,7 +15,7 @@
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -33,12 +33,12 @@ struct Line {
 // for an item anyone may use.
 std::optional<std::string_view> restriction_key(uint8_t kind, uint8_t use);
 
-std::vector<Line> lines_at(const rules::game::Game* game, uint32_t item, bool tooltip, float width, float scale,
+std::vector<Line> lines_at(const rules::playthrough::Game* game, uint32_t item, bool tooltip, float width, float scale,
                            float text_factor, float size_factor);
 // The height the lines take: the sum of round(1.15 x size).
 float lines_height(const std::vector<Line>& lines);
-std::pair<float, float> tooltip_size(const rules::game::Game* game, uint32_t item, float scale);
-void draw(const rules::game::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect rect, int kind,
+std::pair<float, float> tooltip_size(const rules::playthrough::Game* game, uint32_t item, float scale);
+void draw(const rules::playthrough::Game* game, const assets::Assets& assets, uint32_t item, shell::Rect rect, int kind,
           float scale);
 
 }  // namespace ui::item_text

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/frame_probe/frame_probe.hpp"
-#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/base/shown_fog/shown.hpp"
 #include "ui/kit/draw/textures/textures.hpp"
 
 namespace ui::sprite_fog {
@@ -74,7 +74,7 @@ void State::sync(shell::Gpu& gpu, int32_t width, int32_t height, bool enabled, u
         values_present = true;
         encoded_valid = false;
     }
-    const minimap::Shown& shown = minimap::SHOWN.slot();
+    const shown_fog::Shown& shown = shown_fog::SHOWN.slot();
     if (encoded_valid && shown_version == shown.version && encoded && encoded->width == width &&
         encoded->height == height)
         return;

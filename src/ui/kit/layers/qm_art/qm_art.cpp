@@ -299,10 +299,10 @@ std::optional<qm::gfx::Image> QmArt::object(uint8_t first, uint8_t second) {
     return map_objects().decoration(first, second)->picture;
 }
 
-std::optional<studio::thumbs::AtlasRect> QmArt::building_rect(uint8_t code) {
+std::optional<thumbs::AtlasRect> QmArt::building_rect(uint8_t code) {
     if (!atlas()) return std::nullopt;
     for (uint32_t frame = 0; frame < 256; ++frame)
-        if (const Slot* s = atlas()->slot(1, code, frame)) return studio::thumbs::AtlasRect{s->rect.x, s->rect.y, s->rect.w, s->rect.h};
+        if (const Slot* s = atlas()->slot(1, code, frame)) return thumbs::AtlasRect{s->rect.x, s->rect.y, s->rect.w, s->rect.h};
     return std::nullopt;
 }
 

@@ -27,7 +27,7 @@
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/layers/qm_art/atlas.hpp"
 #include "ui/kit/layers/qm_art/shadow_atlas.hpp"
-#include "ui/kit/draw/studio/thumbs.hpp"
+#include "ui/kit/draw/thumbs/thumbs.hpp"
 #include "ui/kit/layers/terrain/terrain.hpp"
 
 namespace ui::qm_art {
@@ -95,7 +95,7 @@ struct FigureFrames {
 
 using PictureList = std::shared_ptr<const std::vector<qm::gfx::Image>>;
 
-class QmArt final : public studio::thumbs::Source {
+class QmArt final : public thumbs::Source {
 public:
     explicit QmArt(std::unique_ptr<ArtSource> source);
     // Frees the textures it made, on the GPU that made them; a holder that
@@ -165,7 +165,7 @@ public:
     std::optional<qm::gfx::Image> object(uint8_t first, uint8_t second) override;
     bool building_atlas() override { return atlas().has_value(); }
     // The first frame of the building code's pictures in the atlas.
-    std::optional<studio::thumbs::AtlasRect> building_rect(uint8_t code) override;
+    std::optional<thumbs::AtlasRect> building_rect(uint8_t code) override;
     // The atlas's full-size pictures as packed into its texture.
     std::optional<qm::gfx::Image> building_pixels() override;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game/rules/battle/battle.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/listing.hpp"
@@ -41,7 +41,7 @@ std::string hex16(std::uint64_t v) {
     return buf;
 }
 
-std::vector<std::string> experiments_of(const rules::game::Game& g) {
+std::vector<std::string> experiments_of(const rules::playthrough::Game& g) {
     std::vector<std::string> out;
     if (!g.content) return out;
     const record::Value v = record::to_value(g.content->experimental);
@@ -51,19 +51,19 @@ std::vector<std::string> experiments_of(const rules::game::Game& g) {
     return out;
 }
 
-const rules::save::MapRef* map_of(const rules::game::Game& g) {
+const rules::save::MapRef* map_of(const rules::playthrough::Game& g) {
     return g.origin ? std::get_if<rules::save::MapRef>(&*g.origin) : nullptr;
 }
 
 // The battle capture follows the game's origin and the consent.
-void arm_capture(const rules::game::Game& g) {
+void arm_capture(const rules::playthrough::Game& g) {
     telemetry::Hub* hub = telemetry::hub();
     rules::recording::hook::arm_battle_tap(hub && map_of(g) && hub->consent_now() == telemetry::Consent::Yes);
 }
 
 // The content's difficulty percentage, which the new game's content takes
 // from the Impossible setting.
-std::string difficulty_of(const rules::game::Game& g) {
+std::string difficulty_of(const rules::playthrough::Game& g) {
     return std::to_string(g.content ? g.content->options.price_percent : qm::data::GlobalOptions{}.price_percent);
 }
 
@@ -93,7 +93,7 @@ void session_start(float window_w, float window_h, const settings::Settings& s) 
     });
 }
 
-void campaign_started(const rules::game::Game& game) {
+void campaign_started(const rules::playthrough::Game& game) {
     ++CAMPAIGNS.slot();
     perf_analytics::mark_map_load();
     arm_capture(game);
@@ -102,7 +102,7 @@ void campaign_started(const rules::game::Game& game) {
         GLUE.slot().start = Start{m->file, hex16(m->hash), difficulty_of(game), experiments_of(game)};
 }
 
-void save_loaded(const std::string& path, const rules::game::Game& game, const std::string& ai_strength) {
+void save_loaded(const std::string& path, const rules::playthrough::Game& game, const std::string& ai_strength) {
     perf_analytics::mark_map_load();
     if (rules::recording::hook::battle_tap_open()) GLUE.slot().reload_before_end = true;
     arm_capture(game);
@@ -155,7 +155,7 @@ void frame(const FrameFacts& f) {
         if (!second) return;
         t.tick(*hub, now, in_game);
         if (!in_game) return;
-        const rules::game::Game& game = *f.game;
+        const rules::playthrough::Game& game = *f.game;
         const double minutes = game.clock.minutes;
         const auto day = minutes > 0 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(minutes) / 1440) : 0u;
         const std::int32_t level = game.squad.empty() ? 0 : game.squad.front().level;
@@ -170,7 +170,7 @@ void frame(const FrameFacts& f) {
     });
 }
 
-void battle_ended(const rules::game::Game* game, const rules::battle::Battle* battle, std::uint8_t result_kind) {
+void battle_ended(const rules::playthrough::Game* game, const rules::battle::Battle* battle, std::uint8_t result_kind) {
     wire::analytics::BattleOutcome outcome;
     if (battle) {
         outcome.turns = battle->round;

@@ -14,7 +14,7 @@
 #include "services/telemetry/events.hpp"
 #include "ui/kit/base/settings/settings.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::battle {
@@ -45,7 +45,7 @@ inline constinit local::Local<Glue> GLUE{[] { return Glue(); }};
 struct FrameFacts {
     std::string_view screen;  // the screen's name
     std::size_t dialogs = 0;  // waiting in the dialog queue
-    const rules::game::Game* game = nullptr;
+    const rules::playthrough::Game* game = nullptr;
     const settings::Settings* settings = nullptr;
     std::string ai_strength;
 };
@@ -56,10 +56,10 @@ std::string graphics(const settings::Settings& s);
 std::vector<wire::analytics::Setting> changed_settings(const settings::Settings& s);
 
 void session_start(float window_w, float window_h, const settings::Settings& s);
-void campaign_started(const rules::game::Game& game);
-void save_loaded(const std::string& path, const rules::game::Game& game, const std::string& ai_strength);
+void campaign_started(const rules::playthrough::Game& game);
+void save_loaded(const std::string& path, const rules::playthrough::Game& game, const std::string& ai_strength);
 void frame(const FrameFacts& f);
-void battle_ended(const rules::game::Game* game, const rules::battle::Battle* battle, std::uint8_t result_kind);
+void battle_ended(const rules::playthrough::Game* game, const rules::battle::Battle* battle, std::uint8_t result_kind);
 // A help text pinned open in the options.
 void help_opened();
 

@@ -13,7 +13,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/settings/settings_file.hpp"
 #include "ui/kit/base/quality_preset/quality_preset.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace ui::bench {
 
@@ -273,7 +273,7 @@ void before_frame(Host& host) {
                 const double at = host.now();
                 const Cell& cell = run.cells[run.cell];
                 apply(host.settings(), cell.preset);
-                world_view::BENCH_FIT = cell.slot == Slot::WholeMap;
+                view_modes::BENCH_FIT = cell.slot == Slot::WholeMap;
                 host.load(run.map_index, cell.slot == Slot::WholeMap);
                 run.stage = stage::Loaded{at};
             }
@@ -373,7 +373,7 @@ void abort(Host& host) {
 }
 
 void restore(Host& host, std::optional<Saved> saved) {
-    world_view::BENCH_FIT = false;
+    view_modes::BENCH_FIT = false;
     diag::set_forced_profile(false);
     lab::set(lab::Flags::from_env());
     (void)frame_probe::cell_end();

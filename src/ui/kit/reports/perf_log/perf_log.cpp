@@ -10,7 +10,7 @@
 #include "core/diag/log.hpp"
 #include "core/lab/flags.hpp"
 #include "core/mem_probe/mem_probe.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/codec.hpp"
 #include "ui/kit/base/settings/choices.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
@@ -19,7 +19,7 @@
 #include "ui/kit/base/quality_preset/quality_preset.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/layers/terrain/options.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/shell/gl_string.hpp"
 #include "ui/shell/shell.hpp"
 
@@ -159,7 +159,7 @@ uint32_t cap_in_use() {
                               frame_cap::BATTERY.load());
 }
 
-std::string map_text(const rules::game::Game& g) {
+std::string map_text(const rules::playthrough::Game& g) {
     std::string origin = "demo";
     if (g.origin) {
         if (const auto* m = std::get_if<rules::save::MapRef>(&*g.origin)) origin = m->file;
@@ -229,11 +229,11 @@ bool map_entry(std::string_view before) {
 }
 
 void map_lines(Source& source) {
-    const rules::game::Game& g = *source.game();
+    const rules::playthrough::Game& g = *source.game();
     const settings::Settings& s = source.settings();
     diag::log("map: " + map_text(g));
     diag::log("view: " + view_text(s, screen_now(), source.map_zoom(),
-                                   view_word(world_view::tilt_view(), s.map_first_person), cap_in_use(),
+                                   view_word(view_modes::tilt_view(), s.map_first_person), cap_in_use(),
                                    terrain::options::OPTS().label(), source.forced_scale()));
     diag::log("gpu-textures: " + mem_probe::texture_text(5));
     remember(s);

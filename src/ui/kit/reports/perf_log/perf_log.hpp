@@ -14,7 +14,7 @@
 #include "core/local/local.hpp"
 #include "ui/kit/base/settings/settings.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -66,7 +66,7 @@ class Source {
 public:
     virtual ~Source() = default;
     virtual const settings::Settings& settings() = 0;
-    virtual const rules::game::Game* game() = 0;
+    virtual const rules::playthrough::Game* game() = 0;
     virtual float map_zoom() = 0;
     // The map render scale the environment forces, if it does.
     virtual std::optional<float> forced_scale() = 0;
@@ -74,7 +74,7 @@ public:
 
 // "map: ...", "view: ..." and "gpu-textures: ..." (without the prefixes'
 // log call), for a game and the view's figures.
-std::string map_text(const rules::game::Game& g);
+std::string map_text(const rules::playthrough::Game& g);
 std::string view_text(const settings::Settings& s, Screen screen, float zoom, std::string_view view, uint32_t cap,
                       std::string_view terrain, std::optional<float> forced);
 

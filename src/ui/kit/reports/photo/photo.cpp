@@ -24,7 +24,7 @@
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::photo {
@@ -33,7 +33,7 @@ namespace {
 
 // Two fingers twist the map in the tilted views when the player allows it,
 // and always in photo mode.
-bool twist_allowed() { return (gestures::TWIST.slot() && world_view::tilt_view()) || active(); }
+bool twist_allowed() { return (gestures::TWIST.slot() && view_modes::tilt_view()) || active(); }
 [[maybe_unused]] const bool TWISTING = (input::on_twist_allowed(twist_allowed), true);
 
 const char* const LABELS[3] = {"Shot", "Hide the strip", "Exit photo mode"};
@@ -66,7 +66,7 @@ void snapshot_request() {
 
 void snapshot_start(Mode& m) {
     if (const auto p = env_number("MORVEK_SCENE_PHOTO_PITCH")) m.pitch = std::isnan(*p) ? 8 : std::clamp(*p, 8.0f, 89.9f);
-    if (const auto y = env_number("MORVEK_SCENE_PHOTO_YAW")) m.yaw = world_view::wrap_degrees(*y);
+    if (const auto y = env_number("MORVEK_SCENE_PHOTO_YAW")) m.yaw = view_modes::wrap_degrees(*y);
     if (const auto z = env_number("MORVEK_SCENE_PHOTO_ZOOM")) m.zoom = *z;
     if (trimmed_env("MORVEK_SCENE_PHOTO_STRIP") == "0") m.strip = false;
     if (trimmed_env("MORVEK_SCENE_PHOTO_SHOT") == "1") m.pending_shot = true;

@@ -17,7 +17,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/controls/map_import/chrome.hpp"
+#include "ui/kit/controls/modal_chrome/chrome.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -47,7 +47,7 @@ std::optional<transfer::Places> places() {
 
 // A marble button of the offer; true when clicked.
 bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
-    const bool phone = map_import::phone();
+    const bool phone = modal_chrome::phone();
     const uint32_t st = widgets::BLOCKED.slot() ? 0 : widgets::button_state(r, true);
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = phone ? 14 * k * p : 14 * k * std::max(display::TEXT_SIZE, 1.0f);
@@ -64,22 +64,22 @@ bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
 
 // The offer's frame; the next state.
 State offer_frame(Offer o) {
-    const float k = chrome::k(), p = map_import::phone_factor();
-    const float h = map_import::phone() ? 44 * display::DP : 28 * k;
+    const float k = chrome::k(), p = modal_chrome::phone_factor();
+    const float h = modal_chrome::phone() ? 44 * display::DP : 28 * k;
     std::vector<std::string> lines{std::string(
         i18n::tr("In version 1.5.0 Morvek keeps its files in the app's folder. To move the saves, maps and mods, pick "
                  "the Morvek folder in the device storage."))};
     if (o.message) lines.push_back(*o.message);
     // The typed path's line, on a desktop, where a phone opens its picker.
-    const bool typed = !map_import::phone();
+    const bool typed = !modal_chrome::phone();
     if (typed) lines.emplace_back();
     // Room for the two buttons, and on a desktop for the field above them.
     const int pad = std::max(int(std::ceil((2 * h - 22 * k * p) / (20 * k * p))), 0) + (typed ? 3 : 0);
     for (int i = 0; i < pad; ++i) lines.emplace_back("\u200b");
-    const map_import::Frame f = map_import::frame_bar(title(), lines, false, false, 0);
+    const modal_chrome::Frame f = modal_chrome::frame_bar(title(), lines, false, false, 0);
     const shell::Rect c = f.content;
     if (typed) {
-        const shell::Rect field = map_import::field_at(c, f.first_line[lines.size() - 1 - size_t(pad)]);
+        const shell::Rect field = modal_chrome::field_at(c, f.first_line[lines.size() - 1 - size_t(pad)]);
         widgets::text_field_sized("saves_move:path", o.path, false, field, field.h * 0.6f);
     }
     const float bw = c.w - 48 * k * p, bx = c.x + 24 * k * p;
@@ -228,8 +228,8 @@ void moving_window(const Count& count) {
         lines.push_back(d);
     }
     const float fraction = count.total == 0 ? 1.0f : std::min(float(count.done) / float(count.total), 1.0f);
-    const map_import::Frame f = map_import::frame_bar(i18n::tr("Moving the saves"), lines, counted, false, fraction);
-    if (counted && f.bar) map_import::progress_bar(*f.bar, fraction);
+    const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Moving the saves"), lines, counted, false, fraction);
+    if (counted && f.bar) modal_chrome::progress_bar(*f.bar, fraction);
 }
 
 void modal() {
@@ -249,7 +249,7 @@ void modal() {
     } else if (std::holds_alternative<Running>(s)) {
         moving_window({0, 0, 0});
     } else if (auto* r = std::get_if<Result>(&s)) {
-        if (map_import::notice_window(title(), {r->text})) return;
+        if (modal_chrome::notice_window(title(), {r->text})) return;
     }
     STATE.slot() = std::move(s);
 }

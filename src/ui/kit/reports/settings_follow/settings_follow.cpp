@@ -19,7 +19,7 @@
 #include "ui/kit/layers/terrain/follow.hpp"
 #include "ui/kit/layers/water/prefs.hpp"
 #include "ui/kit/layers/weather/weather.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/shell.hpp"
@@ -55,9 +55,9 @@ float text_size_of(float v) {
 // MORVEK_DECOR_DENSITY over the setting (none without a settings record).
 void publish_decor(std::optional<world_view::decor::DecorLevel> level) {
     using world_view::decor::DecorLevel;
-    world_view::decor::ON = display::env_switch("MORVEK_DECOR").value_or(level && *level != DecorLevel::Off);
+    view_modes::decor::ON = display::env_switch("MORVEK_DECOR").value_or(level && *level != DecorLevel::Off);
     const float d = display::env_density().value_or(level && *level == DecorLevel::Few ? 0.6f : 1.0f);
-    world_view::decor::DENSITY = std::clamp(d, 0.0f, 3.0f);
+    view_modes::decor::DENSITY = std::clamp(d, 0.0f, 3.0f);
 }
 
 // The weather and the daylight of a staged screenshot, each over the
@@ -105,10 +105,10 @@ void from_env() {
     // Read with the other staged values, so a bad one is said at once.
     (void)safe_area();
     if (const auto z = env_float("MORVEK_MAP_ZOOM")) {
-        world_view::HOME_ZOOM = std::isfinite(*z) ? std::clamp(*z, 0.4f, 2.0f) : 1.0f;
-        world_view::ZOOM_LOCKED = true;
+        view_modes::HOME_ZOOM = std::isfinite(*z) ? std::clamp(*z, 0.4f, 2.0f) : 1.0f;
+        view_modes::ZOOM_LOCKED = true;
     }
-    world_view::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
+    view_modes::EXTEND_EDGE = trimmed_env("MORVEK_MAP_EDGE") == "1";
     publish_decor(std::nullopt);
     // A staged shot's map effects are its variables' alone, off when unset.
     mist::MODE.slot() = mist::env_mode().value_or(mist::MistMode::Off);
@@ -167,11 +167,11 @@ void follow_settings(const settings::Settings& settings) {
     // A flat trailer shot sets the zoom itself, frame by frame.
     const trailer::Config* shot = trailer::shot_run();
     if (!shot || !shot->shot()->view_flat) {
-        world_view::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
-        world_view::ZOOM_LOCKED = settings.zoom_locked;
+        view_modes::HOME_ZOOM = std::isfinite(settings.map_zoom) ? std::clamp(settings.map_zoom, 0.4f, 2.0f) : 1.0f;
+        view_modes::ZOOM_LOCKED = settings.zoom_locked;
     }
     // A trailer shot's edge switch holds over the setting.
-    if (!shot) world_view::EXTEND_EDGE = settings.map_extended;
+    if (!shot) view_modes::EXTEND_EDGE = settings.map_extended;
     follow_effects(settings);
     publish_decor(settings.map_decor);
     terrain::follow_ground(settings);

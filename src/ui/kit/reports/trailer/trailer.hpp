@@ -56,7 +56,7 @@ const Config* shot_run();
 std::optional<std::array<float, 2>> target();
 
 // Written by the recorder before each frame (its camera goes to
-// world_view::RECORDER_CAM).
+// view_modes::RECORDER_CAM).
 inline constinit local::Local<std::optional<std::array<float, 2>>> TARGET{
     [] { return std::optional<std::array<float, 2>>(); }};
 // The distance the world view last fitted for the recorder's camera.

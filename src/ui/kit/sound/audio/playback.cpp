@@ -10,7 +10,7 @@
 #include "core/text/ascii.hpp"
 #include "ui/kit/sound/audio/audio.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/base/holiday_start/landed.hpp"
+#include "ui/kit/base/holiday_signal/landed.hpp"
 
 namespace ui::audio {
 
@@ -108,7 +108,7 @@ void Audio::play_cues(const std::vector<Cue>& cues) {
 void Audio::music(jukebox::Mood mood) {
     Backend& b = *backend;
     jukebox::Answer answer = b.jukebox.update(mood, now());
-    const bool landed = holiday_start::LANDED.exchange(false);
+    const bool landed = holiday_signal::LANDED.exchange(false);
     const bool holiday_file_now = landed && holiday_menu_file("BkgMenuMain").has_value();
     if (answer.kind == jukebox::Answer::Kind::NoChange) {
         const Track* cur = b.current ? &*b.current : nullptr;

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace ui::world_view::decor {
 
@@ -43,7 +43,7 @@ double draw(uint64_t seed, uint64_t tag, int32_t x, int32_t y) {
     return double(P(cell_hash(x, y) ^ xs(st)) >> 40) / 16777216.0;
 }
 
-std::vector<rules::map::Decoration> build(const rules::game::Game& g, float d) {
+std::vector<rules::map::Decoration> build(const rules::playthrough::Game& g, float d) {
     const auto& m = g.world.tiles();
     const int32_t W = m.width, H = m.height;
     std::vector<rules::map::Decoration> out;
@@ -176,13 +176,13 @@ std::vector<rules::map::Decoration> build(const rules::game::Game& g, float d) {
     return out;
 }
 
-std::shared_ptr<const std::vector<rules::map::Decoration>> current(const rules::game::Game& g) {
+std::shared_ptr<const std::vector<rules::map::Decoration>> current(const rules::playthrough::Game& g) {
     const auto& m = g.world.tiles();
     const Key key{&m, m.generation, m.decorations.data(), m.decorations.size(), g.world.locations.size(),
-                  m.width, m.height, DENSITY};
+                  m.width, m.height, view_modes::decor::DENSITY};
     auto& slot = LIST.slot();
     if (!slot || !(slot->key == key))
-        slot = Built{key, std::make_shared<const std::vector<rules::map::Decoration>>(build(g, DENSITY))};
+        slot = Built{key, std::make_shared<const std::vector<rules::map::Decoration>>(build(g, view_modes::decor::DENSITY))};
     return slot->list;
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 
 namespace ui::world_view::decor {
 
@@ -32,9 +32,9 @@ struct Built {
 };
 inline constinit local::Local<std::optional<Built>> LIST{[] { return std::optional<Built>(); }};
 
-std::vector<rules::map::Decoration> build(const rules::game::Game& game, float density);
+std::vector<rules::map::Decoration> build(const rules::playthrough::Game& game, float density);
 // The list for the game at the published density, built again when its key changed.
-std::shared_ptr<const std::vector<rules::map::Decoration>> current(const rules::game::Game& game);
+std::shared_ptr<const std::vector<rules::map::Decoration>> current(const rules::playthrough::Game& game);
 
 // The hash draw u_T at a cell, for a map seed.
 double draw(uint64_t seed, uint64_t tag, int32_t x, int32_t y);

@@ -3,7 +3,7 @@
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
 #include "ui/kit/draw/sprite_fog/sprite_fog.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/ground.hpp"
 #include "ui/map/world_view/standing.hpp"
 
@@ -18,7 +18,7 @@ std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt*
                                 const ObjectLook& look) {
     // The general path alone stands things on bent ground and fades them near
     // the eye (first-person views, a trailer camera tune).
-    if (camera.flat() || camera.view->fixed_eye || first_person() || trailer() || camera.bent() || look.sun.on ||
+    if (camera.flat() || camera.view->fixed_eye || view_modes::first_person() || view_modes::trailer() || camera.bent() || look.sun.on ||
         PASS.slot() == PASS_FILL)
         return std::nullopt;
     auto core = fast::Core::start(tiles, art, camera, look, mode::MODE.slot());

@@ -10,7 +10,7 @@
 
 namespace ui::building_view {
 
-ScreenResult answer_offer(rules::game::Game& game, bool accept, std::deque<dialog::Dialog>& dialogs,
+ScreenResult answer_offer(rules::playthrough::Game& game, bool accept, std::deque<dialog::Dialog>& dialogs,
                           std::optional<uint64_t> location) {
     const std::optional<rules::economy::VillageOffer> offer = game.village_offer();
     if (!offer) return std::nullopt;

@@ -24,7 +24,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
@@ -33,7 +33,7 @@
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/screens/battle_view/effect.hpp"
 #include "ui/screens/items_view/gains.hpp"
-#include "ui/screens/screens/plain_new_game.hpp"
+#include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -53,7 +53,7 @@ std::string wages_text(int32_t gold, int32_t mana) {
 }
 
 
-widgets::TipLines member_tip(const rules::game::Game& game, size_t i) {
+widgets::TipLines member_tip(const rules::playthrough::Game& game, size_t i) {
     using qm::data::Stat;
     const rules::content::Content& c = *game.content;
     const rules::units::Unit& u = game.squad[i];
@@ -77,7 +77,7 @@ widgets::TipLines member_tip(const rules::game::Game& game, size_t i) {
         {i18n::fill(i18n::tr("Per level: {gains}"), {{"gains", gains.empty() ? std::string(i18n::tr("nothing")) : join(gains)}}),
          line},
         {i18n::fill(i18n::tr("Hits {hp}/{max}   {attack}"),
-                    {{"hp", std::max(u.hp, 0)}, {"max", st.max_hp()}, {"attack", screens::attack_line(st)}}),
+                    {{"hp", std::max(u.hp, 0)}, {"max", st.max_hp()}, {"attack", plain_new_game::attack_line(st)}}),
          line},
         {i18n::fill(i18n::tr("Defence {blow} melee / {shot} ranged"),
                     {{"blow", st[Stat::DefenceBlow]}, {"shot", st[Stat::DefenceShot]}}),
@@ -221,7 +221,7 @@ ScreenResult barracks(Pane& p) {
         if (clicked && can) {
             audio::ON_RELEASE.slot() = audio::Cue{uint8_t(audio::CueKind::Gold), 0};
             if (const auto refused = p.game.hire(offer.unit)) {
-                using E = rules::game::HireError;
+                using E = rules::playthrough::HireError;
                 p.notice = std::string(i18n::tr(*refused == E::SquadFull      ? "Your army is full."
                                                 : *refused == E::NotEnoughGold ? "You cannot afford it."
                                                                                : "Not offered here."));

@@ -26,7 +26,7 @@
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/kit/input/input/input.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -161,7 +161,7 @@ uint8_t layout_kind(uint8_t tab) {
     return 0;
 }
 
-uint8_t tab_to_lay_out(const rules::game::Game& game, const BuildingView& view) {
+uint8_t tab_to_lay_out(const rules::playthrough::Game& game, const BuildingView& view) {
     const auto tabs = game.tabs_here();
     if (has(tabs, view.tab) || tabs.empty()) return view.tab;
     return uint8_t(tabs.front());
@@ -223,7 +223,7 @@ Screen back_from_army(const screen::Army& army) {
     return Screen(screen::WorldMap{});
 }
 
-ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, BuildingView& view,
+ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets, BuildingView& view,
                    std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     Layout& layout = LAYOUT.slot();
     layout = Layout();

@@ -33,13 +33,13 @@ bool shift_held() {
 }
 
 // What a guard's take-back costs now: its wage while unpaid.
-uint32_t owed(const rules::game::Game& game, const rules::units::Unit& u) {
+uint32_t owed(const rules::playthrough::Game& game, const rules::units::Unit& u) {
     return u.unpaid ? uint32_t(std::max<int64_t>(game.content->wage(u.def), 0)) : 0;
 }
 
 }  // namespace
 
-void garrison_act(rules::game::Game& game, BuildingView& view, Picked from, GridHover G, GridHover S,
+void garrison_act(rules::playthrough::Game& game, BuildingView& view, Picked from, GridHover G, GridHover S,
                   std::optional<std::string>& notice) {
     const auto garrison = game.garrison_here();
     if (from.side == 2) {

@@ -25,7 +25,7 @@
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/map/render_cache/caches.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/story/story.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"

@@ -43,8 +43,8 @@ struct Row {
     bool dear = false;
 };
 
-std::string trade_error(rules::game::TradeError e) {
-    using E = rules::game::TradeError;
+std::string trade_error(rules::playthrough::TradeError e) {
+    using E = rules::playthrough::TradeError;
     switch (e) {
     case E::NoMarket: return std::string(i18n::tr("There is no market here."));
     case E::NotEnoughGold: return std::string(i18n::tr("Not enough gold."));
@@ -151,7 +151,7 @@ std::optional<size_t> price_list_in_face(const assets::Assets& assets, const std
 }  // namespace
 
 ScreenResult market_pane(Pane& p) {
-    rules::game::Game& game = p.game;
+    rules::playthrough::Game& game = p.game;
     BuildingView& v = p.view;
     const rules::content::Content& c = *game.content;
     const float k = chrome::k();

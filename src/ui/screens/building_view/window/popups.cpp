@@ -162,7 +162,7 @@ ScreenResult tribute_popup(Pane& p) {
     return std::nullopt;
 }
 
-void village_texts(const rules::game::Game& game, const BuildingView& view, float x, float y, float k, float text_size,
+void village_texts(const rules::playthrough::Game& game, const BuildingView& view, float x, float y, float k, float text_size,
                    float line_height) {
     const float r = text_ratio(k, display::TEXT_SIZE, line_height, [&](float ratio) {
         return village_lines(game, view.gold_given, view.mana_given, k, text_size * ratio).size();

@@ -20,7 +20,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/kit/controls/spellbook/card.hpp"
+#include "ui/kit/controls/spell_card/card.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -40,14 +40,14 @@ constexpr size_t SHOWN = 6;
 
 std::string price_text(int64_t price) { return std::to_string(price); }
 
-bool spell_buyable(const rules::game::Game& game, uint32_t spell, int64_t price) {
+bool spell_buyable(const rules::playthrough::Game& game, uint32_t spell, int64_t price) {
     if (game.knows_spell(spell) || price > game.gold) return false;
     // A book the rules let grow, or one with room left.
     return game.content->experimental.unlimited_spells || game.spells.size() < rules::town::BOOK_SIZE;
 }
 
 ScreenResult sanctuary_pane(Pane& p) {
-    rules::game::Game& game = p.game;
+    rules::playthrough::Game& game = p.game;
     BuildingView& v = p.view;
     const float k = chrome::k();
     Layout& layout = LAYOUT.slot();
@@ -118,7 +118,7 @@ ScreenResult sanctuary_pane(Pane& p) {
     });
     const qm::data::SpellDef* chosen = v.selected && *v.selected < shown.size() ? offers[shown[*v.selected]] : nullptr;
     if (chosen) {
-        spellbook::draw_card(&game, *chosen, card, k, 48 * k);
+        spell_card::draw_card(&game, *chosen, card, k, 48 * k);
         std::string why;
         shell::Color colour{55 / 255.f, 180 / 255.f, 1, 1};
         if (game.knows_spell(uint32_t(chosen->id))) {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/local/local.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/screens/building_view/view.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
 
@@ -72,9 +72,9 @@ inline constinit local::Local<bool> OK_ARMED{[] { return false; }};
 // The App's layout kind of a tab: Barracks and Garrison 2, Market 3, else 0.
 uint8_t layout_kind(uint8_t tab);
 // The tab the App lays out: the view's when the building still has it, else the first.
-uint8_t tab_to_lay_out(const rules::game::Game& game, const BuildingView& view);
+uint8_t tab_to_lay_out(const rules::playthrough::Game& game, const BuildingView& view);
 
-ScreenResult frame(rules::game::Game& game, const assets::Assets& assets, BuildingView& view,
+ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets, BuildingView& view,
                    std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // None stays none; the army sheet carries a copy of the view to come back to.
@@ -92,7 +92,7 @@ PopupButton popup_button(std::string_view art, float scale);
 
 // The answer to the village offer put at `location`: an answer for another
 // location (or none pending) changes nothing.
-ScreenResult answer_offer(rules::game::Game& game, bool accept, std::deque<dialog::Dialog>& dialogs,
+ScreenResult answer_offer(rules::playthrough::Game& game, bool accept, std::deque<dialog::Dialog>& dialogs,
                           std::optional<uint64_t> location);
 
 // One click or drop in the garrison tab (G the garrison's hover, S the squad's).
@@ -102,12 +102,12 @@ struct GridHover {
     size_t index = 0;
     bool operator==(const GridHover&) const = default;
 };
-void garrison_act(rules::game::Game& game, BuildingView& view, Picked from, GridHover garrison, GridHover squad,
+void garrison_act(rules::playthrough::Game& game, BuildingView& view, Picked from, GridHover garrison, GridHover squad,
                   std::optional<std::string>& notice);
 
 // Panes, each drawn inside the window rectangle.
 struct Pane {
-    rules::game::Game& game;
+    rules::playthrough::Game& game;
     const assets::Assets& assets;
     shell::Rect win;
     BuildingView& view;
@@ -126,18 +126,18 @@ ScreenResult ships_popup(Pane& p);
 ScreenResult tribute_popup(Pane& p);
 
 // The barracks tooltip of squad member i: its title and up to eight lines.
-widgets::TipLines member_tip(const rules::game::Game& game, size_t i);
+widgets::TipLines member_tip(const rules::playthrough::Game& game, size_t i);
 
 // The accounts strip's wages: "- 120", or "- 120 / 3 mana" with mana wages.
 std::string wages_text(int32_t gold, int32_t mana);
 
 // A spell can be bought: unknown, paid for, and room in the book.
-bool spell_buyable(const rules::game::Game& game, uint32_t spell, int64_t price);
+bool spell_buyable(const rules::playthrough::Game& game, uint32_t spell, int64_t price);
 // A price as the lists show it, a negative one with its minus.
 std::string price_text(int64_t price);
 
 // The tribute text box and the gold and mana pictures at a popup's origin.
-void village_texts(const rules::game::Game& game, const BuildingView& view, float x, float y, float k,
+void village_texts(const rules::playthrough::Game& game, const BuildingView& view, float x, float y, float k,
                    float text_size, float line_height);
 // The design x of the tribute's gold (0) and mana (1) picture: 131 and 342.
 int village_picture_x(int i);

@@ -8,7 +8,7 @@
 #include "game/rules/chronicle/text.hpp"
 #include "game/rules/clock/clock.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -47,7 +47,7 @@ std::vector<std::string> wrap_face(std::string_view text, float width, float siz
     return out;
 }
 
-rules::chronicle::GameView chronicle_view(const rules::game::Game& game) {
+rules::chronicle::GameView chronicle_view(const rules::playthrough::Game& game) {
     rules::chronicle::GameView v;
     v.chronicle = &game.chronicle;
     v.game = rules::journal::GameView{&game.journal, game.script ? &*game.script : nullptr, game.hero_name(),
@@ -134,7 +134,7 @@ inline constinit local::Local<RowsMemo> ROWS_MEMO{[] { return RowsMemo(); }};
 
 }  // namespace
 
-Rows tab_rows(const rules::game::Game& game, uint8_t tab) {
+Rows tab_rows(const rules::playthrough::Game& game, uint8_t tab) {
     if (tab >= CHRONICLE) {
         uint64_t entries = 0, last = 0;
         for (const auto& ch : game.chronicle.chapters) {
@@ -156,12 +156,12 @@ Rows tab_rows(const rules::game::Game& game, uint8_t tab) {
     return std::make_shared<const std::vector<rules::journal::Row>>(std::move(rows));
 }
 
-std::vector<story::Line> tab_lines(const rules::game::Game& game, uint8_t tab,
+std::vector<story::Line> tab_lines(const rules::playthrough::Game& game, uint8_t tab,
                                    const std::vector<rules::journal::Row>& rows) {
     return tab >= CHRONICLE ? story::chronicle_lines(rows, game.chronicle) : story::journal_lines(rows);
 }
 
-std::string heading_text(const rules::game::Game& game, uint8_t tab, uint32_t chapter) {
+std::string heading_text(const rules::playthrough::Game& game, uint8_t tab, uint32_t chapter) {
     if (tab >= CHRONICLE) {
         if (chapter < game.chronicle.chapters.size() && !game.chronicle.chapters[chapter].title.empty())
             return game.chronicle.chapters[chapter].title;
@@ -333,7 +333,7 @@ std::string cut_to_fit(std::string_view title, float width, float size) {
     return std::string(title.substr(0, std::max(fit, starts[3])));
 }
 
-const std::vector<story::Visual>& chronicle_visual_of(const rules::game::Game& game,
+const std::vector<story::Visual>& chronicle_visual_of(const rules::playthrough::Game& game,
                                                       const std::vector<rules::journal::Row>& rows, float width,
                                                       float size) {
     ChronicleMemo& memo = CHRONICLE_MEMO.slot();
@@ -353,7 +353,7 @@ size_t last_start(const std::vector<story::Visual>& lines, float c) {
     return m == lines.size() && !lines.empty() ? lines.size() - 1 : m;
 }
 
-void chronicle_list(const rules::game::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
+void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
                     const ListGeometry& g, bool up, bool down) {
     const Rect tr = g.text;
     const float R = std::max(g.R, 1.0f);
@@ -410,7 +410,7 @@ void chronicle_list(const rules::game::Game& game, HeroWindowState& st, const st
     }
 }
 
-void diary_list(const rules::game::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
+void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
                 Rect box, float s, float F, bool keys_moved) {
     const Rect tr{box.x, box.y, box.w - 18 * s, box.h};
     const float R = std::max(nearest(1.25f * F), 1.0f);

@@ -20,7 +20,7 @@
 #include "ui/shell/geometry.hpp"
 #include "ui/map/story/lines.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -35,10 +35,10 @@ std::string hero_text(std::string_view key, std::string_view english);
 
 // The rows of a tab: the journal's (quests newest first) or the chronicle's.
 using Rows = std::shared_ptr<const std::vector<rules::journal::Row>>;
-Rows tab_rows(const rules::game::Game& game, uint8_t tab);
-std::vector<story::Line> tab_lines(const rules::game::Game& game, uint8_t tab,
+Rows tab_rows(const rules::playthrough::Game& game, uint8_t tab);
+std::vector<story::Line> tab_lines(const rules::playthrough::Game& game, uint8_t tab,
                                    const std::vector<rules::journal::Row>& rows);
-std::string heading_text(const rules::game::Game& game, uint8_t tab, uint32_t chapter);
+std::string heading_text(const rules::playthrough::Game& game, uint8_t tab, uint32_t chapter);
 
 // A change of tab: true (and one button cue) when it changed.
 bool choose_tab(HeroWindowState& st, uint8_t tab);
@@ -98,16 +98,16 @@ struct ChronicleMemo {
     std::vector<story::Visual> lines;
 };
 inline constinit local::Local<ChronicleMemo> CHRONICLE_MEMO{[] { return ChronicleMemo(); }};
-const std::vector<story::Visual>& chronicle_visual_of(const rules::game::Game& game,
+const std::vector<story::Visual>& chronicle_visual_of(const rules::playthrough::Game& game,
                                                       const std::vector<rules::journal::Row>& rows, float width,
                                                       float size);
 // The earliest first line from which the rest fit into c units of R.
 size_t last_start(const std::vector<story::Visual>& lines, float capacity);
-void chronicle_list(const rules::game::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
+void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
                     const ListGeometry& g, bool up, bool down);
 
 // The wide diary list and entry box (tabs 0 to 3).
-void diary_list(const rules::game::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
+void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
                 shell::Rect box, float s, float F, bool keys_moved);
 void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s,
                float A, float B, bool compact, std::optional<std::string_view> caption);

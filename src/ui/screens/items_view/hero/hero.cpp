@@ -5,7 +5,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/recording/drive.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -38,7 +38,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/map/world_view/book_slots.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
@@ -96,12 +96,12 @@ bool closing_keys() {
     return (may_key() && widgets::esc_pressed()) || widgets::key(keymap::key_for(keymap::Action::Journal));
 }
 
-ScreenResult summary_of(const rules::game::Game& game, const HeroWindowState& st) {
+ScreenResult summary_of(const rules::playthrough::Game& game, const HeroWindowState& st) {
     audio::cue(audio::CLICK);
     return summary::open(game, 0, false, st);
 }
 
-ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
+ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     WindowScale restore;
     display::WINDOW_K = display::DP;
@@ -223,7 +223,7 @@ ScreenResult phone_diary(rules::game::Game& game, const assets::Assets& assets, 
 
 }  // namespace
 
-ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
+ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.

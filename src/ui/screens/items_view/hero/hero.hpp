@@ -10,10 +10,10 @@
 #include "core/local/local.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/screens/items_view/states.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -39,7 +39,7 @@ struct HeroLayout {
 inline constinit local::Local<HeroLayout> HERO_LAYOUT{[] { return HeroLayout(); }};
 
 // A record that cannot be watched is said through `dialogs`.
-ScreenResult hero_window(rules::game::Game& game, const assets::Assets& assets, HeroWindowState& st,
+ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 }  // namespace ui::items_view

@@ -5,7 +5,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/items/list_order.hpp"
 #include "game/rules/items/texts.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
@@ -78,7 +78,7 @@ void cell_face(Rect r, size_t col, size_t row) {
 
 }  // namespace
 
-std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::Assets& assets, Rect rect,
+std::optional<PackPress> pack_view(const rules::playthrough::Game& game, const assets::Assets& assets, Rect rect,
                                    uint64_t& scroll, ItemHover& hover, const std::vector<size_t>* list) {
     const float k = chrome::k();
     const size_t plen = game.pack.size();
@@ -123,7 +123,7 @@ std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::
     return pressed;
 }
 
-std::optional<std::string> pack_click(rules::game::Game& game, bool valid, size_t index, bool shift) {
+std::optional<std::string> pack_click(rules::playthrough::Game& game, bool valid, size_t index, bool shift) {
     const bool holding = game.held_item.has_value();
     const auto& content = *game.content;
     if (!shift || holding) {
@@ -148,7 +148,7 @@ std::optional<std::string> pack_click(rules::game::Game& game, bool valid, size_
     return std::nullopt;
 }
 
-std::optional<std::string> worn_press(rules::game::Game& game, size_t unit, size_t cell, bool shift) {
+std::optional<std::string> worn_press(rules::playthrough::Game& game, size_t unit, size_t cell, bool shift) {
     const auto& content = *game.content;
     if (!shift || game.held_item) {
         const auto r = game.press_worn(unit, cell);
@@ -207,7 +207,7 @@ void sort_listed(const rules::content::Content& content, Listed& list, uint8_t o
     }
 }
 
-Listed listed_items(const rules::game::Game& game, uint8_t group, uint8_t order, std::string_view search) {
+Listed listed_items(const rules::playthrough::Game& game, uint8_t group, uint8_t order, std::string_view search) {
     const auto& content = *game.content;
     Listed out;
     for (size_t i = 0; i < game.pack.size(); ++i) {

@@ -12,7 +12,7 @@
 #include "game/rules/items/equip.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace rules::content {
@@ -49,10 +49,10 @@ struct ItemHover {
     uint32_t item = 0;
 };
 
-std::optional<PackPress> pack_view(const rules::game::Game& game, const assets::Assets& assets, shell::Rect rect,
+std::optional<PackPress> pack_view(const rules::playthrough::Game& game, const assets::Assets& assets, shell::Rect rect,
                                    uint64_t& scroll, ItemHover& hover, const std::vector<size_t>* list);
-std::optional<std::string> pack_click(rules::game::Game& game, bool valid, size_t index, bool shift);
-std::optional<std::string> worn_press(rules::game::Game& game, size_t unit, size_t cell, bool shift);
+std::optional<std::string> pack_click(rules::playthrough::Game& game, bool valid, size_t index, bool shift);
+std::optional<std::string> worn_press(rules::playthrough::Game& game, size_t unit, size_t cell, bool shift);
 bool shift_down();
 std::string equip_error(rules::items::EquipError e);
 // The item's own sound ("Item-" and its kind); nothing for an unknown id.
@@ -63,6 +63,6 @@ void draw_held(bool holding, uint32_t item, const assets::Assets& assets);
 using Listed = std::vector<std::pair<size_t, uint32_t>>;
 void sort_listed(const rules::content::Content& content, Listed& list, uint8_t order);
 // The pack's cells in a group, sorted, then those the search text matches.
-Listed listed_items(const rules::game::Game& game, uint8_t group, uint8_t order, std::string_view search);
+Listed listed_items(const rules::playthrough::Game& game, uint8_t group, uint8_t order, std::string_view search);
 
 }  // namespace ui::items_view

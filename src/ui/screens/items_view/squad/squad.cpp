@@ -5,7 +5,7 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -40,7 +40,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
-#include "ui/screens/screens/map_next.hpp"
+#include "ui/screens/screen/map_next.hpp"
 #include "ui/map/world_view/book_slots.hpp"
 
 namespace ui::items_view {
@@ -136,7 +136,7 @@ bool dropped_here() { return item_pull::DROP.slot() && !input::SWALLOWED.slot();
 
 uint8_t hero_class(uint32_t def) { return def >= 1 && def <= 3 ? uint8_t(def - 1) : 3; }
 
-void arm_drag(const rules::game::Game& game, size_t u) {
+void arm_drag(const rules::playthrough::Game& game, size_t u) {
     if (!unit_drag::drags(unit_drag::CONTROLS.slot())) {
         unit_drag::DRAG.slot().state = 2;
         return;
@@ -149,7 +149,7 @@ void arm_drag(const rules::game::Game& game, size_t u) {
 
 }  // namespace
 
-ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
+ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
                    std::optional<std::string>& notice) {
     const bool was_blocked = widgets::BLOCKED.slot();
     if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;

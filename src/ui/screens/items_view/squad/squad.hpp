@@ -12,11 +12,11 @@
 #include "core/local/local.hpp"
 #include "game/rules/formation/formation.hpp"
 #include "ui/screens/items_view/states.hpp"
-#include "ui/screens/screens/screen.hpp"
+#include "ui/screens/screen/screen.hpp"
 #include "ui/shell/geometry.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 namespace ui::assets {
@@ -61,7 +61,7 @@ struct SquadLayout {
 };
 inline constinit local::Local<SquadLayout> SQUAD_LAYOUT{[] { return SquadLayout(); }};
 
-ScreenResult squad(rules::game::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
+ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
                    std::optional<std::string>& notice);
 
 }  // namespace ui::items_view

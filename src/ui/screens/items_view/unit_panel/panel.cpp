@@ -5,8 +5,8 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
-#include "game/rules/game/sign_off.hpp"
+#include "game/rules/playthrough/game.hpp"
+#include "game/rules/playthrough/sign_off.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
@@ -100,7 +100,7 @@ void portrait_square(const assets::Assets& assets, uint32_t def, Rect r, bool lo
 
 }  // namespace
 
-PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect win, size_t i, ArmySelection& sel,
+PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets, Rect win, size_t i, ArmySelection& sel,
                     std::optional<std::string>& notice, uint64_t now) {
     PanelOut out;
     if (i == 0 || i >= game.squad.size()) return out;
@@ -251,7 +251,7 @@ PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, Rect 
     if (remind)
         if (auto v = widgets::checkbox_row_centred({O.x, O.y + O.h - b, O.w, b}, i18n::tr("Don't remind"), unit.sign_off,
                                                    size))
-            rules::game::set_unit_sign_off(game, i, *v);
+            rules::playthrough::set_unit_sign_off(game, i, *v);
     return out;
 }
 

@@ -34,7 +34,7 @@ struct PanelOut {
 // The target columns 0..2 of an upgrade list's position byte.
 uint8_t tree_column(uint8_t position);
 
-PanelOut unit_panel(rules::game::Game& game, const assets::Assets& assets, shell::Rect window, size_t unit,
+PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets, shell::Rect window, size_t unit,
                     ArmySelection& sel, std::optional<std::string>& notice, uint64_t now);
 
 }  // namespace ui::items_view

@@ -5,18 +5,18 @@
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/screens/building_view/service_error.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 
 namespace ui::items_view {
 
-std::optional<UnitMark> mark_of(const rules::game::Game& game, size_t index) {
+std::optional<UnitMark> mark_of(const rules::playthrough::Game& game, size_t index) {
     if (index >= game.squad.size()) return std::nullopt;
     return UnitMark{index, game.squad[index].def, game.squad[index].slot};
 }
 
-bool still(const rules::game::Game& game, const UnitMark& m, std::optional<uint32_t> def) {
+bool still(const rules::playthrough::Game& game, const UnitMark& m, std::optional<uint32_t> def) {
     if (m.index >= game.squad.size()) return false;
     const auto& u = game.squad[m.index];
     return u.slot == m.slot && u.def == def.value_or(m.def);
@@ -41,7 +41,7 @@ std::string wears_text(const std::string& name, size_t items) {
                       {{"name", name}, {"n", std::to_string(items)}});
 }
 
-bool advance(rules::game::Game& game, uint64_t now, ArmySelection& sel, std::optional<std::string>& notice) {
+bool advance(rules::playthrough::Game& game, uint64_t now, ArmySelection& sel, std::optional<std::string>& notice) {
     bool blocking = false;
     Move& mv = MOVE.slot();
     if (mv.active) {

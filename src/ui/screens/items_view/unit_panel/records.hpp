@@ -13,7 +13,7 @@
 #include "game/rules/formation/formation.hpp"
 #include "ui/screens/items_view/states.hpp"
 
-namespace rules::game {
+namespace rules::playthrough {
 class Game;
 }
 
@@ -26,9 +26,9 @@ struct UnitMark {
     rules::formation::Slot slot;
     bool operator==(const UnitMark&) const = default;
 };
-std::optional<UnitMark> mark_of(const rules::game::Game& game, size_t index);
+std::optional<UnitMark> mark_of(const rules::playthrough::Game& game, size_t index);
 // Still the same unit (its type may be `def` instead, after a promotion).
-bool still(const rules::game::Game& game, const UnitMark& m, std::optional<uint32_t> def = std::nullopt);
+bool still(const rules::playthrough::Game& game, const UnitMark& m, std::optional<uint32_t> def = std::nullopt);
 
 struct Promotion {
     UnitMark unit;
@@ -67,7 +67,7 @@ uint64_t promotion_ms(std::optional<size_t> n);
 uint64_t move_ms(float distance, float k);
 
 // Runs the records at the start of a frame; true while they block input.
-bool advance(rules::game::Game& game, uint64_t now, ArmySelection& sel, std::optional<std::string>& notice);
+bool advance(rules::playthrough::Game& game, uint64_t now, ArmySelection& sel, std::optional<std::string>& notice);
 // The sheet closed or the game changed: every record is dropped.
 void forget_unit_records();
 

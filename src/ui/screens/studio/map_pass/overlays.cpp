@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack_tools/compile/objects.hpp"
 #include "authoring/studio/brush/stroke.hpp"
 #include "authoring/studio/map/locate.hpp"
 #include "core/i18n/tr.hpp"
@@ -87,10 +87,10 @@ void hero(const Cells& cells, const pack::map::Cell& at) {
     widgets::text_centered("H", dark, cx, cy + 0.35f * size, size);
 }
 
-void unreachable(const Cells& cells, const pack::reach::Site& site) {
+void unreachable(const Cells& cells, const pack_tools::reach::Site& site) {
     const Color c{0.9f, 0.25f, 0.25f, 0.9f};
-    if (const auto* one = std::get_if<pack::reach::Cell>(&site.place)) return cells.cross((*one)[0], (*one)[1], c);
-    const auto& a = std::get<pack::reach::Area>(site.place);
+    if (const auto* one = std::get_if<pack_tools::reach::Cell>(&site.place)) return cells.cross((*one)[0], (*one)[1], c);
+    const auto& a = std::get<pack_tools::reach::Area>(site.place);
     const int32_t across = std::clamp(a[2], 0, SITE_SIDE), down = std::clamp(a[3], 0, SITE_SIDE);
     size_t drawn = 0;
     for (int32_t y = 0; y < down; ++y)
@@ -106,7 +106,7 @@ std::vector<Cell> tool_cells(const map_tab::Canvas& c, Cell at) {
     std::vector<Cell> out;
     switch (c.tool) {
         case BUILDING: {
-            const auto size = pack::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
+            const auto size = pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
             for (const CellRect& r : ::studio::geometry::footprint_rects(at.first, at.second, size[0], size[1]))
                 for (int64_t y = r.y0; y <= r.y1; ++y)
                     for (int64_t x = r.x0; x <= r.x1; ++x) out.emplace_back(x, y);
@@ -171,7 +171,7 @@ void draw_marks(const OverlayIn& in) {
     if (c.grid && cam.zoom >= GRID_ZOOM) grid(cells, cam, w, h);
     if (in.record && in.layers.visible("points")) hero(cells, in.record->hero.cell);
     if (c.reach)
-        for (const pack::reach::Site& s : c.unreached) unreachable(cells, s);
+        for (const pack_tools::reach::Site& s : c.unreached) unreachable(cells, s);
     if (in.record) {
         const auto outline = [&](const ::studio::map::Selection& s, Cell by, Color colour) {
             for (CellRect r : ::studio::map::outline_of(in.built.compiled, *in.record, s)) {

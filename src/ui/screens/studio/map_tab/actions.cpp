@@ -211,7 +211,7 @@ std::optional<size_t> first_on(const List& list, int64_t x, int64_t y) {
 
 }  // namespace
 
-std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                int64_t x, int64_t y) {
     std::vector<::studio::map::Selection> out;
     if (auto hit = ::studio::map::hit(compiled, file, x, y)) out.push_back(*hit);
@@ -220,7 +220,7 @@ std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& co
     return out;
 }
 
-std::optional<::studio::map::Selection> pick_any(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                  const ::studio::layers::Set& layers, int64_t x, int64_t y) {
     return layers.first_pickable(stack_at(compiled, file, x, y));
 }

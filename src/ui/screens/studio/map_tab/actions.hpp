@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/edit/map_edit.hpp"
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/map/selection.hpp"
@@ -46,10 +46,10 @@ void show_objects(::studio::Workspace& workspace, ::studio::map::MapView& view, 
 std::optional<std::vector<Cell>> fill_region(const std::vector<uint8_t>& codes, uint32_t width, uint32_t height,
                                              int64_t x, int64_t y, uint8_t code, const ::studio::select::Mask* mask);
 // The first entry of the stack there on a pickable layer: what a click selects.
-std::optional<::studio::map::Selection> pick_any(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                  const ::studio::layers::Set& layers, int64_t x, int64_t y);
 // What stands there, layer by layer: the hit, the first point, the first object.
-std::vector<::studio::map::Selection> stack_at(const pack::compile::Compiled& compiled, const pack::map::MapFile& file,
+std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                                int64_t x, int64_t y);
 // "hero", "building castle_1", "army guards", "point #1", "object #3".
 std::string sel_name(const ::studio::map::Selection& selection);

@@ -15,14 +15,14 @@
 #include <variant>
 #include <vector>
 
-#include "authoring/pack/reach/reach.hpp"
+#include "authoring/pack_tools/reach/reach.hpp"
 #include "authoring/studio/layers/layers.hpp"
 #include "authoring/studio/map/map_view.hpp"
 #include "authoring/studio/map/marks.hpp"
 #include "authoring/studio/map/selection.hpp"
 #include "authoring/studio/region/region.hpp"
 #include "authoring/studio/select/mask.hpp"
-#include "ui/kit/draw/studio/thumbs.hpp"
+#include "ui/kit/draw/thumbs/thumbs.hpp"
 #include "ui/screens/studio/canvas/cam.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 
@@ -212,7 +212,7 @@ public:
 
     // Problems.
     std::vector<::studio::map::Mark> marks;
-    std::vector<pack::reach::Site> unreached;
+    std::vector<pack_tools::reach::Site> unreached;
     bool grid = false, footprints = false, reach = false;
 
     // The ground renderer's catching up.

@@ -115,9 +115,9 @@ void overlays(Viewer& v, ImDrawList* list, const ::studio::map::Built& built) {
     }
 }
 
-bool site_holds(const pack::reach::Site& s, int32_t x, int32_t y) {
-    if (const auto* cell = std::get_if<pack::reach::Cell>(&s.place)) return (*cell)[0] == x && (*cell)[1] == y;
-    const auto& a = std::get<pack::reach::Area>(s.place);
+bool site_holds(const pack_tools::reach::Site& s, int32_t x, int32_t y) {
+    if (const auto* cell = std::get_if<pack_tools::reach::Cell>(&s.place)) return (*cell)[0] == x && (*cell)[1] == y;
+    const auto& a = std::get<pack_tools::reach::Area>(s.place);
     return x >= a[0] && y >= a[1] && int64_t(x) < int64_t(a[0]) + a[2] && int64_t(y) < int64_t(a[1]) + a[3];
 }
 
@@ -140,7 +140,7 @@ std::string tooltip_of(Viewer& v, const ::studio::map::Built& built) {
                 lines.push_back(std::string(m.level == pack::diag::Severity::Error ? i18n::tr("Error") : i18n::tr("Warning")) +
                                 ": " + m.message);
     if (c.reach)
-        for (const pack::reach::Site& s : c.unreached)
+        for (const pack_tools::reach::Site& s : c.unreached)
             if (site_holds(s, c.hover_x, c.hover_y))
                 lines.push_back(i18n::fill(i18n::tr("Cannot be reached on foot: {what}"), {{"what", s.label}}));
     std::string out;

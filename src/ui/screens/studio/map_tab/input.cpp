@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "authoring/pack/compile/objects.hpp"
+#include "authoring/pack_tools/compile/objects.hpp"
 #include "authoring/studio/brush/object_brush.hpp"
 #include "authoring/studio/brush/stroke.hpp"
 #include "authoring/studio/map/locate.hpp"
@@ -488,7 +488,7 @@ void place_at(Viewer& v, Cell cell) {
     });
     const size_t index = count ? count.value() : 0;
     if (c.tool == BUILDING && !c.ignore_mountains) {
-        const auto size = pack::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
+        const auto size = pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
         if (const auto rows = v.workspace.object_rows(path); rows && rows.value())
             if (::studio::brush::covers_mountains(*rows.value(), cell.first, cell.second, size[0], size[1]))
                 selection::say(v.log, "Warning: the building covers a mountain (placed anyway)");

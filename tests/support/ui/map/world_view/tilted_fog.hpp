@@ -16,7 +16,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/map/world_view/effects.hpp"
@@ -26,7 +26,7 @@ namespace morvek_test {
 class TiltedFog : public ::testing::Test {
 protected:
     ui::shell::HeadlessShell shell{{1280, 800}};
-    rules::game::Game game = map::map_game(map::square_map(64, 48));
+    rules::playthrough::Game game = map::map_game(map::square_map(64, 48));
 
     void SetUp() override {
         ui::display::SCALE = 1;
@@ -35,7 +35,7 @@ protected:
         game.world.map = std::make_shared<const rules::map::TileMap>(
             rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, {}));
         game.fog = rules::fog::Fog::of_size(m.width, m.height, true);
-        ui::world_view::TILT_VIEW = true;
+        ui::view_modes::TILT_VIEW = true;
     }
     // One world frame looking at the hero (or at `centre`), with the art
     // given, on fresh records; `read` sees them before the frame ends. Gives
@@ -66,7 +66,7 @@ protected:
 
     void TearDown() override {
         ui::display::SCALE = 0;
-        ui::world_view::TILT_VIEW = false;
+        ui::view_modes::TILT_VIEW = false;
         ui::shell::set_active(nullptr);
     }
 };

@@ -17,7 +17,7 @@
 namespace morvek_test {
 
 // The request for the game at its hero, zoom 1: `fill` adds to it and draws.
-inline ui::shell::Image world_frame(ui::shell::Shell& window, const rules::game::Game& g,
+inline ui::shell::Image world_frame(ui::shell::Shell& window, const rules::playthrough::Game& g,
                                     const std::function<void(ui::world_view::WorldDraw&)>& fill) {
     using namespace ui::world_view;
     window.begin_frame();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/pack/compile/compile.hpp"
+#include "authoring/pack_tools/compile/compile.hpp"
 #include "authoring/studio/build.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
@@ -137,7 +137,7 @@ struct Studio {
             if (g2 == generation) {
                 studio::build::Job j = job;
                 if (!j.install)
-                    j.install = std::make_shared<const pack::compile::BaseTables>(pack::compile::BaseTables::builtin());
+                    j.install = std::make_shared<const pack_tools::compile::BaseTables>(pack_tools::compile::BaseTables::builtin());
                 auto r = studio::build::run_fast(std::move(j));
                 EXPECT_TRUE(r) << (r ? "" : r.error());
                 return studio::worker::Done{studio::worker::Done::Fast{

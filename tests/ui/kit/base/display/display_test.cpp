@@ -17,7 +17,7 @@
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/layers/water/prefs.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/kit/reports/settings_follow/settings_follow.hpp"
 
 namespace ui::display {
@@ -300,13 +300,13 @@ TEST_F(Fresh, DecorationsFollowTheirVariablesOverTheSetting) {
     for (const Case& c : cases) {
         EnvVar decor("MORVEK_DECOR", c.decor), density("MORVEK_DECOR_DENSITY", c.density);
         settings_follow::follow_settings(s);
-        EXPECT_EQ(world_view::decor::ON, c.on) << c.decor.value_or("unset");
-        EXPECT_EQ(world_view::decor::DENSITY, c.want) << c.density.value_or("unset");
+        EXPECT_EQ(view_modes::decor::ON, c.on) << c.decor.value_or("unset");
+        EXPECT_EQ(view_modes::decor::DENSITY, c.want) << c.density.value_or("unset");
     }
     s.map_decor = DecorLevel::Off;
     settings_follow::follow_settings(s);
-    EXPECT_FALSE(world_view::decor::ON);
-    EXPECT_EQ(world_view::decor::DENSITY, 1.0f);
+    EXPECT_FALSE(view_modes::decor::ON);
+    EXPECT_EQ(view_modes::decor::DENSITY, 1.0f);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "core/i18n/lang.hpp"
 #include "formats/qm/text/text.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/cycle_types.hpp"
-#include "game/rules/game/event.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/cycle_types.hpp"
+#include "game/rules/playthrough/event.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/temp_dir.hpp"
 #include "core/text/utf8.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
@@ -24,8 +24,8 @@ namespace ui::dialog {
 namespace {
 
 namespace fs = std::filesystem;
-using rules::game::BattleResult;
-using rules::game::DayReport;
+using rules::playthrough::BattleResult;
+using rules::playthrough::DayReport;
 
 void write_cp1251(const fs::path& p, std::string_view utf8) {
     std::string out;
@@ -176,9 +176,9 @@ TEST_F(Dialogs, DefeatTextsAndFlags) {
               "^Вы проиграли.\r\n\r\n^@Вы позволили герою погибнуть, и игра по этому сценарию не может продолжаться.");
 }
 
-BattleResult won(rules::game::FoeName foe, int32_t gold = 0, int32_t mana = 0, std::vector<uint32_t> items = {}) {
+BattleResult won(rules::playthrough::FoeName foe, int32_t gold = 0, int32_t mana = 0, std::vector<uint32_t> items = {}) {
     BattleResult r;
-    r.outcome = rules::game::WonNothing{};
+    r.outcome = rules::playthrough::WonNothing{};
     r.foe = std::move(foe);
     r.gold = gold;
     r.mana = mana;
@@ -187,10 +187,10 @@ BattleResult won(rules::game::FoeName foe, int32_t gold = 0, int32_t mana = 0, s
 }
 
 TEST_F(Dialogs, VictoryTextsByTheFoe) {
-    using rules::game::FoeArmy;
-    using rules::game::FoeBuilding;
+    using rules::playthrough::FoeArmy;
+    using rules::playthrough::FoeBuilding;
     struct Case {
-        rules::game::FoeName foe;
+        rules::playthrough::FoeName foe;
         std::string english, russian;
     };
     const Case cases[] = {
@@ -218,7 +218,7 @@ TEST_F(Dialogs, VictoryTextsByTheFoe) {
 }
 
 TEST_F(Dialogs, VictorySpoilsRowsAndParagraphs) {
-    const rules::game::FoeName foe = rules::game::FoeArmy{"Orcs"};
+    const rules::playthrough::FoeName foe = rules::playthrough::FoeArmy{"Orcs"};
     const std::string head = "^*The battle is over, and your enemy, Orcs, is beaten!";
     {
         const Dialog d = *Dialog::victory(won(foe, 0, 5));
@@ -242,12 +242,12 @@ TEST_F(Dialogs, VictorySpoilsRowsAndParagraphs) {
 }
 
 TEST_F(Dialogs, OnlyAWonBattleGivesAVictory) {
-    BattleResult r = won(rules::game::FoeArmy{"Orcs"});
-    r.outcome = rules::game::WonCaptured{3};
+    BattleResult r = won(rules::playthrough::FoeArmy{"Orcs"});
+    r.outcome = rules::playthrough::WonCaptured{3};
     EXPECT_TRUE(Dialog::victory(r));
-    r.outcome = rules::game::Lost{};
+    r.outcome = rules::playthrough::Lost{};
     EXPECT_FALSE(Dialog::victory(r));
-    r.outcome = rules::game::Unfinished{1};
+    r.outcome = rules::playthrough::Unfinished{1};
     EXPECT_FALSE(Dialog::victory(r));
 }
 

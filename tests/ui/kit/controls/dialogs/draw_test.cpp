@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/dialogs/layout.hpp"
@@ -172,7 +172,7 @@ TEST(DrawContent, AHeldPressPinsTheItemUnderIt) {
 // A hovered spell icon shows the spell's card at its own size, centred on
 // the pointer and kept 10 pixels inside the window.
 TEST(DrawContent, AHoveredSpellShowsItsCardInsideTheWindow) {
-    rules::game::Game game;
+    rules::playthrough::Game game;
     game.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     ASSERT_FALSE(game.content->spells.empty());
     Dialog d = Dialog::create("The book grows");
@@ -208,7 +208,7 @@ TEST(DrawContent, AHoveredSpellShowsItsCardInsideTheWindow) {
 // A finger lifted off a spell icon leaves no card behind: a bare touch
 // does not hover.
 TEST(DrawContent, ATapOnASpellShowsNoCardAfterTheFingerLifts) {
-    rules::game::Game game;
+    rules::playthrough::Game game;
     game.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     Dialog d = Dialog::create("The book grows");
     d.spells_learnt = {uint32_t(game.content->spells.front().id)};

@@ -9,9 +9,9 @@
 
 #include "formats/qm/data/spells.hpp"
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/cycle_types.hpp"
-#include "game/rules/game/event.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/cycle_types.hpp"
+#include "game/rules/playthrough/event.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "core/i18n/lang.hpp"
 #include "support/golden.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -25,7 +25,7 @@ std::vector<std::pair<std::string, Dialog>> sample_dialogs();
 
 std::vector<std::pair<std::string, Dialog>> sample_dialogs() {
     std::vector<std::pair<std::string, Dialog>> out;
-    rules::game::DayReport r;
+    rules::playthrough::DayReport r;
     r.gold = 1250;
     r.income = 140;
     r.wages = 1400;
@@ -34,9 +34,9 @@ std::vector<std::pair<std::string, Dialog>> sample_dialogs() {
     r.unpaid = 3;
     out.emplace_back("report", Dialog::day_report(rules::content::Content::builtin(), r));
 
-    rules::game::BattleResult v;
-    v.outcome = rules::game::WonNothing{};
-    v.foe = rules::game::FoeArmy{"The Black Riders"};
+    rules::playthrough::BattleResult v;
+    v.outcome = rules::playthrough::WonNothing{};
+    v.foe = rules::playthrough::FoeArmy{"The Black Riders"};
     v.gold = 300;
     v.mana = 12;
     v.items = {1, 2, 3};
@@ -101,8 +101,8 @@ struct Display {
 };
 
 // A game whose content has the built-in spells, for the spell cards.
-rules::game::Game game_with_spells() {
-    rules::game::Game g;
+rules::playthrough::Game game_with_spells() {
+    rules::playthrough::Game g;
     g.content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     return g;
 }
@@ -111,7 +111,7 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
     // Widths are measured in the program's own faces, whichever tests ran before.
     morvek_test::load_fonts_quietly();
     i18n::set_lang(i18n::Lang::English);
-    const rules::game::Game game = game_with_spells();
+    const rules::playthrough::Game game = game_with_spells();
     std::string out;
     for (const ScreenCase& c : SCREENS) {
         shell::HeadlessShell sh(c.size);
@@ -148,7 +148,7 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
 TEST(DialogLayout, TheWindowHoldsItsWidestRowWithoutWrappingItAgain) {
     morvek_test::load_fonts_quietly();
     i18n::set_lang(i18n::Lang::English);
-    const rules::game::Game game = game_with_spells();
+    const rules::playthrough::Game game = game_with_spells();
     shell::HeadlessShell sh({1280, 800});
     shell::set_active(&sh);
     Display display(0);
@@ -170,14 +170,14 @@ TEST(DialogLayout, TheWindowHoldsItsWidestRowWithoutWrappingItAgain) {
 // of many lines makes the card taller than the window.
 TEST(DialogLayout, ASpellOnlyWindowGrowsToHoldItsFirstCard) {
     morvek_test::load_fonts_quietly();
-    rules::game::Game game;
+    rules::playthrough::Game game;
     rules::content::Content content = rules::content::Content::builtin();
     ASSERT_FALSE(content.spells.empty());
     qm::data::SpellDef& first = content.spells.front();
     const uint32_t id = first.id;
     game.content = std::make_shared<const rules::content::Content>(content);
     first.name = "The long forgotten and most terrible ward of the seven drowned kings of the old western sea";
-    rules::game::Game long_named;
+    rules::playthrough::Game long_named;
     long_named.content = std::make_shared<const rules::content::Content>(content);
     Dialog d = Dialog::create("The book grows");
     d.spells_learnt = {id};
@@ -195,7 +195,7 @@ TEST(DialogLayout, ASpellOnlyWindowGrowsToHoldItsFirstCard) {
         shell::HeadlessShell sh(c.size);
         shell::set_active(&sh);
         Display display(c.dp);
-        const rules::game::Game& g = c.long_name ? long_named : game;
+        const rules::playthrough::Game& g = c.long_name ? long_named : game;
         const Screen sc = Screen::current();
         const EventFrame plain = event_frame(d, sc);
         const EventFrame f = event_frame(d, sc, &g);

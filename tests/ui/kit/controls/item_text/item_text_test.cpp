@@ -7,7 +7,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(ItemTooltip, LinesAndTheNameOnlyBox) {
     ui::shell::set_active(&shell);
     ui::display::DP = 0;
     ui::display::TEXT_SIZE = 1;
-    rules::game::Game g = rules::game::Game::create(with_items(), 0);
+    rules::playthrough::Game g = rules::playthrough::Game::create(with_items(), 0);
     const auto name_only = ui::item_text::lines_at(&g, 9000, true, 240, 1, 1, 1);
     ASSERT_EQ(name_only.size(), 1u);
     const auto [w, h] = ui::item_text::tooltip_size(&g, 9000, 1);

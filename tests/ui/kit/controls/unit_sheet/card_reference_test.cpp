@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -89,7 +89,7 @@ TEST(WidgetReference, AUnitCardAndItsBand) {
 
 TEST(WidgetReference, AnItemTooltip) {
     auto shared = std::make_shared<const rules::content::Content>(content());
-    const rules::game::Game g = rules::game::Game::create(shared, 0);
+    const rules::playthrough::Game g = rules::playthrough::Game::create(shared, 0);
     const uint32_t item = shared->items.at(0).global_index;
     const ui::assets::Assets assets;
     compare("item_tooltip", 300, 200, [&] {

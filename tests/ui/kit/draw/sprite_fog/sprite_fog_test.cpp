@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ui/kit/base/minimap/shown.hpp"
+#include "ui/kit/base/shown_fog/shown.hpp"
 #include "ui/shell/recording_gpu.hpp"
 
 namespace ui::sprite_fog {
@@ -26,7 +26,7 @@ TEST(SpriteFog, EncodesTheCombinedFogWithASmoothStep) {
 TEST(SpriteFog, UploadsOnlyWhatChanged) {
     shell::RecordingGpu gpu;
     STATE.slot() = {};
-    minimap::SHOWN.slot() = {};
+    shown_fog::SHOWN.slot() = {};
     UPLOADS.slot() = 0;
     int asked = 0;
     float hidden = 1;
@@ -59,7 +59,7 @@ TEST(SpriteFog, UploadsOnlyWhatChanged) {
     EXPECT_EQ(*s.texture, t);
     EXPECT_EQ(gpu.texture(t)->rgba[4], 0xFF);
     // The minimap's fog counts when it was made for this map.
-    minimap::SHOWN.slot() = {{255, 0, 0, 0, 0, 0}, 3, 2, 9};
+    shown_fog::SHOWN.slot() = {{255, 0, 0, 0, 0, 0}, 3, 2, 9};
     s.sync(gpu, 3, 2, true, 3, false, fog);
     EXPECT_EQ(UPLOADS.slot(), 3u);
     EXPECT_FALSE(s.table()->at(0, 0, false));
@@ -71,7 +71,7 @@ TEST(SpriteFog, UploadsOnlyWhatChanged) {
     EXPECT_FALSE(s.table());
     s.sync(gpu, 4, 2, true, 3, false, fog);
     EXPECT_EQ(UPLOADS.slot(), 5u);
-    minimap::SHOWN.slot() = {};
+    shown_fog::SHOWN.slot() = {};
 }
 
 TEST(SpriteFog, FogCellsAreTexelCentresOfVisibleCells) {

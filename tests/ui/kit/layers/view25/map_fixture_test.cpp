@@ -23,12 +23,12 @@ TEST(MapFixture, SquareMapsReadBackAndStartAsGames) {
         const auto again = qm::qmm::Scenario::parse_payload(s.to_payload());
         ASSERT_TRUE(again.ok());
         EXPECT_EQ(*again, s);
-        const rules::game::Game g = morvek_test::map::map_game(s);
+        const rules::playthrough::Game g = morvek_test::map::map_game(s);
         EXPECT_EQ(g.world.tiles().width, int32_t(w));
         EXPECT_EQ(g.world.tiles().grid, rules::map::Grid::Square);
         EXPECT_EQ(g.world.locations.size(), s.buildings.size());
     }
-    const rules::game::Game demo = morvek_test::map::demo_game();
+    const rules::playthrough::Game demo = morvek_test::map::demo_game();
     EXPECT_TRUE(demo.world.demo);
     EXPECT_GT(demo.world.locations.size(), 0u);
 }

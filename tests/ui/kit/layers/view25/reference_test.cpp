@@ -36,7 +36,7 @@ struct Ground {
     Vec2 focus;
 };
 
-Ground of(const rules::game::Game& g) {
+Ground of(const rules::playthrough::Game& g) {
     Ground out;
     const auto& tiles = g.world.tiles();
     out.width = tiles.width;

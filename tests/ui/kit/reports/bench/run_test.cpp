@@ -8,7 +8,7 @@
 #include "ui/kit/reports/bench/autorun.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/base/quality_preset/quality_preset.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 
 namespace ui::bench {
 namespace {
@@ -416,7 +416,7 @@ TEST_F(BenchRun, EscapeInEachPhase) {
             EXPECT_EQ(host.dialogs, std::vector<std::string>{"a question"});
             EXPECT_EQ(host.s.frame_cap, 60u);
             EXPECT_EQ(host.screen, "options");
-            EXPECT_FALSE(world_view::BENCH_FIT);
+            EXPECT_FALSE(view_modes::BENCH_FIT);
         }
     }
 }

@@ -7,7 +7,7 @@
 #include "services/cloud/cloud.hpp"
 #include "core/diag/init.hpp"
 #include "core/platform/read_file.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
@@ -52,7 +52,7 @@ TEST(CloudTwoDevices, APushedSaveAndSettingReachTheOtherDevice) {
                    [&](const cloud::Cloud& c) {
                        c.request_by_player(Job::CreateAccount{});
                        if (!done(c)) return 1;
-                       const auto game = rules::game::Game::create(morvek_test::map::builtin(), 0);
+                       const auto game = rules::playthrough::Game::create(morvek_test::map::builtin(), 0);
                        if (!rules::save::write(*rules::save::games_dir(), "Border watch", false, game)) return 2;
                        ui::settings::Settings settings = ui::settings::Settings::load();
                        settings.walk_speed = 150.0f;

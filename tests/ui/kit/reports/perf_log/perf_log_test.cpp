@@ -19,9 +19,9 @@ namespace {
 class FakeSource : public Source {
 public:
     settings::Settings s;
-    std::optional<rules::game::Game> g;
+    std::optional<rules::playthrough::Game> g;
     const settings::Settings& settings() override { return s; }
-    const rules::game::Game* game() override { return g ? &*g : nullptr; }
+    const rules::playthrough::Game* game() override { return g ? &*g : nullptr; }
     float map_zoom() override { return 1.25f; }
     std::optional<float> forced_scale() override { return std::nullopt; }
 };
@@ -97,7 +97,7 @@ TEST_F(PerfLog, TheSettingsLineAndTheHeader) {
 }
 
 TEST_F(PerfLog, TheMapAndViewLines) {
-    rules::game::Game g = morvek_test::map::demo_game();
+    rules::playthrough::Game g = morvek_test::map::demo_game();
     g.world.name = "The \"Vale\"";
     const auto& t = g.world.tiles();
     const auto [col, row] = g.tile();

@@ -9,7 +9,7 @@
 #include "ui/kit/sound/audio/audio.hpp"
 #include "ui/kit/sound/audio/output.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
-#include "ui/kit/base/holiday_start/landed.hpp"
+#include "ui/kit/base/holiday_signal/landed.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/reports/trailer/trailer_runtime.hpp"
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "support/game/rules/map_fixture.hpp"
-#include "ui/kit/layers/world_view/view_modes.hpp"
+#include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/world_view/decor/decor.hpp"
 
 namespace {
@@ -76,14 +76,14 @@ TEST(Decor, TheSameListOnEveryRunAndItsRules) {
 TEST(Decor, TheListIsKeptUntilItsKeyChanges) {
     auto g = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     decor::LIST.slot().reset();
-    decor::DENSITY = 1;
+    ui::view_modes::decor::DENSITY = 1;
     const auto first = decor::current(g);
     ASSERT_FALSE(g.world.armies.empty());
     g.world.armies[0].pos[0] += 1;  // an army moves: the list stays
     EXPECT_EQ(decor::current(g), first);
-    decor::DENSITY = 0.6f;
+    ui::view_modes::decor::DENSITY = 0.6f;
     EXPECT_NE(decor::current(g), first);
-    decor::DENSITY = 1;
+    ui::view_modes::decor::DENSITY = 1;
     decor::LIST.slot().reset();
 }
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/screens/building_view/store_tab.hpp"
@@ -23,7 +23,7 @@
 #include "ui/kit/input/input/frames.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
@@ -71,7 +71,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
 
 struct TownReference : ::testing::Test {
     void SetUp() override {
-        game.emplace(ui::screens::start_game_with_rules(
+        game.emplace(ui::new_game::start_game_with_rules(
             std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));
         game->foe.reset();
         game->location = 0;
@@ -81,7 +81,7 @@ struct TownReference : ::testing::Test {
         if (view.tab != tab) view.switch_to(tab);
         ui::window_layout::scaled(bld::layout_kind(tab), [&] { (void)bld::frame(*game, assets, view, notice, dialogs); });
     }
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
     bld::BuildingView view;
     std::optional<std::string> notice;

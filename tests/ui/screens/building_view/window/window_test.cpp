@@ -12,16 +12,16 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/events/engine.hpp"
 #include "game/rules/script/hall.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/screens/screens/plain_new_game.hpp"
+#include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
-#include "ui/screens/screens/start_game.hpp"
+#include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
@@ -39,7 +39,7 @@ using ui::shell::Key;
 struct Town : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
-        game.emplace(ui::screens::start_game_with_rules(
+        game.emplace(ui::new_game::start_game_with_rules(
             std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));
         game->foe.reset();
         game->location = 0;  // Oakford, the player's castle
@@ -89,7 +89,7 @@ struct Town : ::testing::Test {
         return std::move(FrameScript().mouse_move(frame, m.x, m.y).click(frame + 1, 0, m.x, m.y));
     }
 
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
     bld::BuildingView view;
     std::optional<std::string> notice;
@@ -334,7 +334,7 @@ TEST_F(Town, PopupButtonsWithoutArtAreTheDefaultSize) {
 
 TEST_F(Town, ClosingOrNoTabsLeftEndOnTheMapOverAScreenTheEventsMade) {
     // St. Beor's church has a window of its own: arriving there answers it.
-    auto arrival = [&] { game->pending.push_back(rules::game::Arrived{5}); };
+    auto arrival = [&] { game->pending.push_back(rules::playthrough::Arrived{5}); };
     arrival();
     ui::ScreenResult r = frames({}, 1);
     ASSERT_TRUE(r);
@@ -771,7 +771,7 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
                                         std::to_string(need) + "   next level in " + std::to_string(need - u.xp) + " XP"));
         EXPECT_TRUE(town_has(texts, k.line));
         EXPECT_TRUE(town_has(texts, "Hits " + std::to_string(u.hp) + "/" + std::to_string(st.max_hp()) + "   " +
-                                        ui::screens::attack_line(st)));
+                                        ui::plain_new_game::attack_line(st)));
         EXPECT_TRUE(town_has(texts, "Initiative " + std::to_string(st[Stat::Initiative]) + "   Actions " +
                                         std::to_string(st[Stat::Manevres])));
         EXPECT_TRUE(town_has(texts, "Magic prot. life " + std::to_string(st[Stat::ProtectLife]) + "% / elem. " +

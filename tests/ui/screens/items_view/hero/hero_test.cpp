@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -42,7 +42,7 @@ struct HeroWindow : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;
-        game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
     }
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
     // Runs n frames on a fresh headless shell; answers the first screen
@@ -60,7 +60,7 @@ struct HeroWindow : ::testing::Test {
         }
         return first;
     }
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
     ui::items_view::HeroWindowState st;
     std::optional<std::string> notice;
@@ -144,7 +144,7 @@ TEST_F(HeroWindow, AShiftHeldInTheInputLayerPutsAPackedRingOn) {
     std::optional<uint32_t> ring;
     for (const auto& d : content.items)
         if (d.type == qm::data::ArtefactType::Ring) {
-            rules::game::Game probe = *game;
+            rules::playthrough::Game probe = *game;
             probe.pack = rules::items::Inventory({d.global_index});
             if (!probe.equip(0, 0)) ring = d.global_index;
             if (ring) break;

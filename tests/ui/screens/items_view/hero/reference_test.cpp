@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/reference_picture.hpp"
 #include "support/skip.hpp"
@@ -81,8 +81,8 @@ std::shared_ptr<const rules::content::Content> content() {
     return c;
 }
 
-rules::game::Game with_units() {
-    rules::game::Game g = rules::game::Game::create(content(), 0);
+rules::playthrough::Game with_units() {
+    rules::playthrough::Game g = rules::playthrough::Game::create(content(), 0);
     const auto& c = *content();
     const rules::formation::Slot cells[] = {{Row::Front, 1}, {Row::Front, 2}, {Row::Back, 3}};
     for (size_t i = 0; i < 3; ++i) {
@@ -101,7 +101,7 @@ rules::game::Game with_units() {
 }
 
 TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
-    rules::game::Game g = with_units();
+    rules::playthrough::Game g = with_units();
     const ui::assets::Assets assets;
     ui::items_view::ArmySelection sel{std::nullopt, 1};
     uint64_t scroll = 0;
@@ -112,7 +112,7 @@ TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
 // A promotion the moment it starts: the other target fades (to 160 of 255)
 // and the chosen one is only added over the tree, lit by the fade.
 TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
-    rules::game::Game g = with_units();
+    rules::playthrough::Game g = with_units();
     // The built-in units promote along one branch at most: give one two.
     auto promoting = std::make_shared<rules::content::Content>(*content());
     qm::data::UnitDef& def = promoting->units[5];
@@ -146,7 +146,7 @@ TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
 }
 
 TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
-    rules::game::Game g = with_units();
+    rules::playthrough::Game g = with_units();
     const ui::assets::Assets assets;
     ui::items_view::HeroWindowState st;
     st.tab = ui::items_view::CHRONICLE;
@@ -161,7 +161,7 @@ TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {
 // The list reader in the list's and the entry's place: every message of
 // the tab, one after another.
 TEST(ArmyHeroReference, TheHeroWindowsListReader) {
-    rules::game::Game g = with_units();
+    rules::playthrough::Game g = with_units();
     g.journal.record(rules::journal::EntryKind::Message, 0, 10, "The ferry is back",
                      "The ferryman of the Grey Ford crosses again; the toll is two coins a head.");
     g.journal.record(rules::journal::EntryKind::Message, 0, 20, "Wolves in the hills",
@@ -178,7 +178,7 @@ TEST(ArmyHeroReference, TheHeroWindowsListReader) {
 }
 
 TEST(ArmyHeroReference, ThePhoneDiary) {
-    rules::game::Game g = with_units();
+    rules::playthrough::Game g = with_units();
     const ui::assets::Assets assets;
     ui::items_view::HeroWindowState st;
     std::optional<std::string> notice;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/content/content.hpp"
-#include "game/rules/game/game.hpp"
+#include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -84,7 +84,7 @@ struct Sheet : ::testing::Test {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;
         ui::items_view::forget_unit_records();
-        game.emplace(rules::game::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
         const auto& c = *game->content;
         for (Slot s : {Slot{Row::Back, 2}, Slot{Row::Back, 3}}) {
             game->squad.push_back(rules::units::Unit::create(c, c.units.back().global_index, s));
@@ -117,7 +117,7 @@ struct Sheet : ::testing::Test {
         ADD_FAILURE() << "no such cell";
         return {};
     }
-    std::optional<rules::game::Game> game;
+    std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
     ArmySelection sel;
     uint64_t scroll = 0;

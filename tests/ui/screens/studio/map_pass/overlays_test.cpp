@@ -152,12 +152,12 @@ TEST_F(Overlays, AnArmedStampHidesTheToolPreview) {
 TEST_F(Overlays, AnUnreachableAreaDrawsAtMost4000Crosses) {
     c.reach = true;
     struct Case {
-        std::variant<pack::reach::Cell, pack::reach::Area> place;
+        std::variant<pack_tools::reach::Cell, pack_tools::reach::Area> place;
         size_t crosses;
     };
-    for (const Case& k : {Case{pack::reach::Area{0, 0, 300, 300}, 4000}, Case{pack::reach::Area{2, 3, 10, 5}, 50},
-                          Case{pack::reach::Cell{4, 4}, 1}, Case{pack::reach::Area{0, 0, -3, 5}, 0}}) {
-        c.unreached = {pack::reach::Site{"a site", "maps/coast/map.toml", k.place, std::nullopt, false}};
+    for (const Case& k : {Case{pack_tools::reach::Area{0, 0, 300, 300}, 4000}, Case{pack_tools::reach::Area{2, 3, 10, 5}, 50},
+                          Case{pack_tools::reach::Cell{4, 4}, 1}, Case{pack_tools::reach::Area{0, 0, -3, 5}, 0}}) {
+        c.unreached = {pack_tools::reach::Site{"a site", "maps/coast/map.toml", k.place, std::nullopt, false}};
         EXPECT_EQ(of_colour(draw(), CROSS).meshes.size(), 2 * k.crosses);
     }
     c.reach = false;

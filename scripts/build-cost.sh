@@ -61,7 +61,7 @@ table() {
       if (t ~ /^morvek[-_]standin$/) return "tools"
       sub(/^morvek_(tests|test_support)_/, "", t)
       sub(/^morvek_/, "", t)
-      # The toolkit's groups are counted as one, as their tests are.
+      # The toolkit groups count as one, as their tests do.
       sub(/^kit_.*/, "kit", t)
       return t
     }

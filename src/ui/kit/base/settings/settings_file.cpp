@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "core/hook/hook.hpp"
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/read_file.hpp"
@@ -38,12 +39,7 @@ std::atomic<bool (*)()> PAUSED_WHILE{nullptr};
 std::atomic<bool (*)()> HELD_WHILE{nullptr};
 std::atomic<bool (*)(std::chrono::milliseconds)> SETTLE_HELD{nullptr};
 
-bool asked(const std::atomic<bool (*)()>& hook) {
-    const auto busy = hook.load();
-    return busy && busy();
-}
-
-bool writes_paused() { return asked(PAUSED_WHILE); }
+bool writes_paused() { return hook::asked(PAUSED_WHILE); }
 
 }  // namespace
 
@@ -54,7 +50,7 @@ void hold_writes_while(Holder holder) {
     SETTLE_HELD.store(holder.settle);
 }
 
-bool writes_held() { return asked(HELD_WHILE); }
+bool writes_held() { return hook::asked(HELD_WHILE); }
 
 void settle_held(std::chrono::milliseconds wait) {
     if (const auto settle = SETTLE_HELD.load()) (void)settle(wait);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/hook/hook.hpp"
 #include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/platform/env.hpp"
@@ -28,7 +29,7 @@ std::atomic<decltype(Capture::take)> TAKE{nullptr};
 }  // namespace
 
 void hear_pointer(bool (*down)()) { POINTER_DOWN.store(down); }
-bool pointer_down() { return asked(POINTER_DOWN); }
+bool pointer_down() { return hook::asked(POINTER_DOWN); }
 
 void capture_with(Capture capture) {
     OWNS_SETTINGS.store(capture.owns_settings);
@@ -93,7 +94,7 @@ void Audio::set_map_track(const std::string& name, float fade) {
 namespace {
 // A trailer plays its shot with the settings it chose; they are not the
 // player's to keep mid-run.
-bool recording_trailer() { return asked(OWNS_SETTINGS); }
+bool recording_trailer() { return hook::asked(OWNS_SETTINGS); }
 }  // namespace
 
 std::optional<settings::Saved> Audio::write_changed(bool at_exit) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/hook/hook.hpp"
 #include "core/diag/log.hpp"
 #include "services/hub/holiday.hpp"
 #include "services/hub/local_dir.hpp"
@@ -65,13 +66,8 @@ namespace {
 std::atomic<bool (*)()> HOLIDAY_ON{nullptr};
 }  // namespace
 
-bool asked(const std::atomic<bool (*)()>& hook) {
-    const auto f = hook.load();
-    return f && f();
-}
-
 void hear_holiday(bool (*on)()) { HOLIDAY_ON.store(on); }
-bool holiday_on() { return asked(HOLIDAY_ON); }
+bool holiday_on() { return hook::asked(HOLIDAY_ON); }
 
 std::optional<fs::path> holiday_menu_file(const std::string& name) {
     if (!holiday_on() || name != "BkgMenuMain") return std::nullopt;

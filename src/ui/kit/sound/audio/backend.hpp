@@ -2,7 +2,6 @@
 // sounds now and the tracks fading out, and the jukebox that chooses.
 #pragma once
 
-#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,8 +62,6 @@ qm::QmResult<qm::sound::Pcm> read_ogg_pcm(const std::filesystem::path& path);
 // until then): it changes the menu music and the hover sound.
 void hear_holiday(bool (*on)());
 bool holiday_on();
-// Asks a hook set once at start; false while none is set.
-bool asked(const std::atomic<bool (*)()>& hook);
 // The holiday menu music that replaces "BkgMenuMain" while the holiday look is on.
 std::optional<std::filesystem::path> holiday_menu_file(const std::string& name);
 // The holiday bell's file, when there is one.

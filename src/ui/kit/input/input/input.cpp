@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/hook/hook.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/base/display/display.hpp"
@@ -153,8 +154,7 @@ void begin_frame() {
         if (pad_mode) {
             s.mapped = mapped::merge(s.touchpad.step(touches, s.smooth_last, dt, pointer, w, h), std::move(from_pad));
         } else if (gesture_mode) {
-            const auto twist_allowed = TWIST_ALLOWED.load(std::memory_order_acquire);
-            s.gestures.twist_allowed = twist_allowed && twist_allowed();
+            s.gestures.twist_allowed = hook::asked(TWIST_ALLOWED);
             s.mapped = mapped::merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
         } else {
             s.mapped = std::move(from_pad);

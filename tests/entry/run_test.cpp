@@ -734,6 +734,31 @@ TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     EXPECT_NE(play.find("SCREEN hero"), std::string::npos) << play;
 }
 
+// The spearman's promotion, clicked in its upgrade tree, takes 1746 ms (its
+// type's first upgrade); the shot at 1650 ms is 96 ms before the end, where
+// the flash is 2 x 96 = 192 of 255: added as (0, a, a/2), it lifts the
+// green of the unit's own portrait by 192 and its blue by 96 over the
+// promoted portrait after the end, red untouched.
+TEST_F(ScriptedRun, APromotionClickedInTheTreeFlashesOverTheUnitsPortraitBeforeItEnds) {
+    PLAY(RUNS / "army_promotion" / "script.run", 0);
+    for (const char* shot : {"flash.png", "promoted.png"}) expect_like_reference("army_promotion", shot);
+    EXPECT_NE(read_file(tmp.path() / "promoted.png.txt").find("\tSwordsman\n"), std::string::npos);
+    const auto flash = read_png(tmp.path() / "flash.png"), after = read_png(tmp.path() / "promoted.png");
+    ASSERT_TRUE(flash && after);
+    // The unit's portrait, 93 pixels square at (583, 242), less its edges.
+    size_t off = 0, seen = 0;
+    for (uint32_t y = 246; y < 332; ++y)
+        for (uint32_t x = 587; x < 672; ++x, ++seen) {
+            const uint8_t* p = &flash->px[(size_t(y) * flash->w + x) * 4];
+            const uint8_t* q = &after->px[(size_t(y) * after->w + x) * 4];
+            const int want[3] = {q[0], std::min(q[1] + 192, 255), std::min(q[2] + 96, 255)};
+            bool near = true;
+            for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - want[c]) <= 2;
+            off += !near;
+        }
+    EXPECT_EQ(off, 0u) << "of " << seen << " pixels of the portrait";
+}
+
 // The staff pulled onto the hero's first worn cell is put on: its +20 %
 // magic power takes the magic strike from -26 to -31 (26 x 1.2 = 31.2), and
 // pulled off into the pack it is back to -26.

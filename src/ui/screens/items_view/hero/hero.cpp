@@ -227,9 +227,10 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.
-    // With a display density the window is the diary alone, upright or
-    // sideways.
-    const bool phone = display::DP > 0;
+    // A phone's window is the diary alone, upright or sideways; the
+    // desktop's wide screen keeps the wide window.
+    const shell::Size sc = widgets::screen_size();
+    const bool phone = display::phone_form(display::DP, float(sc.w), float(sc.h));
     const bool window_ahead = !phone && chrome::surface_opaque(0);
     const ScreenResult behind = map_screen(world_view::window_backdrop(
         game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));

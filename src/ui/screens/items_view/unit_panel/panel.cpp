@@ -92,6 +92,12 @@ void seg(float x1, float y1, float x2, float y2, float w, Color c) {
     }
 }
 
+// A target's portrait in its column of the tree pane.
+Rect target_at(Rect pane, uint8_t col, float s) {
+    const float cx = pane.x + pane.w * (col == 0 ? 0.17f : col == 1 ? 0.5f : 0.83f);
+    return {cx - s / 2, pane.y + 0.04f * pane.h, s, s};
+}
+
 void portrait_square(const assets::Assets& assets, uint32_t def, Rect r, bool locked, float alpha = 1) {
     chrome::fill({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, {0, 0, 0, 0.6f * alpha});
     if (locked) assets.draw_portrait_locked(def, false, r);
@@ -135,6 +141,8 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
     Promotion& pr = PROMOTION.slot();
     const bool running = pr.state != 2 && pr.unit.index == i;
     const float t_ms = running ? float(now - std::min(now, pr.start)) : 0;
+    // While a promotion runs the other targets fade out (alpha in bytes).
+    const float fade = running ? (t_ms < 400 ? (64000 - 160 * t_ms) / 400 : 0) : 255;
     std::optional<uint32_t> preview;
     for (size_t n = 0; n < tree.size(); ++n) {
         const auto& target = tree[n];
@@ -147,14 +155,12 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
                     col = tree_column(def->upgrades[e].slot);
                     break;
                 }
-        const float cx = pane.x + pane.w * (col == 0 ? 0.17f : col == 1 ? 0.5f : 0.83f);
-        const Rect r{cx - s / 2, pane.y + 0.04f * pane.h, s, s};
+        const Rect r = target_at(pane, col, s);
+        const float cx = r.x + s / 2;
         if (!picture)
             seg(own.x + s / 2, own.y, cx, r.y + s, 3,
                          target.ready ? Color{1.0f, 0.82f, 0.42f, 1} : Color{0.65f, 0.62f, 0.55f, 1});
         const bool chosen = running && pr.to == target.target;
-        // While a promotion runs the other targets fade out (alpha in bytes).
-        const float fade = running ? (t_ms < 400 ? (64000 - 160 * t_ms) / 400 : 0) : 255;
         if (!chosen && fade > 0) {
             const float alpha = fade / 255;
             portrait_square(assets, target.target, r, !any_enabled, alpha);
@@ -164,22 +170,6 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
         const bool hovered = panel_hit(r);
         if (target.ready && !running) game_look::glow_frame(r, {0.35f, 1.0f, 0.35f, hovered ? 1.0f : 0.6f}, hovered);
         if (hovered) preview = target.target;
-        if (chosen) {
-            const float D = float(pr.duration), G = std::max(D - 500, 1.0f);
-            const float prog = t_ms >= D ? 1 : t_ms < 500 ? 0 : eased(1000 * (t_ms - 500) / G) / 2200;
-            const float px = cx + (own.x + s / 2 - cx) * prog, py = r.y + s / 2 + (own.y + s / 2 - r.y - s / 2) * prog;
-            float flash = 0;
-            if (t_ms >= D - 200 && t_ms < D - 100) flash = (t_ms - (D - 200)) * 2;
-            else if (t_ms >= D - 100 && t_ms < D) flash = (D - t_ms) * 2;
-            const float a = flash / 255;
-            chrome::additive([&] { chrome::fill(own, {0, a, a / 2, 1}); });
-            // The chosen one is only lit: added, by the fade and then the flash.
-            if (const float lit = std::max(fade, flash); lit > 0)
-                chrome::additive([&] { assets.draw_portrait(target.target, false, r, lit / 255); });
-            const float frame = t_ms < 500 ? std::min(t_ms * 15 / 500, 15.0f) : 16 + 33 * (t_ms - 500) / G;
-            battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)),
-                                           px, py, s / 94 * 220);
-        }
         if (target.ready && any_enabled && !running && panel_click_in(r)) {
             audio::cue(audio::CueKind::UnitUpgrade);
             pr = Promotion{*mark_of(game, i), col, now, promotion_ms(entry), unit.def, target.target, 0};
@@ -189,6 +179,25 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
     if (dead) game_look::death_veil(own);
     else game_look::wounds(own, float(unit.hp), float(unit.max_hp(content)));
     chrome::outline(own, 1, {0.85f, 0.85f, 0.85f, 0.8f});
+    // Over the unit's own portrait, and placed by the record: from the
+    // promotion on, the tree is the new type's.
+    if (running) {
+        const Rect r = target_at(pane, pr.column, s);
+        const float D = float(pr.duration), G = std::max(D - 500, 1.0f);
+        const float prog = t_ms >= D ? 1 : t_ms < 500 ? 0 : eased(1000 * (t_ms - 500) / G) / 2200;
+        const float px = r.x + s / 2 + (own.x - r.x) * prog, py = r.y + s / 2 + (own.y - r.y) * prog;
+        float flash = 0;
+        if (t_ms >= D - 200 && t_ms < D - 100) flash = (t_ms - (D - 200)) * 2;
+        else if (t_ms >= D - 100 && t_ms < D) flash = (D - t_ms) * 2;
+        const float a = flash / 255;
+        chrome::additive([&] { chrome::fill(own, {0, a, a / 2, 1}); });
+        // The chosen one is only lit: added, by the fade and then the flash.
+        if (const float lit = std::max(fade, flash); lit > 0)
+            chrome::additive([&] { assets.draw_portrait(pr.to, false, r, lit / 255); });
+        const float frame = t_ms < 500 ? std::min(t_ms * 15 / 500, 15.0f) : 16 + 33 * (t_ms - 500) / G;
+        battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)), px,
+                                       py, s / 94 * 220);
+    }
     if (panel_hit(own)) preview = unit.def;
     PREVIEW.slot() = preview;
     if (preview) {

@@ -1,0 +1,98 @@
+// The hero window opened from the world map through App::frame takes the
+// form of the screen it opens on: the desktop's wide screen gets the wide
+// window with the hero's card and pack, a phone-shaped one the diary,
+// whether the Journal key or the bar's Hero oval opens it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+#include "ui/app/fixture.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/input/mapped/mapped.hpp"
+#include "ui/shell/frame_task.hpp"
+#include "ui/shell/headless_shell.hpp"
+
+namespace {
+
+using ui::shell::FrameScript;
+using ui::shell::HeadlessShell;
+using ui::shell::Key;
+
+constexpr std::string_view WIDE = "The hero's characteristics and inventory", DIARY = "Diary";
+
+// Where the text probe saw a text drawn last frame (its centre), if it did.
+std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
+        for (const auto& d : log)
+            if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
+        return std::nullopt;
+    });
+}
+
+struct Probe {
+    Probe() { ui::text_probe::path::PATH() = "probe.txt"; }
+    ~Probe() {
+        ui::text_probe::path::PATH().reset();
+        ui::text_probe::LOG.with_borrow_mut([](std::vector<ui::text_probe::Drawn>& l) { l.clear(); });
+    }
+};
+
+// n frames of the App on the shell, the probe's log holding the last one's texts.
+void frames(ui::App& app, HeadlessShell& shell, int n) {
+    auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
+        for (int i = 0; i < n; ++i) {
+            ui::text_probe::begin_frame();
+            app.frame();
+            co_await ui::shell::next_frame();
+            shell.recording().clear_records();
+        }
+    };
+    ui::shell::drive(shell, task(shell));
+}
+
+TEST(HeroWindowForm, TheDesktopsWideScreenGetsTheWideWindowAPhoneShapedOneTheDiary) {
+    struct Case {
+        const char* what;
+        ui::shell::Size size;
+        bool by_bar;
+        std::string_view shown, not_shown;
+    };
+    const Case cases[] = {
+        {"the Journal key on a 1280 x 800 window", {1280, 800}, false, WIDE, DIARY},
+        {"the bar's Hero oval on a 1280 x 800 window", {1280, 800}, true, WIDE, DIARY},
+        {"the Journal key on an upright 540 x 960 window", {540, 960}, false, DIARY, WIDE},
+        {"the bar's Hero oval on an upright 540 x 960 window", {540, 960}, true, DIARY, WIDE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Probe probe;
+        // As a fresh start of play, whose first reading of the settings makes
+        // the density 1, whatever a test before left it at.
+        ui::display::DP_READ = false;
+        ui::App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        HeadlessShell shell(c.size);
+        frames(app, shell, 3);
+        const uint64_t f = shell.frame();
+        FrameScript script;
+        if (c.by_bar) {
+            const auto hero = drawn_at("Hero");
+            ASSERT_TRUE(hero) << "the bar's Hero oval is drawn";
+            // Then off the oval, whose hint names the window too.
+            script.mouse_move(f + 1, hero->x, hero->y).click(f + 2, 0, hero->x, hero->y).mouse_move(f + 3, 2, 2);
+        } else {
+            script.key(f + 1, Key(ui::keymap::key_for(ui::keymap::Action::Journal)));
+        }
+        shell.set_script(std::move(script));
+        frames(app, shell, 6);
+        EXPECT_EQ(ui::display::DP, 1) << "the density of play";
+        EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
+        EXPECT_TRUE(drawn_at(c.shown)) << "the window's title";
+        EXPECT_FALSE(drawn_at(c.not_shown));
+    }
+}
+
+}  // namespace

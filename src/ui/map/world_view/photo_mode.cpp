@@ -176,7 +176,9 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
         if (written) {
             const std::filesystem::path& path = written.value();
             push_toast(v, i18n::fill(i18n::tr("Shot saved: {file}"), {{"file", path.filename().string()}}), now);
-            if (!phone)
+            // Where the shot went, in a desktop window: a density of 1 on a
+            // wide screen is one.
+            if (!display::phone_form(dp, SW, SH))
                 push_toast(v,
                            i18n::fill(i18n::tr("Photos folder: {folder}"), {{"folder", path.parent_path().string()}}),
                            now);

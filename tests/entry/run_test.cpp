@@ -3729,6 +3729,10 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
                            "libcuda.so.1)\n"),
                   std::string::npos)
             << log;
+        // The render's line names the encoder asked for and the one that encodes.
+        EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc (encoding with libx264)\n"),
+                  std::string::npos)
+            << log;
         for (const auto& e : fs::directory_iterator(tmp.path()))
             EXPECT_FALSE(e.path().filename().string().starts_with(".clip")) << e.path();
         if (c.breaks) {
@@ -3739,6 +3743,21 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
             EXPECT_EQ(probe_streams(clip), "h264,video,128,72,60\n") << log;
         }
     }
+}
+
+// An encoder ffmpeg does not have gives way to libx264 as a card's does, and
+// the render's line says which one encodes.
+TEST_F(ScriptedRun, ATrailerWithAnEncoderFfmpegLacksEncodesWithLibx264AndSaysSo) {
+    if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_unknown_encoder" / "script.run", 0);
+    EXPECT_NE(log.find("trailer: encoder: libx264 (nosuch cannot encode here: "), std::string::npos) << log;
+    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder nosuch (encoding with libx264)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(probe_streams(tmp.path() / "clip.mp4"), "h264,video,128,72,60\n") << log;
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the

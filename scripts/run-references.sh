@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Rewrites the scripted runs' reference pictures (tests/data/ui/runs/<run>/)
 # from the current program: each run's script.run is played off screen at
-# 1280x800 with a fresh HOME and no install (and the variables of the run's
-# "env" file, when it has one), and the pictures it shoots are copied back
-# beside it. A run with a "killed.run" plays that first in the same HOME and
-# kills it once its session slot is written, as a run that died in play. Last,
-# the runs on a generated install of the title family and the town.
+# 1280x800 with a fresh HOME and no install (the variables of the run's
+# "env" file, when it has one, over those), and the pictures it shoots are
+# copied back beside it. A run with a "killed.run" plays that first in the
+# same HOME and kills it once its session slot is written, as a run that died
+# in play. Last, the runs on a generated install of the title family and the
+# town.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +21,7 @@ for dir in tests/data/ui/runs/*/; do
   if [ -f "$dir/args" ]; then mapfile -t args < <(grep -v '^$' "$dir/args" | sed "s|^{source}|$root|"); fi
   if [ -f "$dir/killed.run" ]; then
     # Played first in the same HOME and killed once its session is on disk.
-    (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen \
+    (cd "$work" && exec env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off HOME="$work/home" "${extra[@]}" SDL_VIDEODRIVER=offscreen \
        SDL_AUDIODRIVER=dummy MORVEK_RUN_SCRIPT="$root/$dir/killed.run" "$root/build/morvek" "${args[@]}") &
     pid=$!
     for _ in $(seq 600); do
@@ -30,7 +31,7 @@ for dir in tests/data/ui/runs/*/; do
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off "${extra[@]}" HOME="$work/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+  (cd "$work" && env -u MORVEK_QM_DIR -u MORVEK_SIZE MORVEK_TELEMETRY=off HOME="$work/home" "${extra[@]}" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
      MORVEK_RUN_SCRIPT="$root/$dir/script.run" "$root/build/morvek" "${args[@]}") || true
   shopt -s nullglob
   shots=("$work"/*.png)

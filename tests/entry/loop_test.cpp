@@ -15,11 +15,13 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/source_dir.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/reports/photo/photo.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/screens/new_game/start_game.hpp"
@@ -233,6 +235,50 @@ TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
         {"the picture", r.x + r.w / 2, r.y + r.h / 2, SystemCursor::Arrow},
     };
     for (const Case& c : cases) EXPECT_EQ(shown_at(c.x, c.y, nullptr), std::pair(true, c.want)) << c.where;
+}
+
+// In photo mode (P on the map) a desktop's mouse is the system's arrow over
+// the map; over the strip's Shot button the install's drawn cursor stands in
+// for it, the system's hidden.
+TEST(MainLoop, InPhotoModeTheMouseOverTheMapIsTheSystemsArrow) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home("HOME", tmp.path().string());
+    morvek_test::EnvVar saves("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
+    morvek_test::memory_pictures().put("Graphics/Windows/Cursor-Normal.lit", qm::gfx::blank(12, 20));
+    // Normal play's density of 1 lays the strip out in its finger-sized form.
+    const ui::shell::Rect shot = ui::photo::layout(true, 1280, 800, 1, 1, 0).buttons[ui::photo::SHOT];
+    struct Case {
+        const char* where;
+        float x, y;
+        bool system;
+    };
+    const Case cases[] = {{"the map", 660, 320, true}, {"the Shot button", shot.x + shot.w / 2, shot.y + shot.h / 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        HeadlessShell shell;
+        // The system cursor hidden, as the map's drawn cursor left it.
+        shell.show_cursor(false);
+        ui::cursor::APPLIED.slot() = ui::cursor::HIDDEN;
+        ui::App app = title_app();
+        app.audio.settings.record_game = false;
+        app.set_game(ui::new_game::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));
+        app.screen = ui::screen::WorldMap{};
+        shell.set_script(FrameScript()
+                             .mouse_move(1, 640, 300)
+                             .key(3, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::Photo)))
+                             .mouse_move(5, c.x, c.y));
+        LoopConfig config;
+        config.quit_after = 8;
+        run(shell, app, config);
+        EXPECT_TRUE(ui::photo::MODE.slot().on);
+        EXPECT_EQ(shell.cursor_shown(), c.system);
+        if (c.system) {
+            EXPECT_EQ(shell.cursor(), ui::shell::SystemCursor::Arrow);
+        }
+        ui::photo::MODE.slot() = {};
+    }
+    morvek_test::drop_memory_pictures();
+    ui::cursor::APPLIED.slot() = 0;
 }
 
 TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {

@@ -3754,6 +3754,10 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
                            "libcuda.so.1)\n"),
                   std::string::npos)
             << log;
+        // The render's line names the encoder asked for and the one that encodes.
+        EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder h264_nvenc (encoding with libx264)\n"),
+                  std::string::npos)
+            << log;
         for (const auto& e : fs::directory_iterator(tmp.path()))
             EXPECT_FALSE(e.path().filename().string().starts_with(".clip")) << e.path();
         if (c.breaks) {
@@ -3764,6 +3768,21 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
             EXPECT_EQ(probe_streams(clip), "h264,video,128,72,60\n") << log;
         }
     }
+}
+
+// An encoder ffmpeg does not have gives way to libx264 as a card's does, and
+// the render's line says which one encodes.
+TEST_F(ScriptedRun, ATrailerWithAnEncoderFfmpegLacksEncodesWithLibx264AndSaysSo) {
+    if (::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        MORVEK_SKIP_OR_FAIL("ffmpeg and ffprobe are not installed (scripts/deps.sh)");
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    PLAY(runs / "trailer_unknown_encoder" / "script.run", 0);
+    EXPECT_NE(log.find("trailer: encoder: libx264 (nosuch cannot encode here: "), std::string::npos) << log;
+    EXPECT_NE(log.find("trailer: render: 128x72 at 30 fps, encoder nosuch (encoding with libx264)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(probe_streams(tmp.path() / "clip.mp4"), "h264,video,128,72,60\n") << log;
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the
@@ -3804,6 +3823,50 @@ TEST_F(ScriptedRun, ATrailerPreviewHashesTheSameFramesOnEveryRun) {
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(10 * i));
     EXPECT_EQ(lists[0], lists[1]);
     EXPECT_NE(log.find("trailer: render: 640x360 at 30 fps, encoder h264_nvenc\n"), std::string::npos) << log;
+}
+
+// A shot's eyes camera (eye=1) looks with its keyframe's own pitch, field of
+// view, height and bend, not the player's first-person tune: each keyframe
+// below is a frame of its own beside the low look ahead. Looking 2 degrees
+// down from 0.7 cells up, the top of the frame is past the flat map's far
+// edge; 40 degrees down, with the field of view's 17.5 degrees above the
+// line of sight, it meets the ground under 2 cells away, as the bottom does.
+TEST_F(ScriptedRun, ATrailerShotsEyesCameraTakesItsKeyframesPitchFovHeightAndBend) {
+    qm_dir = three_map_install(tmp.path() / "install");
+    const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
+    struct Case {
+        const char* keys;
+        bool ground_at_top;
+    };
+    const Case cases[] = {{"pitch=2", false},
+                          {"pitch=40", true},
+                          {"pitch=2 fov=90 height=3 bend=30", false},
+                          {"pitch=2 bend=30 radius=4 horizon=1", false}};
+    // A row's mean colour.
+    const auto row_mean = [](const Rgba& p, uint32_t y) {
+        std::array<double, 3> sum{};
+        for (uint32_t x = 0; x < p.w; ++x)
+            for (size_t c = 0; c < 3; ++c) sum[c] += p.px[(size_t(y) * p.w + x) * 4 + c] / double(p.w);
+        return sum;
+    };
+    std::vector<std::string> hashes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        morvek_test::write_file(tmp.path() / "shot.txt", std::string("map Map2\nsize 160x90\nfps 10\nduration 0.1s\n"
+                                                                     "at 0 target=hero eye=1 ") + c.keys + "\n");
+        PLAY(runs / "trailer_eyes" / "script.run", 0);
+        const auto lines = text_lines(read_file(tmp.path() / "h"));
+        ASSERT_EQ(lines.size(), 1u) << log;
+        hashes.push_back(lines[0]);
+        const auto frame = read_png(tmp.path() / "f" / "frame_000000.png");
+        ASSERT_TRUE(frame);
+        const auto top = row_mean(*frame, 0), bottom = row_mean(*frame, frame->h - 1);
+        bool alike = true;
+        for (size_t i = 0; i < 3; ++i) alike = alike && std::abs(top[i] - bottom[i]) < 20;
+        EXPECT_EQ(alike, c.ground_at_top) << "top " << top[0] << " " << top[1] << " " << top[2] << ", bottom "
+                                          << bottom[0] << " " << bottom[1] << " " << bottom[2];
+    }
+    for (size_t i = 1; i < hashes.size(); ++i) EXPECT_NE(hashes[i], hashes[0]) << cases[i].keys;
 }
 
 // What the program printed: the log takes its standard output and error

@@ -9,6 +9,7 @@
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/map/render_cache/caches.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
+#include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -75,6 +76,40 @@ view25::Bend eyes_bend(const view25::CameraTune& tune, view25::Vec2 at, float ya
             break;
     }
     return b;
+}
+
+// A trailer tune's own bend of the ground round `at`, by `angle` degrees.
+view25::Bend tune_bend(const view25::TrailerCam& tune, view25::Vec2 at, float yaw, float angle) {
+    view25::Bend b;
+    b.centre = at;
+    b.yaw = yaw;
+    b.flat = std::max(tune.flat, 0.0f);
+    b.radius = std::max(tune.radius, 0.01f);
+    b.angle = angle;
+    return b;
+}
+
+// The eyes view standing at `at`: the player's first-person tune and horizon
+// setting, or, under a trailer tune, the tune's own values and bend.
+view25::TiltCamera eyes_camera(MapPoint at, const std::optional<view25::TrailerCam>& tune, float yaw, float half_h,
+                               float s) {
+    const view25::CameraTune first = view_modes::tunes().first;
+    view25::TiltCamera t;
+    const float height = tune ? tune->fixed : first.height;
+    const shell::Vec3 eye{at[0], std::max(height, 0.0f), at[1]};
+    t.fixed_eye = eye;
+    t.target = {at[0], at[1]};
+    t.pitch = std::clamp(tune ? tune->pitch.value_or(2.0f) : first.pitch, -30.0f, 89.9f);
+    t.fov = std::clamp(tune ? tune->fov.value_or(55.0f) : first.fov, 5.0f, 120.0f);
+    t.yaw = tune ? tune->yaw.value_or(yaw) : yaw;
+    t.distance = half_h / (s * std::tan(t.fov * 3.14159265f / 360.0f));
+    if (!tune) {
+        t.bend = eyes_bend(first, t.target, t.yaw, view25::FarGround(view_modes::far_ground())).with_horizon(eye);
+    } else if (tune->bend > 0) {
+        const float angle = std::clamp(tune->down ? -tune->bend : tune->bend, -89.0f, 89.0f);
+        t.bend = tune_bend(*tune, t.target, t.yaw, angle).with_horizon(eye);
+    }
+    return t;
 }
 
 }  // namespace
@@ -166,15 +201,9 @@ Camera Camera::looking_in(const rules::playthrough::Game& game, Rect area, float
             t.yaw = ph.yaw;
             t.fov = 35;
         } else if (view_modes::eyes_view()) {
-            const view_modes::Tunes tn = view_modes::tunes();
-            const MapPoint hero = hero_display_pos(game);
-            t.fixed_eye = shell::Vec3{hero[0], std::max(tn.first.height, 0.0f), hero[1]};
-            t.target = {hero[0], hero[1]};
-            t.pitch = std::clamp(tn.first.pitch, -30.0f, 89.9f);
-            t.fov = std::clamp(tn.first.fov, 5.0f, 120.0f);
-            t.yaw = yaw;
-            t.distance = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
-            t.bend = eyes_bend(tn.first, t.target, yaw, view25::FarGround(view_modes::far_ground())).with_horizon(*t.fixed_eye);
+            // A trailer's eye stands where its camera is, the player's at the hero.
+            const MapPoint at = trailer::running() ? trailer::target().value_or(centre) : hero_display_pos(game);
+            t = eyes_camera(at, tune, yaw, half.y, s);
         } else if (tune) {
             // The trailer camera's tune, over the plain tilted view's values;
             // the recorder's own point is looked at as it stands.
@@ -186,15 +215,7 @@ Camera Camera::looking_in(const rules::playthrough::Game& game, Rect area, float
             const float fit = half.y / (s * std::tan(t.fov * 3.14159265f / 360.0f));
             t.distance = tune->dist ? *tune->dist : tune->extra ? *tune->extra * fit : fit;
             trailer::FITTED.slot() = t.distance;
-            if (tune->bend > 0) {
-                view25::Bend b;
-                b.centre = t.target;
-                b.yaw = t.yaw;
-                b.flat = std::max(tune->flat, 0.0f);
-                b.radius = std::max(tune->radius, 0.01f);
-                b.angle = std::min(tune->bend, 89.0f);
-                t.bend = b;
-            }
+            if (tune->bend > 0) t.bend = tune_bend(*tune, t.target, t.yaw, std::min(tune->bend, 89.0f));
         } else if (view_modes::first_person()) {
             t = view25::TiltCamera::first_person(area, view25::FarGround(view_modes::far_ground()), view_modes::tunes().third, f[0], f[1], s,
                                                   yaw);

@@ -176,7 +176,9 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
         if (written) {
             const std::filesystem::path& path = written.value();
             push_toast(v, i18n::fill(i18n::tr("Shot saved: {file}"), {{"file", path.filename().string()}}), now);
-            if (!phone)
+            // Where the shot went, in a desktop window: a density of 1 on a
+            // wide screen is one.
+            if (!display::phone_form(dp, SW, SH))
                 push_toast(v,
                            i18n::fill(i18n::tr("Photos folder: {folder}"), {{"folder", path.parent_path().string()}}),
                            now);
@@ -188,7 +190,10 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
     const photo::ButtonStates shown = m.strip ? photo::states(layout) : photo::ButtonStates{};
     if (m.strip) photo::draw_strip(layout, shown, phone, dp);
     const bool over_button = m.strip && std::any_of(shown.hovered.begin(), shown.hovered.end(), [](bool b) { return b; });
-    cursor::WANT.slot() = over_button || touchpad::enabled() ? 0 : 7;
+    // The drawn cursor on the strip's buttons and for touchpad mode's pointer;
+    // over the map a mouse is the system's own pointer.
+    if (over_button || touchpad::enabled()) cursor::WANT.slot() = 0;
+    else cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::Arrow);
     const float bottom = (m.strip ? layout.strip.y : SH) - chrome::k() * (m.strip ? 8 : 14);
     // Compact under a density override, at its size.
     draw_toasts(v.toasts, phone, now, bottom, dp * 16);

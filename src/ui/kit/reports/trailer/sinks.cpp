@@ -278,6 +278,8 @@ base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
     Sinks s;
     s.plan_ = plan;
     std::error_code ec;
+    // The encoder that takes the frames, when it is not the one asked for.
+    std::string in_place;
     if (plan.out) {
         const std::filesystem::path folder = std::filesystem::path(*plan.out).parent_path();
         if (!folder.empty()) {
@@ -304,6 +306,7 @@ base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
         auto child = spawn(encoder_command(plan, chosen, work), true);
         if (!child.ok()) return base::err("cannot start ffmpeg: " + child.error());
         s.encoder_ = *child;
+        if (chosen != plan.encoder) in_place = " (encoding with " + chosen + ")";
     }
     if (plan.frames) {
         std::filesystem::create_directories(*plan.frames, ec);
@@ -315,7 +318,7 @@ base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
     }
     s.opened_ = std::chrono::steady_clock::now();
     log("render: " + std::to_string(plan.width) + "x" + std::to_string(plan.height) + " at " +
-        std::to_string(plan.fps) + " fps, encoder " + plan.encoder);
+        std::to_string(plan.fps) + " fps, encoder " + plan.encoder + in_place);
     return s;
 }
 

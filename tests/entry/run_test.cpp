@@ -493,13 +493,26 @@ TEST_F(ScriptedRun, AnEndlessWaitEndsWhenTheGangReachesTheHeroAndTheBattleSaysWh
 }
 
 // A click on the title's Mods link (pressed and let go within one frame)
-// opens the mods' list instead of closing it at once.
-TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfMods) {
+// opens the mods' list instead of closing it at once. Its filter line takes
+// a click and typing; a desktop has no on-screen keyboard, so no dark strip
+// repeats the filter over the top of the screen.
+TEST_F(ScriptedRun, TheTitlesModsLinkOpensTheListOfModsAndItsFilterTakesTyping) {
     PLAY(RUNS / "mods_link" / "script.run", 0);
-    expect_like_reference("mods_link", "mods.png");
+    for (const char* shot : {"mods.png", "filtered.png"}) expect_like_reference("mods_link", shot);
     const std::string shot = read_file(tmp.path() / "mods.png.txt");
     for (const char* row : {"\ttype to filter\n", "\tMod: No mod\n", "\tGet mods…\n"})
         EXPECT_NE(shot.find(row), std::string::npos) << row << shot;
+    const std::string filtered = read_file(tmp.path() / "filtered.png.txt");
+    EXPECT_NE(filtered.find("\tfilter: no\n"), std::string::npos) << filtered;
+    EXPECT_EQ(filtered.find("\tGet mods…\n"), std::string::npos) << filtered;
+    // The strip would be black at 80 % over the title's brown across the top
+    // 34 rows; the brown itself is there.
+    const auto got = read_png(tmp.path() / "filtered.png");
+    ASSERT_TRUE(got);
+    for (const uint32_t x : {100u, 640u, 1200u}) {
+        const uint8_t* px = &got->px[(size_t(17) * got->w + x) * 4];
+        EXPECT_GT(int(px[0]), 40) << "x " << x << ": the top band is dark";
+    }
 }
 
 // Check again on the title without an install answers that nothing changed,

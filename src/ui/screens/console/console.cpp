@@ -11,8 +11,8 @@
 #include "ui/kit/input/input/input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/keyboard.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -255,11 +255,9 @@ void Console::draw() {
     const float px = l.text_x + widgets::measure("> ", l.font).width;
     // The keyboard strip stands over the panel's first line: only for an
     // on-screen keyboard, not where the keys are the machine's own.
-    const shell::Shell* sh = shell::active();
-    const bool screen_keyboard = display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
     widgets::edit_line_kb(widgets::field_id("console"), line, edit, true, true,
                           {px, box.y, std::max(l.right - px, 1.0f), l.line_h}, {TEXT, l.font, false, false},
-                          l.input_base, l.dp > 0 ? keyboard : screen_keyboard);
+                          l.input_base, l.dp > 0 ? keyboard : widgets::screen_keyboard());
     if (scroll > 0) {
         const std::string hint(i18n::tr("PgDn: newer lines"));
         const float hs = 0.85f * l.font;

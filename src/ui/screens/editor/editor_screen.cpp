@@ -206,7 +206,7 @@ void EditorScreen::keyboard(const Frame& f) {
             doc.redo();
             check_selection();
         } else if (pressed(Key::S)) {
-            if (shift_held()) modal = modal::SaveAs{doc.suggested_name()};
+            if (shift_held()) open_save_as();
             else quick_save();
         } else if (pressed(Key::O)) {
             modal = modal::Open{};
@@ -367,7 +367,7 @@ EditorAction EditorScreen::top_bar(const Frame& f, qm_art::QmArt*) {
     case 0: modal = modal::NewMap{}; break;
     case 1: modal = modal::Open{}; break;
     case 2: quick_save(); break;
-    case 3: modal = modal::SaveAs{doc.suggested_name()}; break;
+    case 3: open_save_as(); break;
     case 4: save(doc.suggested_name(), true, {}); break;
     case 5:
         doc.undo();

@@ -173,6 +173,8 @@ struct EditorScreen {
     void open_file(const std::filesystem::path& path);
     void save(std::string_view name, bool into_game, ::editor::files::Confirmations confirmed);
     void quick_save();
+    // The Save as dialog over the suggested name, its field taking the keys.
+    void open_save_as();
     EditorAction start_test_play(uint8_t hero_class);
     void open_for_snapshot(const std::filesystem::path& path, std::optional<std::string> query);
 

@@ -73,10 +73,18 @@ void EditorScreen::save(std::string_view name, bool into_game, ::editor::files::
     modal = modal::Confirm{block.text(), then::Save{std::string(name), into_game, more}};
 }
 
+void EditorScreen::open_save_as() {
+    modal = modal::SaveAs{doc.suggested_name()};
+    // The name is typed at once, over the suggestion; the click that opened
+    // the dialog is claimed, so the frame's end does not drop that focus.
+    widgets::take_focus_selected("saveas:name");
+    widgets::CLAIMED.slot() = true;
+}
+
 void EditorScreen::quick_save() {
     const auto& path = doc.save_path();
     if (!path) {
-        modal = modal::SaveAs{doc.suggested_name()};
+        open_save_as();
         return;
     }
     if (game_maps && ::editor::files::is_inside(*path, *game_maps)) {

@@ -53,6 +53,7 @@ constexpr shell::Color CURRENT_TAB{1, 0.82f, 0.42f, 1};
 constexpr shell::Color DISABLED{0.6f, 0.6f, 0.58f, 1};
 constexpr shell::Color NOTE{0.93f, 0.87f, 0.75f, 0.75f};
 constexpr shell::Color PLAIN{0.8f, 0.8f, 0.84f, 1};
+constexpr shell::Color ARROW_MARK{0.18f, 0.18f, 0.22f, 1};
 
 bool overlaps(shell::Rect a, shell::Rect b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -247,9 +248,16 @@ std::optional<float> option_slider_step(shell::Rect box, std::string_view label,
     const float left = std::min(std::max(box.x + 0.505f * box.w, box.x + 8 * k + label_w + 12 * k), r - 40 * k);
     const float ay = box.y + (box.h - a) / 2;
     const shell::Rect la{left, ay, a, a}, ra{r, ay, a, a};
-    const auto arrow = [&](shell::Rect at, const char* name) {
-        if (const auto t = chrome::win(name)) chrome::tex(*t, at, {1, 1, 1, 1});
-        else chrome::fill(at, PLAIN);
+    const auto arrow = [&](shell::Rect at, const char* name, float dir) {
+        if (const auto t = chrome::win(name)) {
+            chrome::tex(*t, at, {1, 1, 1, 1});
+        } else {
+            // The plain square carries its arrow, or the track reads as
+            // three handles, the thumb between two more.
+            chrome::fill(at, PLAIN);
+            const float cx = at.x + at.w / 2, cy = at.y + at.h / 2, q = at.w * 0.22f;
+            widgets::triangle({cx + dir * q, cy}, {cx - dir * q, cy - 1.2f * q}, {cx - dir * q, cy + 1.2f * q}, ARROW_MARK);
+        }
         shell::Rect hit = at;
         if (phone_now()) {
             const float s = 40 * display::DP;
@@ -260,7 +268,7 @@ std::optional<float> option_slider_step(shell::Rect box, std::string_view label,
         }
         return (widgets::button_state_in(at, hit, true) & widgets::CLICKED) != 0;
     };
-    const bool left_clicked = arrow(la, "HArrowLeft"), right_clicked = arrow(ra, "HArrowRight");
+    const bool left_clicked = arrow(la, "HArrowLeft", -1), right_clicked = arrow(ra, "HArrowRight", 1);
     const float p = std::clamp(std::isfinite(position) ? position : 0.0f, 0.0f, 1.0f);
     const auto moved = slider({left + a, box.y + (box.h - a) / 2, r - left - a, a}, p);
     if (left_clicked) return std::max(p - step, 0.0f);

@@ -22,6 +22,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/keyboard.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -248,10 +249,8 @@ std::string hero_name_field(shell::Rect r, shell::Color color, float size) {
     widgets::LineStyle style{color, size};
     // The strip over an on-screen keyboard: a desktop has none (a staged
     // screenshot keyboard stands in for a phone's).
-    const shell::Shell* sh = shell::active();
-    const bool screen_keyboard = display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
     widgets::edit_line_kb(widgets::field_id("hero:name"), name, edit, true, true, r, style, r.y + r.h / 2 + size * 0.35f,
-                          typing && screen_keyboard);
+                          typing && widgets::screen_keyboard());
     return name;
 }
 

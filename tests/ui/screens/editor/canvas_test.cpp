@@ -3,6 +3,7 @@
 // letterbox, the top bar's rows and the picture grid's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "authoring/editor/command.hpp"
@@ -131,6 +132,43 @@ TEST_F(EditorCanvasFrames, PointNumbersShowFromZoom06) {
         EXPECT_EQ(where("1").has_value(), shown) << zoom;
         EXPECT_EQ(where("3").has_value(), shown) << zoom;
     }
+}
+
+// Without an install a building is its body with its type's letter. The
+// castle just placed stays selected under the pointer: the Building tool's
+// preview, the type's whole name, is not drawn over that letter, and comes
+// back on the next cell.
+TEST_F(EditorCanvasFrames, AJustPlacedCastleShowsItsLetterAndThePreviewMovesOn) {
+    frames(1);
+    key(Key::B);
+    const shell::Vec2 at = at_cell(30, 20);
+    click_at(at.x, at.y);
+    ASSERT_EQ(e->doc.scenario().buildings.size(), 1u);
+    ASSERT_EQ(e->tools.selection.kind, ::editor::doc::Selection::Kind::Building);
+    const auto& b = e->doc.scenario().buildings[0];
+    const CellRect body = ::editor::geometry::Footprint::of(b.x, b.y, b.width, b.height).bounds();
+    // The texts whose middle lies on a screen rectangle.
+    const auto texts_on = [&](float x0, float y0, float x1, float y1) {
+        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
+            std::vector<std::string> got;
+            for (const auto& d : log) {
+                const float mx = d.x + d.width / 2, my = d.y - d.height / 2;
+                if (mx >= x0 && mx < x1 && my >= y0 && my < y1) got.push_back(d.text);
+            }
+            return got;
+        });
+    };
+    frames(1);
+    EXPECT_EQ(texts_on(e->cam->sx(float(body.x0)), e->cam->sy(float(body.y0)), e->cam->sx(float(body.x1 + 1)),
+                       e->cam->sy(float(body.y1 + 1))),
+              std::vector<std::string>{"C"});
+    const shell::Vec2 away = at_cell(40, 32);
+    frames(2, [&](uint64_t f) { return FrameScript().mouse_move(f, away.x, away.y); });
+    const shell::Rect canvas = Frame::now().canvas();
+    const auto shown = texts_on(Frame::now().props().x + Frame::now().props().w, canvas.y, canvas.x + canvas.w,
+                                canvas.y + canvas.h);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Castle"), 1) << "the preview on the cell it would take";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "C"), 1);
 }
 
 TEST_F(EditorCanvasFrames, AClickInTheMinimapsLetterboxMovesNothing) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "authoring/editor/command.hpp"
 #include "support/child.hpp"
@@ -138,6 +139,30 @@ TEST_F(EditorDialogs, TheOpenListShowsTheUsersMapsAndOpensOne) {
     EXPECT_FALSE(e->modal);
     EXPECT_EQ(e->doc.scenario().armies.size(), 1u);
     EXPECT_EQ(status(), "Opened " + (maps_dir() / "Keep.QMm").string() + ".");
+}
+
+// However Save as opens, its name field takes the keys at once: typing
+// replaces the suggested name and Enter saves under what was typed.
+TEST_F(EditorDialogs, SaveAsTakesTheTypedNameWithoutAClick) {
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Case cases[] = {{"Ctrl+Shift+S", [&] { key(Key::S, {Key::LeftControl, Key::LeftShift}); }},
+                          {"the Save as button", [&] { ASSERT_TRUE(click("Save as")); }},
+                          {"Save on a map never saved", [&] { ASSERT_TRUE(click("Save")); }}};
+    for (const Case& c : cases) {
+        fs::remove_all(maps_dir());
+        e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));
+        frames(1);
+        c.open();
+        ASSERT_TRUE(open<modal::SaveAs>()) << c.how;
+        type("Typed");
+        key(Key::Enter);
+        EXPECT_EQ(status(), "Saved " + (maps_dir() / "Typed.QMm").string() + ".") << c.how;
+        EXPECT_FALSE(fs::exists(maps_dir() / "New scenario.QMm")) << c.how;
+        EXPECT_FALSE(e->modal) << c.how;
+    }
 }
 
 TEST_F(EditorDialogs, EnterSavesUnlessAListIsOpen) {

@@ -75,6 +75,8 @@ TEST_F(EditorKeys, EachKeyOfTheTableDoesItsOneThing) {
     };
     for (const Case& c : cases) {
         e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));
+        // The focus a case's Save as gave its name field goes with that screen.
+        widgets::clear_focus();
         frames(1);
         if (c.before) c.before(*e);
         key(c.key, c.held);

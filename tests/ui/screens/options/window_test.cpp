@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -224,6 +225,52 @@ TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {
     EXPECT_EQ(got[1], 1.0f);
     ASSERT_TRUE(got[2]);
     EXPECT_FLOAT_EQ(*got[2], 0.45f);
+}
+
+// Without the window art each volume slider is drawn: a light thumb on the
+// track between two light arrow squares. Only the thumb may read as a
+// handle: each square carries a dark arrow pointing out of the track.
+TEST_F(OptionsWindow, EachVolumeSliderShowsOneHandleBetweenTwoArrows) {
+    frames(1);
+    screen.shell.recording().clear_records();
+    frames(1);
+    const shell::Rect pane = DRAWN.slot().pane;
+    const auto& quads = screen.shell.recording().quads();
+    const auto& meshes = screen.shell.recording().meshes();
+    const auto in = [](shell::Rect r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; };
+    for (int i = 0; i < 2; ++i) {
+        const shell::Rect box{pane.x + 10, pane.y + 37.5f * float(i), 572, 30};
+        std::vector<shell::Rect> light;
+        for (const auto& q : quads)
+            // Blocks, not the box's silver frame lines of the same colour.
+            if (q.color == shell::Color{0.8f, 0.8f, 0.84f, 1} && q.rect.w > 4 && q.rect.h > 4 && in(box, q.rect.x, q.rect.y) &&
+                in(box, q.rect.x + q.rect.w, q.rect.y + q.rect.h))
+                light.push_back(q.rect);
+        std::sort(light.begin(), light.end(), [](shell::Rect a, shell::Rect b) { return a.x < b.x; });
+        ASSERT_EQ(light.size(), 3u) << "slider " << i << ": two arrow squares and the thumb";
+        // Where the dark mark inside a block points: -1 left, 1 right, 0 none.
+        const auto mark = [&](shell::Rect r) {
+            for (const auto& m : meshes) {
+                if (m.vertices.size() != 3) continue;
+                bool inside = true, dark = true;
+                for (const auto& v : m.vertices) {
+                    inside = inside && in(r, v.position[0], v.position[1]);
+                    dark = dark && v.color[0] < 100 && v.color[1] < 100 && v.color[2] < 100 && v.color[3] == 255;
+                }
+                if (!inside || !dark) continue;
+                // The lone corner of the three is the arrow's point.
+                const auto& a = m.vertices;
+                for (size_t k = 0; k < 3; ++k) {
+                    const float x = a[k].position[0], o1 = a[(k + 1) % 3].position[0], o2 = a[(k + 2) % 3].position[0];
+                    if (o1 == o2 && x != o1) return x < o1 ? -1 : 1;
+                }
+            }
+            return 0;
+        };
+        EXPECT_EQ(mark(light[0]), -1) << "slider " << i << ": the left arrow";
+        EXPECT_EQ(mark(light[1]), 0) << "slider " << i << ": the thumb";
+        EXPECT_EQ(mark(light[2]), 1) << "slider " << i << ": the right arrow";
+    }
 }
 
 TEST_F(OptionsWindow, TheKeyWindowListensBindsAndClosesByItsRules) {

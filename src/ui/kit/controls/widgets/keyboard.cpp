@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/platform/safe_insets.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -27,10 +28,18 @@ std::pair<std::string, size_t> caret_line(std::string_view text, size_t caret) {
     return {std::string(text.substr(start, end - start)), caret - text_edit::char_count(text.substr(0, start))};
 }
 
+bool screen_keyboard() {
+    const shell::Shell* sh = shell::active();
+    return display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
+}
+
 void draw_keyboard_strip() {
     if (!KEYBOARD_WANTED.slot()) return;
     const shell::Shell* sh = shell::active();
     if (!sh) return;
+    // Only over a keyboard on the screen: a desktop's keys (with a density of
+    // its own or not) cover nothing, and the field shows what they type.
+    if (!screen_keyboard()) return;
     const KeyboardText kt = KEYBOARD_TEXT.with_borrow([](const KeyboardText& k) { return k; });
     const auto [line, c] = caret_line(kt.text, kt.caret);
     const float s = chrome::strip_k();

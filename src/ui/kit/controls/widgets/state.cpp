@@ -45,6 +45,10 @@ void set_focus(std::string text, uint64_t id) {
     FOCUS.with_borrow_mut([&](std::optional<Focus>& f) { f = Focus{std::move(text), id, UNSET, UNSET}; });
 }
 void take_focus(std::string_view label) { set_focus("", field_id(label)); }
+void take_focus_selected(std::string_view label) {
+    // The caret at the end (unset) and the anchor at the start: all of it.
+    FOCUS.with_borrow_mut([&](std::optional<Focus>& f) { f = Focus{"", field_id(label), UNSET, 0}; });
+}
 void clear_focus() {
     FOCUS.with_borrow_mut([](std::optional<Focus>& f) { f.reset(); });
 }

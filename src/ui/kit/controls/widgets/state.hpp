@@ -121,6 +121,8 @@ inline constinit Slot<std::vector<LaterTip>> LATER{[] { return local::Cell<std::
 // Identity and focus.
 uint64_t field_id(std::string_view label);
 void take_focus(std::string_view label);
+// The same with the field's whole text selected, so typing replaces it.
+void take_focus_selected(std::string_view label);
 void set_focus(std::string text, uint64_t id);
 void clear_focus();
 // A focused field asks for the keyboard: the strip shows its text and caret.

@@ -934,6 +934,8 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
         SCOPED_TRACE(c.name);
         i18n::set_override(c.lang);
         ui::unit_drag::CONTROLS.slot() = c.controls;
+        // The last case's drag is still held; its shell is gone.
+        ui::unit_drag::DRAG.slot() = {};
         view = bld::BuildingView{};
         frames(click_at(1, tab(bld::TAB_GARRISON)), 3);
         ASSERT_EQ(view.tab, bld::TAB_GARRISON);

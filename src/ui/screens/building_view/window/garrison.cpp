@@ -17,6 +17,8 @@
 #include "ui/kit/controls/widgets/hints.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
+#include "ui/screens/items_view/unit_panel/panel.hpp"
 
 namespace ui::building_view {
 
@@ -30,6 +32,52 @@ constexpr shell::Color GARRISON_RED{1.0f, 0.33f, 0.25f, 1}, GARRISON_TEAL{0.4f, 
 bool shift_held() {
     using shell::Key;
     return input::is_key_down(uint16_t(Key::LeftShift)) || input::is_key_down(uint16_t(Key::RightShift));
+}
+
+// A refusal worded by the install's "Army" section at a line of its own, in
+// an interface that is not English; else the English text.
+std::string army_refusal(size_t line, std::string_view english) {
+    if (i18n::lang() != i18n::Lang::English)
+        if (auto t = game_texts::section_line("Army", line); t && !t->empty()) return *t;
+    return std::string(i18n::tr(english));
+}
+
+// The hint strip's line and whether it refuses the planned move. The source
+// is the dragged unit while a drag runs, else the pick; with drag-only
+// controls a pick plans a move only onto an empty cell.
+std::pair<std::string, bool> garrison_hint(const rules::playthrough::Game& game,
+                                           const std::vector<rules::world::Stationed>& garrison, Picked picked,
+                                           GridHover G, GridHover S) {
+    const bool drag_only = unit_drag::CONTROLS.slot() == unit_drag::Controls::Drag;
+    const unit_drag::DragState& drag = unit_drag::DRAG.slot();
+    Picked source;
+    if (drag.state != 2 && drag.tag <= 1) source = {drag.tag, drag.unit};
+    else if (!drag_only || G.kind == 1 || S.kind == 1) source = picked;
+    const auto unique = [&](size_t i) { return i == 0 || game.squad[i].named != 0; };
+    if (source.side == 0 && source.index < game.squad.size() && G.kind != 2) {
+        if (unique(source.index)) return {army_refusal(9, "A unique character cannot be moved into a garrison!"), true};
+        if (game.squad[source.index].hp <= 0) return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
+    } else if (source.side == 1 && source.index < garrison.size() && S.kind == 0 && S.index < game.squad.size()) {
+        if (unique(S.index)) return {army_refusal(11, "You cannot change places with the selected character!"), true};
+        if (game.squad[S.index].hp <= 0) return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
+    }
+    const rules::content::Content& c = *game.content;
+    const auto label = [&](Picked u) {
+        return u.side == 1 ? garrison[u.index].unit.name(c) : game.squad_label(u.index);
+    };
+    std::optional<Picked> hovered;
+    if (G.kind == 0 && G.index < garrison.size()) hovered = Picked{1, G.index};
+    else if (S.kind == 0 && S.index < game.squad.size()) hovered = Picked{0, S.index};
+    std::optional<std::string> line;
+    if (hovered) {
+        if (picked.side == 2 || drag_only) line = items_view::army_line(1, label(*hovered));
+        else line = items_view::army_line(*hovered == picked ? 0 : 2, label(picked));
+    } else if (G.kind == 1) {
+        line = items_view::row_text(c.formation, rules::formation::Row(G.row), G.column);
+    } else if (S.kind == 1) {
+        line = items_view::row_text(c.formation, rules::formation::Row(S.row), S.column);
+    }
+    return {line.value_or(std::string()), false};
 }
 
 // What a guard's take-back costs now: its wage while unpaid.
@@ -124,26 +172,7 @@ void garrison_pane(Pane& p) {
                {level_line(u), teal},
                {i18n::fill(i18n::tr("{hp}/{max} HP, wage {wage}"), {{"hp", std::max(u.hp, 0)}, {"max", u.max_hp(c)}, {"wage", p.game.wage(S.index)}}), plain}};
     }
-    std::string hint;
-    bool refusal = false;
-    // The move's source: the dragged unit while one is dragged, else the pick.
-    const unit_drag::DragState& drag = unit_drag::DRAG.slot();
-    const Picked source = drag.state == 1 && drag.tag <= 1 ? Picked{drag.tag, drag.unit} : v.picked;
-    if (source.side == 0 && source.index < p.game.squad.size() && G.kind != 2) {
-        const auto& u = p.game.squad[source.index];
-        if (source.index == 0 || u.named != 0) hint = i18n::tr("A unique character cannot be moved into a garrison!"), refusal = true;
-        else if (u.hp <= 0) hint = i18n::tr("A fallen unit cannot be left in a garrison!"), refusal = true;
-    } else if (source.side == 1 && S.kind == 0 && S.index < p.game.squad.size()) {
-        const auto& u = p.game.squad[S.index];
-        if (S.index == 0 || u.named != 0) hint = i18n::tr("You cannot change places with the selected character!"), refusal = true;
-        else if (u.hp <= 0) hint = i18n::tr("A fallen unit cannot be left in a garrison!"), refusal = true;
-    }
-    if (hint.empty() && (G.kind == 0 || S.kind == 0)) {
-        hint = v.picked.side == 2 ? std::string(i18n::tr("Click to pick the unit; Shift+click moves it at once."))
-                                  : std::string(i18n::tr("Click to move the picked unit here."));
-    } else if (hint.empty() && (G.kind == 1 || S.kind == 1) && v.picked.side != 2) {
-        hint = i18n::tr("Click to move the picked unit here.");
-    }
+    const auto [hint, refusal] = garrison_hint(p.game, garrison, v.picked, G, S);
     hint_strip(p.win, hint, refusal ? GARRISON_RED : GARRISON_TEAL);
 
     if (v.take_back.row != 3) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/i18n/lang.hpp"
+#include "formats/qm/install/synthetic.hpp"
 #include "game/rules/content/content.hpp"
 #include "game/rules/events/engine.hpp"
 #include "game/rules/script/hall.hpp"
@@ -17,6 +19,7 @@
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/screens/plain_new_game/plain_new_game.hpp"
+#include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/input/input.hpp"
@@ -839,6 +842,142 @@ TEST_F(Town, TheShipsTextGrowsWithTheTextSize) {
     const float plain = about(1), larger = about(1.25f);
     ASSERT_GT(plain, 0);
     EXPECT_FLOAT_EQ(larger, 1.25f * plain);
+}
+
+// The garrison's hint strip over an install whose "Army" section holds the
+// lines the strip asks for: a guard and a second spearman beside the hero.
+struct GarrisonHints : Garrison {
+    void SetUp() override {
+        Garrison::SetUp();
+        ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
+        testtree::SyntheticInstall install;
+        install.options = {"[Army]", "Line1=Передний ряд", "Line2=Задний ряд", "Line3=Запас",
+                           "Это #NAME1", "Взять #NAME1", "#NAME1 встанет сюда", "Отдать #NAME1",
+                           "четыре", "пять", "шесть", "семь", "восемь",
+                           "Героя не оставить в гарнизоне", "десять", "С героем не поменяться"};
+        install.write_to(tmp.path());
+        ui::chrome::set_install(tmp.path());
+    }
+    void TearDown() override {
+        ui::chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
+        i18n::set_override(std::nullopt);
+        Garrison::TearDown();
+    }
+
+    // What the strip showed in the last of n frames: its texts (a text and
+    // its shadow counted once) and whether any was drawn in the refusal's red.
+    struct Strip {
+        std::vector<std::string> texts;
+        bool red = false;
+    };
+    Strip strip_after(FrameScript script, int n) {
+        morvek_test::TempDir probe;
+        ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+        Strip out;
+        frames(std::move(script), n, [&](int i) { if (i == n - 1) ui::text_probe::begin_frame(); },
+               [&](int i, HeadlessShell& shell) {
+                   if (i == n - 2) shell.recording().clear_records();
+                   if (i != n - 1) return;
+                   const ui::shell::Rect r = bld::design(bld::LAYOUT.slot().window, 248, 298.65f, 586, 28.7f);
+                   const auto inside = [&](float x, float y) { return x >= r.x && x < r.x + r.w && y > r.y && y <= r.y + r.h; };
+                   ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                       for (const auto& d : log)
+                           if (inside(d.x, d.y) && (out.texts.empty() || out.texts.back() != d.text))
+                               out.texts.push_back(d.text);
+                   });
+                   shell.recording().flush();
+                   for (const auto& q : shell.recording().quads())
+                       out.red |= q.color == ui::shell::Color{1.0f, 0.33f, 0.25f, 1} &&
+                                  inside(q.rect.x + q.rect.w / 2, q.rect.y + q.rect.h / 2);
+               });
+        ui::text_probe::path::PATH().reset();
+        return out;
+    }
+    morvek_test::TempDir tmp{"garrison-hints"};
+};
+
+TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
+    using C = ui::unit_drag::Controls;
+    using rules::formation::Row;
+    using rules::formation::Slot;
+    enum Spot { Guard, Hero, Spearman, FreeGuardCell, FreeSquadCell };
+    struct Case {
+        const char* name;
+        std::optional<i18n::Lang> lang;
+        C controls;
+        std::optional<Spot> pick;  // clicked first
+        bool drag;                 // the pick is pressed and pulled, not clicked
+        Spot over;
+        std::optional<std::string> text;
+        bool refusal;
+    };
+    const std::string guard = game->garrison_here()[0].unit.name(*game->content), spear = game->squad_label(1);
+    const auto Ru = i18n::Lang::Russian;
+    const Case cases[] = {
+        {"a guard hovered, in English", std::nullopt, C::Both, std::nullopt, false, Guard, std::nullopt, false},
+        {"a guard hovered", Ru, C::Both, std::nullopt, false, Guard, "Взять " + guard, false},
+        {"a free back cell hovered", Ru, C::Both, std::nullopt, false, FreeSquadCell, "Задний ряд", false},
+        {"the picked spearman over a guard", Ru, C::Both, Spearman, false, Guard, spear + " встанет сюда", false},
+        {"the picked spearman over itself", Ru, C::Both, Spearman, false, Spearman, "Это " + spear, false},
+        {"drag-only: the picked spearman over a guard", Ru, C::Drag, Spearman, false, Guard, "Взять " + guard, false},
+        {"the picked hero over a free garrison cell", Ru, C::Both, Hero, false, FreeGuardCell,
+         "Героя не оставить в гарнизоне", true},
+        {"the picked guard over the hero", Ru, C::Both, Guard, false, Hero, "С героем не поменяться", true},
+        {"the hero dragged over a free garrison cell, in English", std::nullopt, C::Both, Hero, true, FreeGuardCell,
+         "A unique character cannot be moved into a garrison!", true},
+        {"drag-only: the picked hero over a guard", std::nullopt, C::Drag, Hero, false, Guard, std::nullopt, false},
+        {"drag-only: the picked hero over a free garrison cell", std::nullopt, C::Drag, Hero, false, FreeGuardCell,
+         "A unique character cannot be moved into a garrison!", true},
+    };
+    DragControls keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        i18n::set_override(c.lang);
+        ui::unit_drag::CONTROLS.slot() = c.controls;
+        // The last case's drag is still held; its shell is gone.
+        ui::unit_drag::DRAG.slot() = {};
+        view = bld::BuildingView{};
+        frames(click_at(1, tab(bld::TAB_GARRISON)), 3);
+        ASSERT_EQ(view.tab, bld::TAB_GARRISON);
+        const bld::Layout& l = bld::LAYOUT.slot();
+        std::vector<rules::units::Unit> guards;
+        for (const auto& s : game->garrison_here()) guards.push_back(s.unit);
+        const auto g_free = free_cell(bld::card_grid_size(l.window, game->content->formation, 35, true), guards);
+        const auto s_grid = bld::card_grid_size(l.window, game->content->formation, 334, false);
+        const auto back = std::find_if(s_grid.cells.begin(), s_grid.cells.end(),
+                                       [](const bld::GridCell& g) { return g.slot == Slot{Row::Back, 2}; });
+        ASSERT_TRUE(g_free);
+        ASSERT_NE(back, s_grid.cells.end());
+        ASSERT_TRUE(std::none_of(game->squad.begin(), game->squad.end(), [&](const auto& u) { return u.slot == back->slot; }));
+        const auto card = [](const std::vector<std::pair<size_t, ui::shell::Rect>>& cells, size_t i) {
+            for (const auto& [at, r] : cells)
+                if (at == i) return mid(bld::card_square(r));
+            ADD_FAILURE() << "no card " << i;
+            return ui::shell::Vec2{};
+        };
+        const auto where = [&](Spot s) {
+            switch (s) {
+                case Guard: return card(l.guards, 0);
+                case Hero: return card(l.squad, 0);
+                case Spearman: return card(l.squad, 1);
+                case FreeGuardCell: return mid(g_free->rect);
+                case FreeSquadCell: return mid(back->rect);
+            }
+            return ui::shell::Vec2{};
+        };
+        const ui::shell::Vec2 to = where(c.over);
+        FrameScript s;
+        if (c.pick) {
+            const ui::shell::Vec2 from = where(*c.pick);
+            s.mouse_move(1, from.x, from.y).mouse_down(2, 0, from.x, from.y);
+            if (!c.drag) s.mouse_up(3, 0, from.x, from.y);
+            s.mouse_move(5, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        }
+        s.mouse_move(7, to.x, to.y);
+        const Strip seen = strip_after(std::move(s), 10);
+        EXPECT_EQ(seen.texts, c.text ? std::vector<std::string>{*c.text} : std::vector<std::string>{});
+        EXPECT_EQ(seen.red, c.refusal);
+    }
 }
 
 }  // namespace

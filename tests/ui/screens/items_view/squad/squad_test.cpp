@@ -242,4 +242,24 @@ TEST_F(Sheet, TheTreeOfAUnitThatLeftClosesAtTheNextFrame) {
     EXPECT_FALSE(ui::evo_tree::MODEL.slot());
 }
 
+// Each unit, the hero as well, is dragged from its cell into the front row:
+// no rule keeps the hero out of it.
+TEST_F(Sheet, EveryUnitTheHeroTooIsDraggedIntoTheFrontRow) {
+    for (const size_t i : {size_t(1), size_t(2), size_t(0)}) {
+        SCOPED_TRACE(i);
+        const Slot to{Row::Front, uint8_t(1 + i)};
+        ASSERT_NE(game->squad[i].slot.row, Row::Front);
+        const auto from = cell(game->squad[i].slot), over = cell(to);
+        frames(FrameScript()
+                   .mouse_move(1, from.x, from.y)
+                   .mouse_down(2, 0, from.x, from.y)
+                   .mouse_move(4, (from.x + over.x) / 2, (from.y + over.y) / 2)
+                   .mouse_move(5, over.x, over.y)
+                   .mouse_up(6, 0, over.x, over.y),
+               9);
+        EXPECT_EQ(game->squad[i].slot, to);
+        EXPECT_EQ(sel, ArmySelection{});
+    }
+}
+
 }  // namespace

@@ -570,8 +570,11 @@ TEST_F(ScriptedRun, TabGlidesTheViewBackToTheHeroAfterAPan) {
 }
 
 // A village's offer: its question stands clear above the Yes and No, which
-// keep to the window's lower band (they once stood over the question).
-TEST_F(ScriptedRun, AVillageOfferAsksItsQuestionAboveItsButtons) {
+// keep to the window's lower band (they once stood over the question). Its
+// priest's Yes casts a good spell that lasts: Millbrook rolls the demo's
+// Rust, a curse, so the priest's is Quick feet (+3 initiative, 40 hours),
+// seen in its rings on the map, on the army sheet and in the next battle.
+TEST_F(ScriptedRun, AVillageOfferAsksAboveItsButtonsAndItsPriestsSpellLandsOnTheArmy) {
     PLAY(RUNS / "village" / "script.run", 0);
     expect_like_reference("village", "offer.png");
     const std::vector<Drawn> texts = drawn_texts(read_file(tmp.path() / "offer.png.txt"));
@@ -587,6 +590,33 @@ TEST_F(ScriptedRun, AVillageOfferAsksItsQuestionAboveItsButtons) {
     // The buttons are 35 high: a label's baseline within that of the text
     // above it stands in the same place.
     EXPECT_GT(yes->y - question->y, 35.0f) << "question at " << question->y << ", Yes at " << yes->y;
+
+    // Gold rings about the hero, without the install's picture of the spell.
+    const auto answered = read_png(tmp.path() / "answered.png");
+    ASSERT_TRUE(answered);
+    EXPECT_GT(pixels_like(*answered, 560, 720, {255, 217, 102}, 40), 100u) << "no rings over the hero";
+    // The Archmage's initiative of 22 with the spell's 3, and the spell's
+    // blue badge on his card (a curse's is red), on the sheet and in battle.
+    const auto value_after = [](const std::vector<Drawn>& drawn, std::string_view label) {
+        for (size_t i = 0; i + 1 < drawn.size(); ++i)
+            if (drawn[i].text == label)
+                for (size_t j = i + 1; j < drawn.size(); ++j)
+                    if (drawn[j].text != label && drawn[j].y == drawn[i].y) return drawn[j].text;
+        return std::string();
+    };
+    const std::vector<Drawn> army = drawn_texts(read_file(tmp.path() / "army.png.txt"));
+    EXPECT_EQ(value_after(army, "Initiative"), "25") << read_file(tmp.path() / "army.png.txt");
+    for (const char* shot : {"army.png", "battle.png"}) {
+        const auto card = read_png(tmp.path() / shot);
+        ASSERT_TRUE(card) << shot;
+        EXPECT_GT(pixels_like(*card, 990, 1030, {115, 179, 255}, 30), 50u) << "no badge on the hero's card in " << shot;
+    }
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t battle = play.find("BATTLE starts against army 0 «Bandit gang»");
+    ASSERT_NE(battle, std::string::npos) << play;
+    const size_t hero = play.find("Archmage lv1", battle);
+    ASSERT_NE(hero, std::string::npos) << play;
+    EXPECT_NE(play.substr(hero, play.find('\n', hero) - hero).find(" Ini 25 "), std::string::npos) << play.substr(hero, 200);
 }
 
 // Variables whose values are not taken say so in the log, each in the line

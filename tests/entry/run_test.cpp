@@ -448,6 +448,15 @@ TEST_F(ScriptedRun, AFirstPlayerWinsTheDemoWithTheKeysAndClicksOfTheScreen) {
     EXPECT_EQ(play.find("CHEAT"), std::string::npos) << "won without the console";
     EXPECT_NE(read_file(tmp.path() / "victory.png.txt").find("The bandits are broken"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "waited.png.txt").find("220"), std::string::npos) << "six days' income";
+    // What told of an attack is said as the battle opens, and is gone once
+    // the battle is won: under its victory window and after it.
+    for (const char* line : {"MESSAGE Bandit gang attacks!", "MESSAGE Bandit lair: the garrison bars your way!"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    for (const char* shot : {"gang.png", "won.png", "lair.png"}) {
+        const std::string drawn = read_file(tmp.path() / (std::string(shot) + ".txt"));
+        for (const char* told : {"attacks!", "bars your way!"})
+            EXPECT_EQ(drawn.find(told), std::string::npos) << shot << " still says " << told << ":\n" << drawn;
+    }
 }
 
 // The texts a shot's probe file lists: size, height, x, baseline, width, text.

@@ -396,8 +396,10 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
         tg.hidden = hidden;
         if (const auto want = tooltip_step(g, art, cam, tg)) cursor::WANT.slot() = *want;
     }
-    // 31. The notice becomes a toast.
-    if (notice && !result) {
+    // 31. The notice becomes a toast, unless the frame switches screens: a
+    // foe that engaged the hero is fought next, and the battle's end clears
+    // the notice that told of it, which would otherwise outlive the fight.
+    if (notice && !result && !g.foe) {
         std::string text = std::move(*notice);
         notice.reset();
         diag::play(g.clock.label(), "MESSAGE " + escape_controls(text));

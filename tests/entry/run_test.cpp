@@ -765,6 +765,21 @@ TEST_F(ScriptedRun, ACurseAimedFromTheBookReadsOnTheMapAndLandsOnTheGang) {
     EXPECT_LT(cast, play.find("SpellCast { spell: 4, target: Army(")) << play;
 }
 
+// The console's lines stand in its panel below the keyboard strip, which
+// repeats the typed line at the screen's top, 34 strip units high: 38
+// pixels at 1280x800, whose strip scale is 800 / 720.
+TEST_F(ScriptedRun, TheConsolesHelpStandsInItsPanelBelowTheKeyboardStrip) {
+    PLAY(RUNS / "console_help" / "script.run", 0);
+    expect_like_reference("console_help", "help.png");
+    const std::vector<Drawn> drawn = drawn_texts(read_file(tmp.path() / "help.png.txt"));
+    std::vector<Drawn> lines;
+    for (const Drawn& d : drawn)
+        if (d.text.find(" \u2014 ") != std::string::npos) lines.push_back(d);
+    ASSERT_EQ(lines.size(), 9u) << read_file(tmp.path() / "help.png.txt");
+    EXPECT_EQ(lines.back().text.rfind("routes ", 0), 0u) << "the newest line is the last command's";
+    for (const Drawn& l : lines) EXPECT_GE(l.y - l.height, 38.0f) << l.text << " at " << l.y;
+}
+
 TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {
     PLAY(RUNS / "army_hero" / "script.run", 0);
     for (const char* shot : {"army.png", "chronicle.png", "closed.png"}) expect_like_reference("army_hero", shot);

@@ -27,6 +27,8 @@ std::pair<std::string, size_t> caret_line(std::string_view text, size_t caret) {
     return {std::string(text.substr(start, end - start)), caret - text_edit::char_count(text.substr(0, start))};
 }
 
+float keyboard_strip_height() { return std::round(34 * chrome::strip_k()); }
+
 void draw_keyboard_strip() {
     if (!KEYBOARD_WANTED.slot()) return;
     const shell::Shell* sh = shell::active();
@@ -35,7 +37,7 @@ void draw_keyboard_strip() {
     const auto [line, c] = caret_line(kt.text, kt.caret);
     const float s = chrome::strip_k();
     const platform::Insets in = platform::safe_insets();
-    const float height = std::round(34 * s);
+    const float height = keyboard_strip_height();
     const shell::Rect strip{in.left, in.top, float(sh->screen_size().w) - in.left - in.right, height};
     chrome::fill(strip, {0, 0, 0, 0.8f});
     const float size = 17 * s;

@@ -13,6 +13,8 @@ namespace ui::widgets {
 
 // The line of the text that holds the caret, and the caret within it.
 std::pair<std::string, size_t> caret_line(std::string_view text, size_t caret);
+// The strip's height below the safe area's top, for what must stay in sight under it.
+float keyboard_strip_height();
 void draw_keyboard_strip();
 void sync_keyboard();
 

@@ -448,6 +448,15 @@ TEST_F(ScriptedRun, AFirstPlayerWinsTheDemoWithTheKeysAndClicksOfTheScreen) {
     EXPECT_EQ(play.find("CHEAT"), std::string::npos) << "won without the console";
     EXPECT_NE(read_file(tmp.path() / "victory.png.txt").find("The bandits are broken"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "waited.png.txt").find("220"), std::string::npos) << "six days' income";
+    // What told of an attack is said as the battle opens, and is gone once
+    // the battle is won: under its victory window and after it.
+    for (const char* line : {"MESSAGE Bandit gang attacks!", "MESSAGE Bandit lair: the garrison bars your way!"})
+        EXPECT_NE(play.find(line), std::string::npos) << line << "\n" << play;
+    for (const char* shot : {"gang.png", "won.png", "lair.png"}) {
+        const std::string drawn = read_file(tmp.path() / (std::string(shot) + ".txt"));
+        for (const char* told : {"attacks!", "bars your way!"})
+            EXPECT_EQ(drawn.find(told), std::string::npos) << shot << " still says " << told << ":\n" << drawn;
+    }
 }
 
 // The texts a shot's probe file lists: size, height, x, baseline, width, text.
@@ -583,8 +592,11 @@ TEST_F(ScriptedRun, TabGlidesTheViewBackToTheHeroAfterAPan) {
 }
 
 // A village's offer: its question stands clear above the Yes and No, which
-// keep to the window's lower band (they once stood over the question).
-TEST_F(ScriptedRun, AVillageOfferAsksItsQuestionAboveItsButtons) {
+// keep to the window's lower band (they once stood over the question). Its
+// priest's Yes casts a good spell that lasts: Millbrook rolls the demo's
+// Rust, a curse, so the priest's is Quick feet (+3 initiative, 40 hours),
+// seen in its rings on the map, on the army sheet and in the next battle.
+TEST_F(ScriptedRun, AVillageOfferAsksAboveItsButtonsAndItsPriestsSpellLandsOnTheArmy) {
     PLAY(RUNS / "village" / "script.run", 0);
     expect_like_reference("village", "offer.png");
     const std::vector<Drawn> texts = drawn_texts(read_file(tmp.path() / "offer.png.txt"));
@@ -600,6 +612,33 @@ TEST_F(ScriptedRun, AVillageOfferAsksItsQuestionAboveItsButtons) {
     // The buttons are 35 high: a label's baseline within that of the text
     // above it stands in the same place.
     EXPECT_GT(yes->y - question->y, 35.0f) << "question at " << question->y << ", Yes at " << yes->y;
+
+    // Gold rings about the hero, without the install's picture of the spell.
+    const auto answered = read_png(tmp.path() / "answered.png");
+    ASSERT_TRUE(answered);
+    EXPECT_GT(pixels_like(*answered, 560, 720, {255, 217, 102}, 40), 100u) << "no rings over the hero";
+    // The Archmage's initiative of 22 with the spell's 3, and the spell's
+    // blue badge on his card (a curse's is red), on the sheet and in battle.
+    const auto value_after = [](const std::vector<Drawn>& drawn, std::string_view label) {
+        for (size_t i = 0; i + 1 < drawn.size(); ++i)
+            if (drawn[i].text == label)
+                for (size_t j = i + 1; j < drawn.size(); ++j)
+                    if (drawn[j].text != label && drawn[j].y == drawn[i].y) return drawn[j].text;
+        return std::string();
+    };
+    const std::vector<Drawn> army = drawn_texts(read_file(tmp.path() / "army.png.txt"));
+    EXPECT_EQ(value_after(army, "Initiative"), "25") << read_file(tmp.path() / "army.png.txt");
+    for (const char* shot : {"army.png", "battle.png"}) {
+        const auto card = read_png(tmp.path() / shot);
+        ASSERT_TRUE(card) << shot;
+        EXPECT_GT(pixels_like(*card, 990, 1030, {115, 179, 255}, 30), 50u) << "no badge on the hero's card in " << shot;
+    }
+    const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    const size_t battle = play.find("BATTLE starts against army 0 «Bandit gang»");
+    ASSERT_NE(battle, std::string::npos) << play;
+    const size_t hero = play.find("Archmage lv1", battle);
+    ASSERT_NE(hero, std::string::npos) << play;
+    EXPECT_NE(play.substr(hero, play.find('\n', hero) - hero).find(" Ini 25 "), std::string::npos) << play.substr(hero, 200);
 }
 
 // Variables whose values are not taken say so in the log, each in the line
@@ -737,6 +776,21 @@ TEST_F(ScriptedRun, ACurseAimedFromTheBookReadsOnTheMapAndLandsOnTheGang) {
     const size_t cast = play.find("CAST «Firebrand» on Army[1]: 60 min");
     EXPECT_NE(cast, std::string::npos) << play;
     EXPECT_LT(cast, play.find("SpellCast { spell: 4, target: Army(")) << play;
+}
+
+// The console's lines stand in its panel below the keyboard strip, which
+// repeats the typed line at the screen's top, 34 strip units high: 38
+// pixels at 1280x800, whose strip scale is 800 / 720.
+TEST_F(ScriptedRun, TheConsolesHelpStandsInItsPanelBelowTheKeyboardStrip) {
+    PLAY(RUNS / "console_help" / "script.run", 0);
+    expect_like_reference("console_help", "help.png");
+    const std::vector<Drawn> drawn = drawn_texts(read_file(tmp.path() / "help.png.txt"));
+    std::vector<Drawn> lines;
+    for (const Drawn& d : drawn)
+        if (d.text.find(" \u2014 ") != std::string::npos) lines.push_back(d);
+    ASSERT_EQ(lines.size(), 9u) << read_file(tmp.path() / "help.png.txt");
+    EXPECT_EQ(lines.back().text.rfind("routes ", 0), 0u) << "the newest line is the last command's";
+    for (const Drawn& l : lines) EXPECT_GE(l.y - l.height, 38.0f) << l.text << " at " << l.y;
 }
 
 TEST_F(ScriptedRun, TheArmySheetAndTheHeroWindowFromTheMapsKeys) {

@@ -55,6 +55,50 @@ TEST(CheatConsoleInTheApp, OnTheMapTypedLinesRunAndRefusalsAnswerAsErrors) {
     EXPECT_TRUE(app.console_keys) << "the console holds the keyboard";
 }
 
+// A reading that the console's "time" cuts short ends as Space ends it: it
+// is broken off and said so, its mana kept, and the event spell it held back
+// lands on the army.
+TEST(CheatConsoleInTheApp, TimeDuringAReadingEndsItAsSpaceDoes) {
+    constexpr uint32_t MENDING = 1, QUICK_FEET = 3;
+    struct Case {
+        const char* name;
+        FrameScript script;
+        int reading_at;  // the frame before which the reading begins
+        double hours;    // the least the clock moves
+    };
+    Case cases[] = {
+        {"Space", FrameScript().key(1, Key::Space), 1, 0},
+        {"time", FrameScript().type(1, "~").type(2, "time 1").key(3, Key::Enter), 3, 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        rules::playthrough::Game& g = *app.game;
+        g.spells = {MENDING};
+        g.mana = 100;
+        double clock = 0;
+        ui::test::run_frames(app, 8, std::move(c.script), [&](int i) {
+            if (i != c.reading_at) return;
+            ASSERT_TRUE(g.begin_cast(MENDING, rules::magic::Own{}).ok());
+            ASSERT_TRUE(g.reading);
+            // A map event cast this on the army while the hero reads.
+            g.queued_casts.push_back(QUICK_FEET);
+            clock = g.clock.minutes;
+        });
+        EXPECT_FALSE(g.reading);
+        EXPECT_TRUE(g.queued_casts.empty()) << "the held spell still waits";
+        EXPECT_EQ(g.mana, 100) << "a broken reading costs nothing";
+        const auto& slot = g.squad[0].spells[0];
+        ASSERT_TRUE(slot) << "the held spell did not land";
+        EXPECT_EQ(slot->spell, QUICK_FEET);
+        EXPECT_GE(g.clock.minutes - clock, c.hours * 60);
+        bool said = false;
+        for (const auto& t : app.map_view.toasts) said |= t.first == "You broke off the reading: the spell is lost.";
+        EXPECT_TRUE(said) << "the reading ended unsaid";
+    }
+}
+
 TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));

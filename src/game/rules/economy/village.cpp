@@ -11,6 +11,17 @@ namespace {
 constexpr uint32_t FURS = 135;
 constexpr uint32_t BLESSINGS[5] = {3, 5, 7, 9, 11};
 
+// The priest's spell for a roll: the rolled blessing, or, where the content
+// lacks it as a spell on the own army (the demo's five spells hold a curse
+// at 5 and nothing past it), the nearest smaller one it has, so that a
+// tribute given up for a good spell gets one.
+uint32_t blessing(const content::Content& c, int32_t roll) {
+    const int32_t at = std::clamp(roll, 0, 4);
+    for (int32_t i = at; i >= 0; --i)
+        if (const auto* s = c.spell(BLESSINGS[i]); s && s->target == qm::data::SpellTarget::Hero) return BLESSINGS[i];
+    return BLESSINGS[at];
+}
+
 }  // namespace
 
 std::pair<bool, size_t> Game::village_ready() const {
@@ -63,7 +74,7 @@ economy::OfferOutcome Game::accept_offer() {
     l.tribute_mana = 0;
     switch (kind) {
     case VillageOffer::Blessing: {
-        const uint32_t id = BLESSINGS[std::clamp(offer_roll, 0, 4)];
+        const uint32_t id = blessing(*content, offer_roll);
         if (spell(id)) spell_on_player(id, true);
         return {K::Blessing, id};
     }

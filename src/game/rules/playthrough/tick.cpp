@@ -360,7 +360,12 @@ std::vector<Event> Game::wait(uint32_t hours) {
     goal.reset();
     talk_to.reset();
     endless_wait.reset();
-    reading.reset();
+    // A reading ends as a stop ends it: broken off, said, and the event
+    // spells it held back land first.
+    if (reading) {
+        end_reading(out, true);
+        wait_ticks = 0;
+    }
     step_elapsed = 0.0f;
     const Budget yes = [] { return true; };
     for (uint64_t i = 0; i < uint64_t{hours} * 2; ++i) {

@@ -10,6 +10,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
+#include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "game/rules/clock/clock.hpp"
 #include "ui/kit/base/clock/clock.hpp"
@@ -62,6 +63,19 @@ bool same_bits(const IdleKey& a, const IdleKey& b) {
     auto eq = [](float x, float y) { return std::isnan(x) ? std::isnan(y) : x == y; };
     return eq(a.zoom, b.zoom) && a.step == b.step && eq(a.cx, b.cx) && eq(a.cy, b.cy) && eq(a.px, b.px) &&
            eq(a.py, b.py) && eq(a.pitch, b.pitch) && eq(a.yaw, b.yaw) && eq(a.target, b.target);
+}
+
+// A spell's picture without the install: rings spread from the target and
+// fade over the picture's time, gold on the hero's army, red on another.
+void spell_rings(Vec2 at, float scale, float phase, bool on_army) {
+    const float t = std::clamp(phase, 0.0f, 1.0f);
+    const shell::Color c = on_army ? shell::Color{1.0f, 0.33f, 0.25f, 1} : shell::Color{1.0f, 0.85f, 0.4f, 1};
+    for (const float lag : {0.0f, 0.35f}) {
+        const float u = std::clamp((t - lag) / (1 - lag), 0.0f, 1.0f);
+        if (u <= 0) continue;
+        const float r = scale * (0.3f + 1.2f * u);
+        widgets::ring(at.x, at.y, r, r, widgets::fan_segments(r), std::max(2.0f, scale / 10), {c.r, c.g, c.b, 1 - u});
+    }
 }
 
 void take_shows(rules::playthrough::Game& g, MapView& v) {
@@ -329,7 +343,9 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
             if (fx.at && a.uid == *fx.at) at = a.pos;
         if (at && !fx.picture.empty()) {
             const Vec2 p = cam.screen_at(*at);
-            chrome::effect(fx.picture, {1, 1, 1, 1}, p.x, p.y, cam.scale * 3, float((now - *fx.start) / 0.8));
+            const float phase = float((now - *fx.start) / 0.8);
+            if (!chrome::effect(fx.picture, {1, 1, 1, 1}, p.x, p.y, cam.scale * 3, phase))
+                spell_rings(p, cam.scale, phase, fx.at.has_value());
         }
     }
     // The planned route's travel time above its last cell.
@@ -380,8 +396,10 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
         tg.hidden = hidden;
         if (const auto want = tooltip_step(g, art, cam, tg)) cursor::WANT.slot() = *want;
     }
-    // 31. The notice becomes a toast.
-    if (notice && !result) {
+    // 31. The notice becomes a toast, unless the frame switches screens: a
+    // foe that engaged the hero is fought next, and the battle's end clears
+    // the notice that told of it, which would otherwise outlive the fight.
+    if (notice && !result && !g.foe) {
         std::string text = std::move(*notice);
         notice.reset();
         diag::play(g.clock.label(), "MESSAGE " + escape_controls(text));

@@ -42,7 +42,14 @@ struct Layout {
     shell::Rect close_box() const { return {side + width - 44 * dp, top, 44 * dp, 44 * dp}; }
 };
 
-Layout layout() {
+// Whether the line asks for the on-screen keyboard and its strip: only
+// where the keys are on the screen, and there on a phone while wanted.
+bool keyboard_asked(bool wanted) { return (display::DP <= 0 || wanted) && widgets::screen_keyboard(); }
+
+// The panel starts below the keyboard strip when the line asks for it: the
+// strip repeats the line at the top of the screen and would hide the first
+// output lines.
+Layout layout(bool strip) {
     Layout l{};
     const shell::Size sc = widgets::screen_size();
     const display::Insets in = display::safe_area();
@@ -56,7 +63,7 @@ Layout layout() {
     l.font = std::round(16 * l.k);
     l.line_h = std::round(1.3f * l.font);
     l.text_x = l.pad + l.side;
-    l.top = in.top;
+    l.top = in.top + (strip ? widgets::keyboard_strip_height() : 0);
     l.input_base = 4 * l.k + 9.8f * l.line_h + l.pad + l.top;
     l.bottom = 6 * l.k + 10 * l.line_h + 2 * l.pad + l.top;
     l.row_h = l.dp > 0 ? std::max(l.line_h, 48 * l.dp) : l.line_h;
@@ -123,7 +130,7 @@ InputResult Console::input(bool may_take_keyboard) {
         }
     }
     if (open && may_take_keyboard) {
-        const Layout l = layout();
+        const Layout l = layout(keyboard_asked(keyboard));
         // The close button and the suggestion rows answer taps on a phone.
         if (l.dp > 0 && !input::HELD.slot() && input::is_mouse_button_pressed(0)) {
             const shell::Rect c = l.close_box();
@@ -231,7 +238,8 @@ InputResult Console::run_line() {
 
 void Console::draw() {
     if (!open) return;
-    const Layout l = layout();
+    const bool asked = keyboard_asked(keyboard);
+    const Layout l = layout(asked);
     const float sw = float(widgets::screen_size().w);
     const float last = l.bottom + float(suggestions.size()) * l.row_h;
     chrome::fill({0, 0, sw, last}, BACKGROUND);
@@ -253,11 +261,9 @@ void Console::draw() {
     chrome::fill(box, BOX);
     widgets::text("> ", PROMPT, l.text_x, l.input_base, l.font);
     const float px = l.text_x + widgets::measure("> ", l.font).width;
-    // The keyboard strip stands over the panel's first line: only for an
-    // on-screen keyboard, not where the keys are the machine's own.
     widgets::edit_line_kb(widgets::field_id("console"), line, edit, true, true,
                           {px, box.y, std::max(l.right - px, 1.0f), l.line_h}, {TEXT, l.font, false, false},
-                          l.input_base, l.dp > 0 ? keyboard : widgets::screen_keyboard());
+                          l.input_base, asked);
     if (scroll > 0) {
         const std::string hint(i18n::tr("PgDn: newer lines"));
         const float hs = 0.85f * l.font;

@@ -119,6 +119,50 @@ TEST_F(Village, EachOfferAccepted) {
     EXPECT_TRUE(g.offer);
 }
 
+// The priest's good spell: the rolled one, or, when the content lacks it as
+// a spell on the own army, the nearest smaller one of 3, 5, 7, 9, 11 it has.
+TEST_F(Village, ABlessingTheContentLacksIsTheNearestSmallerGoodOne) {
+    const auto spell = [](int32_t id, qm::data::SpellTarget target) {
+        qm::data::SpellDef s;
+        s.id = id;
+        s.time_work = 8;
+        s.target = target;
+        return s;
+    };
+    using T = qm::data::SpellTarget;
+    struct Case {
+        const char* name;
+        std::vector<qm::data::SpellDef> spells;
+        int32_t roll;
+        uint32_t cast;  // 0: nothing
+    } cases[] = {
+        {"the demo's: a curse at 5, nothing past it", {spell(3, T::Hero), spell(5, T::Enemy)}, 1, 3},
+        {"the demo's, rolled past its end", {spell(3, T::Hero), spell(5, T::Enemy)}, 4, 3},
+        {"one good spell above a gap", {spell(3, T::Hero), spell(9, T::Hero)}, 4, 9},
+        {"below it", {spell(3, T::Hero), spell(9, T::Hero)}, 2, 3},
+        {"only curses: the rolled one", {spell(5, T::OneEnemy)}, 1, 5},
+        {"none below the roll", {spell(9, T::Hero)}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playthrough::Game copy = g;
+        copy.content = std::make_shared<content::Content>(content->units, content->items, c.spells, content->options,
+                                                          formation::Formation{true, 6});
+        copy.offer = {village, VillageOffer::Blessing};
+        copy.offer_roll = c.roll;
+        const OfferOutcome got = copy.accept_offer();
+        EXPECT_EQ(got.kind, OfferOutcome::Kind::Blessing);
+        const auto& slot = copy.squad[0].spells[0];
+        if (c.cast == 0) {
+            EXPECT_FALSE(slot);
+        } else {
+            EXPECT_EQ(got.value, int64_t{c.cast});
+            ASSERT_TRUE(slot);
+            EXPECT_EQ(slot->spell, c.cast);
+        }
+    }
+}
+
 TEST_F(Village, DeclineAndTheWitchsMana) {
     EXPECT_EQ(g.decline_offer(), TributeOutcome{});
     EXPECT_EQ(g.gold, 0);

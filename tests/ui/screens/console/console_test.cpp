@@ -145,10 +145,9 @@ TEST_F(CheatConsole, EnterOnAHighlightedSuggestionThatDoesNotRunOnlyCompletes) {
 namespace ui::console {
 namespace {
 
-// The keyboard strip stands where the panel's first line is: a desktop,
-// whose keys are its own, does not ask for it; a phone whose keyboard is up
-// does.
-TEST(CheatConsoleDrawing, OnlyAnOnScreenKeyboardGetsTheStripOverTheFirstLine) {
+// The keyboard strip at the top of the screen: a desktop, whose keys are
+// its own, does not ask for it; a phone whose keyboard is up does.
+TEST(CheatConsoleDrawing, OnlyAnOnScreenKeyboardGetsTheStrip) {
     morvek_test::load_fonts_quietly();
     for (const float dp : {0.0f, 1.5f}) {
         const float saved = display::DP;

@@ -33,6 +33,8 @@ bool screen_keyboard() {
     return display::KEYBOARD > 0 || (sh && sh->screen_keyboard());
 }
 
+float keyboard_strip_height() { return std::round(34 * chrome::strip_k()); }
+
 void draw_keyboard_strip() {
     if (!KEYBOARD_WANTED.slot()) return;
     const shell::Shell* sh = shell::active();
@@ -44,7 +46,7 @@ void draw_keyboard_strip() {
     const auto [line, c] = caret_line(kt.text, kt.caret);
     const float s = chrome::strip_k();
     const platform::Insets in = platform::safe_insets();
-    const float height = std::round(34 * s);
+    const float height = keyboard_strip_height();
     const shell::Rect strip{in.left, in.top, float(sh->screen_size().w) - in.left - in.right, height};
     chrome::fill(strip, {0, 0, 0, 0.8f});
     const float size = 17 * s;

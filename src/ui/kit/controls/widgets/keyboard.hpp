@@ -16,6 +16,8 @@ namespace ui::widgets {
 std::pair<std::string, size_t> caret_line(std::string_view text, size_t caret);
 // An on-screen keyboard can come up: the shell has one, or a staged screenshot's stands in.
 bool screen_keyboard();
+// The strip's height below the safe area's top, for what must stay in sight under it.
+float keyboard_strip_height();
 void draw_keyboard_strip();
 void sync_keyboard();
 

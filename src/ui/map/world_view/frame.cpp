@@ -67,9 +67,9 @@ bool same_bits(const IdleKey& a, const IdleKey& b) {
 
 // A spell's picture without the install: rings spread from the target and
 // fade over the picture's time, gold on the hero's army, red on another.
-void spell_rings(Vec2 at, float scale, float phase, bool on_army) {
+void spell_rings(Vec2 at, float scale, float phase, bool on_other) {
     const float t = std::clamp(phase, 0.0f, 1.0f);
-    const shell::Color c = on_army ? shell::Color{1.0f, 0.33f, 0.25f, 1} : shell::Color{1.0f, 0.85f, 0.4f, 1};
+    const shell::Color c = on_other ? shell::Color{1.0f, 0.33f, 0.25f, 1} : shell::Color{1.0f, 0.85f, 0.4f, 1};
     for (const float lag : {0.0f, 0.35f}) {
         const float u = std::clamp((t - lag) / (1 - lag), 0.0f, 1.0f);
         if (u <= 0) continue;

@@ -1432,6 +1432,44 @@ TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {
     EXPECT_EQ(off.find("\tFPS "), std::string::npos) << off;
 }
 
+// What a staged shot turns on is the run's own: the next plain run on the
+// same home draws no counter and no debug band.
+TEST_F(ScriptedRun, AStagedShotsSettingsAreNotThePlayersToKeep) {
+    struct Case {
+        const char* variable;
+        const char* drawn;
+    };
+    for (const Case c : {Case{"MORVEK_SNAPSHOT_FPS", "\tFPS "}, Case{"MORVEK_SNAPSHOT_DEBUG", "\tDebug mode is on"}}) {
+        SCOPED_TRACE(c.variable);
+        extra_env = {{c.variable, "1"}};
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string staged = read_file(tmp.path() / "title.png.txt");
+        EXPECT_NE(staged.find(c.drawn), std::string::npos) << staged;
+        extra_env.clear();
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string plain = read_file(tmp.path() / "title.png.txt");
+        EXPECT_EQ(plain.find(c.drawn), std::string::npos) << plain;
+    }
+}
+
+// The text probe beside a script's shot names the density its frame was
+// drawn at: 1 on a desktop, the staged phone's own.
+TEST_F(ScriptedRun, AShotsTextProbeNamesTheDensityOfItsFrame) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> env;
+        const char* header;
+    };
+    const Case cases[] = {{{}, "# dp\t1\tscreen\t1280x800\n"},
+                          {{{"MORVEK_SIZE", "540x960"}, {"MORVEK_DP", "1.5"}}, "# dp\t1.5\tscreen\t540x960\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        extra_env = c.env;
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string probe = read_file(tmp.path() / "title.png.txt");
+        EXPECT_EQ(probe.substr(0, probe.find('\n') + 1), c.header);
+    }
+}
+
 TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
     PLAY(RUNS / "options_phone" / "script.run", 0);
     expect_like_reference("options_phone", "phone.png");

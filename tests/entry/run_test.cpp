@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -927,6 +928,7 @@ TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
     EXPECT_GE(dp, 0) << line;
     EXPECT_STREQ(rest, "screen\t1280x800") << line;
     size_t buttons = 0;
+    std::set<std::string> ids;
     while (std::getline(in, line)) {
         char kind[16];
         float x, y, w, h;
@@ -941,10 +943,17 @@ TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
             EXPECT_TRUE(dot != std::string::npos && dot + 2 == cells[c].size()) << "one decimal: " << line;
         }
         EXPECT_NE(line.find(".cpp:"), std::string::npos) << line;
-        buttons += std::string_view(kind) == "button";
+        // A button is known by the line that drew it, not by the widget's.
+        EXPECT_EQ(cells[6].find("/widgets/"), std::string::npos) << line;
+        if (std::string_view(kind) == "button") {
+            ++buttons;
+            ids.insert(cells[6]);
+        }
     }
     // The five ovals, the three links along the bottom and the mods link.
     EXPECT_GE(buttons, 9u) << text;
+    // The ovals, the side menu, the links and the mods link: each its own.
+    EXPECT_GE(ids.size(), 4u) << text;
 }
 
 TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {

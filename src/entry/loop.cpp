@@ -207,11 +207,9 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
     }
     // 3.
     if (config.preset && config.preset->frame == frames) {
-        if (auto preset = ui::quality_preset::by_name(config.preset->name)) {
+        if (auto preset = ui::quality_preset::by_name(config.preset->name))
             ui::quality_preset::set(app.audio.settings, *preset);
-            // A staged look, not the player's to keep.
-            app.audio.staged = true;
-        } else
+        else
             diag::log("MORVEK_SCENE_PRESET: no preset " + diag::shown(config.preset->name) +
                       " (original, low, medium or high)");
     }

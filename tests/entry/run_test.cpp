@@ -1441,17 +1441,22 @@ TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {
     EXPECT_EQ(off.find("\tFPS "), std::string::npos) << off;
 }
 
-// What a staged shot turns on is the run's own: the next plain run on the
-// same home draws no counter and no debug band.
+// What a staged shot turns on is the run's own: the player's settings file
+// is not written, and the next plain run on the same home draws no counter
+// and no debug band.
 TEST_F(ScriptedRun, AStagedShotsSettingsAreNotThePlayersToKeep) {
     struct Case {
         const char* variable;
         const char* drawn;
+        const char* kept;  // the setting's line, were the file to keep it
     };
-    for (const Case c : {Case{"MORVEK_SNAPSHOT_FPS", "\tFPS "}, Case{"MORVEK_SNAPSHOT_DEBUG", "\tDebug mode is on"}}) {
+    const fs::path settings = home / "Documents" / "Morvek" / "saves" / "audio.json";
+    for (const Case c : {Case{"MORVEK_SNAPSHOT_FPS", "\tFPS ", "\"show_fps\": true"},
+                         Case{"MORVEK_SNAPSHOT_DEBUG", "\tDebug mode is on", "\"debug_mode\": true"}}) {
         SCOPED_TRACE(c.variable);
         extra_env = {{c.variable, "1"}};
         PLAY(RUNS / "title" / "script.run", 0);
+        EXPECT_EQ(read_file(settings).find(c.kept), std::string::npos) << read_file(settings);
         const std::string staged = read_file(tmp.path() / "title.png.txt");
         EXPECT_NE(staged.find(c.drawn), std::string::npos) << staged;
         extra_env.clear();

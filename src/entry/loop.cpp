@@ -32,6 +32,7 @@
 #include "ui/kit/reports/trailer/trailer.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
 #include "ui/kit/base/frame_state/screen.hpp"
@@ -136,7 +137,7 @@ std::filesystem::path probe_beside(const std::filesystem::path& shot) {
 
 void write_probe_beside(ui::shell::Shell& shell, const std::filesystem::path& shot) {
     const ui::shell::Size s = shell.screen_size();
-    ui::text_probe::write_to(probe_beside(shot), 0, float(s.w), float(s.h));
+    ui::text_probe::write_to(probe_beside(shot), ui::display::DP, float(s.w), float(s.h));
 }
 
 // "building:N": the window of the world's N-th building on its first tab,

@@ -129,19 +129,22 @@ int run(int argc, char** argv) {
     Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     // The differential runs read the program's path first. Their log lines
-    // (the install search's) go to the log: the terminal gets the answer.
-    const bool replay = std::find(args.begin(), args.end(), "--replay") != args.end();
-    const std::optional<std::filesystem::path> log = replay ? diag::log_path() : std::nullopt;
+    // and the package check's (the install search's) go to the log: the
+    // terminal gets the answer.
+    const bool tool = std::find(args.begin(), args.end(), "--replay") != args.end() ||
+                      (!args.empty() && args[0] == "--check-package");
+    const std::optional<std::filesystem::path> log = tool ? diag::log_path() : std::nullopt;
     std::error_code ec;
     const bool log_was_there = log && std::filesystem::exists(*log, ec);
-    if (replay) diag::open_log_for_tool();
-    if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) {
-        // A run that logged nothing leaves no log it made.
+    if (tool) diag::open_log_for_tool();
+    // A run that logged nothing leaves no log it made.
+    const auto answered = [&](int code) {
         if (log && !log_was_there && std::filesystem::file_size(*log, ec) == 0 && !ec) std::filesystem::remove(*log, ec);
-        return r.code;
-    }
+        return code;
+    };
+    if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return answered(r.code);
     if (auto r = hub::export_cli(args); r.handled) return r.code;
-    if (auto code = check_package_cli(args)) return *code;
+    if (auto code = check_package_cli(args)) return answered(*code);
     if (auto usage = check_arguments(args); usage.exit_code) return *usage.exit_code;
 
     auto trailer = read_trailer_options(args);

@@ -252,8 +252,10 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
                   c.code)
             << c.package << " " << c.qm_dir.value_or("-") << "\n" << err;
         EXPECT_EQ(out, c.out) << c.package << " " << c.qm_dir.value_or("-");
+        // The install search is the log's to keep: the terminal gets the report.
+        EXPECT_EQ(err.find("install: "), std::string::npos) << err;
     }
-    EXPECT_FALSE(fs::exists(log));
+    EXPECT_NE(read_file(log).find("] install: "), std::string::npos) << read_file(log);
 }
 
 namespace {
@@ -499,7 +501,8 @@ TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
     ASSERT_EQ(run({"--preview", "--trailer"}, {{"MORVEK_TRAILER_SHOT", "small.shot"}}), 2) << err;
     EXPECT_NE(err.find("] trailer: Preview of \"small.shot\": 30 frames at 30 fps, 640x400\n"), std::string::npos)
         << err;
-    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
+                       "without an install, a shot plays a saved game (`save <file>`)\n"), std::string::npos) << err;
 }
 
 // A replay that needs an install where there is none: the install search
@@ -852,9 +855,10 @@ TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
               "  duration: the shot has no time to play (give `duration <seconds>` or a timed line)\n");
 
     write_file(home / "a.shot", "map Some Map\nsize 64x64\nfps 30\nduration 1s\n");
-    // Without an install no map is there: the shot cannot play, and says so.
+    // Without an install the shot cannot play its map, and says why.
     ASSERT_EQ(run({"--trailer", "a.shot"}), 2) << err;
-    EXPECT_NE(err.find("trailer: no map Some Map in the install\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
+                       "without an install, a shot plays a saved game (`save <file>`)\n"), std::string::npos) << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
               std::string::npos)

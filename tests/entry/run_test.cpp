@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1019,6 +1020,7 @@ TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
     EXPECT_GE(dp, 0) << line;
     EXPECT_STREQ(rest, "screen\t1280x800") << line;
     size_t buttons = 0;
+    std::set<std::string> ids;
     while (std::getline(in, line)) {
         char kind[16];
         float x, y, w, h;
@@ -1033,10 +1035,17 @@ TEST_F(ScriptedRun, TheTitlesTouchTargetsAreWrittenBesideItsSnapshot) {
             EXPECT_TRUE(dot != std::string::npos && dot + 2 == cells[c].size()) << "one decimal: " << line;
         }
         EXPECT_NE(line.find(".cpp:"), std::string::npos) << line;
-        buttons += std::string_view(kind) == "button";
+        // A button is known by the line that drew it, not by the widget's.
+        EXPECT_EQ(cells[6].find("/widgets/"), std::string::npos) << line;
+        if (std::string_view(kind) == "button") {
+            ++buttons;
+            ids.insert(cells[6]);
+        }
     }
     // The five ovals, the three links along the bottom and the mods link.
     EXPECT_GE(buttons, 9u) << text;
+    // The ovals, the side menu, the links and the mods link: each its own.
+    EXPECT_GE(ids.size(), 4u) << text;
 }
 
 TEST_F(ScriptedRun, TheScriptSampleDrawsItsLinesInTheThreeFaces) {
@@ -1522,6 +1531,49 @@ TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {
     EXPECT_NE(on.find("\tFPS "), std::string::npos) << on;
     EXPECT_NE(on.find("\tShow FPS"), std::string::npos) << on;
     EXPECT_EQ(off.find("\tFPS "), std::string::npos) << off;
+}
+
+// What a staged shot turns on is the run's own: the player's settings file
+// is not written, and the next plain run on the same home draws no counter
+// and no debug band.
+TEST_F(ScriptedRun, AStagedShotsSettingsAreNotThePlayersToKeep) {
+    struct Case {
+        const char* variable;
+        const char* drawn;
+        const char* kept;  // the setting's line, were the file to keep it
+    };
+    const fs::path settings = home / "Documents" / "Morvek" / "saves" / "audio.json";
+    for (const Case c : {Case{"MORVEK_SNAPSHOT_FPS", "\tFPS ", "\"show_fps\": true"},
+                         Case{"MORVEK_SNAPSHOT_DEBUG", "\tDebug mode is on", "\"debug_mode\": true"}}) {
+        SCOPED_TRACE(c.variable);
+        extra_env = {{c.variable, "1"}};
+        PLAY(RUNS / "title" / "script.run", 0);
+        EXPECT_EQ(read_file(settings).find(c.kept), std::string::npos) << read_file(settings);
+        const std::string staged = read_file(tmp.path() / "title.png.txt");
+        EXPECT_NE(staged.find(c.drawn), std::string::npos) << staged;
+        extra_env.clear();
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string plain = read_file(tmp.path() / "title.png.txt");
+        EXPECT_EQ(plain.find(c.drawn), std::string::npos) << plain;
+    }
+}
+
+// The text probe beside a script's shot names the density its frame was
+// drawn at: 1 on a desktop, the staged phone's own.
+TEST_F(ScriptedRun, AShotsTextProbeNamesTheDensityOfItsFrame) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> env;
+        const char* header;
+    };
+    const Case cases[] = {{{}, "# dp\t1\tscreen\t1280x800\n"},
+                          {{{"MORVEK_SIZE", "540x960"}, {"MORVEK_DP", "1.5"}}, "# dp\t1.5\tscreen\t540x960\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        extra_env = c.env;
+        PLAY(RUNS / "title" / "script.run", 0);
+        const std::string probe = read_file(tmp.path() / "title.png.txt");
+        EXPECT_EQ(probe.substr(0, probe.find('\n') + 1), c.header);
+    }
 }
 
 TEST_F(ScriptedRun, OptionsOnAnUprightPhoneStackTheirTabsInRowsOfThree) {
@@ -3853,14 +3905,17 @@ TEST_F(ScriptedRun, ATrailerWithAnEncoderFfmpegLacksEncodesWithLibx264AndSaysSo)
 }
 
 // A shot that cannot play fails as a bad shot file does: its reason on the
-// standard error, code 2, and no output; without an install no map is there.
+// standard error, code 2, and no output; without an install it says there is
+// none, and what a shot plays then.
 TEST_F(ScriptedRun, ATrailerShotOfAMapTheInstallLacksFailsWritingNothing) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
-    for (const bool install : {true, false}) {
+    // Without an install first: a found one is remembered for the next run.
+    for (const bool install : {false, true}) {
         if (install) qm_dir = three_map_install(tmp.path() / "install");
-        else qm_dir.reset();
         PLAY(runs / "trailer_no_map" / "script.run", 2);
-        const std::string why = "trailer: no map Nowhere in the install";
+        const std::string why = install ? "trailer: no map Nowhere in the install"
+                                        : "trailer: no install was found for the map Nowhere; without an install, a "
+                                          "shot plays a saved game (`save <file>`)";
         // Said once, where the run was started, as a line of its own.
         const size_t said = err.find(why + "\n");
         ASSERT_NE(said, std::string::npos) << err;

@@ -11,6 +11,7 @@
 #include "services/cloud/http.hpp"
 #include "core/diag/panic.hpp"
 #include "core/diag/secret.hpp"
+#include "core/text/ascii.hpp"
 #include "services/update/net/loopback.hpp"
 #include "services/update/net/reply_headers.hpp"
 #include "services/update/net/transport.hpp"
@@ -107,9 +108,14 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
     if (request.credential) headers.add("Authorization: Bearer " + std::string(*request.credential));
+    bool typed = false;
     for (const auto& [k, v] : request.headers)
-        if (header_safe(k) && header_safe(v)) headers.add(k + ": " + v);
-    headers.add("Content-Type: application/octet-stream");
+        if (header_safe(k) && header_safe(v)) {
+            headers.add(k + ": " + v);
+            typed = typed || text::ascii::iequals(k, "Content-Type");
+        }
+    // A caller's own type stands alone: two would leave the server to pick one.
+    if (!typed) headers.add("Content-Type: application/octet-stream");
     headers.add("Expect:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
     if (config_.ca_file) curl_easy_setopt(h, CURLOPT_CAINFO, config_.ca_file->c_str());

@@ -91,6 +91,8 @@ void App::restart_map() {
             for (const ScenarioEntry& e : scenarios)
                 if (e.map_name == map->file && e.scenario) scenario = *e.scenario;
         }
+        // A campaign chapter too: Game::restart keeps the record the last
+        // chapter handed over, which a fresh start would drop.
         if (scenario) next = game->restart(install_content, *scenario);
     } else if (std::holds_alternative<rules::save::PackRef>(origin) && game->package_map) {
         // A package's map is in no scenario list: the game carries its map,

@@ -1066,7 +1066,9 @@ std::optional<std::string> try_stage(App& app, std::string_view scene) {
     return game_scene(app, w);
 }
 
-void stage(App& app) {
+namespace {
+
+void stage_all(App& app) {
     if (platform::env_text("MORVEK_SNAPSHOT_LANG") == std::optional<std::string>("ru")) language::set(std::nullopt);
     input::POINTER.slot() = pointer();
     {
@@ -1083,6 +1085,15 @@ void stage(App& app) {
     if (auto err = try_stage(app, *scene)) diag::log("MORVEK_SCENE=" + *scene + ": " + *err);
     photo::snapshot_request();
     after_scene(app);
+}
+
+}  // namespace
+
+void stage(App& app) {
+    const settings::Settings before = app.audio.settings;
+    stage_all(app);
+    // What the staging turned on is for its pictures, not the player's file.
+    if (app.audio.settings != before) app.audio.staged = true;
 }
 
 }  // namespace ui::snapshot

@@ -142,6 +142,26 @@ TEST(TelemetrySender, ABusyServicesRetryAfterReschedulesTheItemAndPausesTheHost)
     }
 }
 
+// An item posted over the program's own transport names its body's type
+// once, with the identifying headers beside it.
+TEST(TelemetrySender, APostCarriesOneContentType) {
+    using morvek_test::net::Loopback;
+    using morvek_test::net::Route;
+    Rig rig(Consent::Yes);
+    set_id(rig, "0123456789abcdef0123456789abcdef");
+    Loopback net;
+    morvek_test::cloud::UseNet use(std::make_shared<cloud::http::Curl>(net.server.config()));
+    net.server.route("/api/v1/events", Route::text("{}"));
+    queue_event(rig);
+    telemetry::transport::Live live;
+    EXPECT_EQ(worker::step(*rig.hub, live, {Loopback::url("own.test", "/api")}, 1700000000),
+              worker::Outcome(worker::Progress{}));
+    ASSERT_EQ(net.server.count("/api/v1/events"), 1);
+    EXPECT_EQ(net.server.last_header("/api/v1/events", "Content-Type"),
+              std::vector<std::string>{"application/octet-stream"});
+    EXPECT_EQ(net.server.last_header("/api/v1/events", "x-morvek-version"), std::vector<std::string>{"1.7.1"});
+}
+
 TEST(TelemetrySender, ACrashSaveGoesAfterItsReportWithTheReportsId) {
     Rig rig(Consent::Yes);
     Script t;

@@ -220,6 +220,40 @@ TEST_F(MapCommands, ATapOnTheOwnCastleTheHeroStandsInEntersIt) {
     EXPECT_FALSE(app.game->foe);
 }
 
+// A village that owes its tribute pays it when the hero walks in, and the
+// play log says so in its own words. Played in a child, whose play log holds
+// the line.
+TEST_F(MapCommands, AVillagesTributeIsWrittenInThePlayLogsWords) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp.path() / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        diag::init();
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        rules::playthrough::Game& g = *app.game;
+        (void)app.run_cheat("peace on");
+        const size_t village = location_named(g, "Millbrook");
+        // Its tribute is due, and it made its offer on an earlier visit.
+        g.world.locations[village].tribute_gold = 10;
+        g.world.locations[village].tribute_mana = 2;
+        g.offered_at = village;
+        const auto at = g.world.locations[village].anchor;
+        Player p(app);
+        p.play(2, [] { return false; });
+        // The first tap shows the route, the second sets out on it.
+        if (!p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); })) return 10;
+        if (!p.tap(at[0], at[1], 3000, [&] { return g.location == village; })) return 11;
+        // The map shows the arrival's events in the frames after it.
+        p.play(60, [] { return false; });
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << morvek_test::read_file(diag::play_log_path(log));
+    const std::string play = morvek_test::read_file(diag::play_log_path(log));
+    EXPECT_NE(play.find(" | TRIBUTE from building 3 «Millbrook»: 10 gold and 2 mana\n"), std::string::npos) << play;
+    EXPECT_EQ(play.find("Tribute {"), std::string::npos) << play;
+}
+
 // The curse as the player casts it: the book's key, a click on the curse's
 // card, a click on an army on the map. A refusal after the aim says why; a
 // reading runs with the map's time, the bar telling what is left, and lands
@@ -341,6 +375,9 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
         EXPECT_EQ(f["bar told"], "yes") << "the bar tells the reading's time left";
         // The report of the landing, after the line of its cast.
         const size_t landed = play.find("MESSAGE Firebrand: -");
+        // The landing in the play log's words, after the line of its cast.
+        EXPECT_NE(play.find("CAST «Firebrand» landed on army ", play.find(line)), std::string::npos) << play;
+        EXPECT_EQ(play.find("SpellCast {"), std::string::npos) << play;
         EXPECT_NE(play.find(" hits, 1 fell", landed), std::string::npos) << play;
         EXPECT_NE(landed, std::string::npos) << play;
         EXPECT_GT(landed, play.find(line)) << play;

@@ -80,7 +80,6 @@ struct GlobalOptions {
     Extra extra;
 
     // Set by the install loader from the game build, never by the file.
-    bool drain_rule_hits = false;
     bool drain_rule_battle = false;
 
     // The battle's edition switches and the second experience factor: no

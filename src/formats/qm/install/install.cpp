@@ -137,7 +137,6 @@ QmResult<QmInstall> QmInstall::load(const fs::path& folder) {
     if (in.play.full_sale_price) in.options.item_sale_cost = 100;
 
     const bool drain = drain_rule(folder, global.value());
-    in.options.drain_rule_hits = drain;
     in.options.drain_rule_battle = drain;
     // The battle plays the variants of the build it finds.
     in.options.hearthmend_rules = !drain;

@@ -297,6 +297,10 @@ void set_up(App& app, const Config& c) {
         const ScenarioEntry* entry = nullptr;
         for (const auto& e : app.scenarios)
             if (e.map_name == name && e.scenario) entry = &e;
+        // Without an install there is no map list to look in.
+        if (!entry && !app.install_content)
+            return stop("no install was found for the map " + name +
+                        "; without an install, a shot plays a saved game (`save <file>`)");
         if (!entry) return stop("no map " + name + " in the install");
         if (!app.install_content) return stop("no install content");
         rules::playthrough::Game g = new_game::start_game(app.content, entry, app.install_content, hero_class(hero), "");

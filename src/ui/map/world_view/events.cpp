@@ -56,60 +56,62 @@ std::string numbered(const char* head, uint16_t n, const std::string& title, con
     return std::string(head) + std::to_string(n) + " «" + title + "» " + tail;
 }
 
-std::string outcome_debug(const rules::events::EventOutcome& o) {
+// "«Firebrand»", or "spell 12" when the content lacks it.
+std::string spell_ref(const Game& g, uint32_t id) {
+    const auto* spell = g.spell(id);
+    return spell ? "«" + std::string(spell->name) + "»" : "spell " + std::to_string(id);
+}
+
+// "army 7 «Wolves»" by the army's lasting uid, or "an army gone from the map".
+std::string army_by_uid(const Game& g, uint32_t uid) {
+    for (const auto& a : g.world.armies)
+        if (a.uid == uid) return "army " + std::to_string(unsigned(a.id)) + " «" + std::string(a.shown_name()) + "»";
+    return "an army gone from the map";
+}
+
+std::string counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A script outcome's line: the event's number and title, then what it did.
+std::string outcome_words(const Game& g, const rules::events::EventOutcome& o) {
     using namespace rules::events;
-    auto list = [](const auto& v) {
-        std::string s = "[";
-        for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + std::to_string(unsigned(v[i]));
-        return s + "]";
-    };
     return std::visit(
         [&](const auto& x) -> std::string {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Fired>)
-                return "Fired { event: " + std::to_string(x.event) + ", message: " + (x.message ? "true" : "false") + " }";
-            else if constexpr (std::is_same_v<T, ItemsLost>)
-                return "ItemsLost { event: " + std::to_string(x.event) + ", items: " + list(x.items) + " }";
-            else if constexpr (std::is_same_v<T, UnitsLost>)
-                return "UnitsLost { event: " + std::to_string(x.event) + ", units: " + list(x.units) + " }";
-            else if constexpr (std::is_same_v<T, MeetingArmy>)
-                return "MeetingArmy { event: " + std::to_string(x.event) + ", army: " + std::to_string(x.army) + " }";
+            if constexpr (std::is_same_v<T, LoopGuard>) return "EVENT loop guard reached";
             else if constexpr (std::is_same_v<T, QuestCompleted>)
-                return "QuestCompleted { quest: " + std::to_string(x.quest) + ", by: " + std::to_string(x.by) + " }";
-            else if constexpr (std::is_same_v<T, LoopGuard>)
-                return "LoopGuard";
+                return numbered("QUEST ", x.quest, title_of(g, x.quest), "completed");
+            else if constexpr (std::is_same_v<T, QuestAdded>)
+                return numbered("QUEST ", x.event, title_of(g, x.event), "added");
             else {
-                const char* name = std::is_same_v<T, Question>     ? "Question"
-                                   : std::is_same_v<T, Declined>   ? "Declined"
-                                   : std::is_same_v<T, QuestAdded> ? "QuestAdded"
-                                   : std::is_same_v<T, Victory>    ? "Victory"
-                                   : std::is_same_v<T, Defeat>     ? "Defeat"
-                                                                   : "Chain";
-                return std::string(name) + " { event: " + std::to_string(x.event) + " }";
+                std::string what;
+                if constexpr (std::is_same_v<T, Fired>) what = x.message ? "fired (message)" : "fired";
+                else if constexpr (std::is_same_v<T, ItemsLost>) what = "takes " + counted(x.items.size(), "item", "items");
+                else if constexpr (std::is_same_v<T, UnitsLost>) what = "takes " + counted(x.units.size(), "unit", "units");
+                else if constexpr (std::is_same_v<T, MeetingArmy>) what = "meets army " + std::to_string(unsigned(x.army));
+                else if constexpr (std::is_same_v<T, Question>) what = "asks";
+                else if constexpr (std::is_same_v<T, Declined>) what = "declined";
+                else if constexpr (std::is_same_v<T, Victory>) what = "wins the map";
+                else if constexpr (std::is_same_v<T, Defeat>) what = "loses the map";
+                else what = "cut its chain short";
+                return numbered("EVENT ", x.event, title_of(g, x.event), what.c_str());
             }
         },
         o);
 }
 
-std::string target_debug(const rules::magic::CastTarget& t) {
-    if (const auto* a = std::get_if<rules::magic::Army>(&t)) return "Army(" + std::to_string(a->uid) + ")";
-    return "Own";
-}
-
-std::string cast_debug(const rules::magic::CastOutcome& o) {
-    if (const auto* d = std::get_if<rules::magic::Done>(&o))
-        return "Done { hits: " + std::to_string(d->hits) + ", killed: " + std::to_string(d->killed) +
-               ", destroyed: " + (d->destroyed ? "true" : "false") + " }";
-    return std::holds_alternative<rules::magic::Interrupted>(o) ? "Interrupted" : "TargetLost";
-}
-
-std::string in_quotes(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
+std::string cast_words(const Game& g, const SpellCast& c) {
+    const std::string spell = spell_ref(g, c.spell);
+    const std::string on = std::holds_alternative<rules::magic::Army>(c.target)
+                               ? army_by_uid(g, std::get<rules::magic::Army>(c.target).uid)
+                               : std::string("the squad");
+    if (std::holds_alternative<rules::magic::Interrupted>(c.outcome)) return "CAST " + spell + " on " + on + " broken off";
+    if (std::holds_alternative<rules::magic::TargetLost>(c.outcome))
+        return "CAST " + spell + " lost: the target left the map";
+    const auto& d = std::get<rules::magic::Done>(c.outcome);
+    return "CAST " + spell + " landed on " + on + ": " + std::to_string(d.hits) + " hits, " + std::to_string(d.killed) +
+           " fell" + (d.destroyed ? ", the army is no more" : "");
 }
 
 }  // namespace
@@ -128,38 +130,6 @@ std::string escape_controls(std::string_view text) {
         } else out += char(c);
     }
     return out;
-}
-
-std::string debug_text(const Event& e) {
-    return std::visit(
-        [](const auto& x) -> std::string {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Arrived>) return "Arrived(" + std::to_string(x.index) + ")";
-            else if constexpr (std::is_same_v<T, Encounter>) return "Encounter(" + std::to_string(x.index) + ")";
-            else if constexpr (std::is_same_v<T, Met>) return "Met(" + std::to_string(x.index) + ")";
-            else if constexpr (std::is_same_v<T, Captured>) return "Captured(" + std::to_string(x.index) + ")";
-            else if constexpr (std::is_same_v<T, DayReport>)
-                return "NewDay(DayReport { income: " + std::to_string(x.income) + ", wages: " + std::to_string(x.wages) +
-                       ", unpaid: " + std::to_string(x.unpaid) + ", deserted: " + std::to_string(x.deserted.size()) +
-                       ", gold: " + std::to_string(x.gold) + " })";
-            else if constexpr (std::is_same_v<T, ScriptEvent>) return "Script(" + outcome_debug(x.outcome) + ")";
-            else if constexpr (std::is_same_v<T, BattleNews>) return "Battle(" + in_quotes(x.news.text) + ")";
-            else if constexpr (std::is_same_v<T, LevelUp>)
-                return "LevelUp(" + std::to_string(x.member_level.first) + ", " + std::to_string(x.member_level.second) +
-                       ")";
-            else if constexpr (std::is_same_v<T, TributeEvent>) {
-                std::string paid;
-                if (const auto* gt = std::get_if<GoldTribute>(&x.paid)) paid = "Gold(" + std::to_string(gt->amount) + ")";
-                else paid = "Item(" + std::to_string(std::get<ItemTribute>(x.paid).item) + ")";
-                return "Tribute { at: " + std::to_string(x.at) + ", paid: " + paid + ", mana: " + std::to_string(x.mana) +
-                       " }";
-            } else if constexpr (std::is_same_v<T, SpellCast>)
-                return "SpellCast { spell: " + std::to_string(x.spell) + ", target: " + target_debug(x.target) +
-                       ", outcome: " + cast_debug(x.outcome) + " }";
-            else if constexpr (std::is_same_v<T, EventSpell>) return "EventSpell { spell: " + std::to_string(x.spell) + " }";
-            else return "Package";
-        },
-        e);
 }
 
 std::string play_line(const Event& e, const Game& g) {
@@ -181,20 +151,33 @@ std::string play_line(const Event& e, const Game& g) {
                std::to_string(d->unpaid) + " deserted " + std::to_string(d->deserted.size()) + " gold " +
                std::to_string(d->gold);
     } else if (const auto* s = std::get_if<ScriptEvent>(&e)) {
-        using namespace rules::events;
-        const auto& o = s->outcome;
-        if (const auto* f = std::get_if<Fired>(&o))
-            line = numbered("EVENT ", f->event, title_of(g, f->event), "fired") + (f->message ? " (message)" : "");
-        else if (const auto* q = std::get_if<Question>(&o)) line = numbered("EVENT ", q->event, title_of(g, q->event), "asks");
-        else if (const auto* dc = std::get_if<Declined>(&o))
-            line = numbered("EVENT ", dc->event, title_of(g, dc->event), "declined");
-        else if (const auto* qa = std::get_if<QuestAdded>(&o))
-            line = numbered("QUEST ", qa->event, title_of(g, qa->event), "added");
-        else if (const auto* qc = std::get_if<QuestCompleted>(&o))
-            line = numbered("QUEST ", qc->quest, title_of(g, qc->quest), "completed");
-        else line = "EVENT " + outcome_debug(o);
-    } else {
-        line = debug_text(e);
+        line = outcome_words(g, s->outcome);
+    } else if (const auto* b = std::get_if<BattleNews>(&e)) {
+        line = "NEWS " + b->news.text;
+    } else if (const auto* l = std::get_if<LevelUp>(&e)) {
+        const auto [member, level] = l->member_level;
+        const std::string name = member < g.squad.size() ? g.squad[member].name(*g.content) : std::string();
+        line = "LEVEL UP member " + std::to_string(member) + " «" + name + "» to level " + std::to_string(level);
+    } else if (const auto* t = std::get_if<TributeEvent>(&e)) {
+        const auto [n, name] = location_ref(g, t->at);
+        std::string paid;
+        if (const auto* gt = std::get_if<GoldTribute>(&t->paid)) {
+            paid = std::to_string(gt->amount) + " gold";
+        } else {
+            const uint32_t id = std::get<ItemTribute>(t->paid).item;
+            const auto* item = g.content->try_item(id);
+            paid = "item " + std::to_string(id) + " «" + (item ? std::string(item->name) : std::string()) + "»";
+        }
+        line = "TRIBUTE from building " + std::to_string(n) + " «" + name + "»: " + paid + " and " +
+               std::to_string(t->mana) + " mana";
+    } else if (const auto* sc = std::get_if<SpellCast>(&e)) {
+        line = cast_words(g, *sc);
+    } else if (const auto* es = std::get_if<EventSpell>(&e)) {
+        line = "EVENT casts " + spell_ref(g, es->spell);
+    } else if (const auto* p = std::get_if<PackageDialog>(&e)) {
+        line = "STORY dialog «" + p->dialog.id + "» opens";
+        for (size_t i = 0; i < p->dialog.choices.size(); ++i)
+            line += (i ? ", «" : " with the choices «") + p->dialog.choices[i] + "»";
     }
     return escape_controls(line);
 }

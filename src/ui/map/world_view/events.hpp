@@ -24,8 +24,6 @@ MapResult handle_events(rules::playthrough::Game& game, std::vector<rules::playt
 std::optional<std::string> describe(const rules::playthrough::Event& event, const rules::playthrough::Game& game);
 // The play-log line of one event (control characters escaped).
 std::string play_line(const rules::playthrough::Event& event, const rules::playthrough::Game& game);
-// The debug notation of an event: LevelUp(3, 5), EventSpell { spell: 12 }.
-std::string debug_text(const rules::playthrough::Event& event);
 // Appends the spell's effect to SPELL_FX; `target` bit 0 says `army` counts.
 void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t army);
 // A picture name of a spell's effect line, or none when it is not a plain name.

@@ -80,7 +80,6 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
     EXPECT_EQ(in->play, (PlayOptions{true, false}));
     EXPECT_EQ(in->options.item_sale_cost, 100);
     // The probe byte is a near jump: the Hearthmend build, whatever the ini says.
-    EXPECT_FALSE(in->options.drain_rule_hits);
     EXPECT_FALSE(in->options.drain_rule_battle);
     EXPECT_EQ(in->unit_picture_frame(3), 2u);
     // The English copy of the unit table beside the Russian one.
@@ -89,7 +88,7 @@ TEST(InstallLoad, TablesMapsOptionsAndBuild) {
     EXPECT_EQ(in->unit_picture_frame(99), std::nullopt);
 
     write(t / "Quelmarch.exe", std::string(10, 'x'));
-    EXPECT_FALSE(QmInstall::load(t.path())->options.drain_rule_hits);  // the ini has MinSpellLife
+    EXPECT_FALSE(QmInstall::load(t.path())->options.drain_rule_battle);  // the ini has MinSpellLife
 }
 
 TEST(InstallLoad, DrainRule) {

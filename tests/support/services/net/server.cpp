@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+#include "core/text/ascii.hpp"
+
 namespace morvek_test::net {
 
 namespace {
@@ -73,6 +75,7 @@ Server::Server(const Leaf& leaf, Tls tls) {
             Seen& s = seen_[req.path];
             ++s.count;
             s.range = req.get_header_value("Range");
+            s.headers.assign(req.headers.begin(), req.headers.end());
             auto it = routes_.find(req.path);
             if (it == routes_.end()) {
                 res.status = 404;
@@ -190,6 +193,16 @@ std::string Server::last_range(const std::string& path) const {
     std::lock_guard guard(lock_);
     auto it = seen_.find(path);
     return it == seen_.end() ? std::string() : it->second.range;
+}
+
+std::vector<std::string> Server::last_header(const std::string& path, const std::string& name) const {
+    std::lock_guard guard(lock_);
+    std::vector<std::string> out;
+    auto it = seen_.find(path);
+    if (it == seen_.end()) return out;
+    for (const auto& [k, v] : it->second.headers)
+        if (text::ascii::iequals(k, name)) out.push_back(v);
+    return out;
 }
 
 update::net::Config Server::config(std::chrono::milliseconds stall) const {

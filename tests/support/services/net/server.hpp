@@ -56,6 +56,9 @@ public:
     int count(const std::string& path) const;
     // The Range header of the path's last request (empty when none).
     std::string last_range(const std::string& path) const;
+    // The values of the header `name` (any case) as the path's last request
+    // carried them, one a line it came in.
+    std::vector<std::string> last_header(const std::string& path, const std::string& name) const;
     int port() const { return port_; }
 
     // Trusts the test authority, maps every test host to this server and
@@ -66,6 +69,7 @@ private:
     struct Seen {
         int count = 0;
         std::string range;
+        std::vector<std::pair<std::string, std::string>> headers;
     };
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;

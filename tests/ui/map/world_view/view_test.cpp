@@ -596,8 +596,23 @@ TEST(Events, PlayLinesAndNotices) {
     const auto t = game.tile();
     const std::string at = "(" + std::to_string(t.first) + ", " + std::to_string(t.second) + ")";
     EXPECT_EQ(play_line(rules::playthrough::Encounter{0}, game), "ENCOUNTER army 7 «Wolves» at " + at);
-    EXPECT_EQ(play_line(rules::playthrough::LevelUp{{3, 5}}, game), "LevelUp(3, 5)");
-    EXPECT_EQ(play_line(rules::playthrough::EventSpell{12}, game), "EventSpell { spell: 12 }");
+    // The kinds with no place or army of their own, in the log's words too.
+    const std::string hero = game.squad.at(0).name(*game.content);
+    rules::playthrough::PackageDialog dialog;
+    dialog.dialog = {"greeting", {"yes", "no"}};
+    rules::ai::AiNews news;
+    news.text = "Wolves took Millbrook";
+    rules::playthrough::SpellCast lost{12, rules::magic::Army{999999}, rules::magic::TargetLost{}};
+    const std::pair<rules::playthrough::Event, std::string> words[] = {
+        {rules::playthrough::LevelUp{{0, 5}}, "LEVEL UP member 0 «" + hero + "» to level 5"},
+        {rules::playthrough::LevelUp{{99, 2}}, "LEVEL UP member 99 «» to level 2"},
+        {rules::playthrough::EventSpell{999999}, "EVENT casts spell 999999"},
+        {dialog, "STORY dialog «greeting» opens with the choices «yes», «no»"},
+        {rules::playthrough::BattleNews{news}, "NEWS Wolves took Millbrook"},
+        {lost, "CAST spell 12 lost: the target left the map"},
+        {rules::playthrough::ScriptEvent{rules::events::LoopGuard{}}, "EVENT loop guard reached"},
+    };
+    for (const auto& [event, line] : words) EXPECT_EQ(play_line(event, game), line);
     const uint64_t gone = game.world.armies.size();
     EXPECT_EQ(play_line(rules::playthrough::Encounter{gone}, game), "ENCOUNTER army 0 «» at " + at) << "a stale army";
     EXPECT_EQ(describe(rules::playthrough::Encounter{gone}, game), "An army attacks!");

@@ -21,8 +21,8 @@ shell::Rect hit_rect(shell::Rect r) {
 }
 }  // namespace
 
-uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled) {
-    touch_probe::record("button", hit, enabled ? 1 : 0);
+uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::source_location where) {
+    touch_probe::record("button", hit, enabled ? 1 : 0, where);
     const bool hovered = enabled && !input::SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
     const bool pressed = input::is_mouse_button_pressed(0), released = input::is_mouse_button_released(0),
                down = input::is_mouse_button_down(0);
@@ -40,6 +40,8 @@ uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled) {
     return (hovered ? HOVERED : 0) | (held ? HELD_DOWN : 0) | (clicked ? CLICKED : 0);
 }
 
-uint32_t button_state(shell::Rect r, bool enabled) { return button_state_in(r, hit_rect(r), enabled); }
+uint32_t button_state(shell::Rect r, bool enabled, std::source_location where) {
+    return button_state_in(r, hit_rect(r), enabled, where);
+}
 
 }  // namespace ui::widgets

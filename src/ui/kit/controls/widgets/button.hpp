@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <source_location>
 
 #include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
@@ -21,7 +22,8 @@ inline constinit local::Local<Capture> BUTTON_CAPTURE{[] { return Capture(); }};
 // Flags of the returned word.
 inline constexpr uint32_t HOVERED = 1u << 0, HELD_DOWN = 1u << 8, CLICKED = 1u << 16;
 
-uint32_t button_state(shell::Rect r, bool enabled);
-uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled);
+// `where` names the button in the touch probe: the caller's line.
+uint32_t button_state(shell::Rect r, bool enabled, std::source_location where = std::source_location::current());
+uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::source_location where = std::source_location::current());
 
 }  // namespace ui::widgets

@@ -29,8 +29,8 @@ using shell::Rect;
 float text_scale() { return std::max(display::TEXT_SIZE, 1.0f); }
 
 // The marble body with the pressed look while held; answers the click.
-bool marble(bool enabled, Rect r, const auto& label) {
-    const uint32_t st = button_state(r, enabled);
+bool marble(bool enabled, Rect r, std::source_location where, const auto& label) {
+    const uint32_t st = button_state(r, enabled, where);
     widgets::marble_frame(r, enabled, st & HELD_DOWN, false);
     label(enabled ? LABEL_ON : LABEL_OFF);
     return st & CLICKED;
@@ -57,25 +57,26 @@ void tick(float x, float y, float s) {
 
 bool press_allowed() { return !BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot(); }
 
-bool button_sounding(std::string_view label, bool enabled, uint8_t kind, uint8_t variant, Rect r) {
-    const bool clicked = marble(enabled, r, [&](Color c) { button_label(label, r, c, text_scale()); });
+bool button_sounding(std::string_view label, bool enabled, uint8_t kind, uint8_t variant, Rect r,
+                     std::source_location where) {
+    const bool clicked = marble(enabled, r, where, [&](Color c) { button_label(label, r, c, text_scale()); });
     if (clicked) audio::cue(kind, variant);
     return clicked;
 }
 
-bool button(std::string_view label, bool enabled, Rect r) {
-    return button_sounding(label, enabled, audio::CLICK, 0, r);
+bool button(std::string_view label, bool enabled, Rect r, std::source_location where) {
+    return button_sounding(label, enabled, audio::CLICK, 0, r, where);
 }
 
-bool button_sized(std::string_view label, bool enabled, Rect r, float size) {
+bool button_sized(std::string_view label, bool enabled, Rect r, float size, std::source_location where) {
     const bool clicked =
-        marble(enabled, r, [&](Color c) { sized_label(label, r, c, size, typography::Role::Button); });
+        marble(enabled, r, where, [&](Color c) { sized_label(label, r, c, size, typography::Role::Button); });
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }
 
-bool button_plain_sized(std::string_view label, bool enabled, Rect r, float size) {
-    const bool clicked = marble(enabled, r, [&](Color c) { sized_label(label, r, c, size, typography::Role::Body); });
+bool button_plain_sized(std::string_view label, bool enabled, Rect r, float size, std::source_location where) {
+    const bool clicked = marble(enabled, r, where, [&](Color c) { sized_label(label, r, c, size, typography::Role::Body); });
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }
@@ -98,8 +99,8 @@ void compact_button_label(std::string_view label, Rect r, Color color) {
     });
 }
 
-bool small_button(std::string_view label, bool enabled, Rect r) {
-    const uint32_t st = button_state(r, enabled);
+bool small_button(std::string_view label, bool enabled, Rect r, std::source_location where) {
+    const uint32_t st = button_state(r, enabled, where);
     if (!enabled) {
         chrome::fill(r, {0.16f, 0.16f, 0.16f, 1});
         chrome::outline(r, 1, {0.3f, 0.3f, 0.3f, 1});
@@ -111,8 +112,8 @@ bool small_button(std::string_view label, bool enabled, Rect r) {
     return st & CLICKED;
 }
 
-bool toggle_button(std::string_view label, bool on, Rect r) {
-    const uint32_t st = button_state(r, true);
+bool toggle_button(std::string_view label, bool on, Rect r, std::source_location where) {
+    const uint32_t st = button_state(r, true, where);
     if (on) {
         chrome::fill(r, {0.55f, 0.42f, 0.18f, 1});
         chrome::outline(r, 1, GOLD);
@@ -156,8 +157,9 @@ std::optional<bool> checkbox(std::string_view label, bool checked, float x, floa
     return std::nullopt;
 }
 
-std::optional<bool> checkbox_row_centred(Rect r, std::string_view label, bool checked, float size) {
-    const uint32_t st = button_state(r, true);
+std::optional<bool> checkbox_row_centred(Rect r, std::string_view label, bool checked, float size,
+                                         std::source_location where) {
+    const uint32_t st = button_state(r, true, where);
     const float l = std::max(0.8f * size, 18.0f);
     const Rect box{r.x, r.y + (r.h - l) / 2, l, l};
     chrome::fill(box, FIELD);

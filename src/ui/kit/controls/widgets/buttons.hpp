@@ -13,12 +13,14 @@
 
 namespace ui::widgets {
 
-bool button(std::string_view label, bool enabled, shell::Rect r);
-bool button_sounding(std::string_view label, bool enabled, uint8_t cue_kind, uint8_t cue_variant, shell::Rect r);
-bool button_sized(std::string_view label, bool enabled, shell::Rect r, float size);
-bool button_plain_sized(std::string_view label, bool enabled, shell::Rect r, float size);
-bool small_button(std::string_view label, bool enabled, shell::Rect r);
-bool toggle_button(std::string_view label, bool on, shell::Rect r);
+// Each is known to the touch probe by its caller's line (`where`).
+bool button(std::string_view label, bool enabled, shell::Rect r, std::source_location where = std::source_location::current());
+bool button_sounding(std::string_view label, bool enabled, uint8_t cue_kind, uint8_t cue_variant, shell::Rect r,
+                     std::source_location where = std::source_location::current());
+bool button_sized(std::string_view label, bool enabled, shell::Rect r, float size, std::source_location where = std::source_location::current());
+bool button_plain_sized(std::string_view label, bool enabled, shell::Rect r, float size, std::source_location where = std::source_location::current());
+bool small_button(std::string_view label, bool enabled, shell::Rect r, std::source_location where = std::source_location::current());
+bool toggle_button(std::string_view label, bool on, shell::Rect r, std::source_location where = std::source_location::current());
 bool red_button(std::string_view label, shell::Rect r, std::source_location where = std::source_location::current());
 
 // The label of the flat buttons in face 2, fitted to the width less 6.
@@ -29,6 +31,7 @@ bool press_allowed();
 
 // The new state when toggled this frame.
 std::optional<bool> checkbox(std::string_view label, bool checked, float x, float y, float width);
-std::optional<bool> checkbox_row_centred(shell::Rect r, std::string_view label, bool checked, float size);
+std::optional<bool> checkbox_row_centred(shell::Rect r, std::string_view label, bool checked, float size,
+                                         std::source_location where = std::source_location::current());
 
 }  // namespace ui::widgets

@@ -99,7 +99,7 @@ bool recording_trailer() { return hook::asked(OWNS_SETTINGS); }
 
 std::optional<settings::Saved> Audio::write_changed(bool at_exit) {
     // Nor at the exit: the settings file is the player's.
-    if (settings == saved || recording_trailer()) return std::nullopt;
+    if (settings == saved || staged || recording_trailer()) return std::nullopt;
     if (!at_exit && retry_at_ && wall() < *retry_at_) return settings::Saved::Failed;
     settings = settings.clamped();
     const settings::Saved done = settings.save();

@@ -59,6 +59,9 @@ public:
 
     settings::Settings settings;  // in use; screens change it in place
     settings::Settings saved;     // last handed to the file
+    // A staged run changed the settings for its pictures: they are the
+    // run's, and the player's file is not written.
+    bool staged = false;
     std::optional<Backend> backend;
     std::optional<follow::DeviceFollow> follow;
     bool log = false;

@@ -42,9 +42,11 @@ struct Layout {
     shell::Rect close_box() const { return {side + width - 44 * dp, top, 44 * dp, 44 * dp}; }
 };
 
-// Whether the line asks for the on-screen keyboard and its strip: only
-// where the keys are on the screen, and there on a phone while wanted.
-bool keyboard_asked(bool wanted) { return (display::DP <= 0 || wanted) && widgets::screen_keyboard(); }
+// Whether the line asks for the on-screen keyboard: on a phone while
+// wanted; elsewhere only where the keys are on the screen.
+bool keyboard_asked(bool wanted) { return display::DP > 0 ? wanted : widgets::screen_keyboard(); }
+// The strip repeats the line only over a keyboard on the screen.
+bool strip_shown(bool wanted) { return keyboard_asked(wanted) && widgets::screen_keyboard(); }
 
 // The panel starts below the keyboard strip when the line asks for it: the
 // strip repeats the line at the top of the screen and would hide the first
@@ -130,7 +132,7 @@ InputResult Console::input(bool may_take_keyboard) {
         }
     }
     if (open && may_take_keyboard) {
-        const Layout l = layout(keyboard_asked(keyboard));
+        const Layout l = layout(strip_shown(keyboard));
         // The close button and the suggestion rows answer taps on a phone.
         if (l.dp > 0 && !input::HELD.slot() && input::is_mouse_button_pressed(0)) {
             const shell::Rect c = l.close_box();
@@ -239,7 +241,7 @@ InputResult Console::run_line() {
 void Console::draw() {
     if (!open) return;
     const bool asked = keyboard_asked(keyboard);
-    const Layout l = layout(asked);
+    const Layout l = layout(strip_shown(keyboard));
     const float sw = float(widgets::screen_size().w);
     const float last = l.bottom + float(suggestions.size()) * l.row_h;
     chrome::fill({0, 0, sw, last}, BACKGROUND);

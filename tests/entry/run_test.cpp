@@ -2402,6 +2402,27 @@ TEST_F(ScriptedRun, AGamePlayedFromTheStudioOnAnInstallIsSavedAndLoadedFromTheTi
     expect_studio_game_saved_and_loaded(log, read_file(home / "Documents" / "Morvek" / "morvek-play.log"), tmp.path());
 }
 
+// The new package as made, played from the studio to its end: its raiders
+// wait in their camp for the hero, who walks there and beats them; the
+// won map's summary leads back to the studio as it was.
+TEST_F(ScriptedRun, TheNewPackageAsMadeIsWonAndLeadsBackToTheStudio) {
+    PLAY(RUNS / "studio_new_package" / "script.run", 0);
+    expect_like_reference("studio_new_package", "battle.png");
+    expect_like_reference("studio_new_package", "summary.png");
+    expect_like_reference("studio_start", "opened.png");  // the studio as the new package opened in it
+    const std::string battle = read_file(tmp.path() / "battle.png.txt");
+    EXPECT_NE(battle.find("\tBattle: the army of hero Knight against Raiders!\n"), std::string::npos) << battle;
+    const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
+    EXPECT_NE(played.find("BATTLE starts against army 1 \u00abRaiders\u00bb (items []) at (40, 39)"), std::string::npos)
+        << "the raiders met beside their camp\n"
+        << played;
+    const size_t won = played.find("BATTLE ends: Victory");
+    ASSERT_NE(won, std::string::npos) << played;
+    const size_t summary = played.find("SCREEN summary", won);
+    ASSERT_NE(summary, std::string::npos) << played;
+    EXPECT_NE(played.find("SCREEN studio", summary), std::string::npos) << played;
+}
+
 // The road guard's question in the studio's Play of the example: its window
 // with the speaker and both choices, then each answer's way to the victory
 // page.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
@@ -37,7 +38,16 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     EXPECT_EQ(std::count(package.begin(), package.end(), '\n'), 11);
     EXPECT_NE(package.find("id = \"spring-raid\"\n"), std::string::npos);
     const std::string map = slurp(made.value() / "maps/main/map.toml");
-    EXPECT_EQ(map.size(), 658u);
+    EXPECT_EQ(map.size(), 699u);
+    // The trigger that keeps the raiders in their camp names the army's own cell.
+    const auto parsed = toml::parse(map);
+    const auto triggers = toml::parse(slurp(made.value() / "triggers/main.toml"));
+    ASSERT_TRUE(parsed && triggers);
+    const auto* cell = parsed["army"][0]["cell"].as_array();
+    const auto* goal = triggers["trigger"][0]["then"][0]["go_to"].as_array();
+    ASSERT_TRUE(cell && goal);
+    EXPECT_EQ(triggers["trigger"][0]["then"][0]["army_goal"].value<std::string>(), parsed["army"][0]["id"].value<std::string>());
+    EXPECT_EQ(*goal, *cell);
     // The raiders are infantrymen, unit 8 of the built-in content.
     EXPECT_NE(map.find("unit = \"qm:infantryman\""), std::string::npos) << map;
     for (const char* lang : {"en", "ru"}) {
@@ -113,7 +123,8 @@ TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
     auto ws = studio::Workspace::open(made.value());
     ASSERT_TRUE(ws) << ws.error();
     EXPECT_EQ(ws.value().entries,
-              (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml", "texts/ru.toml"}));
+              (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml",
+                                        "texts/ru.toml", "triggers/main.toml"}));
     studio::worker::Real stages;
     auto fast = stages.fast(ws.value().job(std::string("main"), "en", nullptr));
     ASSERT_TRUE(fast) << fast.error();
@@ -126,14 +137,13 @@ TEST(NewPackage, OpensInAWorkspaceAndBuildsWithoutErrors) {
         EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.file << ": " << d.message;
 }
 
-// The new package's battle, fought out by the AI for both sides as the
-// quick battle does: the hero as the template makes him beats the raiders;
-// alone (the template's first form) he lost every time.
-rules::battle::Outcome raiders_battle(const fs::path& package) {
+// The package's map started as the studio's Play starts it, with its one
+// army; none when it does not open.
+std::optional<rules::playthrough::Game> started(const fs::path& package) {
     auto opened = pack_tools::open::open(package, std::string("main"), "en", nullptr);
     if (!opened) {
         ADD_FAILURE() << opened.error();
-        return rules::battle::Outcome::Ongoing;
+        return std::nullopt;
     }
     auto content = std::make_shared<const rules::content::Content>(
         rules::content::Content::builtin().with_package(opened->units, opened->items));
@@ -141,8 +151,18 @@ rules::battle::Outcome raiders_battle(const fs::path& package) {
     opened->start(g);
     if (g.world.armies.size() != 1) {
         ADD_FAILURE() << g.world.armies.size() << " armies";
-        return rules::battle::Outcome::Ongoing;
+        return std::nullopt;
     }
+    return g;
+}
+
+// The new package's battle, fought out by the AI for both sides as the
+// quick battle does: the hero as the template makes him beats the raiders;
+// alone (the template's first form) he lost every time.
+rules::battle::Outcome raiders_battle(const fs::path& package) {
+    auto started_game = started(package);
+    if (!started_game) return rules::battle::Outcome::Ongoing;
+    rules::playthrough::Game& g = *started_game;
     g.foe = rules::playthrough::ArmyFoe{0};
     rules::battle::Battle b = g.start_battle();
     const auto o = b.auto_play_to_end();
@@ -162,6 +182,28 @@ TEST(NewPackage, ItsHeroBeatsTheRaidersAndAloneHeLost) {
     text.erase(at, text.find('\n', at) + 1 - at);
     morvek_test::write_file(map, text);
     EXPECT_EQ(raiders_battle(made.value()), rules::battle::Outcome::Defeat);
+}
+
+// Left to the world AI an army roams the map and runs from a hero it would
+// lose to: the template's raiders stay on their cell day and night, where
+// the hero walks to find them.
+TEST(NewPackage, ItsRaidersHoldTheirCampWhileTheDaysPass) {
+    morvek_test::TempDir parent{"newpkg"};
+    auto made = studio::newpkg::create(parent.path(), "Raid");
+    ASSERT_TRUE(made) << made.error();
+    auto g = started(made.value());
+    ASSERT_TRUE(g);
+    const auto camp = g->world.armies[0].tile(g->world.tiles());
+    EXPECT_EQ(camp, (std::pair<int32_t, int32_t>{40, 40}));
+    for (int slice = 0; slice < 3 * 48; ++slice) {
+        std::vector<rules::playthrough::Event> events;
+        g->start_stretch(30.0);
+        g->begin_slice(rules::playthrough::PASS, events, 30.0);
+        while (!g->run_pause([] { return true; }, events)) {
+        }
+        ASSERT_EQ(g->world.armies.size(), 1u);
+        ASSERT_EQ(g->world.armies[0].tile(g->world.tiles()), camp) << "half hour " << slice;
+    }
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ TEST_F(Tools, TheStartPageMakesANewPackageOpensItAndGoesBackToTheMenu) {
     ASSERT_TRUE(f.click("Create package"));
     ASSERT_TRUE(app.studio);
     EXPECT_EQ(app.studio->workspace.root, tmp.path() / "Documents/Morvek/packages/my-package");
-    EXPECT_EQ(app.studio->workspace.entries.size(), 5u);
+    EXPECT_EQ(app.studio->workspace.entries.size(), 6u);
     until_built(f);
     EXPECT_TRUE(app.studio->log.empty());
     for (const auto& d : app.studio->workspace.diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;

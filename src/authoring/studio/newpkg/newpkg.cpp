@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "authoring/editor/files.hpp"
+#include "authoring/studio/story/story.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
 #include "core/platform/write_file.hpp"
@@ -70,7 +71,7 @@ constexpr std::string_view MAP_TOML =
     "troops = [{ unit = \"qm:halberdier\", level = 1, count = 2 }]\n"
     "\n"
     "# The one enemy army, led by one more of its first troop's kind: the\n"
-    "# victory is beating it.\n"
+    "# victory is beating it. triggers/main.toml keeps it in its camp.\n"
     "[[army]]\n"
     "id = \"raiders\"\n"
     "name = \"raiders.name\"\n"
@@ -83,6 +84,18 @@ constexpr std::string_view MAP_TOML =
     "[victory]\n"
     "kind = \"defeat_army\"\n"
     "army = \"raiders\"\n";
+
+// An army without a goal roams the whole map and flees a hero it would lose
+// to: a goal on their own cell keeps the raiders where the map puts them.
+constexpr std::string_view TRIGGERS_TOML =
+    "\n"
+    "# The raiders hold their camp: left to themselves they would roam the\n"
+    "# meadow and flee the hero.\n"
+    "[[trigger]]\n"
+    "id = \"raiders_hold\"\n"
+    "map = \"main\"\n"
+    "when = { event = \"game_start\" }\n"
+    "then = [{ army_goal = \"raiders\", go_to = [40, 40] }]\n";
 
 std::span<const std::uint8_t> bytes_of(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -126,6 +139,7 @@ base::Result<fs::path, std::string> create(const fs::path& parent, std::string_v
         {"texts/en.toml", texts_toml(name, "A new package made in Morvek Studio.", "Main map", "A meadow of grass. The hero stands in its middle; beat the raiders.", "Raiders")},
         {"texts/ru.toml", texts_toml(name, "Новый пакет, сделанный в Morvek Studio.", "Главная карта", "Луг. Герой стоит посреди него; разбейте разбойников.", "Разбойники")},
         {"maps/main/map.toml", std::string(MAP_TOML)},
+        {"triggers/main.toml", story::trigger_file_head("main") + std::string(TRIGGERS_TOML)},
     };
     const auto undo = [&](std::string message) {
         std::error_code ignored;

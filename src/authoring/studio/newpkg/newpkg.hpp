@@ -1,6 +1,7 @@
 // A new package that starts playable: one map "main" with a hero, one enemy
-// army and the victory for beating it, a 50 by 50 meadow, texts in English
-// and Russian; or the user's own copy of the shipped example.
+// army held in its camp by a trigger and the victory for beating it, a 50 by
+// 50 meadow, texts in English and Russian; or the user's own copy of the
+// shipped example.
 #pragma once
 
 #include <filesystem>

@@ -10,8 +10,11 @@ std::pair<std::string, std::optional<Step>> trigger_file(const pack::load::Packa
         if (t.value.map == map) return {t.file, std::nullopt};
     std::string path = "triggers/" + std::string(map) + ".toml";
     if (package.files.files.contains(path)) return {path, std::nullopt};
-    std::string text = "# The triggers of the map " + std::string(map) + ": when the story moves, and what it does.\n";
-    return {path, Step{Step::Create{path, std::move(text)}}};
+    return {path, Step{Step::Create{path, trigger_file_head(map)}}};
+}
+
+std::string trigger_file_head(std::string_view map) {
+    return "# The triggers of the map " + std::string(map) + ": when the story moves, and what it does.\n";
 }
 
 std::string free_name(const std::vector<std::string>& names, std::string_view base) {

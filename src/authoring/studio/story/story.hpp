@@ -181,6 +181,8 @@ struct Step {
 using TextSource = std::function<base::Result<std::string, std::string>(std::string_view)>;
 
 std::pair<std::string, std::optional<Step>> trigger_file(const pack::load::Package& package, std::string_view map);
+// The first line of a map's new triggers file.
+std::string trigger_file_head(std::string_view map);
 std::string free_name(const std::vector<std::string>& names, std::string_view base);
 // "trigger_<n>", n from 1, that no trigger of the package nor any of `also` has.
 std::string free_trigger_id(const std::vector<pack::load::Located<pack::triggers::Trigger>>& triggers,

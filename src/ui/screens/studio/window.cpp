@@ -57,6 +57,18 @@ void bar_separator(float space) {
 
 std::string glyph(char32_t layout_point) { return icons::text(icons::of(layout_point)); }
 
+// A hover text of the top bar opens under the bar, lined up with its item
+// (by its right edge on the bar's right half), so it hides none of the
+// bar's buttons.
+void bar_tooltip(std::string_view text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    const float below = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y + 2;
+    const bool right = (min.x + max.x) / 2 > ImGui::GetWindowPos().x + ImGui::GetWindowSize().x / 2;
+    ImGui::SetNextWindowPos(ImVec2(right ? max.x : min.x, below), ImGuiCond_Always, ImVec2(right ? 1.0f : 0.0f, 0.0f));
+    gui_host::tooltip(text);
+}
+
 bool selected_button(const std::string& label, bool selected, ImVec2 size, bool enabled) {
     if (selected) {
         ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_Header));
@@ -109,7 +121,7 @@ bool cmd_button(std::string_view id, bool enabled, bool selected, const std::opt
     ImGui::PopFont();
     std::string tip = commands::tip(row, keys);
     if (extra) tip += " " + *extra;
-    gui_host::tooltip(tip);
+    bar_tooltip(tip);
     return clicked;
 }
 
@@ -288,7 +300,7 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
         for (const auto& w : spaces) {
             const std::string label = glyph(w.icon) + "  " + std::string(i18n::tr(w.label)) + "##" + std::string(w.id);
             if (selected_button(label, active == w.kind, ImVec2(0, 0), true)) choose_workspace(w.kind);
-            gui_host::tooltip(commands::tip(commands::row(w.id), keys));
+            bar_tooltip(commands::tip(commands::row(w.id), keys));
             ImGui::SameLine();
         }
         bar_separator(6);
@@ -331,7 +343,7 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
             const float ty = at.y + (size.y - ImGui::GetFontSize()) / 2;
             dl->AddText(ImVec2(at.x + 8, ty), ImGui::GetColorU32(ImGuiCol_TextDisabled), text.c_str());
             gui_host::note_at(text, at.x + 8, ty, ImGui::GetFontSize());
-            gui_host::tooltip(commands::tip(commands::row("palette"), keys));
+            bar_tooltip(commands::tip(commands::row("palette"), keys));
             if (clicked) palette.open_empty();
         }
         ImGui::SameLine(settings_x);

@@ -30,8 +30,9 @@ std::string_view tool_hint(uint8_t tool);
 // The preference scale in force: 0 reads as 100, the rest to the nearest step.
 uint32_t shown_scale(uint32_t stored);
 
-// The button of one studio command: its icon at size 16, at least 26 x 26;
-// its hover text the command's tip and, when given, a space and `extra`.
+// The top bar's button of one studio command: its icon at size 16, at least
+// 26 x 26; its hover text, under the bar, the command's tip and, when
+// given, a space and `extra`.
 bool cmd_button(std::string_view id, bool enabled, bool selected, const std::optional<std::string>& extra,
                 const commands::Overrides& keys);
 // The tool column in the side panel; the command of a clicked tool.

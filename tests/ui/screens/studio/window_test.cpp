@@ -1,7 +1,9 @@
 // The studio's window clicked and pressed as a user would: the scale in
 // force, what holds the command keys, the drawer's switches, the undo
-// button's state and hover text, a problem opening its file, a new error
-// opening the drawer, the unsaved-changes prompt, the tool column.
+// button's state and hover text, the top bar's hover texts under the bar,
+// a problem opening its file, a new error opening the drawer, the
+// unsaved-changes prompt, the tool column, the Map tab's strip inside its
+// tab with every tool.
 #include <gtest/gtest.h>
 
 #include <imgui_internal.h>
@@ -12,6 +14,7 @@
 #include "support/authoring/studio/deep_folder.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
+#include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/viewer.hpp"
 #include "ui/screens/studio/window.hpp"
@@ -131,6 +134,50 @@ TEST(StudioWindow, UndoIsDisabledWithoutAStepAndNamesItsStepOnHover) {
     t.frame();
     ASSERT_FALSE(t.s.log.empty());
     EXPECT_EQ(t.s.log.back(), "Undone: new notes");
+}
+
+// The last frame's text that reads exactly `shown`.
+std::optional<ui::text_probe::Drawn> drawn(const std::string& shown) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        std::optional<ui::text_probe::Drawn> out;
+        for (const auto& d : log)
+            if (!out && d.text == shown) out = d;
+        return out;
+    });
+}
+
+// Each item of the top bar hovered: its hover text opens under the bar
+// (36 high) and on the screen, so it hides none of the bar's buttons.
+TEST(StudioWindow, TheTopBarsHoverTextsOpenUnderTheBar) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    const std::pair<std::string, std::string_view> items[] = {
+        {"Map workspace", "ws-map"},
+        {"Story workspace", "ws-story"},
+        {icons::text(icons::FLOPPY), "save"},
+        {icons::text(icons::ARROW_CCW), "undo"},
+        {icons::text(icons::ARROW_CW), "redo"},
+        {icons::text(icons::SHIELD_CHECK), "check"},
+        {icons::text(icons::PLAY), "play"},
+        {"Commands and objects", "palette"},
+        {icons::text(icons::GEAR), "settings"},
+        {icons::text(icons::LEAVE_BOX), "exit"},
+    };
+    for (const auto& [item, id] : items) {
+        const auto at = t.g.where(item);
+        ASSERT_TRUE(at) << id;
+        t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
+        for (int i = 0; i < 40; ++i) t.frame();  // the hover delay
+        const std::string tip = ui::studio::commands::tip(ui::studio::commands::row(id), {});
+        const auto shown = drawn(tip);
+        ASSERT_TRUE(shown) << tip;
+        EXPECT_GE(shown->y - shown->size, 36) << tip;
+        EXPECT_GE(shown->x, 0) << tip;
+        EXPECT_LE(shown->x + shown->width, 1280) << tip;
+        t.frame({ui::shell::MouseMoveEvent{640, 400}});
+        t.frame();
+    }
 }
 
 TEST(StudioWindow, AProblemClickedOpensItsFileShowsItsMapAndBringsTheScriptTabForward) {
@@ -316,6 +363,55 @@ TEST(StudioWindow, TheSoloViewStoresNothingAndResettingDropsTheKey) {
     EXPECT_TRUE(t.prefs.layouts.empty());
     namespace ws = ui::studio::workspaces;
     EXPECT_EQ(ws::to_json(t.s.layouts[0]), ws::to_json(ws::default_dock(ws::Kind::Map, 1280)));
+}
+
+}  // namespace
+
+namespace {
+
+// Every tool chosen as the user does, by its key or its palette item: the
+// strip above the canvas keeps all its texts inside the Map tab, wrapping
+// onto a row below where one is too narrow; "Burn everything" is there.
+TEST(StudioWindow, TheMapTabsStripStaysInsideTheTabWithEveryTool) {
+    Package p;
+    Studio t(p.path());
+    t.settle();
+    const std::pair<const char*, Key> keys[] = {{"select", Key::V}, {"brush", Key::B},   {"eraser", Key::E},
+                                               {"fill", Key::G},   {"eyedropper", Key::I}, {"marquee", Key::M},
+                                               {"lasso", Key::L},  {"wand", Key::W},    {"stamp", Key::S},
+                                               {"army", Key::A},   {"building", Key::U}, {"point", Key::P},
+                                               {"hand", Key::H}};
+    const auto inside = [&](const std::string& tool) {
+        const auto& c = t.s.canvas;
+        ASSERT_TRUE(c.rect_valid) << tool;
+        const float right = c.rect_x + c.rect_w;
+        bool burn = false;
+        ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& d : log) {
+                if (d.y >= c.rect_y || d.x < c.rect_x || d.x >= right) continue;
+                EXPECT_LE(d.x + d.width, right + 0.5f) << tool << ": " << d.text;
+                burn |= d.text == "Burn everything";
+            }
+        });
+        EXPECT_TRUE(burn) << tool;
+    };
+    // The palette's first row under a heading: its hills, its first forest.
+    const std::tuple<const char*, float, uint8_t> rows[] = {{"HILLS", 32, ui::studio::map_tab::HILLS},
+                                                            {"FOREST", 26, ui::studio::map_tab::FOREST}};
+    for (const auto& [heading, below, tool] : rows) {
+        const auto at = t.g.where(heading);
+        ASSERT_TRUE(at) << heading;
+        t.frame(morvek_test::GuiFrames::click({at->first + 40, at->second + below}));
+        t.frame();
+        t.frame();
+        EXPECT_EQ(t.s.canvas.tool, tool) << heading;
+        inside(heading);
+    }
+    for (const auto& [tool, key] : keys) {
+        t.key(key);
+        t.frame();
+        inside(tool);
+    }
 }
 
 }  // namespace

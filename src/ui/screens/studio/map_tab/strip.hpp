@@ -1,5 +1,6 @@
 // The row of controls above the Map tab's canvas: the map chooser, the
-// current tool's options, the selection commands and "Burn everything".
+// current tool's options, the selection commands and "Burn everything",
+// going on in a row below wherever the tab is too narrow for them.
 #pragma once
 
 #include <optional>

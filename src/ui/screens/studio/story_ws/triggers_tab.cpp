@@ -9,6 +9,7 @@
 
 #include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/story_graph/story_graph.hpp"
+#include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/forms/forms.hpp"
@@ -34,6 +35,8 @@ std::string template_title(std::string_view title) {
 
 namespace {
 
+constexpr float MOMENT_MIN_W = 90;
+
 std::string lowered(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -44,6 +47,46 @@ std::string lowered(std::string_view s) {
 std::string& trigger_query() {
     static std::map<std::pair<int, ImGuiID>, std::string> queries;
     return queries[{forms::context_token(), ImGui::GetID("studio-story-trigger-search")}];
+}
+
+// A place in the player's words, as it reads after the moment's label.
+std::string place_words(const pack::triggers::Place& p) {
+    if (const auto* c = std::get_if<pack::triggers::place::Cell>(&p))
+        return i18n::fill(i18n::tr("at {x}, {y}"), {{"x", c->x}, {"y", c->y}});
+    const auto& a = std::get<pack::triggers::place::Area>(p);
+    return i18n::fill(i18n::tr("from {x}, {y} to {right}, {bottom}"),
+                      {{"x", a.x}, {"y", a.y}, {"right", int64_t(a.x) + a.w - 1}, {"bottom", int64_t(a.y) + a.h - 1}});
+}
+
+// A trigger's row text: its moment's own label, then the argument.
+std::string moment_words(const ::studio::story_graph::Node& n, const pack::load::Package& package) {
+    const size_t space = n.text.find(' ');
+    std::string shown = vocab_labels::kind_label(Section::When, n.text.substr(0, space));
+    if (space == std::string::npos || space + 1 >= n.text.size()) return shown;
+    for (const auto& t : package.triggers)
+        if (t.file == n.file && t.line == n.line)
+            if (const auto* entered = std::get_if<pack::triggers::when::HeroEnters>(&t.value.when))
+                return shown + " " + place_words(entered->at);
+    return shown + " " + n.text.substr(space + 1);
+}
+
+// Text in lines that fit the pane, one under the other from where it starts.
+void column(std::string_view text, shell::Color colour) {
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const ImFont* font = ImGui::GetFont();
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    ImGui::BeginGroup();
+    while (at < end) {
+        const char* cut = font->CalcWordWrapPositionA(scale, at, end, width);
+        if (cut == at)  // not even one glyph fits: one a line
+            for (++cut; cut < end && (uint8_t(*cut) & 0xC0) == 0x80;) ++cut;
+        gui_host::label_colored(std::string_view(at, size_t(cut - at)), colour);
+        at = cut;
+        while (at < end && *at == ' ') ++at;
+    }
+    ImGui::EndGroup();
 }
 
 }  // namespace
@@ -113,15 +156,12 @@ void Viewer::triggers_tab() {
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_Header));
         if (gui_host::button(n.name + "##story-trigger-" + n.key)) selected_trigger = n.key;
         if (chosen) ImGui::PopStyleColor();
+        // Beside the button while a few words fit there, else below it.
         ImGui::SameLine();
+        if (ImGui::GetContentRegionAvail().x < MOMENT_MIN_W) ImGui::NewLine();
         ImGui::AlignTextToFramePadding();
-        // The moment's own label, then its argument as the graph wrote it.
-        const size_t space = n.text.find(' ');
-        const std::string key = n.text.substr(0, space);
-        std::string shown = vocab_labels::kind_label(Section::When, key);
-        if (space != std::string::npos && space + 1 < n.text.size()) shown += " " + n.text.substr(space + 1);
-        gui_host::label_colored(shown, theme::WEAK);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", key.c_str());
+        column(moment_words(n, *package), theme::WEAK);
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", n.text.substr(0, n.text.find(' ')).c_str());
     }
 
     gui_host::separator(6);

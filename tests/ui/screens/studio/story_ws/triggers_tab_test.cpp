@@ -4,6 +4,7 @@
 // step a frame, keeps rows written as tables and arms a pick on the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -114,6 +115,54 @@ void type_without_enter(StoryStudio& v, const std::string& shown, const std::str
     v.s().frame();
     v.s().frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     v.s().frame({ui::shell::TextEvent{typed}});
+}
+
+// The pane that holds a tab in the layout, as last drawn.
+std::optional<ui::studio::workspaces::Rect> pane_of(const ui::studio::workspaces::Node& n, ui::studio::Tab tab) {
+    if (n.leaf()) {
+        if (std::find(n.tabs.begin(), n.tabs.end(), tab) != n.tabs.end()) return n.rect;
+        return std::nullopt;
+    }
+    for (const auto& kid : n.kids)
+        if (auto r = pane_of(kid, tab)) return r;
+    return std::nullopt;
+}
+
+// A trigger's row names its place in the player's words, in lines that fit
+// the Triggers pane: the cell of the template the author picks, and an
+// area beside a long id.
+TEST(StudioTriggersTab, ARowSaysItsPlaceInWordsWithinThePane) {
+    StoryStudio v(appended("\n[[trigger]]\nid = \"the_hero_walks_into_the_old_mill\"\n"
+                           "when = { event = \"hero_enters\", at = [3, 4, 2, 2] }\n"));
+    Studio& t = v.s();
+    ASSERT_TRUE(t.click("From template"));
+    ASSERT_TRUE(t.click("Hero enters an area: dialog"));
+    ASSERT_TRUE(t.s.selected_trigger);
+    t.settle();
+    const auto pane = pane_of(t.s.layouts[1].root, ui::studio::Tab::Triggers);
+    ASSERT_TRUE(pane);
+    const std::string moment = ui::studio::vocab_labels::kind_label(studio::story::Section::When, "hero_enters");
+    const std::pair<std::string, std::string> rows[] = {
+        {t.s.selected_trigger->substr(2), moment + " at 10, 10"},
+        {"the_hero_walks_into_the_old_mill", moment + " from 3, 4 to 4, 5"},
+    };
+    ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        for (const auto& d : log) {
+            EXPECT_EQ(d.text.find("Cell("), std::string::npos) << d.text;
+            EXPECT_EQ(d.text.find("Area("), std::string::npos) << d.text;
+        }
+        for (const auto& [id, words] : rows) {
+            auto it = std::find_if(log.begin(), log.end(), [&](const auto& d) { return d.text == id; });
+            ASSERT_NE(it, log.end()) << id;
+            // The lines drawn after the id's button, joined, read the words.
+            std::string read;
+            for (++it; it != log.end() && read.size() < words.size(); ++it) {
+                read += (read.empty() ? "" : " ") + it->text;
+                EXPECT_LE(it->x + it->width, pane->x + pane->w) << id << ": " << it->text;
+            }
+            EXPECT_EQ(read, words) << id;
+        }
+    });
 }
 
 TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {

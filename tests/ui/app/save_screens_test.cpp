@@ -22,6 +22,8 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/widgets/keyboard.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"
@@ -200,6 +202,77 @@ TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].meta.name, "Camp");
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+}
+
+// The on-screen keyboard follows the device, not the book's form: a phone
+// held sideways (the desktop book, density above 0, a screen keyboard)
+// raises it at a tap on the new save's row and its first Enter only puts it
+// away; a desktop window at density 1 has no screen keyboard, so no strip,
+// and Enter saves at once.
+TEST_F(SaveScreens, ATapOnTheNewSaveRaisesTheKeyboardWhereTheDeviceHasOne) {
+    class KeysShell : public ui::shell::HeadlessShell {
+    public:
+        KeysShell(ui::shell::Size size, bool keys) : HeadlessShell(size), keys_(keys) {}
+        bool screen_keyboard() const override { return keys_; }
+
+    private:
+        bool keys_;
+    };
+    struct Case {
+        const char* what;
+        ui::shell::Size size;
+        float dp;
+        bool keys;
+    };
+    for (const Case& c : {Case{"a phone held sideways", {960, 540}, 1.5f, true},
+                          Case{"a desktop at density 1", {1280, 800}, 1.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::Save{};
+        KeysShell shell(c.size, c.keys);
+        ui::shell::set_active(&shell);
+        const float before = ui::display::DP;
+        bool shown_typing = false, saved_at_first_enter = false;
+        const auto frames = [&](FrameScript script, int n, const std::function<void(int)>& after) {
+            shell.set_script(std::move(script));
+            auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+                for (int i = 0; i < n; ++i) {
+                    ui::display::DP = c.dp;
+                    app.frame();
+                    // As the main loop does after each frame.
+                    ui::widgets::sync_keyboard();
+                    if (after) after(i);
+                    co_await ui::shell::next_frame();
+                }
+            };
+            ui::shell::drive(shell, task(shell));
+        };
+        frames(FrameScript(), 1, {});
+        ui::display::DP = c.dp;
+        const ui::saves::Book b = ui::saves::Book::place(true, true, false);
+        ASSERT_EQ(b.layout, 2) << "the desktop book";
+        const ui::shell::Rect fresh = b.row_rect(0);
+        FrameScript s;
+        s.click(3, 0, cx(fresh), cy(fresh)).type(6, "Camp").key(16, Key::Enter);
+        frames(std::move(s), 24, [&](int i) {
+            if (i == 10) shown_typing = shell.keyboard_shown();
+            if (i == 20) saved_at_first_enter = !rules::save::by_time(games(), rules::save::SaveKind::Manual).empty();
+        });
+        EXPECT_EQ(shown_typing, c.keys) << "the keyboard while typing";
+        EXPECT_EQ(saved_at_first_enter, !c.keys) << "the first Enter";
+        if (c.keys) {
+            ASSERT_TRUE(app.screen.is<ui::screen::Save>());
+            EXPECT_EQ(app.screen.get<ui::screen::Save>()->view->name, "Camp");
+            EXPECT_FALSE(shell.keyboard_shown()) << "put away by Enter";
+            frames(FrameScript().key(shell.frames_begun() + 2, Key::Enter), 6, {});
+        }
+        ui::display::DP = before;
+        const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].meta.name, "Camp");
+        EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+        ASSERT_TRUE(rules::save::delete_save(listed[0].path));
+    }
 }
 
 // The phone's one row: Quick save, Save and Cancel share the book's width.

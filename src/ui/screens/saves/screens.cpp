@@ -38,6 +38,7 @@
 #include "ui/screens/saves/question_box.hpp"
 #include "ui/screens/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -507,11 +508,14 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
         v.edit.caret = v.edit.anchor = size_t(-1);
     }
-    // A phone's keyboard comes and goes with the taps; while it is up, Enter
-    // only puts it away.
+    // A phone's keyboard comes and goes with the taps, upright or held
+    // sideways (the desktop book then, but still no keys of its own); while
+    // it is up, Enter only puts it away.
     const bool phone = b.layout != 2;
+    const shell::Shell* sh = shell::active();
+    const bool on_screen_keys = display::DP > 0 && (display::KEYBOARD > 0 || (sh && sh->screen_keyboard()));
     bool save_key = enter;
-    if (phone) {
+    if (phone || on_screen_keys) {
         const shell::Rect row = b.row_rect(0);
         const float h = std::max(row.h, 48 * b.dp);
         const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};

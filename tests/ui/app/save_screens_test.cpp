@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "game/rules/save/writer.hpp"
 #include "support/ui/screens/recording/follow.hpp"
 #include "support/child.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/base/clock/fixed.hpp"
@@ -29,6 +31,7 @@
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
+#include "ui/screens/saves/screens.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -436,6 +439,78 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
     EXPECT_EQ(ui::last_save_path(), greater);
 }
 
+// The load screen's bottom row at each text size the Options offer, with a
+// recorded save selected (Record shown) and a plain one (no Record): every
+// button's label is drawn whole, the buttons stand 7 apart inside the row,
+// and Folder answers its click.
+TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) {
+    App source = ui::test::app_with_demo();
+    morvek_test::forget_recording_waits();
+    ui::settings::Settings on;
+    ui::recording::follow_at(&*source.game, 1, on, 0);
+    saved(*source.game, "recorded");
+    ui::recording::quit(&*source.game);
+    // Older than the recorded one, so it lists second.
+    const fs::path plain = saved(*source.game, "plain");
+    fs::last_write_time(plain, fs::last_write_time(plain) - std::chrono::hours(1));
+    rules::save::warm_meta_cache();
+    std::vector<fs::path> asked;
+    morvek_test::mobile::set_folder_opener([&](const fs::path& p) {
+        asked.push_back(p);
+        return false;
+    });
+    morvek_test::TempDir probe;
+    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+    for (const float ts : {1.0f, 1.25f, 1.5f}) {
+        for (const bool recorded : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "text size " << ts << (recorded ? ", Record shown" : ", no Record"));
+            App app = ui::test::quiet_app();
+            app.audio.settings.text_size = ts;
+            app.screen = ui::screen::Load{1, {}};
+            run(app, FrameScript{}, 1);
+            ASSERT_EQ(view(app).saves.size(), 2u);
+            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), 6);
+            ASSERT_EQ(view(app).saves[view(app).selected].meta->name, recorded ? "recorded" : "plain");
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            run(app, FrameScript{}, 1);
+            std::vector<std::string> labels{"Clear all", "Folder", "Load", "Cancel"};
+            if (recorded) labels.insert(labels.begin() + 2, "Record");
+            const ui::saves::Book b = book();
+            std::vector<ui::text_probe::Drawn> drawn;
+            ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                for (const std::string& label : labels) {
+                    const auto at = std::find_if(log.begin(), log.end(), [&](const auto& d) {
+                        return d.text == label && d.y > b.y + b.button_y * b.k;
+                    });
+                    if (at != log.end()) drawn.push_back(*at);
+                }
+            });
+            ASSERT_EQ(drawn.size(), labels.size()) << "each label drawn whole";
+            // The buttons themselves: inside the row, 7 apart, each wider than its label.
+            const ui::saves::BottomRow places = ui::saves::bottom_row(b, recorded);
+            std::vector<ui::saves::BottomRow::Place> row{places.clear, places.folder, places.load, places.cancel};
+            if (recorded) row.insert(row.begin() + 2, places.record);
+            EXPECT_GE(row.front().x, 17 - 0.01f);
+            EXPECT_LE(row.back().x + row.back().w, 587 + 0.01f);
+            for (size_t i = 0; i < row.size(); ++i) {
+                SCOPED_TRACE(labels[i]);
+                EXPECT_GE(row[i].w * b.k, drawn[i].width + 8 * b.k);
+                EXPECT_NEAR(b.x + (row[i].x + row[i].w / 2) * b.k, drawn[i].x + drawn[i].width / 2, 2 * b.k) << "its label centred on it";
+                if (i > 0) {
+                    EXPECT_GE(row[i].x - (row[i - 1].x + row[i - 1].w), 7 - 0.01f);
+                }
+            }
+            const auto& folder = drawn[1];
+            asked.clear();
+            run(app, FrameScript().click(3, 0, folder.x + folder.width / 2, folder.y - folder.size / 3), 6);
+            EXPECT_EQ(asked.size(), 1u) << "Folder clicked";
+            EXPECT_TRUE(view(app).notice);
+        }
+    }
+    ui::text_probe::path::PATH().reset();
+    morvek_test::mobile::set_folder_opener({});
+}
+
 // A record made in the demo world, opened from the load screen while a game
 // over other content (an install's, lacking the demo's units) is in play:
 // the Record button refuses it with the reason shown, the program goes on.
@@ -458,7 +533,8 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     run(app, FrameScript{}, 1);
     ASSERT_EQ(view(app).saves.size(), 1u);
     const ui::saves::Book b = book();
-    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
+    const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     FrameScript s;
     s.click(5, 0, record.x + record.w / 2, cy(record));
     run(app, std::move(s), 10);
@@ -526,7 +602,8 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     ASSERT_TRUE(view(app).saves[view(app).selected].meta);
     ASSERT_EQ(view(app).saves[view(app).selected].meta->name, "second");
     const ui::saves::Book b = book();
-    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
+    const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), 10);
     EXPECT_FALSE(app.load_error) << *app.load_error;
     const auto* watch = app.screen.get<ui::screen::Watch>();

@@ -14,6 +14,8 @@
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
+#include "game/rules/save/codec.hpp"
+#include "core/record/record.hpp"
 #include "support/ui/screens/recording/follow.hpp"
 #include "support/child.hpp"
 #include "support/ui/screens/mobile/openers.hpp"
@@ -509,6 +511,32 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
     }
     ui::text_probe::path::PATH().reset();
     morvek_test::mobile::set_folder_opener({});
+}
+
+// A save in the load list whose game no longer reads (its hero's cell
+// overwritten with a word): the second click loads it, and the box says
+// which part of it is damaged in the player's words, not the reader's names.
+TEST_F(SaveScreens, ADamagedSaveInTheLoadListSaysWhichPartIsDamaged) {
+    App source = ui::test::app_with_demo();
+    const fs::path path = saved(*source.game, "damaged");
+    auto text = rules::save::unpack(morvek_test::read_file(path));
+    ASSERT_TRUE(text);
+    auto doc = record::read<record::Value>(*text);
+    ASSERT_TRUE(doc);
+    (*doc)["game"]["location"] = "nowhere";
+    auto packed = rules::save::pack_with(record::to_text(*doc), 6);
+    ASSERT_TRUE(packed);
+    morvek_test::write_file(path, *packed);
+    rules::save::warm_meta_cache();
+
+    App app = ui::test::quiet_app();
+    app.screen = ui::screen::Load{1, {}};
+    run(app, FrameScript{}, 1);
+    ASSERT_EQ(view(app).saves.size(), 1u) << "its description still reads";
+    run(app, FrameScript().click(3, 0, cx(row(0)), cy(row(0))).click(8, 0, cx(row(0)), cy(row(0))), 12);
+    EXPECT_TRUE(app.screen.is<ui::screen::Load>());
+    ASSERT_TRUE(app.load_error);
+    EXPECT_EQ(*app.load_error, "Cannot load: the save is damaged: the hero's place on the map.");
 }
 
 // A record made in the demo world, opened from the load screen while a game

@@ -124,13 +124,13 @@ SaveResult<std::string> pack_with(std::string_view bytes, int level) {
 }
 
 SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap) {
-    if (bytes.empty()) return base::err(SaveError::Damaged{"the file is empty"});
+    if (bytes.empty()) return base::err(SaveError::Damaged{"the file is empty", {}});
     std::string out;
     auto done = archive::bzip2::inflate_into(bytes, out, cap);
     if (done) return out;
     if (done.error().kind == archive::bzip2::Fault::Kind::TooLarge)
-        return base::err(SaveError::Damaged{"the save is too large"});
-    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code)});
+        return base::err(SaveError::Damaged{"the save is too large", {}});
+    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code), {}});
 }
 
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,

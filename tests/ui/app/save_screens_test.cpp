@@ -194,6 +194,58 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
     }
 }
 
+// Saves made in play carry the moment they were made, on the interface's
+// clock as a scripted run fixes it: the first at the fixed start, the second
+// two minutes of play later; the save screen's new row shows the moment it
+// is open, and the load list each save's own.
+TEST_F(SaveScreens, EachSaveMadeInPlayShowsItsOwnTime) {
+    morvek_test::FixedClock fixed;
+    ui::clock::FRAMES = 0;
+    App app = ui::test::app_with_demo();
+    morvek_test::TempDir probe;
+    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+    const auto shown = [] {
+        std::vector<std::string> lines;
+        ui::text_probe::LOG.with_borrow([&](const auto& log) {
+            for (const auto& d : log)
+                if (d.text.starts_with("Time: ") && std::find(lines.begin(), lines.end(), d.text) == lines.end())
+                    lines.push_back(d.text);
+        });
+        ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+        return lines;
+    };
+    using Lines = std::vector<std::string>;
+    const std::string noon = "Time: 2025 y, 6 m, 15 d, 12:00", later = "Time: 2025 y, 6 m, 15 d, 12:02";
+    app.screen = ui::screen::Save{};
+    run(app, FrameScript().type(3, "Dawn"), 5);
+    EXPECT_EQ(shown(), Lines{noon}) << "the new save's row";
+    run(app, FrameScript().key(2, Key::Enter), 4);
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
+    // Two minutes of play at the fixed step.
+    ui::clock::FRAMES += 2 * 60 * 60;
+    app.screen = ui::screen::Save{};
+    run(app, FrameScript().type(3, "Dusk"), 5);
+    const Lines typing = shown();
+    EXPECT_NE(std::find(typing.begin(), typing.end(), later), typing.end()) << "the new save's row, now";
+    run(app, FrameScript().key(2, Key::Enter), 4);
+    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
+
+    const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].meta.name, "Dusk");
+    EXPECT_EQ(listed[0].meta.saved_at, ui::saves::FIXED_TIME + 120);
+    EXPECT_EQ(listed[1].meta.saved_at, ui::saves::FIXED_TIME);
+    rules::save::warm_meta_cache();
+    app.screen = ui::screen::Load{0, {}};
+    run(app, FrameScript{}, 2);
+    ui::text_probe::path::PATH().reset();
+    // The rows as the book draws them (the selected one's line is cut to
+    // leave room for its buttons).
+    Lines rows;
+    for (const auto& save : view(app).saves) rows.push_back(ui::saves::row_of(save).stamp);
+    EXPECT_EQ(rows, (Lines{later, noon})) << "Dusk, then Dawn";
+}
+
 // On a phone the first Enter only puts the keyboard away; the second saves.
 TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
     App app = ui::test::app_with_demo();

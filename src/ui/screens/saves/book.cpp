@@ -8,6 +8,7 @@
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
+#include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -120,6 +121,19 @@ std::string time_line_at(uint64_t seconds, int64_t offset) {
                                          {"clock", clock}});
     return i18n::fill(i18n::tr("Time: {date}"), {{"date", date}});
 }
+
+uint64_t now_seconds() {
+    if (clock::is_fixed()) return FIXED_TIME + uint64_t(std::max(0.0, std::floor(clock::now())));
+    const std::time_t now = std::time(nullptr);
+    return uint64_t(std::max<std::time_t>(0, now));
+}
+
+namespace {
+
+// Saves are stamped by the clock the book shows.
+[[maybe_unused]] const bool FOLLOWED = (rules::save::follow_clock(&now_seconds), true);
+
+}  // namespace
 
 std::string time_line(uint64_t seconds) {
     int64_t offset = 0;

@@ -86,8 +86,14 @@ struct SaveView {
 // otherwise the English text translated.
 std::string own(std::string_view section, std::string_view key, std::string_view english);
 
-// The time a fixed interface clock shows and saves with.
+// The moment a fixed interface clock starts from.
 inline constexpr uint64_t FIXED_TIME = clock::FIXED_TIME;
+
+// Now in whole seconds since 1970 (0 before it), as the save screen shows it
+// and every save is stamped: the system clock, or while the interface clock
+// is fixed FIXED_TIME and the interface's seconds since, so a scripted run
+// repeats exactly and still tells its saves apart.
+uint64_t now_seconds();
 
 // "Time: {date}" of seconds since 1970, in local time unless the
 // interface clock is fixed.

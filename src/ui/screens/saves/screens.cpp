@@ -618,8 +618,7 @@ Row new_save_row(const SaveView& v, std::string_view title) {
         }
     }
     r.detail = std::string(title);
-    const std::time_t now = std::time(nullptr);
-    r.stamp = time_line(clock::is_fixed() ? FIXED_TIME : uint64_t(std::max<std::time_t>(0, now)));
+    r.stamp = time_line(now_seconds());
     return r;
 }
 

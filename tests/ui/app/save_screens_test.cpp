@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -191,59 +192,92 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
         EXPECT_EQ(app.map_view.toasts.back().first, "Saved: " + c.name);
         EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
         for (const auto& e : listed) ASSERT_TRUE(rules::save::delete_save(e.path));
+        // The next App is offered no session of this one.
+        ui::session::Keeper().end();
     }
 }
 
-// Saves made in play carry the moment they were made, on the interface's
-// clock as a scripted run fixes it: the first at the fixed start, the second
-// two minutes of play later; the save screen's new row shows the moment it
-// is open, and the load list each save's own.
+// Saves made in play carry the moment they were made, and the save screen's
+// new row shows the moment it is open: on the system clock, the interface
+// clock fixed as a scripted run has it or not; a run that names its day
+// (MORVEK_TODAY) starts it at noon and runs on with the interface's time, so
+// its pictures repeat. Two saves, two minutes of play apart.
 TEST_F(SaveScreens, EachSaveMadeInPlayShowsItsOwnTime) {
-    morvek_test::FixedClock fixed;
-    ui::clock::FRAMES = 0;
-    App app = ui::test::app_with_demo();
-    morvek_test::TempDir probe;
-    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
-    const auto shown = [] {
-        std::vector<std::string> lines;
-        ui::text_probe::LOG.with_borrow([&](const auto& log) {
-            for (const auto& d : log)
-                if (d.text.starts_with("Time: ") && std::find(lines.begin(), lines.end(), d.text) == lines.end())
-                    lines.push_back(d.text);
-        });
-        ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
-        return lines;
-    };
     using Lines = std::vector<std::string>;
-    const std::string noon = "Time: 2025 y, 6 m, 15 d, 12:00", later = "Time: 2025 y, 6 m, 15 d, 12:02";
-    app.screen = ui::screen::Save{};
-    run(app, FrameScript().type(3, "Dawn"), 5);
-    EXPECT_EQ(shown(), Lines{noon}) << "the new save's row";
-    run(app, FrameScript().key(2, Key::Enter), 4);
-    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
-    // Two minutes of play at the fixed step.
-    ui::clock::FRAMES += 2 * 60 * 60;
-    app.screen = ui::screen::Save{};
-    run(app, FrameScript().type(3, "Dusk"), 5);
-    const Lines typing = shown();
-    EXPECT_NE(std::find(typing.begin(), typing.end(), later), typing.end()) << "the new save's row, now";
-    run(app, FrameScript().key(2, Key::Enter), 4);
-    ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>());
-
-    const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
-    ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(listed[0].meta.name, "Dusk");
-    EXPECT_EQ(listed[0].meta.saved_at, ui::saves::FIXED_TIME + 120);
-    EXPECT_EQ(listed[1].meta.saved_at, ui::saves::FIXED_TIME);
-    rules::save::warm_meta_cache();
-    app.screen = ui::screen::Load{0, {}};
-    run(app, FrameScript{}, 2);
-    ui::text_probe::path::PATH().reset();
-    // The rows as the book draws them (the selected one's line is cut to
-    // leave room for its buttons).
-    Lines rows;
-    for (const auto& save : view(app).saves) rows.push_back(ui::saves::row_of(save).stamp);
-    EXPECT_EQ(rows, (Lines{later, noon})) << "Dusk, then Dawn";
+    const auto system_now = [] { return uint64_t(std::time(nullptr)); };
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a run that names its day" : "the system clock");
+        morvek_test::FixedClock fixed;
+        ui::clock::FRAMES = 0;
+        std::optional<morvek_test::EnvVar> today;
+        if (named) today.emplace("MORVEK_TODAY", "2025-06-15");
+        App app = ui::test::app_with_demo();
+        morvek_test::TempDir probe;
+        ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+        const auto stamp_shown = [] {
+            std::optional<std::string> line;
+            ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                // The new save's row is the first.
+                for (const auto& d : log)
+                    if (!line && d.text.starts_with("Time: ")) line = d.text;
+            });
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            return line.value_or("");
+        };
+        // The times a stamp may read between two readings of the system clock.
+        const auto between = [](uint64_t from, uint64_t to) {
+            Lines lines;
+            for (uint64_t t = from; t <= to; ++t)
+                if (std::find(lines.begin(), lines.end(), ui::saves::time_line(t)) == lines.end())
+                    lines.push_back(ui::saves::time_line(t));
+            return lines;
+        };
+        const auto in = [](const Lines& lines, const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        std::vector<uint64_t> from, to;
+        std::vector<std::string> rows_shown;
+        for (const char* name : {"Dawn", "Dusk"}) {
+            if (from.size() == 1) ui::clock::FRAMES += 2 * 60 * 60;  // two minutes of play
+            app.screen = ui::screen::Save{};
+            from.push_back(system_now());
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            run(app, FrameScript().type(3, name), 5);
+            rows_shown.push_back(stamp_shown());
+            run(app, FrameScript().key(2, Key::Enter), 4);
+            to.push_back(system_now());
+            ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << name;
+        }
+        const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+        ASSERT_EQ(listed.size(), 2u);
+        ASSERT_EQ(listed[0].meta.name, "Dusk");
+        rules::save::warm_meta_cache();
+        app.screen = ui::screen::Load{0, {}};
+        run(app, FrameScript{}, 2);
+        ui::text_probe::path::PATH().reset();
+        // The rows as the book draws them (the selected one's line is cut to
+        // leave room for its buttons).
+        Lines rows;
+        for (const auto& save : view(app).saves) rows.push_back(ui::saves::row_of(save).stamp);
+        if (named) {
+            const std::string noon = "Time: 2025 y, 6 m, 15 d, 12:00", later = "Time: 2025 y, 6 m, 15 d, 12:02";
+            EXPECT_EQ(rows_shown, (Lines{noon, later})) << "the new save's row";
+            EXPECT_EQ(listed[1].meta.saved_at, 1749988800u);
+            EXPECT_EQ(listed[0].meta.saved_at, 1749988800u + 120);
+            EXPECT_EQ(rows, (Lines{later, noon})) << "Dusk, then Dawn";
+        } else {
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(in(between(from[i], to[i]), rows_shown[i])) << "the new save's row: " << rows_shown[i];
+                const uint64_t at = listed[1 - i].meta.saved_at;
+                EXPECT_GE(at, from[i]);
+                EXPECT_LE(at, to[i]);
+                EXPECT_EQ(rows[1 - i], ui::saves::time_line(at));
+            }
+        }
+        for (const auto& e : listed) ASSERT_TRUE(rules::save::delete_save(e.path));
+        // The next App is offered no session of this one.
+        ui::session::Keeper().end();
+    }
 }
 
 // On a phone the first Enter only puts the keyboard away; the second saves.

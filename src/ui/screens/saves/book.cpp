@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <ctime>
 
 #include "core/i18n/fill.hpp"
@@ -17,6 +18,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/reports/cloud_store/side.hpp"
 #include "ui/screens/cloud_view/view.hpp"
@@ -123,7 +125,16 @@ std::string time_line_at(uint64_t seconds, int64_t offset) {
 }
 
 uint64_t now_seconds() {
-    if (clock::is_fixed()) return FIXED_TIME + uint64_t(std::max(0.0, std::floor(clock::now())));
+    // A scripted run that names its day starts it at noon and runs on with
+    // the interface's clock, so its pictures repeat exactly.
+    // (The holiday look says when the day does not read.)
+    const char* named = clock::is_fixed() ? std::getenv("MORVEK_TODAY") : nullptr;
+    if (const auto d = named ? holiday::parse_date(named) : std::nullopt) {
+        const std::chrono::sys_days day{std::chrono::year_month_day{
+            std::chrono::year(int(d->year)), std::chrono::month(d->month), std::chrono::day(d->day)}};
+        const int64_t noon = int64_t(day.time_since_epoch().count()) * 86400 + 12 * 3600;
+        return uint64_t(std::max<int64_t>(0, noon + int64_t(std::max(0.0, std::floor(clock::now())))));
+    }
     const std::time_t now = std::time(nullptr);
     return uint64_t(std::max<std::time_t>(0, now));
 }

@@ -20,7 +20,6 @@
 #include "game/rules/town/service.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/playthrough/save_body.hpp"
-#include "game/rules/save/codec.hpp"
 #include "game/rules/town/service.hpp"
 #include "core/diag/run_clock.hpp"
 #include "services/telemetry/crash.hpp"
@@ -45,7 +44,6 @@
 #include "ui/shell/shell.hpp"
 #include "ui/screens/debug_banner/debug_banner.hpp"
 #include "ui/screens/script_sample/script_sample.hpp"
-#include "ui/screens/saves/book.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/game_import/game_import.hpp"
@@ -314,7 +312,6 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // Scripted runs repeat exactly: the interface clock steps per frame,
         // unless the script asks for real time (a run that waits on the network).
         if (!real_clock) ui::clock::fixed::FIXED.store(true);
-        rules::save::fix_now(ui::saves::FIXED_TIME);
         shell.set_script(segment(std::nullopt));
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <array>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "game/rules/recording/file.hpp"
 #include "game/rules/save/folders.hpp"
 #include "game/rules/save/writer.hpp"
+#include "game/rules/save/listing.hpp"
 #include "services/mirror/identity.hpp"
 #include "core/platform/random.hpp"
 #include "services/cloud/http_dev.hpp"
@@ -1167,6 +1169,41 @@ TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMa
 TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen) {
     PLAY(RUNS / "saves" / "script.run", 0);
     for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
+    // The run names its day (its env file): noon of it, on the interface's clock.
+    EXPECT_NE(read_file(tmp.path() / "typing.png.txt").find("\tTime: 2025 y, 6 m, 15 d, 12:00\n"), std::string::npos);
+}
+
+// The same play without a day named, as a first user runs it: the new
+// save's row and the saved game show the system's time (UTC in a run), not
+// a fixed date.
+TEST_F(ScriptedRun, WithoutANamedDayARunsSaveShowsTheSystemsTime) {
+    const fs::path dir = tmp.path() / "today";
+    fs::create_directories(dir);
+    fs::copy_file(RUNS / "saves" / "script.run", dir / "script.run");
+    std::ofstream(dir / "env") << "MORVEK_SCENE_OPEN=120:save\n";
+    const std::time_t before = std::time(nullptr);
+    PLAY(dir / "script.run", 0);
+    const std::time_t after = std::time(nullptr);
+    // Each minute the run may have shown, written out here.
+    std::vector<std::string> lines;
+    for (std::time_t t = before; t <= after; ++t) {
+        std::tm u{};
+        gmtime_r(&t, &u);
+        char text[64];
+        std::snprintf(text, sizeof text, "Time: %d y, %d m, %d d, %02d:%02d", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday,
+                      u.tm_hour, u.tm_min);
+        if (std::find(lines.begin(), lines.end(), text) == lines.end()) lines.push_back(text);
+    }
+    const std::string typing = read_file(tmp.path() / "typing.png.txt");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return typing.find("\t" + l + "\n") != std::string::npos;
+    })) << "the new save's row at " << lines.front() << "\n" << typing;
+    const auto listed = rules::save::by_time(home / "Documents" / "Morvek" / "saves", rules::save::SaveKind::Manual);
+    ASSERT_EQ(listed.size(), 1u);
+    auto saved = rules::save::read_meta_uncached(listed[0].path);
+    ASSERT_TRUE(saved) << saved.error().text();
+    EXPECT_GE(saved->saved_at, uint64_t(before));
+    EXPECT_LE(saved->saved_at, uint64_t(after));
 }
 
 TEST_F(ScriptedRun, TheImportWindowsOverTheTitleRefuseAMissingFolderAndWhatIsNoArchive) {
@@ -4295,7 +4332,8 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
         // The minimap window has no text of its own: its picture says it.
         {"minimap:Map0.qmm", "minimap.png", "Time:", {}, "scenes_more"},
         {"spells-pages:Map0.qmm", "spells-pages.png", "The hero's spell book", {}, "scenes_more"},
-        {"save:Map0.qmm", "save.png", "(save anew)", {}, "scenes_more"},
+        // The new save's row shows the day the run names.
+        {"save:Map0.qmm", "save.png", "(save anew)", {{"MORVEK_TODAY", "2025-06-15"}}, "scenes_more"},
         {"report:Map0.qmm", "report.png", "Report on resources, income and expenses", {}, "scenes_more"},
         {"journal:Map0.qmm:2", "journal.png", "No rumours heard yet.", {}, "scenes_more"},
     };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -13,8 +15,11 @@
 #include "game/rules/save/listing.hpp"
 #include "game/rules/save/load.hpp"
 #include "game/rules/save/writer.hpp"
+#include "game/rules/save/codec.hpp"
+#include "core/record/record.hpp"
 #include "support/ui/screens/recording/follow.hpp"
 #include "support/child.hpp"
+#include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/base/clock/fixed.hpp"
@@ -22,11 +27,14 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
+#include "ui/kit/controls/widgets/keyboard.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "core/i18n/lang.hpp"
 #include "ui/screens/saves/book.hpp"
 #include "ui/screens/recording/follow.hpp"
 #include "ui/screens/saves/quick.hpp"
+#include "ui/screens/saves/screens.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -184,6 +192,91 @@ TEST_F(SaveScreens, TheSaveScreenKeepsSixtyCharactersRefusesBlanksAndSavesTheTri
         EXPECT_EQ(app.map_view.toasts.back().first, "Saved: " + c.name);
         EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
         for (const auto& e : listed) ASSERT_TRUE(rules::save::delete_save(e.path));
+        // The next App is offered no session of this one.
+        ui::session::Keeper().end();
+    }
+}
+
+// Saves made in play carry the moment they were made, and the save screen's
+// new row shows the moment it is open: on the system clock, the interface
+// clock fixed as a scripted run has it or not; a run that names its day
+// (MORVEK_TODAY) starts it at noon and runs on with the interface's time, so
+// its pictures repeat. Two saves, two minutes of play apart.
+TEST_F(SaveScreens, EachSaveMadeInPlayShowsItsOwnTime) {
+    using Lines = std::vector<std::string>;
+    const auto system_now = [] { return uint64_t(std::time(nullptr)); };
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a run that names its day" : "the system clock");
+        morvek_test::FixedClock fixed;
+        ui::clock::FRAMES = 0;
+        std::optional<morvek_test::EnvVar> today;
+        if (named) today.emplace("MORVEK_TODAY", "2025-06-15");
+        App app = ui::test::app_with_demo();
+        morvek_test::TempDir probe;
+        ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+        const auto stamp_shown = [] {
+            std::optional<std::string> line;
+            ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                // The new save's row is the first.
+                for (const auto& d : log)
+                    if (!line && d.text.starts_with("Time: ")) line = d.text;
+            });
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            return line.value_or("");
+        };
+        // The times a stamp may read between two readings of the system clock.
+        const auto between = [](uint64_t from, uint64_t to) {
+            Lines lines;
+            for (uint64_t t = from; t <= to; ++t)
+                if (std::find(lines.begin(), lines.end(), ui::saves::time_line(t)) == lines.end())
+                    lines.push_back(ui::saves::time_line(t));
+            return lines;
+        };
+        const auto in = [](const Lines& lines, const std::string& line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        std::vector<uint64_t> from, to;
+        std::vector<std::string> rows_shown;
+        for (const char* name : {"Dawn", "Dusk"}) {
+            if (from.size() == 1) ui::clock::FRAMES += 2 * 60 * 60;  // two minutes of play
+            app.screen = ui::screen::Save{};
+            from.push_back(system_now());
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            run(app, FrameScript().type(3, name), 5);
+            rows_shown.push_back(stamp_shown());
+            run(app, FrameScript().key(2, Key::Enter), 4);
+            to.push_back(system_now());
+            ASSERT_TRUE(app.screen.is<ui::screen::WorldMap>()) << name;
+        }
+        const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+        ASSERT_EQ(listed.size(), 2u);
+        ASSERT_EQ(listed[0].meta.name, "Dusk");
+        rules::save::warm_meta_cache();
+        app.screen = ui::screen::Load{0, {}};
+        run(app, FrameScript{}, 2);
+        ui::text_probe::path::PATH().reset();
+        // The rows as the book draws them (the selected one's line is cut to
+        // leave room for its buttons).
+        Lines rows;
+        for (const auto& save : view(app).saves) rows.push_back(ui::saves::row_of(save).stamp);
+        if (named) {
+            const std::string noon = "Time: 2025 y, 6 m, 15 d, 12:00", later = "Time: 2025 y, 6 m, 15 d, 12:02";
+            EXPECT_EQ(rows_shown, (Lines{noon, later})) << "the new save's row";
+            EXPECT_EQ(listed[1].meta.saved_at, 1749988800u);
+            EXPECT_EQ(listed[0].meta.saved_at, 1749988800u + 120);
+            EXPECT_EQ(rows, (Lines{later, noon})) << "Dusk, then Dawn";
+        } else {
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(in(between(from[i], to[i]), rows_shown[i])) << "the new save's row: " << rows_shown[i];
+                const uint64_t at = listed[1 - i].meta.saved_at;
+                EXPECT_GE(at, from[i]);
+                EXPECT_LE(at, to[i]);
+                EXPECT_EQ(rows[1 - i], ui::saves::time_line(at));
+            }
+        }
+        for (const auto& e : listed) ASSERT_TRUE(rules::save::delete_save(e.path));
+        // The next App is offered no session of this one.
+        ui::session::Keeper().end();
     }
 }
 
@@ -200,6 +293,77 @@ TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].meta.name, "Camp");
     EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+}
+
+// The on-screen keyboard follows the device, not the book's form: a phone
+// held sideways (the desktop book, density above 0, a screen keyboard)
+// raises it at a tap on the new save's row and its first Enter only puts it
+// away; a desktop window at density 1 has no screen keyboard, so no strip,
+// and Enter saves at once.
+TEST_F(SaveScreens, ATapOnTheNewSaveRaisesTheKeyboardWhereTheDeviceHasOne) {
+    class KeysShell : public ui::shell::HeadlessShell {
+    public:
+        KeysShell(ui::shell::Size size, bool keys) : HeadlessShell(size), keys_(keys) {}
+        bool screen_keyboard() const override { return keys_; }
+
+    private:
+        bool keys_;
+    };
+    struct Case {
+        const char* what;
+        ui::shell::Size size;
+        float dp;
+        bool keys;
+    };
+    for (const Case& c : {Case{"a phone held sideways", {960, 540}, 1.5f, true},
+                          Case{"a desktop at density 1", {1280, 800}, 1.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::Save{};
+        KeysShell shell(c.size, c.keys);
+        ui::shell::set_active(&shell);
+        const float before = ui::display::DP;
+        bool shown_typing = false, saved_at_first_enter = false;
+        const auto frames = [&](FrameScript script, int n, const std::function<void(int)>& after) {
+            shell.set_script(std::move(script));
+            auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+                for (int i = 0; i < n; ++i) {
+                    ui::display::DP = c.dp;
+                    app.frame();
+                    // As the main loop does after each frame.
+                    ui::widgets::sync_keyboard();
+                    if (after) after(i);
+                    co_await ui::shell::next_frame();
+                }
+            };
+            ui::shell::drive(shell, task(shell));
+        };
+        frames(FrameScript(), 1, {});
+        ui::display::DP = c.dp;
+        const ui::saves::Book b = ui::saves::Book::place(true, true, false);
+        ASSERT_EQ(b.layout, 2) << "the desktop book";
+        const ui::shell::Rect fresh = b.row_rect(0);
+        FrameScript s;
+        s.click(3, 0, cx(fresh), cy(fresh)).type(6, "Camp").key(16, Key::Enter);
+        frames(std::move(s), 24, [&](int i) {
+            if (i == 10) shown_typing = shell.keyboard_shown();
+            if (i == 20) saved_at_first_enter = !rules::save::by_time(games(), rules::save::SaveKind::Manual).empty();
+        });
+        EXPECT_EQ(shown_typing, c.keys) << "the keyboard while typing";
+        EXPECT_EQ(saved_at_first_enter, !c.keys) << "the first Enter";
+        if (c.keys) {
+            ASSERT_TRUE(app.screen.is<ui::screen::Save>());
+            EXPECT_EQ(app.screen.get<ui::screen::Save>()->view->name, "Camp");
+            EXPECT_FALSE(shell.keyboard_shown()) << "put away by Enter";
+            frames(FrameScript().key(shell.frames_begun() + 2, Key::Enter), 6, {});
+        }
+        ui::display::DP = before;
+        const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].meta.name, "Camp");
+        EXPECT_TRUE(app.screen.is<ui::screen::WorldMap>());
+        ASSERT_TRUE(rules::save::delete_save(listed[0].path));
+    }
 }
 
 // The phone's one row: Quick save, Save and Cancel share the book's width.
@@ -363,6 +527,104 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
     EXPECT_EQ(ui::last_save_path(), greater);
 }
 
+// The load screen's bottom row at each text size the Options offer, with a
+// recorded save selected (Record shown) and a plain one (no Record): every
+// button's label is drawn whole, the buttons stand 7 apart inside the row,
+// and Folder answers its click.
+TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) {
+    App source = ui::test::app_with_demo();
+    morvek_test::forget_recording_waits();
+    ui::settings::Settings on;
+    ui::recording::follow_at(&*source.game, 1, on, 0);
+    saved(*source.game, "recorded");
+    ui::recording::quit(&*source.game);
+    // Older than the recorded one, so it lists second.
+    const fs::path plain = saved(*source.game, "plain");
+    fs::last_write_time(plain, fs::last_write_time(plain) - std::chrono::hours(1));
+    rules::save::warm_meta_cache();
+    std::vector<fs::path> asked;
+    morvek_test::mobile::set_folder_opener([&](const fs::path& p) {
+        asked.push_back(p);
+        return false;
+    });
+    morvek_test::TempDir probe;
+    ui::text_probe::path::PATH() = probe.path() / "probe.txt";
+    for (const float ts : {1.0f, 1.25f, 1.5f}) {
+        for (const bool recorded : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "text size " << ts << (recorded ? ", Record shown" : ", no Record"));
+            App app = ui::test::quiet_app();
+            app.audio.settings.text_size = ts;
+            app.screen = ui::screen::Load{1, {}};
+            run(app, FrameScript{}, 1);
+            ASSERT_EQ(view(app).saves.size(), 2u);
+            if (!recorded) run(app, FrameScript().click(3, 0, cx(row(1)), cy(row(1))), 6);
+            ASSERT_EQ(view(app).saves[view(app).selected].meta->name, recorded ? "recorded" : "plain");
+            ui::text_probe::LOG.with_borrow_mut([](auto& l) { l.clear(); });
+            run(app, FrameScript{}, 1);
+            std::vector<std::string> labels{"Clear all", "Folder", "Load", "Cancel"};
+            if (recorded) labels.insert(labels.begin() + 2, "Record");
+            const ui::saves::Book b = book();
+            std::vector<ui::text_probe::Drawn> drawn;
+            ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                for (const std::string& label : labels) {
+                    const auto at = std::find_if(log.begin(), log.end(), [&](const auto& d) {
+                        return d.text == label && d.y > b.y + b.button_y * b.k;
+                    });
+                    if (at != log.end()) drawn.push_back(*at);
+                }
+            });
+            ASSERT_EQ(drawn.size(), labels.size()) << "each label drawn whole";
+            // The buttons themselves: inside the row, 7 apart, each wider than its label.
+            const ui::saves::BottomRow places = ui::saves::bottom_row(b, recorded);
+            std::vector<ui::saves::BottomRow::Place> row{places.clear, places.folder, places.load, places.cancel};
+            if (recorded) row.insert(row.begin() + 2, places.record);
+            EXPECT_GE(row.front().x, 17 - 0.01f);
+            EXPECT_LE(row.back().x + row.back().w, 587 + 0.01f);
+            for (size_t i = 0; i < row.size(); ++i) {
+                SCOPED_TRACE(labels[i]);
+                EXPECT_GE(row[i].w * b.k, drawn[i].width + 8 * b.k);
+                EXPECT_NEAR(b.x + (row[i].x + row[i].w / 2) * b.k, drawn[i].x + drawn[i].width / 2, 2 * b.k) << "its label centred on it";
+                if (i > 0) {
+                    EXPECT_GE(row[i].x - (row[i - 1].x + row[i - 1].w), 7 - 0.01f);
+                }
+            }
+            const auto& folder = drawn[1];
+            asked.clear();
+            run(app, FrameScript().click(3, 0, folder.x + folder.width / 2, folder.y - folder.size / 3), 6);
+            EXPECT_EQ(asked.size(), 1u) << "Folder clicked";
+            EXPECT_TRUE(view(app).notice);
+        }
+    }
+    ui::text_probe::path::PATH().reset();
+    morvek_test::mobile::set_folder_opener({});
+}
+
+// A save in the load list whose game no longer reads (its hero's cell
+// overwritten with a word): the second click loads it, and the box says
+// which part of it is damaged in the player's words, not the reader's names.
+TEST_F(SaveScreens, ADamagedSaveInTheLoadListSaysWhichPartIsDamaged) {
+    App source = ui::test::app_with_demo();
+    const fs::path path = saved(*source.game, "damaged");
+    auto text = rules::save::unpack(morvek_test::read_file(path));
+    ASSERT_TRUE(text);
+    auto doc = record::read<record::Value>(*text);
+    ASSERT_TRUE(doc);
+    (*doc)["game"]["location"] = "nowhere";
+    auto packed = rules::save::pack_with(record::to_text(*doc), 6);
+    ASSERT_TRUE(packed);
+    morvek_test::write_file(path, *packed);
+    rules::save::warm_meta_cache();
+
+    App app = ui::test::quiet_app();
+    app.screen = ui::screen::Load{1, {}};
+    run(app, FrameScript{}, 1);
+    ASSERT_EQ(view(app).saves.size(), 1u) << "its description still reads";
+    run(app, FrameScript().click(3, 0, cx(row(0)), cy(row(0))).click(8, 0, cx(row(0)), cy(row(0))), 12);
+    EXPECT_TRUE(app.screen.is<ui::screen::Load>());
+    ASSERT_TRUE(app.load_error);
+    EXPECT_EQ(*app.load_error, "Cannot load: the save is damaged: the hero's place on the map.");
+}
+
 // A record made in the demo world, opened from the load screen while a game
 // over other content (an install's, lacking the demo's units) is in play:
 // the Record button refuses it with the reason shown, the program goes on.
@@ -385,7 +647,8 @@ TEST_F(SaveScreens, ARecordOfTheDemoOverContentWithoutItsUnitsIsRefusedOnTheLoad
     run(app, FrameScript{}, 1);
     ASSERT_EQ(view(app).saves.size(), 1u);
     const ui::saves::Book b = book();
-    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
+    const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     FrameScript s;
     s.click(5, 0, record.x + record.w / 2, cy(record));
     run(app, std::move(s), 10);
@@ -453,7 +716,8 @@ TEST_F(SaveScreens, ARecordWithADamagedLastSegmentPlaysItsGoodSegmentsFromTheLoa
     ASSERT_TRUE(view(app).saves[view(app).selected].meta);
     ASSERT_EQ(view(app).saves[view(app).selected].meta->name, "second");
     const ui::saves::Book b = book();
-    const ui::shell::Rect record = b.at_design(573 - 306 * b.text_size, b.button_y, 95 * b.text_size, b.button_height);
+    const ui::saves::BottomRow::Place at = ui::saves::bottom_row(b, true).record;
+    const ui::shell::Rect record = b.at_design(at.x, b.button_y, at.w, b.button_height);
     run(app, FrameScript().click(5, 0, record.x + record.w / 2, cy(record)), 10);
     EXPECT_FALSE(app.load_error) << *app.load_error;
     const auto* watch = app.screen.get<ui::screen::Watch>();

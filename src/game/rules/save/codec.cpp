@@ -124,13 +124,13 @@ SaveResult<std::string> pack_with(std::string_view bytes, int level) {
 }
 
 SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap) {
-    if (bytes.empty()) return base::err(SaveError::Damaged{"the file is empty"});
+    if (bytes.empty()) return base::err(SaveError::Damaged{"the file is empty", {}});
     std::string out;
     auto done = archive::bzip2::inflate_into(bytes, out, cap);
     if (done) return out;
     if (done.error().kind == archive::bzip2::Fault::Kind::TooLarge)
-        return base::err(SaveError::Damaged{"the save is too large"});
-    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code)});
+        return base::err(SaveError::Damaged{"the save is too large", {}});
+    return base::err(SaveError::Damaged{archive::bzip2::code_text(done.error().code), {}});
 }
 
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,
@@ -142,11 +142,11 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
 }
 
 namespace {
-std::atomic<std::uint64_t> FIXED_NOW{0};
+std::atomic<std::uint64_t (*)()> CLOCK{nullptr};
 
 // Seconds since 1970, 0 before it.
 std::uint64_t now_seconds() {
-    if (const std::uint64_t fixed = FIXED_NOW.load()) return fixed;
+    if (const auto followed = CLOCK.load()) return followed();
     const auto t = std::chrono::system_clock::now().time_since_epoch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(t).count();
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);
@@ -154,7 +154,7 @@ std::uint64_t now_seconds() {
 
 }  // namespace
 
-void fix_now(std::uint64_t seconds) { FIXED_NOW.store(seconds); }
+void follow_clock(std::uint64_t (*now)()) { CLOCK.store(now); }
 
 SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::string_view name) {
     if (!g.origin) return base::err(SaveError::UnknownScenario{});

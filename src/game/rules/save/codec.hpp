@@ -60,8 +60,9 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
                                                                          std::string_view name);
 
 SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::string_view name);
-// Scripted runs repeat exactly: every save then carries this time (0: the clock's).
-void fix_now(std::uint64_t seconds);
+// The clock a save's time is read from: the one the save book shows, which
+// a scripted run may pin to repeat exactly (none: the system clock).
+void follow_clock(std::uint64_t (*now)());
 
 // "building:7", "location:2", "army:300", "army:index:9"; empty for no foe.
 std::string foe_id(const world::World& w, const std::optional<playthrough::Foe>& foe);

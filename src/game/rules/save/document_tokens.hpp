@@ -10,7 +10,10 @@
 
 namespace rules::save {
 
-SaveError damaged(const record::Error& e);
+// A reading fault: the damaged part in the player's words, found in the
+// tokens read (none: the text itself did not cut into tokens), the reader's
+// own account kept for the log.
+SaveError damaged(const record::Error& e, const record::Tokens* tokens);
 
 // The document's tokens; `text` keeps the inflated text they point into.
 // A fault of the stream wins over a fault of the text it gave.

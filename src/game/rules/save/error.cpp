@@ -24,7 +24,7 @@ std::string SaveError::text() const {
     return std::visit(
         Cases{
             [&](const Io& c) { return fill(t("cannot read or write the save: {e}"), {{"e", c.e}}); },
-            [&](const Damaged& c) { return fill(t("the save is damaged: {e}"), {{"e", c.e}}); },
+            [&](const Damaged& c) { return fill(t("the save is damaged: {e}"), {{"e", t(c.e)}}); },
             [&](const Version& c) {
                 return fill(t("the save is from another version (format {v}, this one reads {current})"),
                             {{"v", c.v}, {"current", SAVE_VERSION}});
@@ -57,6 +57,11 @@ std::string SaveError::text() const {
             [&](const Pinned&) { return std::string(t("that save is pinned: unpin it first")); },
         },
         what);
+}
+
+std::string SaveError::log_text() const {
+    const auto* d = std::get_if<Damaged>(&what);
+    return d && !d->detail.empty() ? text() + " (" + d->detail + ")" : text();
 }
 
 }  // namespace rules::save

@@ -19,7 +19,8 @@ struct SaveError {
         std::string e;  // the file system's own text
     };
     struct Damaged {
-        std::string e;
+        std::string e;       // what is damaged, in the player's words (English)
+        std::string detail;  // the reader's own account, for the log only
     };
     struct Version {
         std::uint32_t v = 0;
@@ -66,6 +67,8 @@ struct SaveError {
     }
 
     std::string text() const;
+    // The text with the reader's own account after it, for the log.
+    std::string log_text() const;
 };
 
 // The unpinned manual saves a new name may not exceed.

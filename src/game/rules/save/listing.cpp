@@ -307,7 +307,7 @@ void read_request(const StampedPath& job) {
         remember_meta(job.first, job.second, std::move(*m));
     } else {
         // Left in place and out of the lists: the log says which and why.
-        diag::log("saves: cannot read " + diag::shown(job.first.filename().string()) + ": " + m.error().text());
+        diag::log("saves: cannot read " + diag::shown(job.first.filename().string()) + ": " + m.error().log_text());
         Failed& f = META_FAILED();
         std::lock_guard lock(f.lock);
         f.entries.insert_or_assign(job.first, job.second);

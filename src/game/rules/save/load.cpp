@@ -1,5 +1,6 @@
 #include "game/rules/save/load.hpp"
 
+#include "core/diag/log.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/platform/read_file.hpp"
@@ -183,7 +184,7 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
 SaveResult<SaveMeta> meta_of_tokens(const SaveResult<record::Tokens>& tokens) {
     if (!tokens) return base::err(tokens.error());
     auto meta = record::read_tokens<MetaIn>(*tokens);
-    if (!meta) return base::err(damaged(meta.error()));
+    if (!meta) return base::err(damaged(meta.error(), &*tokens));
     return std::move(meta->meta);
 }
 
@@ -191,17 +192,17 @@ SaveResult<std::pair<SaveMeta, playthrough::Game>> save_of_tokens(const SaveResu
     if (!tokens) return base::err(tokens.error());
     // One parse, three readings: the version is checked before the game is read.
     auto meta = record::read_tokens<MetaIn>(*tokens);
-    if (!meta) return base::err(damaged(meta.error()));
+    if (!meta) return base::err(damaged(meta.error(), &*tokens));
     if (!version_ok(meta->meta.version)) return base::err(SaveError::Version{meta->meta.version});
     auto whole = record::read_tokens<SaveIn>(*tokens);
-    if (!whole) return base::err(damaged(whole.error()));
+    if (!whole) return base::err(damaged(whole.error(), &*tokens));
     auto keep = record::read_tokens<KeepXpIn>(*tokens);
     playthrough::Game& g = whole->game;
     g.keep_xp_unstated = !keep || !keep->game || !keep->game->experimental || !keep->game->experimental->keep_xp;
     if (g.mark) g.mark = marks::regrade(*g.mark);
     if (whole->map) {
         auto bytes = unbase64(*whole->map);
-        if (!bytes) return base::err(SaveError::Damaged{"the save's map is not base64"});
+        if (!bytes) return base::err(SaveError::Damaged{"the save's map is not base64", {}});
         g.map_bytes = std::make_shared<const std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
     }
     return std::make_pair(std::move(whole->meta), std::move(g));
@@ -290,7 +291,11 @@ SaveResult<playthrough::Game> load(const std::filesystem::path& path, std::share
     auto bytes = platform::read_file(path);
     if (!bytes) return base::err(SaveError(bytes.error()));
     auto decoded = decode(*bytes);
-    if (!decoded) return base::err(decoded.error());
+    if (!decoded) {
+        // The player reads which part is damaged; the log keeps the reader's account.
+        if (decoded.error().is<SaveError::Damaged>()) diag::log("load: " + path.string() + ": " + decoded.error().log_text());
+        return base::err(decoded.error());
+    }
     return restore(decoded->first, std::move(decoded->second), std::move(content), install);
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <ctime>
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/lang.hpp"
 #include "core/i18n/tr.hpp"
 #include "services/remote_config/config.hpp"
+#include "game/rules/save/codec.hpp"
 #include "game/rules/save/folders.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -16,6 +18,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
+#include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
 #include "ui/kit/reports/cloud_store/side.hpp"
 #include "ui/screens/cloud_view/view.hpp"
@@ -120,6 +123,28 @@ std::string time_line_at(uint64_t seconds, int64_t offset) {
                                          {"clock", clock}});
     return i18n::fill(i18n::tr("Time: {date}"), {{"date", date}});
 }
+
+uint64_t now_seconds() {
+    // A scripted run that names its day starts it at noon and runs on with
+    // the interface's clock, so its pictures repeat exactly.
+    // (The holiday look says when the day does not read.)
+    const char* named = clock::is_fixed() ? std::getenv("MORVEK_TODAY") : nullptr;
+    if (const auto d = named ? holiday::parse_date(named) : std::nullopt) {
+        const std::chrono::sys_days day{std::chrono::year_month_day{
+            std::chrono::year(int(d->year)), std::chrono::month(d->month), std::chrono::day(d->day)}};
+        const int64_t noon = int64_t(day.time_since_epoch().count()) * 86400 + 12 * 3600;
+        return uint64_t(std::max<int64_t>(0, noon + int64_t(std::max(0.0, std::floor(clock::now())))));
+    }
+    const std::time_t now = std::time(nullptr);
+    return uint64_t(std::max<std::time_t>(0, now));
+}
+
+namespace {
+
+// Saves are stamped by the clock the book shows.
+[[maybe_unused]] const bool FOLLOWED = (rules::save::follow_clock(&now_seconds), true);
+
+}  // namespace
 
 std::string time_line(uint64_t seconds) {
     int64_t offset = 0;

@@ -16,7 +16,6 @@
 #include "core/local/local.hpp"
 #include "game/rules/save/listing.hpp"
 #include "ui/shell/geometry.hpp"
-#include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/text_edit/text_edit.hpp"
 
 namespace ui::saves {
@@ -86,8 +85,11 @@ struct SaveView {
 // otherwise the English text translated.
 std::string own(std::string_view section, std::string_view key, std::string_view english);
 
-// The time a fixed interface clock shows and saves with.
-inline constexpr uint64_t FIXED_TIME = clock::FIXED_TIME;
+// Now in whole seconds since 1970 (0 before it), as the save screen shows it
+// and every save is stamped: the system clock, or in a scripted run (the
+// interface clock fixed) that names its day with MORVEK_TODAY, noon of that
+// day and the interface's seconds since, so its pictures repeat exactly.
+uint64_t now_seconds();
 
 // "Time: {date}" of seconds since 1970, in local time unless the
 // interface clock is fixed.

@@ -38,6 +38,7 @@
 #include "ui/screens/saves/question_box.hpp"
 #include "ui/screens/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
+#include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -370,29 +371,9 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
     // the book's width out left to right.
     const bool unpinned = std::any_of(v.saves.begin(), v.saves.end(), [](const auto& s) { return !s.pinned; });
     const std::optional<std::filesystem::path> record = record_of(v);
-    struct Place {
-        float x, w;
-    };
-    Place clear{17, 140 * ts}, folder{}, rec{573 - 306 * ts, 95 * ts}, load{580 - 211 * ts, 116 * ts},
-        cancel{587 - 95 * ts, 95 * ts};
-    if (b.layout != 2) {
-        const float u = 6 * b.phone_unit(), W = 560 - (record ? 4 : 3) * u;
-        std::vector<Place*> row{&clear, &folder};
-        if (record) row.push_back(&rec);
-        row.push_back(&load);
-        row.push_back(&cancel);
-        const std::vector<float> shares = record ? std::vector<float>{0.25f, 0.15f, 0.19f, 0.24f, 0.17f}
-                                                 : std::vector<float>{0.34f, 0.20f, 0.26f, 0.20f};
-        float x = 17;
-        for (size_t i = 0; i < row.size(); ++i) {
-            *row[i] = {x, shares[i] * W};
-            x += shares[i] * W + u;
-        }
-    } else {
-        const float span_left = clear.x + clear.w + 7, span_right = (record ? rec.x : load.x) - 7;
-        folder.w = std::max(0.0f, std::min(95 * ts, span_right - span_left));
-        folder.x = span_left + (span_right - span_left - folder.w) / 2;
-    }
+    const BottomRow places = bottom_row(b, record.has_value());
+    const BottomRow::Place &clear = places.clear, &folder = places.folder, &rec = places.record, &load = places.load,
+                           &cancel = places.cancel;
     if (marble(b, clear.x, clear.w, i18n::tr("Clear all"), unpinned && !on_cloud)) v.clear_ask = true;
     if (marble(b, folder.x, folder.w, i18n::tr("Folder"), true)) v.notice = show_folder();
     if (record && marble(b, rec.x, rec.w, i18n::tr("Record"), true)) {
@@ -454,6 +435,49 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
     return next;
 }
 
+BottomRow bottom_row(const Book& b, bool record) {
+    using Place = BottomRow::Place;
+    const float ts = b.text_size;
+    BottomRow r{{17, 140 * ts}, {}, {573 - 306 * ts, 95 * ts}, {580 - 211 * ts, 116 * ts}, {587 - 95 * ts, 95 * ts}};
+    std::vector<Place*> row{&r.clear, &r.folder};
+    if (record) row.push_back(&r.record);
+    row.push_back(&r.load);
+    row.push_back(&r.cancel);
+    const auto share_out = [&](float gap, float width, const std::vector<float>& shares) {
+        float x = 17;
+        for (size_t i = 0; i < row.size(); ++i) {
+            *row[i] = {x, shares[i] * width};
+            x += shares[i] * width + gap;
+        }
+    };
+    if (b.layout != 2) {
+        const float u = 6 * b.phone_unit();
+        share_out(u, 560 - float(row.size() - 1) * u,
+                  record ? std::vector<float>{0.25f, 0.15f, 0.19f, 0.24f, 0.17f} : std::vector<float>{0.34f, 0.20f, 0.26f, 0.20f});
+    } else {
+        const float span_left = r.clear.x + r.clear.w + 7, span_right = (record ? r.record.x : r.load.x) - 7;
+        if (span_right - span_left >= 95) {
+            r.folder.w = std::min(95 * ts, span_right - span_left);
+            r.folder.x = span_left + (span_right - span_left - r.folder.w) / 2;
+        } else {
+            // Larger text leaves Folder no room (and Clear all runs into
+            // Record): the row shares the window's width out in the
+            // buttons' own proportions, 7 apart, as wide as text size 1 at least.
+            std::vector<float> base{140, 95};
+            if (record) base.push_back(95);
+            base.push_back(116);
+            base.push_back(95);
+            float sum = 0;
+            for (const float w : base) sum += w;
+            const float width = 570 - 7 * float(base.size() - 1);
+            for (float& w : base) w /= sum;
+            share_out(7, width, base);
+        }
+    }
+    if (!record) r.record = {};
+    return r;
+}
+
 std::optional<std::filesystem::path> record_of(const LoadView& v) {
     if (v.cloud || v.selected >= v.saves.size()) return std::nullopt;
     const rules::save::ListedSave& s = v.saves[v.selected];
@@ -507,11 +531,14 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
         v.edit.caret = v.edit.anchor = size_t(-1);
     }
-    // A phone's keyboard comes and goes with the taps; while it is up, Enter
-    // only puts it away.
+    // A phone's keyboard comes and goes with the taps, upright or held
+    // sideways (the desktop book then, but still no keys of its own); while
+    // it is up, Enter only puts it away.
     const bool phone = b.layout != 2;
+    const shell::Shell* sh = shell::active();
+    const bool on_screen_keys = display::DP > 0 && (display::KEYBOARD > 0 || (sh && sh->screen_keyboard()));
     bool save_key = enter;
-    if (phone) {
+    if (phone || on_screen_keys) {
         const shell::Rect row = b.row_rect(0);
         const float h = std::max(row.h, 48 * b.dp);
         const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
@@ -591,8 +618,7 @@ Row new_save_row(const SaveView& v, std::string_view title) {
         }
     }
     r.detail = std::string(title);
-    const std::time_t now = std::time(nullptr);
-    r.stamp = time_line(clock::is_fixed() ? FIXED_TIME : uint64_t(std::max<std::time_t>(0, now)));
+    r.stamp = time_line(now_seconds());
     return r;
 }
 

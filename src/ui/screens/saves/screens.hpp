@@ -27,6 +27,17 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
                          LackingBox* offer = nullptr);
 
+// The load screen's bottom row in design units of its book: the Part's
+// places on the desktop while Folder has room between its neighbours, else
+// the row shared out; Record's width is 0 when it is not shown.
+struct BottomRow {
+    struct Place {
+        float x = 0, w = 0;
+    };
+    Place clear, folder, record, load, cancel;
+};
+BottomRow bottom_row(const Book& b, bool record);
+
 // The record file the selected save names, when it is a local save whose
 // record has a well-formed name and lies in its games folder's replays.
 std::optional<std::filesystem::path> record_of(const LoadView& view);

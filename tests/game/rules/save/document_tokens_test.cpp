@@ -66,7 +66,8 @@ TEST(SaveDocumentTokens, FaultsOfTheStreamAndOfTheText) {
             EXPECT_EQ(got_text, text) << c.what;
             EXPECT_EQ(got->text, text) << c.what;
         } else {
-            EXPECT_NE(got.error().text().find(c.error), std::string::npos) << c.what << ": " << got.error().text();
+            // The reader's own account (the line of a text fault) is the log's.
+            EXPECT_NE(got.error().log_text().find(c.error), std::string::npos) << c.what << ": " << got.error().log_text();
         }
     }
 }

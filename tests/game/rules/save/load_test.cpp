@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/i18n/lang.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/save/fixture.hpp"
@@ -38,6 +40,46 @@ TEST(SaveLoad, DamagedFilesSayWhy) {
     EXPECT_NE(not_bz, not_json);
     EXPECT_NE(not_bz, cut);
     EXPECT_NE(damaged_text(*pack_with("{\"meta\":{}}", 6)), not_json);
+}
+
+// A save whose reading fails names the damaged part in the player's words;
+// the reader's own account (record, field, line) stays for the log.
+TEST(SaveLoad, ADamagedPartIsNamedInThePlayersWordsAndTheReadersAccountIsKeptForTheLog) {
+    const std::string file = save_bytes(demo_game());
+    struct Case {
+        std::string what;
+        std::function<void(record::Value&)> damage;
+        std::string part;
+    };
+    const Case cases[] = {
+        {"the save's time", [](record::Value& d) { d["meta"]["saved_at"] = "soon"; },
+         "its description (name, scenario and time)"},
+        {"the hero's cell", [](record::Value& d) { d["game"]["location"] = "nowhere"; }, "the hero's place on the map"},
+        {"a unit of the hero's army", [](record::Value& d) { d["game"]["squad"].as_array()[0]["def"] = "spearman"; },
+         "the hero's army"},
+        {"the gold", [](record::Value& d) { d["game"]["gold"] = "lots"; }, "the treasury"},
+        {"the explored map", [](record::Value& d) { d["game"]["fog"] = 5; }, "the explored map"},
+        {"a key with no name of its own", [](record::Value& d) { d["game"]["archetype"] = "knight"; }, "the game's state"},
+        {"the carried map", [](record::Value& d) { d["map"] = 7; }, "the map it carries"},
+    };
+    for (const Case& c : cases) {
+        record::Value doc = document(file);
+        c.damage(doc);
+        auto r = decode(repack(doc));
+        ASSERT_FALSE(r.ok()) << c.what;
+        ASSERT_TRUE(r.error().is<SaveError::Damaged>()) << c.what << ": " << r.error().text();
+        EXPECT_EQ(r.error().text(), "the save is damaged: " + c.part) << c.what;
+        // The log line holds the reader's account after the player's words.
+        const std::string logged = r.error().log_text();
+        EXPECT_TRUE(logged.starts_with(r.error().text() + " (")) << logged;
+        EXPECT_NE(logged.find("line 1 column"), std::string::npos) << logged;
+    }
+    auto garbled = decode(*pack_with("{\"meta\": {\"version\": 12", 6));
+    ASSERT_FALSE(garbled.ok());
+    EXPECT_EQ(garbled.error().text(), "the save is damaged: its text is cut short or garbled");
+    i18n::set_lang(i18n::Lang::Russian);
+    EXPECT_EQ(garbled.error().text(), "сохранение повреждено: его текст обрезан или искажён");
+    i18n::set_lang(i18n::Lang::English);
 }
 
 // A demo save restored over content without the demo's units (an
@@ -281,7 +323,9 @@ TEST(SaveErrors, TextsInBothLanguages) {
     const Case cases[] = {
         {SaveError::Io{"disk full"}, "cannot read or write the save: disk full",
          "не удаётся прочитать или записать сохранение: disk full"},
-        {SaveError::Damaged{"x"}, "the save is damaged: x", "сохранение повреждено: x"},
+        {SaveError::Damaged{"x", {}}, "the save is damaged: x", "сохранение повреждено: x"},
+        {SaveError::Damaged{"the hero's army", "struct Unit, field \"def\": invalid type"}, "the save is damaged: the hero's army",
+         "сохранение повреждено: армия героя"},
         {SaveError::Version{13}, "the save is from another version (format 13, this one reads 12)",
          "сохранение из другой версии (формат 13, эта версия читает 12)"},
         {SaveError::UnknownScenario{}, "this game's scenario is unknown, it cannot be saved",

@@ -14,7 +14,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/shell/shell.hpp"
@@ -30,12 +30,12 @@ struct StudioOpen {
         : studio(ui::studio::StudioScreen::make(
               std::move(::studio::Workspace::open(folder).value()),
               std::make_unique<ui::studio::WorkerBuilds>(::studio::worker::Worker::start()),
-              ui::studio::watch::Watch::start(folder))) {}
+              ui::studio::disk_changes::Watch::start(folder))) {}
 
     void frame(ui::shell::Shell& s, bool mark = false) {
         s.begin_frame();
         if (mark) s.gpu().mark_batches();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         host.begin(s);
         ui::studio::theme::apply(host, prefs.scale);
         ui::studio::Given given;

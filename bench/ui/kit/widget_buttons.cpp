@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 
 namespace {

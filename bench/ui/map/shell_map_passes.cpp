@@ -37,7 +37,7 @@
 #include "support/game/rules/strewn.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
@@ -141,7 +141,7 @@ Cost objects_frame(MapPoint at, Timed timed = Timed::Pass, Capture* keep = nullp
     ui::shell::Shell& s = shell();
     const rules::playthrough::Game& g = busy();
     s.begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     s.gpu().clear({0, 0, 0, 1});
     s.gpu().flush();
     glFinish();
@@ -181,7 +181,7 @@ Cost objects_frame(MapPoint at, Timed timed = Timed::Pass, Capture* keep = nullp
 Cost floor_frame(const morvek_bench::GlReplay& r, uint64_t timed, bool upload) {
     ui::shell::Shell& s = shell();
     s.begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     s.gpu().clear({0, 0, 0, 1});
     s.gpu().flush();
     glFinish();

@@ -27,7 +27,7 @@
 #include "support/game/rules/strewn.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -82,7 +82,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     CLOCK_OVERRIDE.slot() = ClockOverride{1, 0};  // no game time passes: the map at rest
     const auto one = [&] {
         s.begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         (void)frame(game, with, view, notice, dialogs, false);
         s.end_frame();
         glFinish();
@@ -107,7 +107,7 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
         const std::string name = std::string(scrolling ? "scrolling" : "at rest") + (objects ? " objects" : "") +
                                  (whole ? " whole" : "") + (with ? " art" : "");
         morvek_bench::frame_against(state, s, *against, step, [&] {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             (void)frame(game, with, view, notice, dialogs, false);
         }, name.c_str());
     } else {

@@ -13,7 +13,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
 #include "ui/screens/items_view/hero/hero.hpp"
 #include "ui/screens/items_view/squad/squad.hpp"
@@ -65,7 +65,7 @@ void sheet(benchmark::State& state, size_t units, size_t items) {
     std::optional<std::string> notice;
     for (auto _ : state) {
         w->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
         w->end_frame();
         morvek_bench::gl_finish();
@@ -91,7 +91,7 @@ void chronicle(benchmark::State& state, uint64_t entries) {
     std::deque<ui::dialog::Dialog> dialogs;
     for (auto _ : state) {
         w->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
         w->end_frame();
         morvek_bench::gl_finish();
@@ -120,7 +120,7 @@ void BM_ArmySheetAgainst(benchmark::State& state) {
     std::optional<std::string> notice;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
     morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
     }, "army sheet");
 }
@@ -141,7 +141,7 @@ void BM_HeroWindowAgainst(benchmark::State& state) {
     std::deque<ui::dialog::Dialog> dialogs;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
     morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
     }, "hero window");
 }

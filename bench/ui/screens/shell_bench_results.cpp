@@ -12,7 +12,7 @@
 #include "support/ui/kit/reports/bench/null_host.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/ttf_fonts.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
@@ -29,8 +29,8 @@ void results_frame(benchmark::State& state, float dp) {
     morvek_test::NullBenchHost host;
     morvek_test::show_results(12);
     const auto draw = [&] {
-        ui::input::begin_frame();
-        ui::input::SWALLOWED.slot() = false;
+        ui::frame_input::begin_frame();
+        ui::frame_input::SWALLOWED.slot() = false;
         ui::bench_view::modal(host);
     };
     const auto frame = [&] {

@@ -18,7 +18,7 @@
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 
 namespace {
@@ -58,7 +58,7 @@ void events_frame(benchmark::State& state, std::string search, std::optional<uin
     e.events.selected = 4;
     const auto frame = [&] {
         sh.begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(e.frame(nullptr));
         sh.end_frame();
         glFinish();
@@ -66,7 +66,7 @@ void events_frame(benchmark::State& state, std::string search, std::optional<uin
     // Outside the timing: the first frames make the fonts; the last is kept
     // as the replay's calls.
     const morvek_bench::GlReplay replay = morvek_bench::warm_then_capture(sh, 2, frame, [&] {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         (void)e.frame(nullptr);
     });
     if (!e.modal || !std::holds_alternative<ui::editor::modal::Events>(*e.modal)) {

@@ -20,7 +20,7 @@
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 
 namespace {
@@ -72,7 +72,7 @@ void editor_frame(benchmark::State& state, float zoom) {
     ui::editor::EditorScreen e = screen_on(crowded(200, 200, 20000));
     const auto draw = [&] {
         sh.begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(e.frame(nullptr));
     };
     const auto frame = [&] {
@@ -85,7 +85,7 @@ void editor_frame(benchmark::State& state, float zoom) {
     frame();
     e.cam->zoom = zoom, e.cam->cx = 100, e.cam->cy = 100;
     const morvek_bench::GlReplay replay = morvek_bench::warm_then_capture(sh, 1, frame, [&] {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         (void)e.frame(nullptr);
     });
     state.counters["calls"] = double(replay.calls());

@@ -11,7 +11,7 @@
 #include "bench/support/shell/against_replay.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/canvas/layers.hpp"
 
 namespace {
@@ -42,7 +42,7 @@ void BM_MapLayersAgainstTheirReplay(benchmark::State& state) {
     const auto draw = [&](bool mark) {
         s.begin_frame();
         if (mark) s.gpu().mark_batches();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         s.gpu().clear({0.1f, 0.1f, 0.1f, 1});
         canvas::draw_map_layers(map, 1, nullptr, cam, overview.texture_for(s.gpu(), map, 1), canvas::LayerFlags{}, cache);
     };

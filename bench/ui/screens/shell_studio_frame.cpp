@@ -22,7 +22,7 @@
 #include "bench/support/shell/studio_open.hpp"
 #include "support/source_dir.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 

@@ -22,7 +22,7 @@
 #include "support/source_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/workspaces/workspaces.hpp"
 #include "ui/screens/studio/theme/theme.hpp"

@@ -13,7 +13,7 @@
 #include "game/rules/content/content.hpp"
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -98,7 +98,7 @@ void book_frames(benchmark::State& state, size_t spells) {
     std::optional<std::string> notice;
     for (auto _ : state) {
         shell.begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
         shell.end_frame();
         shell.recording().clear_records();
@@ -129,7 +129,7 @@ void BM_BookPageAgainst(benchmark::State& state) {
     const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
     state.SetLabel(morvek_bench::against_label(against));
     morvek_bench::frame_against(state, s, against, [] {}, [&] {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
     }, "spell book");
     ui::shell::set_active(nullptr);

@@ -17,7 +17,7 @@
 #include "core/i18n/lang.hpp"
 #include "game/rules/content/content.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/editor/editor_screen.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -99,13 +99,13 @@ int one_input(const uint8_t* data, size_t size) {
     int n = 0;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
         for (size_t i = 0; i <= records; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             (void)e.frame(nullptr);
             if (e.cam) {
                 // Hover the next record's cell, select it, find it by number.
                 const float z = e.cam->zoom;
                 const float px = e.cam->view.x + e.cam->view.w / 2 + 32 * z * float(int(i) - 3);
-                ui::input::POINTER.slot() = ui::mapped::Point{px, e.cam->view.y + e.cam->view.h / 2};
+                ui::frame_input::POINTER.slot() = ui::mapped::Point{px, e.cam->view.y + e.cam->view.h / 2};
             }
             e.find_open = i % 2 == 0;
             e.find_query = "#" + std::to_string(i + 1);
@@ -140,7 +140,7 @@ int one_input(const uint8_t* data, size_t size) {
     each(Kind::Nothing, sc.events.size(), 6);  // Nothing: the event of that number
     auto tabs = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
         for (const Step& st : steps) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             if (st.kind == Kind::Nothing) {
                 e.tools.selection = {};
                 e.modal = ui::editor::modal::Events{};
@@ -160,7 +160,7 @@ int one_input(const uint8_t* data, size_t size) {
     };
     ui::shell::drive(sh, task(sh));
     ui::shell::drive(sh, tabs(sh));
-    ui::input::POINTER.slot().reset();
+    ui::frame_input::POINTER.slot().reset();
     ui::widgets::FOCUS.with_borrow_mut([](auto& f) { f.reset(); });
     ui::display::TEXT_SIZE = 1;
     ui::shell::set_active(nullptr);

@@ -22,7 +22,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
@@ -77,7 +77,7 @@ App App::create(assets::Assets assets, std::shared_ptr<const rules::content::Con
     // them, told before the first write and the first frame.
     bench::hook_settings();
     saves_move::hook_settings();
-    input::hook_audio();
+    frame_input::hook_audio();
     holiday::hook_audio();
     trailer::hook_audio();
     App app;

@@ -9,7 +9,7 @@
 #include "core/platform/folders.hpp"
 #include "services/update/version.hpp"
 #include "ui/app/app.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/reports/perf_log/perf_log.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
 #include "ui/map/map_scale/map_scale.hpp"
@@ -128,7 +128,7 @@ std::vector<std::string> BenchHost::header() {
 }
 
 bool BenchHost::escape_pressed() {
-    return input::is_key_pressed(uint16_t(shell::Key::Escape)) || input::is_key_pressed(uint16_t(shell::Key::Back));
+    return frame_input::is_key_pressed(uint16_t(shell::Key::Escape)) || frame_input::is_key_pressed(uint16_t(shell::Key::Back));
 }
 
 void BenchHost::show_options() { app_.screen = screen::Options{}; }

@@ -14,7 +14,7 @@
 #include "ui/screens/game_import/game_import.hpp"
 #include "ui/screens/building_view/window/window.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/items_view/hero/hero.hpp"
 #include "ui/screens/items_view/squad/squad.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
@@ -91,7 +91,7 @@ ScreenResult App::menu_answer(uint8_t answer, ScreenResult carried, FrameFlags& 
         return std::nullopt;
     case 3:
         key_help = key_help_fresh = true;
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
         return Screen(screen::WorldMap{});
     case 4:
         photo::REQUEST.slot() = true;
@@ -176,7 +176,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
             break;
         case saves::KEYS:
             key_help = key_help_fresh = true;
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
             break;
         default:
             break;
@@ -208,7 +208,7 @@ ScreenResult App::screen_step(FrameFlags& flags) {
         }
         if (std::exchange(main_menu::BACK_TO_HELP.slot(), false)) {
             key_help = key_help_fresh = true;
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
         }
         return in_game ? Screen(screen::WorldMap{}) : Screen(screen::MainMenu{});
     }

@@ -28,7 +28,7 @@
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/screens/hotkeys/allowed.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
@@ -66,7 +66,7 @@ using rules::content::Content;
 // Cue kinds the frame queues.
 constexpr uint8_t CUE_PANEL_DOWN = 1, CUE_CAST_SPELL = 4, CUE_BATTLE = 7, CUE_EVENT = 8;
 
-bool key_pressed(keymap::Action a) { return input::is_key_pressed(keymap::key_for(a)); }
+bool key_pressed(keymap::Action a) { return frame_input::is_key_pressed(keymap::key_for(a)); }
 
 // The open popup over everything drawn before it; a tap beside it closes it
 // and is spent.
@@ -169,11 +169,11 @@ void App::frame_content() {
     // 4. Input begins. The map pans only under a dialog; the editor never.
     pan_frame::begin_frame(!screen.is<screen::Editor>() && (!screen.is<screen::WorldMap>() || !dialogs.empty()),
                      screen.index(), dialogs.size());
-    input::begin_frame();
+    frame_input::begin_frame();
     // Photo mode holds the game still: a press lets a slice stopped part-way end.
-    if (game && photo::active() && game->pause_pending() && input::any_press()) game->finish_pause();
+    if (game && photo::active() && game->pause_pending() && frame_input::any_press()) game->finish_pause();
     rest::tick();
-    input::pointer();
+    frame_input::pointer();
 
     // 5. Item pull. 6.
     item_pull::follow();
@@ -202,11 +202,11 @@ void App::frame_content() {
     if (display_keys::hotkey_pressed()) {
         audio.settings.display = display::next_mode(audio.settings.display);
         display::notice(audio.settings.display);
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
     }
     if (display_keys::scale_reset_pressed()) {
         display::reset_scale(audio.settings);
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
     }
 
     // 11. Language. 12. The art's content follows the screen (again at the switch).
@@ -320,7 +320,7 @@ void App::frame_content() {
             cheat_result = run_cheat(*in.command);
             // The Enter that sent the command is the console's: a result
             // window the command opens this frame must not take it too.
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
         }
     }
 
@@ -343,14 +343,14 @@ void App::frame_content() {
     // 26. Outside taps, judged against the windows drawn last frame.
     {
         const std::vector<shell::Rect> windows = std::exchange(widgets::DRAWN_WINDOWS.slot(), {});
-        const bool held = input::HELD.slot();
-        const mapped::Point p = input::pointer();
-        if (!held && input::is_mouse_button_pressed(0)) {
+        const bool held = frame_input::HELD.slot();
+        const mapped::Point p = frame_input::pointer();
+        if (!held && frame_input::is_mouse_button_pressed(0)) {
             outside_press = true;
             outside_x = p.x, outside_y = p.y;
         }
         bool tap = false;
-        if (outside_press && !held && input::is_mouse_button_released(0)) {
+        if (outside_press && !held && frame_input::is_mouse_button_released(0)) {
             outside_press = false;
             const auto* load = screen.get<screen::Load>();
             const bool window_screen = screen.is<screen::Army>() || screen.is<screen::Hero>() ||
@@ -416,9 +416,9 @@ void App::frame_content() {
                 if (!result) result = game ? Screen(screen::Settings{}) : Screen(screen::Options{});
             }
         }
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
     }
-    if (!key_help && !result && !input::SWALLOWED.slot() && !widgets::popup_open() &&
+    if (!key_help && !result && !frame_input::SWALLOWED.slot() && !widgets::popup_open() &&
         keymap::LISTENING.slot() >= keymap::NONE) {
         if (key_pressed(keymap::Action::Help) && hotkeys::allowed(context, hotkeys::HELP, kf, bench)) {
             key_help = key_help_fresh = true;
@@ -456,7 +456,7 @@ void App::frame_content() {
     // Asked afresh: a window this frame opened keeps the questions away.
     if (telemetry_window && !bench) telemetry_view::modal(window_open());
     cloud_view::modal();
-    if (import_windows) input::SWALLOWED.slot() = true;
+    if (import_windows) frame_input::SWALLOWED.slot() = true;
     battle_start(result);
     game_ends(result);
     frame_probe::time(frame_probe::Stage::autosave, [&] { noon_autosave(); });

@@ -4,7 +4,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/shell/shell.hpp"
@@ -26,7 +26,7 @@ void App::gui_pass(const std::function<void(gui_host::Host&, const std::function
     studio::theme::apply(*gui, audio.settings.studio.scale);
     const auto start = [&] {
         // A window over the screen (a dialog, the key help) keeps the input.
-        bool& held = input::HELD.slot();
+        bool& held = frame_input::HELD.slot();
         const bool was = held;
         held = was || widgets::BLOCKED.slot();
         gui->new_frame();

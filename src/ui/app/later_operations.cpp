@@ -4,7 +4,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -25,15 +25,15 @@ ScreenResult App::host_editor() {
     const bool quiet = !bench::running() && !building_aside && dialogs.empty() && !update_wanted &&
                        !widgets::FOCUS.with_borrow([](const auto& f) { return f.has_value(); }) &&
                        !widgets::popup_open();
-    if (quiet && !editor_notice && input::is_key_pressed(keymap::key_for(keymap::Action::Language))) language::cycle();
+    if (quiet && !editor_notice && frame_input::is_key_pressed(keymap::key_for(keymap::Action::Language))) language::cycle();
     if (!editor) {
         open_editor();
         return std::nullopt;
     }
     if (editor_notice) {
-        input::HELD.slot() = true;
+        frame_input::HELD.slot() = true;
         (void)editor->frame(art.get());
-        input::HELD.slot() = false;
+        frame_input::HELD.slot() = false;
         if (editor::notice_window(editor::WARNING_TITLE, editor::WARNING)) editor_notice = false;
         return std::nullopt;
     }

@@ -15,7 +15,7 @@
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
@@ -279,7 +279,7 @@ void hover_army(App& app) {
         if (troops.size() > 2) troops[2].died_at = 0;
     }
     (void)g.look_around();
-    if (auto at = world_view::army_pointer(g, index)) input::POINTER.slot() = mapped::Point{at->x, at->y};
+    if (auto at = world_view::army_pointer(g, index)) frame_input::POINTER.slot() = mapped::Point{at->x, at->y};
 }
 
 // The battle on screen, the game's or the custom one.
@@ -1070,14 +1070,14 @@ namespace {
 
 void stage_all(App& app) {
     if (platform::env_text("MORVEK_SNAPSHOT_LANG") == std::optional<std::string>("ru")) language::set(std::nullopt);
-    input::POINTER.slot() = pointer();
+    frame_input::POINTER.slot() = pointer();
     {
         auto pan = platform::env_text("MORVEK_SCENE_PAN");
         pan::FORCED.slot() = pan ? parse_point(*pan) : std::nullopt;
     }
     if (env_one("MORVEK_SNAPSHOT_FPS")) app.audio.settings.show_fps = true;
     if (env_one("MORVEK_SNAPSHOT_DEBUG")) app.audio.settings.debug_mode = true;
-    input::SNAPSHOT_RIGHT.slot() = env_one("MORVEK_MOUSE_RIGHT");
+    frame_input::SNAPSHOT_RIGHT.slot() = env_one("MORVEK_MOUSE_RIGHT");
     const auto scene = platform::env_text("MORVEK_SCENE");
     if (!scene) return;
     if (auto words = platform::env_text("MORVEK_SCENE_EXPERIMENTAL"))

@@ -15,7 +15,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/studio/screen.hpp"
-#include "ui/screens/studio/watch/watch.hpp"
+#include "ui/screens/studio/disk_changes/watch.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui {
@@ -48,7 +48,7 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
     const std::optional<std::string> no_thread = worker.start_error();
     auto screen_made = studio::StudioScreen::make(std::move(workspace).value(),
                                                   std::make_unique<studio::WorkerBuilds>(std::move(worker)),
-                                                  studio::watch::Watch::start(folder));
+                                                  studio::disk_changes::Watch::start(folder));
     if (no_thread) {
         screen_made.log.push_back(*no_thread);
         screen_made.read_failed = true;

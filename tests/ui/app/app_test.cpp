@@ -27,7 +27,7 @@
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/world_view/next.hpp"
 #include "core/platform/safe_insets.hpp"
 #include "game/rules/custom/session.hpp"
@@ -82,7 +82,7 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             ui::ScreenResult r;
             ui::FrameFlags flags;
             frames(shell, 1, [&](int) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 r = app.screen_step(flags);
             });
             // The hub screen's catalog fetch runs on a detached thread; one
@@ -147,7 +147,7 @@ TEST(Dispatch, TheBooksKeyOnTheMapOpensTheSpellBook) {
     ui::ScreenResult r;
     ui::FrameFlags flags;
     frames(shell, 1, [&](int) {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         r = app.screen_step(flags);
     });
     ASSERT_TRUE(r);

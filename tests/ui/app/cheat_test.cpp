@@ -5,7 +5,7 @@
 
 #include "ui/app/fixture.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -154,7 +154,7 @@ TEST(KeyHelpInTheApp, ATappedTileClosesTheListAndItsKeyIsPressedOnTheNextFrame) 
     step_frames(shell, 5, [&] {
         app.frame();
         open.push_back(app.key_help);
-        pressed.push_back(ui::input::is_key_pressed(f9));
+        pressed.push_back(ui::frame_input::is_key_pressed(f9));
     });
     EXPECT_EQ(open, (std::vector<bool>{false, true, true, false, false}));
     EXPECT_EQ(pressed, (std::vector<bool>{false, false, false, false, true}));

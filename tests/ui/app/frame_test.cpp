@@ -20,7 +20,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/language/language.hpp"

@@ -11,7 +11,7 @@
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/screens/items_view/squad/squad.hpp"
@@ -41,7 +41,7 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
         for (int i = 0; i < 2; ++i) {
             app.frame();
             if (i == 1) {
-                out.areas = ui::input::STATE.with_borrow([](const ui::input::State& s) { return s.swipe_now; });
+                out.areas = ui::frame_input::STATE.with_borrow([](const ui::frame_input::State& s) { return s.swipe_now; });
                 for (const auto& [slot, r] : ui::items_view::SQUAD_LAYOUT.slot().cells) out.cells.push_back(r);
                 out.clip = ui::sharp::retain::CLIP.slot();
                 out.scissor = shell.gpu().scissor();

@@ -15,7 +15,7 @@
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "support/source_dir.hpp"
@@ -136,7 +136,7 @@ fs::path example_copy(const fs::path& folder) {
 // The studio's build waited for, then F5 plays its map.
 void play_built(Frames& f) {
     until_built(f);
-    input::inject_key(uint16_t(shell::Key::F5));
+    frame_input::inject_key(uint16_t(shell::Key::F5));
     f.frame();
     f.frame();
 }
@@ -169,7 +169,7 @@ TEST_F(Tools, ThePlayOfAMapWithAUnitTheGameLacksSaysWhichAndExitLeaves) {
     Frames f(app);
     until_built(f);
     ASSERT_EQ(app.studio->map_view.shown, "hello");
-    input::inject_key(uint16_t(shell::Key::F5));
+    frame_input::inject_key(uint16_t(shell::Key::F5));
     f.frame();
     f.frame();
     ASSERT_TRUE(app.studio);
@@ -254,7 +254,7 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         EXPECT_EQ(app.game->squad_label(0), type);
         EXPECT_NE(play_game_line(*app.game, "studio play").find("hero " + type + " \u00ab" + type + "\u00bb"),
                   std::string::npos);
-        input::inject_key(uint16_t(shell::Key::F5));
+        frame_input::inject_key(uint16_t(shell::Key::F5));
         f.frame();
         ASSERT_EQ(app.notice, "Quick save written (F9 loads it).");
         // The road guard's question stands over the map until it is answered.
@@ -280,7 +280,7 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         }
         // Esc > To the menu returns to the studio, whose Exit leaves for the
         // title; F9 there loads the quick save.
-        input::inject_key(uint16_t(shell::Key::Escape));
+        frame_input::inject_key(uint16_t(shell::Key::Escape));
         f.frame();
         f.frame();
         ASSERT_TRUE(f.click("To the menu"));
@@ -290,7 +290,7 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
         ASSERT_TRUE(f.click(studio::icons::text(studio::icons::LEAVE_BOX)));
         f.frame();
         ASSERT_TRUE(app.screen.is<screen::MainMenu>());
-        input::inject_key(uint16_t(shell::Key::F9));
+        frame_input::inject_key(uint16_t(shell::Key::F9));
         f.frame();
         const std::optional<std::string> told = app.notice;
         f.frame();
@@ -331,7 +331,7 @@ TEST_F(Tools, TheInGameMenusRestartStartsAStudioGameAgainWithItsStory) {
     ASSERT_TRUE(f.click("We fight."));
     f.frame();
     ASSERT_TRUE(app.game->triggers.open.empty());
-    input::inject_key(uint16_t(shell::Key::Escape));
+    frame_input::inject_key(uint16_t(shell::Key::Escape));
     f.frame();
     f.frame();
     ASSERT_TRUE(f.click("Restart"));

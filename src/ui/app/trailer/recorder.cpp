@@ -17,7 +17,7 @@
 #include "ui/app/app.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
@@ -462,15 +462,15 @@ void fly(App&) {
     auto& cam = rt().fly;
     if (!cam) return;
     using shell::Key;
-    const bool held = input::HELD.slot();
-    auto down = [&](Key k) { return !held && input::is_key_down(uint16_t(k)); };
+    const bool held = frame_input::HELD.slot();
+    auto down = [&](Key k) { return !held && frame_input::is_key_down(uint16_t(k)); };
     FlyInput in;
     in.d = clock::frame_dt();
     in.w = down(Key::W), in.a = down(Key::A), in.s = down(Key::S), in.dkey = down(Key::D);
     in.shift = down(Key::LeftShift) || down(Key::RightShift);
     in.q = down(Key::Q), in.e = down(Key::E);
-    const mapped::Point p = input::mouse_position();
-    in.right = input::is_mouse_button_down(2);
+    const mapped::Point p = frame_input::mouse_position();
+    in.right = frame_input::is_mouse_button_down(2);
     // The drag counts from the first frame the button is held.
     auto& last = rt().last_pointer;
     if (!in.right) last.reset();
@@ -480,11 +480,11 @@ void fly(App&) {
         in.dy = (p.y - last->y) / std::max(float(size.h), 1.0f);
     }
     if (in.right) last = p;
-    if (!held) in.wheel = input::mouse_wheel().y + input::synthetic_wheel();
+    if (!held) in.wheel = frame_input::mouse_wheel().y + frame_input::synthetic_wheel();
     fly_step(*cam, in);
     view_modes::RECORDER_CAM.slot() = fly_request(*cam);
     TARGET.slot() = MapPoint{cam->x, cam->y};
-    if (!held && input::is_key_pressed(uint16_t(Key::F8))) {
+    if (!held && frame_input::is_key_pressed(uint16_t(Key::F8))) {
         const std::string line = fly_line(*cam, clock::now());
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);

@@ -21,7 +21,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -400,7 +400,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& g, const Lo
     // The middle: the time buttons under the pointer, else the time.
     std::optional<std::string> time_tip, oval_tip;
     uint8_t time_code = NO_TIME;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (time_allowed && !widgets::BLOCKED.slot() && in_time_box(p.x, p.y, l.bar, v)) {
         std::vector<uint8_t> clicked;
         for (uint8_t i = 0; i < 3; ++i) {

@@ -6,7 +6,7 @@
 #include "game/rules/world/world.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -55,7 +55,7 @@ std::optional<Rect> list_area(const rules::playthrough::Game& g, Rect outer, flo
 bool list_under_pointer(const rules::playthrough::Game& g, Rect outer, float bottom) {
     const auto r = list_area(g, outer, bottom);
     if (!r) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r->x && p.x <= r->x + r->w && p.y >= r->y && p.y <= r->y + r->h;
 }
 
@@ -83,10 +83,10 @@ std::optional<MapXY> army_list(const rules::playthrough::Game& g, Rect outer, st
     const auto l = layout_of(armies.size(), outer, bottom, k);
     if (!l) return std::nullopt;
     const Rect r = l->rect;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const bool hovered = p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
     float v = 0;
-    if (hovered && !input::HELD.slot()) v = input::mouse_wheel().y;
+    if (hovered && !frame_input::HELD.slot()) v = frame_input::mouse_wheel().y;
     size_t& top = LIST_TOP.slot();
     top = scrolled_top(top, v, armies.size(), l->shown);
     chrome::fill(r, {0, 0, 0, 0.55f});

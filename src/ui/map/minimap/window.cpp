@@ -14,7 +14,7 @@
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/map/game_bar/layout.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/base/memo/trig.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/minimap/ground.hpp"
@@ -55,7 +55,7 @@ float bottom_line(Rect area, Rect win) {
     return std::max(screen_h, area_bottom);
 }
 
-bool primary_down() { return !input::HELD.slot() && input::is_mouse_button_down(0); }
+bool primary_down() { return !frame_input::HELD.slot() && frame_input::is_mouse_button_down(0); }
 
 // The shell's cursor for a resize along the inner edges: one edge, or their
 // corner (on the diagonal through the window's own corner).
@@ -203,7 +203,7 @@ Rect outer_at(int32_t map_w, int32_t map_h, Rect area, float k) {
     const Move mv = MOVE.slot();
     if (bottom(corner) && !mv.moving) r.y = bottom_line(area, r) - r.h - 2 * k;
     if (mv.moving) {
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         r.x = std::max(std::min(p.x - mv.grab_x, area.x + area.w - r.w), area.x);
         const float line = bottom_line(area, r);
         r.y = std::max(std::min(p.y - mv.grab_y, line - r.h), area.y);
@@ -220,7 +220,7 @@ bool under_pointer(const rules::map::TileMap& m, Rect area) {
     if (!left(c)) r.x -= g;
     if (bottom(c)) r.y -= g;
     r.w += g, r.h += g;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -453,7 +453,7 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         chrome::tex_part(*frame, {rect.x + s, y1, rect.w - 2 * s, s}, {c, fh - c, fw - 2 * c, c}, white);
     }
     // 10. The pointer.
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const Corner corner = CORNER.slot();
     const bool blocked = widgets::BLOCKED.slot();
     bool ours = false;
@@ -517,7 +517,7 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
             if (widgets::clicked()) mv = Move{true, p.x - rect.x, p.y - rect.y};
         }
     }
-    if (ours || blocked || input::SWALLOWED.slot() || !primary_down()) return std::nullopt;
+    if (ours || blocked || frame_input::SWALLOWED.slot() || !primary_down()) return std::nullopt;
     if (p.x >= pic.x && p.x <= pic.x + pic.w && p.y >= pic.y && p.y <= pic.y + pic.h)
         return MapXY{(p.x - pic.x) / cell - 0.5f, ((p.y - pic.y) / cell - 0.5f) * pitch};
     return std::nullopt;

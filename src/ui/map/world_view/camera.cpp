@@ -14,7 +14,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/fog_gate.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::world_view {
 
@@ -265,7 +265,7 @@ std::optional<CellXY> Camera::tile_at_screen(Vec2 p) const {
 }
 
 std::optional<CellXY> Camera::tile_under_mouse() const {
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return tile_at_screen({p.x, p.y});
 }
 

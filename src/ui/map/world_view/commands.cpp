@@ -5,7 +5,7 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/map/game_bar/bar.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -24,7 +24,7 @@ bool action_key(Action a) { return widgets::key(keymap::key_for(a)); }
 
 std::optional<uint16_t> held_key() {
     const auto k = widgets::HELD_KEY.slot();
-    if (!k || *k == 512 || widgets::BLOCKED.slot() || input::SWALLOWED.slot()) return std::nullopt;
+    if (!k || *k == 512 || widgets::BLOCKED.slot() || frame_input::SWALLOWED.slot()) return std::nullopt;
     return k;
 }
 
@@ -36,7 +36,7 @@ bool held_or_pressed(Action a) {
 }
 
 bool pointer_in_view(const Camera& c) {
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return false;
     return !(bar.h > 0 && p.x >= bar.x && p.x < bar.x + bar.w && p.y >= bar.y && p.y < bar.y + bar.h);
@@ -63,7 +63,7 @@ MapResult tap_commands(rules::playthrough::Game& g, MapView& v, const Camera& c,
     if (aim.on && idle) {
         if (widgets::right_clicked() || (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape)))) {
             aim = {};
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
             return result;
         }
         if (widgets::clicked() && !gates.over_minimap && pointed && !gates.over_interface) {
@@ -148,11 +148,11 @@ void wait_keys(rules::playthrough::Game& g, const MapView& v, const Gates& gates
     if (!began && g.endless_wait && g.wait_ticks != 0 && held_or_pressed(Action::EndEndlessWait)) g.end_endless_wait();
     if (!began && g.wait_ticks != 0 && !g.reading && !gates.blocked) {
         bool cut = widgets::clicked();
-        for (uint16_t k : input::get_keys_pressed())
+        for (uint16_t k : frame_input::get_keys_pressed())
             if (k != uint16_t(shell::Key::Space) && cuts_walk(k, view_modes::tilt_view())) cut = true;
-        if (cut && !input::SWALLOWED.slot()) {
+        if (cut && !frame_input::SWALLOWED.slot()) {
             g.cut_wait();
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
         }
     }
 }

@@ -6,7 +6,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/view25/screen.hpp"
@@ -130,7 +130,7 @@ std::optional<Compass> place_compass(const Camera& c, std::span<const Rect> avoi
         if (covered) continue;
         Compass cp;
         cp.square = {p.x, p.y, size, size};
-        const mapped::Point ptr = input::pointer();
+        const mapped::Point ptr = frame_input::pointer();
         cp.hovered = ptr.x >= p.x && ptr.x < p.x + size && ptr.y >= p.y && ptr.y < p.y + size;
         return cp;
     }
@@ -157,7 +157,7 @@ void draw_compass(const Compass& cp, const Camera& c) {
 void drag_start(const rules::playthrough::Game& g, MapView& v, const Camera& c, bool over_interface) {
     if (v.drag_state != DRAG_NONE || over_interface || v.centre_glide || !v.shows.empty() || !g.path.empty()) return;
     if (!widgets::right_clicked()) return;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const Rect vp = c.viewport, bar = bar_rect();
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return;
     if (bar.h > 0 && p.y >= bar.y) return;
@@ -168,12 +168,12 @@ void drag_start(const rules::playthrough::Game& g, MapView& v, const Camera& c, 
 
 bool drag_frame(const rules::playthrough::Game& g, MapView& v, bool blocked) {
     if (v.drag_state == DRAG_NONE) return false;
-    if (!input::is_mouse_button_down(2) || blocked) {
+    if (!frame_input::is_mouse_button_down(2) || blocked) {
         const bool click = v.drag_state == DRAG_PRESSED && !blocked;
         v.drag_state = DRAG_NONE;
         return click;
     }
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const float dx = p.x - v.drag_start.x, dy = p.y - v.drag_start.y;
     if (v.drag_state == DRAG_MOVING || std::hypot(dx, dy) > 4) {
         const Camera c = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);

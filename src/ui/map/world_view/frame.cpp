@@ -18,7 +18,7 @@
 #include "ui/kit/base/frame_cap/frame_cap.hpp"
 #include "ui/kit/base/gpu_probe/gpu_probe.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/shell/keys.hpp"
@@ -191,10 +191,10 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     v.view_clock += view_step(map_frame_time());
     // 5. The keyboard's scroll pair.
     std::pair<int, int> keys{0, 0};
-    if (!blocked && !input::HELD.slot()) {
+    if (!blocked && !frame_input::HELD.slot()) {
         using shell::Key;
-        keys.first = int(input::is_key_down(uint16_t(Key::Right))) - int(input::is_key_down(uint16_t(Key::Left)));
-        keys.second = int(input::is_key_down(uint16_t(Key::Down))) - int(input::is_key_down(uint16_t(Key::Up)));
+        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) - int(frame_input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) - int(frame_input::is_key_down(uint16_t(Key::Up)));
     }
     // 6. Zoom.
     const Rect area = map_area();
@@ -204,7 +204,7 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
         z.home = view_modes::HOME_ZOOM;
         z.locked = view_modes::ZOOM_LOCKED;
         z.whole_map = view_modes::map_fit() || view_modes::BENCH_FIT;
-        if (!blocked && !input::HELD.slot()) z.wheel = widgets::wheel();
+        if (!blocked && !frame_input::HELD.slot()) z.wheel = widgets::wheel();
         using shell::Key;
         z.in = widgets::key(uint16_t('=')) || widgets::key(uint16_t(Key::KpAdd));
         z.out = widgets::key(uint16_t('-')) || widgets::key(uint16_t(Key::KpSubtract));
@@ -213,7 +213,7 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     }
     // 7. Turn and tilt.
     turn_and_ease(g, v, elapsed);
-    tilt_and_turn_keys(!dialogs.empty(), input::turn_steps());
+    tilt_and_turn_keys(!dialogs.empty(), frame_input::turn_steps());
     // 8. Window toggles.
     if (action_key(Action::Minimap)) v.minimap_on = !v.minimap_on;
     if (action_key(Action::Debug)) v.debug_on = !v.debug_on;
@@ -242,7 +242,7 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     if (dialogs.empty() && hero_idle(g, v) && v.drag_state == DRAG_NONE && v.shows.empty() && !v.return_glide &&
         v.spell_fx.empty()) {
         scroll(g, v, elapsed, keys, blocked, on_minimap_pointer(g, v.minimap_on, area));
-        const mapped::Point d = input::map_pan();
+        const mapped::Point d = frame_input::map_pan();
         pan(g, v, {d.x, d.y}, blocked);
     }
     // 13. Walking re-attaches the camera.
@@ -259,18 +259,18 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     if (compass && compass->hovered && widgets::clicked() && !blocked && dialogs.empty()) {
         view_modes::VIEW_YAW_TARGET = 0;
         MANUAL_TURN = true;
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
     }
     if (dialogs.empty() && !blocked) {
-        input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
+        frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
         // The strips beside the game bar pan the map too; the minimap drags its own view.
         const Rect bar = bar_rect();
-        if (bar.h > 0 && bar.x > 0) input::swipe_area(0, bar.y, bar.x, bar.h, mapped::SwipeKind::Pan, 0);
+        if (bar.h > 0 && bar.x > 0) frame_input::swipe_area(0, bar.y, bar.x, bar.h, mapped::SwipeKind::Pan, 0);
         const float right = float(screen.w) - (bar.x + bar.w);
-        if (bar.h > 0 && right > 0) input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, mapped::SwipeKind::Pan, 0);
+        if (bar.h > 0 && right > 0) frame_input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, mapped::SwipeKind::Pan, 0);
         if (v.minimap_on && !covered.empty()) {
             const Rect& o = covered.front();
-            input::swipe_area(o.x, o.y, o.w, o.h, mapped::SwipeKind::DragSource, 0);
+            frame_input::swipe_area(o.x, o.y, o.w, o.h, mapped::SwipeKind::DragSource, 0);
         }
     }
     const std::optional<CellXY> pointed = pointed_tile(g, cam, gates.over_interface);
@@ -419,13 +419,13 @@ MapResult frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std
         r = world_frame(g, art, v, notice, dialogs);
         if (r) TARGETING.slot() = {};
     }
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
     const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_modes::view_pitch(), view_modes::view_yaw(), view_modes::view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();
     IDLE_KEY.slot() = key;
-    const bool still = input::get_keys_pressed().empty() && !input::any_press() && !input::is_mouse_button_down(0) &&
-                       !input::is_mouse_button_down(2) && input::mouse_wheel().x == 0 && input::mouse_wheel().y == 0;
+    const bool still = frame_input::get_keys_pressed().empty() && !frame_input::any_press() && !frame_input::is_mouse_button_down(0) &&
+                       !frame_input::is_mouse_button_down(2) && frame_input::mouse_wheel().x == 0 && frame_input::mouse_wheel().y == 0;
     const bool waiting = g.wait_ticks != 0 && !g.reading;
     const bool idle = still && before && same_bits(*before, key) && dialogs.empty() && g.path.empty() && !waiting &&
                       !v.return_glide && !v.centre_glide && !v.current_show && v.shows.empty() &&

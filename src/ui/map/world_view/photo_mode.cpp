@@ -9,7 +9,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/map/crt/pass.hpp"
@@ -29,7 +29,7 @@ namespace {
 
 using shell::Key;
 
-bool held(Key k) { return !input::HELD.slot() && input::is_key_down(uint16_t(k)); }
+bool held(Key k) { return !frame_input::HELD.slot() && frame_input::is_key_down(uint16_t(k)); }
 bool pressed(Key k) { return widgets::key(uint16_t(k)); }
 
 bool inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; }
@@ -84,20 +84,20 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
         else v.free_centre.reset();
         // The key or click that left photo mode does nothing more on the map
         // this frame (Escape there opens the game menu).
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
         return false;
     }
     // 3. Drags: the left button pans, the right one turns and tilts.
-    const mapped::Point ptr = input::pointer();
+    const mapped::Point ptr = frame_input::pointer();
     Vec2 pan_d{}, rot_d{};
     bool tap = false;
     photo::Drag& d = m.drag;
     const bool over_strip = m.strip && inside(layout.strip, ptr.x, ptr.y);
     if (d.state == photo::DRAG_NONE && !blocked && !over_strip) {
-        const bool left = input::is_mouse_button_pressed(0), right = input::is_mouse_button_pressed(2);
+        const bool left = frame_input::is_mouse_button_pressed(0), right = frame_input::is_mouse_button_pressed(2);
         if (left || right) d = {ptr.x, ptr.y, ptr.x, ptr.y, right && !left, photo::DRAG_PRESSED};
     } else if (d.state != photo::DRAG_NONE) {
-        if (!input::is_mouse_button_down(d.rotate ? 2 : 0)) {
+        if (!frame_input::is_mouse_button_down(d.rotate ? 2 : 0)) {
             tap = !d.rotate && d.state == photo::DRAG_PRESSED;
             d.state = photo::DRAG_NONE;
         } else {
@@ -119,7 +119,7 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
                     (float(held(Key::Down)) - float(held(Key::Up))) * 600 * dt};
     // 5. Zoom steps.
     float steps = 0;
-    if (!blocked && !input::HELD.slot()) steps += input::mouse_wheel().y;
+    if (!blocked && !frame_input::HELD.slot()) steps += frame_input::mouse_wheel().y;
     if (pressed(Key::Equal) || pressed(Key::KpAdd)) steps += 1;
     if (pressed(Key::Minus) || pressed(Key::KpSubtract)) steps -= 1;
     const Rect area = map_area();
@@ -130,15 +130,15 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
     // 7. The strip next frame.
     m.strip = (m.strip && !buttons.clicked[photo::HIDE]) || (!m.strip && (esc || tap));
     // 8. The pose: fingers twist it round and tilt it with a two-finger drag.
-    const float twist = input::twist() * 180 / 3.14159265f;
+    const float twist = frame_input::twist() * 180 / 3.14159265f;
     m.yaw = view_modes::wrap_degrees(m.yaw + turn + rot_d.x * 0.4f + twist);
-    const float pitch = m.pitch + tilt + rot_d.y * 0.25f + input::two_finger_pan().y * 0.25f;
+    const float pitch = m.pitch + tilt + rot_d.y * 0.25f + frame_input::two_finger_pan().y * 0.25f;
     m.pitch = std::isnan(pitch) ? 8.0f : std::clamp(pitch, 8.0f, 89.9f);
     const float zoom = m.zoom * std::pow(1.1f, steps);
     m.zoom = std::isfinite(zoom) ? std::clamp(zoom, mz, 8.0f) : std::clamp(std::max(mz, 1.0f), mz, 8.0f);
     v.zoom = m.zoom;
     // 9. Panning moves the centre on the ground, a finger's quick drag too.
-    const mapped::Point finger = input::map_pan();
+    const mapped::Point finger = frame_input::map_pan();
     const Vec2 move{pan_d.x + finger.x - keys.x, pan_d.y + finger.y - keys.y};
     if (move.x != 0 || move.y != 0) {
         const Camera cam = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
@@ -154,8 +154,8 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
         v.free_centre = Camera::looking_in(g, area, v.zoom, c).focus();
     }
     // 10. The map.
-    input::swipe_area(0, 0, SW, SH, mapped::SwipeKind::Pan, 0);
-    if (m.strip) input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
+    frame_input::swipe_area(0, 0, SW, SH, mapped::SwipeKind::Pan, 0);
+    if (m.strip) frame_input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
                                    mapped::SwipeKind::DragSource, 0);
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});

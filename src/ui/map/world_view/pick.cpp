@@ -5,7 +5,7 @@
 
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/map/world_view/figures.hpp"
@@ -78,7 +78,7 @@ std::optional<CellXY> tap_target(const rules::playthrough::Game& game, qm_art::Q
     const auto& m = world.tiles();
     for (const auto& a : world.armies)
         if (a.tile(m) == *pointed) return pointed;
-    const mapped::Point ptr = input::pointer();
+    const mapped::Point ptr = frame_input::pointer();
     const Vec2 p{ptr.x, ptr.y};
     std::optional<CellXY> best;
     float best_d = INFINITY;
@@ -117,7 +117,7 @@ std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_
 
 std::optional<CellXY> pointed_tile(const rules::playthrough::Game& game, const Camera& camera, bool over_interface) {
     if (camera.flat() || over_interface) return camera.tile_under_mouse();
-    const mapped::Point ptr = input::pointer();
+    const mapped::Point ptr = frame_input::pointer();
     const Vec2 p{ptr.x, ptr.y};
     const Rect a = camera.area, bar = bar_rect();
     const bool in_area = p.x >= a.x && p.y >= a.y && p.x <= a.x + a.w && p.y <= a.y + a.h;

@@ -9,7 +9,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::world_view {
 
@@ -37,7 +37,7 @@ void scroll(const rules::playthrough::Game& g, MapView& v, int64_t elapsed_ms, s
     const Rect area = map_area();
     const Camera c = Camera::looking_in(g, area, v.zoom, camera_centre(g, v));
     if (!minimap_pointer) {
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         const shell::Size s = widgets::screen_size();
         const float w = float(s.w), h = float(s.h);
         const float k = display::SCALE > 0 ? display::SCALE : chrome::fit_k();

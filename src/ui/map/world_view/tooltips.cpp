@@ -30,7 +30,7 @@
 #include "ui/map/world_view/pick.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "game/rules/magic/cast.hpp"
@@ -339,7 +339,7 @@ shell::Rect draw_tooltip_at(const rules::playthrough::Game& g, const assets::Ass
     const TipLayout l = plan_tooltip(tip, sc, grid);
     const float s = l.s, k = sc.k, PW = l.width, HP = l.height;
     // Placement at the pointer, kept on the screen and above the bar.
-    const mapped::Point ptr = input::pointer();
+    const mapped::Point ptr = frame_input::pointer();
     const float x = std::max(std::min(ptr.x - PW / 2, sc.screen_w - PW), 0.0f);
     const float y = std::max(std::min(ptr.y - HP / 2, sc.screen_h - sc.bar - HP), 0.0f);
     const shell::Rect P = widgets::placed({x, y, PW, HP}, ptr.x, ptr.y, PW, HP);
@@ -516,9 +516,9 @@ std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::
 std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
                                     const TipGates& gates) {
     std::optional<uint8_t> cursor;
-    const mapped::Point ptr = input::pointer();
-    const bool right = !gates.blocked && !gates.dragging && input::is_mouse_button_down(2) &&
-                       !input::is_mouse_button_down(0);
+    const mapped::Point ptr = frame_input::pointer();
+    const bool right = !gates.blocked && !gates.dragging && frame_input::is_mouse_button_down(2) &&
+                       !frame_input::is_mouse_button_down(0);
     const int mode = fake_touch::current_mode();
     const bool touch_like = mode == 1 || (mode == 2 && touchpad::SETTING.slot());
     const auto& rest = rest::STATE;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/layers/view_modes/view_modes.hpp"
@@ -24,7 +24,7 @@ MapPoint watch_hero_point(const rules::playthrough::Game& g) {
 void watch_map(const rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bool follow, int64_t elapsed_ms) {
     shell::Shell* sh = shell::active();
     if (sh) sh->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
-    const bool blocked = widgets::BLOCKED.slot() || input::HELD.slot();
+    const bool blocked = widgets::BLOCKED.slot() || frame_input::HELD.slot();
     const Rect area = map_area();
     // 2. Zoom, without the whole-map fit switches.
     {
@@ -52,12 +52,12 @@ void watch_map(const rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v
     std::pair<int, int> keys{0, 0};
     if (!blocked) {
         using shell::Key;
-        keys.first = int(input::is_key_down(uint16_t(Key::Right))) - int(input::is_key_down(uint16_t(Key::Left)));
-        keys.second = int(input::is_key_down(uint16_t(Key::Down))) - int(input::is_key_down(uint16_t(Key::Up)));
+        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) - int(frame_input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) - int(frame_input::is_key_down(uint16_t(Key::Up)));
     }
-    input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
+    frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
     scroll(g, v, elapsed_ms, keys, widgets::BLOCKED.slot(), false);
-    const mapped::Point d = input::map_pan();
+    const mapped::Point d = frame_input::map_pan();
     pan(g, v, {d.x, d.y}, widgets::BLOCKED.slot());
     // 7. The camera, and 10. the map layers, timed as on the world map.
     WorldDraw req;

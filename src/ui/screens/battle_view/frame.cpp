@@ -27,7 +27,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::battle_view {
 
@@ -236,7 +236,7 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const bool change = widgets::button(i18n::tr("Change armies (Esc)"), true, {bx, menu_y - step, bw, bh});
     const bool menu = widgets::button(i18n::tr("Main menu"), true, {bx, menu_y, bw, bh});
     if (again || widgets::enter_pressed()) return 0;
-    if (change || (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed())) return 1;
+    if (change || (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed())) return 1;
     if (menu) return 2;
     return 3;
 }

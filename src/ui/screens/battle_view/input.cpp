@@ -20,7 +20,7 @@
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::battle_view {
 
@@ -180,7 +180,7 @@ void BattleView::hint(const Layout& l) const {
     float widest = 0;
     for (const std::string& s : h->lines) widest = std::max(widest, widgets::measure(s, size).width);
     const float w = 14 * k + widest, hh = 8 * k + 16 * k * float(h->lines.size());
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const shell::Size sc = widgets::screen_size();
     float x = std::min(std::max(float(sc.w) - w - 2, 2.0f), std::max(p.x - 0.4f * w, 2.0f));
     float y = std::max(p.y - hh - 6 * k, 2.0f);

@@ -17,7 +17,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/shell/shell.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::bench_view {
@@ -250,7 +250,7 @@ void modal(bench::Host& host) {
     } else if (report) {
         act = results(out.content, *report);
     }
-    input::SWALLOWED.slot() = true;
+    frame_input::SWALLOWED.slot() = true;
     if (out.closed && act == Act::None) act = kind == Kind::Results ? Act::Close : Act::Cancel;
     switch (act) {
     case Act::None: break;

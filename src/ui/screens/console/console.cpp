@@ -8,7 +8,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -72,7 +72,7 @@ Layout layout(bool strip) {
     return l;
 }
 
-bool key(shell::Key k) { return input::is_key_pressed(uint16_t(k)); }
+bool key(shell::Key k) { return frame_input::is_key_pressed(uint16_t(k)); }
 
 }  // namespace
 
@@ -117,13 +117,13 @@ InputResult Console::input(bool may_take_keyboard) {
     Keys k;
     if (may_take_keyboard) {
         k.typed = widgets::typed_chars();
-        k.console_key = input::is_key_pressed(keymap::key_for(keymap::Action::Console));
+        k.console_key = frame_input::is_key_pressed(keymap::key_for(keymap::Action::Console));
         if (open) {
             k.escape = widgets::esc_pressed();
             k.enter = widgets::enter_pressed();
             k.tab = key(shell::Key::Tab);
-            k.shift = input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
-                      input::is_key_down(uint16_t(shell::Key::RightShift));
+            k.shift = frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
+                      frame_input::is_key_down(uint16_t(shell::Key::RightShift));
             k.up = key(shell::Key::Up);
             k.down = key(shell::Key::Down);
             const float wheel = widgets::wheel();
@@ -134,11 +134,11 @@ InputResult Console::input(bool may_take_keyboard) {
     if (open && may_take_keyboard) {
         const Layout l = layout(strip_shown(keyboard));
         // The close button and the suggestion rows answer taps on a phone.
-        if (l.dp > 0 && !input::HELD.slot() && input::is_mouse_button_pressed(0)) {
+        if (l.dp > 0 && !frame_input::HELD.slot() && frame_input::is_mouse_button_pressed(0)) {
             const shell::Rect c = l.close_box();
             if (widgets::pointer_in(c.x, c.y, c.w, c.h)) {
                 close();
-                input::SWALLOWED.slot() = true;
+                frame_input::SWALLOWED.slot() = true;
                 return {true, std::nullopt};
             }
         }
@@ -147,7 +147,7 @@ InputResult Console::input(bool may_take_keyboard) {
             if (widgets::tapped_in({l.side, l.bottom + float(i) * l.row_h, l.width, l.row_h})) {
                 if (widgets::shortcut_held()) break;
                 complete(i);
-                input::SWALLOWED.slot() = true;
+                frame_input::SWALLOWED.slot() = true;
                 return {true, std::nullopt};
             }
     }

@@ -31,7 +31,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::custom_battle {
 
@@ -255,7 +255,7 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
     }
 
     const bool enter = widgets::enter_pressed();
-    const bool esc = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     return result_of(fight, ready, enter, lo.used_keys, back || out.closed, esc);
 }
 

@@ -10,7 +10,7 @@
 #include "core/i18n/tr.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
@@ -552,14 +552,14 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
     rect_lines(r.x, r.y, r.x + r.w, r.y + r.h, FRAME, 1);
     const shell::Vec2 pt = pointer();
     const bool inside = pt.x >= a.x && pt.x < a.x + a.w && pt.y >= a.y && pt.y < a.y + a.h;
-    if (inside && !widgets::BLOCKED.slot() && !input::HELD.slot() && input::is_mouse_button_down(0))
+    if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot() && frame_input::is_mouse_button_down(0))
         return shell::Vec2{(pt.x - a.x) / kx, (pt.y - a.y) / ky};
     return std::nullopt;
 }
 
 shell::Vec2 pointer() {
-    if (const auto& p = input::POINTER.slot()) return {p->x, p->y};
-    mapped::Point p = input::mouse_position();
+    if (const auto& p = frame_input::POINTER.slot()) return {p->x, p->y};
+    mapped::Point p = frame_input::mouse_position();
     if (pan::ON.slot()) {
         const auto& off = pan::PAN.slot().offset;
         p.x -= off.x, p.y -= off.y;

@@ -10,7 +10,7 @@
 #include "formats/qm/install/install.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -58,8 +58,8 @@ void fitted_label(std::string_view text, float x, float y, float w) {
 // Wheel scrolling of a list by two rows.
 void wheel_rows(Rect area, size_t& scroll) {
     if (display::DP > 0) widgets::note_finger_target(area);
-    if (!widgets::pointer_in(area.x, area.y, area.w, area.h) || input::HELD.slot()) return;
-    const float w = input::mouse_wheel().y;
+    if (!widgets::pointer_in(area.x, area.y, area.w, area.h) || frame_input::HELD.slot()) return;
+    const float w = frame_input::mouse_wheel().y;
     if (w > 0) scroll = scroll > 2 ? scroll - 2 : 0;
     else if (w < 0) scroll += 2;
 }

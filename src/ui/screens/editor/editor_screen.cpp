@@ -11,7 +11,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
@@ -33,8 +33,8 @@ using shell::Key;
 using Kind = ::editor::doc::Selection::Kind;
 
 uint16_t key_code(Key k) { return uint16_t(k); }
-bool pressed(Key k) { return input::is_key_pressed(key_code(k)); }
-bool down(Key k) { return input::is_key_down(key_code(k)); }
+bool pressed(Key k) { return frame_input::is_key_pressed(key_code(k)); }
+bool down(Key k) { return frame_input::is_key_down(key_code(k)); }
 bool control_held() { return down(Key::LeftControl) || down(Key::RightControl); }
 bool shift_held() { return down(Key::LeftShift) || down(Key::RightShift); }
 
@@ -268,32 +268,32 @@ void EditorScreen::keyboard(const Frame& f) {
 void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
     if (!cam) return;
     const shell::Vec2 p = canvas::pointer();
-    const bool blocked = widgets::BLOCKED.slot() || input::HELD.slot();
+    const bool blocked = widgets::BLOCKED.slot() || frame_input::HELD.slot();
     const shell::Rect pr = f.props();
     const bool over = inside(f.canvas(), p) && !(props_shown && inside(pr, p)) && !(find_open && inside(f.find(), p));
     const auto& s = doc.scenario();
     // 1. Wheel zoom about the pointer.
     if (over && !blocked) {
-        const float w = input::mouse_wheel().y;
+        const float w = frame_input::mouse_wheel().y;
         if (w > 0) cam->zoom_at(1.12f, p.x, p.y);
         else if (w < 0) cam->zoom_at(0.89285713f, p.x, p.y);
     }
     // 2. Panning with the secondary or middle button.
-    const bool middle = input::is_mouse_button_down(1);
-    const bool pan_held = input::is_mouse_button_down(2) || middle;
+    const bool middle = frame_input::is_mouse_button_down(1);
+    const bool pan_held = frame_input::is_mouse_button_down(2) || middle;
     if (pan_held && pan_from) {
         cam->cx += (pan_from->x - p.x) / (canvas::CELL_W * cam->zoom);
         cam->cy += (pan_from->y - p.y) / (canvas::CELL_H * cam->zoom);
         clamp_centre(*cam, s);
         pan_from = p;
-    } else if ((input::is_mouse_button_pressed(2) || input::is_mouse_button_pressed(1)) && over && !blocked) {
+    } else if ((frame_input::is_mouse_button_pressed(2) || frame_input::is_mouse_button_pressed(1)) && over && !blocked) {
         pan_from = p;
     }
     if (!pan_held) pan_from.reset();
     // 3. to 6. The primary button drives the tool.
     const auto [cx, cy] = canvas::cell_at(*cam, p.x, p.y);
     bool acted = false;
-    if (over && !blocked && input::is_mouse_button_pressed(0)) {
+    if (over && !blocked && frame_input::is_mouse_button_pressed(0)) {
         widgets::clear_focus();
         pressing = true;
         tool_cell = std::pair{cx, cy};
@@ -310,7 +310,7 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
         }
         acted = true;
     } else if (pressing) {
-        if (input::is_mouse_button_down(0)) {
+        if (frame_input::is_mouse_button_down(0)) {
             if (!tool_cell || *tool_cell != std::pair{cx, cy}) {
                 tool_cell = std::pair{cx, cy};
                 tools.drag_to(doc, cx, cy);

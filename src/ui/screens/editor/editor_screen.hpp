@@ -24,7 +24,7 @@
 #include "ui/screens/editor/canvas.hpp"
 #include "ui/screens/editor/events/events.hpp"
 #include "ui/screens/editor/props/props.hpp"
-#include "ui/screens/editor/settings/settings.hpp"
+#include "ui/screens/editor/scenario_settings/scenario_settings.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace rules::content {
@@ -152,7 +152,7 @@ struct EditorScreen {
     uint8_t erase_filter = 0, terrain_code = 6;
     uint8_t object_class = 9, object_sprite = 0;
     uint8_t building_type = 3, building_picture = 0;
-    settings::SettingsState settings_state;
+    scenario_settings::SettingsState settings_state;
     std::optional<std::pair<int32_t, int32_t>> tool_cell;
     std::optional<shell::Vec2> pan_from;
     bool show_grid = false, show_hills = false, show_patrols = false;

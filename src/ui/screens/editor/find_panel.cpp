@@ -7,7 +7,7 @@
 #include "core/platform/env.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -27,9 +27,9 @@ bool query_focused() {
     return widgets::FOCUS.with_borrow([&](const auto& fo) { return fo && fo->id == id; });
 }
 
-bool key_now(shell::Key k) { return input::is_key_pressed(uint16_t(k)); }
+bool key_now(shell::Key k) { return frame_input::is_key_pressed(uint16_t(k)); }
 bool shift_now() {
-    return input::is_key_down(uint16_t(shell::Key::LeftShift)) || input::is_key_down(uint16_t(shell::Key::RightShift));
+    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) || frame_input::is_key_down(uint16_t(shell::Key::RightShift));
 }
 
 }  // namespace
@@ -149,8 +149,8 @@ void EditorScreen::find_panel(const Frame& f) {
     widgets::text_fit(hint, look::OUTLINE, r.x + 10, r.y + 76 + 24 * (s - 1), r.w - 20, 15);
     const shell::Rect list{r.x + 6, r.y + 84 + 24 * (s - 1), r.w - 12, 220};
     if (display::DP > 0) widgets::note_finger_target(list);
-    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !input::HELD.slot()) {
-        const float w = input::mouse_wheel().y;
+    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !frame_input::HELD.slot()) {
+        const float w = frame_input::mouse_wheel().y;
         if (w > 0) find_scroll = find_scroll > 2 ? find_scroll - 2 : 0;
         else if (w < 0) find_scroll += 2;
     }

@@ -9,7 +9,7 @@
 #include "core/i18n/tr.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -93,8 +93,8 @@ std::pair<bool, size_t> sprite_grid(Rect r, size_t count, size_t& first, bool ha
                                     const CellDrawer& draw, float cell) {
     const GridShape g = grid_shape(r, count, cell);
     if (display::DP > 0) widgets::note_finger_target(r);
-    if (over(r) && !widgets::popup_open() && !widgets::BLOCKED.slot() && !input::HELD.slot()) {
-        const float w = input::mouse_wheel().y;
+    if (over(r) && !widgets::popup_open() && !widgets::BLOCKED.slot() && !frame_input::HELD.slot()) {
+        const float w = frame_input::mouse_wheel().y;
         if (w > 0 && first > 0) --first;
         else if (w < 0) ++first;
     }

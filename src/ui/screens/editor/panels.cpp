@@ -95,15 +95,15 @@ bool EditorScreen::events_window() {
 }
 
 bool EditorScreen::settings_window() {
-    const settings::SettingsAction a = settings::window(settings_state, doc.scenario(), names_in_use());
-    if (const auto* ap = std::get_if<settings::action::Apply>(&a)) {
+    const scenario_settings::SettingsAction a = scenario_settings::window(settings_state, doc.scenario(), names_in_use());
+    if (const auto* ap = std::get_if<scenario_settings::action::Apply>(&a)) {
         apply(ap->command, ap->merge_key);
-    } else if (const auto* p = std::get_if<settings::action::PickStart>(&a)) {
+    } else if (const auto* p = std::get_if<scenario_settings::action::PickStart>(&a)) {
         tools.tool = ::editor::tools::Start{p->hero_class};
         tools.drag = {};
         status = std::string(i18n::tr("Click the hero's start cell on the map."));
         return false;
-    } else if (std::holds_alternative<settings::action::Close>(a)) {
+    } else if (std::holds_alternative<scenario_settings::action::Close>(a)) {
         return false;
     }
     return true;

@@ -12,7 +12,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
@@ -50,10 +50,10 @@ std::string name_of(const rules::content::Content& c, uint32_t unit) {
 
 // A tap: press and release in the area without moving past the threshold.
 std::optional<mapped::Point> tapped(Drag& d, Rect area, float threshold, std::array<float, 2>& moved) {
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     moved = {0, 0};
     if (widgets::BLOCKED.slot()) return std::nullopt;
-    const bool held = input::HELD.slot();
+    const bool held = frame_input::HELD.slot();
     if (d.state == 2) {
         if (held && inside(area, p) && widgets::clicked()) d = {{p.x, p.y}, {p.x, p.y}, 0};
         else if (!held && inside(area, p) && (widgets::clicked() || widgets::tapped_in(area))) return p;
@@ -99,7 +99,7 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         s = std::clamp(s, 0.0f, m_scroll);
         SCROLL_SET.slot() = true;
     }
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (inside(area, p) && !widgets::BLOCKED.slot()) s -= widgets::wheel() * 60 * u;
     std::array<float, 2> moved{};
     const auto tap = tapped(DRAG.slot(), area, 8 * u, moved);
@@ -183,7 +183,7 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         cam.zoom = std::clamp(want, zmin, zmax);
     }
     if (std::exchange(WEB_FIT.slot(), false)) cam.centre = {0, 0}, cam.zoom = fit;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const float cx = area.x + area.w / 2, cy = area.y + area.h / 2;
     if (inside(area, p) && !widgets::BLOCKED.slot() && widgets::wheel() != 0) {
         const float before[2] = {cam.centre[0] + (p.x - cx) / cam.zoom, cam.centre[1] + (p.y - cy) / cam.zoom};
@@ -490,8 +490,8 @@ void overlay(const rules::playthrough::Game& game, const assets::Assets& assets,
     const float k = chrome::k(), u = unit_u();
     const game_look::WindowOut out = game_look::window_styled(area, i18n::tr("Development tree"), 0, true);
     if (out.closed) return close();
-    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
-        input::SWALLOWED.slot() = true;
+    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) {
+        frame_input::SWALLOWED.slot() = true;
         return close();
     }
     const Rect c = out.content;

@@ -16,7 +16,7 @@
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::game_import {
@@ -31,7 +31,7 @@ std::string one_decimal(uint64_t bytes) {
     return buf;
 }
 
-bool keys_free() { return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot(); }
+bool keys_free() { return !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot(); }
 
 void put_back(Modal m) {
     MODAL.with_borrow_mut([&](std::optional<Modal>& s) {

@@ -11,7 +11,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
 namespace ui::holiday_windows {
@@ -38,7 +38,7 @@ void frame() {
         widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 22 * u, c.y + 46 * u + 1.35f * size * float(i + 1),
                             size);
     const bool ok = widgets::button(i18n::tr("OK"), true, {c.x + 22 * u, c.y + h - 22 * u - 44 * u, w - 2 * 22 * u, 44 * u});
-    const bool keys = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && (widgets::esc_pressed() || widgets::enter_pressed());
+    const bool keys = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && (widgets::esc_pressed() || widgets::enter_pressed());
     if (ok || keys || out.closed) {
         audio::cue(2);
         GREETING.slot() = false;

@@ -11,7 +11,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hotkeys/rows.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/options/slots.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -126,7 +126,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     const float overflow = std::max(content_h - view.h, 0.0f);
     const float step = 40 * k;
     const shell::Rect bar{view.x + view.w - 16 * k, view.y, 16 * k, view.h};
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (overflow > 0) {
         widgets::swipe_rows(view, step);
         if (inside(view, p)) scroll -= widgets::wheel() * step;
@@ -141,7 +141,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
     bool kept = overflow > 0 && inside(bar, p);  // a press here does not close
     std::optional<uint16_t> tapped;
     bool toggled = false, change = false;
-    const bool pressed = input::is_mouse_button_pressed(0) && !input::HELD.slot();
+    const bool pressed = frame_input::is_mouse_button_pressed(0) && !frame_input::HELD.slot();
     const float grid_x = view.x + (view.w - (tile_w * float(cols) + gap * float(cols - 1))) / 2;
     {
         widgets::Clip clip(view);
@@ -160,7 +160,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                 const bool on = tile_enabled(context, tl, flags, bench_running);
                 DRAWN_TILES.slot().emplace_back(r, tl.key);
                 const bool hover = on && inside(r, p) && inside(view, p);
-                widgets::marble_frame(r, on, hover && input::is_mouse_button_down(0), false);
+                widgets::marble_frame(r, on, hover && frame_input::is_mouse_button_down(0), false);
                 const shell::Color colour = on ? widgets::LABEL_ON : widgets::LABEL_OFF;
                 const Fitted& f = fitted[index];
                 float ly = r.y + 8 * k + f.size;
@@ -209,7 +209,7 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         if (context == 2) {
             const shell::Rect br{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), bottom_h};
             const bool hover = inside(br, p) && inside(view, p);
-            widgets::marble_button(br, i18n::tr("Change the keys…"), true, hover && input::is_mouse_button_down(0));
+            widgets::marble_button(br, i18n::tr("Change the keys…"), true, hover && frame_input::is_mouse_button_down(0));
             if (hover) {
                 kept = true;
                 change = pressed && !fresh;
@@ -230,11 +230,11 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         closed = true;
     } else if (tapped) {
         audio::cue(uint8_t(0));
-        input::inject_key(*tapped);
+        frame_input::inject_key(*tapped);
         closed = true;
     } else if (!fresh) {
         closed = out.closed || widgets::esc_pressed() ||
-                 input::is_key_pressed(keymap::key_for(keymap::Action::Help)) || (pressed && !kept);
+                 frame_input::is_key_pressed(keymap::key_for(keymap::Action::Help)) || (pressed && !kept);
     }
     if (closed) {
         SCROLL.slot() = 0;

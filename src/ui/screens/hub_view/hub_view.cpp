@@ -11,7 +11,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
@@ -30,11 +30,11 @@ constexpr shell::Color SELECTED{0.12f, 0.2f, 0.62f, 0.75f}, HOVERED{1.0f, 0.85f,
 float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
 
 DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
-    const bool free = !input::SWALLOWED.slot() && !widgets::DRAG.slot();
+    const bool free = !frame_input::SWALLOWED.slot() && !widgets::DRAG.slot();
     if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
-    const bool starts = free && input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
-    const bool down = free && input::is_mouse_button_down(0);
-    const mapped::Point p = input::pointer();
+    const bool starts = free && frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
+    const bool down = free && frame_input::is_mouse_button_down(0);
+    const mapped::Point p = frame_input::pointer();
     if (d.phase == 2) {
         if (!starts) return {value};
         d = {p.x, p.y, value, 0};

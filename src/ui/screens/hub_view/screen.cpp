@@ -41,7 +41,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::hub_view {
 
@@ -862,7 +862,7 @@ bool frame(HubView& v) {
     if (!leave && search_focused() && widgets::esc_pressed()) {
         v.search.clear();
         v.first_row = 0;
-    } else if (!leave && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
+    } else if (!leave && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) {
         leave = true;
     }
     if (leave) widgets::clear_focus();

@@ -12,7 +12,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -33,7 +33,7 @@ using shell::Rect;
 constexpr Color DIM{0.65f, 0.62f, 0.55f, 1}, RED{1.0f, 0.33f, 0.25f, 1}, HINT{0.93f, 0.9f, 0.82f, 1},
     CREAM{0.96f, 0.91f, 0.76f, 1}, GOLD{0.95f, 0.78f, 0.3f, 1};
 
-bool down(Key k) { return input::is_key_down(uint16_t(k)); }
+bool down(Key k) { return frame_input::is_key_down(uint16_t(k)); }
 
 bool focused(uint64_t id) {
     return widgets::FOCUS.with_borrow([&](const std::optional<widgets::Focus>& f) { return f && f->id == id; });
@@ -64,8 +64,8 @@ bool letter_or_digit(char32_t c) {
 // field, say) focuses nothing.
 bool press_inside(Rect r) {
     if (display::DP > 0) widgets::note_finger_target(r);
-    if (input::SWALLOWED.slot() || input::HELD.slot()) return false;
-    return input::is_mouse_button_pressed(0) && widgets::pointer_in(r.x, r.y, r.w, r.h);
+    if (frame_input::SWALLOWED.slot() || frame_input::HELD.slot()) return false;
+    return frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(r.x, r.y, r.w, r.h);
 }
 
 }  // namespace
@@ -73,14 +73,14 @@ bool press_inside(Rect r) {
 Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::vector<uint16_t>& reserved) {
     if (widgets::BLOCKED.slot()) return {};
     const uint64_t id = widgets::field_id(field);
-    const bool ctrl = !input::HELD.slot() && (down(Key::LeftControl) || down(Key::RightControl));
+    const bool ctrl = !frame_input::HELD.slot() && (down(Key::LeftControl) || down(Key::RightControl));
     if (!focused(id)) {
-        if ((ctrl && input::is_key_pressed(uint16_t(Key::F))) || press_inside(r)) {
+        if ((ctrl && frame_input::is_key_pressed(uint16_t(Key::F))) || press_inside(r)) {
             widgets::take_focus(field);
             return {};
         }
         bool reserved_pressed = false;
-        for (uint16_t k : reserved) reserved_pressed = reserved_pressed || input::is_key_pressed(k);
+        for (uint16_t k : reserved) reserved_pressed = reserved_pressed || frame_input::is_key_pressed(k);
         const std::vector<char32_t> typed = widgets::typed_chars();
         if (!reserved_pressed && !ctrl && !typed.empty() && letter_or_digit(typed.front())) {
             widgets::take_focus(field);
@@ -106,7 +106,7 @@ Keys handle_keys(std::string_view field, std::string& text, Rect r, const std::v
         return {false, true};
     }
     if (res.enter || widgets::enter_pressed()) return {!blank(text), true};
-    if (input::is_mouse_button_pressed(0) && !widgets::pointer_in(r.x, r.y, r.w, r.h)) {
+    if (frame_input::is_mouse_button_pressed(0) && !widgets::pointer_in(r.x, r.y, r.w, r.h)) {
         if (display::DP > 0) widgets::note_finger_target(r);
         widgets::clear_focus();
     }

@@ -16,7 +16,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -158,7 +158,7 @@ bool authors(double opened) {
     const shell::Rect c = window(title, 594, 480, closed);
 
     const shell::Rect ok{c.x + c.w / 2 - 44 * k * s, c.y + c.h - k * (32 * s + 12), 89 * k * s, 32 * k * s};
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const auto inside = [&](shell::Rect r) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; };
     const bool ok_hover = inside(ok) && !widgets::BLOCKED.slot();
     std::string caption = std::string(i18n::tr("OK"));
@@ -192,7 +192,7 @@ bool authors(double opened) {
         const float u = k * 0.9375f, view = panel.h / u, page = 0.8f * view;
         widgets::swipe_rows(panel, 48 * u);
         const bool over = p.x >= panel.x && p.x <= panel.x + panel.w && p.y >= panel.y && p.y <= panel.y + panel.h;
-        if (over && !widgets::BLOCKED.slot() && !input::HELD.slot()) offset -= widgets::wheel() * 48;
+        if (over && !widgets::BLOCKED.slot() && !frame_input::HELD.slot()) offset -= widgets::wheel() * 48;
         using shell::Key;
         if (widgets::key(uint16_t(Key::Down))) offset += 48;
         if (widgets::key(uint16_t(Key::Up))) offset -= 48;
@@ -239,7 +239,7 @@ bool authors(double opened) {
     chrome::silver_frame(panel, 1);
 
     if (closed) return true;
-    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) return true;
+    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) return true;
     if (widgets::enter_pressed()) return true;
     if (widgets::clicked() && (ok_hover || inside(panel))) return true;
     return false;

@@ -19,7 +19,7 @@
 #include "services/remote_config/config.hpp"
 #include "services/server_status/status.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
 #include "core/i18n/fill.hpp"
@@ -676,8 +676,8 @@ void server_mark(const Frame& f) {
 // window also had the key pressed; with input held any press quits.
 bool escape_quits() {
     if (!widgets::esc_pressed()) return false;
-    if (input::HELD.slot()) return true;
-    if (!input::synthetic_key(uint16_t(shell::Key::Escape)).pressed) return true;
+    if (frame_input::HELD.slot()) return true;
+    if (!frame_input::synthetic_key(uint16_t(shell::Key::Escape)).pressed) return true;
     const shell::Shell* sh = shell::active();
     return sh && sh->input().key_pressed(shell::Key::Escape);
 }
@@ -770,7 +770,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     if (!greeting && !widgets::BLOCKED.slot()) {
         std::array<shell::Rect, 5> ovals{};
         for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         hovered = hovered_oval(ovals, {p.x, p.y});
     }
     using frame_probe::Stage;
@@ -807,7 +807,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     update_view::title_line();
     widgets_timed.stop();
     frame_probe::time(Stage::ad_capsule, [&] { thorny_promo(f, vy - vsize - 6 * f.k); });
-    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && escape_quits()) choice = QUIT;
+    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && escape_quits()) choice = QUIT;
     if (greeting) {
         holiday_windows::frame();
         choice = NOTHING;

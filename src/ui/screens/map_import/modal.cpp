@@ -14,7 +14,7 @@
 #include "ui/kit/controls/modal_chrome/chrome.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::map_import {
 
@@ -35,7 +35,7 @@ bool is_map_name(const std::string& name) {
     return name.size() > 4 && text::ascii::iequals(std::string_view(name).substr(name.size() - 4), ".qmm");
 }
 
-bool keys_free() { return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot(); }
+bool keys_free() { return !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot(); }
 
 // Writes and turns the outcome into the notice; the names written, if any.
 std::optional<std::vector<std::string>> write(const Replace& r, bool replace) {

@@ -39,7 +39,7 @@
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/screens/new_game/win.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::new_game {
 
@@ -291,7 +291,7 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
         clear_visit();
         return Screen(screen::WorldMap{});
     }
-    if (!asking && (cancel || out.closed || (!input::SWALLOWED.slot() && widgets::esc_pressed()))) {
+    if (!asking && (cancel || out.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed()))) {
         clear_visit();
         return Screen(screen::MainMenu{});
     }

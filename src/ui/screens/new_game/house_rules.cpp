@@ -21,7 +21,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::new_game {
@@ -224,7 +224,7 @@ bool experimental_menu() {
         }
     const float ok_w = upright ? std::max(100 * u, 120 * display::DP) : 100 * u;
     const bool ok = widgets::button(i18n::tr("OK"), true, {win.x + (win.w - ok_w) / 2, win.y + win.h - 16 * u - ok_h, ok_w, ok_h});
-    const bool esc = !input::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     if (ok || out.closed || widgets::enter_pressed() || esc) {
         RULES_OPEN.slot() = false;
         RULES_DRAG.slot() = {};

@@ -27,7 +27,7 @@
 #include "ui/screens/new_game/win.hpp"
 #include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
@@ -415,7 +415,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         }
         const bool back = picker_button(install_or("Buttons", "Back", "Back"), true, places.back, true);
         const bool go = picker_button(install_or("Buttons", "Next", "Next"), !switching, places.card_next, true);
-        if (back || w.closed || (!input::SWALLOWED.slot() && widgets::esc_pressed())) {
+        if (back || w.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed())) {
             CARD.slot() = false;
             CARD_SCROLL.slot() = 0, CARD_H.slot() = 0;
             CARD_DRAG.slot() = {};
@@ -477,7 +477,7 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     const bool go = picker_button(install_or("Buttons", "Next", "Next"), next_on, next_r, upright);
     const bool cancel = picker_button(install_or("Buttons", "Cancel", "Cancel"), true, cancel_r, upright);
     if (tip) widgets::tooltip(*tip);
-    if (cancel || w.closed || (!input::SWALLOWED.slot() && widgets::esc_pressed())) return Screen(screen::MainMenu{});
+    if (cancel || w.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed())) return Screen(screen::MainMenu{});
     if (dots) {
         RULES_OPEN.slot() = true;
         return std::nullopt;

@@ -12,7 +12,7 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/tutorial_text.hpp"
@@ -97,7 +97,7 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
     const float ts = std::max(display::TEXT_SIZE, 1.0f);
     const bool yes = widgets::button(install_or("Buttons", "Yes", "Yes"), true, {x0 + 92 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
     const bool no = widgets::button(install_or("Buttons", "No", "No"), true, {x0 + 386 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
-    const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
+    const bool free = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
     if (yes || widgets::enter_pressed() || widgets::key(uint16_t(shell::Key::Y))) {
         audio::cue(2);
         return Screen(screen::ClassSelect{*index});

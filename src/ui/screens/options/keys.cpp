@@ -7,7 +7,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/row_widgets.hpp"
@@ -145,7 +145,7 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     float& scroll = KEYS_SCROLL.slot();
     if (overflow > 0) {
         widgets::swipe_rows(view, 40 * k);
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         if (p.x >= view.x && p.x <= view.x + view.w && p.y >= view.y && p.y <= view.y + view.h)
             scroll -= widgets::wheel() * 40 * k;
     }
@@ -194,14 +194,14 @@ void open_keys_from_help() {
 void take_new_key(settings::Settings& s, bool clicked_this_frame) {
     if (keymap::LISTENING.slot() >= keymap::NONE) return;
     if (!clicked_this_frame) {
-        if (widgets::BLOCKED.slot() || input::SWALLOWED.slot()) {
+        if (widgets::BLOCKED.slot() || frame_input::SWALLOWED.slot()) {
             // Only the Escape of a free frame cancels; keys still bind.
-            if (!input::is_key_pressed(uint16_t(shell::Key::Escape))) keymap::take_new_key(s.keys);
+            if (!frame_input::is_key_pressed(uint16_t(shell::Key::Escape))) keymap::take_new_key(s.keys);
         } else {
             keymap::take_new_key(s.keys);
         }
     }
-    if (keymap::LISTENING.slot() < keymap::NONE) input::SWALLOWED.slot() = true;
+    if (keymap::LISTENING.slot() < keymap::NONE) frame_input::SWALLOWED.slot() = true;
 }
 
 float keys_window_height(float size, float k, float screen_h) {
@@ -229,9 +229,9 @@ bool keys_window(settings::Settings& s, bool in_game) {
     }
     take_new_key(s, f.clicked_key);
     if (f.defaults) defaults(s);
-    const bool esc = !was_listening && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
-                     input::is_key_pressed(uint16_t(shell::Key::Escape));
-    if (was_listening && keymap::LISTENING.slot() >= keymap::NONE) input::SWALLOWED.slot() = true;
+    const bool esc = !was_listening && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
+                     frame_input::is_key_pressed(uint16_t(shell::Key::Escape));
+    if (was_listening && keymap::LISTENING.slot() >= keymap::NONE) frame_input::SWALLOWED.slot() = true;
     if (f.ok || closed || esc) return close_keys(s);
     return false;
 }

@@ -5,7 +5,7 @@
 
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/options/row_widgets.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
@@ -145,7 +145,7 @@ Outcome phone_options(settings::Settings& s, const RowContext& ctx, bool in_game
             float& scroll = TAB_SCROLL.slot();
             if (col.overflow > 0) {
                 widgets::swipe_rows(column, 24 * k);
-                const mapped::Point p = input::pointer();
+                const mapped::Point p = frame_input::pointer();
                 if (p.x >= column.x && p.x <= column.x + column.w && p.y >= column.y && p.y <= column.y + column.h)
                     scroll -= widgets::wheel() * 24 * k;
                 scroll = std::clamp(scroll, 0.0f, col.overflow * k);

@@ -23,7 +23,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/language/language.hpp"
 #include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
@@ -71,7 +71,7 @@ bool visible(shell::Rect r, bool phone) {
 }
 bool pointer_in_view() {
     const auto& view = ADV_VIEW.slot();
-    return !view || row_inside(*view, input::pointer());
+    return !view || row_inside(*view, frame_input::pointer());
 }
 
 void shadowed(std::string_view t, shell::Color c, float x, float y, float size) {
@@ -219,10 +219,10 @@ std::optional<float> slider(shell::Rect t, float position) {
     if (widgets::BLOCKED.slot()) return std::nullopt;
     const float k = chrome::k();
     const float tol = phone_now() ? std::max((40 * display::DP - t.h) / 2, 4 * k) : 4 * k;
-    const mapped::Point m = input::pointer();
+    const mapped::Point m = frame_input::pointer();
     if (m.x < t.x || m.x > t.x + t.w || m.y < t.y - tol || m.y > t.y + t.h + tol) return std::nullopt;
     if (widgets::DRAG.slot()) return std::nullopt;
-    const bool pressed = input::is_mouse_button_down(0) || (fake_touch::current_mode() == 2 && input::is_mouse_button_down(0));
+    const bool pressed = frame_input::is_mouse_button_down(0) || (fake_touch::current_mode() == 2 && frame_input::is_mouse_button_down(0));
     if (!pressed) return std::nullopt;
     const float span = t.w - thumb_w;
     if (!(span > 0)) return std::nullopt;

@@ -10,7 +10,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/screens/options/options.hpp"
@@ -151,7 +151,7 @@ shell::Rect pane_begin(shell::Rect pane, float step, float k) {
     float scroll = std::clamp(ADV_SCROLL.slot(), 0.0f, overflow);
     if (overflow > 0 && step > 0) {
         widgets::swipe_rows(pane, step);
-        if (inside(pane, input::pointer())) scroll = std::clamp(scroll - widgets::wheel() * step, 0.0f, overflow);
+        if (inside(pane, frame_input::pointer())) scroll = std::clamp(scroll - widgets::wheel() * step, 0.0f, overflow);
         const size_t positions = size_t(std::ceil(overflow / step));
         const size_t view = std::max<size_t>(size_t(pane.h / step), 1);
         size_t first = size_t(std::round(scroll / step));
@@ -196,11 +196,11 @@ bool help_frame_start() {
     const std::vector<shell::Rect> spots = std::exchange(HELP_SPOTS.slot(), {});
     HELP_HOVER.slot().reset();
     if (!HELP_PINNED.slot()) return false;
-    const bool esc = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     bool outside = false;
-    if (input::is_mouse_button_pressed(0)) {
+    if (frame_input::is_mouse_button_pressed(0)) {
         outside = true;
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         for (const auto& r : spots)
             if (inside(r, p)) outside = false;
     }

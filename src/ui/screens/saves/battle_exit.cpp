@@ -23,7 +23,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
@@ -205,7 +205,7 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
 
     if (!asked_before) {
         if (restart_pressed) return {};
-        if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
+        if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
         return result;
     }
     chrome::fill({0, 0, W, H}, {0, 0, 0, 0.35f});

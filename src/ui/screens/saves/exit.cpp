@@ -25,7 +25,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::saves {
@@ -180,7 +180,7 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
 
     if (!asked_before) {
         if (restart_pressed) return {};
-        if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
+        if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) result.closed = true;
         return result;
     }
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0, 0, 0, 0.35f});

@@ -31,7 +31,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/cloud_tab.hpp"
@@ -543,7 +543,7 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
         const float h = std::max(row.h, 48 * b.dp);
         const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
         if (free && out.clicked) v.keyboard = *out.clicked == 0;
-        else if (free && first_is_new && input::is_mouse_button_pressed(0) && widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
+        else if (free && first_is_new && frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
             v.keyboard = true;
         else if (display::KEYBOARD_CLOSED) v.keyboard = false;
         if (enter && v.keyboard) {
@@ -593,7 +593,7 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
         }
     }
     if (marble(b, cancel_x, cancel_w, own("Buttons", "Cancel", "Cancel"), true) || b.closed ||
-        (free && !input::SWALLOWED.slot() && widgets::esc_pressed()))
+        (free && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()))
         if (!next) next = leave();
     return next;
 }

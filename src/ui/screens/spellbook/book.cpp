@@ -16,7 +16,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -54,7 +54,7 @@ struct WindowScale {
 
 bool inside(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
@@ -202,8 +202,8 @@ ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::S
         int64_t d = 0;
         if (spell_card::book_button(prev, "<", st.page > 0, phone, 14 * dp * T)) d -= 1;
         if (spell_card::book_button(next, ">", st.page + 1 < pages, phone, 14 * dp * T)) d += 1;
-        if (inside(win) && !input::HELD.slot()) {
-            const float wheel = widgets::wheel() + input::synthetic_wheel();
+        if (inside(win) && !frame_input::HELD.slot()) {
+            const float wheel = widgets::wheel() + frame_input::synthetic_wheel();
             if (wheel > 0) d -= 1;
             else if (wheel < 0) d += 1;
         }
@@ -250,7 +250,7 @@ ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::S
             std::replace(tip.begin(), tip.end(), '\n', ' ');
             short_tip = std::move(tip);
         }
-        if (hovered && !input::SWALLOWED.slot() && !input::HELD.slot() &&
+        if (hovered && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
             (widgets::clicked() || widgets::tapped_in(r))) {
             st.selected = index;
             chosen = index;
@@ -273,7 +273,7 @@ ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::S
     }
 
     // Closing.
-    if (!closed && ((!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) ||
+    if (!closed && ((!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) ||
                     widgets::key(keymap::key_for(keymap::Action::SpellBook))))
         closed = true;
     if (closed) return Screen(screen::WorldMap{});

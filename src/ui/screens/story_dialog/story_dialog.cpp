@@ -23,7 +23,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::story_dialog {
@@ -63,7 +63,7 @@ std::optional<size_t> number_key(size_t choices) {
 // leaves a dialog with choices open: a pick is the player's own.
 std::optional<size_t> key_answer(const Shown& shown) {
     if (!shown.choices.empty()) {
-        if (widgets::esc_pressed() && !input::SWALLOWED.slot()) input::SWALLOWED.slot() = true;
+        if (widgets::esc_pressed() && !frame_input::SWALLOWED.slot()) frame_input::SWALLOWED.slot() = true;
         return number_key(shown.choices.size());
     }
     std::string& armed = OK_ARMED.slot();

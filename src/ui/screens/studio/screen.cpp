@@ -44,7 +44,7 @@ std::shared_ptr<const pack_tools::compile::BaseTables> tables_of(std::shared_ptr
 }  // namespace
 
 StudioScreen StudioScreen::make(::studio::Workspace ws, std::unique_ptr<Builds> builds,
-                                base::Result<std::unique_ptr<watch::Reports>, std::string> watcher) {
+                                base::Result<std::unique_ptr<disk_changes::Reports>, std::string> watcher) {
     StudioScreen s;
     s.package_name = start::entry_of(ws.root, 0).name;
     s.workspace = std::move(ws);

@@ -35,7 +35,7 @@
 #include "ui/screens/studio/settings/settings.hpp"
 #include "ui/screens/studio/story_forms/pick_request.hpp"
 #include "ui/screens/studio/tab.hpp"
-#include "ui/screens/studio/watch/watch.hpp"
+#include "ui/screens/studio/disk_changes/watch.hpp"
 #include "ui/screens/studio/workspaces/workspaces.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -172,7 +172,7 @@ public:
     std::optional<Instant> text_idle_at;
 
     // Outside changes.
-    std::unique_ptr<watch::Reports> watch;
+    std::unique_ptr<disk_changes::Reports> watch;
     std::map<std::string, Instant> pending_changes;
     std::deque<Conflict> conflicts;
 
@@ -212,7 +212,7 @@ public:
     // started (its failure noted in the log), the default layouts for 1280,
     // the build thread given.
     static StudioScreen make(::studio::Workspace workspace, std::unique_ptr<Builds> worker,
-                             base::Result<std::unique_ptr<watch::Reports>, std::string> watch);
+                             base::Result<std::unique_ptr<disk_changes::Reports>, std::string> watch);
 
     // One display frame; at most one action.
     std::optional<Action> frame(const Given& given, ui::settings::StudioPrefs& prefs);

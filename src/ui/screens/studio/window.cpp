@@ -19,7 +19,7 @@
 #include "ui/screens/studio/screen.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/viewer.hpp"
-#include "ui/screens/studio/watch/banner.hpp"
+#include "ui/screens/studio/disk_changes/banner.hpp"
 #include "ui/screens/studio/window.hpp"
 
 namespace ui::studio {
@@ -544,8 +544,8 @@ void StudioScreen::conflict_window() {
         gui_host::note_at(title, ImGui::GetWindowPos().x + ImGui::GetStyle().FramePadding.x,
                           ImGui::GetWindowPos().y + ImGui::GetStyle().FramePadding.y, ImGui::GetFontSize());
         const std::optional<size_t> open = workspace.doc_index(c.path);
-        const watch::Answer answer = watch::banner(c, open ? std::string_view(workspace.docs[*open].text) : std::string_view());
-        if (answer != watch::Answer::None) reload = answer == watch::Answer::Reload;
+        const disk_changes::Answer answer = disk_changes::banner(c, open ? std::string_view(workspace.docs[*open].text) : std::string_view());
+        if (answer != disk_changes::Answer::None) reload = answer == disk_changes::Answer::Reload;
     }
     ImGui::End();
     if (!reload) return;

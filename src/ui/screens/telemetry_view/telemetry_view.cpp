@@ -16,7 +16,7 @@
 #include "ui/screens/update_view/update_view.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::telemetry_view {
 
@@ -49,9 +49,9 @@ Drawn draw(const Page& p) {
         widgets::shadow_text(l.lines[i], PARCHMENT, c.x + 24 * l.k, c.y + 34 * l.k + l.step * float(i), l.size);
     Drawn d;
     d.hit = update_view::buttons(l.box, p.buttons, display::DP > 0);
-    const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
+    const bool free = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
     d.dismissed = out.closed || (free && widgets::esc_pressed());
-    input::SWALLOWED.slot() = true;
+    frame_input::SWALLOWED.slot() = true;
     return d;
 }
 

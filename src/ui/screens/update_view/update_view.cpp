@@ -15,7 +15,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/main_menu/main_menu.hpp"
 #include "ui/screens/mobile/open_url.hpp"
 #include "ui/shell/keys.hpp"
@@ -186,9 +186,9 @@ void title_line() {
     const shell::Rect hit{x - 4 * k, y - size - 4 * k, tw + 8 * k, size + 10 * k};
     const bool over = !row.empty() && !widgets::BLOCKED.slot() && widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);
     if (!row.empty()) widgets::shadow_text(row, over ? GOLD : shell::Color{0.95f, 0.88f, 0.72f, 0.8f}, x, y, size);
-    if (over && widgets::clicked() && !input::SWALLOWED.slot()) {
+    if (over && widgets::clicked() && !frame_input::SWALLOWED.slot()) {
         check_by_hand();
-        input::SWALLOWED.slot() = true;
+        frame_input::SWALLOWED.slot() = true;
     }
     const update::Status& s = shown_status();
     if (const auto* staged = std::get_if<update::Staged>(&s)) {
@@ -337,7 +337,7 @@ bool frame(bool restart_possible) {
         const RowCache& laid = laid_out_rows(r->notes, panel.w - 2 * pad, room, size, bar);
         const float most_scroll = std::max(laid.total - room, 0.0f);
         float& scroll = SCROLL.slot();
-        const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot();
+        const bool free = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot();
         if (laid.overflows) widgets::swipe_rows(panel, 3 * row_h);
         if (free && widgets::pointer_in(panel.x, panel.y, panel.w, panel.h)) scroll -= widgets::wheel() * 3 * row_h;
         if (free && widgets::key(uint16_t(shell::Key::Down))) scroll += 3 * row_h;
@@ -365,7 +365,7 @@ bool frame(bool restart_possible) {
     }
 
     const auto hit = buttons(box, labels, phone);
-    const bool free = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
+    const bool free = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
     const bool dismiss = out.closed || (free && widgets::esc_pressed());
     const bool enter = free && widgets::enter_pressed();
     bool restart = false;
@@ -386,7 +386,7 @@ bool frame(bool restart_possible) {
         TOLD.slot() = true;
     }
     display::WINDOW_K = old_k;
-    input::SWALLOWED.slot() = true;
+    frame_input::SWALLOWED.slot() = true;
     return restart;
 }
 

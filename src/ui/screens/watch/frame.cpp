@@ -10,7 +10,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
@@ -83,7 +83,7 @@ bool WatchView::battle_controls(const Layout& l) {
     chrome::silver_frame(l.panel, 2);
     const bool clicked = widgets::button(battle_paused ? i18n::tr("Play") : i18n::tr("Pause"), true, l.play);
     if (clicked) battle_paused = !battle_paused;
-    else if (!widgets::BLOCKED.slot() && input::is_key_pressed(uint16_t(shell::Key::Space))) battle_paused = !battle_paused;
+    else if (!widgets::BLOCKED.slot() && frame_input::is_key_pressed(uint16_t(shell::Key::Space))) battle_paused = !battle_paused;
     speed_tabs(l);
     return widgets::button(i18n::tr("Skip"), true, l.exit);
 }
@@ -134,7 +134,7 @@ bool WatchView::frame(const Context& ctx, float frame_time) {
     leave = qm_font::legacy_metrics_if(phone(), [&] { return strip(l, s); });
     qm_font::legacy_metrics_if(phone(), [&] { draw_toasts(s); });
     if (state == WatchState::Drifted && drift) leave = drift_window(s) || leave;
-    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) leave = true;
+    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) leave = true;
     return leave;
 }
 

@@ -9,7 +9,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/screens/watch/watch.hpp"
 #include "ui/map/world_view/map_view.hpp"
@@ -132,7 +132,7 @@ std::vector<std::string> group_lines(const std::vector<rw::Mark>& marks, const G
 
 void WatchView::speed_tabs(const Layout& l) {
     const float left = l.tabs[0].x, right = l.tabs[4].x + l.tabs[4].w, part = (right - left) / 5;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     for (size_t i = 0; i < 5; ++i) {
         const std::string label = std::to_string(SPEEDS[i]) + "×";
         const Rect place = l.tabs[i];
@@ -145,7 +145,7 @@ void WatchView::speed_tabs(const Layout& l) {
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
             widgets::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
-            if (over && !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
+            if (over && !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r))) {
                 audio::cue(audio::CLICK);
                 speed = uint8_t(i);
             }
@@ -163,13 +163,13 @@ bool WatchView::strip(const Layout& l, float s) {
     chrome::silver_frame(l.panel, 2);
     const bool clicked = widgets::button(playing ? i18n::tr("Pause") : i18n::tr("Play"), true, l.play);
     if (clicked) playing = !playing;
-    else if (!widgets::BLOCKED.slot() && input::is_key_pressed(uint16_t(shell::Key::Space))) playing = !playing;
+    else if (!widgets::BLOCKED.slot() && frame_input::is_key_pressed(uint16_t(shell::Key::Space))) playing = !playing;
     speed_tabs(l);
     const auto [first, last] = days();
     centred(day_label(current_day(), first), STRIP_CREAM, l.day, (on_phone() ? 15 : 20) * s, 0.65f);
-    const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && input::HELD.slot();
+    const bool held = widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) && frame_input::HELD.slot();
     widgets::marble_button(l.follow, i18n::tr("Follow the hero"), true, held || follow_hero);
-    if (!widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
+    if (!widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
         widgets::pointer_in(l.follow.x, l.follow.y, l.follow.w, l.follow.h) &&
         (widgets::clicked() || widgets::tapped_in(l.follow))) {
         audio::cue(audio::CLICK);
@@ -235,9 +235,9 @@ void WatchView::draw_timeline(const Layout& l, float s) {
             widgets::triangle({x - h, mid}, {x + h, mid}, {x, mid + h}, VICTORY);
         }
     }
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (widgets::BLOCKED.slot() || !in(bar, p)) return;
-    const bool click = !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
+    const bool click = !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(bar));
     // An event mark wins over a battle group, the nearest of either.
     std::optional<size_t> event;
     float best = REACH;

@@ -15,8 +15,8 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -41,14 +41,14 @@ inline void compare_window(const std::string& path, uint32_t w, uint32_t h, cons
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     ui::chrome::NOISE.slot().reset();
     window->begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     draw();
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
-    ui::input::POINTER.slot().reset();
+    ui::frame_input::POINTER.slot().reset();
     ui::testing::fresh_input_slots();
     drop_memory_pictures();
     ui::shell::set_active(nullptr);

@@ -10,7 +10,7 @@
 #include "game/rules/playthrough/fixture.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/shell/frame_script.hpp"
 
 namespace ui::game_bar {

@@ -7,7 +7,7 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/minimap/army_list.hpp"
 #include "ui/map/minimap/window.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -115,7 +115,7 @@ TEST(MinimapWindow, ADoublePressOnAnEdgeRestoresTheSize) {
     std::vector<Seen> seen;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < 48; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             View view;
             view.flat = Rect{0, 0, 20, 12};
             (void)window(g, nullptr, area, view, [](uint8_t) { return ui::shell::Color{0.2f, 0.5f, 0.2f, 1}; });

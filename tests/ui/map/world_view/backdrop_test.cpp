@@ -11,7 +11,7 @@
 #include "game/rules/playthrough/fixture.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
 #include "ui/map/game_bar/bar.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/shell/frame_script.hpp"

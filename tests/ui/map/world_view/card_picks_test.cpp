@@ -112,7 +112,7 @@ protected:
     std::vector<PickQuad> castle_quads(const std::function<void()>& before = [] {}) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             before();
             WorldDraw req;
             req.game = &game;

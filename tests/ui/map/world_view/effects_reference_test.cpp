@@ -24,7 +24,7 @@
 #include "ui/kit/layers/cloud_shadow/cloud_shadow.hpp"
 #include "ui/kit/layers/daylight/daylight.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/layers/holiday/sleigh.hpp"
 #include "ui/map/lights/lights.hpp"
@@ -328,7 +328,7 @@ TEST_F(EffectsReference, TheBackdropUnderAWindowIsLitAndUnderItsWeather) {
     LAST_CAM.slot() = {};
     auto behind = [&] {
         window->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         // Each picture drawn, not shown from the frozen one.
         ui::map_freeze::release(window->gpu());
         (void)window_backdrop(fixture, &ground_art, 5);

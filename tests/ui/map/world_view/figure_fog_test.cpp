@@ -15,7 +15,7 @@
 
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/map/world_view/tilted_fog.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -59,7 +59,7 @@ protected:
     void frame(MapPoint look, ui::qm_art::QmArt* with, const std::function<void()>& made = [] {}) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             made();
             WorldDraw req;
             req.game = &game;

@@ -69,7 +69,7 @@ protected:
         bool army_seen = false;
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             const auto sheet = art.figure_sheet_texture(*name);
             WorldDraw req;
             req.game = &game;

@@ -26,7 +26,7 @@
 #include "ui/map/game_bar/layout.hpp"
 #include "ui/map/lights/lights.hpp"
 #include "ui/map/world_view/effects.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -76,7 +76,7 @@ struct Harness {
         auto task = [&](HeadlessShell&) -> FrameTask {
             for (int i = 0; i < n; ++i) {
                 frame_no = base + uint64_t(i);
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 if (before) before(i);
                 results.push_back(frame(game, nullptr, view, notice, dialogs, false));
                 if (auto& o = CLOCK_OVERRIDE.slot()) o->now += o->frame_time;
@@ -400,15 +400,15 @@ TEST(WatchMap, FollowsTheHeroOrStaysWhereItWasDetached) {
     // The pointer rests on the screen's corner: no edge scrolling here.
     ui::widgets::BLOCKED.slot() = true;
     auto task = [&](HeadlessShell&) -> FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         watch_map(game, nullptr, view, true, 16);
         followed = view.free_centre;
         co_await ui::shell::next_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         watch_map(game, nullptr, view, false, 16);
         detached = view.free_centre;
         co_await ui::shell::next_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         watch_map(game, nullptr, view, false, 16);
         kept = view.free_centre;
     };
@@ -433,7 +433,7 @@ TEST(WatchMap, TheReplaysNightLightsItsMap) {
     ui::lights::FRAME.slot().reset();
     ui::daylight::ENV_HOUR.slot() = 22.0f;
     auto task = [&](HeadlessShell&) -> FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         watch_map(game, nullptr, view, true, 16);
         co_await ui::shell::next_frame();
     };

@@ -15,7 +15,7 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -553,7 +553,7 @@ TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
         size_t drawn = 0;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             shell.recording().clear_records();
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             WorldDraw r;
             r.game = &game;
             r.camera = Camera::looking_in(game, map_area(), 1, centre);

@@ -15,7 +15,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/reports/photo/photo.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -60,9 +60,9 @@ struct PhotoHarness {
     void run(int n) {
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 // As the App's frame does: a swallow lasts one frame.
-                ui::input::SWALLOWED.slot() = false;
+                ui::frame_input::SWALLOWED.slot() = false;
                 frame(game, nullptr, view, notice, dialogs, false);
                 camera = Camera::looking_in(game, map_area(), view.zoom, camera_centre(game, view));
                 if (auto& o = CLOCK_OVERRIDE.slot()) o->now += o->frame_time;
@@ -249,7 +249,7 @@ TEST(PhotoMode, UnderADensityTheShotsToastIsCompact) {
     std::optional<ui::shell::Rect> box;
     float k = 0, text_w = 0;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         h.shell.recording().clear_records();
         frame(h.game, nullptr, h.view, h.notice, h.dialogs, false);
         h.shell.recording().flush();

@@ -14,7 +14,7 @@
 
 #include "support/ui/map/world_view/tilted_fog.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
 #include "ui/shell/frame_task.hpp"

@@ -37,7 +37,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/layers/terrain/options.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
 #include "ui/map/world_view/draw_world.hpp"
 #include "ui/kit/controls/assets/assets.hpp"
@@ -90,11 +90,11 @@ protected:
             draw_world(r);
             if (minimap) draw_minimap(g, nullptr, r.camera);
             if (tip) {
-                ui::input::POINTER.slot() = tip->second;
+                ui::frame_input::POINTER.slot() = tip->second;
                 ui::assets::Assets assets;
                 assets.content = g.content;
                 draw_tooltip_at(g, assets, tip->first);
-                ui::input::POINTER.slot().reset();
+                ui::frame_input::POINTER.slot().reset();
             }
         });
     }
@@ -177,7 +177,7 @@ TEST_F(WorldReference, TheBattleBackdropUnderAWindow) {
     BackdropCache cache;
     auto frame = [&](bool with_window) {
         window->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         battle_backdrop(g, assets, cache);
         if (with_window) {
             ui::chrome::fill({390, 250, 500, 260}, {0.1f, 0.2f, 0.17f, 1});

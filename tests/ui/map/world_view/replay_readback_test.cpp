@@ -12,7 +12,7 @@
 #include "support/skip.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/map_freeze/map_freeze.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
@@ -76,7 +76,7 @@ protected:
     std::pair<ui::shell::Image, std::string> frame() {
         ::testing::internal::CaptureStderr();
         window->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         window->gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
         const Camera cam = Camera::looking_in(game, map_area(), 1.4f, {30, 22});
         begin_effects(game, cam);
@@ -151,7 +151,7 @@ TEST_F(ReplayReadBack, StaticGeometryReplaysAsThePlainDrawing) {
 TEST_F(ReplayReadBack, TheFrozenMapUnderAWindowIsTheMapAsDrawn) {
     auto behind = [&] {
         window->begin_frame();
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         ui::map_freeze::begin_frame(window->gpu());
         (void)window_backdrop(game, &art, 4);
         window->gpu().flush();

@@ -12,7 +12,7 @@
 
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/map/world_view/tilted_fog.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -58,7 +58,7 @@ protected:
     void frame(const std::function<void()>& before = [] {}) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             before();
             hero_sheet = art.figure_sheet_texture(hero_figure_name(game.hero_figure, game.archetype, false));
             army_sheet = art.figure_sheet_texture(*army_figure(game.world.armies[0].figure, game.world.armies[0].ship));

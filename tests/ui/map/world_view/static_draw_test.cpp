@@ -10,7 +10,7 @@
 
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/map_anim/map_anim.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -106,7 +106,7 @@ protected:
     std::string frame() {
         ::testing::internal::CaptureStderr();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             gpu().clear_records();
             const Camera cam = Camera::looking_in(game, ui::world_view::map_area(), 1, {24, 16});
             ui::world_view::begin_effects(game, cam);

@@ -22,7 +22,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/dialog.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/saves/battle_exit.hpp"
 #include "ui/screens/saves/battle_start.hpp"
 #include "ui/screens/new_game/start_game.hpp"
@@ -55,10 +55,10 @@ void frames(FrameScript script, int n, const std::function<bool(int)>& each) {
     shell.set_script(std::move(script));
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < n; ++i) {
-            ui::input::begin_frame();
-            ui::input::pointer();
+            ui::frame_input::begin_frame();
+            ui::frame_input::pointer();
             ui::widgets::BLOCKED.slot() = false;
-            ui::input::SWALLOWED.slot() = false;
+            ui::frame_input::SWALLOWED.slot() = false;
             const bool more = each(i);
             co_await ui::shell::next_frame();
             if (!more) break;

@@ -6,7 +6,7 @@
 #include "support/ui/kit/modal_frames.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::bench_view {
 namespace {
@@ -32,7 +32,7 @@ TEST(BenchWindow, BarAndShownSeconds) {
 struct ResultsFrames {
     morvek_test::NullBenchHost host;
     morvek_test::ModalFrames m{[this] {
-        input::SWALLOWED.slot() = false;
+        frame_input::SWALLOWED.slot() = false;
         modal(host);
     }};
     explicit ResultsFrames(size_t rows) {

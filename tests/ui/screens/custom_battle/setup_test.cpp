@@ -16,7 +16,7 @@
 #include "ui/kit/base/settings/settings.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/shell/frame_task.hpp"
 
@@ -174,7 +174,7 @@ protected:
         std::vector<uint8_t> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 out.push_back(frame(view, content(), nullptr, settings));
                 co_await ui::shell::next_frame();
             }

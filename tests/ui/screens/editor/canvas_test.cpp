@@ -243,7 +243,7 @@ TEST_F(EditorCanvasFrames, TheGridsWheelStaysWithinItsPages) {
         for (int i = 0; i < n; ++i) {
             screen.shell.set_script(FrameScript().mouse_move(screen.shell.frames_begun(), 150, 150).wheel(screen.shell.frames_begun(), 0, dy));
             auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-                input::begin_frame();
+                frame_input::begin_frame();
                 clicked = palette_panel::sprite_grid(r, 30, first, true, 0, [](size_t, shell::Rect) {}, 62);
                 co_await shell::next_frame();
             };

@@ -18,7 +18,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -57,13 +57,13 @@ protected:
         // What screens of earlier tests may leave behind.
         qm_font::FACE.slot() = qm_font::Face::Regular;
         qm_font::MODE.slot() = qm_font::FontMode::Original;
-        input::HELD.slot() = false;
-        input::STATE.with_borrow_mut([](input::State& st) { st = input::State(); });
+        frame_input::HELD.slot() = false;
+        frame_input::STATE.with_borrow_mut([](frame_input::State& st) { st = frame_input::State(); });
         pan::ON.slot() = pan::COVER.slot() = pan::CAMERA.slot() = false;
         pan::PAN.slot() = pan::Pan();
         pan::FORCED.slot().reset();
-        input::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
-        input::POINTER.slot().reset();
+        frame_input::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
+        frame_input::POINTER.slot().reset();
         widgets::BUTTON_CAPTURE.slot() = {};
         widgets::close_popup();
         widgets::clear_focus();
@@ -113,7 +113,7 @@ protected:
         screen.shell.set_script(script ? script(b) : FrameScript());
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                input::begin_frame();
+                frame_input::begin_frame();
                 text_probe::begin_frame();
                 body();
                 list_frame();

@@ -21,7 +21,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/launch/launch.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -136,7 +136,7 @@ struct Frames : ::testing::Test {
         std::vector<bool> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::widgets::track_held_key();
                 out.push_back(hv::frame(v));
                 co_await ui::shell::next_frame();
@@ -150,7 +150,7 @@ struct Frames : ::testing::Test {
         screen.shell.set_script(script);
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 step(i);
                 co_await ui::shell::next_frame();
             }

@@ -9,7 +9,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -32,7 +32,7 @@ std::vector<ui::item_filter::Keys> run(HeadlessShell&, FrameScript script, std::
     shell.set_script(std::move(script));
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < n; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             out.push_back(ui::item_filter::field_hinted("army:pack-filter", text, FIELD, reserved, 0, 24, true, "…"));
             co_await ui::shell::next_frame();
         }
@@ -106,7 +106,7 @@ TEST_F(ItemFilter, GroupRowOrderAndAllOnASecondClick) {
     std::vector<uint8_t> seen;
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < 7; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             group = ui::item_filter::group_row(c, assets, rects, 8, group);
             seen.push_back(group);
             co_await ui::shell::next_frame();

@@ -16,7 +16,7 @@
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "services/update/status.hpp"
 #include "ui/screens/holiday_windows/greeting.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/controls/gallery/gallery.hpp"
@@ -47,7 +47,7 @@ std::vector<uint8_t> play(HeadlessShell& shell, FrameScript script, int frames, 
     std::vector<uint8_t> out;
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < frames; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             out.push_back(ui::main_menu::frame(false, missing, named_mods(mods), std::nullopt, false));
             co_await ui::shell::next_frame();
         }
@@ -97,7 +97,7 @@ TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     std::vector<uint8_t> out;
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 4; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             ui::widgets::BLOCKED.slot() = true;
             out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
             ui::widgets::BLOCKED.slot() = false;
@@ -150,10 +150,10 @@ TEST(TitleScreen, AnEscapeOnlyTheInputLayerMadeUpDoesNotQuit) {
         std::vector<uint8_t> out;
         auto task = [&](HeadlessShell&) -> FrameTask {
             for (int i = 0; i < 4; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 // A mapper's Escape (a pad's or a gesture's) in this frame's synthetic keys.
                 if (i == 1 && c.made_up)
-                    ui::input::STATE.with_borrow_mut([](ui::input::State& s) {
+                    ui::frame_input::STATE.with_borrow_mut([](ui::frame_input::State& s) {
                         s.mapped.keys.push_back({uint16_t(Key::Escape), true, true, false});
                     });
                 out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
@@ -220,7 +220,7 @@ TEST(TitleScreen, TheInstalledUpdateLineStandsAboveThePhoneMenusFootLine) {
         HeadlessShell shell(c.screen);
         std::vector<float> ys;
         auto task = [&](HeadlessShell&) -> FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             ui::text_probe::begin_frame();
             (void)ui::main_menu::frame(false, false, {}, std::nullopt, false);
             ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
@@ -324,7 +324,7 @@ TEST(TitleScreen, WhileTheGreetingIsOpenNoOvalNorEscapeAnswers) {
     bool hovered_while_open = false;
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 3; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             out.push_back(ui::main_menu::frame(false, true, {}, std::nullopt, false));
             if (ui::holiday_windows::GREETING.slot()) hovered_while_open |= ui::main_menu::HOVERED.slot().has_value();
             co_await ui::shell::next_frame();

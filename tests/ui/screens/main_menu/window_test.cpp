@@ -6,7 +6,7 @@
 
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 
 namespace ui::main_menu {

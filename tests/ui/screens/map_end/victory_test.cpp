@@ -28,7 +28,7 @@
 #include "core/platform/env.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -117,7 +117,7 @@ TEST(VictoryPage, NewGameLeavesNoGame) {
     std::vector<ui::ScreenResult> results;
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 2; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             results.push_back(ui::map_end::victory(game, {}, builtin_content()));
             co_await ui::shell::next_frame();
         }
@@ -140,7 +140,7 @@ TEST(VictoryReference, ThePageMatchesItsPicture) {
     game->map_start = 0;
     game->clock.minutes = 1440 * 12 + 30;
     window->begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     (void)ui::map_end::victory(game, {}, builtin_content());
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();

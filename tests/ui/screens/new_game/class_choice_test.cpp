@@ -16,7 +16,7 @@
 #include "ui/kit/reports/analytics/analytics.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/class_rows.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -88,7 +88,7 @@ protected:
         std::vector<ui::ScreenResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 out.push_back(class_select(game, morvek_test::map::builtin(), &e, nullptr, nullptr));
                 co_await ui::shell::next_frame();
             }

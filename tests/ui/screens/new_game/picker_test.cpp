@@ -17,7 +17,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/language/settings.hpp"
 #include "ui/screens/new_game/cards.hpp"
 #include "ui/screens/new_game/house_rules.hpp"
@@ -86,7 +86,7 @@ protected:
         std::vector<ui::ScreenResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 out.push_back(scenario_select_screen(entries, true));
                 co_await ui::shell::next_frame();
             }
@@ -162,7 +162,7 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     std::vector<ui::ScreenResult> out;
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
         for (int i = 0; i < 2; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             out.push_back(scenario_select_screen(entries, true, {{"m", "M", "M"}}, std::nullopt, true));
             co_await ui::shell::next_frame();
         }
@@ -222,7 +222,7 @@ TEST_F(Picker, StagedScenesOpenTheFolderAtItsEndAndTheListsOnce) {
     morvek_test::EnvVar mod{"MORVEK_SCENE_MOD_LIST", "1"};
     std::vector<ui::ScreenResult> out;
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         out.push_back(scenario_select_screen(entries, true, {{"m", "M", "M"}}, std::nullopt, false));
         co_await ui::shell::next_frame();
     };
@@ -422,7 +422,7 @@ TEST_F(Picker, TheOfferAnswersYesWithReturnAndNoWithEscape) {
         std::vector<ui::ScreenResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
             for (int i = 0; i < 2; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 out.push_back(tutorial_offer(entries));
                 co_await ui::shell::next_frame();
             }
@@ -448,7 +448,7 @@ ui::ScreenResult offer_frame(morvek_test::ArtScreen& screen, const std::vector<u
     ui::ScreenResult out;
     screen.shell.recording().clear_records();
     auto task = [&](ui::shell::HeadlessShell&) -> FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         out = tutorial_offer(entries);
         screen.shell.gpu().flush();
         co_await ui::shell::next_frame();

@@ -20,7 +20,7 @@
 #include "ui/screens/new_game/cards.hpp"
 #include "ui/screens/custom_battle/setup_view.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
@@ -81,7 +81,7 @@ protected:
         // Two frames: the first warms the window art.
         for (int i = 0; i < 2; ++i) {
             window->begin_frame();
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             draw();
             window->gpu().flush();
             if (i == 1) {

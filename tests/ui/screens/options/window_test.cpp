@@ -18,7 +18,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/sheet.hpp"
@@ -66,7 +66,7 @@ protected:
         close_options_kept();
         keymap::LISTENING.slot() = keymap::NONE;
         HELP_PINNED.slot().reset();
-        input::SWALLOWED.slot() = false;
+        frame_input::SWALLOWED.slot() = false;
     }
     // Runs n frames of the window with a script whose frames count from the
     // next one; answers what each frame returned.
@@ -76,8 +76,8 @@ protected:
         std::vector<bool> out;
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                input::begin_frame();
-                input::SWALLOWED.slot() = false;
+                frame_input::begin_frame();
+                frame_input::SWALLOWED.slot() = false;
                 out.push_back(options_window(s, true, false));
                 co_await shell::next_frame();
             }
@@ -187,7 +187,7 @@ TEST_F(OptionsWindow, OverAGameTheWindowTakesThePhoneRulesPlacementWhenTheyPlace
     display::LARGE_WINDOWS = true;
     std::optional<window_layout::Placement> placed;
     auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-        input::begin_frame();
+        frame_input::begin_frame();
         placed = window_layout::sideways_game_now(774, 516);
         options_window(s, true, true);
         co_await shell::next_frame();
@@ -211,7 +211,7 @@ TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {
                                     .mouse_move(screen.shell.frames_begun(), x, 115)
                                     .click(screen.shell.frames_begun(), 0, x, 115));
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-            input::begin_frame();
+            frame_input::begin_frame();
             got.push_back(option_slider_step(box, "", position, 15, 0.05f));
             co_await shell::next_frame();
         };

@@ -10,7 +10,7 @@
 #include "ui/screens/map_import/modal.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::shared_ptr<const rules::content::Content> builtin() {
 void frames(HeadlessShell& shell, int n, const std::function<void(int)>& each) {
     auto task = [&](HeadlessShell&) -> FrameTask {
         for (int i = 0; i < n; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             each(i);
             co_await ui::shell::next_frame();
         }

@@ -14,7 +14,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -82,7 +82,7 @@ protected:
         std::vector<ExitResult> out;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 out.push_back(ui::saves::battle_exit_dialog(ask, retreat, std::nullopt));
                 co_await ui::shell::next_frame();
             }

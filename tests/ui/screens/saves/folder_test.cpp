@@ -12,7 +12,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/screens.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -56,7 +56,7 @@ protected:
         screen.shell.set_script(std::move(script));
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::text_probe::begin_frame();
                 (void)ui::saves::load_screen(nullptr, {}, view, pending, message);
                 co_await ui::shell::next_frame();

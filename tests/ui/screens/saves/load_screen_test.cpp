@@ -18,7 +18,7 @@
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/mobile/open_folder.hpp"
 #include "ui/screens/saves/screens.hpp"
@@ -56,7 +56,7 @@ protected:
         cues.clear();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::text_probe::begin_frame();
                 ui::audio::CUES.slot().clear();
                 if (offer_of) offer = offer_of();

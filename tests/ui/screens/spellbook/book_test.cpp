@@ -11,7 +11,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -64,7 +64,7 @@ struct Book : ::testing::Test {
         shell.set_script(std::move(script));
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::ScreenResult r = ui::spellbook::frame(*game, nullptr, state, notice);
                 if (r && !first) first = r;
                 co_await ui::shell::next_frame();

@@ -13,7 +13,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/map/minimap/fog_shown.hpp"
 #include "ui/map/minimap/ground.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -144,7 +144,7 @@ protected:
         std::vector<std::optional<uint8_t>> out;
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                input::begin_frame();
+                frame_input::begin_frame();
                 screen.shell.recording().clear_records();
                 out.push_back(frame(game, nullptr, s));
                 co_await shell::next_frame();

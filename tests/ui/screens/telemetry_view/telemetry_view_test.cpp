@@ -17,7 +17,7 @@
 #include "services/telemetry/hub.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -63,9 +63,9 @@ protected:
         screen.shell.set_script(script(screen.shell.frames_begun()));
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::widgets::track_held_key();
-                ui::input::SWALLOWED.slot() = false;
+                ui::frame_input::SWALLOWED.slot() = false;
                 if (showing(false)) modal(false);
                 co_await ui::shell::next_frame();
             }

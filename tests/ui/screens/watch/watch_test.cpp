@@ -311,7 +311,7 @@ TEST(WatchView, ABattleWaitsOnlyForThePlayersMissingAction) {
 }  // namespace ui::watch
 
 #include "ui/kit/controls/assets/assets.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -327,7 +327,7 @@ std::vector<int> watched_frames(WatchView& v, shell::FrameScript script, int n, 
     sh.set_script(std::move(script));
     auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
         for (int i = 0; i < n; ++i) {
-            input::begin_frame();
+            frame_input::begin_frame();
             if (v.frame({nullptr, assets}, dt)) left.push_back(i);
             co_await shell::next_frame();
         }

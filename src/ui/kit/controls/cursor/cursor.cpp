@@ -8,7 +8,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -65,8 +65,8 @@ void draw_arrow(shell::Gpu& gpu, mapped::Point at) {
 
 // The system-or-arrow rule.
 void system_or_arrow(uint8_t icon) {
-    const auto [on, at] = input::STATE.with_borrow(
-        [](const input::State& s) { return std::pair{s.pointer_on, s.pointer}; });
+    const auto [on, at] = frame_input::STATE.with_borrow(
+        [](const frame_input::State& s) { return std::pair{s.pointer_on, s.pointer}; });
     if (on) {
         hide_system();
         if (WANT.slot() != 7)
@@ -123,7 +123,7 @@ void draw() {
         return;
     }
     // A finger pointing directly needs no cursor; a mouse does.
-    if (!touchpad::enabled() && !input::mouse_is_pointer()) {
+    if (!touchpad::enabled() && !frame_input::mouse_is_pointer()) {
         hide_system();
         return;
     }
@@ -146,7 +146,7 @@ void draw() {
     hide_system();
     shell::Shell* s = shell::active();
     if (!s) return;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const float W = float(s->screen_size().w), H = float(s->screen_size().h);
     if (p.x < 0 || p.y < 0 || !(p.x < W) || !(p.y < H)) return;
     const float K = chrome::k() * 0.9375f;

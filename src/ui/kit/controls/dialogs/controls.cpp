@@ -18,7 +18,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
@@ -200,28 +200,28 @@ size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float
     if (visible < total) {
         const int mode = fake_touch::current_mode();
         if (!(mode == 1 || (mode == 2 && touchpad::SETTING.slot())))
-            input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Rows,
+            frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Rows,
                               area.h / float(std::max<size_t>(visible, 1)));
         if (!widgets::BLOCKED.slot()) {
             using shell::Key;
             const auto K = [](Key key) { return uint16_t(key); };
-            const bool keys = !input::SWALLOWED.slot() && !input::HELD.slot();
-            const float wheel = input::mouse_wheel().y;
-            const mapped::Point p = input::pointer();
+            const bool keys = !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot();
+            const float wheel = frame_input::mouse_wheel().y;
+            const mapped::Point p = frame_input::pointer();
             const bool over = area.x <= p.x && p.x < area.x + area.w && area.y <= p.y && p.y < area.y + area.h;
-            const float w = over && !input::HELD.slot() ? wheel + input::synthetic_wheel() : 0;
+            const float w = over && !frame_input::HELD.slot() ? wheel + frame_input::synthetic_wheel() : 0;
             const size_t page = std::max<size_t>(visible > 0 ? visible - 1 : 0, 1);
             if (w < 0 || (keys && widgets::key_repeat(K(Key::Down)) > 0))
                 pos = std::min(pos + 1, max);
-            else if (w > 0 || (keys && input::is_key_pressed(K(Key::Up))))
+            else if (w > 0 || (keys && frame_input::is_key_pressed(K(Key::Up))))
                 pos = pos > 0 ? pos - 1 : 0;
-            else if (keys && input::is_key_pressed(K(Key::PageDown)))
+            else if (keys && frame_input::is_key_pressed(K(Key::PageDown)))
                 pos = std::min(pos + page, max);
-            else if (keys && input::is_key_pressed(K(Key::PageUp)))
+            else if (keys && frame_input::is_key_pressed(K(Key::PageUp)))
                 pos = pos > page ? pos - page : 0;
-            else if (keys && input::is_key_pressed(K(Key::Home)))
+            else if (keys && frame_input::is_key_pressed(K(Key::Home)))
                 pos = 0;
-            else if (keys && input::is_key_pressed(K(Key::End)))
+            else if (keys && frame_input::is_key_pressed(K(Key::End)))
                 pos = max;
         }
         const float kk = std::max(k, 1.0f);

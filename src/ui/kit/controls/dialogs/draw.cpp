@@ -23,7 +23,7 @@
 #include "ui/kit/controls/dialogs/controls.hpp"
 #include "ui/kit/controls/dialogs/layout.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
 #include "ui/kit/controls/widgets/placement.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -92,17 +92,17 @@ void draw_row(const BodyRow& r, float x, float y, float width, float size) {
 // Presses for tooltips: the mouse in the touchpad emulation, else a touch or
 // the right button through the input layer.
 bool press_started() {
-    if (fake_touch::current_mode() == 1) return input::is_mouse_button_pressed(0) || input::is_mouse_button_pressed(2);
-    return input::is_mouse_button_pressed(2) || input::STATE.with_borrow([](const input::State& s) {
+    if (fake_touch::current_mode() == 1) return frame_input::is_mouse_button_pressed(0) || frame_input::is_mouse_button_pressed(2);
+    return frame_input::is_mouse_button_pressed(2) || frame_input::STATE.with_borrow([](const frame_input::State& s) {
                return s.finger_down && s.mapped.left_pressed;
            });
 }
 bool press_held() {
-    if (fake_touch::current_mode() == 1) return input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
-    return input::is_mouse_button_down(2) || input::HELD.slot() || input::SNAPSHOT_RIGHT.slot();
+    if (fake_touch::current_mode() == 1) return frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_down(2);
+    return frame_input::is_mouse_button_down(2) || frame_input::HELD.slot() || frame_input::SNAPSHOT_RIGHT.slot();
 }
 // A mouse or the touchpad's cursor hovers; a bare touch does not.
-bool hovering() { return !input::HELD.slot() && (touchpad::enabled() || input::mouse_hovers()); }
+bool hovering() { return !frame_input::HELD.slot() && (touchpad::enabled() || frame_input::mouse_hovers()); }
 
 std::optional<Hit> hit_at(const std::vector<Hit>& hits, mapped::Point p) {
     for (const Hit& h : hits)
@@ -120,10 +120,10 @@ std::string ok_label() { return caption_text_in("Buttons", "Ok", "OK"); }
 
 std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rules::playthrough::Game* game,
                              const Screen& sc, float s, float margin, Rect window) {
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (press_started())
         if (const std::optional<Hit> h = hit_at(hits, p)) d.pinned_tip = PinnedTip{h->id, h->kind, p.x, p.y};
-    if (!press_held() && !input::SNAPSHOT_RIGHT.slot()) d.pinned_tip.reset();
+    if (!press_held() && !frame_input::SNAPSHOT_RIGHT.slot()) d.pinned_tip.reset();
     std::optional<PinnedTip> tip = d.pinned_tip;
     if (!tip && hovering())
         if (const std::optional<Hit> h = hit_at(hits, p)) tip = PinnedTip{h->id, h->kind, p.x, p.y};
@@ -154,7 +154,7 @@ std::optional<Tip> shown_tip(Dialog& d, const std::vector<Hit>& hits, const rule
 }
 
 bool blocked_by(const std::optional<Tip>& tip, Rect button) {
-    return tip && inside(tip->rect, input::pointer()) && overlap(tip->rect, button);
+    return tip && inside(tip->rect, frame_input::pointer()) && overlap(tip->rect, button);
 }
 
 // The offer box's bottom band: 56 high, or the larger buttons of a larger
@@ -211,7 +211,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::playthr
     // holds it or the pointer hovers.
     std::optional<Tip> tip;
     if (game && (press_held() || hovering()))
-        if (const std::optional<Hit> h = hit_at(hits, input::pointer())) {
+        if (const std::optional<Hit> h = hit_at(hits, frame_input::pointer())) {
             const auto [w, hh] = item_text::tooltip_size(game, h->id, s);
             tip = Tip{h->id, TipKind::Item, {win.x + (win.w - w) / 2, h->rect.y - hh - 6, w, hh}};
         }
@@ -318,12 +318,12 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
     const float overflow = std::max(L.lower * s - room, 0.0f);
     const Rect part{left, part_top, L.width * s, room};
     if (overflow > 0) {
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         if (inside(part, p) && !widgets::BLOCKED.slot()) d.section_scroll -= widgets::wheel() * 40 * s;
         d.section_scroll = std::clamp(d.section_scroll, 0.0f, overflow);
         const int mode = fake_touch::current_mode();
         if (!(mode == 1 || (mode == 2 && touchpad::SETTING.slot())))
-            input::swipe_area(part.x, part.y, part.w, part.h, mapped::SwipeKind::Rows, 40 * s);
+            frame_input::swipe_area(part.x, part.y, part.w, part.h, mapped::SwipeKind::Rows, 40 * s);
         const size_t total = size_t(std::ceil(L.lower * s / (40 * s)));
         const size_t visible = std::max<size_t>(size_t(std::floor(room / (40 * s))), 1);
         size_t step = size_t(std::lround(d.section_scroll / (40 * s)));

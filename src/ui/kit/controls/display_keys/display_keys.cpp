@@ -7,7 +7,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/keys.hpp"
@@ -19,8 +19,8 @@ namespace {
 // The modifier physically down or held by the synthetic input state, and one
 // of the keys pressed this frame.
 bool chord(shell::Key left, shell::Key right, shell::Key key, shell::Key pad) {
-    const bool held = input::is_key_down(uint16_t(left)) || input::is_key_down(uint16_t(right));
-    return held && (input::is_key_pressed(uint16_t(key)) || input::is_key_pressed(uint16_t(pad)));
+    const bool held = frame_input::is_key_down(uint16_t(left)) || frame_input::is_key_down(uint16_t(right));
+    return held && (frame_input::is_key_pressed(uint16_t(key)) || frame_input::is_key_pressed(uint16_t(pad)));
 }
 }  // namespace
 

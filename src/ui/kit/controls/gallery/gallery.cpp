@@ -11,7 +11,7 @@
 #include "ui/kit/draw/chrome/source.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/language_picker/picker.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -194,8 +194,8 @@ void gallery_marks(Rect r) {
 }
 
 void gallery_frame() {
-    input::begin_frame();
-    widgets::BLOCKED.slot() = input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
+    frame_input::begin_frame();
+    widgets::BLOCKED.slot() = frame_input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     widgets::DRAWN_WINDOWS.slot().clear();
     const shell::Size sc = widgets::screen_size();
     chrome::fill({0, 0, float(sc.w), float(sc.h)}, {0.05f, 0.05f, 0.06f, 1});

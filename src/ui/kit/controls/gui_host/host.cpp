@@ -14,7 +14,7 @@
 
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/crt/crt.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::gui_host {
@@ -176,7 +176,7 @@ void Host::new_frame() {
     }
     io.Fonts->TexID = FONT_TEXTURE;
 
-    const bool held = input::HELD.slot();
+    const bool held = frame_input::HELD.slot();
     io.MouseWheel = io.MouseWheelH = 0;
     // Keys and buttons changed this frame: a second change waits, with
     // everything after it, for the next frame.

@@ -14,7 +14,7 @@
 //   host.new_frame();               // the rest goes to the toolkit
 //   ... widgets ...
 //   host.render(&shell.gpu());      // or nullptr: a frame with no renderer
-// While ui::input::HELD is set the toolkit gets no key, button, wheel or
+// While ui::frame_input::HELD is set the toolkit gets no key, button, wheel or
 // text (the pointer still moves).
 #pragma once
 

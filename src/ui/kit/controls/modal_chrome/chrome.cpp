@@ -13,7 +13,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 
 namespace ui::modal_chrome {
@@ -129,7 +129,7 @@ shell::Rect field_at(shell::Rect c, size_t line) {
 bool notice_window(std::string_view title, const std::vector<std::string>& lines) {
     const Frame f = frame_bar(title, lines, false, true, 0);
     const Pressed ok = buttons(f.content, {std::string(i18n::tr("OK"))});
-    const bool keys = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
+    const bool keys = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
     const bool answered = ok.clicked || f.closed || (keys && (widgets::enter_pressed() || widgets::esc_pressed()));
     if (answered && !ok.clicked) audio::cue(audio::CLICK);
     return answered;

@@ -22,7 +22,7 @@
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::spell_badges {
 
@@ -156,7 +156,7 @@ void flush() {
     lines.push_back({{rules::spell_hint::time_left_line(hint->left, lookup), {0.96f, 0.88f, 0.55f, 1}}});
     const float D = 6 * g + t + (3 * g + o) * float(lines.size());
     const float H = std::round(16 * g + std::max(D, 50 * g));
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const shell::Rect r = popup_rect(p.x, p.y, W, H, widgets::screen_size());
     chrome::fill({r.x + 6 * g, r.y + 6 * g, r.w, r.h}, {0, 0, 0, 0.4f});
     chrome::surface_alpha(r, 4, 0.95f);

@@ -17,7 +17,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -91,8 +91,8 @@ void draw_list(const std::vector<ListRow>& rows, Rect area, float x, float top, 
 float scroll(const std::string& key, Rect area, float swipe_row, float overflow, float row, Rect bar) {
     float offset = scroll_of(key);
     widgets::swipe_rows(area, swipe_row);
-    if (widgets::pointer_in(area.x, area.y, area.w, area.h) && !widgets::BLOCKED.slot() && !input::HELD.slot()) {
-        const float wheel = widgets::wheel() + input::synthetic_wheel();
+    if (widgets::pointer_in(area.x, area.y, area.w, area.h) && !widgets::BLOCKED.slot() && !frame_input::HELD.slot()) {
+        const float wheel = widgets::wheel() + frame_input::synthetic_wheel();
         offset -= swipe_row * wheel;
     }
     offset = std::clamp(offset, 0.0f, overflow);
@@ -125,7 +125,7 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         const bool over = widgets::pointer_in(r.x, r.y, r.w, r.h);
         if (over && item) hover = {true, *item};
         // A pulled item released over a cell puts it there as a click would.
-        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot();
+        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
         if (over && (widgets::clicked() || dropped)) return std::pair{i, r};
     }
     return std::nullopt;

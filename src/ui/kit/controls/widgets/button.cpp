@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/base/touch_probe/touch_probe.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -23,9 +23,9 @@ shell::Rect hit_rect(shell::Rect r) {
 
 uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::source_location where) {
     touch_probe::record("button", hit, enabled ? 1 : 0, where);
-    const bool hovered = enabled && !input::SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
-    const bool pressed = input::is_mouse_button_pressed(0), released = input::is_mouse_button_released(0),
-               down = input::is_mouse_button_down(0);
+    const bool hovered = enabled && !frame_input::SWALLOWED.slot() && pointer_in(hit.x, hit.y, hit.w, hit.h);
+    const bool pressed = frame_input::is_mouse_button_pressed(0), released = frame_input::is_mouse_button_released(0),
+               down = frame_input::is_mouse_button_down(0);
     if (BLOCKED.slot()) return hovered ? HOVERED : 0;
     Capture& c = BUTTON_CAPTURE.slot();
     if (hovered && pressed) c = {true, key};

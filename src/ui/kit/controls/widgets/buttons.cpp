@@ -8,7 +8,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/widgets/marble.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/base/touch_probe/touch_probe.hpp"
 #include "ui/kit/text/typography/role.hpp"
@@ -55,7 +55,7 @@ void tick(float x, float y, float s) {
 }
 }  // namespace
 
-bool press_allowed() { return !BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot(); }
+bool press_allowed() { return !BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot(); }
 
 bool button_sounding(std::string_view label, bool enabled, uint8_t kind, uint8_t variant, Rect r,
                      std::source_location where) {
@@ -134,7 +134,7 @@ bool red_button(std::string_view label, Rect r, std::source_location where) {
     if (display::DP > 0) note_finger_target(r);
     const bool hovered = pointer_in(r.x, r.y, r.w, r.h);
     widgets::defeat_button(r, label, true, hovered);
-    const bool clicked = hovered && !BLOCKED.slot() && !input::SWALLOWED.slot() && input::is_mouse_button_pressed(0);
+    const bool clicked = hovered && !BLOCKED.slot() && !frame_input::SWALLOWED.slot() && frame_input::is_mouse_button_pressed(0);
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }
@@ -150,7 +150,7 @@ std::optional<bool> checkbox(std::string_view label, bool checked, float x, floa
     chrome::outline(box, 1, hovered ? LIGHT : OUTLINE);
     if (checked) tick(x, y, 1);
     text_exact(shown, LIGHT, x + 24, y + 16, size);
-    if (hovered && press_allowed() && input::is_mouse_button_pressed(0)) {
+    if (hovered && press_allowed() && frame_input::is_mouse_button_pressed(0)) {
         CLAIMED.slot() = true;
         return !checked;
     }

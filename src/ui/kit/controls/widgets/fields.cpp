@@ -8,7 +8,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/shell/shell.hpp"
@@ -31,8 +31,8 @@ using text_edit::char_count;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 constexpr uint16_t letter(char c) { return uint16_t(c); }
 
-bool shift_held() { return input::is_key_down(K(Key::LeftShift)) || input::is_key_down(K(Key::RightShift)); }
-bool pressed_now() { return press_allowed() && input::is_mouse_button_pressed(0); }
+bool shift_held() { return frame_input::is_key_down(K(Key::LeftShift)) || frame_input::is_key_down(K(Key::RightShift)); }
+bool pressed_now() { return press_allowed() && frame_input::is_mouse_button_pressed(0); }
 
 std::string selection_of(const std::string& text, const TextEdit& s) {
     const auto [a, b] = s.selected_bytes(text);
@@ -76,15 +76,15 @@ size_t nearest(const std::vector<float>& xs, size_t c, size_t e, float origin, f
 // The pointer's caret handling of a focused field; `at` gives the caret
 // index under the pointer.
 void pointer_caret(uint64_t id, TextEdit& s, Rect box, const std::function<size_t(mapped::Point)>& at) {
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (pressed_now() && inside_closed(box, p)) {
         s.caret = at(p);
         if (!shift_held()) s.anchor = s.caret;
         DRAG.slot() = id;
-    } else if (input::is_mouse_button_down(0) && DRAG.slot() == id) {
+    } else if (frame_input::is_mouse_button_down(0) && DRAG.slot() == id) {
         s.caret = at(p);
     }
-    if (!input::is_mouse_button_down(0) && DRAG.slot() == id) DRAG.slot().reset();
+    if (!frame_input::is_mouse_button_down(0) && DRAG.slot() == id) DRAG.slot().reset();
 }
 
 std::optional<Focus> focus_of(uint64_t id) {
@@ -146,14 +146,14 @@ EditResult edit_keys(std::string& text, TextEdit& s, const std::vector<char32_t>
     s.anchor = std::min(s.anchor, n0);
     const bool shift = shift_held();
     if (shortcut_held()) {
-        if (input::is_key_pressed(letter('A'))) s.caret = char_count(text), s.anchor = 0;
-        if (input::is_key_pressed(letter('C')) || input::is_key_pressed(K(Key::Insert))) copy(text, s);
-        if (input::is_key_pressed(letter('X')) && s.caret != s.anchor) {
+        if (frame_input::is_key_pressed(letter('A'))) s.caret = char_count(text), s.anchor = 0;
+        if (frame_input::is_key_pressed(letter('C')) || frame_input::is_key_pressed(K(Key::Insert))) copy(text, s);
+        if (frame_input::is_key_pressed(letter('X')) && s.caret != s.anchor) {
             copy(text, s);
             s.replace(text, "", o.max_chars);
         }
-        if (input::is_key_pressed(letter('V'))) paste(text, s, o);
-    } else if (shift && input::is_key_pressed(K(Key::Insert))) {
+        if (frame_input::is_key_pressed(letter('V'))) paste(text, s, o);
+    } else if (shift && frame_input::is_key_pressed(K(Key::Insert))) {
         paste(text, s, o);
     }
     std::vector<char32_t> chars;
@@ -182,11 +182,11 @@ EditResult edit_keys(std::string& text, TextEdit& s, const std::vector<char32_t>
         else s.caret = std::max(s.caret, s.anchor);
         if (!shift) s.anchor = s.caret;
     }
-    if (input::is_key_pressed(K(Key::Home))) {
+    if (frame_input::is_key_pressed(K(Key::Home))) {
         s.caret = 0;
         if (!shift) s.anchor = 0;
     }
-    if (input::is_key_pressed(K(Key::End))) {
+    if (frame_input::is_key_pressed(K(Key::End))) {
         s.caret = char_count(text);
         if (!shift) s.anchor = s.caret;
     }
@@ -372,8 +372,8 @@ std::optional<int64_t> number_field(std::string_view label, int64_t value, int64
     const Rect box{x + 24, y, w - 48, 24};
     if (display::DP > 0) note_finger_target(box);
     const bool hovered = pointer_in(box.x, box.y, box.w, box.h);
-    if (hovered && !BLOCKED.slot() && !input::HELD.slot()) {
-        const float wy = input::mouse_wheel().y;
+    if (hovered && !BLOCKED.slot() && !frame_input::HELD.slot()) {
+        const float wy = frame_input::mouse_wheel().y;
         if (wy > 0) nv = clamped(__int128(nv) + step, min, max);
         else if (wy < 0) nv = clamped(__int128(nv) - step, min, max);
     }
@@ -392,7 +392,7 @@ std::optional<int64_t> number_field(std::string_view label, int64_t value, int64
     TextEdit s = f ? edit_of(*f) : TextEdit{};
     if (f && !BLOCKED.slot()) {
         const EditResult res = edit_keys(buffer, s, typed_chars(), number_options(min));
-        const bool outside = input::is_mouse_button_pressed(0) && !hovered;
+        const bool outside = frame_input::is_mouse_button_pressed(0) && !hovered;
         if (outside || res.enter) {
             if (const auto parsed = parse_whole(buffer)) nv = std::clamp(*parsed, min, max);
             clear_focus();

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
 
 namespace ui::widgets {
@@ -42,7 +42,7 @@ void rotate_fingers() {
 
 namespace {
 // The input layer turns the lists over as each frame's input begins.
-[[maybe_unused]] const bool ROTATING = (input::on_frame_start(rotate_fingers), true);
+[[maybe_unused]] const bool ROTATING = (frame_input::on_frame_start(rotate_fingers), true);
 }  // namespace
 
 void note_finger_target(Rect r) {

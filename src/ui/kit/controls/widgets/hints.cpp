@@ -11,7 +11,7 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
@@ -75,7 +75,7 @@ Rect tooltip_rect(const TipLines& lines) {
     float wmax = 0;
     for (const auto& l : lines) wmax = std::max(wmax, measure(l.first, size).width);
     const float w = wmax + 24, h = lh * float(lines.size()) + 14;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const shell::Size sc = screen_size();
     const Rect r{std::min(p.x + 18, float(sc.w) - w - 4), std::min(p.y + 18, float(sc.h) - h - 4), w, h};
     return placed(r, p.x, p.y, w, h);
@@ -101,7 +101,7 @@ void hint_box_always(const TipLines& lines, float width) {
     const shell::Size sc = screen_size();
     const float SW = float(sc.w), SH = float(sc.h);
     const float W = std::min(width, SW - 8), H = 14 * k + lh * float(lines.size());
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     float x = p.x + 21 * k;
     if (x + W > SW) x = p.x - 21 * k - W;
     x = std::min(std::max(x, 4.0f), SW - W - 4);

@@ -7,7 +7,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/kit/base/text_edit/text_edit.hpp"
@@ -64,7 +64,7 @@ void sync_keyboard() {
     bool& shown = KEYBOARD_SHOWN.slot();
     if (wanted == shown) {
         if (!wanted) return;
-        if (input::HELD.slot() || !input::is_mouse_button_pressed(0)) return;
+        if (frame_input::HELD.slot() || !frame_input::is_mouse_button_pressed(0)) return;
     }
     shown = wanted;
     if (shell::Shell* sh = shell::active()) sh->show_keyboard(wanted);

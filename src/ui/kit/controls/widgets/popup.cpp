@@ -9,7 +9,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/controls/widgets/drawn_windows.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/shell/shell.hpp"
@@ -146,9 +146,9 @@ std::optional<size_t> popup_drag(std::optional<PopupPress>& press, size_t& first
                                  size_t row_count, float row_h) {
     const shell::Size sc = screen_size();
     const float threshold = float(sc.h) * 12 / 1080;
-    const mapped::Point p = input::pointer();
-    const bool held = input::HELD.slot();
-    if (!held && input::is_mouse_button_pressed(0) && inside_closed(r, p)) {
+    const mapped::Point p = frame_input::pointer();
+    const bool held = frame_input::HELD.slot();
+    if (!held && frame_input::is_mouse_button_pressed(0) && inside_closed(r, p)) {
         const bool strictly = p.x > r.x && p.x < r.x + r.w && p.y > r.y && p.y < r.y + r.h;
         const size_t row = first + size_t(std::max(std::floor((p.y - r.y) / row_h), 0.0f));
         press = PopupPress{strictly && row < row_count, row, p.x, p.y, first};
@@ -156,7 +156,7 @@ std::optional<size_t> popup_drag(std::optional<PopupPress>& press, size_t& first
     }
     if (!press) return std::nullopt;
     const float moved = std::hypot(p.x - press->x, p.y - press->y);
-    if (!held && input::is_mouse_button_down(0)) {
+    if (!held && frame_input::is_mouse_button_down(0)) {
         if (moved > threshold) {
             const float f = std::clamp((press->y - p.y) / row_h + float(press->first_at_press), 0.0f, float(largest_first));
             first = size_t(std::round(f));
@@ -184,10 +184,10 @@ void popup_frame(bool& done) {
     p.anchor = edit.anchor;
 
     const bool touch = display::DP > 0;
-    const bool held = input::HELD.slot();
+    const bool held = frame_input::HELD.slot();
     const shell::Shell* sh = shell::active();
     const bool opening = sh && p.opened_in == sh->frame();
-    const bool press = input::is_mouse_button_pressed(0) && !opening;
+    const bool press = frame_input::is_mouse_button_pressed(0) && !opening;
     auto idle = [&] {
         if (!touch) p.keyboard = true;
         else if (display::KEYBOARD_CLOSED) p.keyboard = false;
@@ -202,9 +202,9 @@ void popup_frame(bool& done) {
 
     const std::vector<size_t> shown = filtered(p.items, p.filter);
     const size_t F = shown.size(), n = p.rows, S = F > n ? F - n : 0;
-    const mapped::Point ptr = input::pointer();
+    const mapped::Point ptr = frame_input::pointer();
     if (!held && inside_closed(R, ptr)) {
-        const float wy = input::mouse_wheel().y;
+        const float wy = frame_input::mouse_wheel().y;
         if (wy > 0) p.first = p.first >= 3 ? p.first - 3 : 0;
         else if (wy < 0) p.first += 3;
     }

@@ -6,7 +6,7 @@
 
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 
@@ -52,13 +52,13 @@ bool scrollbar(Rect r, size_t& first, size_t visible, size_t total) {
     if (visible >= total) return false;
     const size_t before = first, range = total - visible;
     const float bw = r.w;
-    if (!touchpad::enabled()) input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Scrollbar, 0);
+    if (!touchpad::enabled()) frame_input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Scrollbar, 0);
     const ScrollGeometry g = scroll_geometry(r);
     // A bar no taller than its arrows has no travel: nothing to drag, the
     // thumb stays at the top and only the arrows step.
     const bool travels = g.travel > 0;
-    const mapped::Point p = input::pointer();
-    const bool down = input::is_mouse_button_down(0);
+    const mapped::Point p = frame_input::pointer();
+    const bool down = frame_input::is_mouse_button_down(0);
     SCROLL_DRAG.with_borrow_mut([&](ScrollDrag& d) {
         if (!d.active || !(d.rect == r)) return;
         if (!down) {
@@ -68,8 +68,8 @@ bool scrollbar(Rect r, size_t& first, size_t visible, size_t total) {
         if (travels)
             first = size_t(std::round(std::clamp((p.y - d.grab - g.track_top) / g.travel, 0.0f, 1.0f) * float(range)));
     });
-    const bool allowed = !BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot();
-    if (allowed && input::is_mouse_button_pressed(0) && p.x >= r.x && p.x <= r.x + bw) {
+    const bool allowed = !BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot();
+    if (allowed && frame_input::is_mouse_button_pressed(0) && p.x >= r.x && p.x <= r.x + bw) {
         const float J = travels ? g.track_top + g.travel * float(std::min(first, range)) / float(range) : g.track_top;
         if (travels && p.y >= J && p.y <= J + g.thumb) {
             SCROLL_DRAG.with_borrow_mut([&](ScrollDrag& d) { d = {true, r, p.y - J}; });

@@ -8,7 +8,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/shell/keys.hpp"
@@ -23,8 +23,8 @@ namespace {
 using shell::Key;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 bool blocked() { return BLOCKED.slot(); }
-bool swallowed() { return input::SWALLOWED.slot(); }
-bool in_held() { return input::HELD.slot(); }
+bool swallowed() { return frame_input::SWALLOWED.slot(); }
+bool in_held() { return frame_input::HELD.slot(); }
 
 // f(x) of key repeat: the 1/30 s boundaries crossed up to x.
 double boundaries(double x) { return std::max(std::floor(30 * x + 0.000001), -1.0); }
@@ -60,7 +60,7 @@ bool popup_open() {
     return POPUP.with_borrow([](const std::optional<Popup>& p) { return p.has_value(); });
 }
 void fields_end_frame() {
-    if (input::is_mouse_button_pressed(0) && !CLAIMED.slot() && !popup_open()) clear_focus();
+    if (frame_input::is_mouse_button_pressed(0) && !CLAIMED.slot() && !popup_open()) clear_focus();
 }
 
 shell::Size screen_size() {
@@ -70,7 +70,7 @@ shell::Size screen_size() {
 
 bool pointer_in(float x, float y, float w, float h) {
     if (blocked()) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     if (pan::COVER.slot()) {
         const shell::Shell* s = shell::active();
         const float sh = s ? float(s->screen_size().h) : 0;
@@ -82,33 +82,33 @@ bool pointer_in(float x, float y, float w, float h) {
 bool tapped_in(shell::Rect r, std::source_location where) {
     touch_probe::record("tap", r, 1, where);
     if (display::DP > 0) note_finger_target(r);
-    return input::is_mouse_button_pressed(0) && pointer_in(r.x, r.y, r.w, r.h);
+    return frame_input::is_mouse_button_pressed(0) && pointer_in(r.x, r.y, r.w, r.h);
 }
 
-bool clicked() { return !blocked() && !swallowed() && input::is_mouse_button_pressed(0); }
-bool right_clicked() { return !blocked() && !swallowed() && input::is_mouse_button_pressed(2); }
-float wheel() { return blocked() ? 0.0f : input::mouse_wheel().y; }
+bool clicked() { return !blocked() && !swallowed() && frame_input::is_mouse_button_pressed(0); }
+bool right_clicked() { return !blocked() && !swallowed() && frame_input::is_mouse_button_pressed(2); }
+float wheel() { return blocked() ? 0.0f : frame_input::mouse_wheel().y; }
 
 void swipe_rows(shell::Rect r, float row_height) {
     if (touchpad::enabled()) return;
-    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Rows, row_height);
+    frame_input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Rows, row_height);
 }
 
 bool esc_pressed() {
-    return OUTSIDE_TAP.slot() || input::is_key_pressed(K(Key::Escape)) || input::is_key_pressed(K(Key::Back));
+    return OUTSIDE_TAP.slot() || frame_input::is_key_pressed(K(Key::Escape)) || frame_input::is_key_pressed(K(Key::Back));
 }
 bool enter_pressed() {
-    return !swallowed() && (input::is_key_pressed(K(Key::Enter)) || input::is_key_pressed(K(Key::KpEnter)));
+    return !swallowed() && (frame_input::is_key_pressed(K(Key::Enter)) || frame_input::is_key_pressed(K(Key::KpEnter)));
 }
 bool key(uint16_t k) {
     if (blocked() || swallowed()) return false;
     if (k == K(Key::Escape) || k == K(Key::Back)) return esc_pressed();
-    return input::is_key_pressed(k);
+    return frame_input::is_key_pressed(k);
 }
 
 std::optional<bool> answer_key() {
     if (blocked() || swallowed()) return std::nullopt;
-    const std::set<uint16_t> keys = input::get_keys_pressed();
+    const std::set<uint16_t> keys = frame_input::get_keys_pressed();
     if (keys.empty()) return std::nullopt;
     for (uint16_t k : keys)
         if (k == K(Key::Escape) || k == K(Key::Back) || k == K(Key::N)) return false;
@@ -128,11 +128,11 @@ bool some_key(const std::set<uint16_t>& keys, bool (*excluded)(uint16_t)) {
 bool alt_or_f10(uint16_t k) { return k == K(Key::F10) || k == K(Key::LeftAlt) || k == K(Key::RightAlt); }
 }  // namespace
 
-bool ok_key_pressed() { return !blocked() && !swallowed() && some_key(input::get_keys_pressed(), not_confirming); }
-bool ok_key_released() { return !blocked() && !swallowed() && some_key(input::get_keys_released(), not_confirming); }
+bool ok_key_pressed() { return !blocked() && !swallowed() && some_key(frame_input::get_keys_pressed(), not_confirming); }
+bool ok_key_released() { return !blocked() && !swallowed() && some_key(frame_input::get_keys_released(), not_confirming); }
 
 bool shortcut_held() {
-    using input::is_key_down;
+    using frame_input::is_key_down;
     const bool ctrl = is_key_down(K(Key::LeftControl)) || is_key_down(K(Key::RightControl)) ||
                       is_key_down(K(Key::LeftSuper)) || is_key_down(K(Key::RightSuper));
     return ctrl && !is_key_down(K(Key::LeftAlt)) && !is_key_down(K(Key::RightAlt));
@@ -142,12 +142,12 @@ uint64_t key_repeat(uint16_t k) {
     const double now = clock::now(), step = clock::frame_dt();
     return HELD.with_borrow_mut([&](std::vector<std::pair<uint16_t, double>>& held) -> uint64_t {
         auto drop = [&] { std::erase_if(held, [&](const auto& e) { return e.first == k; }); };
-        if (!in_held() && input::is_key_pressed(k)) {
+        if (!in_held() && frame_input::is_key_pressed(k)) {
             drop();
             held.emplace_back(k, now);
             return 1;
         }
-        if (!input::is_key_down(k)) drop();
+        if (!frame_input::is_key_down(k)) drop();
         for (const auto& [key, since] : held)
             if (key == k) return repeat_count(since, now, step);
         return 0;
@@ -155,11 +155,11 @@ uint64_t key_repeat(uint16_t k) {
 }
 
 void track_held_key() {
-    input::SWALLOWED.slot() = false;
-    const std::set<uint16_t> pressed = input::get_keys_pressed(), released = input::get_keys_released();
+    frame_input::SWALLOWED.slot() = false;
+    const std::set<uint16_t> pressed = frame_input::get_keys_pressed(), released = frame_input::get_keys_released();
     const double now = clock::now(), step = clock::frame_dt();
     auto qualifies = [](uint16_t k) {
-        return !alt_or_f10(k) && k != K(Key::Back) && input::is_key_down(k);
+        return !alt_or_f10(k) && k != K(Key::Back) && frame_input::is_key_down(k);
     };
     RepeatKey& rep = REPEAT_KEY.slot();
     std::optional<uint16_t> first;
@@ -170,7 +170,7 @@ void track_held_key() {
         }
     if (first) {
         rep = {first, now};
-    } else if (!(rep.key && !released.count(*rep.key) && !in_held() && input::is_key_down(*rep.key))) {
+    } else if (!(rep.key && !released.count(*rep.key) && !in_held() && frame_input::is_key_down(*rep.key))) {
         rep = {};
     }
     std::optional<uint16_t>& held_key = HELD_KEY.slot();

@@ -1,7 +1,7 @@
 // The widgets' cross-frame state and input gates. Widgets are functions
 // called once per frame; what must outlive a frame (the focused field, the
 // keys held for repeat, the gates that keep widgets from reacting) lives in
-// these per-thread slots. Every read of input goes through ui::input.
+// these per-thread slots. Every read of input goes through ui::frame_input.
 #pragma once
 
 #include <cstdint>

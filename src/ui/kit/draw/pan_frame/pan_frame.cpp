@@ -8,7 +8,7 @@
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/input/crt/crt.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
 #include "ui/shell/shell.hpp"
@@ -36,11 +36,11 @@ void begin_frame(bool may_act, uint64_t screen_id, uint64_t dialogs) {
     f.dialogs = dialogs;
     const shell::Shell* sh = shell::active();
     const auto [pointer_on, virtual_pointer] =
-        input::STATE.with_borrow([](const input::State& st) { return std::pair{st.pointer_on, st.pointer}; });
+        frame_input::STATE.with_borrow([](const frame_input::State& st) { return std::pair{st.pointer_on, st.pointer}; });
     const Point real = sh ? crt::pointer({sh->input().mouse_x, sh->input().mouse_y}) : Point{};
     f.pointer = pointer_on ? virtual_pointer : real;
-    f.middle_down = fake_touch::current_mode() == 2 && !input::HELD.slot() && sh && sh->input().mouse_down[1];
-    f.map_pan = input::map_pan();
+    f.middle_down = fake_touch::current_mode() == 2 && !frame_input::HELD.slot() && sh && sh->input().mouse_down[1];
+    f.map_pan = frame_input::map_pan();
     pan::Pan& p = PAN.slot();
     p.frame(f);
     p.settle(s.w, s.h, k, allowance());
@@ -91,13 +91,13 @@ void cover_bar() {
     if (!is_small()) return;
     COVER.slot() = true;
     set_clip(bar_clip());
-    const Point p = input::pointer();
+    const Point p = frame_input::pointer();
     const float y = p.y + PAN.slot().offset.y;
     const shell::Shell* sh = shell::active();
-    const bool pressed = !input::HELD.slot() &&
+    const bool pressed = !frame_input::HELD.slot() &&
                          ((fake_touch::current_mode() == 2 && sh && sh->input().mouse_pressed[0]) ||
-                          input::synthetic_button(0).pressed);
-    if (y >= screen().h - chrome::bar_height() && pressed) input::SWALLOWED.slot() = true;
+                          frame_input::synthetic_button(0).pressed);
+    if (y >= screen().h - chrome::bar_height() && pressed) frame_input::SWALLOWED.slot() = true;
 }
 
 void restore_scissor() { set_clip(COVER.slot() ? bar_clip() : std::nullopt); }
@@ -105,13 +105,13 @@ void restore_scissor() { set_clip(COVER.slot() ? bar_clip() : std::nullopt); }
 void window_area(shell::Rect r) {
     if (!is_small()) return;
     r = placed(r);
-    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Pan, 0);
+    frame_input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::Pan, 0);
 }
 
 void drag_source(shell::Rect r) {
     if (!is_small() || !unit_drag::drags(unit_drag::CONTROLS.slot())) return;
     r = placed(r);
-    input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::DragSource, 0);
+    frame_input::swipe_area(r.x, r.y, r.w, r.h, mapped::SwipeKind::DragSource, 0);
 }
 
 shell::Rect grid_box(const CardGrid& g) {
@@ -144,7 +144,7 @@ void drag_grid(const CardGrid& g) {
 
 void pull_source(shell::Rect r, mapped::SwipeKind kind, float param) {
     r = placed(r);
-    input::swipe_area(r.x, r.y, r.w, r.h, kind, param);
+    frame_input::swipe_area(r.x, r.y, r.w, r.h, kind, param);
 }
 
 }  // namespace ui::pan_frame

@@ -1,6 +1,6 @@
 #include "ui/kit/input/keymap/keymap.hpp"
 
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {
@@ -119,12 +119,12 @@ void load_from(const std::vector<std::pair<std::string, std::string>>& pairs) {
 bool take_new_key(std::vector<std::pair<std::string, std::string>>& keys) {
     uint8_t& listening = LISTENING.slot();
     if (listening >= NONE) return false;
-    if (input::is_key_pressed(uint16_t(Key::Escape)) || input::is_mouse_button_pressed(0) ||
-        input::is_mouse_button_pressed(2)) {
+    if (frame_input::is_key_pressed(uint16_t(Key::Escape)) || frame_input::is_mouse_button_pressed(0) ||
+        frame_input::is_mouse_button_pressed(2)) {
         listening = NONE;
         return false;
     }
-    const std::set<uint16_t> pressed = input::get_keys_pressed();
+    const std::set<uint16_t> pressed = frame_input::get_keys_pressed();
     for (int i = 0; i < BINDABLE; ++i) {
         const uint16_t k = bindable_key(i);
         if (!pressed.count(k)) continue;

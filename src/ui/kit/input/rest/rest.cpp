@@ -5,7 +5,7 @@
 
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 
 namespace ui::rest {
@@ -14,11 +14,11 @@ thread_local constinit State STATE;
 
 Pointer pointer_now() {
     Pointer p;
-    const mapped::Point at = input::pointer();
+    const mapped::Point at = frame_input::pointer();
     p.x = at.x;
     p.y = at.y;
-    p.held = input::is_mouse_button_down(0) || input::is_mouse_button_down(2);
-    const bool fingers = input::STATE.with_borrow([](const input::State& s) {
+    p.held = frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_down(2);
+    const bool fingers = frame_input::STATE.with_borrow([](const frame_input::State& s) {
         return s.finger_down || s.mapped.left_down || s.mapped.right_down;
     });
     p.touch_or_button = fingers || p.held;
@@ -51,8 +51,8 @@ bool hint_hover() {
         return r.resting && clock::now() - r.last_activity >= double(0.35f);
     }
     // Direct gestures: a long press holds the right button, or a real mouse hovers.
-    return input::STATE.with_borrow_mut([](input::State& s) { return s.gestures.right_held; }) ||
-           input::mouse_hovers();
+    return frame_input::STATE.with_borrow_mut([](frame_input::State& s) { return s.gestures.right_held; }) ||
+           frame_input::mouse_hovers();
 }
 
 }  // namespace ui::rest

@@ -19,7 +19,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/gestures/gesture_mapper.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/typography/role.hpp"
 #include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -34,7 +34,7 @@ namespace {
 // Two fingers twist the map in the tilted views when the player allows it,
 // and always in photo mode.
 bool twist_allowed() { return (gestures::TWIST.slot() && view_modes::tilt_view()) || active(); }
-[[maybe_unused]] const bool TWISTING = (input::on_twist_allowed(twist_allowed), true);
+[[maybe_unused]] const bool TWISTING = (frame_input::on_twist_allowed(twist_allowed), true);
 
 const char* const LABELS[3] = {"Shot", "Hide the strip", "Exit photo mode"};
 constexpr shell::Color LABEL{1, 0.98f, 0.94f, 1};
@@ -93,7 +93,7 @@ Layout layout(bool phone, float W, float H, float pu, float du, float inset) {
 
 ButtonStates states(const Layout& l) {
     ButtonStates s;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     const bool click = widgets::clicked();
     for (size_t i = 0; i < 3; ++i) {
         s.hovered[i] = inside(l.buttons[i], p.x, p.y);

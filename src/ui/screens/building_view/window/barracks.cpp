@@ -28,7 +28,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
 #include "ui/screens/battle_view/effect.hpp"
@@ -373,7 +373,7 @@ ScreenResult barracks(Pane& p) {
     // A squad member dropped on a cell goes there.
     pan_frame::drag_source(cells_box(g));
     if (const auto [tag, unit] = dragged_unit::follow(p.assets, g.cell_w); tag == 0) {
-        const mapped::Point at = input::pointer();
+        const mapped::Point at = frame_input::pointer();
         const auto cell = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) {
             return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y && at.y < gc.rect.y + gc.rect.h;
         });

@@ -25,7 +25,7 @@
 #include "ui/screens/items_view/gains.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/unit_sheet/sheet.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/screen/map_next.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
@@ -174,8 +174,8 @@ Rect design(Rect win, float x, float y, float w, float h) {
 }
 
 bool fresh_press() {
-    return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot() &&
-           input::is_mouse_button_pressed(0);
+    return !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
+           frame_input::is_mouse_button_pressed(0);
 }
 
 bool button_clicked(Rect r, bool enabled) { return widgets::button_state(r, enabled) & widgets::CLICKED; }
@@ -371,7 +371,7 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     // 18. Escape and closing: an Escape the search field took this frame closes nothing.
     const bool escape_taken = std::exchange(ESCAPE_TAKEN.slot(), false);
     bool close = out.closed || exit_clicked;
-    if (!escape_taken && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed()) {
+    if (!escape_taken && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed()) {
         if (view.picked.side != 2) {
             view.picked = Picked{};
             close = false;

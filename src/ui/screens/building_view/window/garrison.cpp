@@ -10,7 +10,7 @@
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
@@ -31,7 +31,7 @@ constexpr shell::Color GARRISON_RED{1.0f, 0.33f, 0.25f, 1}, GARRISON_TEAL{0.4f, 
 
 bool shift_held() {
     using shell::Key;
-    return input::is_key_down(uint16_t(Key::LeftShift)) || input::is_key_down(uint16_t(Key::RightShift));
+    return frame_input::is_key_down(uint16_t(Key::LeftShift)) || frame_input::is_key_down(uint16_t(Key::RightShift));
 }
 
 // A refusal worded by the install's "Army" section at a line of its own, in

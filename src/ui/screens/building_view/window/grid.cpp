@@ -10,7 +10,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/unit_drag/unit_drag.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/unit_sheet/card.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -60,7 +60,7 @@ void start_garrison_drag(const std::vector<const rules::units::Unit*>& garrison,
         return;
     }
     const rules::units::Unit& u = *units[index];
-    const mapped::Point at = input::pointer();
+    const mapped::Point at = frame_input::pointer();
     d = {index, at.x, at.y, u.def, u.hp, u.max_hp(content), side, u.hp < 1, 0};
 }
 

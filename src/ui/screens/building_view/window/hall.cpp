@@ -21,7 +21,7 @@
 #include "ui/kit/draw/chrome/image.hpp"
 #include "ui/kit/text/hall_ink/hall_ink.hpp"
 #include "ui/kit/draw/textures/textures.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/map/render_cache/caches.hpp"
@@ -49,7 +49,7 @@ bool upright_screen() {
 
 // One row step of the wheel or a swipe: down below 0, up above.
 void step_scroll(size_t& scroll, Rect area) {
-    if (!widgets::pointer_in(area.x, area.y, area.w, area.h) || input::HELD.slot()) return;
+    if (!widgets::pointer_in(area.x, area.y, area.w, area.h) || frame_input::HELD.slot()) return;
     const float wheel = widgets::wheel();
     if (wheel < 0) ++scroll;
     else if (wheel > 0 && scroll > 0) --scroll;

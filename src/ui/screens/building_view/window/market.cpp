@@ -21,7 +21,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -116,7 +116,7 @@ std::optional<size_t> price_list_in_face(const assets::Assets& assets, const std
     chrome::surface_alpha({box.x, box.y, 27 * s, box.h}, 0, 1);
     chrome::fill({box.x + 27 * s, box.y, box.w - 27 * s, box.h}, {0.0f, 0.0f, 0.0f, 0.30f});
     widgets::swipe_rows(box, r);
-    if (widgets::pointer_in(box.x, box.y, box.w, box.h) && !input::HELD.slot()) {
+    if (widgets::pointer_in(box.x, box.y, box.w, box.h) && !frame_input::HELD.slot()) {
         const float wheel = widgets::wheel();
         if (wheel < 0 && scroll + n < rows.size()) ++scroll;
         else if (wheel > 0 && scroll > 0) --scroll;
@@ -196,7 +196,7 @@ ScreenResult market_pane(Pane& p) {
             std::vector<size_t> resorted = sorted_rows(base, names, prices, v.sort);
             v.selected = follow_selection(sorted, resorted, v.selected);
             sorted = std::move(resorted);
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
         }
     }
     std::vector<Row> rows;

@@ -21,7 +21,7 @@
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::building_view {
 
@@ -73,7 +73,7 @@ bool confirmed(bool closed) {
     if (widgets::ok_key_pressed()) armed = true;
     bool ok = false;
     if (armed && widgets::ok_key_released()) ok = true, armed = false;
-    const bool esc = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     return ok || closed || esc;
 }
 
@@ -127,7 +127,7 @@ ScreenResult ships_popup(Pane& p) {
         if (p.game.rent_ship() == rules::ships::Rent::Rented) audio::cue(audio::CueKind::Gold);
         return Screen(screen::WorldMap{});
     }
-    const bool esc = !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && widgets::esc_pressed();
+    const bool esc = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     if (button_clicked(cancel, true) || out.closed || esc) {
         audio::cue(audio::CueKind::ButtonDown);
         return Screen(screen::WorldMap{});

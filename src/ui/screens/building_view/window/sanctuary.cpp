@@ -18,7 +18,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/spell_card/card.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -80,11 +80,11 @@ ScreenResult sanctuary_pane(Pane& p) {
             std::vector<size_t> resorted = sorted_rows(base, names, prices, v.sort);
             v.selected = follow_selection(shown, resorted, v.selected);
             shown = std::move(resorted);
-            input::SWALLOWED.slot() = true;
+            frame_input::SWALLOWED.slot() = true;
         }
     });
     // More than six spells scroll.
-    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !input::HELD.slot()) {
+    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !frame_input::HELD.slot()) {
         const float wheel = widgets::wheel();
         if (wheel < 0 && v.scroll + SHOWN < n) ++v.scroll;
         else if (wheel > 0 && v.scroll > 0) --v.scroll;

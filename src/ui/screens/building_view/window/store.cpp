@@ -13,7 +13,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
@@ -37,7 +37,7 @@ GridPick item_grid_in(Pane& p, Rect area, const std::vector<std::optional<uint32
     const ItemGrid g = item_grid(area.w, area.h, k, entries.size());
     widgets::swipe_rows(area, g.cell);
     if (display::DP > 0) widgets::note_finger_target(area);
-    if (widgets::pointer_in(area.x, area.y, area.w, area.h) && !input::HELD.slot()) {
+    if (widgets::pointer_in(area.x, area.y, area.w, area.h) && !frame_input::HELD.slot()) {
         const float wheel = widgets::wheel();
         if (wheel > 0 && scroll > 0) --scroll;
         else if (wheel < 0 && scroll + g.rows < g.total) ++scroll;

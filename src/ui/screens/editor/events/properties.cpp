@@ -9,7 +9,7 @@
 #include "core/i18n/tr.hpp"
 #include "formats/qm/qmm/scenario.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -120,8 +120,8 @@ EventsAction properties(EventsState& state, const qm::qmm::Scenario& s, const ::
     }
     if (display::DP > 0) widgets::note_finger_target(pane);
     if (widgets::pointer_in(pane.x, pane.y, pane.w, pane.h) && !widgets::popup_open() && !widgets::BLOCKED.slot() &&
-        !input::HELD.slot())
-        state.pane_scroll -= 40 * input::mouse_wheel().y;
+        !frame_input::HELD.slot())
+        state.pane_scroll -= 40 * frame_input::mouse_wheel().y;
     state.pane_scroll = std::clamp(state.pane_scroll, 0.0f, std::max(f.height() - (f.bottom - f.top) + 20, 0.0f));
     if (early) return std::move(*early);
     if (e == stored) return action::Nothing{};

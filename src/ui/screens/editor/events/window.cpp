@@ -12,7 +12,7 @@
 #include "formats/qm/qmm/scenario.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -97,8 +97,8 @@ EventsAction window(EventsState& state, const qm::qmm::Scenario& s, const ::edit
     const Rect list{x0, list_top, P, std::max(list_bottom - list_top, 0.0f)};
     const size_t visible = std::max<size_t>(size_t(std::floor(list.h / 24)), 1);
     if (display::DP > 0) widgets::note_finger_target(list);
-    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !widgets::popup_open() && !input::HELD.slot()) {
-        const float wheel = input::mouse_wheel().y;
+    if (widgets::pointer_in(list.x, list.y, list.w, list.h) && !widgets::popup_open() && !frame_input::HELD.slot()) {
+        const float wheel = frame_input::mouse_wheel().y;
         if (wheel > 0) state.list_scroll = state.list_scroll > 3 ? state.list_scroll - 3 : 0;
         else if (wheel < 0) state.list_scroll += 3;
     }

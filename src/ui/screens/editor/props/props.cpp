@@ -6,7 +6,7 @@
 #include "formats/qm/qmm/scenario.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -79,8 +79,8 @@ void scroll(PanelState& state, const Body& body) {
     const Rect c = body.content;
     if (display::DP > 0) widgets::note_finger_target(c);
     if (widgets::pointer_in(c.x, c.y, c.w, c.h) && !widgets::popup_open() && !widgets::BLOCKED.slot() &&
-        !input::HELD.slot())
-        state.scroll -= 40 * input::mouse_wheel().y;
+        !frame_input::HELD.slot())
+        state.scroll -= 40 * frame_input::mouse_wheel().y;
     state.scroll = std::clamp(state.scroll, 0.0f, std::max(body.form.height() + 20 - c.h, 0.0f));
 }
 

@@ -17,7 +17,7 @@
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
@@ -69,14 +69,14 @@ rules::chronicle::GameView chronicle_view(const rules::playthrough::Game& game) 
 }
 
 bool inside(Rect r) {
-    if (widgets::BLOCKED.slot() || input::HELD.slot()) return false;
-    const mapped::Point p = input::pointer();
+    if (widgets::BLOCKED.slot() || frame_input::HELD.slot()) return false;
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
 float scroll_amount(Rect r) {
     if (!inside(r)) return 0;
-    return widgets::wheel() + input::synthetic_wheel();
+    return widgets::wheel() + frame_input::synthetic_wheel();
 }
 
 void centred(std::string_view text, Color c, Rect r, float baseline, float size) {
@@ -457,7 +457,7 @@ void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const
         } else {
             const size_t i = size_t(std::get<story::line::Row>(l).index);
             qm_font::with_face(qm_font::Face::Title, [&] { centred(cut_to_fit(rows[i].title, inner, F), LINE, r, base, F); });
-            if (inside(r) && !input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r)) &&
+            if (inside(r) && !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r)) &&
                 i != st.selected) {
                 st.selected = i;
                 st.entry_scroll = 0;

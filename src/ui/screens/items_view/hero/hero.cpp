@@ -18,7 +18,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/hub_view/hub_view.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
@@ -67,16 +67,16 @@ struct WindowScale {
     ~WindowScale() { display::WINDOW_K = old; }
 };
 
-bool may_key() { return !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() && !input::HELD.slot(); }
+bool may_key() { return !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot(); }
 bool pressed(shell::Key k) { return may_key() && widgets::key(uint16_t(k)); }
 
 bool pointed_at(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 bool click_in(Rect r) {
-    return pointed_at(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return pointed_at(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 bool marble(Rect r, std::string_view label, float size) {

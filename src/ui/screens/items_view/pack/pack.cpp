@@ -16,7 +16,7 @@
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/controls/cursor/cursor.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
@@ -51,16 +51,16 @@ void item_sound(const rules::content::Content& content, uint32_t item) {
 
 // Through the input layer, so a Shift held on the on-screen keys counts too.
 bool shift_down() {
-    if (input::HELD.slot()) return false;
-    return input::is_key_down(uint16_t(shell::Key::LeftShift)) || input::is_key_down(uint16_t(shell::Key::RightShift));
+    if (frame_input::HELD.slot()) return false;
+    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) || frame_input::is_key_down(uint16_t(shell::Key::RightShift));
 }
 
 namespace {
 
-mapped::Point pack_pointer() { return input::pointer(); }
+mapped::Point pack_pointer() { return frame_input::pointer(); }
 
 bool press_now() {
-    if (widgets::BLOCKED.slot() || input::SWALLOWED.slot() || input::HELD.slot()) return false;
+    if (widgets::BLOCKED.slot() || frame_input::SWALLOWED.slot() || frame_input::HELD.slot()) return false;
     return widgets::clicked();
 }
 
@@ -88,8 +88,8 @@ std::optional<PackPress> pack_view(const rules::playthrough::Game& game, const a
     if (display::DP > 0) widgets::note_finger_target(rect);
     const mapped::Point p = pack_pointer();
     const bool inside = p.x >= rect.x && p.x < rect.x + rect.w && p.y >= rect.y && p.y < rect.y + rect.h;
-    if (inside && !widgets::BLOCKED.slot() && !input::HELD.slot()) {
-        const float wheel = widgets::wheel() + input::synthetic_wheel();
+    if (inside && !widgets::BLOCKED.slot() && !frame_input::HELD.slot()) {
+        const float wheel = widgets::wheel() + frame_input::synthetic_wheel();
         if (wheel < 0) scroll = std::min<uint64_t>(scroll + 1, g.max_scroll);
         else if (wheel > 0 && scroll > 0) scroll -= 1;
     }
@@ -114,7 +114,7 @@ std::optional<PackPress> pack_view(const rules::playthrough::Game& game, const a
             if (!hovered) continue;
             if (item) hover = {true, *item};
             if (item || holding) chrome::outline(r, 2, {1.0f, 0.82f, 0.42f, 1});
-            const bool dropped = holding && item_pull::DROP.slot() && !input::SWALLOWED.slot();
+            const bool dropped = holding && item_pull::DROP.slot() && !frame_input::SWALLOWED.slot();
             if (press_now() || dropped) {
                 const bool valid = !list || pos < list->size();
                 pressed = PackPress{valid, valid && list ? (*list)[pos] : pos, r};

@@ -21,7 +21,7 @@
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/item_filter/item_filter.hpp"
 #include "ui/kit/controls/item_pull/item_pull.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
@@ -123,16 +123,16 @@ uint64_t now_ms() { return uint64_t(std::max(clock::now(), 0.0) * 1000); }
 
 bool hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
 bool click_now(Rect r) {
-    return hit(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // A pulled item released over the hovered card.
-bool dropped_here() { return item_pull::DROP.slot() && !input::SWALLOWED.slot(); }
+bool dropped_here() { return item_pull::DROP.slot() && !frame_input::SWALLOWED.slot(); }
 
 uint8_t hero_class(uint32_t def) { return def >= 1 && def <= 3 ? uint8_t(def - 1) : 3; }
 
@@ -142,7 +142,7 @@ void arm_drag(const rules::playthrough::Game& game, size_t u) {
         return;
     }
     const auto& unit = game.squad[u];
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     unit_drag::DRAG.slot() = {u,           p.x, p.y, unit.def, unit.hp, unit.max_hp(*game.content), 0,
                               unit.hp < 1, 0};
 }
@@ -448,7 +448,7 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
     // The drag.
     const auto [tag, dropped] = dragged_unit::follow(assets, cw);
     if (tag != 2 && dropped < game.squad.size()) {
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         for (const auto& [s, r] : layout.cells)
             if (p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h) {
                 game.move_unit(dropped, s);
@@ -466,7 +466,7 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
     if (tip && !game.held_item && rest::hint_hover()) {
         const auto [tw, th] = item_text::tooltip_size(&game, tip_item, k);
         const shell::Size sc = widgets::screen_size();
-        const mapped::Point p = input::pointer();
+        const mapped::Point p = frame_input::pointer();
         float x = p.x + 21 * k;
         if (x + tw > float(sc.w)) x = p.x - 21 * k - tw;
         x = std::clamp(x, 6.0f, std::max(float(sc.w) - tw - 6, 6.0f));
@@ -477,7 +477,7 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
     draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
 
     // Closing.
-    if (!closed && !search_active && !widgets::BLOCKED.slot() && !input::SWALLOWED.slot() &&
+    if (!closed && !search_active && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
         (widgets::esc_pressed() || widgets::key(keymap::key_for(keymap::Action::HeroArmy))))
         closed = true;
     if (closed) {

@@ -20,7 +20,7 @@
 #include "ui/screens/battle_view/effect.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/evo_tree/evo_tree.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
@@ -65,12 +65,12 @@ namespace {
 
 bool panel_hit(Rect r) {
     if (widgets::BLOCKED.slot()) return false;
-    const mapped::Point p = input::pointer();
+    const mapped::Point p = frame_input::pointer();
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
 bool panel_click_in(Rect r) {
-    return panel_hit(r) && !input::SWALLOWED.slot() && !input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return panel_hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // The eased path of the moving point, in thousandths of 2200.

@@ -6,7 +6,7 @@
 #include "core/diag/panic.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 
 namespace ui::studio::commands {
@@ -121,8 +121,8 @@ std::optional<Binding> binding_of(const CommandDef& r, const Overrides& override
 }
 
 std::vector<Binding> mq_presses() {
-    const std::set<uint16_t> now = input::get_keys_pressed();
-    const auto down = [](Key a, Key b) { return input::is_key_down(uint16_t(a)) || input::is_key_down(uint16_t(b)); };
+    const std::set<uint16_t> now = frame_input::get_keys_pressed();
+    const auto down = [](Key a, Key b) { return frame_input::is_key_down(uint16_t(a)) || frame_input::is_key_down(uint16_t(b)); };
     std::vector<Binding> out;
     for (uint16_t k = uint16_t(Key::F1); k <= uint16_t(Key::F12); ++k)
         if (now.count(k))

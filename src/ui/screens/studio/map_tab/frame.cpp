@@ -14,7 +14,7 @@
 #include "core/platform/env.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/map_tab/input.hpp"
 #include "ui/screens/studio/map_tab/strip.hpp"
 #include "ui/screens/studio/rows/rows.hpp"
@@ -64,7 +64,7 @@ Input read_input(Canvas& c, bool hovered) {
     in.space = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Space));
     in.delta = {io.MouseDelta.x, io.MouseDelta.y};
     // The input layer's wheel too: a touchpad's two-finger slide arrives there.
-    in.wheel = wheel_of(io.MouseWheel + input::synthetic_wheel());
+    in.wheel = wheel_of(io.MouseWheel + frame_input::synthetic_wheel());
     int button = -1;
     for (int b = 0; b < 3; ++b)
         if (ImGui::IsMouseDown(b) || ImGui::IsMouseReleased(b)) {

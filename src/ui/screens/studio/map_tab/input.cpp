@@ -10,7 +10,7 @@
 #include "authoring/studio/story/steps.hpp"
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
 #include "ui/screens/studio/viewer.hpp"
 
@@ -400,7 +400,7 @@ void map_pick(Ctx& x) {
 
 }  // namespace
 
-float wheel_of(float raw) { return input::HELD.slot() ? 0 : raw; }
+float wheel_of(float raw) { return frame_input::HELD.slot() ? 0 : raw; }
 
 float fit_zoom(float vw, float vh, uint32_t w, uint32_t h) {
     if (w == 0 || h == 0 || !(vw > 0) || !(vh > 0)) return 1;

@@ -2,7 +2,7 @@
 // the recording GPU was asked to draw.
 #pragma once
 
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -18,7 +18,7 @@ inline void headless_world(ui::shell::HeadlessShell& shell, const rules::playthr
                            float zoom, ui::world_view::MapPoint centre, bool live = false) {
     using namespace ui::world_view;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         const Camera cam = Camera::looking_in(game, map_area(), zoom, centre);
         begin_effects(game, cam);
         WorldDraw req;

@@ -12,7 +12,7 @@
 #include "support/game/rules/map_fixture.hpp"
 #include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -47,7 +47,7 @@ protected:
         shell.recording().clear_records();
         Camera camera;
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             WorldDraw req;
             req.game = &game;
             req.art = art;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/reference_picture.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/shell.hpp"
 #include "ui/map/world_view/camera.hpp"
 #include "ui/map/world_view/draw_world.hpp"
@@ -21,7 +21,7 @@ inline ui::shell::Image world_frame(ui::shell::Shell& window, const rules::playt
                                     const std::function<void(ui::world_view::WorldDraw&)>& fill) {
     using namespace ui::world_view;
     window.begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     window.gpu().clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     WorldDraw r;
     r.game = &g;

@@ -18,7 +18,7 @@
 #include "authoring/studio/build.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/screen.hpp"
 
 namespace studio_screen_test {
@@ -83,7 +83,7 @@ private:
     std::shared_ptr<Played> p_;
 };
 
-class ListedChanges final : public ui::studio::watch::Reports {
+class ListedChanges final : public ui::studio::disk_changes::Reports {
 public:
     explicit ListedChanges(std::shared_ptr<std::vector<std::string>> l) : l_(std::move(l)) {}
     std::vector<std::string> changed() override { return std::exchange(*l_, {}); }
@@ -113,12 +113,12 @@ struct Studio {
         EXPECT_TRUE(ws) << (ws ? "" : ws.error());
         return ui::studio::StudioScreen::make(
             std::move(ws).value(), std::make_unique<PlayedBuilds>(builds),
-            std::unique_ptr<ui::studio::watch::Reports>(std::make_unique<ListedChanges>(changes)));
+            std::unique_ptr<ui::studio::disk_changes::Reports>(std::make_unique<ListedChanges>(changes)));
     }
 
     // One display frame; an action it returns is kept (until the test drops it).
     void frame(const morvek_test::GuiFrames::Events& events = {}) {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         ui::text_probe::begin_frame();
         g.host.begin(events, g.screen, 1, 1.0 / 60.0);
         ui::studio::Given given;
@@ -188,7 +188,7 @@ struct Studio {
     }
     // A function key, which only the shell reports, the same way.
     void function_key(ui::shell::Key k) {
-        ui::input::inject_key(uint16_t(k));
+        ui::frame_input::inject_key(uint16_t(k));
         frame();
         frame();
     }

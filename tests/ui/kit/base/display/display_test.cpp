@@ -11,7 +11,7 @@
 #include "support/env.hpp"
 #include "core/i18n/tr.hpp"
 #include "ui/kit/controls/display_keys/display_keys.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/keys.hpp"
 #include "ui/kit/layers/mist/mist.hpp"
@@ -226,13 +226,13 @@ TEST(Display, HotkeysNeedTheirModifierAndInputNotHeld) {
         {{down(Key::LeftAlt), pressed(Key::Num0)}, false, false, false},
     };
     for (const Case& c : cases) {
-        input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.keys = c.keys; });
-        input::HELD.slot() = c.held;
+        frame_input::STATE.with_borrow_mut([&](frame_input::State& s) { s.mapped.keys = c.keys; });
+        frame_input::HELD.slot() = c.held;
         EXPECT_EQ(display_keys::hotkey_pressed(), c.mode);
         EXPECT_EQ(display_keys::scale_reset_pressed(), c.scale);
     }
-    input::STATE.with_borrow_mut([](input::State& s) { s.mapped.keys.clear(); });
-    input::HELD.slot() = false;
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.mapped.keys.clear(); });
+    frame_input::HELD.slot() = false;
     settings::Settings s;
     s.ui_scale = 2;
     reset_scale(s);

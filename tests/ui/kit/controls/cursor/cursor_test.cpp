@@ -6,7 +6,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace ui::cursor {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(Cursor, WithTheVirtualPointerTheArrowStandsInForTheSystemIcon) {
 TEST_F(Cursor, WithoutTheVirtualPointerTheShellShowsTheIconOnce) {
     touchpad::SETTING.slot() = true;
     f.next();
-    input::STATE.with_borrow_mut([](input::State& s) { s.pointer_on = false; });
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.pointer_on = false; });
     SYSTEM.slot() = 11;
     f.shell.show_cursor(false);
     draw();
@@ -123,7 +123,7 @@ TEST_F(Cursor, TheInstallsPicturesAreDrawnAtThePointerInTouchpadMode) {
     touchpad::SETTING.slot() = true;
     f.shell.set_script(shell::FrameScript().mouse_move(0, 300, 200));
     f.next();
-    input::STATE.with_borrow_mut([](input::State& s) { s.pointer_on = false; });
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.pointer_on = false; });
     draw();
     ASSERT_EQ(f.shell.recording().quads().size(), 1u);
     const shell::RecordedQuad still = f.shell.recording().quads()[0];

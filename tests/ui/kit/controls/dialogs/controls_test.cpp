@@ -6,7 +6,7 @@
 
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::dialog {
@@ -126,7 +126,7 @@ TEST(Scrolled, OnlyAScrollingAreaIsRegisteredForDrags) {
         Dialog d;
         scrolled(d, total, 5, {0, 0, 300, 100}, 1);
         // The scrollbar registers its own drag; the rows' area is the one asked about.
-        auto now = input::STATE.with_borrow([](const input::State& s) { return s.swipe_now; });
+        auto now = frame_input::STATE.with_borrow([](const frame_input::State& s) { return s.swipe_now; });
         std::erase_if(now, [](const auto& a) { return a.kind != mapped::SwipeKind::Rows; });
         ASSERT_EQ(now.size(), areas) << total;
         if (areas) {

@@ -10,7 +10,7 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/dialogs/layout.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::dialog {

@@ -11,7 +11,7 @@
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/kit/controls/widgets/drawn_windows.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
@@ -103,7 +103,7 @@ TEST_F(Windows, TheCloseButtonClicksOnItsIcon) {
     for (int i = 0; i < 3; ++i) {
         shell.end_frame();
         shell.begin_frame();
-        input::begin_frame();
+        frame_input::begin_frame();
         closed.push_back(window_styled({100, 100, 500, 300}, "Title", 0, true).closed);
     }
     EXPECT_EQ(closed, (std::vector<bool>{false, true, false}));  // frames 1, 2, 3: the release on 2

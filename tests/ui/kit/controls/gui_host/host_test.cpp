@@ -11,7 +11,7 @@
 #include "support/ui/kit/gui_frames.hpp"
 #include "ui/kit/controls/gui_host/host.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_script.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -41,7 +41,7 @@ TEST(GuiHost, ScriptedClicksAndTypingReachTheWidgetsUnlessTheInputLayerHoldsThem
         g.frame({}, [&] { f.draw(); });
         const auto button = g.where("Press me");
         ASSERT_TRUE(button);
-        ui::input::HELD.slot() = held;
+        ui::frame_input::HELD.slot() = held;
         // A press and release in one frame still clicks: the host lets the
         // release through a frame later.
         g.frame(GuiFrames::click(*button), [&] { f.draw(); });
@@ -53,7 +53,7 @@ TEST(GuiHost, ScriptedClicksAndTypingReachTheWidgetsUnlessTheInputLayerHoldsThem
         g.frame({ui::shell::TextEvent{"ab"}}, [&] { f.draw(); });
         g.frame(GuiFrames::key(ShellKey::Backspace), [&] { f.draw(); });
         g.frame({}, [&] { f.draw(); });
-        ui::input::HELD.slot() = false;
+        ui::frame_input::HELD.slot() = false;
         EXPECT_EQ(f.clicks, held ? 0 : 1) << held;
         EXPECT_EQ(f.text, held ? "" : "a") << held;
         EXPECT_EQ(g.host.text_focus(), !held) << held;

@@ -13,7 +13,7 @@
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 
 namespace {
@@ -202,7 +202,7 @@ TEST(Popup, FlushDrawsTheOneQueuedPopupAndEmptiesIt) {
     ui::shell::HeadlessShell shell;
     ui::shell::set_active(&shell);
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
-        ui::input::begin_frame();
+        ui::frame_input::begin_frame();
         ui::spell_badges::flush();
         const size_t empty = shell.recording().quads().size();
         EXPECT_EQ(empty, 0u) << "nothing queued, nothing drawn";

@@ -16,8 +16,8 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/item_text/item_text.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/spell_badges/spell_badges.hpp"
@@ -45,14 +45,14 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     ui::chrome::NOISE.slot().reset();
     ui::spell_badges::forget();
     window->begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     draw();
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
-    ui::input::POINTER.slot().reset();
+    ui::frame_input::POINTER.slot().reset();
     ui::spell_badges::forget();
     ui::testing::fresh_input_slots();
     ui::shell::set_active(nullptr);
@@ -103,7 +103,7 @@ TEST(WidgetReference, EffectBadgesWithAPopup) {
     std::vector<std::optional<rules::units::SpellSlot>> slots;
     for (const auto& spell : c.spells) slots.push_back(rules::units::SpellSlot{uint32_t(spell.id), 600});
     compare("badges_popup", 560, 260, [&] {
-        ui::input::POINTER.slot() = ui::mapped::Point{22, 96};
+        ui::frame_input::POINTER.slot() = ui::mapped::Point{22, 96};
         ui::chrome::surface_alpha({10, 10, 92, 120}, 4, 1);
         ui::spell_badges::draw({10, 10, 92, 120}, slots, 3, 30, c);
         ui::spell_badges::flush();

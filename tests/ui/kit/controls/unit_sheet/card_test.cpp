@@ -8,7 +8,7 @@
 
 #include "game/rules/content/content.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
@@ -142,7 +142,7 @@ TEST(WornCells, FourOrSixCellsReportHoverAndClicks) {
         shell.set_script(ui::shell::FrameScript().click(1, 0, x6, y6));
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < 3; ++i) {
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 if (auto r = ui::unit_sheet::draw(assets, c, rect, s, false, hover)) clicked = r;
                 co_await ui::shell::next_frame();
             }

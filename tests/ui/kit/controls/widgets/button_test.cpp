@@ -8,7 +8,7 @@
 #include <limits>
 #include <random>
 
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 
 namespace ui::widgets {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/sound/audio/cue.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/controls/widgets/palette.hpp"
 
 namespace ui::widgets {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/controls/widgets/keyboard.hpp"
 
 namespace ui::widgets {

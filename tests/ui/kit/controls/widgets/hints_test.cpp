@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/qm/gfx/image.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 
 namespace ui::widgets {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace ui::widgets {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/kit/base/clock/clock.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::widgets {
@@ -57,7 +57,7 @@ TEST(Gates, BlockedKeepsEscapeAndEnterButNotKeysOrClicks) {
     BLOCKED.slot() = false;
     EXPECT_TRUE(key(K(Key::A)));
     EXPECT_TRUE(clicked());
-    input::SWALLOWED.slot() = true;
+    frame_input::SWALLOWED.slot() = true;
     EXPECT_FALSE(enter_pressed());
     EXPECT_FALSE(clicked());
     EXPECT_TRUE(esc_pressed());
@@ -110,7 +110,7 @@ TEST(Gates, PointerInTakesTheLeftAndTopEdgesOnly) {
     EXPECT_TRUE(pointer_in(100, 50, 10, 10));
     EXPECT_FALSE(pointer_in(90, 40, 10, 20));  // right edge at 100
     EXPECT_FALSE(pointer_in(90, 40, 20, 10));  // bottom edge at 50
-    input::POINTER.slot() = mapped::Point{5, 5};
+    frame_input::POINTER.slot() = mapped::Point{5, 5};
     EXPECT_TRUE(pointer_in(0, 0, 10, 10));
 }
 
@@ -208,10 +208,10 @@ TEST(HeldKey, TracksThePressedKeyAndItsRepeat) {
     f.next();  // F10 never becomes the held key
     track_held_key();
     EXPECT_FALSE(HELD_KEY.slot());
-    input::SWALLOWED.slot() = true;
+    frame_input::SWALLOWED.slot() = true;
     f.next();
     track_held_key();
-    EXPECT_FALSE(input::SWALLOWED.slot());
+    EXPECT_FALSE(frame_input::SWALLOWED.slot());
 }
 
 TEST(Clip, TheScissorIsInPhysicalPixelsAndComesBackOnDrop) {

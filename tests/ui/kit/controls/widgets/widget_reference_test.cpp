@@ -16,8 +16,8 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/shell/sdl_shell.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
@@ -57,7 +57,7 @@ void compare(const Reference& ref) {
     chrome::NOISE.slot().reset();
     if (ref.art) gallery::use_synthetic_art();
     window->begin_frame();
-    input::begin_frame();
+    frame_input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     ref.draw();
     window->gpu().flush();

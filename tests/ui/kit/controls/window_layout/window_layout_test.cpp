@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "ui/kit/draw/chrome/scale.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 
 namespace ui::window_layout {
 namespace {

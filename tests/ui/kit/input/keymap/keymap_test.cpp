@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/keys.hpp"
 
 namespace ui::keymap {
@@ -128,9 +128,9 @@ namespace {
 
 // The key settings waiting for a key, with this frame's pressed keys.
 bool press(std::vector<uint16_t> keys, std::vector<std::pair<std::string, std::string>>& settings) {
-    input::STATE.with_borrow_mut([&](input::State& s) { s.inject_now = keys; });
+    frame_input::STATE.with_borrow_mut([&](frame_input::State& s) { s.inject_now = keys; });
     const bool changed = take_new_key(settings);
-    input::STATE.with_borrow_mut([](input::State& s) { s.inject_now.clear(); });
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.inject_now.clear(); });
     return changed;
 }
 

@@ -7,8 +7,8 @@
 
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 namespace ui::pan {
 namespace {
@@ -101,7 +101,7 @@ TEST(Pan, ABigScreenNeverPansNorRegistersAreas) {
     pan_frame::cover_bar();
     EXPECT_FALSE(COVER.slot());
     EXPECT_FALSE(f.shell.gpu().scissor());
-    EXPECT_EQ(input::STATE.with_borrow([](const input::State& s) { return s.swipe_now.size(); }), 0u);
+    EXPECT_EQ(frame_input::STATE.with_borrow([](const frame_input::State& s) { return s.swipe_now.size(); }), 0u);
     pan_frame::end_frame();
 }
 
@@ -120,10 +120,10 @@ TEST(Pan, AFingerDragOnAWindowPansTheInterface) {
     }
     // 100 units to the left, clamped at the canvas's half overflow of 80.
     EXPECT_EQ(PAN.slot().offset, (Point{-80, 0}));
-    EXPECT_FALSE(input::is_mouse_button_down(0));
+    EXPECT_FALSE(frame_input::is_mouse_button_down(0));
     // The widgets see the pointer without the offset while panning is on.
     pan_frame::begin_frame(true, 1, 0);
-    EXPECT_EQ(input::mouse_position().x, 400 + 80);  // an area drag keeps the pointer at its anchor
+    EXPECT_EQ(frame_input::mouse_position().x, 400 + 80);  // an area drag keeps the pointer at its anchor
     EXPECT_TRUE(CAMERA.slot());
     pan_frame::end_frame();
     EXPECT_FALSE(CAMERA.slot());
@@ -138,15 +138,15 @@ TEST(Pan, TheCoveredBarSwallowsAPressAndClipsAboveIt) {
     f.next();
     pan_frame::begin_frame(true, 1, 0);
     pan_frame::cover_bar();
-    EXPECT_TRUE(input::SWALLOWED.slot());
+    EXPECT_TRUE(frame_input::SWALLOWED.slot());
     EXPECT_EQ(f.shell.gpu().scissor(), (shell::IRect{0, 0, 800, int32_t(600 - bar)}));
     pan_frame::end_frame();
     EXPECT_FALSE(f.shell.gpu().scissor());
-    input::SWALLOWED.slot() = false;
+    frame_input::SWALLOWED.slot() = false;
     f.next();
     pan_frame::begin_frame(true, 1, 0);
     pan_frame::cover_bar();
-    EXPECT_FALSE(input::SWALLOWED.slot());
+    EXPECT_FALSE(frame_input::SWALLOWED.slot());
     pan_frame::end_frame();
 }
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ui/kit/input/input/touches.hpp"
+#include "ui/kit/input/frame_input/touches.hpp"
 
 namespace ui::touchpad {
 namespace {

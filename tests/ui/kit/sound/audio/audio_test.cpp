@@ -11,7 +11,7 @@
 #include "support/ui/kit/base/settings/save_dir.hpp"
 #include "ui/kit/reports/bench/bench.hpp"
 #include "ui/kit/reports/cloud_store/cloud_store.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 #include "ui/shell/keys.hpp"
@@ -34,12 +34,12 @@ struct Live : SaveDirTest {
         return a;
     }
     static void pointer(bool down) {
-        input::STATE.with_borrow_mut([&](input::State& s) { s.mapped.left_down = down; });
+        frame_input::STATE.with_borrow_mut([&](frame_input::State& s) { s.mapped.left_down = down; });
     }
     void SetUp() override {
         bench::hook_settings();
         saves_move::hook_settings();
-        input::hook_audio();
+        frame_input::hook_audio();
         trailer::hook_audio();
     }
     void TearDown() override {

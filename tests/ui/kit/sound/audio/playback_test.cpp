@@ -10,7 +10,7 @@
 #include "ui/kit/sound/audio/output.hpp"
 #include "ui/kit/layers/holiday/holiday.hpp"
 #include "ui/kit/base/holiday_signal/landed.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/reports/trailer/trailer_runtime.hpp"
 
 namespace ui::audio {
@@ -32,7 +32,7 @@ struct Playback : SaveDirTest {
     std::string log;
 
     void SetUp() override {
-        input::hook_audio();
+        frame_input::hook_audio();
         holiday::hook_audio();
         trailer::hook_audio();
         output::OUTPUT.slot() = out;
@@ -44,7 +44,7 @@ struct Playback : SaveDirTest {
         output::OUTPUT.slot().reset();
         holiday::ON.slot() = holiday::MOD_RUNNING.slot() = false;
         trailer::RUNTIME.slot().sound.reset();
-        input::STATE.with_borrow_mut([](input::State& s) { s.mapped.left_down = false; });
+        frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.mapped.left_down = false; });
     }
     Audio make() {
         Audio a;
@@ -135,13 +135,13 @@ TEST_F(Playback, MutedEffectsAndTheReleaseCueWaitForNothingToPlay) {
     EXPECT_TRUE(logged("audio: sfx InterfaceButtonDown muted")) << log;
     a.settings.sfx_muted = false;
 
-    input::STATE.with_borrow_mut([](input::State& s) { s.mapped.left_down = true; });
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.mapped.left_down = true; });
     ON_RELEASE.slot() = Cue{uint8_t(CueKind::Gold)};
     ON_RELEASE.slot() = Cue{uint8_t(CueKind::ButtonDown)};
     frame(a, Mood::silence());
     frame(a, Mood::silence());
     EXPECT_EQ(out->count(Call::Play), 0u) << "held while the button is down";
-    input::STATE.with_borrow_mut([](input::State& s) { s.mapped.left_down = false; });
+    frame_input::STATE.with_borrow_mut([](frame_input::State& s) { s.mapped.left_down = false; });
     frame(a, Mood::silence());
     EXPECT_EQ(out->count(Call::Play, effect(a, "interfacebuttondown")), 1u);
     EXPECT_FALSE(ON_RELEASE.slot());

@@ -20,8 +20,8 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -50,7 +50,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     ui::chrome::NOISE.slot().reset();
     ui::spell_badges::forget();
     window->begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
     draw();
     window->gpu().flush();
@@ -58,7 +58,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     ui::chrome::NOISE.slot().reset();
     ui::chrome::K_OVERRIDE.slot().reset();
     ui::display::DP = 0;
-    ui::input::POINTER.slot().reset();
+    ui::frame_input::POINTER.slot().reset();
     ui::spell_badges::forget();
     ui::testing::fresh_input_slots();
     bld::STORE_TABS.slot().clear();

@@ -22,7 +22,7 @@
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -64,7 +64,7 @@ struct Town : ::testing::Test {
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < n; ++i) {
                 if (before) before(i);
-                ui::input::begin_frame();
+                ui::frame_input::begin_frame();
                 ui::widgets::track_held_key();
                 // Laid out for its tab, as the App calls it.
                 ui::ScreenResult r;
@@ -609,7 +609,7 @@ TEST_F(Hall, ALongDescriptionScrollsByRows) {
     shell.set_script(FrameScript().mouse_move(0, 300, 200).wheel(1, 0, -1).wheel(2, 0, -1));
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (int i = 0; i < 4; ++i) {
-            ui::input::begin_frame();
+            ui::frame_input::begin_frame();
             bld::description_box_in_face(text, scroll, box);
             co_await ui::shell::next_frame();
         }

@@ -13,14 +13,14 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/screens/items_view/pack/pack.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace {
@@ -157,7 +157,7 @@ TEST_F(HeroWindow, AShiftHeldInTheInputLayerPutsAPackedRingOn) {
     const auto g = ui::items_view::pack_grid(294.41296f * s, 275 * s, 1, game->pack.size(), std::nullopt);
     const float x = X + 10 * s + g.cell / 2, y = Y + 9 * s + g.cell / 2;
     const auto shift = [] {
-        ui::input::STATE.with_borrow_mut([](ui::input::State& st) {
+        ui::frame_input::STATE.with_borrow_mut([](ui::frame_input::State& st) {
             st.mapped.keys.push_back({uint16_t(Key::LeftShift), false, true, false});
         });
     };

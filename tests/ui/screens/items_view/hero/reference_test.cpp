@@ -16,8 +16,8 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/items_view/diary/diary.hpp"
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/items_view/hero/hero.hpp"
@@ -57,16 +57,16 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::items_view::reset_pack_view();
     ui::items_view::clear_pack_filter();
     ui::items_view::CHRONICLE_MEMO.slot() = {};
-    ui::input::POINTER.slot() = ui::mapped::Point{2, 2};
+    ui::frame_input::POINTER.slot() = ui::mapped::Point{2, 2};
     window->begin_frame();
-    ui::input::begin_frame();
+    ui::frame_input::begin_frame();
     draw();
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     ui::display::DP = 0;
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
-    ui::input::POINTER.slot().reset();
+    ui::frame_input::POINTER.slot().reset();
     ui::items_view::forget_unit_records();
     ui::testing::fresh_input_slots();
     ui::shell::set_active(nullptr);

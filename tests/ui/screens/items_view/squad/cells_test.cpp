@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 

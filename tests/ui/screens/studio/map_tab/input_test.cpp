@@ -8,7 +8,7 @@
 
 #include "authoring/studio/geometry/geometry.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/screens/studio/map_tab/frame.hpp"
 #include "ui/screens/studio/map_tab/input.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
@@ -352,9 +352,9 @@ TEST(StudioCanvasInput, CtrlAndTheWheelZoomAboutThePointer) {
     b.frame(in);
     EXPECT_FLOAT_EQ(c.cam.zoom, map_tab::MIN_ZOOM);
     // Held by the input layer, the wheel reads as nothing.
-    ui::input::HELD.slot() = true;
+    ui::frame_input::HELD.slot() = true;
     EXPECT_EQ(map_tab::wheel_of(3), 0.0f);
-    ui::input::HELD.slot() = false;
+    ui::frame_input::HELD.slot() = false;
     EXPECT_EQ(map_tab::wheel_of(3), 3.0f);
 }
 

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "support/temp_dir.hpp"
-#include "ui/screens/studio/watch/banner.hpp"
-#include "ui/screens/studio/watch/watch.hpp"
+#include "ui/screens/studio/disk_changes/banner.hpp"
+#include "ui/screens/studio/disk_changes/watch.hpp"
 
 namespace {
 
@@ -21,13 +21,13 @@ std::string slurp(const fs::path& p) {
 
 struct Watched {
     morvek_test::TempDir dir{"studio-watch"};
-    std::unique_ptr<ui::studio::watch::Reports> w;
+    std::unique_ptr<ui::studio::disk_changes::Reports> w;
     Watched() {
         fs::create_directories(dir.path() / "texts");
         fs::create_directories(dir.path() / "maps" / "main");
         put(dir.path() / "texts" / "en.toml", "a = 1\n");
         put(dir.path() / "maps" / "main" / "map.toml", "x = 1\n");
-        auto started = ui::studio::watch::Watch::start(dir.path());
+        auto started = ui::studio::disk_changes::Watch::start(dir.path());
         EXPECT_TRUE(started) << (started ? "" : started.error());
         if (started) w = std::move(started.value());
     }
@@ -75,7 +75,7 @@ TEST(StudioWatch, ALinkLoopEndsAndDroppingTheWatchStopsIt) {
         Watched t;
         // A folder linking back to its parent: watched once, so start ends.
         fs::create_directory_symlink(t.dir.path() / "maps", t.dir.path() / "maps" / "main" / "loop");
-        auto again = ui::studio::watch::Watch::start(t.dir.path());
+        auto again = ui::studio::disk_changes::Watch::start(t.dir.path());
         ASSERT_TRUE(again);
         put(t.dir.path() / "maps" / "main" / "map.toml", "x = 2\n");
         const Paths got = again.value()->changed();
@@ -84,13 +84,13 @@ TEST(StudioWatch, ALinkLoopEndsAndDroppingTheWatchStopsIt) {
     }
     EXPECT_EQ(fds(), before) << "the watches' descriptors are closed with them";
 
-    const auto missing = ui::studio::watch::Watch::start("/nonexistent/package");
+    const auto missing = ui::studio::disk_changes::Watch::start("/nonexistent/package");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().rfind("cannot read /nonexistent/package: ", 0), 0u) << missing.error();
 }
 
 TEST(StudioWatch, LostEventsAndPathsOutsideTheRootAsPackagePaths) {
-    using ui::studio::watch::package_paths;
+    using ui::studio::disk_changes::package_paths;
     const fs::path root = "/pkg/hello";
     struct Case {
         std::vector<fs::path> paths;
@@ -109,17 +109,17 @@ TEST(StudioWatch, LostEventsAndPathsOutsideTheRootAsPackagePaths) {
 
 TEST(StudioWatch, TheBannersDiffIsMadeOnShowAndDroppedOnHide) {
     ui::studio::Conflict c{"texts/en.toml", "a = 1\nb = 3\n", std::nullopt};
-    ui::studio::watch::toggle_diff(c, "a = 1\nb = 2\n");
+    ui::studio::disk_changes::toggle_diff(c, "a = 1\nb = 2\n");
     ASSERT_TRUE(c.diff);
     const Paths want{"--- studio", "+++ disk", "@@ -1,2 +1,2 @@", " a = 1", "-b = 2", "+b = 3"};
     EXPECT_EQ(*c.diff, want);
-    ui::studio::watch::toggle_diff(c, "a = 1\nb = 2\n");
+    ui::studio::disk_changes::toggle_diff(c, "a = 1\nb = 2\n");
     EXPECT_FALSE(c.diff);
-    ui::studio::watch::toggle_diff(c, "a = 1\nb = 5\n");
+    ui::studio::disk_changes::toggle_diff(c, "a = 1\nb = 5\n");
     ASSERT_TRUE(c.diff);
     EXPECT_EQ(c.diff->at(4), "-b = 5") << "shown again from the text as it is now";
 
-    using ui::studio::watch::line_colour;
+    using ui::studio::disk_changes::line_colour;
     const ui::shell::Color red = line_colour("-x"), green = line_colour("+x"), grey = line_colour(" x");
     EXPECT_GT(red.r, red.g);
     EXPECT_GT(green.g, green.r);

@@ -1,4 +1,4 @@
-#include "ui/screens/editor/settings/settings.hpp"
+#include "ui/screens/editor/scenario_settings/scenario_settings.hpp"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "game/rules/world/map_bytes.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/base/display/display.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -17,7 +17,7 @@
 #include "ui/screens/editor/form/options.hpp"
 #include "ui/screens/editor/look.hpp"
 
-namespace ui::editor::settings {
+namespace ui::editor::scenario_settings {
 
 namespace {
 
@@ -158,8 +158,8 @@ SettingsAction window(SettingsState& state, const qm::qmm::Scenario& s, const ::
     }
     if (display::DP > 0) widgets::note_finger_target(band);
     if (widgets::pointer_in(band.x, band.y, band.w, band.h) && !widgets::popup_open() && !widgets::BLOCKED.slot() &&
-        !input::HELD.slot())
-        state.scroll -= 40 * input::mouse_wheel().y;
+        !frame_input::HELD.slot())
+        state.scroll -= 40 * frame_input::mouse_wheel().y;
     state.scroll = std::clamp(state.scroll, 0.0f, std::max(f.height() - band.h + 20, 0.0f));
     const bool close =
         widgets::button(i18n::tr("Close"), true, {x + W - 20 - 130 * sc, 40 + H - 12 - 40 * sc, 130 * sc, 40 * sc});
@@ -169,4 +169,4 @@ SettingsAction window(SettingsState& state, const qm::qmm::Scenario& s, const ::
     return action::Apply{f.changed.value_or("settings"), cmd::EditSettings{std::move(st)}};
 }
 
-}  // namespace ui::editor::settings
+}  // namespace ui::editor::scenario_settings

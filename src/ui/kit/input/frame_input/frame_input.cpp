@@ -1,4 +1,4 @@
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,7 @@
 #include "ui/shell/shell.hpp"
 #include "ui/kit/sound/audio/audio.hpp"
 
-namespace ui::input {
+namespace ui::frame_input {
 
 namespace {
 std::atomic<void (*)()> FRAME_START{nullptr};
@@ -327,4 +327,4 @@ float synthetic_wheel() {
     return with_state([](State& s) { return s.mapped.wheel; });
 }
 
-}  // namespace ui::input
+}  // namespace ui::frame_input

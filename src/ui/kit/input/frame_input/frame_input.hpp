@@ -16,7 +16,7 @@
 #include "ui/kit/input/mapped/mapped.hpp"
 #include "ui/kit/input/touchpad/touch_mapper.hpp"
 
-namespace ui::input {
+namespace ui::frame_input {
 
 struct State {
     gestures::GestureMapper gestures;
@@ -105,4 +105,4 @@ Flags synthetic_button(int button);
 bool synthetic_press(uint16_t key);
 float synthetic_wheel();
 
-}  // namespace ui::input
+}  // namespace ui::frame_input

@@ -9,7 +9,7 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/fake_touch/fake_touch.hpp"
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/pan/pan.hpp"
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
@@ -20,9 +20,9 @@
 namespace ui::testing {
 
 inline void fresh_input_slots() {
-    input::STATE.slot() = local::Cell<input::State>();
-    input::HELD.slot() = false;
-    input::SNAPSHOT_RIGHT.slot() = false;
+    frame_input::STATE.slot() = local::Cell<frame_input::State>();
+    frame_input::HELD.slot() = false;
+    frame_input::SNAPSHOT_RIGHT.slot() = false;
     touchpad::SETTING.slot() = false;
     touchpad::OFFSCREEN.slot() = false;
     gestures::TWIST.slot() = false;
@@ -32,9 +32,9 @@ inline void fresh_input_slots() {
     widgets::FINGER_LAST.slot() = {};
     widgets::FINGER_WINDOWS_NOW.slot() = {};
     widgets::FINGER_WINDOWS_LAST.slot() = {};
-    widgets::BLOCKED.slot() = input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
+    widgets::BLOCKED.slot() = frame_input::SWALLOWED.slot() = widgets::CLAIMED.slot() = false;
     widgets::OUTSIDE_TAP.slot() = false;
-    input::POINTER.slot().reset();
+    frame_input::POINTER.slot().reset();
     widgets::HELD.slot() = {};
     widgets::REPEAT_KEY.slot() = {};
     widgets::HELD_KEY.slot().reset();
@@ -76,13 +76,13 @@ struct Frames {
         widgets::DRAWN_WINDOWS.slot().clear();
         widgets::BIGGEST.slot() = {};
         shell.begin_frame();
-        input::begin_frame();
+        frame_input::begin_frame();
     }
     void run(uint64_t n) {
         for (uint64_t i = 0; i < n; ++i) next();
     }
     mapped::Mapped mapped() const {
-        return input::STATE.with_borrow([](const input::State& s) { return s.mapped; });
+        return frame_input::STATE.with_borrow([](const frame_input::State& s) { return s.mapped; });
     }
     shell::FrameScript script;
     shell::HeadlessShell shell;

@@ -1,4 +1,4 @@
-#include "ui/screens/studio/watch/banner.hpp"
+#include "ui/screens/studio/disk_changes/banner.hpp"
 
 #include <imgui.h>
 
@@ -9,7 +9,7 @@
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
-namespace ui::studio::watch {
+namespace ui::studio::disk_changes {
 
 namespace {
 
@@ -64,4 +64,4 @@ Answer banner(Conflict& c, std::string_view studio_text) {
     return answer;
 }
 
-}  // namespace ui::studio::watch
+}  // namespace ui::studio::disk_changes

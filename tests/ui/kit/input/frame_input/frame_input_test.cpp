@@ -1,5 +1,5 @@
 // The per-frame input layer over scripted frames of the headless shell.
-#include "ui/kit/input/input/input.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 
 #include "support/env.hpp"
-#include "ui/kit/input/input/frames.hpp"
+#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/shell/keys.hpp"
 
-namespace ui::input {
+namespace ui::frame_input {
 namespace {
 
 using shell::Key;
@@ -218,4 +218,4 @@ TEST(InputMerge, PadKeysComeFirstAndTheTouchPointerWins) {
 }
 
 }  // namespace
-}  // namespace ui::input
+}  // namespace ui::frame_input

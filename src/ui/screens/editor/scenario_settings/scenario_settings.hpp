@@ -15,7 +15,7 @@ namespace editor::palette {
 struct Names;
 }
 
-namespace ui::editor::settings {
+namespace ui::editor::scenario_settings {
 
 struct SettingsState {
     uint32_t tab = 0;
@@ -47,4 +47,4 @@ inline constexpr std::array<Relations, 4> PRESETS{{
 
 SettingsAction window(SettingsState& state, const qm::qmm::Scenario& s, const ::editor::palette::Names& names);
 
-}  // namespace ui::editor::settings
+}  // namespace ui::editor::scenario_settings

@@ -5,7 +5,7 @@
 
 #include "ui/screens/editor/editor_frames.hpp"
 #include "ui/screens/editor/form/options.hpp"
-#include "ui/screens/editor/settings/settings.hpp"
+#include "ui/screens/editor/scenario_settings/scenario_settings.hpp"
 
 namespace ui::editor::test {
 namespace {
@@ -48,7 +48,7 @@ TEST_F(SettingsWindow, AllAtWarThenDefaultIsTheDefaultMatrixInOneStep) {
     ASSERT_TRUE(click("All at war"));
     EXPECT_EQ(header().relations[0][1], -3);
     ASSERT_TRUE(click("Default"));
-    const settings::Relations defaults{{{3, 2, 1, -2}, {2, 3, 1, -2}, {1, 1, 3, 1}, {-2, -2, 1, 3}}};
+    const scenario_settings::Relations defaults{{{3, 2, 1, -2}, {2, 3, 1, -2}, {1, 1, 3, 1}, {-2, -2, 1, 3}}};
     EXPECT_EQ(header().relations, defaults);
     ASSERT_EQ(e->doc.undo_list().size(), 1u);
     EXPECT_EQ(e->doc.undo_list().back().merge_key, "settings:relations");

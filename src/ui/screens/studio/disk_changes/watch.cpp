@@ -1,10 +1,10 @@
-#include "ui/screens/studio/watch/watch.hpp"
+#include "ui/screens/studio/disk_changes/watch.hpp"
 
 #include <algorithm>
 
 #include "core/text/utf8.hpp"
 
-namespace ui::studio::watch {
+namespace ui::studio::disk_changes {
 
 base::Result<std::unique_ptr<Reports>, std::string> Watch::start(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -38,4 +38,4 @@ std::vector<std::string> package_paths(const std::filesystem::path& root, const 
     return out;
 }
 
-}  // namespace ui::studio::watch
+}  // namespace ui::studio::disk_changes

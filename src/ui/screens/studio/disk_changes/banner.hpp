@@ -10,7 +10,7 @@
 #include "ui/screens/studio/screen.hpp"
 #include "ui/shell/geometry.hpp"
 
-namespace ui::studio::watch {
+namespace ui::studio::disk_changes {
 
 enum class Answer : uint8_t { None, Reload, KeepMine };
 
@@ -25,4 +25,4 @@ void toggle_diff(Conflict& conflict, std::string_view studio_text);
 
 Answer banner(Conflict& conflict, std::string_view studio_text);
 
-}  // namespace ui::studio::watch
+}  // namespace ui::studio::disk_changes

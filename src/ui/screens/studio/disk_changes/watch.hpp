@@ -10,7 +10,7 @@
 #include "core/base/result.hpp"
 #include "core/platform/tree_watch.hpp"
 
-namespace ui::studio::watch {
+namespace ui::studio::disk_changes {
 
 class Reports {
 public:
@@ -35,4 +35,4 @@ private:
 // root itself and paths outside it left out; "" first when events were lost.
 std::vector<std::string> package_paths(const std::filesystem::path& root, const platform::TreeWatch::Drained& drained);
 
-}  // namespace ui::studio::watch
+}  // namespace ui::studio::disk_changes

@@ -124,19 +124,27 @@ std::string time_line_at(uint64_t seconds, int64_t offset) {
     return i18n::fill(i18n::tr("Time: {date}"), {{"date", date}});
 }
 
+namespace {
+
+// Noon of the day a scripted run names (MORVEK_TODAY), in seconds since
+// 1970. (The holiday look says when the day does not read.)
+std::optional<int64_t> named_noon() {
+    const char* named = std::getenv("MORVEK_TODAY");
+    const auto d = named ? holiday::parse_date(named) : std::nullopt;
+    if (!d) return std::nullopt;
+    const std::chrono::sys_days day{std::chrono::year_month_day{
+        std::chrono::year(int(d->year)), std::chrono::month(d->month), std::chrono::day(d->day)}};
+    return int64_t(day.time_since_epoch().count()) * 86400 + 12 * 3600;
+}
+
+}  // namespace
+
 uint64_t now_seconds() {
-    // A scripted run that names its day starts it at noon and runs on with
-    // the interface's clock, so its pictures repeat exactly.
-    // (The holiday look says when the day does not read.)
-    const char* named = clock::is_fixed() ? std::getenv("MORVEK_TODAY") : nullptr;
-    if (const auto d = named ? holiday::parse_date(named) : std::nullopt) {
-        const std::chrono::sys_days day{std::chrono::year_month_day{
-            std::chrono::year(int(d->year)), std::chrono::month(d->month), std::chrono::day(d->day)}};
-        const int64_t noon = int64_t(day.time_since_epoch().count()) * 86400 + 12 * 3600;
-        return uint64_t(std::max<int64_t>(0, noon + int64_t(std::max(0.0, std::floor(clock::now())))));
-    }
-    const std::time_t now = std::time(nullptr);
-    return uint64_t(std::max<std::time_t>(0, now));
+    // A scripted run that names its day runs on from its noon with the
+    // interface's clock, so its pictures repeat exactly.
+    if (const auto noon = clock::is_fixed() ? named_noon() : std::nullopt)
+        return uint64_t(std::max<int64_t>(0, *noon + int64_t(std::max(0.0, std::floor(clock::now())))));
+    return uint64_t(std::max<std::time_t>(0, std::time(nullptr)));
 }
 
 namespace {

@@ -38,10 +38,10 @@
 #include "ui/screens/saves/question_box.hpp"
 #include "ui/screens/saves/quick.hpp"
 #include "ui/shell/keys.hpp"
-#include "ui/shell/shell.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/fields.hpp"
+#include "ui/kit/controls/widgets/keyboard.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/screens/watch/watch.hpp"
@@ -535,8 +535,7 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
     // sideways (the desktop book then, but still no keys of its own); while
     // it is up, Enter only puts it away.
     const bool phone = b.layout != 2;
-    const shell::Shell* sh = shell::active();
-    const bool on_screen_keys = display::DP > 0 && (display::KEYBOARD > 0 || (sh && sh->screen_keyboard()));
+    const bool on_screen_keys = display::DP > 0 && widgets::screen_keyboard();
     bool save_key = enter;
     if (phone || on_screen_keys) {
         const shell::Rect row = b.row_rect(0);

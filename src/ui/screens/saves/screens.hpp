@@ -27,9 +27,9 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
                          std::optional<std::string>& pending_load, std::optional<std::string>& load_message,
                          LackingBox* offer = nullptr);
 
-// The load screen's bottom row in design units of its book: the Part's
-// places on the desktop while Folder has room between its neighbours, else
-// the row shared out; Record's width is 0 when it is not shown.
+// The load screen's bottom row in design units of its book: the desktop's
+// own places while Folder has room between its neighbours, else the row
+// shared out; Record's width is 0 when it is not shown.
 struct BottomRow {
     struct Place {
         float x = 0, w = 0;

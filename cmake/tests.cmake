@@ -159,6 +159,8 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/cm
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(layout.rules PROPERTIES LABELS layout)
 
-# The battle's end positions under clang at -O0 and -O2 (opt-in, skips itself).
-add_test(NAME determinism.clang COMMAND ${CMAKE_SOURCE_DIR}/scripts/clang-determinism.sh)
-set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77)
+# The battle's end positions under clang at -O0 and -O2. Cold, its two clang
+# builds keep two cores busy for about a quarter of an hour: past ./test's
+# default timeout.
+add_test(NAME determinism.clang COMMAND ${CMAKE_SOURCE_DIR}/scripts/clang-determinism.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77 PROCESSORS 2 TIMEOUT 3600)

@@ -50,12 +50,15 @@ foreach(group IN LISTS morvek_groups)
   endif()
 
   set(support_srcs "")
+  set(srcs "")
   if(NOT support_below)
     file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-    list(FILTER support_srcs EXCLUDE REGEX "/source_dir\\.cpp$")
+    list(FILTER support_srcs EXCLUDE REGEX "/(source_dir|[^/]*_test)\\.cpp$")
+    # The tests of those helpers run with the lowest group's.
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*_test.cpp)
   endif()
-  set(srcs "")
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
+  list(APPEND srcs ${s})
   file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/${dir}/*.cpp)
   list(APPEND support_srcs ${s})
 

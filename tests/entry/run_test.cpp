@@ -51,6 +51,7 @@
 #include "support/env.hpp"
 #include "support/services/hub/tree.hpp"
 #include "support/png_file.hpp"
+#include "support/reference_picture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/depth_buildings.hpp"
 #include "support/project_version.hpp"
@@ -70,6 +71,8 @@ struct Rgba {
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> px;
 };
+morvek_test::Pixels pixels(const Rgba& p) { return {p.w, p.h, p.px.data()}; }
+
 std::optional<Rgba> read_png(const fs::path& path) {
     png_image img{};
     img.version = PNG_IMAGE_VERSION;
@@ -191,8 +194,8 @@ protected:
         return off;
     }
 
-    // The shot against its reference: at most 0.1 % of the pixels may
-    // differ, and by at most 2 in any channel.
+    // The shot against its reference, every channel value within the
+    // renderer's tolerance.
     void expect_like_reference(const std::string& run, const std::string& shot, const fs::path& runs = RUNS) {
         const auto got = read_png(tmp.path() / shot);
         if (std::getenv("MORVEK_WRITE_REFERENCE") && got) fs::copy_file(tmp.path() / shot, runs / run / shot,
@@ -206,18 +209,16 @@ protected:
             ASSERT_EQ(got->w, 1280u);
             ASSERT_EQ(got->h, 800u);
         }
-        ASSERT_EQ(want->w, got->w);
-        ASSERT_EQ(want->h, got->h);
-        const size_t off = pixels_off(*got, *want);
-        if (off <= size_t(got->w) * got->h / 1000) return;
+        const ::testing::AssertionResult like =
+            morvek_test::like_reference(run + "/" + shot, pixels(*got), pixels(*want));
+        if (like) return;
         // Keep the picture and say what the screen drew, so a failure far
         // away can be looked at.
         const fs::path kept = fs::current_path() / "failed-shots" / run / shot;
         std::error_code ec;
         fs::create_directories(kept.parent_path(), ec);
         fs::copy_file(tmp.path() / shot, kept, fs::copy_options::overwrite_existing, ec);
-        ADD_FAILURE() << shot << ": " << off << " pixels differ from the reference; the picture is kept as " << kept
-                      << "; the texts it drew:\n"
+        ADD_FAILURE() << like.message() << "; the picture is kept as " << kept << "; the texts it drew:\n"
                       << read_file(tmp.path() / (shot + ".txt"));
     }
 
@@ -3866,9 +3867,7 @@ TEST_F(ScriptedRun, ATrailerShotRendersItsFramesHashesAndVideo) {
         const auto got = read_png(tmp.path() / "f" / frame);
         const auto want = read_png(runs / "trailer" / frame);
         ASSERT_TRUE(got && want) << frame;
-        ASSERT_EQ(got->w, want->w);
-        ASSERT_EQ(got->h, want->h);
-        EXPECT_LE(pixels_off(*got, *want), size_t(got->w) * got->h / 1000) << frame;
+        EXPECT_TRUE(morvek_test::like_reference(frame, pixels(*got), pixels(*want)));
     }
     const auto first = read_png(tmp.path() / "f" / "frame_000000.png");
     ASSERT_TRUE(first);

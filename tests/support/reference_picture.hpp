@@ -1,6 +1,7 @@
-// A picture read back from the GPU against a stored PNG, within a
-// per-channel tolerance. With MORVEK_WRITE_REFERENCE set the picture is
-// written in place of the stored one instead.
+// A drawn picture against its stored reference PNG: every channel value
+// within the software renderer's difference between machines, and no
+// allowance of changed pixels. With MORVEK_WRITE_REFERENCE set the picture
+// is written in place of the stored one instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,34 +22,64 @@
 
 namespace morvek_test {
 
-// Passes when at most `allowed_over` channel values differ by more than
-// `tolerance`; sets *wrote when the picture was written instead.
+// The per-channel difference llvmpipe's CPU feature sets leave in a frame:
+// with its native vector width at 128 or 256 bits it draws the same bytes.
+inline constexpr int RENDER_TOLERANCE = 0;
+
+// RGBA rows of one picture, borrowed.
+struct Pixels {
+    uint32_t w = 0, h = 0;
+    const uint8_t* rgba = nullptr;
+};
+
+// Passes when both are one size and no channel value differs by more than
+// RENDER_TOLERANCE; otherwise says how many do, the worst and where.
+inline ::testing::AssertionResult like_reference(const std::string& name, Pixels got, Pixels want) {
+    if (got.w != want.w || got.h != want.h)
+        return ::testing::AssertionFailure() << name << " is " << want.w << "x" << want.h << ", the picture " << got.w
+                                             << "x" << got.h;
+    size_t over = 0, at = 0;
+    int worst = 0;
+    for (size_t i = 0; i < size_t(got.w) * got.h * 4; ++i) {
+        const int d = std::abs(int(got.rgba[i]) - int(want.rgba[i]));
+        over += d > RENDER_TOLERANCE;
+        if (d > worst) worst = d, at = i;
+    }
+    if (over == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << over << " values off by more than " << RENDER_TOLERANCE
+                                         << ", the worst by " << worst << " at pixel " << (at / 4) % got.w << ","
+                                         << (at / 4) / got.w;
+}
+
+// A stored picture as RGBA rows; none when it cannot be read.
+struct Picture {
+    uint32_t w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    Pixels pixels() const { return {w, h, rgba.data()}; }
+};
+
+inline std::optional<Picture> read_picture(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<uint8_t, void (*)(void*)> px(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
+    if (!px) return std::nullopt;
+    Picture p{uint32_t(w), uint32_t(h), {}};
+    p.rgba.assign(px.get(), px.get() + size_t(w) * h * 4);
+    return p;
+}
+
+// The screen read back against the picture at `path`; sets *wrote when the
+// picture was written instead.
 template <class Image>
-::testing::AssertionResult matches_reference(const std::string& path, const Image& screen, int tolerance,
-                                             size_t allowed_over, bool* wrote = nullptr) {
+::testing::AssertionResult matches_reference(const std::string& path, const Image& screen, bool* wrote = nullptr) {
     if (std::getenv("MORVEK_WRITE_REFERENCE")) {
         if (wrote) *wrote = true;
         if (!stbi_write_png(path.c_str(), int(screen.w), int(screen.h), 4, screen.rgba.data(), int(screen.w * 4)))
             return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess();
     }
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<uint8_t, void (*)(void*)> want(stbi_load(path.c_str(), &w, &h, &n, 4), stbi_image_free);
+    const std::optional<Picture> want = read_picture(path);
     if (!want) return ::testing::AssertionFailure() << "cannot read " << path;
-    if (w != int(screen.w) || h != int(screen.h))
-        return ::testing::AssertionFailure() << path << " is " << w << "x" << h << ", the screen " << screen.w << "x"
-                                             << screen.h;
-    size_t over = 0, at = 0;
-    int worst = 0;
-    for (size_t i = 0; i < screen.rgba.size(); ++i) {
-        const int d = std::abs(int(screen.rgba[i]) - int(want.get()[i]));
-        over += d > tolerance;
-        if (d > worst) worst = d, at = i;
-    }
-    if (over <= allowed_over) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << path << ": " << over << " values off by more than " << tolerance
-                                         << ", the worst by " << worst << " at pixel " << (at / 4) % screen.w << ","
-                                         << (at / 4) / screen.w;
+    return like_reference(path, {uint32_t(screen.w), uint32_t(screen.h), screen.rgba.data()}, want->pixels());
 }
 
 }  // namespace morvek_test

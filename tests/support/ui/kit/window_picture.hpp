@@ -1,7 +1,7 @@
 // One frame drawn by the real GL window off screen at interface scale 1 on
 // the desktop, in English with the original font, compared with a stored
-// picture within a small per-channel tolerance (or written in its place
-// under MORVEK_WRITE_REFERENCE). Without a window it skips, failing in CI.
+// picture within the renderer's tolerance (or written in its place under
+// MORVEK_WRITE_REFERENCE). Without a window it skips, failing in CI.
 #pragma once
 
 #include <functional>
@@ -54,7 +54,7 @@ inline void compare_window(const std::string& path, uint32_t w, uint32_t h, cons
     ui::shell::set_active(nullptr);
     window.reset();
     bool wrote = false;
-    EXPECT_TRUE(matches_reference(path, screen, 8, 0, &wrote)) << path;
+    EXPECT_TRUE(matches_reference(path, screen, &wrote)) << path;
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 

@@ -62,8 +62,7 @@ TEST(StoryReference, AnEventWindowWithItsRewardsAndQuestNotice) {
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
     window->end_frame();
-    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/story/event.png", screen, 8,
-                                               screen.rgba.size() / 2000));
+    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/story/event.png", screen));
     shell::set_active(nullptr);
     window.reset();
 }

@@ -312,7 +312,7 @@ TEST_F(EffectsReference, CloudShadowsLoopWithoutASeam) {
     DRIFT.slot() = Drift();
     expect("fixture_cloud_shadows.png", shot);
     EXPECT_TRUE(morvek_test::matches_reference(
-        std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later, 2, 0));
+        std::string(MORVEK_TEST_DATA) + "/ui/world_view/effects/fixture_cloud_shadows.png", later));
     EXPECT_NE(draw(fixture).rgba, shot.rgba);
 }
 

@@ -29,8 +29,6 @@ namespace {
 namespace bv = ui::battle_view;
 using rules::battle::Team;
 
-constexpr int TOLERANCE = 3;
-
 std::string reference(const std::string& name) {
     return std::string(MORVEK_TEST_DATA) + "/ui/battle_view/" + name + ".png";
 }
@@ -130,7 +128,7 @@ protected:
         ui::sharp::session(draw);
         const ui::shell::Image img = w->gpu().read_screen();
         w->end_frame();
-        EXPECT_TRUE(morvek_test::matches_reference(reference(name), img, TOLERANCE, img.rgba.size() / 500)) << name;
+        EXPECT_TRUE(morvek_test::matches_reference(reference(name), img)) << name;
     }
 };
 

@@ -145,8 +145,7 @@ TEST(VictoryReference, ThePageMatchesItsPicture) {
     window->gpu().flush();
     const ui::shell::Image screen = window->gpu().read_screen();
     window->end_frame();
-    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/screens/victory.png", screen, 8,
-                                               screen.rgba.size() / 2000));
+    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/screens/victory.png", screen));
     ui::shell::set_active(nullptr);
     window.reset();
 }

@@ -86,8 +86,8 @@ protected:
             window->gpu().flush();
             if (i == 1) {
                 const ui::shell::Image screen = window->gpu().read_screen();
-                EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/new_game/" + name, screen,
-                                                           8, screen.rgba.size() / 2000));
+                EXPECT_TRUE(
+                    morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/new_game/" + name, screen));
             }
             window->end_frame();
         }

@@ -47,8 +47,7 @@ void expect_page(const rules::playthrough::Game& game, const screen::Summary& s,
     window->gpu().flush();
     const shell::Image screen = window->gpu().read_screen();
     window->end_frame();
-    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/summary/" + name, screen, 8,
-                                               screen.rgba.size() / 2000));
+    EXPECT_TRUE(morvek_test::matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/summary/" + name, screen));
     shell::set_active(nullptr);
     window.reset();
 }

@@ -35,8 +35,7 @@ inline ui::shell::Image world_frame(ui::shell::Shell& window, const rules::playt
 
 // `name` relative to tests/data/ui/world_view.
 inline void expect_world_picture(const std::string& name, const ui::shell::Image& img) {
-    EXPECT_TRUE(matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img, 8,
-                                  img.rgba.size() / 2000));
+    EXPECT_TRUE(matches_reference(std::string(MORVEK_TEST_DATA) + "/ui/world_view/" + name, img));
 }
 
 }  // namespace morvek_test

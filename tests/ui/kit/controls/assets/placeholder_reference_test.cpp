@@ -60,7 +60,7 @@ TEST(PlaceholderReference, ThePageOfTheGallery) {
     window.reset();
     bool wrote = false;
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/widgets/placeholders.png";
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, screen.rgba.size() / 2000, &wrote));
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, &wrote));
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 

@@ -31,12 +31,10 @@ std::vector<std::pair<std::string, Dialog>> sample_dialogs();
 
 namespace {
 
-constexpr int TOLERANCE = 8;
-
 void compare(const std::string& name, const shell::Image& screen) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/dialogs/" + name + ".png";
     // A few edge pixels may round the other way on another driver.
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, TOLERANCE, screen.rgba.size() / 2000)) << name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen)) << name;
 }
 
 TEST(DialogReference, FourDialogsMatchTheStoredPictures) {

@@ -58,7 +58,7 @@ void compare(const char* name, uint32_t w, uint32_t h, const std::function<void(
     ui::shell::set_active(nullptr);
     window.reset();
     bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, &wrote)) << name;
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 

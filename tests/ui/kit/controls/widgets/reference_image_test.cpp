@@ -32,7 +32,6 @@ namespace ui::widgets {
 namespace {
 
 const std::string REFERENCE = std::string(MORVEK_TEST_DATA) + "/ui/text_reference.png";
-constexpr int TOLERANCE = 8;
 
 TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
     std::string why;
@@ -55,7 +54,7 @@ TEST(TextReference, RussianAndEnglishMatchTheStoredPicture) {
     ASSERT_EQ(screen.h, 120u);
 
     bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(REFERENCE, screen, TOLERANCE, 0, &wrote));
+    EXPECT_TRUE(morvek_test::matches_reference(REFERENCE, screen, &wrote));
     if (wrote) GTEST_SKIP() << "wrote " << REFERENCE;
     // Something was drawn at all.
     size_t lit = 0;

@@ -30,8 +30,6 @@
 namespace ui::widgets {
 namespace {
 
-constexpr int PIXEL_TOLERANCE = 8;
-
 struct Reference {
     const char* name;
     uint32_t w, h;
@@ -72,7 +70,7 @@ void compare(const Reference& ref) {
     ASSERT_EQ(screen.w, ref.w);
     ASSERT_EQ(screen.h, ref.h);
     bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, PIXEL_TOLERANCE, 0, &wrote)) << ref.name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, &wrote)) << ref.name;
     if (wrote) GTEST_SKIP() << "wrote " << path;
 }
 

@@ -72,7 +72,7 @@ protected:
         layer.draw(gpu, a);
         const shell::Image img = gpu.read_screen();
         EXPECT_EQ(gpu.take_error(), 0u);
-        EXPECT_TRUE(morvek_test::matches_reference(reference(name), img, 3, img.rgba.size() / 200));
+        EXPECT_TRUE(morvek_test::matches_reference(reference(name), img));
     }
 
     void fixture(const std::string& name) {

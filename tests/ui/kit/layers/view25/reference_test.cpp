@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t W = 256, H = 192;
 constexpr Rect VIEWPORT{0, 0, float(W), float(H)};
-constexpr int TOLERANCE = 3;
 
 std::string reference(const std::string& name) { return std::string(MORVEK_TEST_DATA) + "/ui/view25/" + name + ".png"; }
 
@@ -171,8 +170,7 @@ protected:
                 window->end_frame();
                 const std::string file = name + (bent ? "_down" : "_flat");
                 bool wrote = false;
-                EXPECT_TRUE(morvek_test::matches_reference(reference(file), img, TOLERANCE, img.rgba.size() / 200,
-                                                           &wrote))
+                EXPECT_TRUE(morvek_test::matches_reference(reference(file), img, &wrote))
                     << file;
             }
         }
@@ -207,7 +205,7 @@ TEST_F(View25Reference, PixelArtMagnifiedSharpAndPlain) {
     const shell::Image img = gpu.read_screen();
     gpu.delete_texture(t);
     window->end_frame();
-    EXPECT_TRUE(morvek_test::matches_reference(reference("sheet_3x"), img, TOLERANCE, img.rgba.size() / 200));
+    EXPECT_TRUE(morvek_test::matches_reference(reference("sheet_3x"), img));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
     ui::shell::set_active(nullptr);
     window.reset();
     bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, &wrote)) << name;
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 

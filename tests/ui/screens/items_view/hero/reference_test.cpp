@@ -1,7 +1,8 @@
-// The army sheet with a unit's panel open, the hero window on its chronicle
-// and the phone diary, drawn by the real GL window off screen without an
-// install and compared with stored pictures within a small per-channel
-// tolerance. After a deliberate change of the drawing, regenerate them with
+// The army sheet with a unit's panel open and with a promotion clicked in
+// it, the hero window on its chronicle and the phone diary, drawn by the
+// real GL window off screen without an install and compared with stored
+// pictures within the renderer's tolerance. After a deliberate change of
+// the drawing, regenerate them with
 //   scripts/army-hero-references.sh
 #include <gtest/gtest.h>
 
@@ -34,12 +35,20 @@ namespace {
 
 using rules::formation::Row;
 
-void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw) {
+// The last of the frames at `times` (seconds) against the stored picture,
+// `script` the input of those frames; without one the pointer rests in the
+// corner. *shot gets the picture drawn.
+void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::function<void()>& draw,
+             const std::vector<double>& times = {0}, ui::shell::FrameScript script = {},
+             ui::shell::Image* shot = nullptr) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/army_hero/" + name + ".png";
     std::string why;
     auto window = morvek_test::open_reference_window(w, h, why);
     if (!window) MORVEK_NO_WINDOW(why);
-    window->set_clock([] { return 0.0; });
+    double now = 0;
+    window->set_clock([&now] { return now; });
+    const bool parked = script.empty();
+    window->set_script(std::move(script));
     ui::testing::fresh_input_slots();
     ui::display::DP = dp;
     ui::display::TEXT_SIZE = 1;
@@ -57,12 +66,17 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::items_view::reset_pack_view();
     ui::items_view::clear_pack_filter();
     ui::items_view::CHRONICLE_MEMO.slot() = {};
-    ui::frame_input::POINTER.slot() = ui::mapped::Point{2, 2};
-    window->begin_frame();
-    ui::frame_input::begin_frame();
-    draw();
-    window->gpu().flush();
+    if (parked) ui::frame_input::POINTER.slot() = ui::mapped::Point{2, 2};
+    for (size_t f = 0; f < times.size(); ++f) {
+        if (f > 0) window->end_frame();
+        now = times[f];
+        window->begin_frame();
+        ui::frame_input::begin_frame();
+        draw();
+        window->gpu().flush();
+    }
     const ui::shell::Image screen = window->gpu().read_screen();
+    if (shot) *shot = screen;
     ui::display::DP = 0;
     ui::chrome::NOISE.slot().reset();
     ui::chrome::FADE.slot().reset();
@@ -72,7 +86,7 @@ void compare(const char* name, uint32_t w, uint32_t h, float dp, const std::func
     ui::shell::set_active(nullptr);
     window.reset();
     bool wrote = false;
-    EXPECT_TRUE(morvek_test::matches_reference(path, screen, 8, 0, &wrote)) << name;
+    EXPECT_TRUE(morvek_test::matches_reference(path, screen, &wrote)) << name;
     if (wrote) MORVEK_SKIP_OR_FAIL("wrote " << path);
 }
 
@@ -109,8 +123,10 @@ TEST(ArmyHeroReference, TheArmySheetWithAUnitsPanel) {
     compare("army_panel", 1280, 800, 0, [&] { (void)ui::items_view::squad(g, assets, sel, scroll, notice); });
 }
 
-// A promotion the moment it starts: the other target fades (to 160 of 255)
-// and the chosen one is only added over the tree, lit by the fade.
+// A click on the first target starts its promotion of 1746 ms; shot at
+// D - 100, where the flash is at its height (200 of 255): the other target
+// has faded out, the chosen one is only added over the tree, lit by the
+// flash, and the unit, not yet promoted, is lit by it too.
 TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
     rules::playthrough::Game g = with_units();
     // The built-in units promote along one branch at most: give one two.
@@ -137,12 +153,32 @@ TEST(ArmyHeroReference, APromotionFadesTheOtherTargetsAndLightsTheChosenOne) {
     ui::items_view::ArmySelection sel{std::nullopt, 1};
     uint64_t scroll = 0;
     std::optional<std::string> notice;
-    compare("army_promotion", 1280, 800, 0, [&] {
-        // The record a click on the first target starts, at the clock's 0.
-        ui::items_view::PROMOTION.slot() =
-            ui::items_view::Promotion{*ui::items_view::mark_of(g, 1), 0, 0, 1746, *from, tree[0].target, 0};
-        (void)ui::items_view::squad(g, assets, sel, scroll, notice);
-    });
+    // A click on the first target's centre, column 0 of the tree, at 0 s;
+    // half a second on the pointer leaves for the corner, as the sheet's
+    // card shows a hovered target. The shot is half a millisecond past
+    // D - 100, so that the clock's whole milliseconds read 1646.
+    ui::shell::FrameScript clicks;
+    clicks.mouse_move(0, 520, 139).click(1, 0, 520, 139).mouse_move(2, 2, 2);
+    ui::items_view::Promotion seen;
+    ui::shell::Image shot;
+    compare(
+        "army_promotion", 1280, 800, 0,
+        [&] {
+            (void)ui::items_view::squad(g, assets, sel, scroll, notice);
+            seen = ui::items_view::PROMOTION.slot();
+        },
+        {0, 0, 0.5, 1.6465}, std::move(clicks), &shot);
+    if (shot.rgba.empty()) return;
+    EXPECT_EQ(seen.to, tree[0].target) << "the click started the first target's promotion";
+    EXPECT_EQ(seen.duration, 1746u);
+    EXPECT_EQ(seen.state, 0) << "not promoted before D - 100";
+    EXPECT_EQ(g.squad[1].def, *from);
+    // The flash adds 200 to the green of the unit's own portrait (93 pixels
+    // square at (583, 242)), less its edges.
+    size_t dim = 0;
+    for (uint32_t y = 246; y < 332; ++y)
+        for (uint32_t x = 587; x < 672; ++x) dim += shot.rgba[(size_t(y) * shot.w + x) * 4 + 1] < 200;
+    EXPECT_EQ(dim, 0u) << "pixels of the unit's portrait without the flash";
 }
 
 TEST(ArmyHeroReference, TheHeroWindowOnItsChronicle) {

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "formats/depth/depth.hpp"
 #include "formats/depth/model/model.hpp"
+#include "support/reference_picture.hpp"
 
 namespace depth {
 namespace {
@@ -94,17 +96,9 @@ TEST(DepthCutPicture, ABuildingAndItsCards) {
         ASSERT_NE(png_image_write_to_file(&img, path.c_str(), 0, shot.data(), 0, nullptr), 0);
         return;
     }
-    png_image want{};
-    want.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&want, path.c_str()), 0) << path;
-    want.format = PNG_FORMAT_RGBA;
-    ASSERT_EQ(want.width, img.width);
-    ASSERT_EQ(want.height, img.height);
-    std::vector<uint8_t> stored(PNG_IMAGE_SIZE(want));
-    ASSERT_NE(png_image_finish_read(&want, nullptr, stored.data(), 0, nullptr), 0);
-    size_t off = 0;
-    for (size_t i = 0; i < shot.size(); ++i) off += std::abs(int(shot[i]) - int(stored[i])) > 2;
-    EXPECT_LE(off, 64u) << path;
+    const std::optional<morvek_test::Picture> want = morvek_test::read_picture(path);
+    ASSERT_TRUE(want) << path;
+    EXPECT_TRUE(morvek_test::like_reference(path, {img.width, img.height, shot.data()}, want->pixels()));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ enum Job : uint8_t {
     JOBS
 };
 
+// The effect that keys a picture to its bottom-left pixel makes a new one.
+constexpr uint8_t KEYED = 6;
 constexpr uint64_t MAX_PIXELS = 1u << 14;
 
 }  // namespace
@@ -85,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         default: ui::chrome::transform(img, job); break;
     }
-    // The effects work in place: a picture keeps its bytes' count, but for
-    // the one that rebuilds it whole from its stated size.
-    if (job < EFFECTS && job != 6 && img.rgba.size() != bytes) std::abort();
+    // The other effects work in place: a picture keeps its bytes' count.
+    if (job < EFFECTS && job != KEYED && img.rgba.size() != bytes) std::abort();
     return 0;
 }

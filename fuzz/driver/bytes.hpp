@@ -15,7 +15,11 @@ struct Bytes {
         --n;
         return *p++;
     }
-    uint16_t word() { return uint16_t(take() | take() << 8); }
+    // Two statements: the operands of | have no order of their own.
+    uint16_t word() {
+        const uint16_t lo = take();
+        return uint16_t(lo | take() << 8);
+    }
 };
 
 }  // namespace fuzz_driver

@@ -2447,7 +2447,7 @@ TEST_F(ScriptedRun, TheNewPackageAsMadeIsWonAndLeadsBackToTheStudio) {
     PLAY(RUNS / "studio_new_package" / "script.run", 0);
     expect_like_reference("studio_new_package", "battle.png");
     expect_like_reference("studio_new_package", "summary.png");
-    expect_like_reference("studio_start", "opened.png");  // the studio as the new package opened in it
+    expect_like_reference("studio_new_package", "opened.png");  // the studio as the new package opened in it
     const std::string battle = read_file(tmp.path() / "battle.png.txt");
     EXPECT_NE(battle.find("\tBattle: the army of hero Knight against Raiders!\n"), std::string::npos) << battle;
     const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");

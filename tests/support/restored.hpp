@@ -10,7 +10,6 @@ template <class T>
 class Restored {
 public:
     explicit Restored(T& value) : value_(value), old_(value) {}
-    Restored(T& value, T now) : value_(value), old_(std::exchange(value, std::move(now))) {}
     ~Restored() { value_ = std::move(old_); }
     Restored(const Restored&) = delete;
     Restored& operator=(const Restored&) = delete;

@@ -453,8 +453,9 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
 
 TEST(SafeInsets, AreEstimatedOnANewSizeAndEveryThirtyFirstFrame) {
     ui::mobile::INSETS_SEEN.slot() = {};
-    const morvek_test::Restored dp{ui::display::DP, 1.0f};
+    const morvek_test::Restored dp{ui::display::DP};
     const morvek_test::Restored safe{ui::display::SAFE};
+    ui::display::DP = 1;
     ui::mobile::refresh_safe_insets(1280, 800, 2);
     EXPECT_EQ(platform::safe_insets().left, 88);
     EXPECT_EQ(platform::safe_insets().top, 0);

@@ -11,6 +11,7 @@
 #include "core/diag/init.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/warm_up.hpp"
 #include "ui/screens/battle_view/battle_view.hpp"
@@ -66,6 +67,19 @@ void frames(HeadlessShell& shell, int frames, const std::function<void(int)>& ea
     ui::shell::drive(shell, task(shell));
 }
 
+// One frame of the screen step alone, its input begun as the App's frame
+// begins it: nothing swallowed yet, whatever the last frame swallowed.
+ui::ScreenResult step_once(HeadlessShell& shell, App& app) {
+    ui::ScreenResult r;
+    ui::FrameFlags flags;
+    frames(shell, 1, [&](int) {
+        ui::frame_input::begin_frame();
+        ui::frame_input::SWALLOWED.slot() = false;
+        r = app.screen_step(flags);
+    });
+    return r;
+}
+
 TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
     for (size_t i = 0; i < ui::SCREENS; ++i) {
         for (const bool with_game : {false, true}) {
@@ -79,12 +93,7 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 ((I == i ? (alt = std::variant_alternative_t<I, ui::ScreenAlt>{}, 0) : 0), ...);
             }(std::make_index_sequence<ui::SCREENS>());
             app.screen = Screen{alt};
-            ui::ScreenResult r;
-            ui::FrameFlags flags;
-            frames(shell, 1, [&](int) {
-                ui::frame_input::begin_frame();
-                r = app.screen_step(flags);
-            });
+            const ui::ScreenResult r = step_once(shell, app);
             // The hub screen's catalog fetch runs on a detached thread; one
             // still starting the TLS library when the test process exits
             // races its exit handlers (the program itself ends with _exit).
@@ -144,12 +153,7 @@ TEST(Dispatch, TheBooksKeyOnTheMapOpensTheSpellBook) {
     App app = title_app();
     app.set_game(demo());
     app.screen = Screen{ui::screen::WorldMap{}};
-    ui::ScreenResult r;
-    ui::FrameFlags flags;
-    frames(shell, 1, [&](int) {
-        ui::frame_input::begin_frame();
-        r = app.screen_step(flags);
-    });
+    const ui::ScreenResult r = step_once(shell, app);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->is<ui::screen::SpellBook>());
 }
@@ -431,8 +435,11 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
         ASSERT_TRUE(m);
         EXPECT_EQ(std::get<ui::map_import::Notice>(*m).lines, std::vector<std::string>{"line"});
     });
-    // The notice would show over the next test's frames.
+    // The notice, the pick and the mod request would act in the next test's frames.
     ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
+    ui::display::NOTICE.slot().reset();
+    ui::new_game::PICK.slot().reset();
+    ui::new_game::MOD_REQUEST.slot().reset();
 
     // The options' row opens the choice only from a closed window.
     ui::bench::open_choice();
@@ -446,6 +453,8 @@ TEST(ScreenSlots, SetAndReadAsTheirReadersExpect) {
 
 TEST(SafeInsets, AreEstimatedOnANewSizeAndEveryThirtyFirstFrame) {
     ui::mobile::INSETS_SEEN.slot() = {};
+    const morvek_test::Restored dp{ui::display::DP};
+    const morvek_test::Restored safe{ui::display::SAFE};
     ui::display::DP = 1;
     ui::mobile::refresh_safe_insets(1280, 800, 2);
     EXPECT_EQ(platform::safe_insets().left, 88);
@@ -459,6 +468,8 @@ TEST(SafeInsets, AreEstimatedOnANewSizeAndEveryThirtyFirstFrame) {
     ui::mobile::refresh_safe_insets(800, 1280, 1);
     EXPECT_EQ(platform::safe_insets().top, 44) << "a tall screen reserves top and bottom";
     EXPECT_EQ(platform::safe_insets().left, 0);
+    platform::set_safe_insets(0, 0, 0, 0);
+    ui::mobile::INSETS_SEEN.slot() = {};
 }
 
 TEST(StartGame, LogsItsStartAndAnUnreadableMap) {

@@ -10,6 +10,7 @@
 #include "game/rules/events/engine.hpp"
 #include "game/rules/save/scenario_ref.hpp"
 #include "support/env.hpp"
+#include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -133,6 +134,7 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
 TEST(SummaryAnswers, ThePhoneDiarysRecordThatCannotOpenIsSaid) {
     morvek_test::TempDir tmp;
     morvek_test::EnvVar dir{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    const morvek_test::Restored dp{ui::display::DP};
     App app = ui::test::quiet_app();
     app.audio.settings.record_game = true;
     app.set_game(ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, "Arno", {}));
@@ -163,7 +165,6 @@ TEST(SummaryAnswers, ThePhoneDiarysRecordThatCannotOpenIsSaid) {
     const float x = watch->x + watch->w / 2, y = watch->y + watch->h / 2;
     shell.set_script(std::move(ui::shell::FrameScript().mouse_move(uint64_t(frame) + 1, x, y).click(uint64_t(frame) + 2, 0, x, y)));
     run(4);
-    ui::display::DP = 0;
     EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
     ASSERT_EQ(app.dialogs.size(), 1u);
     EXPECT_EQ(app.dialogs.front().title, "Watch the record");

@@ -14,27 +14,46 @@
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/screens/new_game/start_game.hpp"
+#include "ui/screens/recording/follow.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace ui::test {
 
-// The App looks for a cut-off session and keeps one, so its tests save into
-// a folder of their own run, never the user's; and each test ends the
-// session it left, so the next App is offered none, and waits for a save
-// still being written behind it, as the program's exit does.
-class SessionEnd : public ::testing::EmptyTestEventListener {
+// The App looks for a cut-off session and keeps one, and writes its
+// settings, saves and records into the saves folder, where every later App
+// reads them: so each test gets a saves folder of its own, never the user's.
+// Each test ends the session and the record it left, as the program's exit
+// does, so the next App is offered none, and a forked child never waits on
+// a record writer it has no thread for; and it waits for a save still being
+// written behind it before its folder goes.
+class SavesFolder : public ::testing::EmptyTestEventListener {
+public:
+    explicit SavesFolder(std::filesystem::path between) : between_(std::move(between)) {}
+
+private:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        dir_ = morvek_test::make_temp_dir("saves");
+        morvek_test::set_env("MORVEK_SAVE_DIR", dir_.string());
+    }
     void OnTestEnd(const ::testing::TestInfo&) override {
         session::Keeper().end();
+        recording::quit(nullptr);
         rules::save::finish_pending_writes();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        morvek_test::set_env("MORVEK_SAVE_DIR", between_.string());
     }
+
+    std::filesystem::path between_, dir_;
 };
-class SavesFolder : public ::testing::Environment {
+// Between the tests (and at the exit) the saves go to a folder of the run.
+class SavesFolders : public ::testing::Environment {
 public:
     void SetUp() override {
         dir_ = morvek_test::make_temp_dir("saves");
         morvek_test::set_env("MORVEK_SAVE_DIR", dir_.string());
-        ::testing::UnitTest::GetInstance()->listeners().Append(new SessionEnd);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SavesFolder(dir_));
     }
     void TearDown() override {
         std::error_code ec;
@@ -44,7 +63,7 @@ public:
 private:
     std::filesystem::path dir_;
 };
-inline ::testing::Environment* const SAVES_FOLDER = ::testing::AddGlobalTestEnvironment(new SavesFolder);
+inline ::testing::Environment* const SAVES_FOLDER = ::testing::AddGlobalTestEnvironment(new SavesFolders);
 
 inline std::shared_ptr<const rules::content::Content> builtin() {
     static const auto c = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());

@@ -28,6 +28,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
+#include "support/game/rules/save/install.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -590,7 +591,7 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     morvek_test::TempDir tmp;
     const fs::path install = tmp.path() / "install";
     (void)rules::save::test::install_with_map(install, "Events", rules::save::test::events_bytes());
-    rules::save::set_install(install);
+    const morvek_test::SavesInstall saves_install{install};
     App app = ui::test::quiet_app();
     qm::install::QmInstall found;
     found.folder = install;

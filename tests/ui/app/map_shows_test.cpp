@@ -13,6 +13,7 @@
 #include "game/rules/save/scenario_ref.hpp"
 #include "game/rules/save/writer.hpp"
 #include "support/game/rules/map_fixture.hpp"
+#include "support/game/rules/save/install.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/weather_days.hpp"
 #include "support/ui/map/world_view/fresh_gpu.hpp"
@@ -187,7 +188,7 @@ TEST_F(MapShows, AQuickLoadStartsTheLoadedMapWithoutTheOldShowsAndWeather) {
     morvek_test::TempDir tmp;
     const auto bytes = morvek_test::map::square_map(32, 24).to_payload();
     (void)rules::save::test::install_with_map(tmp.path(), "Square", std::string(bytes.begin(), bytes.end()));
-    rules::save::set_install(tmp.path());
+    const morvek_test::SavesInstall install{tmp.path()};
     HeadlessShell shell{{1280, 800}};
     App app = ui::test::quiet_app();
     app.install_content = ui::test::builtin();

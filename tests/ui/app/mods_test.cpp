@@ -28,6 +28,7 @@
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/screens/en_pack/en_pack.hpp"
 #include "ui/screens/launch/launch.hpp"
+#include "ui/screens/mobile/archives.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/shell/frame_task.hpp"
 #include "ui/shell/headless_shell.hpp"
@@ -343,6 +344,9 @@ TEST(InstallPoll, AnInstallCopiedInIsTakenWithinFiveSecondsOnlyOnTheTitleScreens
     for (const Case& c : cases) {
         const auto [code, log] = in_hub([&](const fs::path&) {
             morvek_test::set_env("MORVEK_QM_DIR", std::nullopt);
+            // Each shell's time starts at 0: the next look is due at once,
+            // not when an earlier test's shell had it due.
+            ui::mobile::NEXT_POLL.slot() = 0;
             App app = c.game ? ui::test::app_with_demo() : ui::test::quiet_app();
             app.screen = c.screen;
             frames(3, [&](int) { app.frame(); });

@@ -533,14 +533,16 @@ TEST_F(SaveScreens, TheLastSaveIsTheNewestOfBothKindsAndEqualTimesGoToTheGreater
 // and Folder answers its click.
 TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) {
     App source = ui::test::app_with_demo();
+    // Older than the recorded one, so it lists second: the list goes by the
+    // second each save names, then by its file's time, so it is saved first
+    // (a second may pass between the two).
+    const fs::path plain = saved(*source.game, "plain");
+    fs::last_write_time(plain, fs::last_write_time(plain) - std::chrono::hours(1));
     morvek_test::forget_recording_waits();
     ui::settings::Settings on;
     ui::recording::follow_at(&*source.game, 1, on, 0);
     saved(*source.game, "recorded");
     ui::recording::quit(&*source.game);
-    // Older than the recorded one, so it lists second.
-    const fs::path plain = saved(*source.game, "plain");
-    fs::last_write_time(plain, fs::last_write_time(plain) - std::chrono::hours(1));
     rules::save::warm_meta_cache();
     std::vector<fs::path> asked;
     morvek_test::mobile::set_folder_opener([&](const fs::path& p) {

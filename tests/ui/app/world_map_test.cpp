@@ -15,6 +15,7 @@
 
 #include "support/env.hpp"
 #include "support/game/rules/map_fixture.hpp"
+#include "support/restored.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/kit/weather_days.hpp"
 #include "support/ui/map/world_view/fresh_gpu.hpp"
@@ -458,6 +459,8 @@ TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
          std::nullopt, true, false, false},
     };
     const morvek_test::EnvVar size{"MORVEK_SIZE", "1280x800"};
+    // The staged density stays after the shot; play's comes back.
+    const morvek_test::Restored dp{ui::display::DP};
     for (const Case& c : cases) {
         const morvek_test::EnvVar weather{"MORVEK_WEATHER", c.weather};
         const morvek_test::EnvVar mode{"MORVEK_LIGHT_MODE", c.mode};
@@ -485,6 +488,7 @@ TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
     ui::weather::SHOWN.slot().reset();
     ui::daylight::PREFS.slot() = {};
     ui::daylight::LAST_HOUR.slot().reset();
+    ui::daylight::EASED_HOUR.slot().reset();
 }
 
 TEST(WorldMapFrame, TheSpriteSizeSettingGrowsTheStandingPictures) {

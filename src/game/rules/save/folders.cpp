@@ -153,7 +153,7 @@ void tidy_root() {
     if (const auto root = default_dir()) platform::tidy_temps(*root);
 }
 
-void set_install(fs::path install) {
+void set_install(std::optional<fs::path> install) {
     std::lock_guard lock(INSTALL_LOCK);
     CURRENT_INSTALL = std::move(install);
 }

@@ -32,7 +32,9 @@ std::optional<fs::path> default_dir();
 // or none.
 void tidy_root();
 
-void set_install(fs::path install);
+// The install the games folder is named after; none puts the games in the
+// root.
+void set_install(std::optional<fs::path> install);
 std::optional<fs::path> install_dir();
 fs::path saves_dir_of(const fs::path& root, const fs::path& install);
 // Claimed and adopted into on first use; the root itself while no install

@@ -129,7 +129,7 @@ TEST(SaveFolders, FirstUseClaimsTheInstallsSaves) {
     EXPECT_EQ(games_dir(), f.root);  // no install yet
     set_install(f.install);
     const auto games = games_dir();
-    set_install("");
+    set_install(std::nullopt);
     ASSERT_TRUE(games);
     EXPECT_EQ(*games, saves_dir_of(f.root, f.install));
     EXPECT_EQ(f.names(*games / "manual"), (std::set<std::string>{"demo.mvsave", "map.mvsave"}));

@@ -105,7 +105,7 @@ protected:
         morvek_test::set_env("MORVEK_TELEMETRY", "off");
         if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
         morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
-        // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
+        // A run's own variables, one NAME=value a line.
         std::istringstream extra(read_file(script.parent_path() / "env"));
         for (std::string line; std::getline(extra, line);)
             if (const size_t eq = line.find('='); eq != std::string::npos)

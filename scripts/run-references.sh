@@ -28,12 +28,12 @@ if [ -n "$failed" ] || [ -n "$unwritten" ]; then
   if [ -n "$failed" ]; then
     echo >&2
     echo "Failed runs (their output is above; their pictures may be old):" >&2
-    printf '  %s\n' "$failed" >&2
+    while read -r line; do echo "  $line" >&2; done <<<"$failed"
   fi
   if [ -n "$unwritten" ]; then
     echo >&2
     echo "Pictures no run wrote again:" >&2
-    printf '  %s\n' "$unwritten" >&2
+    while read -r line; do echo "  $line" >&2; done <<<"$unwritten"
   fi
   exit 1
 fi

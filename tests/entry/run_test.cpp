@@ -1299,7 +1299,7 @@ TEST_F(ScriptedRun, QuitOnTheTitleEndsTheRunFromTheMenu) {
 
 TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     PLAY(RUNS / "authors" / "script.run", 0);
-    expect_like_reference("authors", "authors.png");
+    for (const char* shot : {"authors.png", "closed.png"}) expect_like_reference("authors", shot);
     EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("Thanks to the players"), std::string::npos);
     // Back on the title: its ovals are drawn again.
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
@@ -1545,7 +1545,8 @@ TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
 
 TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindow) {
     PLAY(RUNS / "options" / "script.run", 0);
-    for (const char* shot : {"general.png", "map_help.png", "keys.png"}) expect_like_reference("options", shot);
+    for (const char* shot : {"general.png", "map_help.png", "keys.png", "back.png", "closed.png"})
+        expect_like_reference("options", shot);
     const std::string general = read_file(tmp.path() / "general.png.txt");
     for (const char* text : {"\tGeneral settings", "\tBackground music volume", "\tTouchpad mode", "\tApply"})
         EXPECT_NE(general.find(text), std::string::npos) << text;

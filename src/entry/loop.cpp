@@ -276,8 +276,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     if (!bench_end && std::getenv("MORVEK_BENCH_END")) bench_end = std::string();
     ui::frame_cap::Pacer pacer;
     const bool scripted = !config.script.empty();
-    const bool real_clock = std::any_of(config.script.begin(), config.script.end(), [](const script::Line& l) {
-        return std::holds_alternative<script::ClockReal>(l.command);
+    const bool update_check = std::any_of(config.script.begin(), config.script.end(), [](const script::Line& l) {
+        return std::holds_alternative<script::UpdateCheck>(l.command);
     });
     // Frames spent waiting at a "shot" or "until" line: the script's frame
     // stands still meanwhile, so it is frames - held.
@@ -310,8 +310,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     uint64_t started_at_start = 0;
     if (scripted) {
         // Scripted runs repeat exactly: the interface clock steps per frame,
-        // unless the script asks for real time (a run that waits on the network).
-        if (!real_clock) ui::clock::fixed::FIXED.store(true);
+        // also in a run that checks for updates (its shots wait for the
+        // check as for any job).
+        ui::clock::fixed::FIXED.store(true);
+        ui::update_view::SCRIPT_CHECKS.slot() = update_check;
         shell.set_script(segment(std::nullopt));
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }

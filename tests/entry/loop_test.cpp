@@ -364,11 +364,11 @@ TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
     update::set(update::Idle{});
     fs::current_path(here);
 
-    const auto header = ui::app::parse_script("# real time\nclock real\n5 until Load\n6 quit\n");
+    const auto header = ui::app::parse_script("# the stand-in's feed\nupdate check\n5 until Load\n6 quit\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<ui::app::script::Line>>(header));
-    EXPECT_TRUE(std::holds_alternative<ui::app::script::ClockReal>(
+    EXPECT_TRUE(std::holds_alternative<ui::app::script::UpdateCheck>(
         std::get<std::vector<ui::app::script::Line>>(header).front().command));
-    for (const char* bad : {"1 quit\nclock real\n", "1 until\n", "0 until\n"})
+    for (const char* bad : {"1 quit\nupdate check\n", "1 until\n", "0 until\n"})
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
 }
 

@@ -44,6 +44,7 @@
 #include "services/cloud/account.hpp"
 #include "game/rules/world/map_fields.hpp"
 #include "support/skip.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/text/qm_font/bitmap_font.hpp"
 #include "ui/screens/new_game/start_game.hpp"
 #include "support/source_dir.hpp"
@@ -107,7 +108,7 @@ protected:
         morvek_test::set_env("MORVEK_TELEMETRY", "off");
         if (qm_dir) morvek_test::set_env("MORVEK_QM_DIR", qm_dir->string());
         morvek_test::set_env("MORVEK_RUN_SCRIPT", script.string());
-        // A run's own variables, one NAME=value a line, as scripts/run-references.sh gives them.
+        // A run's own variables, one NAME=value a line.
         std::istringstream extra(read_file(script.parent_path() / "env"));
         for (std::string line; std::getline(extra, line);)
             if (const size_t eq = line.find('='); eq != std::string::npos)
@@ -1299,7 +1300,7 @@ TEST_F(ScriptedRun, QuitOnTheTitleEndsTheRunFromTheMenu) {
 
 TEST_F(ScriptedRun, AuthorsOpensItsWindowAndAClickInThePanelCloses) {
     PLAY(RUNS / "authors" / "script.run", 0);
-    expect_like_reference("authors", "authors.png");
+    for (const char* shot : {"authors.png", "closed.png"}) expect_like_reference("authors", shot);
     EXPECT_NE(read_file(tmp.path() / "authors.png.txt").find("Thanks to the players"), std::string::npos);
     // Back on the title: its ovals are drawn again.
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
@@ -1350,7 +1351,9 @@ struct StandinProgram {
             const int out = ::open((root / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(out, 2);
-            ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), static_cast<char*>(nullptr));
+            // Its clock at the fixed day's noon, its codes repeatable: the runs' pictures repeat.
+            const std::string at = std::to_string(ui::clock::FIXED_TIME);
+            ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--fixed", at.c_str(), static_cast<char*>(nullptr));
             ::_exit(97);
         }
         // Until it says where it serves, or ends without saying so.
@@ -1377,12 +1380,7 @@ TEST_F(ScriptedRun, WithTheStandinsFeedTheCheckAtStartOffersItsReleaseOverTheTit
     if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
     const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
     PLAY(RUNS / "update_check" / "script.run", 0);
-    // A run on real time: its pictures are kept to look at, its texts compared.
-    for (const char* shot : {"offer.png", "later.png", "options.png"}) {
-        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;
-        if (std::getenv("MORVEK_WRITE_REFERENCE"))
-            fs::copy_file(tmp.path() / shot, RUNS / "update_check" / shot, fs::copy_options::overwrite_existing);
-    }
+    for (const char* shot : {"offer.png", "later.png", "options.png"}) expect_like_reference("update_check", shot);
     const std::string offer = read_file(tmp.path() / "offer.png.txt");
     EXPECT_NE(offer.find("\tMorvek 9.0.0 is out\n"), std::string::npos) << "the title's update row\n" << offer;
     EXPECT_NE(offer.find("\tA new version of Morvek"), std::string::npos) << offer;
@@ -1548,7 +1546,8 @@ TEST_F(ScriptedRun, TheTitleWithArtMadeByCodeDrawsItsPictures) {
 
 TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindow) {
     PLAY(RUNS / "options" / "script.run", 0);
-    for (const char* shot : {"general.png", "map_help.png", "keys.png"}) expect_like_reference("options", shot);
+    for (const char* shot : {"general.png", "map_help.png", "keys.png", "back.png", "closed.png"})
+        expect_like_reference("options", shot);
     const std::string general = read_file(tmp.path() / "general.png.txt");
     for (const char* text : {"\tGeneral settings", "\tBackground music volume", "\tTouchpad mode", "\tApply"})
         EXPECT_NE(general.find(text), std::string::npos) << text;
@@ -2777,15 +2776,6 @@ std::string standin_account(const fs::path& services, const fs::path& home) {
     return key;
 }
 
-// A run on real time against the stand-in: its pictures are kept to look
-// at, its texts compared.
-#define KEEP_SHOTS(run, ...)                                                                                     \
-    for (const char* shot : {__VA_ARGS__}) {                                                                     \
-        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;                            \
-        if (std::getenv("MORVEK_WRITE_REFERENCE"))                                                               \
-            fs::copy_file(tmp.path() / shot, RUNS / run / shot, fs::copy_options::overwrite_existing);          \
-    }
-
 TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRowsForAnAccountAtTheStandin) {
     const StandinProgram standin(tmp.path() / "standin");
     if (standin.services.empty()) MORVEK_SKIP_OR_FAIL("morvek-standin is not built or did not start");
@@ -2793,7 +2783,7 @@ TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRowsForAnAccountAtTheStandin) 
     const std::string key = standin_account(standin.services, home);
     ASSERT_FALSE(key.empty()) << read_file(tmp.path() / "standin" / "out.txt");
     PLAY(RUNS / "cloud_options" / "script.run", 0);
-    KEEP_SHOTS("cloud_options", "cloud.png");
+    expect_like_reference("cloud_options", "cloud.png");
     const std::string page = read_file(tmp.path() / "cloud.png.txt");
     for (const char* text : {"\tCloud saves", "\tOn\n", "\tCloud state", "\tSynced ", "\tCloud space", "\tUsing 0.0 of ",
                              "\tSync now", "\tLink a device", "\tEnter a code", "\tRecovery phrase", "\tDelete the account"})
@@ -2814,7 +2804,7 @@ TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsTheStandinsCode) {
     const morvek_test::EnvVar services{"MORVEK_DEV_SERVICES", standin.services.string()};
     ASSERT_FALSE(standin_account(standin.services, home).empty());
     PLAY(RUNS / "cloud_link" / "script.run", 0);
-    KEEP_SHOTS("cloud_link", "link.png");
+    expect_like_reference("cloud_link", "link.png");
     const std::string page = read_file(tmp.path() / "link.png.txt");
     for (const char* text : {"\tLink a device", "Code for the other device: ", "Valid for 10 minutes, once. Until ",
                              "\tCopy"})
@@ -2841,7 +2831,7 @@ TEST_F(ScriptedRun, ASaveOfOneDeviceIsFetchedAndLoadedThroughTheOthersCloudTab) 
     home = second;
     ASSERT_TRUE(cloud::account::store_key(home / "Documents" / "Morvek" / "cloud", key));
     PLAY(RUNS / "cloud_tab" / "script.run", 0);
-    KEEP_SHOTS("cloud_tab", "tab.png", "fetched.png", "loaded.png");
+    for (const char* shot : {"tab.png", "fetched.png", "loaded.png"}) expect_like_reference("cloud_tab", shot);
     const std::string tab = read_file(tmp.path() / "tab.png.txt");
     for (const char* text : {"\tCloud", "\tBorder watch"})
         EXPECT_NE(tab.find(text), std::string::npos) << text << "\n" << tab;
@@ -2873,7 +2863,7 @@ std::string listing(const fs::path& root) {
 
 }  // namespace
 
-// On real time with developer services: the stand-in serves a hub of one
+// With developer services: the stand-in serves a hub of one
 // mod holding a map; the title's Get mods… installs it, the mod chooser
 // plays it and New game starts its map, No mod goes back to the base game
 // and the hub removes the mod, leaving the install as it was.
@@ -2892,13 +2882,9 @@ TEST_F(ScriptedRun, AModFromTheStandinsHubIsInstalledPlayedAndRemoved) {
     const morvek_test::EnvVar source{"MORVEK_HUB", "https://" + own + "/hub"};
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "mod_play" / "script.run", 0);
-    // A run on real time: its pictures are kept to look at, its texts compared.
     for (const char* shot : {"chooser.png", "hub.png", "installed.png", "picked.png", "maps.png", "world.png",
-                             "base.png", "remove.png", "removed.png"}) {
-        ASSERT_TRUE(fs::exists(tmp.path() / shot)) << shot << "; the log:\n" << log;
-        if (std::getenv("MORVEK_WRITE_REFERENCE"))
-            fs::copy_file(tmp.path() / shot, runs / "mod_play" / shot, fs::copy_options::overwrite_existing);
-    }
+                             "base.png", "remove.png", "removed.png"})
+        expect_like_reference("mod_play", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "installed.png.txt").find("Installed: Marsh Lights"), std::string::npos) << log;
     // The chip beside the ovals wraps its label: "Mod:", "Marsh", "Lights" or "Mod:", "No mod".
     EXPECT_NE(read_file(tmp.path() / "picked.png.txt").find("\tLights\n"), std::string::npos);

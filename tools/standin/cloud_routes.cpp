@@ -1,8 +1,5 @@
 // The cloud-save routes: accounts, device links, saves, the synced
 // documents and benchmark reports.
-#include <openssl/rand.h>
-
-#include "core/diag/panic.hpp"
 #include "core/digest/sha256.hpp"
 #include "impl.hpp"
 #include "services/wire/ack.hpp"
@@ -16,17 +13,10 @@ namespace standin {
 
 namespace {
 
-std::string random_bytes(std::size_t n) {
-    std::string raw(n, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(n)) != 1)
-        diag::panic("standin: no random bytes");
-    return raw;
-}
-
-std::string random_hex(std::size_t bytes) {
+std::string random_hex(Impl& s, std::size_t bytes) {
     static const char* HEX = "0123456789abcdef";
     std::string out;
-    for (unsigned char c : random_bytes(bytes)) {
+    for (unsigned char c : s.random_bytes(bytes)) {
         out.push_back(HEX[c >> 4]);
         out.push_back(HEX[c & 15]);
     }
@@ -34,12 +24,12 @@ std::string random_hex(std::size_t bytes) {
 }
 
 // "XXXX-XXXX" over the phrase alphabet, each symbol drawn without bias.
-std::string random_code() {
+std::string random_code(Impl& s) {
     static const char* ALPHABET = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
     std::string out;
     while (out.size() < 9) {
         if (out.size() == 4) out.push_back('-');
-        const auto b = static_cast<unsigned char>(random_bytes(1)[0]);
+        const auto b = static_cast<unsigned char>(s.random_bytes(1)[0]);
         if (b < 248) out.push_back(ALPHABET[b % 31]);
     }
     return out;
@@ -102,7 +92,7 @@ void cloud_routes(Impl& s) {
     s.server.Post("/api/v1/account", [&s](const httplib::Request& req, httplib::Response& res) {
         wire::cloud::AccountNew a;
         if (!s.take(req, res, a)) return;
-        const std::string key = a.key.value_or(random_hex(32));
+        const std::string key = a.key.value_or(random_hex(s, 32));
         (void)s.add_account(key);
         Impl::json(res, 200, wire::to_json(wire::cloud::AccountCreated{key}));
     });
@@ -115,7 +105,7 @@ void cloud_routes(Impl& s) {
                     }));
 
     s.server.Post("/api/v1/link", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
-        wire::cloud::LinkIssued issued{random_code(), static_cast<std::uint64_t>(s.now() + LINK_SECONDS)};
+        wire::cloud::LinkIssued issued{random_code(s), static_cast<std::uint64_t>(s.now() + LINK_SECONDS)};
         // The key this request came with (known: keyed checked it).
         const std::string raw = req.get_header_value("Authorization").substr(7);
         s.db.run("INSERT OR REPLACE INTO device_links (code, sealed, key, expires) VALUES (?, ?, ?, ?)",
@@ -159,7 +149,7 @@ void cloud_routes(Impl& s) {
         const std::uint64_t now_used = used(s, key);
         if (now_used + f->body.size() > s.options.quota) return Impl::refuse(res, 413, "over the account's quota");
         if (count(s, key) >= s.options.max_saves) return Impl::refuse(res, 413, "over the account's save count");
-        const std::string id = random_hex(16);
+        const std::string id = random_hex(s, 16);
         s.db.run("INSERT INTO saves (id, key, meta, body, size) VALUES (?, ?, ?, ?, ?)",
                  {id, key, wire::to_json(f->header), std::string(f->body), static_cast<std::int64_t>(f->body.size())});
         Impl::json(res, 200, wire::to_json(wire::cloud::SavePut{id, now_used + f->body.size()}));

@@ -33,10 +33,14 @@ struct Standin::Impl {
     std::map<std::string, std::string> received;  // path -> last body
     // Redeem attempts per client address: (window start, count).
     std::map<std::string, std::pair<std::int64_t, int>> redeems;
+    // Draws so far, in repeatable mode.
+    std::atomic<std::uint64_t> drawn{0};
 
     explicit Impl(Options o);
 
     std::int64_t now() const;
+    // n bytes for a key, a code or an id: random, or repeatable (Options).
+    std::string random_bytes(std::size_t n);
 
     static void json(httplib::Response& res, int status, const std::string& body);
     // An error answer: {"error": text}.

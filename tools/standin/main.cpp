@@ -1,9 +1,13 @@
-// morvek-standin --root DIR [--cert FILE --key FILE] [--port N]: serves the
-// stand-in services on 127.0.0.1 until stopped, printing each request.
-// Without a certificate it makes its own authority for the project's hosts
-// in DIR and writes DIR/standin.json for MORVEK_DEV_SERVICES.
+// morvek-standin --root DIR [--cert FILE --key FILE] [--port N] [--fixed SECONDS]:
+// serves the stand-in services on 127.0.0.1 until stopped, printing each
+// request. Without a certificate it makes its own authority for the
+// project's hosts in DIR and writes DIR/standin.json for MORVEK_DEV_SERVICES.
+// --fixed stands its clock at SECONDS since 1970 and makes its keys, codes
+// and ids repeatable, so a scripted run's pictures repeat.
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -24,13 +28,18 @@ int main(int argc, char** argv) {
         else if (a == "--cert") o.cert = argv[i + 1];
         else if (a == "--key") o.key = argv[i + 1];
         else if (a == "--port") o.port = std::atoi(argv[i + 1]);
+        else if (a == "--fixed") {
+            const std::int64_t at = std::atoll(argv[i + 1]);
+            o.now = [at] { return at; };
+            o.repeatable = true;
+        }
         else {
             std::fprintf(stderr, "morvek-standin: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     if (o.root.empty() || o.cert.empty() != o.key.empty()) {
-        std::fprintf(stderr, "usage: morvek-standin --root DIR [--cert FILE --key FILE] [--port N]\n");
+        std::fprintf(stderr, "usage: morvek-standin --root DIR [--cert FILE --key FILE] [--port N] [--fixed SECONDS]\n");
         return 2;
     }
     std::filesystem::create_directories(o.root);

@@ -1,6 +1,8 @@
 #include "standin.hpp"
 
 
+#include <openssl/rand.h>
+
 #include <fstream>
 
 #include "services/cloud/http.hpp"
@@ -29,6 +31,22 @@ std::int64_t Impl::now() const {
     if (options.now) return options.now();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::string Impl::random_bytes(std::size_t n) {
+    std::string raw;
+    if (!options.repeatable) {
+        raw.resize(n);
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(raw.data()), static_cast<int>(n)) != 1)
+            diag::panic("standin: no random bytes");
+        return raw;
+    }
+    while (raw.size() < n) {
+        const std::string hex = digest::sha256("standin " + std::to_string(drawn.fetch_add(1)));
+        for (std::size_t i = 0; i + 1 < hex.size() && raw.size() < n; i += 2)
+            raw.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    }
+    return raw;
 }
 
 void Impl::json(httplib::Response& res, int status, const std::string& body) {

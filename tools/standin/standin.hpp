@@ -43,6 +43,9 @@ struct Options {
     std::uint64_t max_saves = MAX_SAVES;
     std::chrono::milliseconds stall{35000};
     std::function<std::int64_t()> now;  // seconds; the system clock when empty
+    // The keys, codes and ids it makes follow from a count instead of the
+    // random source, so a run's answers repeat.
+    bool repeatable = false;
 };
 
 // Writes DIR/standin.json, the file MORVEK_DEV_SERVICES names: the port and

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto& lines = std::get<std::vector<ui::app::script::Line>>(script);
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto& line = lines[i];
-            // The clock header has no frame and stands only first.
-            if (std::holds_alternative<ui::app::script::ClockReal>(line.command)) {
+            // The header has no frame and stands only first.
+            if (std::holds_alternative<ui::app::script::UpdateCheck>(line.command)) {
                 check(i == 0 && line.frame == 0);
                 continue;
             }

@@ -61,13 +61,25 @@ void Cloud::request_by_player(Job job) const {
     send(std::move(job));
 }
 
+namespace {
+
+// While work is counted (a scripted run) the jobs sent so far land in the
+// frame that asks next, however long the service takes.
+void landed(Common& c, std::unique_lock<std::mutex>& held) {
+    if (budget::counted()) c.idle.wait(held, [&] { return c.pending.load() == 0; });
+}
+
+}  // namespace
+
 Shared Cloud::snapshot() const {
-    std::lock_guard g(common_->lock);
+    std::unique_lock g(common_->lock);
+    landed(*common_, g);
     return common_->shared;
 }
 
 std::pair<std::uint8_t, Status> Cloud::mark_of(std::string_view path) const {
-    std::lock_guard g(common_->lock);
+    std::unique_lock g(common_->lock);
+    landed(*common_, g);
     const Shared& s = common_->shared;
     auto it = s.states.find(std::string(path));
     return {it == s.states.end() ? std::uint8_t{3} : static_cast<std::uint8_t>(it->second), s.status};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,8 @@ struct Common {
     // Held while a job is queued or running (changed under the lock), so a
     // scripted shot waits for the outcome it shows.
     diag::Busy busy;
+    // Told when the last of them is done.
+    std::condition_variable idle;
     // Under counted budgets a retry is due by the interface's time, which
     // only the frames see: the worker leaves it here and the front sends it
     // once a frame finds it due.
@@ -73,7 +76,10 @@ inline void job_queued(Common& c) {
 // A queued job done, its outcome in the shared state (or one never queued).
 inline void job_done(Common& c) {
     std::lock_guard g(c.lock);
-    if (c.pending.fetch_sub(1) == 1) c.busy.release();
+    if (c.pending.fetch_sub(1) == 1) {
+        c.busy.release();
+        c.idle.notify_all();
+    }
 }
 
 }  // namespace cloud

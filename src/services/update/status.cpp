@@ -1,9 +1,12 @@
 #include "services/update/status.hpp"
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
+#include "core/budget/budget.hpp"
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "services/mirror/identity.hpp"
@@ -18,6 +21,8 @@ std::mutex STATUS_LOCK;
 Status STATUS = Idle{};
 std::atomic<bool> ENABLED{false};
 std::atomic<std::uint64_t> GENERATION{0};
+// The running check's end.
+std::shared_future<void> RUNNING;
 
 void run_check() {
     // A build without the project's account has no feed to ask.
@@ -52,19 +57,46 @@ void check() {
         GENERATION.fetch_add(1);
     }
     try {
-        diag::spawn("update check", run_check).detach();
+        auto done = std::make_shared<std::promise<void>>();
+        {
+            std::lock_guard g(STATUS_LOCK);
+            RUNNING = done->get_future().share();
+        }
+        diag::spawn("update check", [done] {
+            run_check();
+            done->set_value();
+        }).detach();
     } catch (const std::system_error& e) {
         diag::log(std::string("update: no check: ") + e.what());
         set(CheckFailed{e.what()});
     }
 }
 
+namespace {
+
+// While work is counted (a scripted run) the check's answer lands in the
+// frame that asks next, whenever the feed answers.
+void landed() {
+    std::shared_future<void> running;
+    {
+        std::lock_guard g(STATUS_LOCK);
+        running = RUNNING;
+    }
+    if (running.valid()) (void)budget::landed(running);
+}
+
+}  // namespace
+
 Status status() {
+    landed();
     std::lock_guard g(STATUS_LOCK);
     return STATUS;
 }
 
-std::uint64_t generation() { return GENERATION.load(); }
+std::uint64_t generation() {
+    landed();
+    return GENERATION.load();
+}
 
 void set(Status s) {
     std::lock_guard g(STATUS_LOCK);

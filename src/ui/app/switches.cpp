@@ -163,9 +163,9 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         ++number;
         if (raw.empty() || raw.front() == '#') continue;
         const auto fail = [&](std::string why) { return ScriptError{number, std::move(why)}; };
-        if (raw == "clock real") {
-            if (!out.empty()) return fail("clock real is a header: it comes before the first command");
-            out.push_back({0, script::ClockReal{}});
+        if (raw == "update check") {
+            if (!out.empty()) return fail("update check is a header: it comes before the first command");
+            out.push_back({0, script::UpdateCheck{}});
             continue;
         }
         const std::vector<std::string_view> w = words(raw);

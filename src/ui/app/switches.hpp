@@ -100,10 +100,10 @@ struct Quit {};
 struct Until {
     std::string text;
 };
-// The "clock real" header: the interface runs on real time, not the
-// capture clock.
-struct ClockReal {};
-using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window, Until, ClockReal>;
+// The "update check" header: the run checks for updates at start as the
+// program proper does (a run against the developer services' feed).
+struct UpdateCheck {};
+using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window, Until, UpdateCheck>;
 struct Line {
     uint64_t frame = 0;
     Command command;

@@ -143,16 +143,14 @@ base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const st
 
 namespace {
 std::atomic<std::uint64_t (*)()> CLOCK{nullptr};
+}  // namespace
 
-// Seconds since 1970, 0 before it.
 std::uint64_t now_seconds() {
     if (const auto followed = CLOCK.load()) return followed();
     const auto t = std::chrono::system_clock::now().time_since_epoch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(t).count();
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);
 }
-
-}  // namespace
 
 void follow_clock(std::uint64_t (*now)()) { CLOCK.store(now); }
 

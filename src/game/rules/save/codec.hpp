@@ -63,6 +63,8 @@ SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::str
 // The clock a save's time is read from: the one the save book shows, which
 // a scripted run may pin to repeat exactly (none: the system clock).
 void follow_clock(std::uint64_t (*now)());
+// Seconds since 1970 by that clock, 0 before it.
+std::uint64_t now_seconds();
 
 // "building:7", "location:2", "army:300", "army:index:9"; empty for no foe.
 std::string foe_id(const world::World& w, const std::optional<playthrough::Foe>& foe);

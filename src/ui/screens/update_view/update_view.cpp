@@ -89,7 +89,7 @@ const RowCache& laid_out_rows(const std::vector<update::Note>& notes, float widt
     return c;
 }
 
-bool capture() { return clock::SHOT.load() || clock::fixed::FIXED.load(); }
+bool capture() { return clock::SHOT.load() || (clock::fixed::FIXED.load() && !SCRIPT_CHECKS.slot()); }
 
 std::string own_version() { return update::current().text(); }
 

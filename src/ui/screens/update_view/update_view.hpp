@@ -21,6 +21,9 @@ inline constinit local::Local<bool> LATER{[] { return false; }};
 inline constinit local::Local<bool> TOLD{[] { return false; }};
 inline constinit local::Local<bool> ASKED{[] { return false; }};
 inline constinit local::Local<float> SCROLL{[] { return 0.0f; }};
+// A scripted run whose header asks for it checks as the program proper does;
+// other scripted and captured runs reach no feed.
+inline constinit local::Local<bool> SCRIPT_CHECKS{[] { return false; }};
 
 // Once per frame: the automatic check's one chance, then the installer.
 void tick(update::Mode mode);

@@ -36,6 +36,7 @@
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
 #include "ui/kit/layers/terrain/options.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/controls/widgets/reference_window.hpp"
@@ -74,8 +75,13 @@ protected:
         ui::view_modes::TILT_VIEW = false;
         ui::view_modes::VIEW_PITCH = 55;
         ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
+        // A fixed clock at 0: the route's pulse and the rings' turn hold still.
+        was_fixed = ui::clock::fixed::FIXED.exchange(true);
+        frames = ui::clock::FRAMES.exchange(0);
     }
     void TearDown() override {
+        ui::clock::fixed::FIXED = was_fixed;
+        ui::clock::FRAMES = frames;
         ui::view_modes::TILT_VIEW = false;
         ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = std::nanf("");
         ui::view_modes::VIEW_PITCH = std::nanf("");
@@ -127,6 +133,8 @@ protected:
 
     static inline std::unique_ptr<ui::shell::Shell> window;
     static inline std::string why;
+    bool was_fixed = false;
+    uint64_t frames = 0;
 };
 
 TEST_F(WorldReference, TheDemoWorldFlat) {

@@ -13,6 +13,7 @@
 #include "core/diag/log.hpp"
 #include "core/diag/thread.hpp"
 #include "services/remote_config/config.hpp"
+#include "game/rules/save/codec.hpp"
 
 namespace ui::cloud_store {
 
@@ -34,8 +35,11 @@ void start_worker() {
     if (!dir) return;
     const auto bases = remote_config::api();
     if (bases.empty()) return;
-    cloud::Cloud made =
-        cloud::Cloud::start(std::make_unique<Store>(), cloud::http::platform_net(), bases.front(), *dir);
+    // A sync is stamped by the clock saves are: a scripted run's repeats.
+    cloud::Env env = cloud::Env::system();
+    env.unix_now = [] { return std::int64_t(rules::save::now_seconds()); };
+    cloud::Cloud made = cloud::Cloud::start(std::make_unique<Store>(), cloud::http::platform_net(), bases.front(),
+                                            *dir, std::move(env));
     Waiting& q = QUEUE();
     std::lock_guard g(q.lock);
     if (!q.cloud) q.cloud = std::move(made);

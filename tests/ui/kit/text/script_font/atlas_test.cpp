@@ -1,7 +1,8 @@
 // A text's glyphs drawn from wherever the atlas packed them: on a fresh page
 // they sit at its first column and row, after other texts further in. Drawn
 // by the real GL window at a fractional position, so linear filtering reads
-// the texels around each glyph; both must draw the same pixels.
+// the texels around each glyph; both must draw the same pixels. Through the
+// TrueType drawing every text ends in when no sheet font serves it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,9 +28,9 @@ std::optional<shell::Image> drawn(const std::vector<std::string>& before, std::s
     if (!window) return std::nullopt;
     window->begin_frame();
     // Large enough that the first shelf fills and the text lands on a later one.
-    for (const std::string& t : before) widgets::text(t, {1, 1, 1, 1}, 0, 50, 72);
+    for (const std::string& t : before) widgets::text_ttf(t, {1, 1, 1, 1}, 0, 50, 72);
     window->gpu().clear({0.08f, 0.06f, 0.05f, 1});
-    widgets::text(TEXT, {1, 1, 1, 1}, 10.37f, 40.61f, 20);
+    widgets::text_ttf(TEXT, {1, 1, 1, 1}, 10.37f, 40.61f, 20);
     window->gpu().flush();
     shell::Image screen = window->gpu().read_screen();
     shell::set_active(nullptr);

@@ -391,22 +391,37 @@ std::shared_ptr<const GlyphTex> Chain::glyph(size_t f, uint16_t g, uint16_t size
         tex->width = float(cov->width);
         tex->height = float(cov->height);
         if (gpu) {
-            std::vector<uint8_t> rgba(cov->alpha.size() * 4, 255);
-            for (size_t i = 0; i < cov->alpha.size(); ++i) rgba[i * 4 + 3] = cov->alpha[i];
-            if (cov->width > PAGE_W || cov->height > PAGE_H) {
-                tex->texture = gpu->create_texture(cov->width, cov->height, rgba, shell::Filter::Linear);
-                tex->source = {0, 0, tex->width, tex->height};
+            // Every glyph has an empty texel on all four sides, so linear
+            // filtering blends its edges with nothing wherever it was packed
+            // (a page's clamped edge would repeat the glyph's own texels).
+            // On a page the gaps between glyphs are that texel; a glyph too
+            // big for one gets a texture with its own frame.
+            const bool own = cov->width + 2 > PAGE_W || cov->height + 2 > PAGE_H;
+            const uint32_t frame = own ? 1 : 0;
+            const uint32_t w = cov->width + 2 * frame, h = cov->height + 2 * frame;
+            std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+            for (uint32_t row = 0; row < cov->height; ++row)
+                for (uint32_t col = 0; col < cov->width; ++col) {
+                    uint8_t* t = &rgba[(size_t(row + frame) * w + col + frame) * 4];
+                    t[0] = t[1] = t[2] = 255;
+                    t[3] = cov->alpha[size_t(row) * cov->width + col];
+                }
+            if (own) {
+                tex->texture = gpu->create_texture(w, h, rgba, shell::Filter::Linear);
+                tex->source = {1, 1, tex->width, tex->height};
             } else {
-                // Shelf packing with a pixel of room so linear filtering never bleeds.
+                // Shelves and pages start one texel in; the room checks keep one
+                // free to the right and below.
                 if (st.pages.empty() || st.pen_x + cov->width + 1 > PAGE_W) {
-                    st.pen_x = 0;
+                    st.pen_x = 1;
                     st.pen_y += st.shelf;
                     st.shelf = 0;
                 }
                 if (st.pages.empty() || st.pen_y + cov->height + 1 > PAGE_H) {
                     st.pages.push_back(gpu->create_texture(
                         PAGE_W, PAGE_H, std::vector<uint8_t>(size_t(PAGE_W) * PAGE_H * 4, 0), shell::Filter::Linear));
-                    st.pen_x = st.pen_y = st.shelf = 0;
+                    st.pen_x = st.pen_y = 1;
+                    st.shelf = 0;
                 }
                 gpu->update_texture(st.pages.back(), st.pen_x, st.pen_y, cov->width, cov->height, rgba);
                 tex->texture = st.pages.back();

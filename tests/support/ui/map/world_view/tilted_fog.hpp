@@ -30,6 +30,8 @@ protected:
 
     void SetUp() override {
         ui::display::SCALE = 1;
+        // The desktop layout: scripted frames of other tests leave the phone's.
+        ui::display::DP = 0;
         forget_gpu_pictures();
         const auto& m = game.world.tiles();
         game.world.map = std::make_shared<const rules::map::TileMap>(

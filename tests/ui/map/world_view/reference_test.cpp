@@ -261,10 +261,6 @@ TEST_F(WorldReference, TheSecondGameDrawsAsIfItCameFirst) {
         {"fixture_fog_bent.png", true, true, true, false},
         {"fixture_decor.png", false, false, false, true},
     };
-    // The glyph atlas packs in drawing order and a tilted label's edge shows
-    // where its glyph lies: the demo's letters come first, as in the test
-    // that drew the fog pictures.
-    draw(demo_under_fog(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         ui::view_modes::TILT_VIEW = c.tilt;

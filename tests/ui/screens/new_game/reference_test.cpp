@@ -21,7 +21,6 @@
 #include "ui/screens/custom_battle/setup_view.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
-#include "ui/kit/input/frame_input/frames.hpp"
 #include "ui/screens/new_game/new_game.hpp"
 #include "ui/screens/new_game/rows.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
@@ -55,8 +54,9 @@ protected:
         if (!window) {
             MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
-        // No pointer or touch an earlier window's frames left hovers a row.
-        ui::testing::fresh_input_slots();
+        // No virtual pointer an earlier test's frames turned on hovers a row.
+        ui::frame_input::STATE.slot() = local::Cell<ui::frame_input::State>();
+        ui::frame_input::POINTER.slot().reset();
         i18n::set_lang(i18n::Lang::English);
         ui::display::TEXT_SIZE = 1;
         ui::display::DP = 0;

@@ -54,6 +54,9 @@ protected:
         if (!window) {
             MORVEK_SKIP_OR_FAIL("no window: " << why);
         }
+        // No virtual pointer an earlier test's frames turned on hovers a row.
+        ui::frame_input::STATE.slot() = local::Cell<ui::frame_input::State>();
+        ui::frame_input::POINTER.slot().reset();
         i18n::set_lang(i18n::Lang::English);
         ui::display::TEXT_SIZE = 1;
         ui::display::DP = 0;

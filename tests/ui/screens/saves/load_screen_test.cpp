@@ -12,6 +12,7 @@
 #include "core/i18n/lang.hpp"
 #include "support/ui/screens/mobile/openers.hpp"
 #include "support/env.hpp"
+#include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/draw/chrome/pictures.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
@@ -88,6 +89,8 @@ protected:
         return out;
     }
 
+    // A tab click is remembered for the next load screen of the process.
+    morvek_test::Restored<rules::save::SaveKind> last_tab{ui::saves::LAST_TAB.slot()};
     morvek_test::TempDir tmp;
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};

@@ -21,6 +21,7 @@
 #include "ui/screens/saves/exit.hpp"
 #include "ui/screens/saves/screens.hpp"
 #include "support/env.hpp"
+#include "support/restored.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
 
@@ -147,6 +148,9 @@ qm::gfx::Image tab_picture(std::array<uint8_t, 3> rgb) {
 TEST(SavesReference, TheLoadScreensTabsInTheirPicturesAndWithout) {
     morvek_test::TempDir tmp;
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    // The screen opens on the tab last shown: the manual saves, as at start.
+    const morvek_test::Restored last_tab{ui::saves::LAST_TAB.slot()};
+    ui::saves::LAST_TAB.slot() = rules::save::SaveKind::Manual;
     for (const bool art : {true, false})
         compare(art ? "load_tabs" : "load_tabs_plain", 1280, 800, false, [art] {
             if (art) {

@@ -8,6 +8,7 @@
 #include "game/rules/playthrough/game.hpp"
 #include "support/no_window.hpp"
 #include "support/ui/kit/draw/chrome/materials.hpp"
+#include "support/ui/map/world_view/fresh_gpu.hpp"
 #include "support/reference_picture.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
@@ -30,8 +31,8 @@ void expect_page(const rules::playthrough::Game& game, const screen::Summary& s,
     auto window = morvek_test::open_reference_window(1280, 800, why);
     if (!window) MORVEK_NO_WINDOW(why);
     i18n::set_lang(i18n::Lang::English);
-    chrome::NOISE.slot().reset();
-    chrome::FADE.slot().reset();
+    // Pictures an earlier window made (the minimap's among them) name its textures.
+    morvek_test::forget_gpu_pictures();
     chrome::CHROME.with_borrow_mut([](auto& c) { c.reset(); });
     morvek_test::chrome::forget_materials();
     display::DP = 0;

@@ -47,10 +47,15 @@ struct Inspector : ::testing::Test {
         st.frame();
         st.frame();
     }
+    // The search field keeps its text for the studio's next visit in the process.
+    void TearDown() override {
+        if (searched) clear();
+    }
     // The search row's field and clear button, beside its magnifier.
     void search(const std::string& typed) {
         const auto at = glass();
         ASSERT_TRUE(at);
+        searched = true;
         st.frame(GuiFrames::click({at->first + 60, at->second}));
         st.frame();
         st.frame({ui::shell::TextEvent{typed}});
@@ -66,6 +71,7 @@ struct Inspector : ::testing::Test {
             }
         ADD_FAILURE() << "no clear button on the search row";
     }
+    bool searched = false;
 };
 
 TEST_F(Inspector, TheHeaderTheDescriptionAndTheKeysUnderTheLabels) {

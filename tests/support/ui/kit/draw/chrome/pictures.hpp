@@ -9,6 +9,7 @@
 #include "core/text/ascii.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/source.hpp"
+#include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/headless_shell.hpp"
 
 namespace morvek_test {
@@ -39,15 +40,19 @@ inline void drop_memory_pictures() {
 }
 
 // A headless shell made active with window art from memory, for a fixture.
+// A window drawn in the last frame swallows that frame's clicks and keys;
+// the App frees them as its next frame starts, a fixture's frames do not.
 struct ArtScreen {
     ui::shell::HeadlessShell shell;
     TestPictures* pics = nullptr;
     void open() {
         ui::shell::set_active(&shell);
+        ui::frame_input::SWALLOWED.slot() = false;
         pics = &memory_pictures();
     }
     void close() {
         drop_memory_pictures();
+        ui::frame_input::SWALLOWED.slot() = false;
         ui::shell::set_active(nullptr);
     }
 };

@@ -21,6 +21,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/draw/textures/textures.hpp"
+#include "ui/kit/text/script_font/chain.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -111,6 +112,9 @@ protected:
         // The program's own fonts, whatever the tests before loaded.
         morvek_test::load_fonts_quietly();
         ui::widgets::install_shell_text();
+        // The glyph pages start empty: where an earlier test's glyphs put a
+        // new one on its page still moves its filtered edges by a level.
+        ui::script_font::with_chain([](ui::script_font::Chain& c) { c.forget_cached(); });
         // The highlights pulse by the interface clock: stopped at 0.
         ui::clock::fixed::FIXED.store(true);
         ui::clock::FRAMES.store(0);

@@ -42,6 +42,7 @@
 #include "ui/kit/reports/perf_log/perf_log.hpp"
 #include "ui/map/crt/pass.hpp"
 #include "ui/shell/shell.hpp"
+#include "ui/shell/opaque.hpp"
 #include "ui/screens/debug_banner/debug_banner.hpp"
 #include "ui/screens/script_sample/script_sample.hpp"
 #include "ui/kit/input/snapshot/snapshot.hpp"
@@ -259,7 +260,7 @@ LoopConfig LoopConfig::from_env() {
 Picture opaque_screen(ui::shell::Shell& shell) {
     ui::shell::Image img = shell.gpu().read_screen();
     Picture p{img.w, img.h, std::move(img.rgba)};
-    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    ui::shell::make_opaque(p.rgba);
     return p;
 }
 

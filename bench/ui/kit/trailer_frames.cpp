@@ -17,6 +17,7 @@
 #include "bench/support/paired.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/reports/trailer/sinks.hpp"
+#include "ui/shell/opaque.hpp"
 
 namespace {
 
@@ -90,7 +91,7 @@ void Capture(benchmark::State& state) {
     };
     const auto ours = [&] {
         b = shown;  // a fresh read-back each frame
-        for (size_t i = 3; i < b.size(); i += 4) b[i] = 255;
+        ui::shell::make_opaque(b);
         benchmark::DoNotOptimize(sinks.value().write(n++, W, H, b));
     };
     const auto fresh = [&] { a = shown; };

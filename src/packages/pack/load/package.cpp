@@ -28,7 +28,8 @@ public:
     std::uint32_t line(std::size_t offset) {
         offset = std::min(offset, text_.size());
         if (offset < at_) return line_of(text_, offset);
-        for (; at_ < offset; ++at_) line_ += text_[at_] == '\n';
+        line_ += static_cast<std::uint32_t>(std::count(text_.begin() + at_, text_.begin() + offset, '\n'));
+        at_ = offset;
         return line_;
     }
 

@@ -27,7 +27,11 @@ base::Result<base::Unit, std::string> flatten_into(toml_doc::Value table, std::s
         full.append(name);
         const toml_doc::Value v = k.value();
         if (v.kind() == toml_doc::Kind::String) {
-            out.insert_or_assign(out.end(), std::move(full), std::string(v.text()));  // keys mostly come in order
+            // Keys mostly come in order: placed at the end with one comparison,
+            // and a key met again takes the later text.
+            const std::size_t before = out.size();
+            const auto at = out.emplace_hint(out.end(), std::move(full), v.text());
+            if (out.size() == before) at->second.assign(v.text());
         } else if (v.kind() == toml_doc::Kind::Table) {
             auto r = flatten_into(v, full, out);
             if (!r.ok()) return r;

@@ -72,11 +72,32 @@ bool read_at(int fd, std::uint64_t at, std::size_t n, std::string& out) {
     return true;
 }
 
-// The raw member names of the zip's central directory, in its order; none
-// when the directory cannot be found or read (the reader then says why).
-// The reader takes each member's name from its local header, which a
-// damaged or crafted archive may give otherwise.
-std::optional<std::vector<std::string>> central_names(int fd) {
+// A member as the zip's central directory lists it: its raw name and the
+// size it declares unpacked.
+struct Listed {
+    std::string raw;
+    std::uint64_t size = 0;
+};
+
+// The size a zip64 extra field gives in place of a 32-bit one that reads
+// 0xFFFFFFFF: the unpacked size comes first in it.
+std::uint64_t unpacked_size(const unsigned char* cd, const unsigned char* extra, std::uint64_t extra_n) {
+    const std::uint64_t plain = le(cd + 24, 4);
+    if (plain != 0xFFFFFFFF) return plain;
+    for (std::uint64_t at = 0; extra_n - at >= 4;) {
+        const std::uint64_t id = le(extra + at, 2), n = le(extra + at + 2, 2);
+        if (extra_n - at - 4 < n) break;
+        if (id == 0x0001 && n >= 8) return le(extra + at + 4, 8);
+        at += 4 + n;
+    }
+    return plain;
+}
+
+// The members of the zip's central directory, in its order; none when the
+// directory cannot be found or read. The reader takes each member's name
+// from its local header, which a damaged or crafted archive may give
+// otherwise.
+std::optional<std::vector<Listed>> central_directory(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size < 22) return std::nullopt;
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
@@ -106,16 +127,16 @@ std::optional<std::vector<std::string>> central_names(int fd) {
     std::string dir;
     if (!read_at(fd, dir_at, dir_size, dir)) return std::nullopt;
     const auto* d = reinterpret_cast<const unsigned char*>(dir.data());
-    std::vector<std::string> names;
+    std::vector<Listed> members;
     std::uint64_t at = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (dir_size - at < 46 || le(d + at, 4) != 0x02014b50) return std::nullopt;
         const std::uint64_t n = le(d + at + 28, 2), extra = le(d + at + 30, 2), comment = le(d + at + 32, 2);
         if (dir_size - at - 46 < n + extra + comment) return std::nullopt;
-        names.emplace_back(dir.data() + at + 46, n);
+        members.push_back({std::string(dir.data() + at + 46, n), unpacked_size(d + at, d + at + 46 + n, extra)});
         at += 46 + n + extra + comment;
     }
-    return names;
+    return members;
 }
 
 }  // namespace
@@ -130,8 +151,14 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
     const int raw = ::open(zip.c_str(), O_RDONLY | O_CLOEXEC);
     if (raw < 0) return base::err(at + ": " + std::error_code(errno, std::generic_category()).message());
     platform::Fd fd(raw);
-    auto listed = qm::unpack::entries_of(fd.get(), qm::unpack::Format::Zip);
-    if (!listed) return base::err(at + ": not a zip (" + listed.error() + ")");
+    // The listing is the central directory read here: the archive reader's
+    // own listing would read every member's header twice over.
+    auto listed = central_directory(fd.get());
+    if (!listed) {
+        // The reader's account of what is wrong, where it has one.
+        auto refused = qm::unpack::entries_of(fd.get(), qm::unpack::Format::Zip);
+        return base::err(at + ": not a zip (" + (refused ? std::string("no central directory") : refused.error()) + ")");
+    }
     if (listed->size() > max_entries)
         return base::err(at + ": " + std::to_string(listed->size()) + " entries, at most " +
                          std::to_string(max_entries));
@@ -150,10 +177,7 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         return n;
     };
     std::multiset<std::string> central;
-    if (auto c = central_names(fd.get()))
-        for (const std::string& n : *c) central.insert(slashed(n));
-    else
-        return base::err(at + ": not a zip (no central directory)");
+    for (Listed& e : *listed) central.insert(slashed(std::move(e.raw)));
 
     if (::lseek(fd.get(), 0, SEEK_SET) != 0)
         return base::err(at + ": " + std::error_code(errno, std::generic_category()).message());
@@ -174,7 +198,8 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
     std::optional<qm::unpack::Writer> writer;
     while (true) {
         auto next = (*reader)->next();
-        if (!next) return base::err(at + ": " + next.error());
+        // A member the reader cannot list: the archive is no zip it reads.
+        if (!next) return base::err(at + ": not a zip (" + next.error() + ")");
         if (!*next) break;
         const qm::unpack::Member& m = **next;
         std::string name = name_text(m.raw);

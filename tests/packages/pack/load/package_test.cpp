@@ -87,6 +87,26 @@ TEST(PackLoad, ReadsInOrderAndReportsInOrder) {
     EXPECT_FALSE(p.maps.at("m1").map) << "a failing map.toml keeps its entry";
 }
 
+// Nested tables come out as dotted keys in byte order, wherever a key falls
+// among those read before it; a dotted key that a quoted key spells too
+// holds the text read last (the tables' keys are walked in byte order).
+TEST(PackLoad, TextsAsDottedKeys) {
+    const struct {
+        const char* text;
+        pack::texts::Flat want;
+    } cases[] = {
+        {"[a]\nx = \"X\"\ny = \"Y\"\n[b]\nz = \"Z\"\n", {{"a.x", "X"}, {"a.y", "Y"}, {"b.z", "Z"}}},
+        {"a-b = \"AB\"\n[a]\nx = \"X\"\n", {{"a-b", "AB"}, {"a.x", "X"}}},
+        {"\"menu.start\" = \"First\"\n[menu]\nstart = \"Later\"\nabout = \"About\"\n",
+         {{"menu.about", "About"}, {"menu.start", "First"}}},
+    };
+    for (const auto& c : cases) {
+        auto [p, report] = Package::parse(set({{"texts/en.toml", c.text}}));
+        EXPECT_TRUE(report.diagnostics.empty()) << c.text << report.to_text();
+        EXPECT_EQ(p.texts.at("en"), c.want) << c.text;
+    }
+}
+
 TEST(PackLoad, ManifestAndQuietSets) {
     auto [p, report] = Package::parse(set({{"package.toml", MANIFEST}}));
     ASSERT_TRUE(p.manifest);

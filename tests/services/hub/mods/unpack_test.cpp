@@ -76,13 +76,44 @@ TEST_F(HubUnpack, OldNamesReadAsTheDosCodePageAndLinksAreRefused) {
     EXPECT_FALSE(fs::exists(dir.path() / "lout" / "up"));
 }
 
+// The zip's first member declared as zip64 tools write a large one: the
+// 32-bit unpacked size reads 0xFFFFFFFF and an extra field holds the size.
+std::string first_as_zip64(std::string zip) {
+    const auto u = [&](std::size_t at, int n) {
+        std::uint64_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(zip[at + i]);
+        return v;
+    };
+    const auto put = [&](std::size_t at, int n, std::uint64_t v) {
+        for (int i = 0; i < n; ++i) zip[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    const std::size_t end = zip.size() - 22, cd = u(end + 16, 4);
+    const std::uint64_t size = u(cd + 24, 4), name = u(cd + 28, 2);
+    std::string extra(12, '\0');
+    extra[0] = 1, extra[2] = 8;
+    for (int i = 0; i < 8; ++i) extra[4 + i] = static_cast<char>(size >> (8 * i));
+    put(cd + 24, 4, 0xFFFFFFFF);
+    put(cd + 30, 2, extra.size());
+    zip.insert(cd + 46 + name, extra);
+    put(end + extra.size() + 12, 4, u(end + extra.size() + 12, 4) + extra.size());
+    return zip;
+}
+
 TEST_F(HubUnpack, TheByteBudgetHoldsForDeclaredSizes) {
     const std::string too_big = (dir.path() / "a.zip").string() + ": unpacks to more than 1 MiB";
     const std::uint64_t mib = 1 << 20;
-    EXPECT_TRUE(unpack({{"a", std::string(mib - 1, 'a')}, {"b", "b"}}, 20000, mib));
-    auto r = unpack({{"a", std::string(mib, 'a')}, {"b", "b"}}, 20000, mib);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), too_big);
+    for (const bool zip64 : {false, true}) {
+        const auto unpack_as = [&](const Members& m) {
+            th::put(dir.path() / "a.zip", zip64 ? first_as_zip64(th::zip(m)) : th::zip(m));
+            return hub::mods::unpack_zip_within(dir.path() / "a.zip", dest, 20000, mib);
+        };
+        auto fits = unpack_as({{"a", std::string(mib - 1, 'a')}, {"b", "b"}});
+        EXPECT_TRUE(fits) << zip64 << " " << (fits ? "" : fits.error());
+        auto r = unpack_as({{"a", std::string(mib, 'a')}, {"b", "b"}});
+        ASSERT_FALSE(r) << zip64;
+        EXPECT_EQ(r.error(), too_big) << zip64;
+        fs::remove_all(dest);
+    }
 }
 
 TEST_F(HubUnpack, NotAZip) {

@@ -129,26 +129,130 @@ void castle(const Frame& f) {
     });
 }
 
+// Where the flames behind the ovals burn.
+shell::Rect plate_flames_rect(const Frame& f) {
+    const float s = oval_scale(f) * 0.9375f;
+    const shell::Rect o0 = oval_rect(0), o4 = oval_rect(4);
+    const float c0x = o0.x + o0.w / 2, c0y = o0.y + o0.h / 2, c4y = o4.y + o4.h / 2;
+    return {c0x - 200 * s, c0y - 97.5f * s, 400 * s, (c4y + 100 * s) - (c0y - 97.5f * s)};
+}
+
+// The logo's picture, and where its two flames burn over a flame atlas of
+// fw x fh cells.
+shell::Rect logo_rect(const Frame& f) {
+    const float left = f.w / 2 - 420 * f.k + 25 * f.k, top = f.phone.active ? f.phone.logo_top : 50 * f.k + f.u;
+    return {left, top, 840 * f.k, 120 * f.k};
+}
+std::array<shell::Rect, 2> logo_flames_rects(const Frame& f, float fw, float fh) {
+    const shell::Rect l = logo_rect(f);
+    const float e = 420 * f.k, g = e * fh / fw, hh = 1.52f * g;
+    const float y = l.y + 12 * f.k + g + (120 * f.k - g) / 2 - hh;
+    std::array<shell::Rect, 2> out;
+    for (size_t col = 0; col < 2; ++col) out[col] = {l.x + 0.025f * e - 16 * f.k + float(col) * e, y, 0.95f * e, hh};
+    return out;
+}
+
 // The title's still backdrop under the snow, baked once: the castle, and
 // the castle under the snow's veil. A frame copies the veiled one over the
 // screen and the plain one where flakes may fall, whose shader lays its own
 // veil, instead of blending the veil over most of the screen every frame.
+// With the help's dark panel a third copy has the panel laid in as well:
+// the frame copies it where nothing else is drawn before the panel, and
+// the veiled one, for the panel to be laid there in its turn, elsewhere.
 struct StillKey {
     shell::TextureId picture = 0, copy = 0;
     std::array<float, 6> place{};
     bool phone = false;
     uint64_t generation = 0;
+    std::optional<std::array<float, 4>> panel;
     bool operator==(const StillKey&) const = default;
 };
 struct StillBackdrop {
     uint64_t gpu = 0;
-    std::optional<shell::RenderTarget> plain, veiled;
+    std::optional<shell::RenderTarget> plain, veiled, darkened;
     std::optional<StillKey> key;
 };
 constinit local::Local<StillBackdrop> STILL{[] { return StillBackdrop(); }};
 
-// Answers whether the veil is in what it drew.
-bool still_backdrop(const Frame& f, bool phone, const std::vector<shell::Rect>* flakes) {
+// The help's dark panel over the still backdrop: where it lies, and once
+// the backdrop has it in, the parts of it still to lay.
+struct Panel {
+    std::optional<shell::Rect> rect;
+    std::optional<std::vector<shell::Rect>> parts;
+};
+
+// What the title draws between its backdrop and the help's panel, each in a
+// box it keeps within: the flames (their quads, a pixel more), the logo and
+// the ovals with their shadows and glows, the foot line.
+std::vector<shell::Rect> drawn_over_backdrop(const Frame& f) {
+    const auto grown = [](shell::Rect r, float m) { return shell::Rect{r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; };
+    const float m = 64 * f.k;
+    const shell::Rect l = logo_rect(f);
+    // The logo's picture, or its word centred with a shadow (as logo() has them).
+    const float word = widgets::measure(i18n::tr("Quelmarch"), 64 * f.k).width;
+    const shell::Rect logo = picture(chrome::win_ugs("Title_RUS"))
+                                 ? grown(l, 1)
+                                 : grown({f.w / 2 - word / 2, l.y, word, l.h}, 16 * f.k);
+    std::vector<shell::Rect> out{grown(plate_flames_rect(f), 1), logo};
+    if (const auto fl = picture(chrome::win_fx("TitleFlame_RUS", 2)))
+        for (const shell::Rect& r : logo_flames_rects(f, float(fl->w) / 2, float(fl->h) / 9)) out.push_back(grown(r, 1));
+    out.push_back({0, f.h - m, f.w, m});
+    for (size_t i = 0; i < 5; ++i) out.push_back(grown(oval_rect(i), m));
+    return out;
+}
+
+// The panel's tiles of four pixels that flakes or `drawn` reach, in runs a
+// row stacked where alike: whole pixels, for the veiled copy.
+std::vector<shell::Rect> panel_tiles(shell::Rect panel, const std::vector<shell::Rect>& flakes,
+                                     const std::vector<shell::Rect>& drawn, float w, float h) {
+    constexpr int32_t T = 4;
+    const int32_t tx0 = std::max(int32_t(std::floor(panel.x)) / T, 0), ty0 = std::max(int32_t(std::floor(panel.y)) / T, 0);
+    const int32_t tx1 = std::min(int32_t(std::ceil((panel.x + panel.w) / T)), int32_t(std::ceil(w / T)));
+    const int32_t ty1 = std::min(int32_t(std::ceil((panel.y + panel.h) / T)), int32_t(std::ceil(h / T)));
+    std::vector<shell::Rect> out;
+    if (tx1 <= tx0 || ty1 <= ty0) return out;
+    const int32_t gw = tx1 - tx0;
+    std::vector<uint8_t> mark(size_t(gw) * size_t(ty1 - ty0));
+    const auto put = [&](const shell::Rect& r) {
+        const int32_t x0 = std::max(int32_t(std::floor(r.x / T)), tx0), x1 = std::min(int32_t(std::ceil((r.x + r.w) / T)), tx1);
+        const int32_t y0 = std::max(int32_t(std::floor(r.y / T)), ty0), y1 = std::min(int32_t(std::ceil((r.y + r.h) / T)), ty1);
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) mark[size_t(y - ty0) * size_t(gw) + size_t(x - tx0)] = 1;
+    };
+    for (const shell::Rect& r : flakes) put(r);
+    for (const shell::Rect& r : drawn) put(r);
+    std::vector<std::pair<int32_t, size_t>> above, here;
+    for (int32_t y = ty0; y < ty1; ++y) {
+        here.clear();
+        const uint8_t* row = mark.data() + size_t(y - ty0) * size_t(gw);
+        for (int32_t x = tx0; x < tx1;) {
+            if (!row[x - tx0]) {
+                ++x;
+                continue;
+            }
+            int32_t end = x + 1;
+            while (end < tx1 && row[end - tx0]) ++end;
+            const float px0 = float(x * T), px1 = std::min(float(end * T), w);
+            const float py0 = float(y * T), py1 = std::min(float(y * T + T), h);
+            const int32_t key = x * 65536 + end;
+            const auto same = std::find_if(above.begin(), above.end(), [&](const auto& o) { return o.first == key; });
+            if (same != above.end()) {
+                out[same->second].h = py1 - out[same->second].y;
+                here.push_back(*same);
+            } else {
+                here.emplace_back(key, out.size());
+                out.push_back({px0, py0, px1 - px0, py1 - py0});
+            }
+            x = end;
+        }
+        std::swap(above, here);
+    }
+    return out;
+}
+
+// Answers whether the veil is in what it drew. With a panel it may lay it
+// in too, and then says where it is still to be laid.
+bool still_backdrop(const Frame& f, bool phone, const std::vector<shell::Rect>* flakes, Panel* panel) {
     shell::Shell* sh = shell::active();
     const auto t = picture(chrome::win("Castle"));
     const shell::Size px = sh ? sh->screen_size() : shell::Size{};
@@ -167,30 +271,55 @@ bool still_backdrop(const Frame& f, bool phone, const std::vector<shell::Rect>* 
     }
     shell::Gpu& gpu = sh->gpu();
     StillBackdrop& st = STILL.slot();
+    const auto drop = [&](std::optional<shell::RenderTarget>& t) {
+        if (t && st.gpu == gpu.instance()) gpu.delete_render_target(*t);
+        t.reset();
+    };
     if (st.gpu != gpu.instance() || !st.plain || !(st.plain->size == px)) {
-        if (st.gpu == gpu.instance()) {
-            if (st.plain) gpu.delete_render_target(*st.plain);
-            if (st.veiled) gpu.delete_render_target(*st.veiled);
-        }
+        drop(st.plain), drop(st.veiled), drop(st.darkened);
         st = StillBackdrop{gpu.instance(), gpu.create_render_target(px.w, px.h, shell::Filter::Nearest),
-                           gpu.create_render_target(px.w, px.h, shell::Filter::Nearest), std::nullopt};
+                           gpu.create_render_target(px.w, px.h, shell::Filter::Nearest), std::nullopt, std::nullopt};
     }
     if (!st.plain->texture || !st.veiled->texture) {
         castle(f);
         return false;
     }
+    const std::optional<shell::Rect> dark = panel ? panel->rect : std::nullopt;
+    if (dark && !st.darkened) st.darkened = gpu.create_render_target(px.w, px.h, shell::Filter::Nearest);
+    const bool fold = dark && st.darkened->texture;
     const StillKey k{t->id, copy ? copy->id : 0, {src.x, src.y, src.w, src.h, f.w, f.h}, phone,
-                     chrome::INSTALL_GENERATION.slot()};
+                     chrome::INSTALL_GENERATION.slot(),
+                     fold ? std::optional<std::array<float, 4>>({dark->x, dark->y, dark->w, dark->h}) : std::nullopt};
     if (st.key != k) {
         render_cache::fill(gpu, *st.plain, [&] { castle(f); });
         render_cache::fill(gpu, *st.veiled, [&] {
             castle(f);
             weather::draw_menu_veil(phone, f.w, f.h);
         });
+        if (fold)
+            render_cache::fill(gpu, *st.darkened, [&] {
+                castle(f);
+                weather::draw_menu_veil(phone, f.w, f.h);
+                chrome::fill(*dark, not_found::PANEL_FILL);
+            });
         st.key = k;
     }
-    render_cache::blit_screen(gpu, st.veiled->texture);
+    if (!fold) {
+        render_cache::blit_screen(gpu, st.veiled->texture);
+        render_cache::blit_parts(gpu, st.plain->texture, *flakes);
+        return true;
+    }
+    const std::vector<shell::Rect> tiles = panel_tiles(*dark, *flakes, drawn_over_backdrop(f), f.w, f.h);
+    render_cache::blit_screen(gpu, st.darkened->texture);
+    render_cache::blit_parts(gpu, st.veiled->texture, tiles);
     render_cache::blit_parts(gpu, st.plain->texture, *flakes);
+    // The panel still to lay on those tiles, cut to its own edges.
+    std::vector<shell::Rect>& parts = panel->parts.emplace();
+    for (const shell::Rect& r : tiles) {
+        const float x0 = std::max(r.x, dark->x), x1 = std::min(r.x + r.w, dark->x + dark->w);
+        const float y0 = std::max(r.y, dark->y), y1 = std::min(r.y + r.h, dark->y + dark->h);
+        if (x1 > x0 && y1 > y0) parts.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
     return true;
 }
 
@@ -267,10 +396,7 @@ void lit_part(const chrome::Texture& t, const std::string& path, shell::Rect des
 void plate_flames_layer(const Frame& f) {
     const auto t = picture(chrome::win_fx("MenuFlame", 2));
     if (!t) return;
-    const float s = oval_scale(f) * 0.9375f;
-    const shell::Rect o0 = oval_rect(0), o4 = oval_rect(4);
-    const float c0x = o0.x + o0.w / 2, c0y = o0.y + o0.h / 2, c4y = o4.y + o4.h / 2;
-    const shell::Rect dest{c0x - 200 * s, c0y - 97.5f * s, 400 * s, (c4y + 100 * s) - (c0y - 97.5f * s)};
+    const shell::Rect dest = plate_flames_rect(f);
     const PlateFlames p = plate_flames(int64_t(clock::now() * 1000));
     const shell::Color tint{1.0f, 160 / 255.0f, 0.0f, 1};
     // Added at no strength a frame changes no pixel.
@@ -282,18 +408,16 @@ void plate_flames_layer(const Frame& f) {
 }
 
 void logo(const Frame& f) {
-    const float left = f.w / 2 - 420 * f.k + 25 * f.k, top = f.phone.active ? f.phone.logo_top : 50 * f.k + f.u;
-    const float e = 420 * f.k;
+    const shell::Rect at = logo_rect(f);
+    const float left = at.x, top = at.y;
     if (const auto fl = picture(chrome::win_fx("TitleFlame_RUS", 2))) {
         const float fw = float(fl->w) / 2, fh = float(fl->h) / 9;
-        const float g = e * fh / fw, hh = 1.52f * g;
-        const float y = top + 12 * f.k + g + (120 * f.k - g) / 2 - hh;
         const TitleFlames tf = title_flames(clock::now());
         const shell::Color c{1.0f, 0.55f, 0.2f, 1};
+        const std::array<shell::Rect, 2> flames = logo_flames_rects(f, fw, fh);
         chrome::additive_filtered(true, [&] {
             for (int col = 0; col < 2; ++col) {
-                const float x = left + 0.025f * e - 16 * f.k + float(col) * e;
-                const shell::Rect dest{x, y, 0.95f * e, hh};
+                const shell::Rect dest = flames[size_t(col)];
                 const std::string path = "Windows/TitleFlame_RUS.lit";
                 if (tf.alpha > 0)
                     lit_part(*fl, path, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
@@ -721,7 +845,9 @@ shell::Rect oval_rect(size_t i) {
     return desktop_oval(i, f.w, f.k, f.u);
 }
 
-void draw_backdrop(bool title) {
+namespace {
+
+void backdrop(bool title, Panel* panel) {
     // The backdrop always scales from the screen, never from a window's scale.
     struct NoWindowScale {
         float saved = std::exchange(display::WINDOW_K, 0.0f);
@@ -741,7 +867,7 @@ void draw_backdrop(bool title) {
             },
             [&](const std::vector<shell::Rect>* flakes) {
                 under = true;
-                return still_backdrop(f, phone, flakes);
+                return still_backdrop(f, phone, flakes, panel);
             });
         // No snow could be drawn: the castle alone.
         if (!under) castle(f);
@@ -750,6 +876,10 @@ void draw_backdrop(bool title) {
     frame_probe::time(Stage::menu_logo, [&] { logo(f); });
     frame_probe::time(Stage::menu_widgets, [&] { foot_lines(f); });
 }
+
+}  // namespace
+
+void draw_backdrop(bool title) { backdrop(title, nullptr); }
 
 uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
               bool busy) {
@@ -763,7 +893,8 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     SIDE_TILES.slot() = sc.w > sc.h && display::DP > 0 && !content_missing;
     const Frame f = current();
     if (!drawable(f.w, f.h, f.k)) return NOTHING;
-    draw_backdrop(true);
+    Panel panel{not_found::menu_panel(content_missing), std::nullopt};
+    backdrop(true, &panel);
     uint8_t choice = NOTHING;
     const bool greeting = holiday_windows::GREETING.slot();
     std::optional<size_t> hovered;
@@ -782,7 +913,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     // The title's lines, links and marks.
     frame_probe::Scoped widgets_timed(Stage::menu_widgets);
     // The help first: the demo's line under the menu stays readable over it.
-    not_found::menu_not_found(content_missing);
+    not_found::menu_not_found(content_missing, panel.parts ? &*panel.parts : nullptr);
     if (content_missing) {
         const float size = f.phone.active ? 13 * display::DP : 15 * f.k;
         const float y = oval_rect(4).y + oval_rect(4).h + 18 * f.k;

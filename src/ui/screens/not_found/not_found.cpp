@@ -16,6 +16,7 @@
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/screens/game_import/game_import.hpp"
@@ -252,7 +253,16 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     return b;
 }
 
-void draw_not_found() {
+namespace {
+
+// The block, its width and top, and the dark panel under it.
+struct Panel {
+    Block b;
+    float width = 0, top = 0;
+    shell::Rect fill;
+};
+
+Panel panel() {
     const shell::Size sc = widgets::screen_size();
     const float w = float(sc.w), h = float(sc.h), s = chrome::k();
     const bool phone = phone_screen(w, h);
@@ -274,8 +284,27 @@ void draw_not_found() {
     Block b = block(phone, s, width, area_end, h, display::DP);
     const float full = b.full_height();
     const float top = held_upright ? display::safe_area().top + 8 * s : area_end - full + 10 * s;
+    return {std::move(b), width, top, {6 * s, top, width + 20 * s, full}};
+}
+
+}  // namespace
+
+void draw_not_found(const std::vector<shell::Rect>* fill_parts) {
+    const shell::Size sc = widgets::screen_size();
+    const float w = float(sc.w), h = float(sc.h), s = chrome::k();
+    const bool phone = phone_screen(w, h);
+    Panel at = panel();
+    Block& b = at.b;
+    const float width = at.width, top = at.top, full = b.full_height();
     const float x = 16 * s;
-    chrome::fill({6 * s, top, width + 20 * s, full}, {0, 0, 0, 0.6f});
+    if (shell::Gpu* gpu = fill_parts ? sharp::gpu() : nullptr) {
+        // The parts as one run of the sprite quads the whole fill is.
+        std::vector<sharp::Sprite> parts;
+        for (const shell::Rect& r : *fill_parts) parts.push_back({r, {0, 0, 1, 1}, PANEL_FILL});
+        sharp::draw_sprites(*gpu, 0, parts);
+    } else {
+        chrome::fill(at.fill, PANEL_FILL);
+    }
     widgets::text(i18n::tr("Quelmarch not found."), LIGHT, x, top + 10 * s + b.title_size * 0.8f, b.title_size);
 
     const float n = float(b.rows.size());
@@ -332,14 +361,20 @@ void draw_not_found() {
     }
 }
 
-void menu_not_found(bool shown) {
+void menu_not_found(bool shown, const std::vector<shell::Rect>* fill_parts) {
     if (!shown || game_import::automatic()) return;
     const shell::Size sc = widgets::screen_size();
     if (phone_screen(float(sc.w), float(sc.h))) {
         qm_font::with_mode(qm_font::FontMode::Modern, [] { qm_font::with_legacy_metrics([] { draw_not_found(); }); });
         return;
     }
-    draw_not_found();
+    draw_not_found(fill_parts);
+}
+
+std::optional<shell::Rect> menu_panel(bool shown) {
+    const shell::Size sc = widgets::screen_size();
+    if (!shown || game_import::automatic() || phone_screen(float(sc.w), float(sc.h))) return std::nullopt;
+    return panel().fill;
 }
 
 float upright_reserve(float scale) {

@@ -5,9 +5,12 @@
 // again, the install guide and the community chat).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/shell/geometry.hpp"
 
 namespace ui::not_found {
 
@@ -58,10 +61,16 @@ std::vector<std::string> break_wide(std::string_view line, float width, float si
 // screen has them.
 Block block(bool phone, float scale, float width, float area_bottom, float screen_h, float dp);
 
-void draw_not_found();
+// `fill_parts`: where to lay the dark panel (null: all of it), when the rest
+// of it is in what lies below already.
+void draw_not_found(const std::vector<shell::Rect>* fill_parts = nullptr);
 // The title's entry: drawn only while shown and no automatic game download
 // is pending or running.
-void menu_not_found(bool shown);
+void menu_not_found(bool shown, const std::vector<shell::Rect>* fill_parts = nullptr);
+// The dark panel the title's entry lays under its text, its colour
+// PANEL_FILL; none when it draws none or on a phone.
+std::optional<shell::Rect> menu_panel(bool shown);
+inline constexpr shell::Color PANEL_FILL{0, 0, 0, 0.6f};
 // The height the block takes on a phone held upright; 0 otherwise.
 float upright_reserve(float scale);
 

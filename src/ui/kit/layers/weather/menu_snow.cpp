@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "ui/kit/draw/effects/material.hpp"
 #include "ui/shell/shell.hpp"
@@ -33,6 +35,7 @@ struct Baked {
 constinit local::Local<std::optional<Baked>> BAKED{[] { return std::optional<Baked>(); }};
 constinit local::Local<effects::MaterialSlot> CELLS_MATERIAL{[] { return effects::MaterialSlot(); }};
 constinit local::Local<effects::MaterialSlot> VEIL_MATERIAL{[] { return effects::MaterialSlot(); }};
+constinit local::Local<effects::MaterialSlot> FLAKES_MATERIAL{[] { return effects::MaterialSlot(); }};
 
 std::optional<MenuCells> bake(shell::Gpu& g, float w, float h, const std::function<void()>& restore) {
     MenuCells c = menu_cell_grids(w, h);
@@ -101,6 +104,40 @@ void draw_veil(shell::Gpu& g, const std::vector<shell::Rect>& parts, float snow)
     g.set_material(before);
 }
 
+// The tiles that name their flakes, under the weather pass's scissor and
+// uniforms; false when the material does not build.
+bool draw_named(shell::Gpu& g, const Draw& d, const std::vector<FlakeQuad>& quads) {
+    shell::MaterialDesc desc;
+    desc.name = "menu snow flakes";
+    desc.vertex = menu_flakes_vertex_text();
+    desc.fragment = menu_flakes_text();
+    using T = shell::UniformType;
+    desc.uniforms = {{"MapSize", T::Vec2}, {"Snow", T::Float}, {"Ash", T::Float}, {"Layers", T::Float},
+                     {"Phase", T::Float},  {"Zoom", T::Float}, {"Tint", T::Vec3},  {"Dark", T::Float}};
+    const auto m = effects::material(FLAKES_MATERIAL, g, desc, "weather: the menu snow's flakes do not compile: ");
+    if (!m) return false;
+    if (quads.empty()) return true;
+    const auto area = scissor_of(d);
+    if (!area) return true;
+    const auto scissor = g.scissor();
+    if (*area && d.cut) g.set_scissor(scissor_rect(**area, d.pixels));
+    const shell::MaterialId before = g.material();
+    g.set_material(*m);
+    g.set_uniform(*m, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
+    g.set_uniform(*m, "Snow", d.levels.v[SNOW]);
+    g.set_uniform(*m, "Ash", d.levels.v[ASH]);
+    g.set_uniform(*m, "Layers", d.layers);
+    g.set_uniform(*m, "Phase", d.phase);
+    g.set_uniform(*m, "Zoom", d.zoom);
+    g.set_uniform(*m, "Tint", shell::Vec3{d.tint[0], d.tint[1], d.tint[2]});
+    g.set_uniform(*m, "Dark", 0.0f);
+    for (const FlakeQuad& q : quads)
+        g.draw_quad_with_normal({q.rect, {}, 0, {1, 1, 1, 1}}, {q.cells[0], q.cells[1], q.cells[2], q.cells[3]});
+    g.set_material(before);
+    g.set_scissor(scissor);
+    return true;
+}
+
 float menu_snow_level(bool phone) { return phone ? 0.2f : 0.3f; }
 
 }  // namespace
@@ -124,11 +161,46 @@ MenuCells menu_cell_grids(float w, float h) {
     return c;
 }
 
+namespace {
+
+// The flakes that can reach a tile, by layer; crowded past four of a layer
+// or with a cell that does not pack.
+struct TileFlakes {
+    std::array<std::array<int32_t, 4>, 2> cells{};
+    std::array<uint8_t, 2> n{};
+    bool marked = false, crowded = false;
+    void add(int l, int32_t cx, int32_t cy) {
+        marked = true;
+        const size_t k = size_t(l);
+        if (std::abs(cx) >= 2048 || std::abs(cy) >= 2048 || n[k] == 4) crowded = true;
+        else cells[k][n[k]++] = cx * 4096 + cy;
+    }
+};
+
+// The two cells a layer a run of tiles names, none when more reach it.
+std::optional<std::array<float, 4>> named_cells(std::span<const TileFlakes> run) {
+    std::array<float, 4> out{NO_CELL, NO_CELL, NO_CELL, NO_CELL};
+    for (const TileFlakes& t : run) {
+        if (t.crowded) return std::nullopt;
+        for (size_t l = 0; l < 2; ++l)
+            for (size_t i = 0; i < t.n[l]; ++i) {
+                const float c = float(t.cells[l][i]);
+                float* slot = &out[2 * l];
+                if (slot[0] == c || slot[1] == c) continue;
+                if (slot[1] != NO_CELL) return std::nullopt;
+                slot[slot[0] == NO_CELL ? 0 : 1] = c;
+            }
+    }
+    return out;
+}
+
+}  // namespace
+
 MenuParts menu_parts(const MenuCells& c, int layers, float snow, float phase, float w, float h) {
     MenuParts out;
     const int32_t gw = int32_t(std::ceil(w / TILE)), gh = int32_t(std::ceil(h / TILE));
     if (gw <= 0 || gh <= 0) return out;
-    std::vector<uint8_t> mark(size_t(gw) * size_t(gh));
+    std::vector<TileFlakes> mark(size_t(gw) * size_t(gh));
     const uint32_t pw = c.picture.w;
     const bool whole = c.picture.rgba.size() == size_t(pw) * c.picture.h * 4;
     // The flake shader draws no snow at 0.01 or below.
@@ -157,25 +229,49 @@ MenuParts menu_parts(const MenuCells& c, int layers, float snow, float phase, fl
                 const int32_t ty0 = std::max(int32_t(std::floor((y - reach) / TILE)), 0);
                 const int32_t ty1 = std::min(int32_t(std::floor((y + reach) / TILE)), gh - 1);
                 for (int32_t ty = ty0; ty <= ty1; ++ty)
-                    for (int32_t tx = tx0; tx <= tx1; ++tx) mark[size_t(ty) * size_t(gw) + size_t(tx)] = 1;
+                    for (int32_t tx = tx0; tx <= tx1; ++tx) mark[size_t(ty) * size_t(gw) + size_t(tx)].add(l, cx, cy);
             }
     }
-    // Runs of like tiles a row, clipped to the screen. The flake shader takes
-    // the screen for its map, whose last pixel centres lie outside it, so the
-    // veil leaves the last column and row bare as that shader does.
+    // Runs of like tiles a row, clipped to the screen. The flake shaders
+    // draw them as they are: their pixels' positions come out of the quad's
+    // corners, to the last bit. The backdrop's copy under them, which a bit
+    // does not move, takes a run under one of the same span in the row above
+    // into one. The flake shader takes the screen for its map, whose last
+    // pixel centres lie outside it, so the veil leaves the last column and
+    // row bare as that shader does.
     const float vw = std::ceil(w - 1), vh = std::ceil(h - 1);
+    struct Open {
+        int32_t tx0, tx1;
+        size_t at;
+    };
+    std::vector<Open> above, here;
     for (int32_t ty = 0; ty < gh; ++ty) {
         const float y = float(ty * TILE), y1 = std::min(float(ty * TILE + TILE), h);
+        const TileFlakes* row = mark.data() + size_t(ty) * size_t(gw);
+        here.clear();
         for (int32_t tx = 0; tx < gw;) {
-            const uint8_t v = mark[size_t(ty) * size_t(gw) + size_t(tx)];
+            const bool v = row[tx].marked;
             int32_t end = tx + 1;
-            while (end < gw && mark[size_t(ty) * size_t(gw) + size_t(end)] == v) ++end;
+            while (end < gw && row[end].marked == v) ++end;
             const float x = float(tx * TILE), x1 = std::min(float(end * TILE), w);
-            if (v) out.flakes.push_back({x, y, x1 - x, y1 - y});
-            else if (std::min(x1, vw) > x && std::min(y1, vh) > y)
+            if (v) {
+                const shell::Rect r{x, y, x1 - x, y1 - y};
+                if (const auto cells = named_cells({row + tx, size_t(end - tx)})) out.named.push_back({r, *cells});
+                else out.crowded.push_back(r);
+                const auto same = std::find_if(above.begin(), above.end(), [&](const Open& o) { return o.tx0 == tx && o.tx1 == end; });
+                if (same != above.end()) {
+                    out.flakes[same->at].h = y1 - out.flakes[same->at].y;
+                    here.push_back(*same);
+                } else {
+                    here.push_back({tx, end, out.flakes.size()});
+                    out.flakes.push_back(r);
+                }
+            } else if (std::min(x1, vw) > x && std::min(y1, vh) > y) {
                 out.rest.push_back({x, y, std::min(x1, vw) - x, std::min(y1, vh) - y});
+            }
             tx = end;
         }
+        std::swap(above, here);
     }
     return out;
 }
@@ -212,8 +308,11 @@ void draw_menu_snow(bool phone, float w, float h, double t, const std::function<
             MenuParts parts = menu_parts(*c, int(d.layers), d.levels.v[SNOW], d.phase, w, h);
             if (!backdrop || !backdrop(&parts.flakes)) draw_veil(s->gpu(), parts.rest, d.levels.v[SNOW]);
             if (parts.flakes.empty()) return;
-            d.parts = std::move(parts.flakes);
-            draw(s->gpu(), d);
+            // Without its material every run takes the weather pass.
+            d.parts = std::move(parts.crowded);
+            if (!draw_named(s->gpu(), d, parts.named))
+                for (const FlakeQuad& q : parts.named) d.parts.push_back(q.rect);
+            if (!d.parts.empty()) draw(s->gpu(), d);
             return;
         }
     }

@@ -35,9 +35,20 @@ struct MenuCells {
 };
 MenuCells menu_cell_grids(float w, float h);
 
-// The screen split into the tiles some flake can reach and the rest.
+// A run of tiles and the flakes that can reach it, two cells a layer packed
+// as x * 4096 + y (NO_CELL for none), for the menu's flake shader.
+inline constexpr float NO_CELL = 33554432;
+struct FlakeQuad {
+    shell::Rect rect;
+    std::array<float, 4> cells{};
+};
+// The screen split into the tiles some flake can reach and the rest; the
+// former once more into those that name their flakes and those that more
+// flakes of a layer reach (which the weather pass draws).
 struct MenuParts {
     std::vector<shell::Rect> flakes, rest;
+    std::vector<FlakeQuad> named;
+    std::vector<shell::Rect> crowded;
 };
 MenuParts menu_parts(const MenuCells& cells, int layers, float snow, float phase, float w, float h);
 

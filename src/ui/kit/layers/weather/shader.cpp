@@ -12,6 +12,32 @@ constexpr std::string_view BLEND_OUT = R"(    float outa = 1.0 - (1.0 - A) * (1.
     gl_FragColor = vec4(clamp(col / outa * Tint, 0.0, 1.0), outa);
 }
 )";
+// The flake layers and which cells can reach a pixel: the weather pass and
+// the menu's flakes compute a flake with the same operations.
+constexpr std::string_view FLAKE_LAYER = R"(// Flake layers: 0 to 2 snow, 3 ash. o and o2 are the centre hashes' offsets
+// seed + 3.1 and seed + 3.1 + (41.3, 17.7), summed as constants the way a
+// compiler folds a chain of literals, so the hashed points keep every bit.
+void flake_layer(float l, out float s, out vec2 vel, out float r, out float density, out float seed, out float o, out vec2 o2, out float sway) {
+    if (l < 0.5) { s = 48.0; vel = vec2(-30.0, 45.0); r = 2.6; density = 0.5 * Snow; seed = 0.0; o = 3.1; o2 = vec2(41.3, 17.7) + 3.1; sway = 4.0; }
+    else if (l < 1.5) { s = 32.0; vel = vec2(-20.0, 30.0); r = 1.7; density = 0.6 * Snow; seed = 11.0; o = 11.0 + 3.1; o2 = vec2(41.3, 17.7) + (11.0 + 3.1); sway = 3.0; }
+    else if (l < 2.5) { s = 16.0; vel = vec2(-10.0, 15.0); r = 1.1; density = 0.6 * Snow; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 1.5; }
+    else { s = 32.0; vel = vec2(4.0, -8.0); r = 2.4; density = (Layers > 2.5 ? 0.3 : 0.16) * Ash; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 2.0; }
+}
+)";
+constexpr std::string_view FLAKE_REACH = R"(// Which of the 2 x 2 cells flake_cell visits can reach the pixel: own and
+// nearer column (x, y), own and nearer row (z, w), each 1 or 0. A centre lies
+// in [0.15, 0.85] of its cell, swayed by at most sway, and covers at most
+// 1.25 r Zoom; half a pixel more allows for rounding. Cells left out add 0.
+vec4 flake_reach(vec2 x, float s, vec2 vel, float r, float sway) {
+    vec2 q = x - vel * Phase;
+    vec2 f = q / s - floor(q / s);
+    float rad = 1.25 * r * Zoom + 0.5;
+    vec2 reach = vec2(rad + sway * smoothstep(0.3, 0.7, Zoom), rad) / s;
+    vec2 near = vec2(f.x < 0.5 ? f.x + 0.15 : 1.15 - f.x, f.y < 0.5 ? f.y + 0.15 : 1.15 - f.y);
+    vec2 own = vec2(f.x > 0.15 - reach.x && f.x < 0.85 + reach.x ? 1.0 : 0.0, f.y > 0.15 - reach.y && f.y < 0.85 + reach.y ? 1.0 : 0.0);
+    return vec4(own.x, near.x < reach.x ? 1.0 : 0.0, own.y, near.y < reach.y ? 1.0 : 0.0);
+}
+)";
 }  // namespace
 
 std::string_view vertex_text() {
@@ -56,16 +82,7 @@ const float W = 0.19634954;
     i = clamp(i, vec2(0.0), MapSize - 1.0);
     return texture2D(t, (i + 0.5) / MapSize);
 }
-// Flake layers: 0 to 2 snow, 3 ash. o and o2 are the centre hashes' offsets
-// seed + 3.1 and seed + 3.1 + (41.3, 17.7), summed as constants the way a
-// compiler folds a chain of literals, so the hashed points keep every bit.
-void flake_layer(float l, out float s, out vec2 vel, out float r, out float density, out float seed, out float o, out vec2 o2, out float sway) {
-    if (l < 0.5) { s = 48.0; vel = vec2(-30.0, 45.0); r = 2.6; density = 0.5 * Snow; seed = 0.0; o = 3.1; o2 = vec2(41.3, 17.7) + 3.1; sway = 4.0; }
-    else if (l < 1.5) { s = 32.0; vel = vec2(-20.0, 30.0); r = 1.7; density = 0.6 * Snow; seed = 11.0; o = 11.0 + 3.1; o2 = vec2(41.3, 17.7) + (11.0 + 3.1); sway = 3.0; }
-    else if (l < 2.5) { s = 16.0; vel = vec2(-10.0, 15.0); r = 1.1; density = 0.6 * Snow; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 1.5; }
-    else { s = 32.0; vel = vec2(4.0, -8.0); r = 2.4; density = (Layers > 2.5 ? 0.3 : 0.16) * Ash; seed = 23.0; o = 23.0 + 3.1; o2 = vec2(41.3, 17.7) + (23.0 + 3.1); sway = 2.0; }
-}
-// The flake of cell k (0 to 3) of the 2 x 2 cells a pixel visits.
+)" + std::string(FLAKE_LAYER) + R"(// The flake of cell k (0 to 3) of the 2 x 2 cells a pixel visits.
 float flake_cell(vec2 x, float s, vec2 vel, float r, float density, float seed, float o, vec2 o2, float sway, float k) {
     vec2 q = x - vel * Phase;
     vec2 c = floor(q / s);
@@ -103,20 +120,7 @@ float streak_cell(vec2 x, float speed, float seed, float across, float down, flo
     float along = ve - v;
     return (1.0 - smoothstep(0.5 * w, w, du)) * smoothstep(0.0, 0.2 * len, along) * (1.0 - smoothstep(0.8 * len, len, along));
 }
-// Which of the 2 x 2 cells flake_cell visits can reach the pixel: own and
-// nearer column (x, y), own and nearer row (z, w), each 1 or 0. A centre lies
-// in [0.15, 0.85] of its cell, swayed by at most sway, and covers at most
-// 1.25 r Zoom; half a pixel more allows for rounding. Cells left out add 0.
-vec4 flake_reach(vec2 x, float s, vec2 vel, float r, float sway) {
-    vec2 q = x - vel * Phase;
-    vec2 f = q / s - floor(q / s);
-    float rad = 1.25 * r * Zoom + 0.5;
-    vec2 reach = vec2(rad + sway * smoothstep(0.3, 0.7, Zoom), rad) / s;
-    vec2 near = vec2(f.x < 0.5 ? f.x + 0.15 : 1.15 - f.x, f.y < 0.5 ? f.y + 0.15 : 1.15 - f.y);
-    vec2 own = vec2(f.x > 0.15 - reach.x && f.x < 0.85 + reach.x ? 1.0 : 0.0, f.y > 0.15 - reach.y && f.y < 0.85 + reach.y ? 1.0 : 0.0);
-    return vec4(own.x, near.x < reach.x ? 1.0 : 0.0, own.y, near.y < reach.y ? 1.0 : 0.0);
-}
-// The j-th cell (0 to 3, in flake_cell's order) of those a pixel can reach.
+)" + std::string(FLAKE_REACH) + R"(// The j-th cell (0 to 3, in flake_cell's order) of those a pixel can reach.
 float flake_pick(vec4 m, float j) {
     float row = floor((j + 0.5) / (m.x + m.y));
     float col = j - row * (m.x + m.y);
@@ -387,6 +391,114 @@ void main() {
     vec3 col = vec3(0.95, 0.96, 1.0) * wh;
     float A = clamp(wh, 0.0, 1.0);
     float D = 0.0;
+)" + std::string(BLEND_OUT);
+}
+
+std::string menu_flakes_vertex_text() {
+    return R"(#version 100
+attribute vec3 position;
+attribute vec4 normal;
+uniform mat4 Model;
+uniform mat4 Projection;
+uniform float Snow;
+uniform float Ash;
+uniform float Layers;
+uniform float Phase;
+uniform float Zoom;
+varying highp vec2 spos;
+varying highp vec4 Flake0;
+varying highp vec4 Flake1;
+varying highp vec4 Flake2;
+varying highp vec4 Flake3;
+const float W = 0.19634954;
+)" + std::string(HASH) + std::string(FLAKE_LAYER) + R"(// The flake of a cell packed as x * 4096 + y (none past 2^24): its centre,
+// radius and packed cell as the weather pass makes them, the same for every
+// pixel; none (w past 2^24) when the cell holds no flake.
+vec4 flake(float l, float code) {
+    if (code > 16777216.0) return vec4(0.0, 0.0, 0.0, 33554432.0);
+    float s, r, density, seed, o, sway;
+    vec2 o2;
+    vec2 vel;
+    flake_layer(l, s, vel, r, density, seed, o, o2, sway);
+    float cx = floor((code + 2048.0) / 4096.0);
+    vec2 cell = vec2(cx, code - 4096.0 * cx);
+    float h = hash(cell + seed);
+    if (h > density) return vec4(0.0, 0.0, 0.0, 33554432.0);
+    vec2 centre = (cell + 0.15 + 0.7 * vec2(hash(cell + o), hash(cell + o2))) * s;
+    centre.x += sin(16.0 * W * Phase + h * 40.0) * sway * smoothstep(0.3, 0.7, Zoom);
+    float rad = r * Zoom * (0.75 + 0.5 * fract(7.31 * h));
+    return vec4(centre, rad, code);
+}
+void main() {
+    spos = position.xy;
+    Flake0 = flake(0.0, normal.x);
+    Flake1 = flake(0.0, normal.y);
+    Flake2 = flake(1.0, normal.z);
+    Flake3 = flake(1.0, normal.w);
+    gl_Position = Projection * Model * vec4(position, 1.0);
+}
+)";
+}
+
+std::string menu_flakes_text() {
+    return R"(#version 100
+precision highp float;
+uniform vec2 MapSize;
+uniform float Snow;
+uniform float Ash;
+uniform float Layers;
+uniform float Phase;
+uniform float Zoom;
+uniform vec3 Tint;
+uniform float Dark;
+varying highp vec2 spos;
+varying highp vec4 Flake0;
+varying highp vec4 Flake1;
+varying highp vec4 Flake2;
+varying highp vec4 Flake3;
+)" + std::string(FLAKE_LAYER) + std::string(FLAKE_REACH) + R"(// Whether flake a lies in one of the 2 x 2 cells the pass visits for the
+// pixel (own cell c, then towards step2) and reach m lets it in.
+bool visited(vec4 a, vec2 c, vec2 step2, vec4 m) {
+    vec2 far = c + step2;
+    return (a.w == c.x * 4096.0 + c.y && m.x * m.z > 0.5) || (a.w == far.x * 4096.0 + c.y && m.y * m.z > 0.5) ||
+           (a.w == c.x * 4096.0 + far.y && m.x * m.w > 0.5) || (a.w == far.x * 4096.0 + far.y && m.y * m.w > 0.5);
+}
+// A layer's snow at the pixel from the tile's two flakes of it, summed as
+// the pass sums its cells: every other cell it visits adds 0, and two
+// terms add up the same in either order.
+float layer_snow(vec2 x, float l, vec4 a, vec4 b) {
+    float s, r, density, seed, o, sway;
+    vec2 o2;
+    vec2 vel;
+    flake_layer(l, s, vel, r, density, seed, o, o2, sway);
+    vec4 m = flake_reach(x, s, vel, r, sway);
+    vec2 q = x - vel * Phase;
+    vec2 c = floor(q / s);
+    vec2 f = q / s - c;
+    vec2 step2 = vec2(f.x < 0.5 ? -1.0 : 1.0, f.y < 0.5 ? -1.0 : 1.0);
+    float sum = 0.0;
+    if (visited(a, c, step2, m)) sum += 1.0 - smoothstep(0.55 * a.z, a.z, length(q - a.xy));
+    if (visited(b, c, step2, m)) sum += 1.0 - smoothstep(0.55 * b.z, b.z, length(q - b.xy));
+    return min(sum, 1.0);
+}
+void main() {
+    vec2 p = spos;
+    if (p.x < -0.5 || p.y < -0.5 || p.x >= MapSize.x - 0.5 || p.y >= MapSize.y - 0.5) { gl_FragColor = vec4(0.0); return; }
+    vec2 x = spos;
+    vec3 col = vec3(0.0);
+    float alpha = 0.0;
+    float snow = layer_snow(x, 0.0, Flake0, Flake1);
+    snow += 0.9 * layer_snow(x, 1.0, Flake2, Flake3);
+    float a = clamp(snow, 0.0, 1.0);
+    col += vec3(0.98, 0.99, 1.0) * a;
+    alpha += a;
+    float wh = 0.07 * Snow;
+    col += vec3(0.95, 0.96, 1.0) * wh;
+    alpha += wh;
+    float A = clamp(alpha, 0.0, 1.0);
+    // No darkness on the menu, yet not a constant: folded in, the blend's
+    // end would be rounded otherwise than the pass rounds it.
+    float D = clamp(Dark, 0.0, 0.6);
 )" + std::string(BLEND_OUT);
 }
 

@@ -113,5 +113,10 @@ shell::MaterialDesc material_desc(bool every_cell = false);
 // The menu snow's flake cells baked one a texel, and its veil alone.
 std::string menu_cells_text();
 std::string menu_veil_text();
+// The menu's flakes over tiles that name the flakes reaching them (the
+// quad's normal: two cells a layer, packed as x * 4096 + y, none past 2^24):
+// the weather pass's picture there, with each flake made once a vertex.
+std::string menu_flakes_vertex_text();
+std::string menu_flakes_text();
 
 }  // namespace ui::weather

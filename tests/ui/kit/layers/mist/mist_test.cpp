@@ -180,6 +180,8 @@ TEST(Mist, EveryShaderValidates) {
     put("clouds_smooth.frag", cloud_shadow::fragment_text(cloud_shadow::Cover::Smooth));
     put("menu_cells.frag", weather::menu_cells_text());
     put("menu_veil.frag", weather::menu_veil_text());
+    put("menu_flakes.vert", weather::menu_flakes_vertex_text());
+    put("menu_flakes.frag", weather::menu_flakes_text());
     const auto log = dir.path() / "log.txt";
     const int rc = std::system(("glslangValidator" + files + " >" + log.string() + " 2>&1").c_str());
     std::ifstream in(log);

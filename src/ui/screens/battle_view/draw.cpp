@@ -15,6 +15,7 @@
 #include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
@@ -82,6 +83,8 @@ const Fighter& BattleView::fighter(size_t f) const {
 }
 
 bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_minutes, const assets::Assets& assets) {
+    // The window's ground and the panel's parchment stay as they are from frame to frame.
+    const chrome::Keeping keep;
     const float k = l.k;
     const bool turn = players_turn();
     const auto active = battle.active_fighter();

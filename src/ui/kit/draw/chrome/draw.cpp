@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -19,19 +20,12 @@ void tex(const Texture& t, shell::Rect rect, shell::Color color) {
 }
 
 void tile(const Texture& t, shell::Rect r, shell::Color color, float scale) {
-    const float tw = float(t.w) * scale, th = float(t.h) * scale;
-    if (!(tw >= 1) || !(th >= 1)) return;
-    const float right = r.x + r.w, bottom = r.y + r.h;
     const auto tiles = [&] {
-        // (A float too large to move on by one tile ends the walk.)
-        for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
-            for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
-                const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
-                tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
-            }
+        each_tile(t, r, scale, [&](shell::Rect dest, shell::Rect source) { tex_part(t, dest, source, color); });
     };
-    if (t.opaque && color.a >= 1) sharp::opaque_sprites(tiles);
-    else tiles();
+    if (!(t.opaque && color.a >= 1)) return tiles();
+    const auto opaque = [&] { sharp::opaque_sprites(tiles); };
+    if (!kept_tiles(t, r, color, scale, opaque)) opaque();
 }
 
 void three_slice(const Texture& t, shell::Rect r, shell::Color color, float cap) {

@@ -189,7 +189,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         else if (act && f == act->target) kind = fighter(fx->actor).team == x.team ? 0 : 2;
         else if (!fx && turn && is_target(f))
             kind = battle.fighters[*active].team == x.team ? 1 : (under && *under == f) ? 2 : 3;
-        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h});
+        const uint8_t art = x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
+        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h},
+                               assets.portrait_opaque(x.unit) && unit_sheet::strip_opaque(art));
         assets.draw_portrait(x.unit, int(x.team), sq);
         game_look::wounds(sq, float(x.hp), float(x.max_hp()));
         // The name reads on art-less portraits too.
@@ -200,7 +202,6 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         {
             const DisplayCell dc = display_cell(battle.formation, x.slot);
             const int32_t row_bonus = x.slot.row == rules::formation::Row::Back ? battle.content->options.row2_def : 0;
-            const uint8_t art = x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
             unit_sheet::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f),
                                         x.stats, x.now[qm::data::Stat::MagicPower],
                                         rules::ai::attack_kind(*battle.content, x.unit) == 17,

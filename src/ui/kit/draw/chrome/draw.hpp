@@ -22,6 +22,10 @@ void fill(shell::Rect rect, shell::Color color);
 // (as tile draws it): the pixels over surely hides are left out, the rest
 // drawn under scissors, each as the whole fill gives it.
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
+// The same with the pieces as geometry in the batch of the draws around it
+// (a solid fill only): cut at whole pixels, each outer edge where the whole
+// fill has it, so each piece takes the pixels the whole fill would.
+void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over);
 // The screen's pixels a span of screen positions touches, a pixel more a
 // side, within the scissor in force (the whole screen without one).
 struct PixelSpan {

@@ -104,6 +104,36 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     };
     const std::optional<size_t> under = hovered_fighter();
 
+    // Where each card is drawn this frame (none for the fallen out of the action).
+    std::optional<size_t> first_enemy;
+    for (size_t f = 0; f < battle.fighters.size() && !first_enemy; ++f)
+        if (battle.fighters[f].team == Team::Enemy) first_enemy = f;
+    const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
+    auto place_of = [&](size_t f) -> std::optional<shell::Vec2> {
+        const bool in_action = act && (f == fx->actor || f == act->target);
+        if (!fighter(f).living() && !in_action) return std::nullopt;
+        if (fx && f == fx->actor)
+            if (const auto* m = std::get_if<CardMove>(&fx->what)) {
+                const float u = m->duration > 0 ? std::min(fx->t / m->duration, 1.0f) : 1.0f;
+                return shell::Vec2{m->from.x + (m->to.x - m->from.x) * u + shake_by.x,
+                                   m->from.y + (m->to.y - m->from.y) * u + shake_by.y};
+            }
+        return card_at(l, f, true);
+    };
+    auto art_of = [&](size_t f) -> uint8_t {
+        const Fighter& x = fighter(f);
+        return x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
+    };
+    // A card whose portrait and strip cover it wholly opaque hides what is under it.
+    auto opaque_card = [&](size_t f) { return assets.portrait_opaque(fighter(f).unit) && unit_sheet::strip_opaque(art_of(f)); };
+    std::optional<chrome::HiddenLater> under_cards;
+    {
+        std::vector<Rect> hidden;
+        for (size_t f = 0; f < battle.fighters.size(); ++f)
+            if (const auto p = place_of(f); p && opaque_card(f)) hidden.push_back({p->x, p->y, l.card_w, l.card_h});
+        under_cards.emplace(std::move(hidden));
+    }
+
     // 2. The window.
     const bool running = !decided() || fx;
     const game_look::WindowOut w = game_look::window_styled(l.window, title, 1, running);
@@ -169,29 +199,19 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 6. Cards.
-    std::optional<size_t> first_enemy;
-    for (size_t f = 0; f < battle.fighters.size() && !first_enemy; ++f)
-        if (battle.fighters[f].team == Team::Enemy) first_enemy = f;
-    const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
     for (size_t f = 0; f < battle.fighters.size(); ++f) {
         const Fighter& x = fighter(f);
-        const bool in_action = act && (f == fx->actor || f == act->target);
-        if (!x.living() && !in_action) continue;
-        shell::Vec2 p = card_at(l, f, true);
-        if (fx && f == fx->actor)
-            if (const auto* m = std::get_if<CardMove>(&fx->what)) {
-                const float u = m->duration > 0 ? std::min(fx->t / m->duration, 1.0f) : 1.0f;
-                p = {m->from.x + (m->to.x - m->from.x) * u + shake_by.x, m->from.y + (m->to.y - m->from.y) * u + shake_by.y};
-            }
+        const std::optional<shell::Vec2> placed = place_of(f);
+        if (!placed) continue;
+        const shell::Vec2 p = *placed;
         const Rect sq = square_of(p, l);
         int kind = -1;
         if ((active && f == *active && !fx) || (fx && f == fx->actor)) kind = 4;
         else if (act && f == act->target) kind = fighter(fx->actor).team == x.team ? 0 : 2;
         else if (!fx && turn && is_target(f))
             kind = battle.fighters[*active].team == x.team ? 1 : (under && *under == f) ? 2 : 3;
-        const uint8_t art = x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
-        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h},
-                               assets.portrait_opaque(x.unit) && unit_sheet::strip_opaque(art));
+        const uint8_t art = art_of(f);
+        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h}, opaque_card(f));
         assets.draw_portrait(x.unit, int(x.team), sq);
         game_look::wounds(sq, float(x.hp), float(x.max_hp()));
         // The name reads on art-less portraits too.
@@ -234,6 +254,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         }
         if (x.living()) spell_badges::draw(sq, x.spells, 0, game_minutes, *battle.content);
     }
+
+    under_cards.reset();
 
     // 7. A hovered cell that offers nothing.
     if (hover && turn) {

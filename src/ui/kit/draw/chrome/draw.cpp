@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
@@ -82,16 +83,16 @@ void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
     gpu->set_scissor(before);
 }
 
-void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
+std::optional<std::vector<shell::Rect>> outside(shell::Rect rect, shell::Rect over) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
                                                                                       : std::nullopt;
     if (!axes || axes->ax <= 0 || axes->ay <= 0 || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0))
-        return fill(rect, color);
+        return std::nullopt;
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
     // The part over surely hides, in whole pixels: no pixel's centre lies on
-    // a cut, so the pieces take exactly the pixels the whole fill would.
+    // a cut, so the pieces take exactly the pixels the whole would.
     const double mx = 0.5 * axes->ax + 1.5, my = 0.5 * axes->ay + 1.5;
     const double L = std::ceil(axes->ax * over.x + axes->bx + mx), R = std::floor(axes->ax * (over.x + over.w) + axes->bx - mx);
     const double T = std::ceil(axes->ay * over.y + axes->by + my), B = std::floor(axes->ay * (over.y + over.h) + axes->by - my);
@@ -99,7 +100,7 @@ void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
     const auto unit_y = [&](double px) { return float((px - axes->by) / axes->ay); };
     const float l = std::max(unit_x(L), x0), r = std::min(unit_x(R), x1), t = std::max(unit_y(T), y0),
                 b = std::min(unit_y(B), y1);
-    if (!std::isfinite(l + r + t + b) || !(r > l) || !(b > t)) return fill(rect, color);
+    if (!std::isfinite(l + r + t + b) || !(r > l) || !(b > t)) return std::nullopt;
     // Each piece with the right and bottom edges it is meant to have.
     struct Piece {
         shell::Rect r;
@@ -109,13 +110,20 @@ void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
                              {{x0, b, x1 - x0, y1 - b}, x1, y1},
                              {{x0, t, l - x0, b - t}, l, b},
                              {{r, t, x1 - r, b - t}, x1, b}};
-    // An outer edge must come out where the whole fill has it.
-    for (const Piece& p : pieces)
-        if (p.r.w > 0 && p.r.h > 0 &&
-            ((p.right == x1 && p.r.x + p.r.w != x1) || (p.bottom == y1 && p.r.y + p.r.h != y1)))
-            return fill(rect, color);
-    for (const Piece& p : pieces)
-        if (p.r.w > 0 && p.r.h > 0) fill(p.r, color);
+    std::vector<shell::Rect> out;
+    for (const Piece& p : pieces) {
+        if (!(p.r.w > 0) || !(p.r.h > 0)) continue;
+        // An outer edge must come out where the whole has it.
+        if ((p.right == x1 && p.r.x + p.r.w != x1) || (p.bottom == y1 && p.r.y + p.r.h != y1)) return std::nullopt;
+        out.push_back(p.r);
+    }
+    return out;
+}
+
+void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
+    const auto pieces = outside(rect, over);
+    if (!pieces) return fill(rect, color);
+    for (const shell::Rect& p : *pieces) fill(p, color);
 }
 
 void outline(shell::Rect r, float t, shell::Color color) {

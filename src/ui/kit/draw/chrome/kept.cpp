@@ -80,9 +80,20 @@ bool kept_tiles(const Texture& t, shell::Rect rect, shell::Color color, float sc
     // Each tile's own pixels back, nearest, unblended and untinted: the same bytes.
     const float sx = float(drawable.w) / float(screen.w), sy = float(drawable.h) / float(screen.h);
     const Texture picture{it->target.texture, drawable.w, drawable.h, true};
+    const std::vector<shell::Rect>& hidden = HIDDEN_LATER.slot();
+    std::vector<shell::Rect> pieces, cut;
     with_blend(opaque, false, [&] {
-        each_tile(t, rect, scale, [&](shell::Rect dest, shell::Rect) {
-            tex_part(picture, dest, {dest.x * sx, float(drawable.h) - dest.y * sy, dest.w * sx, -dest.h * sy}, WHITE);
+        each_tile(t, rect, scale, [&](shell::Rect tile_rect, shell::Rect) {
+            pieces.assign(1, tile_rect);
+            for (const shell::Rect& h : hidden) {
+                cut.clear();
+                for (const shell::Rect& p : pieces)
+                    if (const auto rest = outside(p, h)) cut.insert(cut.end(), rest->begin(), rest->end());
+                    else cut.push_back(p);
+                pieces.swap(cut);
+            }
+            for (const shell::Rect& d : pieces)
+                tex_part(picture, d, {d.x * sx, float(drawable.h) - d.y * sy, d.w * sx, -d.h * sy}, WHITE);
         });
     });
     return true;

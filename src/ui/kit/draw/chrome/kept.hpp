@@ -39,6 +39,21 @@ inline constexpr float KEPT_LEAST_SHARE = 1.0f / 16;
 inline constinit local::Local<std::vector<KeptSurface>> KEPT{[] { return std::vector<KeptSurface>(); }};
 inline constinit local::Local<bool> KEEPING{[] { return false; }};
 
+// Rectangles a frame draws over later, wholly opaque: the kept surfaces
+// drawn meanwhile copy nothing there.
+inline constinit local::Local<std::vector<shell::Rect>> HIDDEN_LATER{[] { return std::vector<shell::Rect>(); }};
+
+class HiddenLater {
+public:
+    explicit HiddenLater(std::vector<shell::Rect> rects) : was_(std::exchange(HIDDEN_LATER.slot(), std::move(rects))) {}
+    HiddenLater(const HiddenLater&) = delete;
+    HiddenLater& operator=(const HiddenLater&) = delete;
+    ~HiddenLater() { HIDDEN_LATER.slot() = std::move(was_); }
+
+private:
+    std::vector<shell::Rect> was_;
+};
+
 // While one lives, the opaque tiled surfaces drawn are kept.
 class Keeping {
 public:

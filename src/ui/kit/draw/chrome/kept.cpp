@@ -11,19 +11,6 @@
 
 namespace ui::chrome {
 
-void each_tile(const Texture& t, shell::Rect r, float scale,
-               const std::function<void(shell::Rect dest, shell::Rect source)>& f) {
-    const float tw = float(t.w) * scale, th = float(t.h) * scale;
-    if (!(tw >= 1) || !(th >= 1)) return;
-    const float right = r.x + r.w, bottom = r.y + r.h;
-    // (A float too large to move on by one tile ends the walk.)
-    for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
-        for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
-            const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
-            f({left, top, w, h}, {0, 0, w / scale, h / scale});
-        }
-}
-
 bool kept_tiles(const Texture& t, shell::Rect rect, shell::Color color, float scale, const std::function<void()>& draw) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();

@@ -6,6 +6,7 @@
 // of the sprite shader's snapped one, to the same bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,10 +67,20 @@ private:
     bool was_;
 };
 
-// The tiles of `t` over `rect` from its top-left, each with its source in
-// texels, as tile draws them.
-void each_tile(const Texture& t, shell::Rect rect, float scale,
-               const std::function<void(shell::Rect dest, shell::Rect source)>& f);
+// The tiles of `t` over `rect` from its top-left, each as f(dest, source)
+// with its source in texels, as tile draws them.
+template <class F>
+void each_tile(const Texture& t, shell::Rect r, float scale, F&& f) {
+    const float tw = float(t.w) * scale, th = float(t.h) * scale;
+    if (!(tw >= 1) || !(th >= 1)) return;
+    const float right = r.x + r.w, bottom = r.y + r.h;
+    // (A float too large to move on by one tile ends the walk.)
+    for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
+        for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
+            const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
+            f(shell::Rect{left, top, w, h}, shell::Rect{0, 0, w / scale, h / scale});
+        }
+}
 
 // The surface from its kept picture, drawing it there first with `draw`
 // when it was not kept as it is now; false, and nothing drawn, where it

@@ -20,6 +20,7 @@
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
@@ -126,12 +127,16 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     };
     // A card whose portrait and strip cover it wholly opaque hides what is under it.
     auto opaque_card = [&](size_t f) { return assets.portrait_opaque(fighter(f).unit) && unit_sheet::strip_opaque(art_of(f)); };
-    std::optional<chrome::HiddenLater> under_cards;
+    // So does the side panel's parchment, drawn last.
+    std::optional<Rect> panel_later;
+    if (!xp && !l.upright && chrome::surface_opaque(2)) panel_later = l.panel;
+    std::optional<chrome::HiddenLater> hidden_later;
     {
         std::vector<Rect> hidden;
         for (size_t f = 0; f < battle.fighters.size(); ++f)
             if (const auto p = place_of(f); p && opaque_card(f)) hidden.push_back({p->x, p->y, l.card_w, l.card_h});
-        under_cards.emplace(std::move(hidden));
+        if (panel_later) hidden.push_back(*panel_later);
+        hidden_later.emplace(std::move(hidden));
     }
 
     // 2. The window.
@@ -255,7 +260,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         if (x.living()) spell_badges::draw(sq, x.spells, 0, game_minutes, *battle.content);
     }
 
-    under_cards.reset();
+    hidden_later.reset();
+    if (panel_later) hidden_later.emplace(std::vector<Rect>{*panel_later});
 
     // 7. A hovered cell that offers nothing.
     if (hover && turn) {
@@ -373,6 +379,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 10. The side panel.
+    hidden_later.reset();
     if (!xp) {
         std::optional<size_t> shown;
         if (under && battle.fighters[*under].living()) shown = under;

@@ -15,10 +15,12 @@
 #include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
+#include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
@@ -82,6 +84,8 @@ const Fighter& BattleView::fighter(size_t f) const {
 }
 
 bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_minutes, const assets::Assets& assets) {
+    // The window's ground and the panel's parchment stay as they are from frame to frame.
+    const chrome::Keeping keep;
     const float k = l.k;
     const bool turn = players_turn();
     const auto active = battle.active_fighter();
@@ -100,6 +104,40 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         return battle.at(static_cast<Team>(hover->side), hover->slot.row, hover->slot.col);
     };
     const std::optional<size_t> under = hovered_fighter();
+
+    // Where each card is drawn this frame (none for the fallen out of the action).
+    std::optional<size_t> first_enemy;
+    for (size_t f = 0; f < battle.fighters.size() && !first_enemy; ++f)
+        if (battle.fighters[f].team == Team::Enemy) first_enemy = f;
+    const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
+    auto place_of = [&](size_t f) -> std::optional<shell::Vec2> {
+        const bool in_action = act && (f == fx->actor || f == act->target);
+        if (!fighter(f).living() && !in_action) return std::nullopt;
+        if (fx && f == fx->actor)
+            if (const auto* m = std::get_if<CardMove>(&fx->what)) {
+                const float u = m->duration > 0 ? std::min(fx->t / m->duration, 1.0f) : 1.0f;
+                return shell::Vec2{m->from.x + (m->to.x - m->from.x) * u + shake_by.x,
+                                   m->from.y + (m->to.y - m->from.y) * u + shake_by.y};
+            }
+        return card_at(l, f, true);
+    };
+    auto art_of = [&](size_t f) -> uint8_t {
+        const Fighter& x = fighter(f);
+        return x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
+    };
+    // A card whose portrait and strip cover it wholly opaque hides what is under it.
+    auto opaque_card = [&](size_t f) { return assets.portrait_opaque(fighter(f).unit) && unit_sheet::strip_opaque(art_of(f)); };
+    // So does the side panel's parchment, drawn last.
+    std::optional<Rect> panel_later;
+    if (!xp && !l.upright && chrome::surface_opaque(2)) panel_later = l.panel;
+    std::optional<chrome::HiddenLater> hidden_later;
+    {
+        std::vector<Rect> hidden;
+        for (size_t f = 0; f < battle.fighters.size(); ++f)
+            if (const auto p = place_of(f); p && opaque_card(f)) hidden.push_back({p->x, p->y, l.card_w, l.card_h});
+        if (panel_later) hidden.push_back(*panel_later);
+        hidden_later.emplace(std::move(hidden));
+    }
 
     // 2. The window.
     const bool running = !decided() || fx;
@@ -166,27 +204,19 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 6. Cards.
-    std::optional<size_t> first_enemy;
-    for (size_t f = 0; f < battle.fighters.size() && !first_enemy; ++f)
-        if (battle.fighters[f].team == Team::Enemy) first_enemy = f;
-    const rules::battle::ActResult* act = fx ? fx->action() : nullptr;
     for (size_t f = 0; f < battle.fighters.size(); ++f) {
         const Fighter& x = fighter(f);
-        const bool in_action = act && (f == fx->actor || f == act->target);
-        if (!x.living() && !in_action) continue;
-        shell::Vec2 p = card_at(l, f, true);
-        if (fx && f == fx->actor)
-            if (const auto* m = std::get_if<CardMove>(&fx->what)) {
-                const float u = m->duration > 0 ? std::min(fx->t / m->duration, 1.0f) : 1.0f;
-                p = {m->from.x + (m->to.x - m->from.x) * u + shake_by.x, m->from.y + (m->to.y - m->from.y) * u + shake_by.y};
-            }
+        const std::optional<shell::Vec2> placed = place_of(f);
+        if (!placed) continue;
+        const shell::Vec2 p = *placed;
         const Rect sq = square_of(p, l);
         int kind = -1;
         if ((active && f == *active && !fx) || (fx && f == fx->actor)) kind = 4;
         else if (act && f == act->target) kind = fighter(fx->actor).team == x.team ? 0 : 2;
         else if (!fx && turn && is_target(f))
             kind = battle.fighters[*active].team == x.team ? 1 : (under && *under == f) ? 2 : 3;
-        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h});
+        const uint8_t art = art_of(f);
+        game_look::unit_shadow({p.x, p.y, l.card_w, l.card_h}, opaque_card(f));
         assets.draw_portrait(x.unit, int(x.team), sq);
         game_look::wounds(sq, float(x.hp), float(x.max_hp()));
         // The name reads on art-less portraits too.
@@ -197,7 +227,6 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         {
             const DisplayCell dc = display_cell(battle.formation, x.slot);
             const int32_t row_bonus = x.slot.row == rules::formation::Row::Back ? battle.content->options.row2_def : 0;
-            const uint8_t art = x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
             unit_sheet::stat_strip_impl({p.x, p.y + l.card_w, l.card_w, l.card_h - l.card_w}, battle.shown_stats_of(f),
                                         x.stats, x.now[qm::data::Stat::MagicPower],
                                         rules::ai::attack_kind(*battle.content, x.unit) == 17,
@@ -230,6 +259,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         }
         if (x.living()) spell_badges::draw(sq, x.spells, 0, game_minutes, *battle.content);
     }
+
+    hidden_later.reset();
+    if (panel_later) hidden_later.emplace(std::vector<Rect>{*panel_later});
 
     // 7. A hovered cell that offers nothing.
     if (hover && turn) {
@@ -347,6 +379,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     }
 
     // 10. The side panel.
+    hidden_later.reset();
     if (!xp) {
         std::optional<size_t> shown;
         if (under && battle.fighters[*under].living()) shown = under;

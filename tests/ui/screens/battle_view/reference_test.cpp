@@ -176,6 +176,29 @@ TEST_F(BattleDesktop, TheBoardWithNoArt) {
     });
 }
 
+// The window's ground is drawn into a picture of its own once; the next
+// frame copies it, and shows the same bytes.
+TEST_F(BattleDesktop, TheBoardsNextFrameCopiesItsKeptGroundToTheSameBytes) {
+    ui::chrome::K_OVERRIDE.slot() = 1.0f;
+    bv::BattleView v = fight(12, false);
+    players_turn(v);
+    ASSERT_TRUE(v.players_turn());
+    const ui::assets::Assets assets;
+    for (const bool first : {true, false}) {
+        uint64_t into_pictures = 0;
+        shoot("board_no_art", [&] {
+            this->window->gpu().mark_batches();
+            const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
+            v.draw(l, "Custom battle", 0, assets);
+            v.controls(l, false);
+            this->window->gpu().flush();
+            for (const ui::shell::SavedBatch& b : this->window->gpu().save_batches()) into_pictures += b.state.target != 0;
+        });
+        if (first) EXPECT_GT(into_pictures, 0u);
+        else EXPECT_EQ(into_pictures, 0u);
+    }
+}
+
 TEST_F(BattleDesktop, TheCustomResultPanel) {
     ui::chrome::K_OVERRIDE.slot() = 1.0f;
     bv::BattleView v = fight(3, false);

@@ -122,17 +122,27 @@ Token token(const rules::content::Content& content, uint32_t unit) {
     return t;
 }
 
+std::optional<chrome::Texture> Assets::art_portrait(uint32_t unit) const {
+    if (!art || !content) return std::nullopt;
+    const auto id = qm_id(*content, unit);
+    return id ? art->unit_portrait(*id) : std::nullopt;
+}
+
+// The drawn portrait starts with its opaque bands.
+bool Assets::portrait_opaque(uint32_t unit) const {
+    const auto t = art_portrait(unit);
+    return !t || t->opaque;
+}
+
 void Assets::draw_portrait(uint32_t unit, bool side, Rect r, float alpha) const {
     const auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
     const chrome::Texture* own = nullptr;
     if (own_pictures())
         if (auto it = unit_pictures.find(unit); it != unit_pictures.end()) own = &it->second;
-    if (art && content)
-        if (const auto id = qm_id(*content, unit))
-            if (const auto t = art->unit_portrait(*id)) {
-                sharp_picture(*t, r, faded(WHITE));
-                return;
-            }
+    if (const auto t = art_portrait(unit)) {
+        sharp_picture(*t, r, faded(WHITE));
+        return;
+    }
     for (int i = 0; i < 8; ++i) {
         const float t = float(i) / 7;
         const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t) : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);

@@ -49,6 +49,8 @@ public:
 
     // `alpha` fades the whole portrait (a promotion's other targets).
     void draw_portrait(uint32_t unit, bool side, shell::Rect rect, float alpha = 1) const;
+    // Whether the portrait at full alpha covers its rectangle wholly opaque.
+    bool portrait_opaque(uint32_t unit) const;
     void draw_portrait_locked(uint32_t unit, bool side, shell::Rect rect) const;
     std::optional<chrome::Texture> figure(uint32_t unit) const;
     void draw_item(uint32_t item, float x, float y, float size) const;
@@ -56,6 +58,7 @@ public:
     void draw_unit(uint32_t unit, bool side, float cx, float cy, float size, float alpha = 1) const;
 
 private:
+    std::optional<chrome::Texture> art_portrait(uint32_t unit) const;
     bool own_pictures() const { return content && pictures_for != 0 && content->lineage == pictures_for; }
 };
 

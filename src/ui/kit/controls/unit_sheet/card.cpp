@@ -413,6 +413,11 @@ float strip_size(float base, const std::function<bool(float)>& fits) {
     return std::max(size, 7.0f);
 }
 
+bool strip_opaque(uint8_t art) {
+    if (const auto t = chrome::strip_texture(art)) return t->opaque;
+    return chrome::surface_opaque(4);
+}
+
 void stat_strip_impl(Rect r, const rules::units::Stats& st, const rules::units::Stats& base, int32_t power, bool mage,
                      uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras) {
     if (auto t = chrome::strip_texture(extras.art))

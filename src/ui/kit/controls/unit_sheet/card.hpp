@@ -48,6 +48,8 @@ struct StripExtras {
     bool warning = false;
     uint8_t art = 0;
 };
+// Whether the strip of that art covers its rectangle wholly opaque.
+bool strip_opaque(uint8_t art);
 void stat_strip_impl(shell::Rect rect, const rules::units::Stats& stats, const rules::units::Stats& base,
                      int32_t power, bool mage, uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras);
 // The strip of a squad or garrison unit on a unit grid: its own stats, its

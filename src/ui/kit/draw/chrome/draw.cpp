@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/draw/sharp/retain.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/shell.hpp"
@@ -19,19 +21,12 @@ void tex(const Texture& t, shell::Rect rect, shell::Color color) {
 }
 
 void tile(const Texture& t, shell::Rect r, shell::Color color, float scale) {
-    const float tw = float(t.w) * scale, th = float(t.h) * scale;
-    if (!(tw >= 1) || !(th >= 1)) return;
-    const float right = r.x + r.w, bottom = r.y + r.h;
     const auto tiles = [&] {
-        // (A float too large to move on by one tile ends the walk.)
-        for (float top = r.y; top < bottom - 0.5f && top + th > top; top += th)
-            for (float left = r.x; left < right - 0.5f && left + tw > left; left += tw) {
-                const float w = std::min(tw, right - left), h = std::min(th, bottom - top);
-                tex_part(t, {left, top, w, h}, {0, 0, w / scale, h / scale}, color);
-            }
+        each_tile(t, r, scale, [&](shell::Rect dest, shell::Rect source) { tex_part(t, dest, source, color); });
     };
-    if (t.opaque && color.a >= 1) sharp::opaque_sprites(tiles);
-    else tiles();
+    if (!(t.opaque && color.a >= 1)) return tiles();
+    const auto opaque = [&] { sharp::opaque_sprites(tiles); };
+    if (!kept_tiles(t, r, color, scale, opaque)) opaque();
 }
 
 void three_slice(const Texture& t, shell::Rect r, shell::Color color, float cap) {
@@ -86,6 +81,49 @@ void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
         fill(rect, color);
     }
     gpu->set_scissor(before);
+}
+
+std::optional<std::vector<shell::Rect>> outside(shell::Rect rect, shell::Rect over) {
+    shell::Gpu* gpu = sharp::gpu();
+    const shell::Shell* sh = shell::active();
+    const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
+                                                                                      : std::nullopt;
+    if (!axes || axes->ax <= 0 || axes->ay <= 0 || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0))
+        return std::nullopt;
+    const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
+    // The part over surely hides, in whole pixels: no pixel's centre lies on
+    // a cut, so the pieces take exactly the pixels the whole would.
+    const double mx = 0.5 * axes->ax + 1.5, my = 0.5 * axes->ay + 1.5;
+    const double L = std::ceil(axes->ax * over.x + axes->bx + mx), R = std::floor(axes->ax * (over.x + over.w) + axes->bx - mx);
+    const double T = std::ceil(axes->ay * over.y + axes->by + my), B = std::floor(axes->ay * (over.y + over.h) + axes->by - my);
+    const auto unit_x = [&](double px) { return float((px - axes->bx) / axes->ax); };
+    const auto unit_y = [&](double px) { return float((px - axes->by) / axes->ay); };
+    const float l = std::max(unit_x(L), x0), r = std::min(unit_x(R), x1), t = std::max(unit_y(T), y0),
+                b = std::min(unit_y(B), y1);
+    if (!std::isfinite(l + r + t + b) || !(r > l) || !(b > t)) return std::nullopt;
+    // Each piece with the right and bottom edges it is meant to have.
+    struct Piece {
+        shell::Rect r;
+        float right, bottom;
+    };
+    const Piece pieces[4] = {{{x0, y0, x1 - x0, t - y0}, x1, t},
+                             {{x0, b, x1 - x0, y1 - b}, x1, y1},
+                             {{x0, t, l - x0, b - t}, l, b},
+                             {{r, t, x1 - r, b - t}, x1, b}};
+    std::vector<shell::Rect> out;
+    for (const Piece& p : pieces) {
+        if (!(p.r.w > 0) || !(p.r.h > 0)) continue;
+        // An outer edge must come out where the whole has it.
+        if ((p.right == x1 && p.r.x + p.r.w != x1) || (p.bottom == y1 && p.r.y + p.r.h != y1)) return std::nullopt;
+        out.push_back(p.r);
+    }
+    return out;
+}
+
+void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
+    const auto pieces = outside(rect, over);
+    if (!pieces) return fill(rect, color);
+    for (const shell::Rect& p : *pieces) fill(p, color);
 }
 
 void outline(shell::Rect r, float t, shell::Color color) {

@@ -2,6 +2,9 @@
 // filled rectangles and outlines; every quad goes through the sprite drawing.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -22,6 +25,16 @@ void fill(shell::Rect rect, shell::Color color);
 // (as tile draws it): the pixels over surely hides are left out, the rest
 // drawn under scissors, each as the whole fill gives it.
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
+// The same with the pieces as geometry in the batch of the draws around it
+// (a solid fill only): those of `outside`.
+void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over);
+// The pieces of a rectangle drawn on the screen that `over`, drawn after it
+// opaque and whole, does not surely hide: cut at whole pixels, each outer
+// edge where the whole rectangle has it, so together they take exactly the
+// pixels the whole would, less the hidden ones. None where it cannot be cut
+// so (not onto the screen, a turned view, pieces captured or retained, over
+// missing it).
+std::optional<std::vector<shell::Rect>> outside(shell::Rect rect, shell::Rect over);
 // The screen's pixels a span of screen positions touches, a pixel more a
 // side, within the scissor in force (the whole screen without one).
 struct PixelSpan {

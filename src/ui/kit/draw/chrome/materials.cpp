@@ -44,6 +44,16 @@ void main() {
 }
 )";
 
+// The leanest read there is, which the software renderer copies fastest.
+constexpr const char* COPY_FRAGMENT = R"(#version 100
+precision mediump float;
+varying mediump vec2 uv;
+uniform sampler2D Texture;
+void main() {
+    gl_FragColor = texture2D(Texture, uv);
+}
+)";
+
 // The shell's standard textured vertex stage, with low-precision coordinates.
 std::string text_vertex() {
     std::string v = shell::DEFAULT_VERTEX_SHADER;
@@ -116,6 +126,9 @@ std::optional<shell::MaterialId> build(shell::Gpu& gpu, MaterialSlot slot) {
         case MaterialSlot::SMOOTH_ADDITIVE:
             return compile(gpu, {"smooth additive", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, BlendState{ADD, std::nullopt}, {}, {}},
                            "smooth additive material: ", false);
+        case MaterialSlot::COPY:
+            return compile(gpu, {"copy", shell::DEFAULT_VERTEX_SHADER, COPY_FRAGMENT, std::nullopt, {}, {}},
+                           "copy material: ", false);
         case MaterialSlot::SILHOUETTE:
             return sharp_material(gpu, "silhouette", {ALPHA, std::nullopt}, FOG_BLOCK,
                                   "    vec4 t = sharp_texel(uv);\n"

@@ -1,6 +1,6 @@
 // The blend materials of the interface: glows added, veils multiplied,
 // engravings subtracted, pre-multiplied pictures, a flat silhouette, a
-// turning ground ring, a shadow-only pass and two smooth ones. Each is built
+// turning ground ring, a shadow-only pass, two smooth ones and a plain copy. Each is built
 // once per GPU on first use; a build failure is logged once and its wrappers
 // fall back as each says.
 #pragma once
@@ -32,8 +32,10 @@ enum class MaterialSlot : uint8_t {
     SHADOW_ONLY,
     MENU_FRAME,
     SMOOTH_OPAQUE,
+    // A picture's texels as they are, unblended and untinted.
+    COPY,
 };
-inline constexpr int MATERIAL_SLOTS = 12;
+inline constexpr int MATERIAL_SLOTS = 13;
 
 // The material of a slot on the active GPU, built on first use; none when
 // there is no GPU or the build failed.

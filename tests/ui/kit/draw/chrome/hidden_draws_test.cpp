@@ -1,13 +1,15 @@
 // Draws that leave out what nobody sees, on the real GL window off screen,
 // against the same drawing made whole: a shade under an opaque tiled
-// surface cut around it, and shapes joining a sprite session's batch, must
-// give the very same pixels.
+// surface cut around it (under scissors or as pieces), shapes joining a
+// sprite session's batch, and an opaque surface copied from the picture it
+// was kept in, must give the very same pixels.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "support/skip.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
 #include "ui/kit/draw/sharp/materials.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -60,21 +62,73 @@ TEST_F(HiddenDraws, AShadeCutAroundAnOpaqueSurfaceGivesTheWholeShadesPixels) {
         {"under a scissor", {100.37f, 60.71f, 301.29f, 203.55f}, 6.6667f, ui::shell::IRect{150, 40, 300, 250}},
         {"past the screen", {500.4f, 300.2f, 200.9f, 200.3f}, 6.6667f, std::nullopt},
     };
+    enum class Cut { Whole, Scissored, Pieces };
     for (const auto& c : cases) {
         const Rect shade{c.over.x + c.offset, c.over.y + c.offset, c.over.w, c.over.h};
-        const auto frame = [&](bool cut) {
+        uint64_t calls = 0;
+        const auto frame = [&](Cut cut) {
             return shot([&] {
                 window->gpu().set_scissor(c.scissor);
+                const uint64_t before = window->gpu().batch_pos().draw_calls;
                 ui::sharp::session([&] {
-                    if (cut) ui::chrome::fill_around(shade, {0, 0, 0, 0.35f}, c.over);
+                    ui::chrome::fill({c.over.x - 20, c.over.y - 20, 10, 10}, {1, 0, 0, 0.5f});
+                    if (cut == Cut::Scissored) ui::chrome::fill_around(shade, {0, 0, 0, 0.35f}, c.over);
+                    else if (cut == Cut::Pieces) ui::chrome::fill_outside(shade, {0, 0, 0, 0.35f}, c.over);
                     else ui::chrome::fill(shade, {0, 0, 0, 0.35f});
+                    window->gpu().flush();
+                    calls = window->gpu().batch_pos().draw_calls - before;
                     ui::chrome::surface_alpha(c.over, 1, 1);
                 });
                 window->gpu().set_scissor(std::nullopt);
             });
         };
-        EXPECT_TRUE(frame(true).rgba == frame(false).rgba) << c.what;
+        const ui::shell::Image whole = frame(Cut::Whole);
+        EXPECT_EQ(calls, 1u) << c.what;
+        EXPECT_TRUE(frame(Cut::Scissored).rgba == whole.rgba) << c.what;
+        EXPECT_TRUE(frame(Cut::Pieces).rgba == whole.rgba) << c.what;
+        // The pieces stay in the batch of the fill before them.
+        EXPECT_EQ(calls, 1u) << c.what;
     }
+}
+
+TEST_F(HiddenDraws, AKeptSurfaceIsCopiedToItsOwnPixelsAndDrawnOnlyOnce) {
+    const auto noise = ui::chrome::noise_texture();
+    ASSERT_TRUE(noise && noise->opaque);
+    const Rect card{120.3f, 80.6f, 90.45f, 130.35f};
+    for (const float scale : {1.0f, 2.0f, 1.37f})
+        for (const bool hidden : {false, true}) {
+            // A surface of its own each time, not kept yet.
+            const Rect r{30.4f + (hidden ? 0.5f : 0.0f), 20.7f, 571.3f, 350.2f};
+            uint64_t into_pictures = 0;
+            const auto frame = [&](bool keep) {
+                return shot([&] {
+                    window->gpu().mark_batches();
+                    ui::sharp::session([&] {
+                        std::optional<ui::chrome::Keeping> keeping;
+                        if (keep) keeping.emplace();
+                        {
+                            std::optional<ui::chrome::HiddenLater> later;
+                            if (hidden) later.emplace(std::vector<Rect>{card});
+                            ui::chrome::fill({10, 10, 50, 50}, {1, 0, 0, 0.5f});
+                            ui::chrome::tile(*noise, r, {0.375f, 0.075f, 0.05f, 1}, scale);
+                            ui::chrome::fill({300, 200, 50, 50}, {0, 1, 0, 0.5f});
+                        }
+                        // What the copy left out is drawn over, opaque and whole.
+                        ui::chrome::surface_alpha(card, 4, 1);
+                    });
+                    window->gpu().flush();
+                    into_pictures = 0;
+                    for (const ui::shell::SavedBatch& b : window->gpu().save_batches()) into_pictures += b.state.target != 0;
+                });
+            };
+            const ui::shell::Image drawn = frame(false);
+            const ui::shell::Image first = frame(true);
+            EXPECT_GT(into_pictures, 0u) << "the first frame keeps the surface, scale " << scale;
+            const ui::shell::Image second = frame(true);
+            EXPECT_EQ(into_pictures, 0u) << "the second frame copies it, scale " << scale;
+            EXPECT_TRUE(first.rgba == drawn.rgba) << "scale " << scale << " hidden " << hidden;
+            EXPECT_TRUE(second.rgba == drawn.rgba) << "scale " << scale << " hidden " << hidden;
+        }
 }
 
 TEST_F(HiddenDraws, AnOpaquePictureTiledWithoutBlendingGivesTheBlendedPixels) {

@@ -2,6 +2,8 @@
 // filled rectangles and outlines; every quad goes through the sprite drawing.
 #pragma once
 
+#include <functional>
+
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -22,6 +24,9 @@ void fill(shell::Rect rect, shell::Color color);
 // (as tile draws it): the pixels over surely hides are left out, the rest
 // drawn under scissors, each as the whole fill gives it.
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
+// The same for any drawing that covers `rect`: `draw` runs once for each
+// scissored piece around `over`, or once as it is when no piece can be cut.
+void draw_around(shell::Rect rect, shell::Rect over, const std::function<void()>& draw);
 // The screen's pixels a span of screen positions touches, a pixel more a
 // side, within the scissor in force (the whole screen without one).
 struct PixelSpan {

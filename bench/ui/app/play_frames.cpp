@@ -16,8 +16,9 @@
 // an error. Counters: the map's own frames (median, p95, p99, worst, p99
 // over the median) apart from those under a window over it, the first map
 // frame, the title's first frame (its glyphs rasterised and uploaded), and
-// the program's resident memory at the end of the first cycle and at the
-// end (flat when the play leaks nothing); the aims beside them as *_aim.
+// the program's resident memory at the end of the first cycle, half way and
+// at the end (flat when the second half adds nothing); the aims beside them
+// as *_aim.
 // Pin it to two cores with the software renderer to see the worst machine
 // (MORVEK_EXE names another build of the program to compare):
 //   LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 taskset -c 10,11 build/bench_play_frames
@@ -281,13 +282,16 @@ void BM_DemoPlayFrames(benchmark::State& state) {
     distribution(state, "window_", got.under_window);
     state.counters["p99_over_median_aim"] = 2;
     state.counters["worst_ms_aim"] = 100;
-    // The resident memory at the end of the first cycle's share of the run
-    // and at its end: the map's memory is flat when these agree.
+    // The resident memory at the end of the first cycle's share of the run,
+    // half way and at its end: the map's memory is flat when the second
+    // half adds nothing.
     if (!run.resident.empty()) {
-        const double first = run.resident[std::min(run.resident.size() - 1, run.resident.size() / size_t(cycles + 1))];
+        const size_t n = run.resident.size();
+        const double first = run.resident[std::min(n - 1, n / size_t(cycles + 1))], half = run.resident[n / 2];
         state.counters["resident_first_cycle_mib"] = first;
+        state.counters["resident_half_mib"] = half;
         state.counters["resident_end_mib"] = run.resident.back();
-        state.counters["resident_growth_mib"] = run.resident.back() - first;
+        state.counters["resident_second_half_growth_mib"] = run.resident.back() - half;
     }
 }
 BENCHMARK(BM_DemoPlayFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

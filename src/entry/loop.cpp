@@ -105,6 +105,15 @@ bool may_wait(const script::Line& line) {
     return std::holds_alternative<script::Shot>(line.command) || std::holds_alternative<script::Until>(line.command);
 }
 
+// The middle of the first text this frame drew that reads `text` whole.
+std::optional<std::pair<float, float>> drawn_middle(const std::string& text) {
+    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+        const auto d = std::find_if(log.begin(), log.end(), [&](const ui::text_probe::Drawn& d) { return d.text == text; });
+        return d == log.end() ? std::nullopt
+                              : std::optional<std::pair<float, float>>({d->x + d->width / 2, d->y - d->height / 2});
+    });
+}
+
 // "the background job \"name\"" for the jobs busy now, or for the last one
 // started when jobs keep starting and ending.
 std::string busy_names() {
@@ -306,6 +315,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                     for (uint16_t h : k->held) out.key_up(first_frame + held + *after + 1, ui::shell::Key(h));
         return out;
     };
+    // The shell's script as last given, with the clicks of the answers.
+    ui::shell::FrameScript given;
     // Counted background jobs at the start of this frame (diag/jobs.hpp).
     size_t busy_at_start = 0;
     uint64_t started_at_start = 0;
@@ -315,7 +326,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // check as for any job).
         ui::clock::fixed::FIXED.store(true);
         ui::update_view::SCRIPT_CHECKS.slot() = update_check;
-        shell.set_script(segment(std::nullopt));
+        given = segment(std::nullopt);
+        shell.set_script(given);
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }
     for (;;) {
@@ -434,20 +446,39 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         } else if (waits) {
             settle_frames = 0;
             looking_since.reset();
-            shell.set_script(segment(at - 1));
+            given = segment(at - 1);
+            shell.set_script(given);
+        }
+        // This frame's answers: each text drawn whole is clicked in the next.
+        for (const script::Line& line : config.script) {
+            const auto* answer = std::get_if<script::Answer>(&line.command);
+            if (holding || !answer || line.frame + 1 != at) continue;
+            if (const auto middle = drawn_middle(answer->text)) {
+                const uint64_t next = first_frame + held + at;
+                given.mouse_move(next, middle->first, middle->second).click(next, 0, middle->first, middle->second);
+                shell.set_script(given);
+            }
         }
         // The interface clock stands still while background work settles, so
         // the picture does not depend on how long the machine took; an
         // until's text may need time to pass, so its clock runs on.
         if (settling) ui::clock::stand_still();
         else ui::clock::advance();
-        // The run script's shots and hashes of this frame (frames - 1).
+        // The run script's shots and hashes of this frame (frames - 1). The
+        // time their files take is the script's, not the frame's: the frame
+        // probe leaves it out (the picture's read, which waits for the
+        // drawing, stays in).
+        Clock::duration script_files{};
         for (const script::Line& line : config.script) {
             if (holding || line.frame + 1 != at) continue;
             if (const auto* shot = std::get_if<script::Shot>(&line.command)) {
+                Picture picture = opaque_screen(shell);
+                const auto writing = Clock::now();
                 write_probe_beside(shell, shot->file);
-                write_png(opaque_screen(shell), shot->file, "run script shot");
+                write_png(picture, shot->file, "run script shot");
+                script_files += Clock::now() - writing;
             } else if (const auto* hash = std::get_if<script::Hash>(&line.command)) {
+                const auto writing = Clock::now();
                 // The game as its save keeps it: a loaded game draws its
                 // generators afresh, so the whole state hash never matches.
                 char buf[32];
@@ -457,6 +488,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
                 const std::string text = app.game ? std::string(buf) : std::string("none\n");
                 if (auto w = platform::replace_file(hash->file, text); !w)
                     diag::log("run script hash not written to " + hash->file + ": " + w.error().text);
+                script_files += Clock::now() - writing;
             }
         }
         // 13. The scripted screenshot.
@@ -512,7 +544,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // 20.
         if (frames == 1) diag::step("first frame shown");
         const std::string current(ui::screen_name(app.screen));
-        const auto frame_total = Clock::now() - frame_start;
+        const auto frame_total = Clock::now() - frame_start - script_files;
         {
             ui::BenchHost host(app);
             ui::bench::measure_frame(host, std::chrono::duration<double, std::milli>(work).count(),

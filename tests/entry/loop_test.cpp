@@ -372,6 +372,32 @@ TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
 }
 
+TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    auto screen_after = [&](const std::string& answer) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        const auto parsed = ui::app::parse_script("20 answer " + answer + "\n30 quit\n");
+        EXPECT_TRUE(std::holds_alternative<std::vector<ui::app::script::Line>>(parsed)) << answer;
+        if (!std::holds_alternative<std::vector<ui::app::script::Line>>(parsed)) return std::string();
+        config.script = std::get<std::vector<ui::app::script::Line>>(parsed);
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit");
+        return std::string(ui::screen_name(app.screen));
+    };
+    const std::string title = screen_after("Nowhere");
+    // The title's button under its label's middle; a part of a text, or a
+    // text not drawn, clicks nothing.
+    EXPECT_NE(screen_after("New game"), title);
+    EXPECT_EQ(screen_after("New"), title);
+    fs::current_path(here);
+    for (const char* bad : {"1 answer\n", "0 answer OK\n"})
+        EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
+}
+
 // A job the test holds until the loop has drawn `frames` more frames (or
 // until it is cut short), which then posts its result: the title's update
 // row says "Up to date".

@@ -35,6 +35,10 @@ struct StudioOpen {
     void frame(ui::shell::Shell& s, bool mark = false) {
         s.begin_frame();
         if (mark) s.gpu().mark_batches();
+        draw(s);
+    }
+    // The frame's work after the shell's begin.
+    void draw(ui::shell::Shell& s) {
         ui::frame_input::begin_frame();
         host.begin(s);
         ui::studio::theme::apply(host, prefs.scale);

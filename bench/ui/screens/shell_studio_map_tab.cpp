@@ -1,8 +1,10 @@
 // The studio's Map tab over a 200 x 200 map of 20,000 objects, a marquee
 // being dragged over a selection with its marching ants, drawn through the
 // toolkit host on the real window shell at 1280x800 off screen, against the
-// same frame's draw calls replayed in bare GL (GlReplay); the aim: the
-// frame within 1.3 times its replay (b_over_a).
+// same frame's draw calls replayed in bare GL (GlReplay; the aim: the frame
+// within 1.3 times its replay, b_over_a) and against one leanest
+// screen-sized picture (its cost in pictures; the aim: 3.5), see
+// bench/support/shell/frame_against.hpp.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -15,6 +17,7 @@
 
 #include "bench/support/paired.hpp"
 #include "bench/support/shell/against_replay.hpp"
+#include "bench/support/shell/frame_against.hpp"
 #include "bench/support/shell/gl_replay.hpp"
 #include "bench/support/shell/offscreen_shell.hpp"
 #include "bench/support/shell/studio_example.hpp"
@@ -32,9 +35,9 @@ using namespace ui::shell;
 
 using Open = morvek_bench::StudioOpen;
 
-void BM_StudioMapTabAgainstItsReplay(benchmark::State& state) {
-    Shell& s = morvek_bench::offscreen_shell();
-    set_active(&s);
+// The tab with its selection and marquee, on `s` (active), built and settled.
+template <class Timed>
+void map_tab(benchmark::State& state, Shell& s, Timed&& timed) {
     morvek_test::TempDir dir{"bench-map-tab"};
     morvek_bench::grown_example(dir.path() / "pkg", 200, 20000);
     Open o(dir.path() / "pkg");
@@ -53,9 +56,27 @@ void BM_StudioMapTabAgainstItsReplay(benchmark::State& state) {
     ui::studio::selection::set_selection(
         c, ::studio::select::Mask::of_rect(200, 200, ::studio::select::CellRect{40, 40, 120, 90}));
     c.preview = ui::studio::map_tab::Preview{{80, 60}, {160, 150}};
-    o.against_its_replay(state, s);
+    timed(o);
+}
+
+void BM_StudioMapTabAgainstItsReplay(benchmark::State& state) {
+    Shell& s = morvek_bench::offscreen_shell();
+    set_active(&s);
+    map_tab(state, s, [&](Open& o) { o.against_its_replay(state, s); });
     set_active(nullptr);
 }
 BENCHMARK(BM_StudioMapTabAgainstItsReplay)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StudioMapTabInPictures(benchmark::State& state) {
+    Shell& s = morvek_bench::offscreen_shell();
+    set_active(&s);
+    map_tab(state, s, [&](Open& o) {
+        // The studio clears the screen to its own colour first.
+        morvek_bench::frame_against(state, s, morvek_bench::Against::Picture, [] {}, [&] { o.draw(s); },
+                                    "studio map tab", {0.125f, 0.145f, 0.19f, 1.0f});
+    });
+    set_active(nullptr);
+}
+BENCHMARK(BM_StudioMapTabInPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

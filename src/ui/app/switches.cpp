@@ -201,11 +201,13 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
             const std::string_view rest = trim(raw.substr(at));
             if (rest.empty()) return fail("type needs the text to type");
             line.command = script::Type{std::string(rest)};
-        } else if (cmd == "until") {
+        } else if (cmd == "until" || cmd == "answer") {
             const size_t at = raw.find(cmd, w[0].size()) + cmd.size();
             const std::string_view rest = trim(raw.substr(at));
-            if (rest.empty()) return fail("until needs the text to wait for");
-            line.command = script::Until{std::string(rest)};
+            if (rest.empty())
+                return fail(cmd == "until" ? "until needs the text to wait for" : "answer needs the text to click");
+            if (cmd == "until") line.command = script::Until{std::string(rest)};
+            else line.command = script::Answer{std::string(rest)};
         } else if (cmd == "click" || cmd == "down" || cmd == "move" || cmd == "up") {
             const bool move = cmd == "move";
             if (args != (move ? 2u : 3u))
@@ -253,7 +255,7 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
             line.command = script::Window{*change};
         } else {
             return fail("\"" + std::string(cmd) + "\" is not a command (key, type, click, down, move, up, wheel, "
-                        "touch, window, shot, hash, until, quit)");
+                        "touch, window, shot, hash, until, answer, quit)");
         }
         out.push_back(std::move(line));
     }

@@ -100,10 +100,18 @@ struct Quit {};
 struct Until {
     std::string text;
 };
+// "N answer TEXT": when frame N draws TEXT as one whole text (a button's
+// label, say), the pointer clicks its middle in the next frame; when it
+// does not, nothing happens. A window that opens at a time the script
+// cannot know is answered so.
+struct Answer {
+    std::string text;
+};
 // The "update check" header: the run checks for updates at start as the
 // program proper does (a run against the developer services' feed).
 struct UpdateCheck {};
-using Command = std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window, Until, UpdateCheck>;
+using Command =
+    std::variant<Key, Type, Click, Pointer, Wheel, Touch, Shot, Hash, Quit, Window, Until, Answer, UpdateCheck>;
 struct Line {
     uint64_t frame = 0;
     Command command;

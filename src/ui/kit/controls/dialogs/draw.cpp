@@ -165,6 +165,7 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::playthr
     const OfferFrame o = offer_frame(d, sc);
     const float s = o.s;
     const Rect win = o.window;
+    widgets::under_message(game_look::grown_surface(win, 0));
     game_look::window_grown(win, d.title, 0, 0);
     const float px = chrome::opx();
     chrome::steel_outline({win.x + 2 * s, win.y + win.h - offer_band(s, sc.ts), win.w - 4 * s, 2 * s}, 2, px, px);
@@ -245,6 +246,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
     const EventLayout& L = f.layout;
     const float s = L.scale, t = L.text_scale, m = f.margin;
     const Rect win = f.window;
+    widgets::under_message(game_look::grown_surface(win, d.defeat || d.report ? d.defeat : 0));
     if (d.defeat || d.report)
         game_look::window_with_title_color_grown(win, d.title, d.defeat, 0, {1, 1, 1, 1});
     else
@@ -485,7 +487,6 @@ uint8_t draw_content(Dialog& d, const assets::Assets& assets, const rules::playt
     const Screen sc = Screen::current();
     // A minimised window has nowhere to put a dialog; it stays open.
     if (sc.degenerate()) return OPEN;
-    widgets::under_message();
     return qm_font::with_original_face(qm_font::Face::Label, [&]() -> uint8_t {
         return d.offer ? draw_offer(d, assets, game, sc) : draw_event(d, assets, game, sc);
     });

@@ -148,6 +148,12 @@ WindowOut window_grown(Rect r, std::string_view title, uint8_t kind, bool with_c
     return window_styled(r, title, kind, with_close, std::nullopt, grown_scale() / chrome::k());
 }
 
+std::optional<Rect> grown_surface(Rect r, uint8_t kind) {
+    if (!chrome::surface_opaque(kind)) return std::nullopt;
+    (void)grow(r, grown_scale() / chrome::k());
+    return r;
+}
+
 WindowOut window_with_title_color_grown(Rect r, std::string_view title, uint8_t kind, bool with_close,
                                         Color title_color) {
     return window_styled(r, title, kind, with_close, title_color, grown_scale() / chrome::k());

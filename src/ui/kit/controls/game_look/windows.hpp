@@ -26,6 +26,9 @@ WindowOut window_styled(shell::Rect r, std::string_view title, uint8_t kind, boo
 WindowOut window_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close);
 WindowOut window_with_title_color_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close,
                                         shell::Color title_color);
+// What a grown window of the kind at `r` covers opaque and whole (its
+// surface, grown as its title asks), or none when its surface shows through.
+std::optional<shell::Rect> grown_surface(shell::Rect r, uint8_t kind);
 // The grown windows' title scale (times k), and how much taller their title bar is.
 float grown_scale();
 float title_grow();

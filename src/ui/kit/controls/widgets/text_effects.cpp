@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
@@ -79,14 +80,18 @@ float engraved_centered(std::string_view text, shell::Color color, shell::Color 
     return size;
 }
 
-void under_message() {
+void under_message(std::optional<shell::Rect> over) {
     shell::Shell* s = shell::active();
     if (!s) return;
     const Biggest& b = BIGGEST.slot();
     const shell::Size size = s->screen_size();
     const shell::Rect r = b.set ? shell::Rect{b.x, b.y, b.w, b.h} : shell::Rect{0, 0, float(size.w), float(size.h)};
-    sharp::plain_draw(s->gpu());
-    s->gpu().draw_quad({r, {}, 0, {0, 0, 0, 0.35f}});
+    const auto darken = [&] {
+        sharp::plain_draw(s->gpu());
+        s->gpu().draw_quad({r, {}, 0, {0, 0, 0, 0.35f}});
+    };
+    if (over) chrome::draw_around(r, *over, darken);
+    else darken();
 }
 
 }  // namespace ui::widgets

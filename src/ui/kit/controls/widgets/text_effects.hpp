@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "core/local/local.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -31,6 +33,9 @@ void subtractive_text(std::string_view text, shell::Rect rect, float size, uint8
 float engraved_centered(std::string_view text, shell::Color color, shell::Color outline, float cx, float cy,
                         float cap_height, float max_width, float outline_offset, float bold_offset);
 std::vector<std::string> wrap_words(std::string_view text, float size, float max_width);
-void under_message();
+// The screen (or the largest window drawn so far) darkened under a
+// message; `over`, when given, is drawn after it opaque and whole, and what
+// it hides is left out.
+void under_message(std::optional<shell::Rect> over = std::nullopt);
 
 }  // namespace ui::widgets

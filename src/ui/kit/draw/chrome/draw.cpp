@@ -53,17 +53,21 @@ PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, do
 }
 
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
+    draw_around(rect, over, [&] { fill(rect, color); });
+}
+
+void draw_around(shell::Rect rect, shell::Rect over, const std::function<void()>& draw) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
                                                                                       : std::nullopt;
-    if (!axes || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0)) return fill(rect, color);
+    if (!axes || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0)) return draw();
     const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
     const auto [fx0, fx1] = span(axes->ax * rect.x + axes->bx, axes->ax * (rect.x + rect.w) + axes->bx);
     const auto [fy0, fy1] = span(axes->ay * rect.y + axes->by, axes->ay * (rect.y + rect.h) + axes->by);
     const auto [ox0, ox1] = span(axes->ax * over.x + axes->bx, axes->ax * (over.x + over.w) + axes->bx);
     const auto [oy0, oy1] = span(axes->ay * over.y + axes->by, axes->ay * (over.y + over.h) + axes->by);
-    if (!std::isfinite(fx0 + fx1 + fy0 + fy1 + ox0 + ox1 + oy0 + oy1)) return fill(rect, color);
+    if (!std::isfinite(fx0 + fx1 + fy0 + fy1 + ox0 + ox1 + oy0 + oy1)) return draw();
     // Tiles stop up to half a point short of the far edges; a pixel and a
     // half more for the centres and rounding.
     const double mx = 0.5 * std::fabs(axes->ax) + 1.5, my = 0.5 * std::fabs(axes->ay) + 1.5;
@@ -71,14 +75,14 @@ void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
     const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
     const std::optional<shell::IRect> before = gpu->scissor();
     const auto [X0, X1, Y0, Y1] = pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1);
-    if (R <= L || B <= T || X1 <= X0 || Y1 <= Y0) return fill(rect, color);
+    if (R <= L || B <= T || X1 <= X0 || Y1 <= Y0) return draw();
     const int32_t l = std::clamp(L, X0, X1), r = std::clamp(R, X0, X1), t = std::clamp(T, Y0, Y1), b = std::clamp(B, Y0, Y1);
     const shell::IRect pieces[4] = {
         {X0, Y0, X1 - X0, t - Y0}, {X0, b, X1 - X0, Y1 - b}, {X0, t, l - X0, b - t}, {r, t, X1 - r, b - t}};
     for (const shell::IRect& p : pieces) {
         if (p.w <= 0 || p.h <= 0) continue;
         gpu->set_scissor(p);
-        fill(rect, color);
+        draw();
     }
     gpu->set_scissor(before);
 }

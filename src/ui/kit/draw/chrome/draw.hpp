@@ -2,6 +2,7 @@
 // filled rectangles and outlines; every quad goes through the sprite drawing.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,9 @@ void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over);
 // so (not onto the screen, a turned view, pieces captured or retained, over
 // missing it).
 std::optional<std::vector<shell::Rect>> outside(shell::Rect rect, shell::Rect over);
+// The same for any drawing that covers `rect`: `draw` runs once for each
+// scissored piece around `over`, or once as it is when no piece can be cut.
+void draw_around(shell::Rect rect, shell::Rect over, const std::function<void()>& draw);
 // The screen's pixels a span of screen positions touches, a pixel more a
 // side, within the scissor in force (the whole screen without one).
 struct PixelSpan {

@@ -52,9 +52,21 @@ shell::MaterialDesc material_desc(bool every_cell, uint8_t parts) {
 
 namespace {
 
+local::Local<effects::MaterialSlot>& slot_of(uint8_t parts) { return parts < ALL_PARTS ? PARTS[parts] : MATERIAL; }
+
 std::optional<shell::MaterialId> load(shell::Gpu& g, uint8_t parts = ALL_PARTS) {
-    return effects::material(parts < ALL_PARTS ? PARTS[parts] : MATERIAL, g, material_desc(false, parts),
-                             "weather: the shader does not compile: ");
+    return effects::material(slot_of(parts), g, material_desc(false, parts), "weather: the shader does not compile: ");
+}
+
+// The pass of `parts` if built, or built now while `may_build` holds: a
+// draw builds at most one pass, so a first frame does not compile them all.
+std::optional<shell::MaterialId> ready(shell::Gpu& g, uint8_t parts, bool& may_build) {
+    const effects::MaterialSlot& s = slot_of(parts).slot();
+    if (!(s.tried && s.gpu == g.instance())) {
+        if (!may_build) return std::nullopt;
+        may_build = false;
+    }
+    return load(g, parts);
 }
 
 }  // namespace
@@ -200,9 +212,13 @@ void draw(shell::Gpu& g, const Draw& d) {
         if (const auto m = load(g)) draw_with(g, d, *m);
         return;
     }
+    bool may_build = true;
+    const auto whole = ready(g, ALL_PARTS, may_build);
     const shell::MaterialId before = g.material();
     for (const Piece& p : *pieces) {
-        const auto m = load(g, p.parts);
+        // Until its own pass is built a piece takes the whole one: the same bytes.
+        auto m = ready(g, p.parts, may_build);
+        if (!m) m = whole;
         if (!m) continue;
         g.set_scissor(p.rect);
         g.set_material(*m);

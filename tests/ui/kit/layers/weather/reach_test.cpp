@@ -134,6 +134,8 @@ TEST(WeatherReach, ThePiecesDrawThePictureOfTheWholePass) {
     for (const auto& c : cases) {
         Draw d = bands->record(c.zoom, c.phase, c.layers, c.tilt);
         d.levels.v = c.levels;
+        // A draw builds one pass at most: the first frames build those the pieces take.
+        for (int k = 0; k < 6; ++k) (void)bands->shoot([&] { draw(g, d); });
         const auto [pieces, calls] = bands->shoot([&] { draw(g, d); });
         const auto [one, single] = bands->shoot([&] { draw_with(g, d, whole.value()); });
         const auto [off, first] = pixels_off(pieces, one);

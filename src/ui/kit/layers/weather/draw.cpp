@@ -159,8 +159,8 @@ std::optional<std::vector<Piece>> pieces_of(const Draw& d, const std::optional<s
     if (!whole) return std::vector<Piece>{};
     const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
                                   d.levels.v[ASH]};
-    // Each kind's box and the parts it needs: its cells, and two more a side
-    // past the bilinear masks' reach, on the screen.
+    // Each kind's box and the parts it needs: its cells and one more a side,
+    // as far as the bilinear masks reach, on the screen.
     const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
     const std::array<uint8_t, 5> needs{PART_SNOW, PART_RAIN, PART_RAIN, PART_HEAT, PART_ASH};
     std::vector<std::pair<shell::IRect, uint8_t>> kinds;
@@ -169,7 +169,7 @@ std::optional<std::vector<Piece>> pieces_of(const Draw& d, const std::optional<s
     for (size_t k = 0; k < 5; ++k) {
         const auto& b = d.boxes[box_of[k]];
         if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
-        const Box r{std::max(b->x0 - 2, 0), std::max(b->y0 - 2, 0), std::min(b->x1 + 2, W), std::min(b->y1 + 2, H)};
+        const Box r{std::max(b->x0 - 1, 0), std::max(b->y0 - 1, 0), std::min(b->x1 + 1, W), std::min(b->y1 + 1, H)};
         const auto on = screen_box(d.hom, d.row_height, r, d.screen);
         if (!on) continue;
         if (!*on) return std::nullopt;

@@ -109,15 +109,27 @@ std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>&
     return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
 }
 
-std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
+namespace {
+
+// The boxes of the kinds that show, by kind: snow, swamp, lowland, heat,
+// ash; none for a kind at no strength or without land.
+std::array<std::optional<Box>, 5> shown_boxes(const Draw& d) {
     const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
                                   d.levels.v[ASH]};
-    // Which box each kind takes: snow, swamp, lowland, heat, ash.
+    // Which box each kind takes.
     const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
+    std::array<std::optional<Box>, 5> out;
+    for (size_t k = 0; k < 5; ++k)
+        if (const auto& b = d.boxes[box_of[k]]; lv[k] > 0.01f && b && !b->empty()) out[k] = *b;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     std::optional<Box> u;
-    for (size_t k = 0; k < 5; ++k) {
-        const auto& b = d.boxes[box_of[k]];
-        if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
+    for (const auto& b : shown_boxes(d)) {
+        if (!b) continue;
         if (!u) u = *b;
         u->x0 = std::min(u->x0, b->x0), u->y0 = std::min(u->y0, b->y0);
         u->x1 = std::max(u->x1, b->x1), u->y1 = std::max(u->y1, b->y1);
@@ -157,18 +169,16 @@ std::optional<std::vector<Piece>> pieces_of(const Draw& d, const std::optional<s
     if (!area || !*area || !d.cut || d.menu || !d.parts.empty()) return std::nullopt;
     const auto whole = overlap(scissor_rect(**area, d.pixels), scissor);
     if (!whole) return std::vector<Piece>{};
-    const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
-                                  d.levels.v[ASH]};
     // Each kind's box and the parts it needs: its cells and one more a side,
     // as far as the bilinear masks reach, on the screen.
-    const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
+    const auto boxes = shown_boxes(d);
     const std::array<uint8_t, 5> needs{PART_SNOW, PART_RAIN, PART_RAIN, PART_HEAT, PART_ASH};
     std::vector<std::pair<shell::IRect, uint8_t>> kinds;
     std::vector<int32_t> xs{whole->x, whole->x + whole->w}, ys{whole->y, whole->y + whole->h};
     const int32_t W = int32_t(d.map_size[0]), H = int32_t(d.map_size[1]);
     for (size_t k = 0; k < 5; ++k) {
-        const auto& b = d.boxes[box_of[k]];
-        if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
+        const auto& b = boxes[k];
+        if (!b) continue;
         const Box r{std::max(b->x0 - 1, 0), std::max(b->y0 - 1, 0), std::min(b->x1 + 1, W), std::min(b->y1 + 1, H)};
         const auto on = screen_box(d.hom, d.row_height, r, d.screen);
         if (!on) continue;

@@ -6,9 +6,9 @@
 // back. Every pass runs in turns with the copy pass (PassAgainstCopy, a
 // fixed count of turns; b_over_a is the median of the turns' ratios with
 // its quartiles), after its picture is checked once outside the timing: it
-// changes the pixels it must and no others, and the weather gives the
-// picture of the pass that visits every flake and streak cell, byte for
-// byte. Also the cloud threshold by a full sort against nth_element (the
+// changes the pixels it must and no others, and the weather (in its pieces)
+// gives the picture of the whole pass that visits every flake and streak
+// cell drawn in one, byte for byte. Also the cloud threshold by a full sort against nth_element (the
 // same index). The title's snow split into its flake tiles and veil against
 // its one full-screen pass. And the floors under the passes (see floor_run).
 #include <benchmark/benchmark.h>
@@ -260,6 +260,9 @@ void MenuSnowSplit(benchmark::State& s) { menu_snow(s, true); }
 //     place of the pass's two, the least any baked form reads (one filtered
 //     read of 8-bit shades would be such a form).
 //   - "the pass": the pass itself, as the benchmarks above draw it.
+// The weather draws in pieces, each by a pass without the parts of the
+// kinds that cannot show there; its floors give every piece the one
+// program made from the whole pass's text.
 // Each is timed in turns with Copy (side a), so b_over_a is the ratio the
 // aims set, both sides under the same load. A pass cannot be cheaper than
 // its "reads" floor, nor than its arithmetic.

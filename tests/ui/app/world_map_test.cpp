@@ -287,10 +287,20 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsCoverTheMapAtADensityOfTwo) {
         app.audio.settings.map_weather = true;
         Cut cut;
         map_frames(shell, app, 2, [&] {
+            // The weather draws in pieces: its cut is the box round their scissors.
+            std::optional<ui::shell::IRect> weather;
             for (const auto& q : shell.recording().quads()) {
-                if (q.material_name == "weather" && !cut.weather) cut.weather = q.scissor;
+                if (q.material_name == "weather" && q.scissor) {
+                    const ui::shell::IRect& r = *q.scissor;
+                    if (!weather) weather = r;
+                    const int32_t x1 = std::max(weather->x + weather->w, r.x + r.w),
+                                  y1 = std::max(weather->y + weather->h, r.y + r.h);
+                    weather->x = std::min(weather->x, r.x), weather->y = std::min(weather->y, r.y);
+                    weather->w = x1 - weather->x, weather->h = y1 - weather->y;
+                }
                 if (q.material_name == "cloud shadows" && !cut.clouds) cut.clouds = q.scissor;
             }
+            if (!cut.weather) cut.weather = weather;
         });
         return cut;
     };

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/kit/draw/effects/material.hpp"
 #include "ui/kit/layers/weather/weather.hpp"
@@ -9,6 +10,13 @@ namespace ui::weather {
 namespace {
 
 constinit local::Local<effects::MaterialSlot> MATERIAL{[] { return effects::MaterialSlot(); }};
+// The passes with some parts left out, by their parts.
+template <size_t... I>
+constexpr std::array<local::Local<effects::MaterialSlot>, sizeof...(I)> slots(std::index_sequence<I...>) {
+    return {((void)I, local::Local<effects::MaterialSlot>{[] { return effects::MaterialSlot(); }})...};
+}
+constinit std::array<local::Local<effects::MaterialSlot>, ALL_PARTS> PARTS =
+    slots(std::make_index_sequence<ALL_PARTS>());
 
 // A clear texel: no fog picture means all explored.
 struct Clear {
@@ -28,11 +36,11 @@ shell::TextureId clear_texture(shell::Gpu& g) {
 
 }  // namespace
 
-shell::MaterialDesc material_desc(bool every_cell) {
+shell::MaterialDesc material_desc(bool every_cell, uint8_t parts) {
     shell::MaterialDesc d;
     d.name = "weather";
     d.vertex = std::string(vertex_text());
-    d.fragment = fragment_text(every_cell);
+    d.fragment = fragment_text(every_cell, parts);
     using T = shell::UniformType;
     d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
                   {"Snow", T::Float},   {"SwampLevel", T::Float}, {"LowlandLevel", T::Float}, {"Heat", T::Float},
@@ -44,8 +52,21 @@ shell::MaterialDesc material_desc(bool every_cell) {
 
 namespace {
 
-std::optional<shell::MaterialId> load(shell::Gpu& g) {
-    return effects::material(MATERIAL, g, material_desc(), "weather: the shader does not compile: ");
+local::Local<effects::MaterialSlot>& slot_of(uint8_t parts) { return parts < ALL_PARTS ? PARTS[parts] : MATERIAL; }
+
+std::optional<shell::MaterialId> load(shell::Gpu& g, uint8_t parts = ALL_PARTS) {
+    return effects::material(slot_of(parts), g, material_desc(false, parts), "weather: the shader does not compile: ");
+}
+
+// The pass of `parts` if built, or built now while `may_build` holds: a
+// draw builds at most one pass, so a first frame does not compile them all.
+std::optional<shell::MaterialId> ready(shell::Gpu& g, uint8_t parts, bool& may_build) {
+    const effects::MaterialSlot& s = slot_of(parts).slot();
+    if (!(s.tried && s.gpu == g.instance())) {
+        if (!may_build) return std::nullopt;
+        may_build = false;
+    }
+    return load(g, parts);
 }
 
 }  // namespace
@@ -88,15 +109,27 @@ std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>&
     return std::optional<shell::Rect>(shell::Rect{float(x0), float(y0), float(x1 - x0), float(y1 - y0)});
 }
 
-std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
+namespace {
+
+// The boxes of the kinds that show, by kind: snow, swamp, lowland, heat,
+// ash; none for a kind at no strength or without land.
+std::array<std::optional<Box>, 5> shown_boxes(const Draw& d) {
     const std::array<float, 5> lv{d.levels.v[SNOW], d.levels.v[SWAMP], d.levels.v[LOWLAND], d.levels.v[HEAT],
                                   d.levels.v[ASH]};
-    // Which box each kind takes: snow, swamp, lowland, heat, ash.
+    // Which box each kind takes.
     const std::array<size_t, 5> box_of{0, 1, 4, 2, 3};
+    std::array<std::optional<Box>, 5> out;
+    for (size_t k = 0; k < 5; ++k)
+        if (const auto& b = d.boxes[box_of[k]]; lv[k] > 0.01f && b && !b->empty()) out[k] = *b;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     std::optional<Box> u;
-    for (size_t k = 0; k < 5; ++k) {
-        const auto& b = d.boxes[box_of[k]];
-        if (!(lv[k] > 0.01f) || !b || b->empty()) continue;
+    for (const auto& b : shown_boxes(d)) {
+        if (!b) continue;
         if (!u) u = *b;
         u->x0 = std::min(u->x0, b->x0), u->y0 = std::min(u->y0, b->y0);
         u->x1 = std::max(u->x1, b->x1), u->y1 = std::max(u->y1, b->y1);
@@ -109,9 +142,101 @@ std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d) {
     return screen_box(d.hom, d.row_height, r, d.screen);
 }
 
+namespace {
+
+std::optional<shell::IRect> overlap(const shell::IRect& a, const std::optional<shell::IRect>& b) {
+    if (!b) return a;
+    const int32_t x0 = std::max(a.x, b->x), y0 = std::max(a.y, b->y);
+    const int32_t x1 = std::min(a.x + a.w, b->x + b->w), y1 = std::min(a.y + a.h, b->y + b->h);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return shell::IRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void uniforms(shell::Gpu& g, const Draw& d, shell::MaterialId material);
+
+// A piece of the screen (target pixels) and the parts drawn there.
+struct Piece {
+    shell::IRect rect;
+    uint8_t parts = 0;
+};
+
+// The pieces a cut draw is drawn in under a scissor (none: the screen),
+// each with the parts of the kinds that can show there; none when it is
+// drawn in one (under a model matrix, as the menu's, in parts, or when the
+// cells' corners cannot be mapped).
+std::optional<std::vector<Piece>> pieces_of(const Draw& d, const std::optional<shell::IRect>& scissor) {
+    const auto area = scissor_of(d);
+    if (!area || !*area || !d.cut || d.menu || !d.parts.empty()) return std::nullopt;
+    const auto whole = overlap(scissor_rect(**area, d.pixels), scissor);
+    if (!whole) return std::vector<Piece>{};
+    // Each kind's box and the parts it needs: its cells and one more a side,
+    // as far as the bilinear masks reach, on the screen.
+    const auto boxes = shown_boxes(d);
+    const std::array<uint8_t, 5> needs{PART_SNOW, PART_RAIN, PART_RAIN, PART_HEAT, PART_ASH};
+    std::vector<std::pair<shell::IRect, uint8_t>> kinds;
+    std::vector<int32_t> xs{whole->x, whole->x + whole->w}, ys{whole->y, whole->y + whole->h};
+    const int32_t W = int32_t(d.map_size[0]), H = int32_t(d.map_size[1]);
+    for (size_t k = 0; k < 5; ++k) {
+        const auto& b = boxes[k];
+        if (!b) continue;
+        const Box r{std::max(b->x0 - 1, 0), std::max(b->y0 - 1, 0), std::min(b->x1 + 1, W), std::min(b->y1 + 1, H)};
+        const auto on = screen_box(d.hom, d.row_height, r, d.screen);
+        if (!on) continue;
+        if (!*on) return std::nullopt;
+        const auto px = overlap(scissor_rect(**on, d.pixels), *whole);
+        if (!px) continue;
+        kinds.push_back({*px, needs[k]});
+        xs.push_back(px->x), xs.push_back(px->x + px->w), ys.push_back(px->y), ys.push_back(px->y + px->h);
+    }
+    std::sort(xs.begin(), xs.end()), xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(ys.begin(), ys.end()), ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    // The grid the kinds' edges make, each cell with the parts of the kinds
+    // over it, run together along a row where the parts are the same. Where
+    // no kind shows the pass draws nothing (alpha 0): no piece.
+    std::vector<Piece> out;
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        std::optional<Piece> run;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            uint8_t parts = 0;
+            for (const auto& [r, p] : kinds)
+                if (r.x <= xs[i] && xs[i + 1] <= r.x + r.w && r.y <= ys[j] && ys[j + 1] <= r.y + r.h) parts |= p;
+            if (run && run->parts == parts && run->rect.x + run->rect.w == xs[i]) {
+                run->rect.w = xs[i + 1] - run->rect.x;
+                continue;
+            }
+            if (run && run->parts) out.push_back(*run);
+            run = Piece{{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, parts};
+        }
+        if (run && run->parts) out.push_back(*run);
+    }
+    return out;
+}
+
+}  // namespace
+
 void draw(shell::Gpu& g, const Draw& d) {
     if (!scissor_of(d)) return;
-    if (const auto m = load(g)) draw_with(g, d, *m);
+    const auto before_scissor = g.scissor();
+    const auto pieces = pieces_of(d, before_scissor);
+    if (!pieces) {
+        if (const auto m = load(g)) draw_with(g, d, *m);
+        return;
+    }
+    bool may_build = true;
+    const auto whole = ready(g, ALL_PARTS, may_build);
+    const shell::MaterialId before = g.material();
+    for (const Piece& p : *pieces) {
+        // Until its own pass is built a piece takes the whole one: the same bytes.
+        auto m = ready(g, p.parts, may_build);
+        if (!m) m = whole;
+        if (!m) continue;
+        g.set_scissor(p.rect);
+        g.set_material(*m);
+        uniforms(g, d, *m);
+        g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    }
+    g.set_material(before);
+    g.set_scissor(before_scissor);
 }
 
 void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
@@ -122,6 +247,16 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
         g.set_scissor(scissor_rect(*a, d.pixels));
     const shell::MaterialId before = g.material();
     g.set_material(material);
+    uniforms(g, d, material);
+    if (d.parts.empty()) g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
+    for (const shell::Rect& r : d.parts) g.draw_quad({r, {}, 0, {1, 1, 1, 1}});
+    g.set_material(before);
+    g.set_scissor(before_scissor);
+}
+
+namespace {
+
+void uniforms(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     g.set_uniform(material, "MapSize", shell::Vec2{d.map_size[0], d.map_size[1]});
     g.set_uniform(material, "HomRow0", shell::Vec3{d.hom[0], d.hom[1], d.hom[2]});
     g.set_uniform(material, "HomRow1", shell::Vec3{d.hom[3], d.hom[4], d.hom[5]});
@@ -142,10 +277,8 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     g.set_texture(material, "Weather", d.weather);
     g.set_texture(material, "LowlandMask", d.lowland);
     g.set_texture(material, "Fog", d.fog ? *d.fog : clear_texture(g));
-    if (d.parts.empty()) g.draw_quad({d.screen, {}, 0, {1, 1, 1, 1}});
-    for (const shell::Rect& r : d.parts) g.draw_quad({r, {}, 0, {1, 1, 1, 1}});
-    g.set_material(before);
-    g.set_scissor(before_scissor);
 }
+
+}  // namespace
 
 }  // namespace ui::weather

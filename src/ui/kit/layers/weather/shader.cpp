@@ -54,10 +54,14 @@ void main() {
 )";
 }
 
-std::string fragment_text(bool every_cell) {
+std::string fragment_text(bool every_cell, uint8_t parts) {
+    const auto flag = [](const char* name, bool on) {
+        return std::string("const bool ") + name + (on ? " = true;\n" : " = false;\n");
+    };
     return R"(#version 100
 precision highp float;
-)" + std::string(every_cell ? "const bool EveryCell = true;\n" : "const bool EveryCell = false;\n") + R"(uniform sampler2D Weather;
+)" + flag("EveryCell", every_cell) + flag("Snowy", parts & PART_SNOW) + flag("Rainy", parts & PART_RAIN) +
+           flag("Hot", parts & PART_HEAT) + flag("Ashen", parts & PART_ASH) + R"(uniform sampler2D Weather;
 uniform sampler2D LowlandMask;
 uniform sampler2D Fog;
 uniform vec2 MapSize;
@@ -191,8 +195,9 @@ void main() {
     float alpha = 0.0, dark = 0.0;
     // The work of each pixel runs in loops that end when every pixel of a
     // block is done, so land without a weather costs little.
-    float snowy = Snow > 0.01 && mask.r > 0.01 ? (Layers > 2.5 ? 3.0 : Layers > 1.5 ? 2.0 : 1.0) : 0.0;
-    float ashy = Ash > 0.01 && mask.a > 0.01 ? 1.0 : 0.0;
+    // A pass drawn where some kinds cannot show leaves their parts out.
+    float snowy = Snowy && Snow > 0.01 && mask.r > 0.01 ? (Layers > 2.5 ? 3.0 : Layers > 1.5 ? 2.0 : 1.0) : 0.0;
+    float ashy = Ashen && Ash > 0.01 && mask.a > 0.01 ? 1.0 : 0.0;
     float snow = 0.0, ash = 0.0, sum = 0.0;
     // Only the cells whose flake can reach the pixel are visited, layer by
     // layer in the same order, so the sums keep every bit.
@@ -246,10 +251,10 @@ void main() {
         alpha += wh;
     }
     float rain = max(SwampLevel * mask.g, LowlandLevel * low);
-    float rainy = rain > 0.01 ? (Layers > 2.5 ? 2.0 : 1.0) : 0.0;
+    float rainy = Rainy && rain > 0.01 ? (Layers > 2.5 ? 2.0 : 1.0) : 0.0;
     float heavy = clamp((Heat - 0.9) * 10.0, 0.0, 1.0);
     float g = 0.0;
-    if (heavy > 0.0 && mask.b > 0.01) {
+    if (Hot && heavy > 0.0 && mask.b > 0.01) {
         float gate = smoothstep(0.5, 0.8, 0.5 + 0.5 * sin(4.0 * W * Phase));
         g = heavy * gate * mask.b * vis;
     }
@@ -319,7 +324,7 @@ void main() {
     vec2 vu = vf * vf * (3.0 - 2.0 * vf), vu2 = vf2 * vf2 * (3.0 - 2.0 * vf2);
     float v1 = mix(mix(h0, h1, vu.x), mix(h2, h3, vu.x), vu.y);
     float v2 = mix(mix(h4, h5, vu2.x), mix(h6, h7, vu2.x), vu2.y);
-    if (rain > 0.01) {
+    if (Rainy && rain > 0.01) {
         float a = clamp(wet * rain * vis * 0.45, 0.0, 1.0);
         col += vec3(0.80, 0.82, 0.85) * a;
         alpha += a;
@@ -328,7 +333,7 @@ void main() {
         col += vec3(0.50, 0.60, 0.75) * cool;
         alpha += cool;
     }
-    if (Heat > 0.01 && mask.b > 0.01 && Sun > 0.001) {
+    if (Hot && Heat > 0.01 && mask.b > 0.01 && Sun > 0.001) {
         float hot = mask.b * Heat * Sun * vis;
         float band = 0.5 + 0.5 * sin(0.06 * x.y - 4.0 * W * Phase + 1.2 * sin(0.01 * x.x + 2.0 * W * Phase));
         band *= band;

@@ -101,15 +101,21 @@ shell::IRect scissor_rect(const shell::Rect& area, std::array<float, 2> px);
 // The screen rectangle the cells that can show weather cover, or none when
 // nothing shows; the whole screen when the corners cannot be mapped.
 std::optional<std::optional<shell::Rect>> scissor_of(const Draw& d);
+// In pieces of the screen where it can be, each without the parts of the
+// kinds that cannot show there: the same bytes as in one, for less work.
 void draw(shell::Gpu& gpu, const Draw& d);
 // The same with a material built from `material_desc`.
 void draw_with(shell::Gpu& gpu, const Draw& d, shell::MaterialId material);
 
 std::string_view vertex_text();
+// The parts of the weather pass, by the kinds they draw: snow, rain (swamp
+// and lowland), heat (its shimmer and the sand gusts) and ash.
+inline constexpr uint8_t PART_SNOW = 1, PART_RAIN = 2, PART_HEAT = 4, PART_ASH = 8, ALL_PARTS = 15;
 // `every_cell` visits every flake and streak cell around a pixel, also those
-// that cannot reach it: the same picture at more cost.
-std::string fragment_text(bool every_cell = false);
-shell::MaterialDesc material_desc(bool every_cell = false);
+// that cannot reach it: the same picture at more cost. A pass without some
+// `parts` gives the same bytes wherever the kinds they draw cannot show.
+std::string fragment_text(bool every_cell = false, uint8_t parts = ALL_PARTS);
+shell::MaterialDesc material_desc(bool every_cell = false, uint8_t parts = ALL_PARTS);
 // The menu snow's flake cells baked one a texel, and its veil alone.
 std::string menu_cells_text();
 std::string menu_veil_text();

@@ -580,9 +580,14 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(w), GLsizei(h));
         return;
     }
-    // The window's rows count from the bottom: copy them one by one, turned.
-    for (uint32_t y = 0; y < h; ++y)
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), 0, GLint(src.h - 1 - y), GLsizei(w), 1);
+    // The window's rows count from the bottom: read at once and turned here
+    // (a copy a row costs a software renderer a wait each).
+    std::vector<uint8_t> rows(size_t(w) * h * 4), turned(rows.size());
+    if (rows.empty()) return;
+    glReadPixels(0, GLint(src.h - h), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t row = size_t(w) * 4;
+    for (uint32_t y = 0; y < h; ++y) std::memcpy(turned.data() + size_t(y) * row, rows.data() + size_t(h - 1 - y) * row, row);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, turned.data());
 }
 
 uint32_t GlGpu::take_error() { return uint32_t(glGetError()); }

@@ -1,7 +1,7 @@
 // The book on a real window off screen, where its frame is kept as a picture
 // while it draws the same: after a turned page or a hover, the frame shown is
-// the one a fresh window draws of that page or hover from its first frame,
-// not the picture kept of the page before.
+// the one a window of its own draws with that page or hover from the start,
+// not the picture kept of the frame before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,17 +98,15 @@ TEST_F(KeptBook, ATurnedPageAndAHoverShowWhatTheBookDrawsAfresh) {
     const ui::shell::Vec2 first = middle(0), second = middle(1);
     struct Case {
         const char* what;
-        uint64_t page;
         FrameScript later, at_once;
         bool turns;
     };
     const Case cases[] = {
-        {"a turned page", 0, FrameScript().key(3, Key::PageDown), FrameScript(), true},
+        {"a turned page", FrameScript().key(3, Key::PageDown), FrameScript(), true},
         // A script's first move only places the pointer: the second one hovers.
         // The tooltip hovers the first card before the second, and each
         // letter it draws has been drawn once by then.
         {"a hover",
-         0,
          FrameScript()
              .mouse_move(1, first.x - 1, first.y)
              .mouse_move(2, first.x, first.y)
@@ -120,8 +118,8 @@ TEST_F(KeptBook, ATurnedPageAndAHoverShowWhatTheBookDrawsAfresh) {
         // The frames before the change keep their picture, the change comes
         // at frame 3 or 5 (a tooltip has faded in three frames after it
         // came), the last frames show a picture kept again.
-        const Image kept = shot(c.page, c.later, 10);
-        const Image fresh = shot(c.page + (c.turns ? 1 : 0), c.at_once, 5);
+        const Image kept = shot(0, c.later, 10);
+        const Image fresh = shot(c.turns ? 1 : 0, c.at_once, 5);
         ASSERT_EQ(kept.rgba.size(), fresh.rgba.size()) << c.what;
         EXPECT_TRUE(kept.rgba != first_page.rgba) << c.what << " changes the picture";
         EXPECT_TRUE(kept.rgba == fresh.rgba) << c.what << ": the frame shown is not the one drawn afresh";

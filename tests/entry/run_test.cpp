@@ -772,6 +772,22 @@ TEST_F(ScriptedRun, TheSpellBookFromTheMapsKey) {
     for (const char* shot : {"book.png", "hover.png", "closed.png"}) expect_like_reference("spell_book", shot);
 }
 
+// F2 on the open book turns its picture to the other language at once: the
+// frame then shown is the one the book drew in that language before, or
+// draws afresh when opened again.
+TEST_F(ScriptedRun, TheOpenSpellBookTurnsToRussianAndBack) {
+    PLAY(RUNS / "spell_language" / "script.run", 0);
+    for (const char* shot : {"english.png", "russian.png"}) expect_like_reference("spell_language", shot);
+    const auto english = read_png(tmp.path() / "english.png"), russian = read_png(tmp.path() / "russian.png");
+    const auto again = read_png(tmp.path() / "english_again.png"), reopened = read_png(tmp.path() / "reopened.png");
+    ASSERT_TRUE(english && russian && again && reopened);
+    EXPECT_NE(english->px, russian->px) << "F2 changed nothing drawn";
+    EXPECT_TRUE(again->px == english->px) << "the book turned back to English is not the book first drawn in it";
+    EXPECT_TRUE(russian->px == reopened->px) << "the book turned to Russian is not the book opened in it";
+    EXPECT_NE(read_file(tmp.path() / "russian.png.txt").find("\tКнига заклинаний героя\n"), std::string::npos)
+        << read_file(tmp.path() / "russian.png.txt");
+}
+
 TEST_F(ScriptedRun, ACurseAimedFromTheBookReadsOnTheMapAndLandsOnTheGang) {
     PLAY(RUNS / "spell_curse" / "script.run", 0);
     for (const char* shot : {"book.png", "aim.png", "reading.png", "landed.png"}) expect_like_reference("spell_curse", shot);

@@ -136,4 +136,27 @@ void BM_BookPageAgainst(benchmark::State& state) {
 }
 BENCHMARK(BM_BookPageAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The book's worst frames: two full pages turned every frame, so the kept
+// picture never stands and each frame draws every call and is taken again
+// (in pictures).
+void BM_BookPageTurnedEveryFrame(benchmark::State& state) {
+    ui::shell::Shell& s = morvek_bench::offscreen_shell();
+    ui::shell::set_active(&s);
+    static const auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+    rules::playthrough::Game game = ui::new_game::start_game_with_rules(content, nullptr, nullptr, 0, "", {});
+    game.spells.clear();
+    for (size_t i = 0; i < 30; ++i) game.spells.push_back(uint8_t(1 + i % content->spells.size()));
+    game.mana = 500;
+    ui::screen::SpellBook st;
+    std::optional<std::string> notice;
+    uint64_t turned = 0;
+    morvek_bench::frame_against(state, s, morvek_bench::Against::Picture, [&] { st.page = turned++ % 2; }, [&] {
+        ui::frame_input::begin_frame();
+        benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
+    }, "spell book turned");
+    ui::shell::set_active(nullptr);
+    if (state.counters["calls"] < 100) state.SkipWithError("the turned page was not drawn call by call");
+}
+BENCHMARK(BM_BookPageTurnedEveryFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

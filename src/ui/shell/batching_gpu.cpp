@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/diag/panic.hpp"
@@ -63,7 +64,7 @@ void BatchingGpu::begin_frame(Size screen_units, Size physical) {
 
 void BatchingGpu::set_view(const Mat4& projection, RenderTargetId target) {
     if (projection == state_.projection && target == state_.target) return;
-    flush();
+    close_batch();
     state_.projection = projection;
     state_.target = target;
 }
@@ -77,25 +78,25 @@ void BatchingGpu::set_camera(const Camera3D& camera) {
 
 void BatchingGpu::set_model(const Mat4& model) {
     if (model == state_.model) return;
-    flush();
+    close_batch();
     state_.model = model;
 }
 
 void BatchingGpu::set_material(MaterialId material) {
     if (material == state_.material) return;
-    flush();
+    close_batch();
     state_.material = material;
 }
 
 void BatchingGpu::set_scissor(std::optional<IRect> scissor) {
     if (scissor == state_.scissor) return;
-    flush();
+    close_batch();
     state_.scissor = scissor;
 }
 
 void BatchingGpu::use_texture(TextureId texture) {
     if (texture == state_.texture) return;
-    flush();
+    close_batch();
     state_.texture = texture;
 }
 
@@ -114,7 +115,7 @@ void BatchingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) { 
 void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
     if (hook_) hook_(hook_context_);
     use_texture(quad.texture);
-    if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) flush();
+    if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) close_batch();
     const auto base = static_cast<uint16_t>(vertices_.size());
     auto v = quad_vertices(quad, texture_size(quad.texture));
     for (Vertex& e : v) {
@@ -142,7 +143,7 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     }
     if (vertices.size() > limits_.max_vertices || indices.size() > limits_.max_indices) {
         // Too big for any batch: it goes alone, as it is.
-        flush();
+        close_batch();
         if (vertices.size() > 65536) return;
         frame_vertices_ += vertices.size();
         frame_indices_ += indices.size();
@@ -151,7 +152,7 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     }
     if (vertices_.size() + vertices.size() > limits_.max_vertices ||
         indices_.size() + indices.size() > limits_.max_indices)
-        flush();
+        close_batch();
     const auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     const size_t at = indices_.size();
@@ -186,7 +187,7 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
         size_t room = std::min((limits_.max_vertices - std::min<size_t>(vertices_.size(), limits_.max_vertices)) / 4,
                                (limits_.max_indices - std::min<size_t>(indices_.size(), limits_.max_indices)) / 6);
         if (room == 0) {
-            flush();
+            close_batch();
             continue;
         }
         const size_t n = std::min(room, quads - q);
@@ -204,8 +205,15 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
 }
 
 void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    if (holding_) {
+        held_.calls.push_back({state_, uint32_t(vertices.size()), uint32_t(indices.size()), uniforms_of(state_.material)});
+        held_.vertices.insert(held_.vertices.end(), vertices.begin(), vertices.end());
+        held_.indices.insert(held_.indices.end(), indices.begin(), indices.end());
+        return;
+    }
     ++draw_calls_;
     ++frame_calls_;
+    if (state_.target != 0) texture_changed();
     if (marking_) {
         kept_.push_back({state_, kept_vertices_.size(), vertices.size(), kept_indices_.size(), indices.size(),
                          uniforms_of(state_.material)});
@@ -222,7 +230,7 @@ void BatchingGpu::submit_counted(std::span<const Vertex> vertices, std::span<con
     submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BatchingGpu::flush() {
+void BatchingGpu::close_batch() {
     if (indices_.empty()) {
         vertices_.clear();
         return;
@@ -230,6 +238,53 @@ void BatchingGpu::flush() {
     send(vertices_, indices_);
     vertices_.clear();
     indices_.clear();
+}
+
+void BatchingGpu::flush() {
+    close_batch();
+    if (!holding_) return;
+    // What comes next must find the held calls drawn.
+    holding_ = false;
+    draw_held(held_);
+    held_ = {};
+}
+
+bool HeldBatches::operator==(const HeldBatches& o) const {
+    static_assert(sizeof(Vertex) == 40, "vertices compare as bytes: no padding");
+    return calls == o.calls && indices == o.indices && vertices.size() == o.vertices.size() &&
+           (vertices.empty() || std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0);
+}
+
+void BatchingGpu::hold_batches() {
+    flush();
+    holding_ = true;
+    held_ = {};
+}
+
+std::optional<HeldBatches> BatchingGpu::take_held() {
+    if (!holding_) return std::nullopt;
+    close_batch();
+    holding_ = false;
+    return std::exchange(held_, {});
+}
+
+void BatchingGpu::draw_held(const HeldBatches& held) {
+    flush();
+    const DrawState was = state_;
+    std::vector<std::pair<MaterialId, std::vector<std::pair<std::string, UniformValue>>>> set_now;
+    size_t v = 0, i = 0;
+    for (const HeldBatches::Call& c : held.calls) {
+        if (std::none_of(set_now.begin(), set_now.end(), [&](const auto& m) { return m.first == c.state.material; }))
+            set_now.emplace_back(c.state.material, uniforms_of(c.state.material));
+        for (const auto& [name, value] : c.uniforms) set_uniform(c.state.material, name, value);
+        state_ = c.state;
+        send(std::span(held.vertices).subspan(v, c.vertices), std::span(held.indices).subspan(i, c.indices));
+        v += c.vertices;
+        i += c.indices;
+    }
+    state_ = was;
+    for (const auto& [material, uniforms] : set_now)
+        for (const auto& [name, value] : uniforms) set_uniform(material, name, value);
 }
 
 uint64_t BatchingGpu::take_draw_calls() { return std::exchange(draw_calls_, 0); }
@@ -321,6 +376,7 @@ void BatchingGpu::draw_static(StaticId geometry, TextureId texture, uint32_t fir
     flush();
     ++draw_calls_;
     ++frame_calls_;
+    if (state_.target != 0) texture_changed();
     const auto t0 = std::chrono::steady_clock::now();
     submit_static(state_, s.backend, first, count);
     submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

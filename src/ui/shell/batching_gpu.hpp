@@ -44,12 +44,16 @@ public:
     double take_submit_seconds() override;
 
     BatchPos batch_pos() const override;
-    void new_draw_call() override { flush(); }
+    void new_draw_call() override { close_batch(); }
     void mark_batches() override;
     std::optional<DrawState> draw_state(uint64_t call) const override;
     std::optional<SavedBatch> batch_geometry(uint64_t call) const override;
     SavedBatches save_batches() override;
     void replay_batches(const SavedBatches& batches) override;
+    void hold_batches() override;
+    std::optional<HeldBatches> take_held() override;
+    void draw_held(const HeldBatches& held) override;
+    uint64_t texture_changes() const override { return texture_changes_; }
     uint64_t frame_counter() const override { return frames_; }
 
     StaticId create_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
@@ -78,6 +82,12 @@ protected:
     virtual std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const = 0;
 
     const DrawState& state() const { return state_; }
+    // Ends the open batch for a change its call carries with it (held calls
+    // keep their uniforms): unlike flush, a hold goes on.
+    void close_batch();
+    bool holding() const { return holding_; }
+    // What a texture holds or how it is sampled changed.
+    void texture_changed() { ++texture_changes_; }
 
 private:
     struct Kept {
@@ -117,6 +127,9 @@ private:
     std::vector<uint16_t> kept_indices_;
     std::vector<Mat4> cpu_models_{Mat4::identity()};
     std::vector<Static> statics_;
+    bool holding_ = false;
+    uint64_t texture_changes_ = 0;
+    HeldBatches held_;
     DrawHook hook_ = nullptr;
     void* hook_context_ = nullptr;
 };

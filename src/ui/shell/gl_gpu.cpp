@@ -140,6 +140,7 @@ GlGpu::~GlGpu() {
 }
 
 TextureId GlGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter, Wrap wrap) {
+    texture_changed();
     Texture t;
     t.size = {w, h};
     glGenTextures(1, &t.gl);
@@ -163,6 +164,7 @@ TextureId GlGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t>
 
 void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                            std::span<const uint8_t> rgba) {
+    texture_changed();
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     Texture& t = it->second;
@@ -224,6 +226,7 @@ void GlGpu::renew(Texture& t, const uint8_t* rgba) {
 }
 
 void GlGpu::set_filter(TextureId texture, Filter filter) {
+    texture_changed();
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
@@ -234,6 +237,7 @@ void GlGpu::set_filter(TextureId texture, Filter filter) {
 }
 
 void GlGpu::make_mipmaps(TextureId texture) {
+    texture_changed();
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
@@ -252,6 +256,7 @@ Size GlGpu::texture_size(TextureId texture) const {
 }
 
 void GlGpu::delete_texture(TextureId texture) {
+    texture_changed();
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
@@ -275,6 +280,7 @@ RenderTarget GlGpu::create_render_target(uint32_t w, uint32_t h, Filter filter) 
 }
 
 void GlGpu::delete_render_target(const RenderTarget& target) {
+    texture_changed();
     auto it = targets_.find(target.id);
     if (it == targets_.end()) return;
     flush();
@@ -345,8 +351,8 @@ void GlGpu::set_uniform(MaterialId material, std::string_view name, const Unifor
     if (it == materials_.end()) return;
     auto u = it->second.uniforms.find(name);
     if (u == it->second.uniforms.end()) return;
-    // Batched quads must see the value they were drawn with.
-    if (material == state().material) flush();
+    // Batched quads must see the value they were drawn with (held ones keep theirs).
+    if (material == state().material) close_batch();
     u->second.value = value;
 }
 
@@ -355,7 +361,9 @@ void GlGpu::set_texture(MaterialId material, std::string_view sampler, TextureId
     if (it == materials_.end()) return;
     for (auto& [name, s] : it->second.samplers)
         if (name == sampler) {
-            if (material == state().material) flush();
+            // Held calls do not keep their samplers: they are drawn first.
+            if (material == state().material || (holding() && s.texture != texture)) flush();
+            if (s.texture != texture) texture_changed();
             s.texture = texture;
         }
 }
@@ -392,6 +400,7 @@ void GlGpu::apply_scissor(const std::optional<IRect>& scissor, Size target) {
 }
 
 void GlGpu::clear(Color color) {
+    if (target() != 0) texture_changed();
     flush();
     bind_target(state().target);
     apply_scissor(state().scissor, target_size(state().target));
@@ -553,6 +562,7 @@ Image GlGpu::read_screen() {
 }
 
 void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
+    texture_changed();
     flush();
     auto t = textures_.find(texture);
     if (t == textures_.end() || texture == 0) return;
@@ -570,9 +580,14 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GLsizei(w), GLsizei(h));
         return;
     }
-    // The window's rows count from the bottom: copy them one by one, turned.
-    for (uint32_t y = 0; y < h; ++y)
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(y), 0, GLint(src.h - 1 - y), GLsizei(w), 1);
+    // The window's rows count from the bottom: read at once and turned here
+    // (a copy a row costs a software renderer a wait each).
+    std::vector<uint8_t> rows(size_t(w) * h * 4), turned(rows.size());
+    if (rows.empty()) return;
+    glReadPixels(0, GLint(src.h - h), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    const size_t row = size_t(w) * 4;
+    for (uint32_t y = 0; y < h; ++y) std::memcpy(turned.data() + size_t(y) * row, rows.data() + size_t(h - 1 - y) * row, row);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, turned.data());
 }
 
 uint32_t GlGpu::take_error() { return uint32_t(glGetError()); }

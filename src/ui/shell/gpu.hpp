@@ -154,6 +154,21 @@ struct SavedBatch {
 };
 using SavedBatches = std::vector<SavedBatch>;
 
+// Draw calls held back from the backend, in order, in one flat store; equal
+// when every call would draw the same (vertices compared byte for byte).
+struct HeldBatches {
+    struct Call {
+        DrawState state;
+        uint32_t vertices = 0, indices = 0;
+        std::vector<std::pair<std::string, UniformValue>> uniforms;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    bool operator==(const HeldBatches& other) const;
+};
+
 // Geometry kept on the GPU (vertices and u16 indices), drawn by index range.
 using StaticId = uint32_t;
 
@@ -243,6 +258,21 @@ public:
     virtual std::optional<SavedBatch> batch_geometry(uint64_t call) const = 0;
     virtual SavedBatches save_batches() = 0;
     virtual void replay_batches(const SavedBatches& batches) = 0;
+    // Holding: from hold_batches on, draw calls wait instead of reaching the
+    // backend, until take_held gives them away undrawn and ends the hold.
+    // Whatever the backend must do in turn with them (a clear, a read or a
+    // copy, a change of a texture, sampler or material, static geometry, a
+    // flush, a new frame) draws them first and ends the hold: take_held then
+    // answers none. draw_held draws calls as they were held, each with its
+    // uniforms, and puts the uniforms set now back after.
+    virtual void hold_batches() = 0;
+    virtual std::optional<HeldBatches> take_held() = 0;
+    virtual void draw_held(const HeldBatches& held) = 0;
+    // Changes of what textures hold or how they are sampled (writes, copies,
+    // draws and clears into targets, filters, mipmaps, samplers, textures
+    // made or deleted), counted: a picture of draw calls stays true while
+    // the count stands.
+    virtual uint64_t texture_changes() const = 0;
     // Frames begun so far.
     virtual uint64_t frame_counter() const = 0;
 

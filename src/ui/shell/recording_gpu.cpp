@@ -43,6 +43,7 @@ std::optional<UniformValue> RecordingGpu::uniform_when(MaterialId material, std:
 
 TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, Filter filter,
                                        Wrap wrap) {
+    texture_changed();
     if (fail_after_ && (*fail_after_)-- == 0) {
         fail_after_.reset();
         return 0;
@@ -62,20 +63,27 @@ TextureId RecordingGpu::create_texture(uint32_t w, uint32_t h, std::span<const u
 
 void RecordingGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
                                   std::span<const uint8_t> rgba) {
+    texture_changed();
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     RecordedTexture& t = it->second;
     if (x + w > t.size.w || y + h > t.size.h || rgba.size() != size_t(w) * h * 4) return;
+    // In turn with held calls, as the GL backend's writes are.
+    if (holding()) flush();
     for (uint32_t row = 0; row < h; ++row)
         std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4,
                     t.rgba.data() + (size_t(y + row) * t.size.w + x) * 4);
 }
 
 void RecordingGpu::set_filter(TextureId texture, Filter filter) {
+    texture_changed();
+    if (holding()) flush();
     if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) it->second.filter = filter;
 }
 
 void RecordingGpu::make_mipmaps(TextureId texture) {
+    texture_changed();
+    if (holding()) flush();
     if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) {
         it->second.filter = Filter::Linear;
         it->second.mipmaps = true;
@@ -88,16 +96,20 @@ Size RecordingGpu::texture_size(TextureId texture) const {
 }
 
 void RecordingGpu::delete_texture(TextureId texture) {
+    texture_changed();
+    if (holding()) flush();
     if (texture != 0) textures_.erase(texture);
 }
 
 RenderTarget RecordingGpu::create_render_target(uint32_t w, uint32_t h, Filter filter) {
+    if (holding()) flush();
     RenderTarget t{next_id_++, create_texture(w, h, {}, filter), {w, h}};
     targets_[t.id] = t;
     return t;
 }
 
 void RecordingGpu::delete_render_target(const RenderTarget& target) {
+    texture_changed();
     targets_.erase(target.id);
     delete_texture(target.texture);
 }
@@ -113,7 +125,10 @@ base::Result<MaterialId, std::string> RecordingGpu::create_material(const Materi
     return id;
 }
 
-void RecordingGpu::delete_material(MaterialId material) { materials_.erase(material); }
+void RecordingGpu::delete_material(MaterialId material) {
+    if (holding()) flush();
+    materials_.erase(material);
+}
 
 void RecordingGpu::set_uniform(MaterialId material, std::string_view name, const UniformValue& value) {
     if (auto it = materials_.find(material); it != materials_.end()) {
@@ -123,11 +138,18 @@ void RecordingGpu::set_uniform(MaterialId material, std::string_view name, const
 }
 
 void RecordingGpu::set_texture(MaterialId material, std::string_view sampler, TextureId texture) {
-    if (auto it = materials_.find(material); it != materials_.end())
-        it->second.textures.insert_or_assign(std::string(sampler), texture);
+    auto it = materials_.find(material);
+    if (it == materials_.end()) return;
+    const auto was = it->second.textures.find(sampler);
+    if (was == it->second.textures.end() || was->second != texture) {
+        if (holding()) flush();
+        texture_changed();
+    }
+    it->second.textures.insert_or_assign(std::string(sampler), texture);
 }
 
 void RecordingGpu::clear(Color color) {
+    if (target() != 0) texture_changed();
     flush();
     clears_.emplace_back(target(), color);
 }
@@ -224,6 +246,7 @@ Image RecordingGpu::read_screen() {
 }
 
 void RecordingGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
+    texture_changed();
     flush();
     copies_.emplace_back(source, texture);
 }

@@ -1,8 +1,10 @@
 // The quad batcher's marks on the recording backend: positions with the
 // open call counted, the kept states and geometry of marked calls, saved
 // batches drawn again with their uniforms, static geometry and its ranges,
-// and the CPU model stack.
+// the CPU model stack, and calls held back from the backend.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "ui/shell/headless_shell.hpp"
 
@@ -156,6 +158,117 @@ TEST(BatchMarks, CpuModelsMoveLaterQuadsAndMeshesInOneBatch) {
     gpu.push_cpu_model(shift);
     shell.begin_frame();
     EXPECT_EQ(gpu.cpu_models(), 1u) << "a frame starts with the identity alone";
+}
+
+TEST(BatchMarks, HeldCallsWaitUntilGivenAwayOrSomethingInTurnDrawsThem) {
+    HeadlessShell shell;
+    RecordingGpu& gpu = shell.recording();
+    const uint8_t px[16] = {};
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest), b = gpu.create_texture(2, 2, px, Filter::Nearest);
+    auto glow = gpu.create_material({"glow", "v", "f", BlendState{}, {{"K", UniformType::Float}}, {"Mask"}});
+    ASSERT_TRUE(glow.ok());
+    const auto held_of = [&](float x, const std::function<void()>& between) {
+        gpu.take_draw_calls();
+        gpu.hold_batches();
+        gpu.set_material(*glow);
+        gpu.set_uniform(*glow, "K", 0.25f);
+        gpu.draw_quad(quad_at(x, a));
+        gpu.new_draw_call();
+        gpu.set_uniform(*glow, "K", 0.5f);
+        gpu.draw_quad(quad_at(x, b));
+        between();
+        gpu.draw_quad(quad_at(x + 10, a));
+        gpu.set_material(0);
+        return gpu.take_held();
+    };
+    shell.begin_frame();
+    const auto first = held_of(0, [] {});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(gpu.take_draw_calls(), 0u) << "nothing reached the backend";
+    ASSERT_EQ(first->calls.size(), 3u);
+    EXPECT_EQ(std::get<float>(first->calls[0].uniforms.at(0).second), 0.25f);
+    EXPECT_EQ(std::get<float>(first->calls[1].uniforms.at(0).second), 0.5f);
+    EXPECT_TRUE(held_of(0, [] {}) == first) << "the same calls";
+    EXPECT_FALSE(held_of(1, [] {}) == first) << "a quad moved by a pixel";
+
+    // What the backend must do in turn draws what was held and ends the hold;
+    // what a held call carries with it does not.
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a clear", [&] { gpu.clear({0, 0, 0, 1}); }, true},
+        {"a flush", [&] { gpu.flush(); }, true},
+        {"a texture written", [&] { gpu.update_texture(a, 0, 0, 2, 2, px); }, true},
+        {"a texture deleted", [&] { gpu.delete_texture(gpu.create_texture(2, 2, px, Filter::Nearest)); }, true},
+        {"a screen copy", [&] { gpu.copy_to_texture(0, a); }, true},
+        {"another sampler", [&] { gpu.set_texture(*glow, "Mask", b); }, true},
+        {"a uniform", [&] { gpu.set_uniform(*glow, "K", 0.75f); }, false},
+        {"a call of its own", [&] { gpu.new_draw_call(); }, false},
+        {"a scissor", [&] { gpu.set_scissor(IRect{0, 0, 4, 4}); }, false},
+    };
+    for (const Case& c : cases) {
+        gpu.set_texture(*glow, "Mask", a);
+        gpu.set_scissor(std::nullopt);
+        const auto held = held_of(0, c.between);
+        EXPECT_EQ(!held, c.ends) << c.what;
+        if (c.ends) {
+            EXPECT_EQ(gpu.take_draw_calls(), 3u) << c.what << ": every call drawn once";
+        }
+    }
+
+    // Drawn later, each call has its own uniform; the one set now is put back.
+    gpu.set_uniform(*glow, "K", 0.9f);
+    gpu.mark_batches();
+    gpu.draw_held(*first);
+    const SavedBatches drawn = gpu.save_batches();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(std::get<float>(drawn[0].uniforms.at(0).second), 0.25f);
+    EXPECT_EQ(std::get<float>(drawn[1].uniforms.at(0).second), 0.5f);
+    EXPECT_EQ(drawn[2].state.texture, a);
+    EXPECT_EQ(std::get<float>(gpu.material_record(*glow)->uniforms.at("K")), 0.9f) << "put back";
+    shell.end_frame();
+}
+
+TEST(BatchMarks, TextureChangesCountWritesCopiesSamplersAndDrawsIntoTargets) {
+    HeadlessShell shell;
+    RecordingGpu& gpu = shell.recording();
+    const uint8_t px[16] = {};
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest);
+    auto glow = gpu.create_material({"glow", "v", "f", BlendState{}, {}, {"Mask"}});
+    ASSERT_TRUE(glow.ok());
+    const RenderTarget target = gpu.create_render_target(4, 4);
+    shell.begin_frame();
+    gpu.set_texture(*glow, "Mask", a);
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a write", [&] { gpu.update_texture(a, 0, 0, 2, 2, px); }, true},
+        {"a filter", [&] { gpu.set_filter(a, Filter::Linear); }, true},
+        {"a screen copy", [&] { gpu.copy_to_texture(0, a); }, true},
+        {"the same sampler", [&] { gpu.set_texture(*glow, "Mask", a); }, false},
+        {"another sampler", [&] { gpu.set_texture(*glow, "Mask", target.texture); }, true},
+        {"a call on the screen", [&] { gpu.draw_quad(quad_at(0)), gpu.flush(); }, false},
+        {"a call into a target",
+         [&] {
+             gpu.set_camera(Camera2D::from_rect({0, 0, 4, 4}, target.id));
+             gpu.draw_quad(quad_at(0));
+             gpu.set_camera(Camera2D::from_rect({0, 0, 64, 64}));
+         },
+         true},
+        {"a screen clear", [&] { gpu.clear({0, 0, 0, 1}); }, false},
+    };
+    for (const Case& c : cases) {
+        const uint64_t was = gpu.texture_changes();
+        c.step();
+        EXPECT_EQ(gpu.texture_changes() != was, c.counts) << c.what;
+    }
+    shell.end_frame();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/window_layout/window_layout.hpp"
+#include "ui/map/render_cache/kept_frame.hpp"
 #include "ui/map/spell_cast/cast.hpp"
 #include "ui/screens/screen/map_next.hpp"
 #include "ui/map/world_view/book_slots.hpp"
@@ -117,8 +118,14 @@ std::vector<const qm::data::SpellDef*> shown_spells(const rules::playthrough::Ga
     return out;
 }
 
-ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::SpellBook& st,
-                   std::optional<std::string>& notice) {
+namespace {
+
+// The book's frame as a picture: drawn again when a turned page, a hover, a
+// notice or the language changes what it draws.
+constinit local::Local<render_cache::KeptFrame> KEPT{[] { return render_cache::KeptFrame(); }};
+
+ScreenResult book(rules::playthrough::Game& game, qm_art::QmArt* art, screen::SpellBook& st,
+                  std::optional<std::string>& notice) {
     // A click on the bar behind is the default answer of the frame.
     ScreenResult result = map_screen(world_view::window_backdrop(game, art, 6));
     WindowScale restore;
@@ -279,6 +286,15 @@ ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::S
     if (closed) return Screen(screen::WorldMap{});
     if (notice && !result)
         widgets::shadow_centered(*notice, {0.95f, 0.78f, 0.3f, 1}, win.x + win.w / 2, win.y + win.h - 8 * k, 14 * k);
+    return result;
+}
+
+}  // namespace
+
+ScreenResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, screen::SpellBook& st,
+                   std::optional<std::string>& notice) {
+    ScreenResult result;
+    render_cache::kept_frame(KEPT.slot(), [&] { result = book(game, art, st, notice); });
     return result;
 }
 

@@ -2,6 +2,9 @@
 // filled rectangles and outlines; every quad goes through the sprite drawing.
 #pragma once
 
+#include <functional>
+#include <span>
+
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/shell/geometry.hpp"
 
@@ -18,9 +21,11 @@ void tile(const Texture& t, shell::Rect rect, shell::Color color, float scale);
 // End pieces `cap` texels wide, the middle stretched.
 void three_slice(const Texture& t, shell::Rect rect, shell::Color color, float cap);
 void fill(shell::Rect rect, shell::Color color);
-// The fill where it shows once `over` is drawn after it, opaque and whole
-// (as tile draws it): the pixels over surely hides are left out, the rest
-// drawn under scissors, each as the whole fill gives it.
+// The drawing, which stays inside `area`, where it shows once each of `over`
+// is drawn after it, opaque and whole (as tile draws it): the pixels they
+// surely hide are left out, the rest drawn under scissors, each as the whole
+// drawing gives it.
+void around(shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw);
 void fill_around(shell::Rect rect, shell::Color color, shell::Rect over);
 // The screen's pixels a span of screen positions touches, a pixel more a
 // side, within the scissor in force (the whole screen without one).

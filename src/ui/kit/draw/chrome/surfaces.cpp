@@ -127,6 +127,13 @@ bool surface_opaque(uint8_t kind) {
     return s.texture && s.texture->opaque && s.tint.a >= 1;
 }
 
+bool paper_opaque() {
+    const auto t = paper_texture(false);
+    if (!t) return surface_opaque(2);
+    const float s = std::min(k(), 1.4f);
+    return t->opaque && float(t->w) * s >= 1 && float(t->h) * s >= 1;
+}
+
 void paper_panel(shell::Rect r) {
     auto t = paper_texture(false);
     if (!t) return surface_alpha(r, 2, 1);

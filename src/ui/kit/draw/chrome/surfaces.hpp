@@ -32,6 +32,8 @@ void surface_alpha(shell::Rect rect, uint8_t kind, float opacity);
 bool surface_opaque(uint8_t kind);
 // Light paper tiled with mirrored neighbours.
 void paper_panel(shell::Rect rect);
+// Whether the paper panel hides what lies under it.
+bool paper_opaque();
 // Paper darkened by the amounts, tiled from a phase in texels.
 void paper_minus(shell::Rect rect, int r, int g, int b, float phase_x, float phase_y);
 

@@ -3,6 +3,7 @@
 // card, the notice banner, and closing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/town/service.hpp"
@@ -277,7 +278,13 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     if (title.empty() && here) title = std::string(rules::world::label(here->kind));
     if (win == window_layout::window()) world_view::hidden_backdrop_covered();
     else world_view::cover_hidden_backdrop();
-    const game_look::WindowOut out = game_look::window_styled(win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1});
+    // The tab column's paper hides the window's surface.
+    const Rect panel = !up ? Rect{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k}
+                           : Rect{win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k};
+    std::vector<Rect> covered;
+    if (chrome::paper_opaque()) covered.push_back(panel);
+    const game_look::WindowOut out = game_look::window_styled(
+        win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1}, 1, covered);
 
     // 7, 8. The lower pane's frame and the upright picture strip.
     static constexpr float LOWER_Y[4] = {327.35f, 747.35f, 606.0f, 327.35f};
@@ -297,7 +304,6 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     std::vector<Rect> rects;
     Rect exit;
     if (!up) {
-        const Rect panel{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k};
         chrome::paper_panel(panel);
         chrome::silver_frame(panel, std::max(k, 1.0f));
         const float bw = std::min(panel.w - 12 * k, 232 * k), bh = 88 * k;
@@ -310,7 +316,7 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
         for (size_t i = 0; i < n; ++i)
             rects.push_back({win.x + (2 + float(i) * (w + 4)) * k, win.y + win.h - 140 * k, w * k, 64 * k});
         exit = {win.x + 177.8f * k, win.y + win.h - 70 * k, 234.4f * k, 64 * k};
-        chrome::paper_panel({win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k});
+        chrome::paper_panel(panel);
     }
     // 11. On a phone a touch on the tabs forgets the barracks' hover.
     if (display::DP > 0)

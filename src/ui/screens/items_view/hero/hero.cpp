@@ -222,6 +222,9 @@ ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& a
     return std::nullopt;
 }
 
+ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
+                         std::optional<std::string>& notice, const ScreenResult& behind);
+
 }  // namespace
 
 ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
@@ -239,6 +242,15 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
         ScreenResult r = phone_diary(game, assets, st, notice, dialogs);
         return r ? std::move(r) : behind;
     }
+    ScreenResult result;
+    sharp::session([&] { result = wide_window(game, assets, st, notice, behind); });
+    return result;
+}
+
+namespace {
+
+ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
+                         std::optional<std::string>& notice, const ScreenResult& behind) {
     const auto& content = *game.content;
     const Rect win = window_layout::window();
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
@@ -400,5 +412,7 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
     }
     return behind;
 }
+
+}  // namespace
 
 }  // namespace ui::items_view

@@ -85,7 +85,7 @@ WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_
         chrome::fill_around(shadow, {0, 0, 0, 0.35f}, r);
         std::vector<Rect> over(covered.begin(), covered.end());
         over.push_back(bar);
-        chrome::around(r, over, [&] { chrome::surface_alpha(r, kind, 1); });
+        chrome::surface_kept(r, kind, over);
     } else {
         chrome::fill(shadow, {0, 0, 0, 0.35f});
         chrome::surface_alpha(r, kind, 1);

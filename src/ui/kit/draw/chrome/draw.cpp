@@ -58,13 +58,8 @@ PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, do
             std::min(int32_t(std::ceil(std::min(y1, double(screen.h) + 1))) + 1, bounds.y + bounds.h)};
 }
 
-namespace {
-
-// The pixels of [x0, x1) x [y0, y1) outside every hole, as bands: rows cut
-// at the holes' edges, a row's spans grown down while the next row has the same.
-std::vector<shell::IRect> uncovered(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
-                                    const std::vector<shell::IRect>& holes) {
-    std::vector<int32_t> ys{y0, y1};
+std::vector<shell::IRect> bands(PixelSpan span, const std::vector<shell::IRect>& holes) {
+    std::vector<int32_t> ys{span.y0, span.y1};
     for (const shell::IRect& h : holes) ys.insert(ys.end(), {h.y, h.y + h.h});
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
@@ -88,35 +83,33 @@ std::vector<shell::IRect> uncovered(int32_t x0, int32_t x1, int32_t y0, int32_t 
             out.push_back({a, top, b - a, bottom - top});
             now.push_back(out.size() - 1);
         };
-        int32_t x = x0;
+        int32_t x = span.x0;
         for (const auto& [a, b] : cuts) {
             add(x, a);
             x = std::max(x, b);
         }
-        add(x, x1);
+        add(x, span.x1);
         std::swap(open, now);
     }
     return out;
 }
 
-}  // namespace
-
-void around(shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw) {
+std::optional<Cover> cover_of(shell::Rect area, std::span<const shell::Rect> over) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
                                                                                       : std::nullopt;
-    if (!axes || over.empty() || !(area.w > 0) || !(area.h > 0)) return draw();
+    if (!axes || !(area.w > 0) || !(area.h > 0)) return std::nullopt;
     const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
     const auto [fx0, fx1] = span(axes->ax * area.x + axes->bx, axes->ax * (area.x + area.w) + axes->bx);
     const auto [fy0, fy1] = span(axes->ay * area.y + axes->by, axes->ay * (area.y + area.h) + axes->by);
-    if (!std::isfinite(fx0 + fx1 + fy0 + fy1)) return draw();
-    const auto [X0, X1, Y0, Y1] = pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1);
-    if (X1 <= X0 || Y1 <= Y0) return draw();
+    if (!std::isfinite(fx0 + fx1 + fy0 + fy1)) return std::nullopt;
+    Cover c{pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1), {}, *axes};
+    const PixelSpan& p = c.span;
+    if (p.x1 <= p.x0 || p.y1 <= p.y0) return std::nullopt;
     // Tiles stop up to half a point short of the far edges; a pixel and a
     // half more for the centres and rounding.
     const double mx = 0.5 * std::fabs(axes->ax) + 1.5, my = 0.5 * std::fabs(axes->ay) + 1.5;
-    std::vector<shell::IRect> holes;
     for (const shell::Rect& o : over) {
         if (!(o.w > 0) || !(o.h > 0)) continue;
         const auto [ox0, ox1] = span(axes->ax * o.x + axes->bx, axes->ax * (o.x + o.w) + axes->bx);
@@ -125,13 +118,19 @@ void around(shell::Rect area, std::span<const shell::Rect> over, const std::func
         const int32_t L = int32_t(std::ceil(ox0 + mx)), R = int32_t(std::floor(ox1 - mx));
         const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
         if (R <= L || B <= T) continue;
-        const int32_t l = std::clamp(L, X0, X1), r = std::clamp(R, X0, X1), t = std::clamp(T, Y0, Y1),
-                      b = std::clamp(B, Y0, Y1);
-        if (r > l && b > t) holes.push_back({l, t, r - l, b - t});
+        const int32_t l = std::clamp(L, p.x0, p.x1), r = std::clamp(R, p.x0, p.x1), t = std::clamp(T, p.y0, p.y1),
+                      b = std::clamp(B, p.y0, p.y1);
+        if (r > l && b > t) c.holes.push_back({l, t, r - l, b - t});
     }
-    if (holes.empty()) return draw();
+    return c;
+}
+
+void around(shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw) {
+    const std::optional<Cover> c = cover_of(area, over);
+    if (!c || c->holes.empty()) return draw();
+    shell::Gpu* gpu = sharp::gpu();
     const std::optional<shell::IRect> before = gpu->scissor();
-    for (const shell::IRect& p : uncovered(X0, X1, Y0, Y1, holes)) {
+    for (const shell::IRect& p : bands(c->span, c->holes)) {
         gpu->set_scissor(p);
         draw();
     }

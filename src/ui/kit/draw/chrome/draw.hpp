@@ -3,9 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/geometry.hpp"
 
 namespace ui::chrome {
@@ -33,6 +36,17 @@ struct PixelSpan {
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
 };
 PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, double x1, double y0, double y1);
+// Where a drawing over `area` goes straight to the screen's pixels: the
+// pixels it touches within the scissor and, of each of `over` drawn after it
+// opaque and whole, the pixels that one surely hides; none elsewhere.
+struct Cover {
+    PixelSpan span;
+    std::vector<shell::IRect> holes;
+    sharp::ScreenAxes axes;
+};
+std::optional<Cover> cover_of(shell::Rect area, std::span<const shell::Rect> over);
+// The span's pixels outside every hole (each inside the span) as rectangles.
+std::vector<shell::IRect> bands(PixelSpan span, const std::vector<shell::IRect>& holes);
 // Four bands of the thickness inside the rectangle.
 void outline(shell::Rect rect, float thickness, shell::Color color);
 

@@ -154,6 +154,9 @@ void unit_card(Pane& p) {
     });
 }
 
+ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const ScreenResult& events,
+                    const ScreenResult& bar);
+
 }  // namespace
 
 uint8_t layout_kind(uint8_t tab) {
@@ -266,6 +269,20 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     }
     // 4. The current tab.
     if (!has(tabs, view.tab)) view.switch_to(uint8_t(tabs.front()));
+    ScreenResult result;
+    sharp::session([&] { result = tabbed(pane, tabs, events, bar); });
+    return result;
+}
+
+namespace {
+
+// Steps 5 to 19: the tabbed window, drawn in one sprite session.
+ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const ScreenResult& events,
+                    const ScreenResult& bar) {
+    rules::playthrough::Game& game = pane.game;
+    BuildingView& view = pane.view;
+    std::optional<std::string>& notice = pane.notice;
+    Layout& layout = LAYOUT.slot();
 
     const float k = chrome::k();
     const bool up = upright();
@@ -395,5 +412,7 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     if (from_pane) return from_pane;
     return with_back(bar, view);
 }
+
+}  // namespace
 
 }  // namespace ui::building_view

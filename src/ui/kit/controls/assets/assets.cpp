@@ -155,6 +155,14 @@ void Assets::draw_portrait(uint32_t unit, bool side, Rect r, float alpha) const 
     letter(tk.letter, std::round(0.3f * u), cx, hy, faded(BLACK));
 }
 
+bool Assets::portrait_opaque(uint32_t unit) const {
+    // The drawn stand-in's bands cover the rectangle; a picture may not.
+    if (art && content)
+        if (const auto id = qm_id(*content, unit))
+            if (art->unit_portrait(*id)) return false;
+    return true;
+}
+
 void Assets::draw_portrait_locked(uint32_t unit, bool side, Rect r) const {
     if (art && content)
         if (const auto id = qm_id(*content, unit)) {

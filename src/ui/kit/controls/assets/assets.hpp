@@ -49,6 +49,8 @@ public:
 
     // `alpha` fades the whole portrait (a promotion's other targets).
     void draw_portrait(uint32_t unit, bool side, shell::Rect rect, float alpha = 1) const;
+    // Whether the portrait drawn whole hides everything under its rectangle.
+    bool portrait_opaque(uint32_t unit) const;
     void draw_portrait_locked(uint32_t unit, bool side, shell::Rect rect) const;
     std::optional<chrome::Texture> figure(uint32_t unit) const;
     void draw_item(uint32_t item, float x, float y, float size) const;

@@ -106,7 +106,7 @@ void badge(std::string_view picture, Color color, float cx, float cy, float size
     circle(cx, cy, 0.34f * size, color);
 }
 
-void unit_shadow(Rect c) {
+void unit_shadow(Rect c, bool covered) {
     const float a = c.w / 92;
     if (const auto t = chrome::win("Shadow-Unit")) {
         chrome::tex_part(*t, {c.x - a + 94 * a, c.y - a, 7 * a, 141 * a}, {94, 0, 7, 141}, chrome::WHITE);
@@ -114,7 +114,9 @@ void unit_shadow(Rect c) {
         return;
     }
     const float k4 = 4 * chrome::k();
-    chrome::fill({c.x + k4, c.y + k4, c.w, c.h}, {0, 0, 0, 0.45f});
+    const Rect shadow{c.x + k4, c.y + k4, c.w, c.h};
+    if (covered) chrome::fill_around(shadow, {0, 0, 0, 0.45f}, c);
+    else chrome::fill(shadow, {0, 0, 0, 0.45f});
 }
 
 float wound_share(float hp, float maximum) {

@@ -17,7 +17,9 @@ void empty_cell(shell::Rect r, uint8_t row, bool hint);
 // The row emblem: 0 front, 1 back, 2 reserve (any other kind the front's).
 void cell_icon(uint8_t row, shell::Rect r);
 void badge(std::string_view picture, shell::Color color, float cx, float cy, float size);
-void unit_shadow(shell::Rect card);
+// `covered`: the card is drawn over it next, opaque and whole, so its
+// shadow is drawn only where it shows.
+void unit_shadow(shell::Rect card, bool covered = false);
 // The share of the card the wounds cover, from the bottom (0..1).
 float wound_share(float hit_points, float maximum);
 void wounds(shell::Rect card, float hit_points, float maximum);

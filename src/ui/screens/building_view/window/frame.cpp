@@ -295,11 +295,16 @@ ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const
     if (title.empty() && here) title = std::string(rules::world::label(here->kind));
     if (win == window_layout::window()) world_view::hidden_backdrop_covered();
     else world_view::cover_hidden_backdrop();
-    // The tab column's paper hides the window's surface.
+    // The tab column's paper hides the window's surface, and so does the
+    // upper pane's picture of the tab, unless a click may change the tab first.
     const Rect panel = !up ? Rect{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k}
                            : Rect{win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k};
     std::vector<Rect> covered;
     if (chrome::paper_opaque()) covered.push_back(panel);
+    const bool same_tab = !frame_input::is_mouse_button_released(0);
+    if (!up && same_tab &&
+        ((view.tab == TAB_BARRACKS && barracks_covers_upper(pane)) || (view.tab == TAB_MAIN && here && chrome::surface_opaque(0))))
+        covered.push_back(window_layout::upper(win));
     const game_look::WindowOut out = game_look::window_styled(
         win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1}, 1, covered);
 

@@ -15,8 +15,10 @@ namespace ui::chrome {
 
 namespace {
 
-// Copies held at once, each the screen's size.
+// Copies held at once, each the screen's size, and the share of the screen
+// a layer kept covers at least.
 constexpr size_t MOST = 4;
+constexpr uint64_t SMALLEST = 50;
 
 constinit local::Local<sharp::BuiltMaterial> COPY{[] { return sharp::BuiltMaterial(); }};
 // A failed copy from the screen: the layers are drawn live for the run.
@@ -69,9 +71,12 @@ void kept(uint64_t key, shell::Rect area, std::span<const shell::Rect> over, con
     const shell::IRect in = inner->holes.front();
     const PixelSpan inside{in.x, in.x + in.w, in.y, in.y + in.h};
     const std::vector<shell::IRect> parts = bands(inside, within(inside, c->holes));
-    if (parts.empty()) return;
-
     const shell::Size px = sh->drawable_size();
+    // A layer too small to be worth a copy of the screen is drawn live.
+    uint64_t area_px = 0;
+    for (const shell::IRect& p : parts) area_px += uint64_t(p.w) * uint64_t(p.h);
+    if (area_px * SMALLEST < uint64_t(px.w) * px.h) return under(*gpu, parts, draw);
+
     const sharp::ScreenAxes& a = c->axes;
     Words w;
     w.put(key), w.put(area.x), w.put(area.y), w.put(area.w), w.put(area.h);
@@ -131,6 +136,12 @@ void kept(uint64_t key, shell::Rect area, std::span<const shell::Rect> over, con
         return;
     }
     k.copies.push_back({id, instance, frame, t});
+}
+
+void fill_kept(shell::Rect rect, shell::Color color) {
+    if (color.a < 1) return fill(rect, color);
+    const uint8_t words[4] = {shell::color_byte(color.r), shell::color_byte(color.g), shell::color_byte(color.b), 255};
+    kept(base::siphash13(3, 0, words), rect, {}, [&] { fill(rect, color); });
 }
 
 }  // namespace ui::chrome

@@ -22,6 +22,8 @@ namespace ui::chrome {
 // drawn after it (as `around` leaves them out). `key` names everything the
 // layer's pixels follow from besides the area and the screen.
 void kept(uint64_t key, shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw);
+// A fill, kept when its colour is opaque.
+void fill_kept(shell::Rect rect, shell::Color color);
 
 namespace detail {
 struct KeptCopy {

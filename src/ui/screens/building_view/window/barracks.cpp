@@ -11,6 +11,7 @@
 #include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
@@ -180,7 +181,7 @@ ScreenResult barracks(Pane& p) {
         const float sy = std::max(float(pic->h) - sh, 0.0f) / 2;
         sharp::draw(pic->id, area.x, area.y, {1, 1, 1, 1}, sharp::DrawParams::sized(area.w, area.h, Rect{0, sy, float(pic->w), sh}));
     } else {
-        chrome::fill(area, {0.30f, 0.20f, 0.12f, 1});
+        chrome::fill_kept(area, {0.30f, 0.20f, 0.12f, 1});
     }
     chrome::silver_frame(area, 1);
     if (offers.empty()) {

@@ -17,8 +17,8 @@ namespace {
 
 // Copies held at once, each the screen's size, and the share of the screen
 // a layer kept covers at least.
-constexpr size_t MOST = 4;
-constexpr uint64_t SMALLEST = 50;
+constexpr size_t MOST = 3;
+constexpr uint64_t SMALLEST = 16;
 
 constinit local::Local<sharp::BuiltMaterial> COPY{[] { return sharp::BuiltMaterial(); }};
 // A failed copy from the screen: the layers are drawn live for the run.

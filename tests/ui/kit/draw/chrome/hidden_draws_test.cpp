@@ -95,7 +95,7 @@ const Panels PANELS[] = {
     {"panels touching", {50.5f, 40.5f, 500.2f, 300.7f}, {{60.1f, 50.3f, 200.2f, 100.1f}, {260.3f, 50.3f, 100.4f, 250.6f}},
      std::nullopt},
     {"under a scissor", {100.37f, 60.71f, 301.29f, 203.55f}, {{150.6f, 100.2f, 90.1f, 90.3f}}, ui::shell::IRect{150, 40, 300, 250}},
-    {"past the screen", {500.4f, 300.2f, 200.9f, 200.3f}, {{560.3f, 320.7f, 100.2f, 150.1f}}, std::nullopt},
+    {"past the screen", {400.4f, 200.2f, 300.9f, 250.3f}, {{460.3f, 220.7f, 100.2f, 150.1f}}, std::nullopt},
     {"no panels", {30.6f, 20.2f, 580.3f, 360.9f}, {}, std::nullopt},
 };
 

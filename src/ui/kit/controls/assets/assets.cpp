@@ -143,11 +143,16 @@ void Assets::draw_portrait(uint32_t unit, bool side, Rect r, float alpha) const 
         sharp_picture(*t, r, faded(WHITE));
         return;
     }
-    for (int i = 0; i < 8; ++i) {
-        const float t = float(i) / 7;
-        const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t) : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);
-        chrome::fill({r.x, r.y + r.h * float(i) * 0.125f, r.w, 0.125f * r.h + 0.5f}, faded(c));
-    }
+    const auto bands = [&] {
+        for (int i = 0; i < 8; ++i) {
+            const float t = float(i) / 7;
+            const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t) : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);
+            chrome::fill({r.x, r.y + r.h * float(i) * 0.125f, r.w, 0.125f * r.h + 0.5f}, faded(c));
+        }
+    };
+    // Opaque bands need no blending: the same pixels at less cost.
+    if (alpha >= 1) sharp::opaque_sprites(bands);
+    else bands();
     if (own) {
         plain_picture(*own, {r.x + 0.1f * r.w, r.y + 0.1f * r.h, 0.8f * r.w, 0.8f * r.h}, faded(WHITE));
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
@@ -71,18 +72,25 @@ shell::Rect close_hit(Rect icon, float bottom) {
 }
 
 WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_close,
-                        std::optional<Color> title_color, float title_scale) {
+                        std::optional<Color> title_color, float title_scale, std::span<const Rect> covered) {
     const float k = chrome::k();
     const Title t = grow(r, title_scale);
     const float c = t.c;
     widgets::drawn_window(r, true);
-    // The shadow shows only where the surface drawn over it does not hide it.
-    const Rect shadow{r.x + 6 * k, r.y + 6 * k, r.w, r.h};
-    if (chrome::surface_opaque(kind)) chrome::fill_around(shadow, {0, 0, 0, 0.35f}, r);
-    else chrome::fill(shadow, {0, 0, 0, 0.35f});
-    chrome::surface_alpha(r, kind, 1);
-    pan_frame::window_area(r);
     const Rect bar{r.x, r.y, r.w, c};
+    // The shadow shows only where the surface drawn over it does not hide
+    // it, and the surface only where the bar's and the caller's panels leave it.
+    const Rect shadow{r.x + 6 * k, r.y + 6 * k, r.w, r.h};
+    if (chrome::surface_opaque(kind)) {
+        chrome::fill_around(shadow, {0, 0, 0, 0.35f}, r);
+        std::vector<Rect> over(covered.begin(), covered.end());
+        over.push_back(bar);
+        chrome::surface_kept(r, kind, over);
+    } else {
+        chrome::fill(shadow, {0, 0, 0, 0.35f});
+        chrome::surface_alpha(r, kind, 1);
+    }
+    pan_frame::window_area(r);
     chrome::surface_alpha(bar, kind, 1);
     chrome::fill(bar, {0, 0, 0, 0.15f});
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,11 @@ struct WindowOut {
     bool closed = false;
 };
 
+// `covered` are panels the caller draws over the window next, opaque and
+// whole: the surface under them is left out.
 WindowOut window_styled(shell::Rect r, std::string_view title, uint8_t kind, bool with_close,
-                        std::optional<shell::Color> title_color = std::nullopt, float title_scale = 1);
+                        std::optional<shell::Color> title_color = std::nullopt, float title_scale = 1,
+                        std::span<const shell::Rect> covered = {});
 WindowOut window_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close);
 WindowOut window_with_title_color_grown(shell::Rect r, std::string_view title, uint8_t kind, bool with_close,
                                         shell::Color title_color);

@@ -90,7 +90,7 @@ void under_message(std::optional<shell::Rect> over) {
         sharp::plain_draw(s->gpu());
         s->gpu().draw_quad({r, {}, 0, {0, 0, 0, 0.35f}});
     };
-    if (over) chrome::draw_around(r, *over, darken);
+    if (over) chrome::around(r, {&*over, 1}, darken);
     else darken();
 }
 

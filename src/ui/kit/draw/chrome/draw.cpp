@@ -52,35 +52,79 @@ PixelSpan pixels_within(const shell::Gpu& gpu, shell::Size screen, double x0, do
             std::min(int32_t(std::ceil(std::min(y1, double(screen.h) + 1))) + 1, bounds.y + bounds.h)};
 }
 
-void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
-    draw_around(rect, over, [&] { fill(rect, color); });
+std::vector<shell::IRect> bands(PixelSpan span, const std::vector<shell::IRect>& holes) {
+    std::vector<int32_t> ys{span.y0, span.y1};
+    for (const shell::IRect& h : holes) ys.insert(ys.end(), {h.y, h.y + h.h});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::vector<shell::IRect> out;
+    std::vector<size_t> open, now;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        const int32_t top = ys[i], bottom = ys[i + 1];
+        std::vector<std::pair<int32_t, int32_t>> cuts;
+        for (const shell::IRect& h : holes)
+            if (h.y <= top && h.y + h.h >= bottom) cuts.emplace_back(h.x, h.x + h.w);
+        std::sort(cuts.begin(), cuts.end());
+        now.clear();
+        const auto add = [&](int32_t a, int32_t b) {
+            if (b <= a) return;
+            for (const size_t j : open)
+                if (out[j].x == a && out[j].w == b - a) {
+                    out[j].h = bottom - out[j].y;
+                    now.push_back(j);
+                    return;
+                }
+            out.push_back({a, top, b - a, bottom - top});
+            now.push_back(out.size() - 1);
+        };
+        int32_t x = span.x0;
+        for (const auto& [a, b] : cuts) {
+            add(x, a);
+            x = std::max(x, b);
+        }
+        add(x, span.x1);
+        std::swap(open, now);
+    }
+    return out;
 }
 
-void draw_around(shell::Rect rect, shell::Rect over, const std::function<void()>& draw) {
+std::optional<Cover> cover_of(shell::Rect area, std::span<const shell::Rect> over) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
                                                                                       : std::nullopt;
-    if (!axes || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0)) return draw();
+    if (!axes || !(area.w > 0) || !(area.h > 0)) return std::nullopt;
     const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
-    const auto [fx0, fx1] = span(axes->ax * rect.x + axes->bx, axes->ax * (rect.x + rect.w) + axes->bx);
-    const auto [fy0, fy1] = span(axes->ay * rect.y + axes->by, axes->ay * (rect.y + rect.h) + axes->by);
-    const auto [ox0, ox1] = span(axes->ax * over.x + axes->bx, axes->ax * (over.x + over.w) + axes->bx);
-    const auto [oy0, oy1] = span(axes->ay * over.y + axes->by, axes->ay * (over.y + over.h) + axes->by);
-    if (!std::isfinite(fx0 + fx1 + fy0 + fy1 + ox0 + ox1 + oy0 + oy1)) return draw();
+    const auto [fx0, fx1] = span(axes->ax * area.x + axes->bx, axes->ax * (area.x + area.w) + axes->bx);
+    const auto [fy0, fy1] = span(axes->ay * area.y + axes->by, axes->ay * (area.y + area.h) + axes->by);
+    if (!std::isfinite(fx0 + fx1 + fy0 + fy1)) return std::nullopt;
+    Cover c{pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1), {}, *axes};
+    const PixelSpan& p = c.span;
+    if (p.x1 <= p.x0 || p.y1 <= p.y0) return std::nullopt;
     // Tiles stop up to half a point short of the far edges; a pixel and a
     // half more for the centres and rounding.
     const double mx = 0.5 * std::fabs(axes->ax) + 1.5, my = 0.5 * std::fabs(axes->ay) + 1.5;
-    const int32_t L = int32_t(std::ceil(ox0 + mx)), R = int32_t(std::floor(ox1 - mx));
-    const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
+    for (const shell::Rect& o : over) {
+        if (!(o.w > 0) || !(o.h > 0)) continue;
+        const auto [ox0, ox1] = span(axes->ax * o.x + axes->bx, axes->ax * (o.x + o.w) + axes->bx);
+        const auto [oy0, oy1] = span(axes->ay * o.y + axes->by, axes->ay * (o.y + o.h) + axes->by);
+        if (!std::isfinite(ox0 + ox1 + oy0 + oy1)) continue;
+        const int32_t L = int32_t(std::ceil(ox0 + mx)), R = int32_t(std::floor(ox1 - mx));
+        const int32_t T = int32_t(std::ceil(oy0 + my)), B = int32_t(std::floor(oy1 - my));
+        if (R <= L || B <= T) continue;
+        const int32_t l = std::clamp(L, p.x0, p.x1), r = std::clamp(R, p.x0, p.x1), t = std::clamp(T, p.y0, p.y1),
+                      b = std::clamp(B, p.y0, p.y1);
+        if (r > l && b > t) c.holes.push_back({l, t, r - l, b - t});
+    }
+    return c;
+}
+
+void around(shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw) {
+    const std::optional<Cover> c = cover_of(area, over);
+    if (!c || c->holes.empty()) return draw();
+    shell::Gpu* gpu = sharp::gpu();
     const std::optional<shell::IRect> before = gpu->scissor();
-    const auto [X0, X1, Y0, Y1] = pixels_within(*gpu, sh->drawable_size(), fx0, fx1, fy0, fy1);
-    if (R <= L || B <= T || X1 <= X0 || Y1 <= Y0) return draw();
-    const int32_t l = std::clamp(L, X0, X1), r = std::clamp(R, X0, X1), t = std::clamp(T, Y0, Y1), b = std::clamp(B, Y0, Y1);
-    const shell::IRect pieces[4] = {
-        {X0, Y0, X1 - X0, t - Y0}, {X0, b, X1 - X0, Y1 - b}, {X0, t, l - X0, b - t}, {r, t, X1 - r, b - t}};
-    for (const shell::IRect& p : pieces) {
-        if (p.w <= 0 || p.h <= 0) continue;
+    for (const shell::IRect& p : bands(c->span, c->holes)) {
         gpu->set_scissor(p);
         draw();
     }
@@ -128,6 +172,10 @@ void fill_outside(shell::Rect rect, shell::Color color, shell::Rect over) {
     const auto pieces = outside(rect, over);
     if (!pieces) return fill(rect, color);
     for (const shell::Rect& p : *pieces) fill(p, color);
+}
+
+void fill_around(shell::Rect rect, shell::Color color, shell::Rect over) {
+    around(rect, {&over, 1}, [&] { fill(rect, color); });
 }
 
 void outline(shell::Rect r, float t, shell::Color color) {

@@ -1,20 +1,27 @@
-// Opaque tiled surfaces kept between frames: inside `keeping`, a surface of
-// an opaque picture tiled onto the screen is drawn once into a screen-sized
-// picture of its own, exactly as on the screen, and each frame after that
-// its tiles copy their own pixels back from it with the plainest opaque
-// shader. A still window's ground then costs one plain read a pixel instead
-// of the sprite shader's snapped one, to the same bytes.
+// Opaque layers kept between frames, two ways to the same bytes:
+// - Inside `Keeping`, a surface of an opaque picture tiled onto the screen is
+//   drawn once into a screen-sized picture of its own, exactly as on the
+//   screen, and each frame after that its tiles copy their own pixels back
+//   from it with the copy material.
+// - `kept`: any layer that paints its part of the screen whole and opaque,
+//   whatever lies under it (a window's surface, a paper panel), is copied
+//   from the screen once it has been drawn the same two frames running, and
+//   later frames show its pixels from the copy; the pixels at its edges,
+//   which it may only partly paint, are drawn live.
+// Either costs one plain read a pixel instead of the layer's own shading.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "core/local/local.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
+#include "ui/shell/geometry.hpp"
 #include "ui/shell/gpu.hpp"
 
 namespace ui::chrome {
@@ -87,5 +94,29 @@ void each_tile(const Texture& t, shell::Rect r, float scale, F&& f) {
 // cannot be kept (not keeping, not onto the screen, a turned view, pieces
 // captured or retained).
 bool kept_tiles(const Texture& t, shell::Rect rect, shell::Color color, float scale, const std::function<void()>& draw);
+
+
+
+// The layer drawn by `draw` over `area`, left out where each of `over` is
+// drawn after it (as `around` leaves them out). `key` names everything the
+// layer's pixels follow from besides the area and the screen. Inside
+// `Keeping` it is drawn as it is, its tiles kept as above.
+void kept(uint64_t key, shell::Rect area, std::span<const shell::Rect> over, const std::function<void()>& draw);
+// A fill, kept when its colour is opaque.
+void fill_kept(shell::Rect rect, shell::Color color);
+
+namespace detail {
+struct KeptCopy {
+    uint64_t key = 0, gpu = 0, frame = 0;
+    std::optional<shell::TextureId> texture;
+};
+// The copies held and the keys drawn live in the frame before (waiting for
+// a second frame to be copied).
+struct Kept {
+    std::vector<KeptCopy> copies;
+    std::vector<KeptCopy> seen;
+};
+inline constinit local::Local<Kept> KEPT{[] { return Kept(); }};
+}  // namespace detail
 
 }  // namespace ui::chrome

@@ -114,7 +114,7 @@ void text_box_sides(Rect r) {
 }
 
 void text_box_no_corners(Rect r) {
-    surface_alpha(r, 3, 1);
+    surface_kept(r, 3, {});
     text_box_sides(r);
     silver_frame(r, std::max(k(), 1.0f));
 }

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "core/base/siphash.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/builders.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
 #include "ui/kit/draw/chrome/image.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
 
 namespace ui::chrome {
@@ -127,11 +132,29 @@ bool surface_opaque(uint8_t kind) {
     return s.texture && s.texture->opaque && s.tint.a >= 1;
 }
 
-void paper_panel(shell::Rect r) {
-    auto t = paper_texture(false);
-    if (!t) return surface_alpha(r, 2, 1);
-    const float s = std::min(k(), 1.4f), tw = float(t->w) * s, th = float(t->h) * s;
-    if (!(tw >= 1) || !(th >= 1)) return;
+namespace {
+uint64_t layer_key(uint64_t kind, const Texture& t, std::initializer_list<float> more);
+}  // namespace
+
+void surface_kept(shell::Rect rect, uint8_t kind, std::span<const shell::Rect> over) {
+    const Surface s = surface_of(kind, 1);
+    if (!s.texture || !s.texture->opaque || s.tint.a < 1) return surface_alpha(rect, kind, 1);
+    const Texture& t = *s.texture;
+    kept(layer_key(kind, t, {s.tint.r, s.tint.g, s.tint.b, s.scale}), rect, over, [&] { tile(t, rect, s.tint, s.scale); });
+}
+
+bool paper_opaque() {
+    const auto t = paper_texture(false);
+    if (!t) return surface_opaque(2);
+    const float s = std::min(k(), 1.4f);
+    return t->opaque && float(t->w) * s >= 1 && float(t->h) * s >= 1;
+}
+
+namespace {
+
+// Light paper from the panel's top-left, every other tile mirrored.
+void paper_tiles(const Texture& t, shell::Rect r, float s) {
+    const float tw = float(t.w) * s, th = float(t.h) * s;
     const float right = r.x + r.w, bottom = r.y + r.h;
     int row = 0;
     for (float top = r.y; top < bottom && top + th > top; top += th, ++row) {
@@ -142,11 +165,34 @@ void paper_panel(shell::Rect r) {
             const float sw = cw / s, sh = rh / s;
             shell::Rect src{0, 0, sw, sh};
             // Mirrored tiles start at the far edge and run back.
-            if (col % 2) src.x = float(t->w), src.w = -sw;
-            if (row % 2) src.y = float(t->h), src.h = -sh;
-            tex_part(*t, {left, top, cw, rh}, src, {1, 1, 1, 1});
+            if (col % 2) src.x = float(t.w), src.w = -sw;
+            if (row % 2) src.y = float(t.h), src.h = -sh;
+            tex_part(t, {left, top, cw, rh}, src, {1, 1, 1, 1});
         }
     }
+}
+
+// What a kept layer of the texture follows from besides its place.
+uint64_t layer_key(uint64_t kind, const Texture& t, std::initializer_list<float> more) {
+    std::vector<uint8_t> b;
+    const auto put = [&](const auto& v) {
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        b.insert(b.end(), p, p + sizeof v);
+    };
+    put(t.id), put(t.w), put(t.h);
+    for (const float f : more) put(f);
+    return base::siphash13(kind, 0, b);
+}
+
+}  // namespace
+
+void paper_panel(shell::Rect r) {
+    auto t = paper_texture(false);
+    if (!t) return surface_kept(r, 2, {});
+    const float s = std::min(k(), 1.4f), tw = float(t->w) * s, th = float(t->h) * s;
+    if (!(tw >= 1) || !(th >= 1)) return;
+    if (!t->opaque) return paper_tiles(*t, r, s);
+    kept(layer_key(16, *t, {s}), r, {}, [&] { paper_tiles(*t, r, s); });
 }
 
 void paper_minus(shell::Rect r, int red, int green, int blue, float px, float py) {

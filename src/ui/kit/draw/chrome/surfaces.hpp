@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/local/local.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
@@ -30,8 +31,13 @@ std::optional<Texture> steel_line_transposed();
 void surface_alpha(shell::Rect rect, uint8_t kind, float opacity);
 // Whether the surface of a kind drawn wholly opaque hides what lies under it.
 bool surface_opaque(uint8_t kind);
+// The surface drawn wholly opaque, left out under `over` (as `around`), as
+// a kept layer when it is opaque.
+void surface_kept(shell::Rect rect, uint8_t kind, std::span<const shell::Rect> over);
 // Light paper tiled with mirrored neighbours.
 void paper_panel(shell::Rect rect);
+// Whether the paper panel hides what lies under it.
+bool paper_opaque();
 // Paper darkened by the amounts, tiled from a phase in texels.
 void paper_minus(shell::Rect rect, int r, int g, int b, float phase_x, float phase_y);
 

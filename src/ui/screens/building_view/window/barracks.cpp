@@ -11,6 +11,7 @@
 #include "ui/kit/draw/chrome/animations.hpp"
 #include "ui/kit/draw/chrome/art.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
+#include "ui/kit/draw/chrome/kept.hpp"
 #include "ui/kit/controls/game_look/marks.hpp"
 #include "ui/kit/draw/chrome/materials.hpp"
 #include "ui/kit/draw/chrome/parchments.hpp"
@@ -119,6 +120,14 @@ std::optional<std::string> barracks_picture(rules::world::LocationKind kind) {
     }
 }
 
+// The barracks' picture over the upper pane, none where the pane is drawn instead.
+std::optional<chrome::Texture> upper_picture(const rules::world::Location& here, Rect area) {
+    const auto name = barracks_picture(here.kind);
+    auto pic = name ? chrome::win(*name) : std::nullopt;
+    if (pic && pic->w > 0 && area.w > 0) return pic;
+    return std::nullopt;
+}
+
 // Design y of the recruit cards, higher for larger text.
 float cards_y() { return 73.77169f - 36 * (std::max(display::TEXT_SIZE, 1.0f) - 1); }
 
@@ -148,6 +157,13 @@ void accounts(Pane& p) {
 
 }  // namespace
 
+bool barracks_covers_upper(const Pane& p) {
+    const rules::world::Location* here = p.game.service_location();
+    if (!here) return false;
+    const auto pic = upper_picture(*here, window_layout::upper(p.win));
+    return !pic || pic->opaque;
+}
+
 ScreenResult barracks(Pane& p) {
     const rules::world::Location* here = p.game.service_location();
     if (!here) return std::nullopt;
@@ -160,13 +176,12 @@ ScreenResult barracks(Pane& p) {
 
     // The picture.
     const Rect area = window_layout::upper(p.win);
-    if (auto pic = barracks_picture(here->kind) ? chrome::win(*barracks_picture(here->kind)) : std::nullopt;
-        pic && pic->w > 0 && area.w > 0) {
+    if (auto pic = upper_picture(*here, area)) {
         const float sh = std::min(float(pic->w) * area.h / area.w, float(pic->h));
         const float sy = std::max(float(pic->h) - sh, 0.0f) / 2;
         sharp::draw(pic->id, area.x, area.y, {1, 1, 1, 1}, sharp::DrawParams::sized(area.w, area.h, Rect{0, sy, float(pic->w), sh}));
     } else {
-        chrome::fill(area, {0.30f, 0.20f, 0.12f, 1});
+        chrome::fill_kept(area, {0.30f, 0.20f, 0.12f, 1});
     }
     chrome::silver_frame(area, 1);
     if (offers.empty()) {
@@ -183,8 +198,9 @@ ScreenResult barracks(Pane& p) {
         const rules::world::Recruit& offer = offers[i];
         const Rect card = design(p.win, xs[i], cards_y(), 88, 87.56323f);
         layout.recruits.push_back(card);
-        game_look::unit_shadow(card);
-        p.assets.draw_portrait(offer.unit, false, {card.x, card.y, card.w, 128 * k});
+        const Rect portrait{card.x, card.y, card.w, 128 * k};
+        game_look::unit_shadow(card, portrait.h >= card.h && p.assets.portrait_opaque(offer.unit));
+        p.assets.draw_portrait(offer.unit, false, portrait);
         chrome::outline(card, 1, {0.85f, 0.85f, 0.85f, 0.90f});
         if (display::DP > 0) widgets::note_finger_target(card);
         const bool none_left = offer.stock && *offer.stock <= 0;
@@ -278,7 +294,7 @@ ScreenResult barracks(Pane& p) {
             cell.y = std::round(sy + *t * (cell.y - sy));
         }
         const Rect sq = card_square(cell);
-        game_look::unit_shadow(sq);
+        game_look::unit_shadow(sq, p.assets.portrait_opaque(u.def));
         p.assets.draw_portrait(u.def, false, sq);
         game_look::wounds(sq, float(u.hp), float(u.max_hp(c)));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});

@@ -3,6 +3,7 @@
 // card, the notice banner, and closing.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/town/service.hpp"
@@ -153,6 +154,9 @@ void unit_card(Pane& p) {
     });
 }
 
+ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const ScreenResult& events,
+                    const ScreenResult& bar);
+
 }  // namespace
 
 uint8_t layout_kind(uint8_t tab) {
@@ -265,6 +269,20 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     }
     // 4. The current tab.
     if (!has(tabs, view.tab)) view.switch_to(uint8_t(tabs.front()));
+    ScreenResult result;
+    sharp::session([&] { result = tabbed(pane, tabs, events, bar); });
+    return result;
+}
+
+namespace {
+
+// Steps 5 to 19: the tabbed window, drawn in one sprite session.
+ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const ScreenResult& events,
+                    const ScreenResult& bar) {
+    rules::playthrough::Game& game = pane.game;
+    BuildingView& view = pane.view;
+    std::optional<std::string>& notice = pane.notice;
+    Layout& layout = LAYOUT.slot();
 
     const float k = chrome::k();
     const bool up = upright();
@@ -277,7 +295,18 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     if (title.empty() && here) title = std::string(rules::world::label(here->kind));
     if (win == window_layout::window()) world_view::hidden_backdrop_covered();
     else world_view::cover_hidden_backdrop();
-    const game_look::WindowOut out = game_look::window_styled(win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1});
+    // The tab column's paper hides the window's surface, and so does the
+    // upper pane's picture of the tab, unless a click may change the tab first.
+    const Rect panel = !up ? Rect{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k}
+                           : Rect{win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k};
+    std::vector<Rect> covered;
+    if (chrome::paper_opaque()) covered.push_back(panel);
+    const bool same_tab = !frame_input::is_mouse_button_released(0);
+    if (!up && same_tab &&
+        ((view.tab == TAB_BARRACKS && barracks_covers_upper(pane)) || (view.tab == TAB_MAIN && here && chrome::surface_opaque(0))))
+        covered.push_back(window_layout::upper(win));
+    const game_look::WindowOut out = game_look::window_styled(
+        win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1}, 1, covered);
 
     // 7, 8. The lower pane's frame and the upright picture strip.
     static constexpr float LOWER_Y[4] = {327.35f, 747.35f, 606.0f, 327.35f};
@@ -297,7 +326,6 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     std::vector<Rect> rects;
     Rect exit;
     if (!up) {
-        const Rect panel{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k};
         chrome::paper_panel(panel);
         chrome::silver_frame(panel, std::max(k, 1.0f));
         const float bw = std::min(panel.w - 12 * k, 232 * k), bh = 88 * k;
@@ -310,7 +338,7 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
         for (size_t i = 0; i < n; ++i)
             rects.push_back({win.x + (2 + float(i) * (w + 4)) * k, win.y + win.h - 140 * k, w * k, 64 * k});
         exit = {win.x + 177.8f * k, win.y + win.h - 70 * k, 234.4f * k, 64 * k};
-        chrome::paper_panel({win.x + 2 * k, win.y + win.h - 144 * k, win.w - 4 * k, 144 * k});
+        chrome::paper_panel(panel);
     }
     // 11. On a phone a touch on the tabs forgets the barracks' hover.
     if (display::DP > 0)
@@ -389,5 +417,7 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     if (from_pane) return from_pane;
     return with_back(bar, view);
 }
+
+}  // namespace
 
 }  // namespace ui::building_view

@@ -98,7 +98,7 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
         if (at == g.cells.end()) continue;
         const Rect cell = at->rect, sq = card_square(cell);
         cells_out.push_back({i, cell});
-        game_look::unit_shadow(sq);
+        game_look::unit_shadow(sq, p.assets.portrait_opaque(u.def));
         p.assets.draw_portrait(u.def, false, sq);
         game_look::wounds(sq, float(u.hp), float(u.max_hp(c)));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.80f});

@@ -115,6 +115,8 @@ struct Pane {
     std::deque<dialog::Dialog>& dialogs;
 };
 ScreenResult barracks(Pane& p);
+// Whether the barracks paint the upper pane whole and opaque.
+bool barracks_covers_upper(const Pane& p);
 void garrison_pane(Pane& p);
 void store_pane(Pane& p);
 ScreenResult market_pane(Pane& p);

@@ -357,7 +357,7 @@ void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st, c
                     const ListGeometry& g, bool up, bool down) {
     const Rect tr = g.text;
     const float R = std::max(g.R, 1.0f);
-    chrome::surface_alpha(g.box, 3, 1.0f);
+    chrome::surface_kept(g.box, 3, {});
     widgets::swipe_rows(tr, R);
     if (display::DP > 0) widgets::note_finger_target(tr);
     if (rows.empty()) {

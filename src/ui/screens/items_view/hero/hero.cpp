@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/i18n/i18n.hpp"
 #include "game/rules/content/content.hpp"
@@ -221,6 +222,9 @@ ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& a
     return std::nullopt;
 }
 
+ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
+                         std::optional<std::string>& notice, const ScreenResult& behind);
+
 }  // namespace
 
 ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
@@ -238,12 +242,29 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
         ScreenResult r = phone_diary(game, assets, st, notice, dialogs);
         return r ? std::move(r) : behind;
     }
+    ScreenResult result;
+    sharp::session([&] { result = wide_window(game, assets, st, notice, behind); });
+    return result;
+}
+
+namespace {
+
+ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
+                         std::optional<std::string>& notice, const ScreenResult& behind) {
     const auto& content = *game.content;
     const Rect win = window_layout::window();
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
     const float L = s * 11 / 0.72f;
     world_view::hidden_backdrop_covered();
-    const game_look::WindowOut out = game_look::window_styled(win, hero_text("Title", "The hero's characteristics and inventory"), 0, true);
+    const float X = win.x + 248 * k, Y = win.y + 28 * k;
+    const Rect card{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k};
+    const Rect B{X + 312 * s, Y + 30 * s, 310 * s, 164 * s};
+    // The card's paper and the item box's surface hide the window's surface.
+    std::vector<Rect> covered;
+    if (chrome::paper_opaque()) covered.push_back(card);
+    if (chrome::surface_opaque(3)) covered.push_back(B);
+    const game_look::WindowOut out = game_look::window_styled(
+        win, hero_text("Title", "The hero's characteristics and inventory"), 0, true, std::nullopt, 1, covered);
     HeroLayout& layout = HERO_LAYOUT.slot();
     layout = HeroLayout{};
     layout.window = win;
@@ -268,7 +289,6 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
                                   .unpaid = hero.unpaid,
                                   .hero_class = uint8_t(hero.def >= 1 && hero.def <= 3 ? hero.def - 1 : 3)};
     unit_sheet::Hover hover;
-    const Rect card{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k};
     unit_sheet::Clicked worn;
     qm_font::with_face(qm_font::Face::Regular,
                        [&] { worn = unit_sheet::draw_in_face(assets, content, card, card, sheet, true, hover); });
@@ -281,7 +301,6 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
     chrome::fill({win.x + 247 * k, win.y + 27 * k, 1.5f * k, win.h - 27 * k - 2}, {0.8f, 0.8f, 0.84f, 1});
 
     // The pack.
-    const float X = win.x + 248 * k, Y = win.y + 28 * k;
     ItemHover pack_hover;
     if (auto press = pack_view(game, assets, {X + 10 * s, Y + 9 * s, 294.41296f * s, 275 * s}, st.pack_scroll,
                                pack_hover, nullptr)) {
@@ -291,7 +310,6 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
     }
 
     // The item box.
-    const Rect B{X + 312 * s, Y + 30 * s, 310 * s, 164 * s};
     const auto caption = [&](std::string_view text, Rect r) {
         qm_font::with_face(qm_font::Face::Title, [&] {
             const float w = widgets::measure(text, L).width;
@@ -394,5 +412,7 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
     }
     return behind;
 }
+
+}  // namespace
 
 }  // namespace ui::items_view

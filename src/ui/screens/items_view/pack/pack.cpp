@@ -64,16 +64,27 @@ bool press_now() {
     return widgets::clicked();
 }
 
-void cell_face(Rect r, size_t col, size_t row) {
+// The shown cells' faces. Each face stays inside its cell, so the fallback
+// draws every cell's paper first and then every outline, in two runs.
+void cell_faces(Rect rect, const PackGrid& g, size_t scroll) {
+    const float c = g.cell;
+    const auto each = [&](const auto& face) {
+        for (size_t j = 0; j < g.visible; ++j)
+            for (size_t i = 0; i < g.columns; ++i) face(Rect{rect.x + c * float(i), rect.y + c * float(j), c, c}, i, j + scroll);
+    };
     if (auto t = chrome::win("Inventory")) {
         // The picture holds a 5 × 5 block of tiles; (column, row) mod 5 picks one.
         const float tw = float(t->w) / 5, th = float(t->h) / 5;
-        sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1},
-                    sharp::DrawParams::sized(r.w, r.h, Rect{tw * float(col % 5), th * float(row % 5), tw, th}));
+        each([&](Rect r, size_t col, size_t row) {
+            sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1},
+                        sharp::DrawParams::sized(r.w, r.h, Rect{tw * float(col % 5), th * float(row % 5), tw, th}));
+        });
         return;
     }
-    chrome::surface_alpha(r, 2, 1.0f);
-    chrome::outline(r, 1, {0.5f, 0.35f, 0.2f, 0.8f});
+    const auto papers = [&] { each([](Rect r, size_t, size_t) { chrome::surface_alpha(r, 2, 1.0f); }); };
+    if (chrome::surface_opaque(2)) sharp::opaque_sprites(papers);
+    else papers();
+    each([](Rect r, size_t, size_t) { chrome::outline(r, 1, {0.5f, 0.35f, 0.2f, 0.8f}); });
 }
 
 }  // namespace
@@ -99,11 +110,11 @@ std::optional<PackPress> pack_view(const rules::playthrough::Game& game, const a
     scroll = std::min<uint64_t>(first, g.max_scroll);
     const bool holding = game.held_item.has_value();
     std::optional<PackPress> pressed;
+    cell_faces(rect, g, size_t(scroll));
     for (size_t j = 0; j < g.visible; ++j)
         for (size_t i = 0; i < g.columns; ++i) {
             const Rect r{rect.x + c * float(i), rect.y + c * float(j), c, c};
             const size_t pos = (size_t(scroll) + j) * g.columns + i;
-            cell_face(r, i, j + size_t(scroll));
             std::optional<size_t> index = pos;
             if (list) index = pos < list->size() ? std::optional<size_t>((*list)[pos]) : std::nullopt;
             std::optional<uint32_t> item;

@@ -1,11 +1,14 @@
 // Draws that leave out what nobody sees, on the real GL window off screen,
 // against the same drawing made whole: a shade under an opaque tiled
-// surface cut around it (under scissors or as pieces), shapes joining a
-// sprite session's batch, and an opaque surface copied from the picture it
-// was kept in, must give the very same pixels.
+// surface cut around it (under scissors or as pieces), a surface cut around
+// the panels drawn over it, an opaque surface copied from the picture it was
+// kept in, a surface shown from its kept copy, and shapes joining a sprite
+// session's batch, must give the very same pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "support/skip.hpp"
 #include "ui/kit/draw/chrome/draw.hpp"
@@ -32,13 +35,13 @@ protected:
         ui::shell::set_active(nullptr);
         window.reset();
     }
-    // A frame over stripes, so a wrong blend or a lost pixel shows.
-    ui::shell::Image shot(const std::function<void()>& draw) {
+    // A frame over stripes (moved by `shift`), so a wrong blend or a lost pixel shows.
+    ui::shell::Image shot(const std::function<void()>& draw, float shift = 0) {
         window->begin_frame();
         ui::shell::Gpu& g = window->gpu();
         g.clear({0.25f, 0.15f, 0.1f, 1});
-        for (int k = 0; k < 8; ++k)
-            g.draw_quad({{float(k * 80), 0, 40, 400}, {}, 0, {0.1f * float(k), 0.5f, 0.9f - 0.1f * float(k), 1}});
+        for (int k = 0; k < 9; ++k)
+            g.draw_quad({{float(k * 80) - shift, 0, 40, 400}, {}, 0, {0.1f * float(k), 0.5f, 0.9f - 0.1f * float(k), 1}});
         draw();
         g.flush();
         ui::shell::Image img = g.read_screen();
@@ -129,6 +132,91 @@ TEST_F(HiddenDraws, AKeptSurfaceIsCopiedToItsOwnPixelsAndDrawnOnlyOnce) {
             EXPECT_TRUE(first.rgba == drawn.rgba) << "scale " << scale << " hidden " << hidden;
             EXPECT_TRUE(second.rgba == drawn.rgba) << "scale " << scale << " hidden " << hidden;
         }
+}
+
+// Windows with panels over their surface, some under a scissor.
+struct Panels {
+    const char* what;
+    Rect area;
+    std::vector<Rect> over;
+    std::optional<ui::shell::IRect> scissor;
+};
+const Panels PANELS[] = {
+    {"whole pixels", {100, 60, 300, 200}, {{120, 80, 100, 100}}, std::nullopt},
+    {"between pixels", {100.37f, 60.71f, 401.29f, 283.55f}, {{110.2f, 90.6f, 120.3f, 180.1f}, {300.5f, 70.25f, 150.7f, 60.3f}},
+     std::nullopt},
+    {"panels touching", {50.5f, 40.5f, 500.2f, 300.7f}, {{60.1f, 50.3f, 200.2f, 100.1f}, {260.3f, 50.3f, 100.4f, 250.6f}},
+     std::nullopt},
+    {"under a scissor", {100.37f, 60.71f, 301.29f, 203.55f}, {{150.6f, 100.2f, 90.1f, 90.3f}}, ui::shell::IRect{150, 40, 300, 250}},
+    {"past the screen", {400.4f, 200.2f, 300.9f, 250.3f}, {{460.3f, 220.7f, 100.2f, 150.1f}}, std::nullopt},
+    {"no panels", {30.6f, 20.2f, 580.3f, 360.9f}, {}, std::nullopt},
+};
+
+TEST_F(HiddenDraws, ASurfaceCutAroundThePanelsOverItGivesTheWholeSurfacesPixels) {
+    ASSERT_TRUE(ui::chrome::surface_opaque(1) && ui::chrome::surface_opaque(2));
+    for (const Panels& c : PANELS) {
+        const auto frame = [&](bool cut) {
+            return shot([&] {
+                window->gpu().set_scissor(c.scissor);
+                ui::sharp::session([&] {
+                    if (cut) ui::chrome::around(c.area, c.over, [&] { ui::chrome::surface_alpha(c.area, 1, 1); });
+                    else ui::chrome::surface_alpha(c.area, 1, 1);
+                    for (const Rect& o : c.over) ui::chrome::surface_alpha(o, 2, 1);
+                });
+                window->gpu().set_scissor(std::nullopt);
+            });
+        };
+        EXPECT_TRUE(frame(true).rgba == frame(false).rgba) << c.what;
+    }
+}
+
+// The first frame draws the surface, the second copies it, the third shows
+// it from the copy over other stripes: the pixels of the surface drawn
+// there whole, its tiles shaded on a tenth of the pixels or fewer.
+TEST_F(HiddenDraws, AKeptSurfaceShowsTheSurfacesOwnPixelsFromItsCopy) {
+    ASSERT_TRUE(ui::chrome::surface_opaque(1) && ui::chrome::surface_opaque(2));
+    // The fallback surface of kind 1 is noise in this colour.
+    const uint8_t tint[4] = {96, 19, 13, 255};
+    for (const Panels& c : PANELS) {
+        const auto frame = [&](bool kept, float shift, uint64_t& tiles) {
+            return shot(
+                [&] {
+                    window->gpu().set_scissor(c.scissor);
+                    window->gpu().mark_batches();
+                    ui::sharp::session([&] {
+                        if (kept) ui::chrome::surface_kept(c.area, 1, c.over);
+                        else ui::chrome::surface_alpha(c.area, 1, 1);
+                        for (const Rect& o : c.over) ui::chrome::surface_alpha(o, 2, 1);
+                    });
+                    window->gpu().flush();
+                    // The pixels the surface's tiles are shaded on: each
+                    // call's tiles' bounds within its scissor.
+                    tiles = 0;
+                    for (const ui::shell::SavedBatch& b : window->gpu().save_batches()) {
+                        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+                        for (const ui::shell::Vertex& v : b.vertices)
+                            if (std::equal(v.color, v.color + 4, tint)) {
+                                x0 = std::min(x0, v.position[0]), x1 = std::max(x1, v.position[0]);
+                                y0 = std::min(y0, v.position[1]), y1 = std::max(y1, v.position[1]);
+                            }
+                        const ui::shell::IRect s = b.state.scissor.value_or(ui::shell::IRect{0, 0, 640, 400});
+                        const float w = std::min(x1, float(s.x + s.w)) - std::max(x0, float(s.x));
+                        const float h = std::min(y1, float(s.y + s.h)) - std::max(y0, float(s.y));
+                        if (w > 0 && h > 0) tiles += uint64_t(w * h);
+                    }
+                    window->gpu().set_scissor(std::nullopt);
+                },
+                shift);
+        };
+        uint64_t tiles = 0, live_tiles = 0;
+        const ui::shell::Image first = frame(true, 0, tiles);
+        EXPECT_TRUE(first.rgba == frame(false, 0, live_tiles).rgba) << c.what;
+        (void)frame(true, 0, tiles);
+        (void)frame(true, 0, tiles);
+        const ui::shell::Image shown = frame(true, 23.5f, tiles);
+        EXPECT_TRUE(shown.rgba == frame(false, 23.5f, live_tiles).rgba) << c.what;
+        EXPECT_LE(10 * tiles, live_tiles) << c.what;
+    }
 }
 
 TEST_F(HiddenDraws, AnOpaquePictureTiledWithoutBlendingGivesTheBlendedPixels) {

@@ -30,8 +30,9 @@ enum class Against { Replay, Picture };
 inline const char* against_label(Against a) { return a == Against::Replay ? "against its replay" : "in pictures"; }
 
 // `settle` runs before each frame outside the frame's drawing (a scroll step,
-// say); `draw` is the screen's drawing inside the frame. Three frames are
-// drawn first, the last one captured. A frame that clears the screen to a
+// say); `draw` is the screen's drawing inside the frame. Four frames are
+// drawn first, the last one captured (a screen that keeps its still picture
+// copies it on the second frame alike and draws the copy from the third). A frame that clears the screen to a
 // colour of its own names it in `clear` (clears are not draw calls, so the
 // replay starts from it).
 template <class Settle, class Draw>
@@ -45,7 +46,7 @@ void frame_against(benchmark::State& state, ui::shell::Shell& s, Against against
         draw();
         if (capture) *out = s.gpu().save_batches();
     };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         settle();
         frame(false, nullptr);
         s.end_frame();

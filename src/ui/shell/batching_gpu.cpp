@@ -63,7 +63,7 @@ void BatchingGpu::begin_frame(Size screen_units, Size physical) {
 
 void BatchingGpu::set_view(const Mat4& projection, RenderTargetId target) {
     if (projection == state_.projection && target == state_.target) return;
-    flush();
+    close_batch();
     state_.projection = projection;
     state_.target = target;
 }
@@ -77,25 +77,25 @@ void BatchingGpu::set_camera(const Camera3D& camera) {
 
 void BatchingGpu::set_model(const Mat4& model) {
     if (model == state_.model) return;
-    flush();
+    close_batch();
     state_.model = model;
 }
 
 void BatchingGpu::set_material(MaterialId material) {
     if (material == state_.material) return;
-    flush();
+    close_batch();
     state_.material = material;
 }
 
 void BatchingGpu::set_scissor(std::optional<IRect> scissor) {
     if (scissor == state_.scissor) return;
-    flush();
+    close_batch();
     state_.scissor = scissor;
 }
 
 void BatchingGpu::use_texture(TextureId texture) {
     if (texture == state_.texture) return;
-    flush();
+    close_batch();
     state_.texture = texture;
 }
 
@@ -114,7 +114,7 @@ void BatchingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) { 
 void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
     if (hook_) hook_(hook_context_);
     use_texture(quad.texture);
-    if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) flush();
+    if (vertices_.size() + 4 > limits_.max_vertices || indices_.size() + 6 > limits_.max_indices) close_batch();
     const auto base = static_cast<uint16_t>(vertices_.size());
     auto v = quad_vertices(quad, texture_size(quad.texture));
     for (Vertex& e : v) {
@@ -142,7 +142,7 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     }
     if (vertices.size() > limits_.max_vertices || indices.size() > limits_.max_indices) {
         // Too big for any batch: it goes alone, as it is.
-        flush();
+        close_batch();
         if (vertices.size() > 65536) return;
         frame_vertices_ += vertices.size();
         frame_indices_ += indices.size();
@@ -151,7 +151,7 @@ void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const ui
     }
     if (vertices_.size() + vertices.size() > limits_.max_vertices ||
         indices_.size() + indices.size() > limits_.max_indices)
-        flush();
+        close_batch();
     const auto base = static_cast<uint16_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     const size_t at = indices_.size();
@@ -186,7 +186,7 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
         size_t room = std::min((limits_.max_vertices - std::min<size_t>(vertices_.size(), limits_.max_vertices)) / 4,
                                (limits_.max_indices - std::min<size_t>(indices_.size(), limits_.max_indices)) / 6);
         if (room == 0) {
-            flush();
+            close_batch();
             continue;
         }
         const size_t n = std::min(room, quads - q);
@@ -206,23 +206,32 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
 void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
     ++draw_calls_;
     ++frame_calls_;
-    if (marking_) {
-        kept_.push_back({state_, kept_vertices_.size(), vertices.size(), kept_indices_.size(), indices.size(),
+    if (holding_) {
+        held_.push_back({state_, {vertices.begin(), vertices.end()}, {indices.begin(), indices.end()},
                          uniforms_of(state_.material)});
-        kept_vertices_.insert(kept_vertices_.end(), vertices.begin(), vertices.end());
-        kept_indices_.insert(kept_indices_.end(), indices.begin(), indices.end());
+        return;
     }
+    if (marking_) keep(state_, vertices, indices, uniforms_of(state_.material));
     submit_counted(vertices, indices);
 }
 
+void BatchingGpu::keep(const DrawState& state, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+                       std::vector<std::pair<std::string, UniformValue>> uniforms) {
+    kept_.push_back({state, kept_vertices_.size(), vertices.size(), kept_indices_.size(), indices.size(),
+                     std::move(uniforms)});
+    kept_vertices_.insert(kept_vertices_.end(), vertices.begin(), vertices.end());
+    kept_indices_.insert(kept_indices_.end(), indices.begin(), indices.end());
+}
+
 void BatchingGpu::submit_counted(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
+    if (state_.target != 0) note_pixels();
     bytes_uploaded_ += vertices.size_bytes() + indices.size_bytes();
     const auto t0 = std::chrono::steady_clock::now();
     submit(state_, vertices, indices);
     submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BatchingGpu::flush() {
+void BatchingGpu::close_batch() {
     if (indices_.empty()) {
         vertices_.clear();
         return;
@@ -230,6 +239,52 @@ void BatchingGpu::flush() {
     send(vertices_, indices_);
     vertices_.clear();
     indices_.clear();
+}
+
+void BatchingGpu::flush() {
+    close_batch();
+    if (!holding_) return;
+    holding_ = false;
+    draw_held();
+    held_.clear();
+}
+
+void BatchingGpu::hold_batches() {
+    flush();
+    holding_ = true;
+}
+
+void BatchingGpu::draw_held() {
+    if (held_.empty()) return;
+    // Each held call with the uniforms it was drawn with; the materials keep
+    // the values they hold now.
+    std::vector<std::pair<MaterialId, std::vector<std::pair<std::string, UniformValue>>>> now;
+    for (const SavedBatch& b : held_)
+        if (std::none_of(now.begin(), now.end(), [&](const auto& m) { return m.first == b.state.material; }))
+            now.emplace_back(b.state.material, uniforms_of(b.state.material));
+    const DrawState was = state_;
+    for (SavedBatch& b : held_) {
+        for (const auto& [name, value] : b.uniforms) set_uniform(b.state.material, name, value);
+        state_ = b.state;
+        if (marking_) keep(state_, b.vertices, b.indices, b.uniforms);
+        submit_counted(b.vertices, b.indices);
+    }
+    state_ = was;
+    for (const auto& [material, values] : now)
+        for (const auto& [name, value] : values) set_uniform(material, name, value);
+}
+
+std::optional<SavedBatches> BatchingGpu::release_batches(const std::function<bool(const SavedBatches&)>& draw) {
+    close_batch();
+    if (!holding_) return std::nullopt;
+    holding_ = false;
+    if (draw(held_)) {
+        draw_held();
+    } else {
+        draw_calls_ -= std::min<uint64_t>(draw_calls_, held_.size());
+        frame_calls_ -= std::min<uint64_t>(frame_calls_, held_.size());
+    }
+    return std::exchange(held_, {});
 }
 
 uint64_t BatchingGpu::take_draw_calls() { return std::exchange(draw_calls_, 0); }
@@ -321,6 +376,7 @@ void BatchingGpu::draw_static(StaticId geometry, TextureId texture, uint32_t fir
     flush();
     ++draw_calls_;
     ++frame_calls_;
+    if (state_.target != 0) note_pixels();
     const auto t0 = std::chrono::steady_clock::now();
     submit_static(state_, s.backend, first, count);
     submit_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

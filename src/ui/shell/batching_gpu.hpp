@@ -44,12 +44,15 @@ public:
     double take_submit_seconds() override;
 
     BatchPos batch_pos() const override;
-    void new_draw_call() override { flush(); }
+    void new_draw_call() override { close_batch(); }
     void mark_batches() override;
     std::optional<DrawState> draw_state(uint64_t call) const override;
     std::optional<SavedBatch> batch_geometry(uint64_t call) const override;
     SavedBatches save_batches() override;
     void replay_batches(const SavedBatches& batches) override;
+    void hold_batches() override;
+    std::optional<SavedBatches> release_batches(const std::function<bool(const SavedBatches&)>& draw) override;
+    uint64_t pixels_generation() const override { return pixels_; }
     uint64_t frame_counter() const override { return frames_; }
 
     StaticId create_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
@@ -78,6 +81,11 @@ protected:
     virtual std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const = 0;
 
     const DrawState& state() const { return state_; }
+    // Sends the open batch on without ending a hold (a uniform of its
+    // material changes, say).
+    void close_batch();
+    // A texture's pixels change.
+    void note_pixels() { ++pixels_; }
 
 private:
     struct Kept {
@@ -97,6 +105,11 @@ private:
     void send(std::span<const Vertex> vertices, std::span<const uint16_t> indices);
     // Hands a batch to the backend, counting its bytes and time.
     void submit_counted(std::span<const Vertex> vertices, std::span<const uint16_t> indices);
+    // Draws the held calls in turn (with the uniforms each was drawn with)
+    // and ends the hold.
+    void draw_held();
+    void keep(const DrawState& state, std::span<const Vertex> vertices, std::span<const uint16_t> indices,
+              std::vector<std::pair<std::string, UniformValue>> uniforms);
 
     BatchLimits limits_;
     DrawState state_;
@@ -117,6 +130,9 @@ private:
     std::vector<uint16_t> kept_indices_;
     std::vector<Mat4> cpu_models_{Mat4::identity()};
     std::vector<Static> statics_;
+    bool holding_ = false;
+    SavedBatches held_;
+    uint64_t pixels_ = 0;
     DrawHook hook_ = nullptr;
     void* hook_context_ = nullptr;
 };

@@ -170,6 +170,7 @@ void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w
     if (x + w > s.w || y + h > s.h || rgba.size() != size_t(w) * h * 4) return;
     // The draws queued before the write read what was there.
     flush();
+    note_pixels();
     const bool whole = x == 0 && y == 0 && w == s.w && h == s.h;
     if (whole && !t.fixed) {
         t.pending.reset();
@@ -227,6 +228,7 @@ void GlGpu::set_filter(TextureId texture, Filter filter) {
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
+    note_pixels();
     upload_pending(it->second);
     glBindTexture(GL_TEXTURE_2D, it->second.gl);
     set_filter_params(filter);
@@ -237,6 +239,7 @@ void GlGpu::make_mipmaps(TextureId texture) {
     auto it = textures_.find(texture);
     if (it == textures_.end() || texture == 0) return;
     flush();
+    note_pixels();
     upload_pending(it->second);
     it->second.fixed = true;
     it->second.copy = {};
@@ -346,7 +349,7 @@ void GlGpu::set_uniform(MaterialId material, std::string_view name, const Unifor
     auto u = it->second.uniforms.find(name);
     if (u == it->second.uniforms.end()) return;
     // Batched quads must see the value they were drawn with.
-    if (material == state().material) flush();
+    if (material == state().material) close_batch();
     u->second.value = value;
 }
 
@@ -554,6 +557,7 @@ Image GlGpu::read_screen() {
 
 void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
     flush();
+    note_pixels();
     auto t = textures_.find(texture);
     if (t == textures_.end() || texture == 0) return;
     const RenderTargetId from = targets_.count(source) ? source : 0;

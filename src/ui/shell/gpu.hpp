@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -243,6 +244,16 @@ public:
     virtual std::optional<SavedBatch> batch_geometry(uint64_t call) const = 0;
     virtual SavedBatches save_batches() = 0;
     virtual void replay_batches(const SavedBatches& batches) = 0;
+    // Holding: from hold_batches on, draw calls are kept undrawn until
+    // release_batches, which draws them where `draw` says so and gives them
+    // away either way. A flush from outside the batcher (a clear, a texture
+    // changed, static geometry, a copy or read-back, marks, the frame's end)
+    // draws what is held first and ends the hold: release then gives none.
+    virtual void hold_batches() = 0;
+    virtual std::optional<SavedBatches> release_batches(const std::function<bool(const SavedBatches&)>& draw) = 0;
+    // Moves on whenever a texture's pixels may have changed: an upload, a
+    // copy, a filter, a draw into a target.
+    virtual uint64_t pixels_generation() const = 0;
     // Frames begun so far.
     virtual uint64_t frame_counter() const = 0;
 

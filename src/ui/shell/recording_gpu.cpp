@@ -66,17 +66,22 @@ void RecordingGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uin
     if (it == textures_.end() || texture == 0) return;
     RecordedTexture& t = it->second;
     if (x + w > t.size.w || y + h > t.size.h || rgba.size() != size_t(w) * h * 4) return;
+    note_pixels();
     for (uint32_t row = 0; row < h; ++row)
         std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4,
                     t.rgba.data() + (size_t(y + row) * t.size.w + x) * 4);
 }
 
 void RecordingGpu::set_filter(TextureId texture, Filter filter) {
-    if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) it->second.filter = filter;
+    if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) {
+        note_pixels();
+        it->second.filter = filter;
+    }
 }
 
 void RecordingGpu::make_mipmaps(TextureId texture) {
     if (auto it = textures_.find(texture); it != textures_.end() && texture != 0) {
+        note_pixels();
         it->second.filter = Filter::Linear;
         it->second.mipmaps = true;
     }
@@ -225,6 +230,7 @@ Image RecordingGpu::read_screen() {
 
 void RecordingGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
     flush();
+    note_pixels();
     copies_.emplace_back(source, texture);
 }
 

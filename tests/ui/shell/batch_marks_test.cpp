@@ -1,7 +1,8 @@
 // The quad batcher's marks on the recording backend: positions with the
 // open call counted, the kept states and geometry of marked calls, saved
 // batches drawn again with their uniforms, static geometry and its ranges,
-// and the CPU model stack.
+// held calls drawn or dropped at their release or drawn by a flush from
+// outside, and the CPU model stack.
 #include <gtest/gtest.h>
 
 #include "ui/shell/headless_shell.hpp"
@@ -80,6 +81,54 @@ TEST(BatchMarks, SavedBatchesReplayWithTheirStateAndUniforms) {
     EXPECT_EQ(gpu.replayed_batches(), 2u);
     EXPECT_EQ(std::get<float>(gpu.material_record(*glow)->uniforms.at("K")), 0.25f) << "drawn as saved";
     EXPECT_EQ(gpu.material(), 0u) << "the state before the replay is kept";
+    shell.end_frame();
+}
+
+TEST(BatchMarks, HeldCallsAreDrawnAtTheirReleaseWhenToldOrByAFlushFromOutside) {
+    HeadlessShell shell;
+    RecordingGpu& gpu = shell.recording();
+    const uint8_t px[16] = {};
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest), b = gpu.create_texture(2, 2, px, Filter::Nearest);
+    auto glow = gpu.create_material({"glow", "v", "f", BlendState{}, {{"K", UniformType::Float}}, {}});
+    ASSERT_TRUE(glow.ok());
+    const auto draws = [&] {
+        gpu.set_material(*glow);
+        gpu.set_uniform(*glow, "K", 0.25f);
+        gpu.draw_quad(quad_at(0, a));
+        gpu.draw_quad(quad_at(10, b));
+        gpu.set_material(0);
+        gpu.set_uniform(*glow, "K", 0.75f);
+    };
+    const auto keep = [](bool draw) { return [draw](const SavedBatches&) { return draw; }; };
+    shell.begin_frame();
+    gpu.take_bytes_uploaded();
+
+    gpu.hold_batches();
+    draws();
+    EXPECT_EQ(gpu.take_bytes_uploaded(), 0u) << "held, not drawn";
+    const auto dropped = gpu.release_batches(keep(false));
+    ASSERT_TRUE(dropped);
+    ASSERT_EQ(dropped->size(), 2u);
+    EXPECT_EQ(std::get<float>(dropped->front().uniforms.front().second), 0.25f);
+    EXPECT_EQ(gpu.take_bytes_uploaded(), 0u);
+    EXPECT_EQ(gpu.batch_pos().draw_calls, 0u) << "dropped calls are not counted";
+
+    gpu.mark_batches();
+    gpu.hold_batches();
+    draws();
+    ASSERT_TRUE(gpu.release_batches(keep(true)));
+    EXPECT_GT(gpu.take_bytes_uploaded(), 0u);
+    EXPECT_EQ(std::get<float>(gpu.material_record(*glow)->uniforms.at("K")), 0.75f)
+        << "the material keeps the value it was last given";
+    const SavedBatches kept = gpu.save_batches();
+    ASSERT_EQ(kept.size(), 2u) << "drawn at the release, and marked";
+    EXPECT_EQ(std::get<float>(kept.front().uniforms.front().second), 0.25f);
+
+    gpu.hold_batches();
+    gpu.draw_quad(quad_at(0, a));
+    gpu.clear({0, 0, 0, 1});
+    EXPECT_GT(gpu.take_bytes_uploaded(), 0u) << "drawn before the clear";
+    EXPECT_FALSE(gpu.release_batches(keep(false))) << "the hold ended at the clear";
     shell.end_frame();
 }
 

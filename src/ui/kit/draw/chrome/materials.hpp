@@ -66,7 +66,7 @@ decltype(auto) with_blend(std::optional<shell::MaterialId> m, bool sharp, F&& dr
     shell::Gpu* gpu = sharp::gpu();
     if (!m || !gpu) return std::forward<F>(draw)();
     sharp::retain::segment_mark("blend", sharp::retain::CLIP.slot());
-    gpu->flush();
+    gpu->new_draw_call();
     const shell::MaterialId outer = gpu->material();
     gpu->set_material(*m);
     sharp::push_blend(sharp ? m : std::nullopt);

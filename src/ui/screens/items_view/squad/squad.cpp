@@ -30,6 +30,7 @@
 #include "ui/screens/items_view/items_view.hpp"
 #include "ui/screens/items_view/pack/pack.hpp"
 #include "ui/screens/items_view/squad/cells.hpp"
+#include "ui/screens/items_view/squad/still.hpp"
 #include "ui/screens/items_view/unit_panel/panel.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
@@ -490,15 +491,17 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
                    std::optional<std::string>& notice) {
     const bool was_blocked = widgets::BLOCKED.slot();
     if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
-    // A click on the bar behind is the default answer of the frame; the
-    // window's opaque surface hides the picture behind it.
-    const ScreenResult behind = map_screen(world_view::window_backdrop(
-        game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
-    // One sprite session for the whole sheet: its hundreds of frames, cells
-    // and marks run on in one draw call wherever no text or other material
-    // comes between them.
     ScreenResult result;
-    sharp::session([&] { result = sheet(game, assets, sel, pack_scroll, notice, was_blocked, behind); });
+    still_frame([&] {
+        // A click on the bar behind is the default answer of the frame; the
+        // window's opaque surface hides the picture behind it.
+        const ScreenResult behind = map_screen(world_view::window_backdrop(
+            game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
+        // One sprite session for the whole sheet: its hundreds of frames,
+        // cells and marks run on in one draw call wherever no text or other
+        // material comes between them.
+        sharp::session([&] { result = sheet(game, assets, sel, pack_scroll, notice, was_blocked, behind); });
+    });
     return result;
 }
 

@@ -86,6 +86,7 @@ protected:
     void close_batch();
     // A texture's pixels change.
     void note_pixels() { ++pixels_; }
+    bool holding() const { return holding_; }
 
 private:
     struct Kept {

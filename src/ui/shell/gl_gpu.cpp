@@ -357,8 +357,10 @@ void GlGpu::set_texture(MaterialId material, std::string_view sampler, TextureId
     auto it = materials_.find(material);
     if (it == materials_.end()) return;
     for (auto& [name, s] : it->second.samplers)
-        if (name == sampler) {
-            if (material == state().material) flush();
+        if (name == sampler && s.texture != texture) {
+            // Held calls are kept without their samplers: they are drawn first.
+            if (material == state().material || holding()) flush();
+            note_pixels();
             s.texture = texture;
         }
 }

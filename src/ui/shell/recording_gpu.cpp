@@ -128,8 +128,12 @@ void RecordingGpu::set_uniform(MaterialId material, std::string_view name, const
 }
 
 void RecordingGpu::set_texture(MaterialId material, std::string_view sampler, TextureId texture) {
-    if (auto it = materials_.find(material); it != materials_.end())
-        it->second.textures.insert_or_assign(std::string(sampler), texture);
+    if (auto it = materials_.find(material); it != materials_.end()) {
+        const auto [at, added] = it->second.textures.try_emplace(std::string(sampler), texture);
+        if (!added && at->second == texture) return;
+        note_pixels();
+        at->second = texture;
+    }
 }
 
 void RecordingGpu::clear(Color color) {

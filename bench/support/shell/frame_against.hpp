@@ -31,9 +31,10 @@ inline const char* against_label(Against a) { return a == Against::Replay ? "aga
 
 // `settle` runs before each frame outside the frame's drawing (a scroll step,
 // say); `draw` is the screen's drawing inside the frame. Three frames are
-// drawn first, the last one captured. A frame that clears the screen to a
-// colour of its own names it in `clear` (clears are not draw calls, so the
-// replay starts from it).
+// drawn first, the last one captured (a screen that keeps its still frame
+// as a picture takes it on the first and draws it from the second). A frame
+// that clears the screen to a colour of its own names it in `clear` (clears
+// are not draw calls, so the replay starts from it).
 template <class Settle, class Draw>
 void frame_against(benchmark::State& state, ui::shell::Shell& s, Against against, Settle&& settle, Draw&& draw,
                    const char* name = "frame", ui::shell::Color clear = {0, 0, 0, 1}) {

@@ -104,8 +104,9 @@ TEST(StillSheet, StillFramesAreTheFirstFramesBytesAndAUnitPointedAtAfterThemLigh
     ASSERT_EQ(run.size(), 7u);
     for (size_t f = 1; f < 6; ++f) {
         EXPECT_TRUE(run[f].rgba == run[0].rgba) << "still frame " << f;
-        // The first frame's textures are still being filled as it draws.
-        if (f >= 2) {
+        // The first frame's textures are still being filled as it draws, and
+        // the picture is taken on the second frame running that draws the same.
+        if (f >= 3) {
             EXPECT_EQ(calls[f], 1u) << "still frame " << f << " is the picture alone";
         }
     }

@@ -30,10 +30,12 @@ enum class Against { Replay, Picture };
 inline const char* against_label(Against a) { return a == Against::Replay ? "against its replay" : "in pictures"; }
 
 // `settle` runs before each frame outside the frame's drawing (a scroll step,
-// say); `draw` is the screen's drawing inside the frame. Three frames are
-// drawn first, the last one captured. A frame that clears the screen to a
-// colour of its own names it in `clear` (clears are not draw calls, so the
-// replay starts from it).
+// say); `draw` is the screen's drawing inside the frame. Four frames are
+// drawn, the last one captured: a screen that keeps its still frame as a
+// picture takes it on the second frame running that draws the same calls
+// (the first may still fill its textures) and draws it from the next. A frame
+// that clears the screen to a colour of its own names it in `clear` (clears
+// are not draw calls, so the replay starts from it).
 template <class Settle, class Draw>
 void frame_against(benchmark::State& state, ui::shell::Shell& s, Against against, Settle&& settle, Draw&& draw,
                    const char* name = "frame", ui::shell::Color clear = {0, 0, 0, 1}) {
@@ -45,7 +47,7 @@ void frame_against(benchmark::State& state, ui::shell::Shell& s, Against against
         draw();
         if (capture) *out = s.gpu().save_batches();
     };
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         settle();
         frame(false, nullptr);
         s.end_frame();

@@ -3,7 +3,9 @@
 // alone with an empty pack (aim: within 2x), and the hero window on its
 // chronicle over 10,000 entries beside 100 (aim: within 1.2x; the chronicle's
 // lines are kept while its rows, width, size and language stay). Each frame
-// ends with glFinish, so the renderer's work is in its time.
+// ends with glFinish, so the renderer's work is in its time. The sheet held
+// still is drawn from its copy of the screen; the moving sheet, lighting
+// another unit every frame, is drawn whole each time.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -110,7 +112,9 @@ morvek_bench::Against against_of(const benchmark::State& state) {
     return state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
 }
 
-void BM_ArmySheetAgainst(benchmark::State& state) {
+// The sheet's frames, `settle` run before each; `name` as frame_against's.
+template <class Settle>
+void sheet_against(benchmark::State& state, Settle&& settle, const char* name) {
     ui::shell::Shell* w = window();
     if (!w) return state.SkipWithError("no window");
     rules::playthrough::Game g = army(12, 300);
@@ -119,12 +123,33 @@ void BM_ArmySheetAgainst(benchmark::State& state) {
     uint64_t scroll = 0;
     std::optional<std::string> notice;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
-    morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
+    morvek_bench::frame_against(state, *w, against_of(state), settle, [&] {
         ui::frame_input::begin_frame();
         benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
-    }, "army sheet");
+    }, name);
 }
+
+void BM_ArmySheetAgainst(benchmark::State& state) { sheet_against(state, [] {}, "army sheet"); }
 BENCHMARK(BM_ArmySheetAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same sheet with the pointer going from one unit to the other between
+// frames: every frame lights another unit, so none is the frame before's and
+// each is drawn whole.
+void BM_ArmySheetMovingAgainst(benchmark::State& state) {
+    uint64_t frames = 0;
+    const auto over_a_unit = [&] {
+        const auto& cells = ui::items_view::SQUAD_LAYOUT.slot().cells;
+        const size_t i = ++frames % 2;
+        if (cells.size() < 2) return;
+        const ui::shell::Rect r = cells[i].second;
+        ui::frame_input::POINTER.slot() = ui::mapped::Point{r.x + r.w / 2, r.y + r.w / 2};
+    };
+    sheet_against(state, over_a_unit, "army sheet moving");
+    ui::frame_input::POINTER.slot().reset();
+    if (!state.error_occurred() && ui::items_view::SQUAD_LAYOUT.slot().cells.size() < 2)
+        state.SkipWithError("no units laid out");
+}
+BENCHMARK(BM_ArmySheetMovingAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HeroWindowAgainst(benchmark::State& state) {
     ui::shell::Shell* w = window();

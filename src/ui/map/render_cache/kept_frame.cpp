@@ -74,10 +74,12 @@ void kept_frame(KeptFrame& kept, const std::function<void()>& drawing) {
     std::optional<shell::HeldBatches> held = gpu.take_held();
     if (!held) {
         kept.calls.reset();
+        kept.shows = false;
         return;
     }
+    const bool same = textures_stand && kept.size == px && kept.calls == held;
     bool shown = false;
-    if (textures_stand && kept.picture && kept.size == px && kept.calls == held) {
+    if (same && kept.shows && kept.picture) {
         const auto scissor = gpu.scissor();
         gpu.set_scissor(std::nullopt);
         pan::unpanned([&] {
@@ -89,9 +91,17 @@ void kept_frame(KeptFrame& kept, const std::function<void()>& drawing) {
     }
     if (shown) return;
     gpu.draw_held(*held);
+    kept.shows = false;
     if (held->calls.empty()) return kept.calls.reset();
-    take_picture(gpu, kept, px);
-    if (kept.picture) kept.calls = std::move(held);
+    if (same) {
+        take_picture(gpu, kept, px);
+        kept.shows = kept.picture.has_value();
+    } else {
+        if (kept.picture && !(kept.size == px)) forget(gpu, kept);
+        kept.size = px;
+        kept.changes = gpu.texture_changes();
+    }
+    kept.calls = std::move(held);
 }
 
 }  // namespace ui::render_cache

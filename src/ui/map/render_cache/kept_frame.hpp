@@ -18,9 +18,13 @@ struct KeptFrame {
     uint64_t gpu = 0;
     shell::Size size;
     std::optional<shell::TextureId> picture;
-    // The calls the picture shows.
+    // The calls of the frame before.
     std::optional<shell::HeldBatches> calls;
-    // The GPU's texture changes when it was taken.
+    // Whether the picture shows them: it is taken on the second frame
+    // running that draws the same calls, so a window that changes every
+    // frame never pays for a copy.
+    bool shows = false;
+    // The GPU's texture changes after the frame before.
     uint64_t changes = 0;
     // A failed screen copy keeps the frame drawn live.
     bool copy_failed = false;

@@ -15,6 +15,7 @@
 #include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"
 #include "ui/kit/draw/chrome/surfaces.hpp"
+#include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/kit/draw/chrome/steel.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/screens/battle_view/effect.hpp"
@@ -31,6 +32,7 @@
 #include "ui/screens/items_view/squad/cells.hpp"
 #include "ui/screens/items_view/unit_panel/panel.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/map/render_cache/kept_frame.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/controls/dragged_unit/dragged_unit.hpp"
@@ -147,16 +149,14 @@ void arm_drag(const rules::playthrough::Game& game, size_t u) {
                               unit.hp < 1, 0};
 }
 
-}  // namespace
+// The sheet's frame as a picture: drawn again when a hover, a pick, a drag
+// or a notice changes what it draws.
+constinit local::Local<render_cache::KeptFrame> KEPT{[] { return render_cache::KeptFrame(); }};
 
-ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
-                   std::optional<std::string>& notice) {
-    const bool was_blocked = widgets::BLOCKED.slot();
-    if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
-    // A click on the bar behind is the default answer of the frame; the
-    // window's opaque surface hides the picture behind it.
-    const ScreenResult behind = map_screen(world_view::window_backdrop(
-        game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
+// The sheet over the picture behind, whose answer is `behind` unless the
+// sheet closes.
+ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
+                   std::optional<std::string>& notice, bool was_blocked, const ScreenResult& behind) {
     const auto& content = *game.content;
     if (sel.picked && *sel.picked >= game.squad.size()) sel.picked.reset();
     if (sel.opened && *sel.opened >= game.squad.size()) sel.opened.reset();
@@ -487,6 +487,26 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
         return Screen(screen::WorldMap{});
     }
     return behind;
+}
+
+}  // namespace
+
+ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
+                   std::optional<std::string>& notice) {
+    const bool was_blocked = widgets::BLOCKED.slot();
+    if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
+    ScreenResult result;
+    render_cache::kept_frame(KEPT.slot(), [&] {
+        // A click on the bar behind is the default answer of the frame; the
+        // window's opaque surface hides the picture behind it.
+        const ScreenResult behind = map_screen(world_view::window_backdrop(
+            game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
+        // One sprite session for the whole sheet: its hundreds of frames,
+        // cells and marks run on in one draw call wherever no text or other
+        // material comes between them.
+        sharp::session([&] { result = sheet(game, assets, sel, pack_scroll, notice, was_blocked, behind); });
+    });
+    return result;
 }
 
 }  // namespace ui::items_view

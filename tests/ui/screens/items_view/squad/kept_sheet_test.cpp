@@ -97,24 +97,26 @@ TEST(StillSheet, StillFramesAreTheFirstFramesBytesAndAUnitPointedAtAfterThemLigh
     const auto parked = still_shots(1, ui::shell::FrameScript().mouse_move(0, 2, 2), unit, &at);
     if (parked.empty()) return;
     ASSERT_TRUE(at) << "the unit's cell is laid out";
-    // Still from frame 0 to 5, the pointer over the unit on frame 6.
+    // Still from frame 0 to 7, the pointer over the unit on frame 8.
     std::vector<uint64_t> calls;
     const auto run =
-        still_shots(7, ui::shell::FrameScript().mouse_move(0, 2, 2).mouse_move(6, at->x, at->y), unit, nullptr, &calls);
-    ASSERT_EQ(run.size(), 7u);
-    for (size_t f = 1; f < 6; ++f) {
+        still_shots(9, ui::shell::FrameScript().mouse_move(0, 2, 2).mouse_move(8, at->x, at->y), unit, nullptr, &calls);
+    ASSERT_EQ(run.size(), 9u);
+    for (size_t f = 1; f < 8; ++f) {
         EXPECT_TRUE(run[f].rgba == run[0].rgba) << "still frame " << f;
-        // The first frame's textures are still being filled as it draws, and
-        // the picture is taken on the second frame running that draws the same.
-        if (f >= 3) {
+        // The first frame's textures are still being filled as it draws; the
+        // window's surface is copied on the second frame it comes alike, and
+        // the sheet's picture taken on the second frame running that draws
+        // the same calls after that.
+        if (f >= 5) {
             EXPECT_EQ(calls[f], 1u) << "still frame " << f << " is the picture alone";
         }
     }
     EXPECT_GT(calls[0], 1u) << "the first frame is drawn whole";
-    EXPECT_FALSE(run[6].rgba == run[5].rgba) << "the unit pointed at lights";
+    EXPECT_FALSE(run[8].rgba == run[7].rgba) << "the unit pointed at lights";
     const auto fresh = still_shots(1, ui::shell::FrameScript().mouse_move(0, at->x, at->y), unit);
     ASSERT_EQ(fresh.size(), 1u);
-    EXPECT_TRUE(run[6].rgba == fresh[0].rgba) << "as the sheet drawn afresh with the pointer there";
+    EXPECT_TRUE(run[8].rgba == fresh[0].rgba) << "as the sheet drawn afresh with the pointer there";
 }
 
 }  // namespace

@@ -22,33 +22,29 @@
 
 namespace morvek_test {
 
-// The per-channel difference llvmpipe's CPU feature sets leave in a frame:
-// with its native vector width at 128 or 256 bits it draws the same bytes.
-inline constexpr int RENDER_TOLERANCE = 0;
-
 // RGBA rows of one picture, borrowed.
 struct Pixels {
     uint32_t w = 0, h = 0;
     const uint8_t* rgba = nullptr;
 };
 
-// Passes when both are one size and no channel value differs by more than
-// RENDER_TOLERANCE; otherwise says how many do, the worst and where.
+// Passes when both are one size and every channel value is the same (the
+// software renderer draws the same bytes whatever its vector width);
+// otherwise says how many differ, the worst and where.
 inline ::testing::AssertionResult like_reference(const std::string& name, Pixels got, Pixels want) {
     if (got.w != want.w || got.h != want.h)
         return ::testing::AssertionFailure() << name << " is " << want.w << "x" << want.h << ", the picture " << got.w
                                              << "x" << got.h;
-    size_t over = 0, at = 0;
+    size_t differ = 0, at = 0;
     int worst = 0;
     for (size_t i = 0; i < size_t(got.w) * got.h * 4; ++i) {
         const int d = std::abs(int(got.rgba[i]) - int(want.rgba[i]));
-        over += d > RENDER_TOLERANCE;
+        differ += d != 0;
         if (d > worst) worst = d, at = i;
     }
-    if (over == 0) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name << ": " << over << " values off by more than " << RENDER_TOLERANCE
-                                         << ", the worst by " << worst << " at pixel " << (at / 4) % got.w << ","
-                                         << (at / 4) / got.w;
+    if (differ == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << differ << " values differ, the worst by " << worst
+                                         << " at pixel " << (at / 4) % got.w << "," << (at / 4) / got.w;
 }
 
 // A stored picture as RGBA rows; none when it cannot be read.

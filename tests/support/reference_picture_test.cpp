@@ -59,7 +59,7 @@ TEST(ReferencePicture, EveryReferencePassesAgainstItselfAndFailsWithASquareDrawn
         EXPECT_FALSE(planted_like) << "a square at " << x0 << "," << y0;
         // It names the values the square changed and a pixel inside it.
         const std::string said = planted_like.message();
-        EXPECT_NE(said.find(": 27 values off by more than"), std::string::npos) << said;
+        EXPECT_NE(said.find(": 27 values differ"), std::string::npos) << said;
         bool inside = false;
         for (uint32_t y = y0; y < y0 + 3; ++y)
             for (uint32_t x = x0; x < x0 + 3; ++x)

@@ -162,6 +162,12 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_SOURCE_DIR}/cm
 add_test(NAME layout.rules COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layout.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(layout.rules PROPERTIES LABELS layout)
 
+# Every C++ file in the root's .clang-format (scripts/format.sh formats them),
+# and the check itself on a small tree of its own.
+add_test(NAME format.tree COMMAND ${CMAKE_SOURCE_DIR}/scripts/format.sh --check ${CMAKE_SOURCE_DIR})
+add_test(NAME format.script COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/format_test.sh)
+set_tests_properties(format.tree format.script PROPERTIES LABELS format)
+
 # The battle's end positions under clang at -O0 and -O2. Cold, its two clang
 # builds keep two cores busy for about a quarter of an hour: past ./test's
 # default timeout.

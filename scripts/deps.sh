@@ -13,6 +13,7 @@ PACKAGES=(
   pkg-config
   clang
   libclang-rt-14-dev
+  clang-format-14
   # tests and benchmarks
   libgtest-dev
   libgmock-dev

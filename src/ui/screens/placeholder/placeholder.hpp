@@ -1,4 +1,4 @@
-// Stand-in for ui: every screen not built yet shows its play-log name on a plain page, and Escape (or its button) gives the main menu.
+// Stand-in for ui: a screen not built yet shows its play-log name; Escape (or its button) gives the main menu.
 // The page a screen shows until its own module draws it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Stand-in for ui::story_dialog: the least window that shows a dialog and takes its pick, in the look of the game's other windows.
+// Stand-in for ui::story_dialog: the least window that shows a dialog and takes its pick, in the game's window look.
 // The window of a package story's dialog on the world map: the dialog's
 // title, its speaker's portrait and name, its text and one button for each
 // choice the story offered. The game keeps the dialogs it handed out and

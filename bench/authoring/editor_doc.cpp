@@ -24,8 +24,8 @@ const std::vector<uint8_t>& big_file() {
 }
 
 const std::vector<uint8_t>& many_events_file() {
-    static const auto f = morvek_test::editor_map_file(
-        morvek_test::editor_map({.side = 64, .buildings = 10, .armies = 10, .points = 10, .events = 5000, .pictures = 1000}));
+    static const auto f = morvek_test::editor_map_file(morvek_test::editor_map(
+        {.side = 64, .buildings = 10, .armies = 10, .points = 10, .events = 5000, .pictures = 1000}));
     return f;
 }
 

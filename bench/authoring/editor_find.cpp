@@ -18,7 +18,8 @@ const qm::qmm::Scenario& big_map() {
     static const auto s = [] {
         auto m = morvek_test::editor_map({.side = 256, .buildings = 255, .armies = 255, .points = 255, .events = 5000});
         m.objects.clear();
-        for (uint32_t i = 0; i < 20000; ++i) m.objects.push_back({uint16_t(i % 256), uint16_t(i / 256), uint8_t(i % 12), uint8_t(1 + i % 9)});
+        for (uint32_t i = 0; i < 20000; ++i)
+            m.objects.push_back({uint16_t(i % 256), uint16_t(i / 256), uint8_t(i % 12), uint8_t(1 + i % 9)});
         for (auto& b : m.buildings) b.description = "A walled town on the river, known for its market and its bridge.";
         for (auto& e : m.events) e.message = "The road north is blocked by snow; wait for the thaw before you march.";
         return m;
@@ -50,7 +51,8 @@ void BM_ReferenceLowerAndSubstring(benchmark::State& st) {
     for (const auto& b : s.buildings) texts.insert(texts.end(), {b.name, b.owner_name, b.description});
     for (const auto& a : s.armies) texts.insert(texts.end(), {a.name, a.leader_name, a.description});
     for (const auto& e : s.events) texts.insert(texts.end(), {e.title_text(), e.question, e.message});
-    for (size_t i = 0; i < s.objects.size(); ++i) texts.push_back("Trees and bushes, picture " + std::to_string(i % 12));
+    for (size_t i = 0; i < s.objects.size(); ++i)
+        texts.push_back("Trees and bushes, picture " + std::to_string(i % 12));
     const std::string a = "silver", b = "dragon";
     for (auto _ : st) {
         size_t found = 0;

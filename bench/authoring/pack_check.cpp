@@ -25,10 +25,11 @@ using pack::load::Package;
 constexpr int MAPS = 10, ARMIES = 255, SIDE = 200;
 
 std::string map_text() {
-    std::string t = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
-                    "relations = [[3, 0, 0, 0], [0, 3, 0, 0], [0, 0, 3, 0], [0, 0, 0, 3]]\n"
-                    "victory = { kind = \"defeat_army\", army = \"a0\" }\n"
-                    "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 0\nmana = 0\n";
+    std::string t =
+        "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+        "relations = [[3, 0, 0, 0], [0, 3, 0, 0], [0, 0, 3, 0], [0, 0, 0, 3]]\n"
+        "victory = { kind = \"defeat_army\", army = \"a0\" }\n"
+        "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 0\nmana = 0\n";
     for (int i = 0; i < ARMIES; ++i)
         t += "[[army]]\nid = \"a" + std::to_string(i) + "\"\nname = \"map.army\"\ncell = [" +
              std::to_string(5 + (i * 7) % 190) + ", " + std::to_string(5 + (i * 13) % 190) +
@@ -141,7 +142,8 @@ void ReachFloodPerSite(benchmark::State& state) {
 // 64 MiB in 64 files of 1 MiB.
 pack::files::Files big_files() {
     pack::files::Files f;
-    for (int i = 0; i < 64; ++i) f.files["art/p" + std::to_string(100 + i) + ".png"] = std::string(1u << 20, char('a' + i % 26));
+    for (int i = 0; i < 64; ++i)
+        f.files["art/p" + std::to_string(100 + i) + ".png"] = std::string(1u << 20, char('a' + i % 26));
     return f;
 }
 

@@ -41,25 +41,30 @@ const Big& big() {
             texts += id + " = \"Unit " + id + "\"\n";
         }
         texts += "[map]\ntitle = \"T\"\nbuilding = \"B\"\narmy = \"A\"\n";
-        std::string toml = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
-                           "relations = [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]\n"
-                           "victory = { kind = \"defeat_all\" }\n"
-                           "hero = { cell = [1, 1], classes = [\"knight\"], gold = 500, mana = 20 }\n";
+        std::string toml =
+            "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+            "relations = [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]]\n"
+            "victory = { kind = \"defeat_all\" }\n"
+            "hero = { cell = [1, 1], classes = [\"knight\"], gold = 500, mana = 20 }\n";
         for (std::uint32_t i = 0; i < 6000; ++i)
-            toml += std::string("[[object]]\nkind = \"") + (i % 2 ? "trees" : "hills") + "\"\ncell = " +
-                    cell((i * 7919) % SIDE + SIDE * ((i * 104729) % SIDE)) + "\n";
+            toml += std::string("[[object]]\nkind = \"") + (i % 2 ? "trees" : "hills") +
+                    "\"\ncell = " + cell((i * 7919) % SIDE + SIDE * ((i * 104729) % SIDE)) + "\n";
         for (std::uint32_t i = 0; i < 400; ++i)
-            toml += "[[building]]\nid = \"b" + std::to_string(i) + "\"\ntype = \"" + (i % 3 ? "fort" : "village") +
-                    "\"\nname = \"map.building\"\ncell = " + cell((i * 37) % SIDE + 5 + SIDE * ((i * 53) % (SIDE - 10) + 5)) +
-                    "\nfaction = \"enemy\"\nincome = 100\ngarrison = [{ unit = \"u3\", level = 2, count = 5 }, { unit = "
-                    "\"qm:knight\", level = 1, count = 2 }]\nrecruit = [{ unit = \"u4\", start = 1, max = 3 }]\n";
+            toml +=
+                "[[building]]\nid = \"b" + std::to_string(i) + "\"\ntype = \"" + (i % 3 ? "fort" : "village") +
+                "\"\nname = \"map.building\"\ncell = " +
+                cell((i * 37) % SIDE + 5 + SIDE * ((i * 53) % (SIDE - 10) + 5)) +
+                "\nfaction = \"enemy\"\nincome = 100\ngarrison = [{ unit = \"u3\", level = 2, count = 5 }, { unit = "
+                "\"qm:knight\", level = 1, count = 2 }]\nrecruit = [{ unit = \"u4\", start = 1, max = 3 }]\n";
         for (std::uint32_t i = 0; i < 255; ++i)
-            toml += "[[army]]\nid = \"a" + std::to_string(i) + "\"\nname = \"map.army\"\ncell = " +
-                    cell((i * 13) % SIDE + SIDE * ((i * 29) % SIDE)) + "\nfaction = \"" + (i % 2 ? "enemy" : "ally") +
-                    "\"\nmodel = \"" + (i % 3 ? "feudal" : "bandits") + "\"\ngold = 300\ntroops = [{ unit = \"u" +
-                    std::to_string(i % 55) + "\", level = 3, count = 10 }, { unit = \"u1\", level = 1, count = 4 }]\n";
-        out.files = {{"package.toml", "id = \"big\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"Big\"\nauthor = \"a\"\n"
-                                      "license = \"MIT\"\n"},
+            toml += "[[army]]\nid = \"a" + std::to_string(i) +
+                    "\"\nname = \"map.army\"\ncell = " + cell((i * 13) % SIDE + SIDE * ((i * 29) % SIDE)) +
+                    "\nfaction = \"" + (i % 2 ? "enemy" : "ally") + "\"\nmodel = \"" + (i % 3 ? "feudal" : "bandits") +
+                    "\"\ngold = 300\ntroops = [{ unit = \"u" + std::to_string(i % 55) +
+                    "\", level = 3, count = 10 }, { unit = \"u1\", level = 1, count = 4 }]\n";
+        out.files = {{"package.toml",
+                      "id = \"big\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"Big\"\nauthor = \"a\"\n"
+                      "license = \"MIT\"\n"},
                      {"units/units.toml", units},
                      {"texts/en.toml", texts},
                      {"maps/m/map.toml", toml},
@@ -80,7 +85,8 @@ void BM_CompileMap(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto c = pack_tools::compile::compile_map(b.package, tables(), "en", "m");
-        if (!c.ok() || c->scenario.objects.size() != 6000) state.SkipWithError(c.ok() ? "wrong scenario" : "compile failed");
+        if (!c.ok() || c->scenario.objects.size() != 6000)
+            state.SkipWithError(c.ok() ? "wrong scenario" : "compile failed");
         benchmark::DoNotOptimize(c);
     }
 }

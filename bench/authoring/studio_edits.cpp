@@ -36,8 +36,7 @@ std::string map_text(std::size_t entries) {
         if (i % 2 == 0)
             s += "\n[[army]]  # a band\nid = \"army_" + n + "\"\nname = \"maps.big.army_" + n + "\"\ncell = " + cell +
                  "\nfaction = \"enemy\"\ntroops = [{ unit = \"qm:bandit\", level = 1, count = 3 }]\n";
-        else
-            s += "\n[[object]]\nkind = \"tree\"\ncell = " + cell + "  # shade\nsprite = " + n + "\n";
+        else s += "\n[[object]]\nkind = \"tree\"\ncell = " + cell + "  # shade\nsprite = " + n + "\n";
     }
     return s;
 }

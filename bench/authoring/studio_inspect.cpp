@@ -21,8 +21,8 @@ std::string big_map() {
     std::string t = "title = \"t\"\n\n[hero]\ncell = [1, 2]\nclasses = [\"knight\"]\ngold = 500\n";
     for (int i = 0; i < 5000; ++i)
         t += "\n[[object]]\nkind = \"" + std::string(i % 3 ? "trees" : "stones") + "\"\ncell = [" +
-             std::to_string(i * 7919 % 200) + ", " + std::to_string(i * 104729 % 200) + "]\nsprite = " + std::to_string(i % 4) +
-             "\n";
+             std::to_string(i * 7919 % 200) + ", " + std::to_string(i * 104729 % 200) +
+             "]\nsprite = " + std::to_string(i % 4) + "\n";
     return t;
 }
 

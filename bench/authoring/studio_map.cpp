@@ -46,7 +46,8 @@ std::vector<studio::brush::ObjectRow> rows() {
     std::mt19937 rng(9);
     const char* kinds[] = {"trees", "dead_trees", "thicket", "hills", "stones"};
     for (std::size_t i = 0; i < 50000; ++i)
-        out.push_back({i, kinds[rng() % 5], {std::int64_t(rng() % 200), std::int64_t(rng() % 200)}, std::int64_t(rng() % 120)});
+        out.push_back(
+            {i, kinds[rng() % 5], {std::int64_t(rng() % 200), std::int64_t(rng() % 200)}, std::int64_t(rng() % 120)});
     return out;
 }
 

@@ -31,9 +31,11 @@ struct Sprites {
     Sprites() {
         const std::vector<uint8_t> px(16 * 24 * 4, 200);
         std::vector<ui::shell::TextureId> textures;
-        for (int i = 0; i < 300; ++i) textures.push_back(sh.recording().create_texture(16, 24, px, ui::shell::Filter::Linear));
+        for (int i = 0; i < 300; ++i)
+            textures.push_back(sh.recording().create_texture(16, 24, px, ui::shell::Filter::Linear));
         for (int i = 0; i < 5000; ++i)
-            quads.push_back({{float(i % 1280), float((i * 13) % 800), 24, 36}, {}, textures[size_t(i / 7) % 300], {1, 1, 1, 1}});
+            quads.push_back(
+                {{float(i % 1280), float((i * 13) % 800), 24, 36}, {}, textures[size_t(i / 7) % 300], {1, 1, 1, 1}});
     }
 };
 
@@ -66,10 +68,13 @@ std::vector<Sample> window(size_t n) {
     std::vector<Sample> w(n);
     for (size_t i = 0; i < n; ++i) {
         Sample& s = w[i];
-        s.kind = uint8_t(i % 5 == 0 ? frame_probe::Kind::Other : i % 3 == 0 ? frame_probe::Kind::Walk : frame_probe::Kind::Idle);
+        s.kind = uint8_t(i % 5 == 0   ? frame_probe::Kind::Other
+                         : i % 3 == 0 ? frame_probe::Kind::Walk
+                                      : frame_probe::Kind::Idle);
         s.view = i % 2 == 0;
         s.screen = s.kind == uint8_t(frame_probe::Kind::Other) ? "main menu" : "world map";
-        for (size_t k = 0; k < frame_probe::STAGES; ++k) s.stage_ms[k] = float((i * 2654435761u + k * 40503u) % 997) / 97;
+        for (size_t k = 0; k < frame_probe::STAGES; ++k)
+            s.stage_ms[k] = float((i * 2654435761u + k * 40503u) % 997) / 97;
         s.work_ms = 10 + float(i % 13), s.total_ms = s.work_ms + float(i % 7);
         s.sprites = uint32_t(i % 300), s.sprite_area = float(i * 91 % 5000), s.draws = uint32_t(i % 40);
     }
@@ -88,7 +93,8 @@ size_t sorted_stats(const std::vector<Sample>& w) {
         // The three frame times, the stages the lines show and five derived values.
         for (size_t v = 0; v < 3 + frame_probe::STAGES / 2 + 5; ++v) {
             std::vector<float> values;
-            for (const Sample& s : g) values.push_back(v == 0 ? s.total_ms : v == 1 ? s.work_ms : s.stage_ms[v % frame_probe::STAGES]);
+            for (const Sample& s : g)
+                values.push_back(v == 0 ? s.total_ms : v == 1 ? s.work_ms : s.stage_ms[v % frame_probe::STAGES]);
             std::vector<float> copy = values;
             std::sort(copy.begin(), copy.end());
             const size_t n = copy.size();

@@ -54,7 +54,8 @@ BENCHMARK(BM_reference_map_find);
 
 void BM_fill_two(benchmark::State& s) {
     int n = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(i18n::fill("{name} took {n} gold from the chest.", {{"name", "Hero"}, {"n", ++n}}));
+    for (auto _ : s)
+        benchmark::DoNotOptimize(i18n::fill("{name} took {n} gold from the chest.", {{"name", "Hero"}, {"n", ++n}}));
 }
 BENCHMARK(BM_fill_two);
 

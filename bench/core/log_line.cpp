@@ -53,7 +53,8 @@ BENCHMARK(BM_log_line);
 BENCHMARK(BM_log_line)->Threads(4);
 
 void BM_format_only(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(diag::format_log_lines(2.5, "bench: one frame's worth of a log line"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diag::format_log_lines(2.5, "bench: one frame's worth of a log line"));
 }
 BENCHMARK(BM_format_only);
 

@@ -12,8 +12,8 @@
 namespace {
 
 ui::App& plain_app() {
-    static ui::App app = ui::App::create(
-        {}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
+    static ui::App app =
+        ui::App::create({}, std::make_shared<const rules::content::Content>(rules::content::Content::builtin()));
     return app;
 }
 

@@ -122,7 +122,8 @@ void BM_Floor(benchmark::State& state) {
             n += static_cast<size_t>(::read(fd, head, sizeof head));
             ::close(fd);
         }
-        for (const char* t : {"_Global.ini", "Rus_Units.ini", "Rus_Artefacts.ini", "Rus_Spells.ini", "Rus_Quelmarch.ini"}) {
+        for (const char* t :
+             {"_Global.ini", "Rus_Units.ini", "Rus_Artefacts.ini", "Rus_Spells.ini", "Rus_Quelmarch.ini"}) {
             std::string bytes = testtree::read(f.install / t);
             n += split ? qm::text::ini::Ini::from_cp1251(bytes).sections.size() : bytes.size();
         }

@@ -18,7 +18,9 @@ namespace {
 constexpr uint32_t W = 1024, H = 768;
 
 // Smooth art with some detail: most blocks keep a few coefficients.
-double luma(uint32_t x, uint32_t y) { return 128 + 60 * std::sin(x * 0.02) * std::cos(y * 0.03) + 20 * std::sin(x * 0.3 + y * 0.2); }
+double luma(uint32_t x, uint32_t y) {
+    return 128 + 60 * std::sin(x * 0.02) * std::cos(y * 0.03) + 20 * std::sin(x * 0.3 + y * 0.2);
+}
 
 std::vector<uint8_t> lit_file() {
     std::vector<double> y(W * H), cb(W / 2 * H / 2), cr(W / 2 * H / 2);
@@ -44,10 +46,12 @@ std::vector<uint8_t> jpeg_file() {
             rgb[3 * (j * W + i) + 2] = uint8_t(255 - v);
         }
     std::vector<uint8_t> out;
-    stbi_write_jpg_to_func([](void* ctx, void* data, int n) {
-        auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-        o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
-    }, &out, int(W), int(H), 3, rgb.data(), 75);
+    stbi_write_jpg_to_func(
+        [](void* ctx, void* data, int n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(ctx);
+            o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+        },
+        &out, int(W), int(H), 3, rgb.data(), 75);
     return out;
 }
 

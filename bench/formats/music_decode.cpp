@@ -37,8 +37,10 @@ const std::string& track() {
             std::memcpy(p.data.data() + 4 * i + 2, &r, 2);
         }
         const std::vector<uint8_t> wav = p.to_wav();
-        std::ofstream(tmp / "tune.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), long(wav.size()));
-        const std::string cmd = "oggenc -Q -q 3 -o '" + (tmp / "tune.ogg").string() + "' '" + (tmp / "tune.wav").string() + "'";
+        std::ofstream(tmp / "tune.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), long(wav.size()));
+        const std::string cmd = "oggenc -Q -q 3 -o '" + (tmp / "tune.ogg").string() + "' '" +
+                                (tmp / "tune.wav").string() + "'";
         if (std::system(cmd.c_str()) != 0) return std::string();
         std::ifstream in(tmp / "tune.ogg", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -69,15 +71,14 @@ struct Memory {
 // The reference: libvorbisfile's own decode loop into one growing buffer.
 void BM_VorbisfilePlainDecode(benchmark::State& state) {
     if (track().empty()) return state.SkipWithError("oggenc (vorbis-tools) is missing");
-    ov_callbacks cb{
-        [](void* out, size_t size, size_t count, void* src) -> size_t {
-            auto* m = static_cast<Memory*>(src);
-            const size_t n = std::min(size * count, m->bytes->size() - m->at);
-            std::memcpy(out, m->bytes->data() + m->at, n);
-            m->at += n;
-            return size ? n / size : 0;
-        },
-        nullptr, nullptr, nullptr};
+    ov_callbacks cb{[](void* out, size_t size, size_t count, void* src) -> size_t {
+                        auto* m = static_cast<Memory*>(src);
+                        const size_t n = std::min(size * count, m->bytes->size() - m->at);
+                        std::memcpy(out, m->bytes->data() + m->at, n);
+                        m->at += n;
+                        return size ? n / size : 0;
+                    },
+                    nullptr, nullptr, nullptr};
     for (auto _ : state) {
         Memory mem{&track()};
         OggVorbis_File vf;

@@ -22,7 +22,8 @@ std::vector<qm::gfx::Image> pictures() {
     for (int i = 0; i < 16; ++i) v.push_back(enc::nibble_picture(512, 512, uint32_t(i)));
     // Art compresses; keep runs of equal pixels in it.
     for (auto& im : v)
-        for (size_t p = 0; p < im.rgba.size(); p += 64) std::fill(im.rgba.begin() + p + 16, im.rgba.begin() + p + 64, im.rgba[p]);
+        for (size_t p = 0; p < im.rgba.size(); p += 64)
+            std::fill(im.rgba.begin() + p + 16, im.rgba.begin() + p + 64, im.rgba[p]);
     return v;
 }
 
@@ -35,7 +36,8 @@ struct Fixture {
         pc::write(folder, 1, pics);
         for (auto& p : pics) {
             std::vector<char> b(size_t(LZ4_compressBound(int(p.rgba.size()))));
-            int n = LZ4_compress_default(reinterpret_cast<const char*>(p.rgba.data()), b.data(), int(p.rgba.size()), int(b.size()));
+            int n = LZ4_compress_default(reinterpret_cast<const char*>(p.rgba.data()), b.data(), int(p.rgba.size()),
+                                         int(b.size()));
             b.resize(size_t(n));
             blocks.push_back(std::move(b));
         }

@@ -30,8 +30,8 @@ struct Lcg {
 };
 
 std::string words(Lcg& r, size_t n) {
-    static const char* const W[] = {"Старый", "мост", "через", "реку", "замок", "барона", "деревня", "у", "леса",
-                                    "the", "north", "gate", "торговец", "оружием", "и", "доспехами"};
+    static const char* const W[] = {"Старый", "мост", "через", "реку", "замок",    "барона",  "деревня", "у",
+                                    "леса",   "the",  "north", "gate", "торговец", "оружием", "и",       "доспехами"};
     std::string t;
     for (size_t i = 0; i < n; ++i) t += std::string(i ? " " : "") + W[r.below(16)];
     return t;

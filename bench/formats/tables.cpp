@@ -42,8 +42,9 @@ struct Writer {
     void kv(const std::string& k, const std::string& v) { line(k + "=" + v); }
 };
 
-const char* STATS[] = {"Hits", "AttackBlow", "DefenceBlow", "AttackShot", "DefenceShot", "MagicPower", "Initiative",
-                       "Manevres", "ProtectLife", "ProtectDeath", "ProtectElemental", "Regen", "Vampirizm"};
+const char* STATS[] = {"Hits",       "AttackBlow", "DefenceBlow", "AttackShot",   "DefenceShot",      "MagicPower",
+                       "Initiative", "Manevres",   "ProtectLife", "ProtectDeath", "ProtectElemental", "Regen",
+                       "Vampirizm"};
 
 std::string units_file(int n) {
     Writer w;
@@ -137,19 +138,22 @@ std::string global_file() {
     w.line("[AIArmyGeneration]");
     for (int i = 0; i < 20; ++i) w.kv("Army" + std::to_string(i), "1, 2, 3, 4, 5, 6, 7, 8");
     w.line("[GlobalOptions]");
-    for (const char* k : {"WizardMainSpell", "BlessMainSpell", "BlessNextSpell", "CurseMainSpell", "CurseNextSpell",
-                          "DecSpellLife", "DecSpellDeath", "DecSpellelemental", "MinSpellLife", "MinSpellDeath",
-                          "MinSpellElemental", "CrazyAI", "Row2Def", "BattleEndTurn", "ZeroDensity", "HealingConst",
-                          "HealingTime", "ResurectConst", "MaxTimeResurection", "NeedUpkeepDay", "MaxTimeNotUpkeep",
-                          "VictoryGoldDiv", "MinVictoryGold", "CostRecrutDiv", "CostMercenaryDiv",
-                          "MaxDayCountForNewUnit", "GarrisonAutoHeal", "ShotWeaponRange", "AIDistance0", "AIDistance1",
-                          "AIDistance2", "AIGetPathDistance", "MainExpCorrection", "ExpCorrection",
-                          "AIExpiriencePercent", "HeroExpirienceModificator", "ItemSaleCost"})
+    for (const char* k :
+         {"WizardMainSpell",   "BlessMainSpell",        "BlessNextSpell",      "CurseMainSpell",
+          "CurseNextSpell",    "DecSpellLife",          "DecSpellDeath",       "DecSpellelemental",
+          "MinSpellLife",      "MinSpellDeath",         "MinSpellElemental",   "CrazyAI",
+          "Row2Def",           "BattleEndTurn",         "ZeroDensity",         "HealingConst",
+          "HealingTime",       "ResurectConst",         "MaxTimeResurection",  "NeedUpkeepDay",
+          "MaxTimeNotUpkeep",  "VictoryGoldDiv",        "MinVictoryGold",      "CostRecrutDiv",
+          "CostMercenaryDiv",  "MaxDayCountForNewUnit", "GarrisonAutoHeal",    "ShotWeaponRange",
+          "AIDistance0",       "AIDistance1",           "AIDistance2",         "AIGetPathDistance",
+          "MainExpCorrection", "ExpCorrection",         "AIExpiriencePercent", "HeroExpirienceModificator",
+          "ItemSaleCost"})
         w.kv(k, "25");
-    for (const char* k : {"MinAtackArmyTarget", "MinAtackCastleTarget", "MinRandomTarget", "MinTalkingTarget",
-                          "MinHealingTarget", "MaxHealingTarget", "MinGarrisonTarget", "MaxGarrisonTarget",
-                          "MinPurchaseTarget", "MaxPurchaseTarget", "GoldPurchaseTarget", "MinVillageTarget",
-                          "MaxVillageTarget", "GoldVillageTarget"})
+    for (const char* k :
+         {"MinAtackArmyTarget", "MinAtackCastleTarget", "MinRandomTarget", "MinTalkingTarget", "MinHealingTarget",
+          "MaxHealingTarget", "MinGarrisonTarget", "MaxGarrisonTarget", "MinPurchaseTarget", "MaxPurchaseTarget",
+          "GoldPurchaseTarget", "MinVillageTarget", "MaxVillageTarget", "GoldVillageTarget"})
         w.kv(k, "10,20,30,40,50");
     w.line("[BattleEffects]");
     for (int i = 0; i < 7; ++i) w.kv("Effect" + std::to_string(i), "--KUSKI, 0, -70, -150, -200, 20");
@@ -341,10 +345,12 @@ bool same_rows(const std::vector<std::vector<std::pair<std::string, PlainRow>>>&
     if (units.size() != plain[0].size() || items.size() != plain[1].size() || spells.size() != plain[2].size())
         return false;
     for (size_t i = 0; i < units.size(); ++i)
-        if (!(units[i].name == plain[0][i].second.at("Name")) || units[i].cost != std::stoi(plain[0][i].second.at("Cost")))
+        if (!(units[i].name == plain[0][i].second.at("Name")) ||
+            units[i].cost != std::stoi(plain[0][i].second.at("Cost")))
             return false;
     for (size_t i = 0; i < items.size(); ++i)
-        if (!(items[i].name == plain[1][i].second.at("Name")) || items[i].cost != std::stoi(plain[1][i].second.at("Cost")))
+        if (!(items[i].name == plain[1][i].second.at("Name")) ||
+            items[i].cost != std::stoi(plain[1][i].second.at("Cost")))
             return false;
     for (size_t i = 0; i < spells.size(); ++i)
         if (!(spells[i].name == plain[2][i].second.at("Name")) ||

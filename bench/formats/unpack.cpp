@@ -99,8 +99,7 @@ void bsdtar(benchmark::State& state, bool seven) {
         fs::path out = fresh_dest();
         fs::create_directories(out);
         state.ResumeTiming();
-        if (!run("bsdtar -xf " + archive.string() + " -C " + out.string()))
-            return state.SkipWithError("bsdtar failed");
+        if (!run("bsdtar -xf " + archive.string() + " -C " + out.string())) return state.SkipWithError("bsdtar failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * FILES * static_cast<int64_t>(FILE_BYTES));
 }

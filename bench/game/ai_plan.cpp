@@ -67,8 +67,8 @@ const Plan& plan() {
 void BM_ComputeWithWindow(benchmark::State& state) {
     const Plan& p = plan();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ai::flood_pool::compute_with(p.map, p.costs, p.mask, p.targets, p.from, {}, 0,
-                                                              {true, 64, false}));
+        benchmark::DoNotOptimize(
+            ai::flood_pool::compute_with(p.map, p.costs, p.mask, p.targets, p.from, {}, 0, {true, 64, false}));
 }
 BENCHMARK(BM_ComputeWithWindow)->Unit(benchmark::kMicrosecond);
 
@@ -82,7 +82,8 @@ void BM_PlainWindowFlood(benchmark::State& state) {
         map::close_outside(closed, p.map.width, p.map.height, w.x0, w.x1, w.y0, w.y1);
         std::vector<map::Goal> goals;
         for (const auto& t : p.targets)
-            goals.push_back({std::clamp(t.x, w.x0, w.x1), std::clamp(t.y, w.y0, w.y1), static_cast<uint32_t>(t.weight)});
+            goals.push_back(
+                {std::clamp(t.x, w.x0, w.x1), std::clamp(t.y, w.y0, w.y1), static_cast<uint32_t>(t.weight)});
         benchmark::DoNotOptimize(p.map.flood_maps(p.costs, closed, goals, p.from));
     }
 }

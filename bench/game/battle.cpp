@@ -56,8 +56,8 @@ void BM_battle_copy_into_reused(benchmark::State& state) {
         target = source;
         benchmark::DoNotOptimize(target);
     }
-    state.counters["allocs_per_copy"] =
-        static_cast<double>(ALLOCATIONS.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_copy"] = static_cast<double>(ALLOCATIONS.load() - before) /
+                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_battle_copy_into_reused);
 
@@ -68,8 +68,8 @@ void BM_battle_fresh_clone_reference(benchmark::State& state) {
         Battle copy = source;
         benchmark::DoNotOptimize(copy);
     }
-    state.counters["allocs_per_copy"] =
-        static_cast<double>(ALLOCATIONS.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_copy"] = static_cast<double>(ALLOCATIONS.load() - before) /
+                                        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_battle_fresh_clone_reference);
 
@@ -85,7 +85,8 @@ void BM_battle_full_twelve_against_twelve(benchmark::State& state) {
             ++actions;
         }
     }
-    state.counters["actions_per_second"] = benchmark::Counter(static_cast<double>(actions), benchmark::Counter::kIsRate);
+    state.counters["actions_per_second"] =
+        benchmark::Counter(static_cast<double>(actions), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_battle_full_twelve_against_twelve)->Unit(benchmark::kMillisecond);
 

@@ -19,7 +19,8 @@ const content::Content& big() {
         for (uint32_t id = 1; id <= 300; ++id)
             units += t::unit_row(id, 10 + static_cast<int>(id), 10 + static_cast<int>(id % 50),
                                  id % 3 == 0 ? "AttackShot=3\n" : "AttackBlow=4\n");
-        static const char* kinds[] = {"BlowWeapon", "ShotWeapon", "Armor", "Helm", "Shield", "Ring", "Amulet", "Potion"};
+        static const char* kinds[] = {"BlowWeapon", "ShotWeapon", "Armor",  "Helm",
+                                      "Shield",     "Ring",       "Amulet", "Potion"};
         for (uint32_t id = 1; id <= 400; ++id)
             items += t::item_row(1000 + id, kinds[id % 8], static_cast<int>((id * 37) % 500));
         return rules::test::content_of(units, items);

@@ -11,7 +11,9 @@ namespace {
 using rules::fog::Fog;
 
 // Args: map side (square, or 9 × 6 for 9), radius.
-Fog fresh(int64_t side) { return side == 9 ? Fog::of_size(9, 6, true) : Fog::of_size(int32_t(side), int32_t(side), true); }
+Fog fresh(int64_t side) {
+    return side == 9 ? Fog::of_size(9, 6, true) : Fog::of_size(int32_t(side), int32_t(side), true);
+}
 
 void BM_FogReveal(benchmark::State& state) {
     const int32_t r = static_cast<int32_t>(state.range(1));
@@ -27,7 +29,8 @@ void BM_FogRevealWholeStamp(benchmark::State& state) {
     for (auto _ : state) {
         Fog f = fresh(state.range(0));
         bool changed = false;
-        for (rules::fog::Offset o : rules::fog::stamp::stamps()[2 * r]) changed |= f.mark(f.w / 2 + o.dx, f.h / 2 + o.dy);
+        for (rules::fog::Offset o : rules::fog::stamp::stamps()[2 * r])
+            changed |= f.mark(f.w / 2 + o.dx, f.h / 2 + o.dy);
         benchmark::DoNotOptimize(changed);
         benchmark::DoNotOptimize(f.bits.data());
     }

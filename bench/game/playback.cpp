@@ -26,7 +26,8 @@ using namespace rules;
 using namespace rules::recording;
 
 playthrough::Game waiting_game() {
-    playthrough::Game g = playthrough::Game::create(std::make_shared<const content::Content>(content::Content::builtin()), 0);
+    playthrough::Game g =
+        playthrough::Game::create(std::make_shared<const content::Content>(content::Content::builtin()), 0);
     g.begin_endless_wait();
     return g;
 }

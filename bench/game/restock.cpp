@@ -36,9 +36,7 @@ void run(benchmark::State& state, playthrough::Game g) {
     }
 }
 
-void BM_RestockSingleGood(benchmark::State& state) {
-    run(state, shop_game(t::item_row(1, "Ring", 100), {100, 100}));
-}
+void BM_RestockSingleGood(benchmark::State& state) { run(state, shop_game(t::item_row(1, "Ring", 100), {100, 100})); }
 
 void BM_RestockOrdinaryShop(benchmark::State& state) {
     std::string items;

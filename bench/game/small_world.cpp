@@ -17,7 +17,8 @@ const qm::qmm::Scenario& scenario() {
 }
 
 const rules::playthrough::Game& built() {
-    static const rules::playthrough::Game g = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
+    static const rules::playthrough::Game g =
+        rules::playthrough::Game::from_scenario(fuzz::builtin_content(), scenario(), 0);
     return g;
 }
 

@@ -12,7 +12,8 @@
 namespace {
 
 rules::playthrough::Game full_squad() {
-    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(9, 6), 0);
+    rules::playthrough::Game g =
+        rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(9, 6), 0);
     rules::script::GameWorld w(g);
     const uint8_t types[] = {static_cast<uint8_t>(*g.content->unit_by_key("archer")),
                              static_cast<uint8_t>(*g.content->unit_by_key("swordsman"))};

@@ -57,7 +57,8 @@ void BM_strength_arithmetic_reference(benchmark::State& state) {
             double h = v[Stat::Hits];
             double L = std::nearbyint((std::exp(v[Stat::DefenceBlow] / 21.5) / 1.17 +
                                        std::exp((h * v[Stat::Regen] / 100.0 + v[Stat::DefenceShot]) / 30.3) / 1.07) *
-                                      h) + h;
+                                      h) +
+                       h;
             L = L + L * (1.5 * v[Stat::ProtectElemental] + (v[Stat::ProtectLife] + v[Stat::ProtectDeath])) / 560.0;
             double X = double(v[Stat::AttackBlow]) * v[Stat::Manevres];
             double U = X + X * v[Stat::Initiative] / 100.0;

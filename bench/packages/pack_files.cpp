@@ -111,16 +111,19 @@ BENCHMARK(BM_FromDirReference)->Unit(benchmark::kMillisecond);
 
 pack::files::Files typical_package() {
     pack::files::Files f;
-    f.insert("package.toml", "id = \"tale\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"t\"\nauthor = \"a\"\n"
-                             "license = \"MIT\"\nrequires = [\"elves@^1.0\"]\n");
+    f.insert("package.toml",
+             "id = \"tale\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"t\"\nauthor = \"a\"\n"
+             "license = \"MIT\"\nrequires = [\"elves@^1.0\"]\n");
     for (int i = 0; i < 50; ++i) {
         std::string units, items;
         for (int k = 0; k < 10; ++k) {
             const std::string id = "u" + std::to_string(i) + "_" + std::to_string(k);
             units += "[[unit]]\nid = \"" + id + "\"\nbase = \"qm:knight\"\nname = \"" + id +
-                     ".name\"\ndescription = \"" + id + ".text\"\ncost = 120\nhits = 40\nattack_blow = 12\n"
+                     ".name\"\ndescription = \"" + id +
+                     ".text\"\ncost = 120\nhits = 40\nattack_blow = 12\n"
                      "defence_blow = 8\ninitiative = 5\nmanevres = 3\n\n";
-            items += "[[item]]\nid = \"i" + id + "\"\nbase = \"qm:item/ruby\"\nname = \"i" + id + ".name\"\ncost = 50\n\n";
+            items += "[[item]]\nid = \"i" + id + "\"\nbase = \"qm:item/ruby\"\nname = \"i" + id +
+                     ".name\"\ncost = 50\n\n";
         }
         f.insert("units/u" + std::to_string(i) + ".toml", units);
         f.insert("items/i" + std::to_string(i) + ".toml", items);

@@ -120,10 +120,12 @@ const std::string& events_text() {
         std::string t;
         for (int i = 0; i < 500; ++i) {
             const std::string n = std::to_string(i % 200);
-            t += "[[event]]\nkind = 2\nstart_time = " + std::to_string(i * 1440) + "\nrepeat = 1440\nonce = 1\n"
-                 "flags = { raw = \"+gate" + n + "=/open\" }\n[event.conditions]\nunits_check = 1\nunits = [" + n +
-                 ", 0, 0]\ngold = -" + n + "\nhappened_yes = [" + n + ", 2]\n[event.results]\ngold = " + n +
-                 "\nexperience = 100\nunits_add = [" + n + ", 3, 0, 0]\nlight_lanterns = [1, 2, 3, 4]\n\n";
+            t += "[[event]]\nkind = 2\nstart_time = " + std::to_string(i * 1440) +
+                 "\nrepeat = 1440\nonce = 1\n"
+                 "flags = { raw = \"+gate" +
+                 n + "=/open\" }\n[event.conditions]\nunits_check = 1\nunits = [" + n + ", 0, 0]\ngold = -" + n +
+                 "\nhappened_yes = [" + n + ", 2]\n[event.results]\ngold = " + n + "\nexperience = 100\nunits_add = [" +
+                 n + ", 3, 0, 0]\nlight_lanterns = [1, 2, 3, 4]\n\n";
         }
         return t;
     }();

@@ -32,7 +32,8 @@ std::string trigger_text() {
 std::string dialog_text() {
     std::string t;
     for (int i = 0; i < 500; ++i)
-        t += "[[dialog]]\nid = \"d" + std::to_string(i) + "\"\ntitle = \"k.t\"\ntext = \"k.x\"\n"
+        t += "[[dialog]]\nid = \"d" + std::to_string(i) +
+             "\"\ntitle = \"k.t\"\ntext = \"k.x\"\n"
              "[[dialog.choice]]\nid = \"ok\"\ntext = \"k.ok\"\nthen = [{ add = \"v1\", value = 1 }]\n";
     return t;
 }
@@ -101,7 +102,8 @@ void ClosestWithFloor(benchmark::State& state) {
 void ClosestFull(benchmark::State& state) {
     const auto words = names(1), candidates = names(2);
     for (const auto& w : words)
-        if (closest_unfiltered(w, candidates) != pack::triggers::closest(w, candidates)) state.SkipWithError("answers differ");
+        if (closest_unfiltered(w, candidates) != pack::triggers::closest(w, candidates))
+            state.SkipWithError("answers differ");
     for (auto _ : state)
         for (const auto& w : words) benchmark::DoNotOptimize(closest_unfiltered(w, candidates));
 }

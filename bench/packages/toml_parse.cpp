@@ -98,8 +98,9 @@ void BM_OursEvents(benchmark::State& st) { ours(st, events_text()); }
 void BM_TomlPlusPlusEvents(benchmark::State& st) { theirs(st, events_text()); }
 
 // The events as their records hold them: typed keys, not free tables.
-#define COUNTS(P, N) std::uint32_t P##0 = 0, P##1 = 0, P##2 = 0, P##3 = 0, P##4 = 0, P##5 = 0, P##6 = 0, P##7 = 0, \
-    P##8 = 0, P##9 = 0, P##10 = 0, P##11 = 0
+#define COUNTS(P, N) \
+    std::uint32_t P##0 = 0, P##1 = 0, P##2 = 0, P##3 = 0, P##4 = 0, P##5 = 0, P##6 = 0, P##7 = 0, P##8 = 0, P##9 = 0, \
+                  P##10 = 0, P##11 = 0
 #define COUNT_KEYS(T, P) \
     pack::read::defaulted(#P "0", &T::P##0), pack::read::defaulted(#P "1", &T::P##1), \
         pack::read::defaulted(#P "2", &T::P##2), pack::read::defaulted(#P "3", &T::P##3), \

@@ -155,11 +155,13 @@ void BM_UnpackAgainstPlainLoop(benchmark::State& s) {
             fs::remove_all(out);
             const auto start = std::chrono::steady_clock::now();
             work();
-            return morvek_bench::Sample{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+            return morvek_bench::Sample{
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
         };
     };
-    const auto [a, b] = morvek_bench::in_turns(s, timed([&] { plain_unpack(m.zip, plain); }, plain),
-                                               timed([&] { benchmark::DoNotOptimize(hub::mods::unpack_zip(m.zip, ours)); }, ours));
+    const auto [a, b] =
+        morvek_bench::in_turns(s, timed([&] { plain_unpack(m.zip, plain); }, plain),
+                               timed([&] { benchmark::DoNotOptimize(hub::mods::unpack_zip(m.zip, ours)); }, ours));
     morvek_bench::report(s, a, b);
     fs::remove_all(ours), fs::remove_all(plain);
 }

@@ -30,7 +30,8 @@ struct Tree {
             th::put(base / ("Folder" + std::to_string(i % 20)) / ("File" + std::to_string(i) + ".dat"),
                     std::string(2000 + i % 300, char('a' + i % 26)));
         for (int i = 0; i < 200; ++i)
-            th::put(hub::mods::mod_files_dir(hub, "m") / ("folder" + std::to_string(i % 20)) / ("file" + std::to_string(i * 10) + ".dat"),
+            th::put(hub::mods::mod_files_dir(hub, "m") / ("folder" + std::to_string(i % 20)) /
+                        ("file" + std::to_string(i * 10) + ".dat"),
                     std::string(3000, char('A' + i % 26)));
         auto listed = hub::mods::manifest_entries(hub::mods::mod_files_dir(hub, "m"));
         if (!listed || !hub::mods::write_manifest(hub, "m", hub::mods::Manifest{*listed, {}})) std::abort();
@@ -64,7 +65,8 @@ void BM_PrepareReusedReference(benchmark::State& s) {
     for (auto _ : s) {
         std::uintmax_t sizes = 0;
         for (const auto& e : fs::recursive_directory_iterator(t.base))
-            if (e.is_regular_file()) sizes += e.file_size() + std::uintmax_t(fs::last_write_time(e).time_since_epoch().count());
+            if (e.is_regular_file())
+                sizes += e.file_size() + std::uintmax_t(fs::last_write_time(e).time_since_epoch().count());
         for (const auto& e : fs::recursive_directory_iterator(hub::mods::mod_files_dir(t.hub, "m")))
             if (e.is_regular_file()) benchmark::DoNotOptimize(digest::sha256_file(e.path()));
         benchmark::DoNotOptimize(sizes);
@@ -96,7 +98,8 @@ void BM_BuildReference(benchmark::State& s) {
         fs::remove_all(out);
         s.ResumeTiming();
         fs::copy(t.base, out, fs::copy_options::recursive | fs::copy_options::create_hard_links);
-        fs::copy(hub::mods::mod_files_dir(t.hub, "m"), out, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(hub::mods::mod_files_dir(t.hub, "m"), out,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 }
 BENCHMARK(BM_BuildReference)->Unit(benchmark::kMillisecond);

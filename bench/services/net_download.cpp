@@ -79,10 +79,11 @@ void BM_StreamIntoFile(benchmark::State& state) {
     double rise = 0;
     for (auto _ : state) {
         rise = std::max(rise, rss_rise([] {
-            auto s = update::stream_watched("https://site.test/big", dir() / "big.part", 0, 600, false, 0,
-                                            [](std::uint64_t) {}, [] { return false; });
-            if (!s || update::file_size(dir() / "big.part") != SIZE) std::abort();
-        }));
+                            auto s = update::stream_watched(
+                                "https://site.test/big", dir() / "big.part", 0, 600, false, 0, [](std::uint64_t) {},
+                                [] { return false; });
+                            if (!s || update::file_size(dir() / "big.part") != SIZE) std::abort();
+                        }));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SIZE));
     state.counters["rss_rise_MiB"] = rise;
@@ -94,10 +95,10 @@ void BM_ReferenceIntoMemory(benchmark::State& state) {
     double rise = 0;
     for (auto _ : state) {
         rise = std::max(rise, rss_rise([] {
-            auto body = update::phone::get("https://site.test/big", 600, SIZE);
-            if (!body || body->size() != SIZE) std::abort();
-            benchmark::DoNotOptimize(body->data());
-        }));
+                            auto body = update::phone::get("https://site.test/big", 600, SIZE);
+                            if (!body || body->size() != SIZE) std::abort();
+                            benchmark::DoNotOptimize(body->data());
+                        }));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SIZE));
     state.counters["rss_rise_MiB"] = rise;
@@ -110,7 +111,8 @@ const std::filesystem::path& hashed_file() {
         std::ofstream out(path, std::ios::binary);
         std::string piece(1 << 20, '\0');
         for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>(i * 131 + 7);
-        for (std::size_t i = 0; i < SIZE / piece.size(); ++i) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        for (std::size_t i = 0; i < SIZE / piece.size(); ++i)
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return path;
     }();
     return p;

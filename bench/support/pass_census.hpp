@@ -116,8 +116,7 @@ inline Census census(const ui::shell::SavedBatches& batches, ui::shell::Size scr
                 area += covered(t[0], t[1], t[2], x0, x1, y0, y1);
             }
         if (out.passes.empty() || out.passes.back().target != b.state.target ||
-            out.passes.back().material != b.state.material)
-        {
+            out.passes.back().material != b.state.material) {
             std::string names;
             for (const auto& u : b.uniforms) names += (names.empty() ? "" : ",") + u.first;
             Pass p{b.state.target, b.state.material, 0, names, b.state.texture, {}, 0};

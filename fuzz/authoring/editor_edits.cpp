@@ -44,10 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 26: {
                 using namespace editor::tools;
                 static const auto palette = editor::palette::Palette::fallback();
-                const Tool tools[] = {Select{}, Terrain{Terrain::Mode(in.byte() % 3), uint32_t(in.byte() % 5), in.byte()},
+                const Tool tools[] = {Select{},
+                                      Terrain{Terrain::Mode(in.byte() % 3), uint32_t(in.byte() % 5), in.byte()},
                                       Objects{uint32_t(in.byte() % 4), in.byte(), in.byte()},
                                       Erase{uint32_t(in.byte() % 4), uint8_t(in.byte() % 3)},
-                                      Building{in.byte(), in.byte(), in.byte()}, Army{}, Point{bool(in.byte() & 1)},
+                                      Building{in.byte(), in.byte(), in.byte()},
+                                      Army{},
+                                      Point{bool(in.byte() & 1)},
                                       Start{uint8_t(in.byte() % 4)}};
                 gesture.tool = tools[in.byte() % 8];
                 gesture.press(*d, palette, in.cell(), in.cell());
@@ -64,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     const size_t k = in.byte() % s.events.size();
                     auto e = s.events[k];
                     set_opcode(e, in.byte() & 1, in.byte());
-                    if (in.byte() & 1) set_second_edit(e, Edit{in.u16(), int16_t(in.u16()), int16_t(in.u16()), int16_t(in.u16())});
+                    if (in.byte() & 1)
+                        set_second_edit(e, Edit{in.u16(), int16_t(in.u16()), int16_t(in.u16()), int16_t(in.u16())});
                     else set_second_edit(e, std::nullopt);
                     e.title = with_name(e.title, std::string(1, char(in.byte())));
                     set_repeat_days(e, in.u16());
@@ -94,8 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 2: c = TerrainRect{in.cell(), in.cell(), in.cell(), in.cell(), in.byte()}; break;
             case 3: c = PlaceObjects{in.cell(), in.cell(), uint32_t(in.byte() % 5), in.byte(), in.byte()}; break;
             case 4: c = EraseObjects{in.cell(), in.cell(), uint32_t(in.byte() % 5), uint8_t(in.byte() % 3)}; break;
-            case 5: c = PlaceBuilding{uint16_t(in.cell() & 63), uint16_t(in.cell() & 63), uint8_t(in.byte() % 8), uint8_t(in.byte() % 8), uint8_t(in.byte() % 17), in.byte(), in.byte()}; break;
-            case 6: c = MoveBuilding{uint16_t(in.byte() % 6), uint16_t(in.cell() & 63), uint16_t(in.cell() & 63)}; break;
+            case 5:
+                c = PlaceBuilding{uint16_t(in.cell() & 63),
+                                  uint16_t(in.cell() & 63),
+                                  uint8_t(in.byte() % 8),
+                                  uint8_t(in.byte() % 8),
+                                  uint8_t(in.byte() % 17),
+                                  in.byte(),
+                                  in.byte()};
+                break;
+            case 6:
+                c = MoveBuilding{uint16_t(in.byte() % 6), uint16_t(in.cell() & 63), uint16_t(in.cell() & 63)};
+                break;
             case 7:
                 if (s.buildings.empty()) continue;
                 {
@@ -139,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 18: d->begin_group("g"); continue;
             default:
-                if (in.byte() & 1) (void)d->undo(); else (void)d->redo();
+                if (in.byte() & 1) (void)d->undo();
+                else (void)d->redo();
                 continue;
         }
         const auto before = d->scenario();

@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (report.has_errors()) return 0;
     const auto base = pack_tools::compile::BaseTables::builtin();
     for (const auto& [id, entry] : package.maps)
-        for (const auto& [lang, texts] : package.texts) check(pack_tools::compile::compile_map(package, base, lang, id).ok());
+        for (const auto& [lang, texts] : package.texts)
+            check(pack_tools::compile::compile_map(package, base, lang, id).ok());
     return 0;
 }

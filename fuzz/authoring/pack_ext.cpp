@@ -30,12 +30,13 @@ void try_record(const char* kind, const pack::read::Plain& v, Spec spec, Record 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto doc = pack::read::read_file<pack::read::FreeTable>(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto doc =
+        pack::read::read_file<pack::read::FreeTable>(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!doc) return 0;
-    static const char* MAP_KEYS[] = {"next_map", "campaign_name", "generator_seed", "unknown_0x34", "start_time",
-                                     "victory_event", "unknown_0xd4", "defeat_event", "unknown_0xda",
-                                     "named_character_slots", "scenario_kind", "carry_over", "unknown_0x117",
-                                     "scenario_picture_index", "unknown_0x121", "named_characters"};
+    static const char* MAP_KEYS[] = {"next_map",      "campaign_name",          "generator_seed", "unknown_0x34",
+                                     "start_time",    "victory_event",          "unknown_0xd4",   "defeat_event",
+                                     "unknown_0xda",  "named_character_slots",  "scenario_kind",  "carry_over",
+                                     "unknown_0x117", "scenario_picture_index", "unknown_0x121",  "named_characters"};
     for (const auto& [name, v] : *doc) {
         auto map = morvek_test::pack_compile::map_file();
         for (const char* key : MAP_KEYS) {

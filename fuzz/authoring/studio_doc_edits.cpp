@@ -51,7 +51,9 @@ DocEdit edit(Draw& d, const std::string& name) {
     switch (d(5)) {
         case 0: return DocEdit{DocEdit::Set{path(d), d(3) == 0 ? name : NAMES[d(10)], te::Value::string(name)}};
         case 1: return DocEdit{DocEdit::RemoveKey{path(d), NAMES[d(10)]}};
-        case 2: return DocEdit{DocEdit::AddEntry{path(d), NAMES[d(4)], {{"id", te::Value::string("t9")}, {name, te::Value::integer(1)}}}};
+        case 2:
+            return DocEdit{DocEdit::AddEntry{
+                path(d), NAMES[d(4)], {{"id", te::Value::string("t9")}, {name, te::Value::integer(1)}}}};
         case 3: return DocEdit{DocEdit::DeleteEntry{path(d), NAMES[d(4)], pick(d)}};
         default: return DocEdit{DocEdit::MoveEntry{path(d), NAMES[d(4)], d(4), d(4)}};
     }
@@ -75,8 +77,10 @@ void edits_on(std::string text, Draw& d, const std::string& name) {
             broke("an edit left a text that does not read");
         }
         if (const auto* s = std::get_if<DocEdit::Set>(&e.what); s && s->path.empty()) {
-            const toml_doc::Key k = back.value().root().find(::text::is_utf8(s->key) ? s->key : ::text::lossy_utf8(s->key));
-            if (!k || k.value().kind() != toml_doc::Kind::String || k.value().text() != s->value.text) broke("a set value reads otherwise");
+            const toml_doc::Key k =
+                back.value().root().find(::text::is_utf8(s->key) ? s->key : ::text::lossy_utf8(s->key));
+            if (!k || k.value().kind() != toml_doc::Kind::String || k.value().text() != s->value.text)
+                broke("a set value reads otherwise");
         }
         text = std::move(out).value();
     }
@@ -110,9 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     studio::templates::Names names;
     names.dialog = name;
     names.var = name;
-    const std::string tpl = "[[trigger]]\nid = \"my_trigger\"\nmap = \"my_map\"\ndialog = \"my_dialog\"\nset = \"my_var\"\n";
+    const std::string tpl =
+        "[[trigger]]\nid = \"my_trigger\"\nmap = \"my_map\"\ndialog = \"my_dialog\"\nset = \"my_var\"\n";
     const std::string filled = studio::templates::fill_placeholders(tpl, names);
-    if (!toml_doc::parse(filled) || !studio::templates::trigger_fields(filled, name, "main")) broke("a filled template does not read");
+    if (!toml_doc::parse(filled) || !studio::templates::trigger_fields(filled, name, "main"))
+        broke("a filled template does not read");
     (void)studio::templates::trigger_fields(studio::templates::fill_placeholders(text, names), name, "main");
     return 0;
 }

@@ -46,7 +46,9 @@ std::string entry(Draw& d, Kind kind, int serial) {
         else if (id == 3) s += "id = \"dup\"\n";
     }
     if (kind == Kind::Object) s += std::string("kind = \"") + (d.coin() ? "tree" : "rock") + "\"\n";
-    if (d(5) != 0) s += "cell = [" + std::to_string(d(60)) + ", " + std::to_string(d(60)) + "]" + (d.coin() ? "  # here" : "") + "\n";
+    if (d(5) != 0)
+        s += "cell = [" + std::to_string(d(60)) + ", " + std::to_string(d(60)) + "]" + (d.coin() ? "  # here" : "") +
+             "\n";
     if (kind == Kind::Army) {
         const unsigned t = d(4);
         if (t == 1) s += "troops = [{ unit = \"a\", count = 1 }]\n";

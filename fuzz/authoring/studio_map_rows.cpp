@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)studio::brush::hill_edits(path, rows, num(0), num(1), std::uint32_t(num(2) & 63));
     (void)studio::brush::covers_mountains(rows, num(3), num(4), std::uint32_t(num(5)), std::uint32_t(num(6)));
     const studio::brush::RowIndex index(rows);
-    const auto scanned = studio::brush::forest_edits(path, rows, cells, num(7) % 2, std::uint32_t(num(8) & 15), num(9) % 2, 3);
-    const auto indexed = studio::brush::forest_edits(path, rows, cells, num(7) % 2, std::uint32_t(num(8) & 15), num(9) % 2, 3, &index);
+    const auto scanned =
+        studio::brush::forest_edits(path, rows, cells, num(7) % 2, std::uint32_t(num(8) & 15), num(9) % 2, 3);
+    const auto indexed =
+        studio::brush::forest_edits(path, rows, cells, num(7) % 2, std::uint32_t(num(8) & 15), num(9) % 2, 3, &index);
     if (scanned.size() != indexed.size()) std::abort();
     for (std::size_t i = 0; i < scanned.size(); ++i)
         if (scanned[i].label() != indexed[i].label() || scanned[i].at() != indexed[i].at()) std::abort();

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.table < 1 || e.table > 4 || e.text.empty() || e.text.back() != '\n') std::abort();
     const auto again_picture = studio::region::stamp_picture(*clip);
     if (!again_picture) std::abort();
-    const std::optional<studio::region::Clip> again = studio::region::read_stamp(studio::region::stamp_text(*clip), again_picture.value());
+    const std::optional<studio::region::Clip> again =
+        studio::region::read_stamp(studio::region::stamp_text(*clip), again_picture.value());
     if (!again || again->codes != clip->codes || again->mask != clip->mask || again->width != clip->width ||
         again->height != clip->height || again->entries.size() != clip->entries.size())
         std::abort();

@@ -91,8 +91,7 @@ void renames(std::string_view text, std::string_view old) {
         const std::string_view following = rest.substr(0, next_kept_end);
         // The first place the next kept piece follows a piece that read as the name.
         std::size_t gap_end = std::string_view::npos;
-        if (following.empty())
-            gap_end = next_kept_end == std::string_view::npos ? text.size() : gap_start + old.size();
+        if (following.empty()) gap_end = next_kept_end == std::string_view::npos ? text.size() : gap_start + old.size();
         else
             for (std::size_t p = text.find(following, gap_start); p != std::string_view::npos;
                  p = text.find(following, p + 1))

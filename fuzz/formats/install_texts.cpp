@@ -19,8 +19,8 @@ namespace {
 // One file of this process's own, rewritten for every input and removed at
 // the end.
 struct Remembered {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("morvek-fuzz-install-" + std::to_string(::getpid()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("morvek-fuzz-install-" + std::to_string(::getpid()));
     ~Remembered() {
         std::error_code ec;
         std::filesystem::remove(path, ec);

@@ -28,10 +28,8 @@ bool documented(const qm::QmError& e) {
         case K::Truncated:
         case K::Bzip2:
         case K::Terrain:
-        case K::BadIniValue:
-            return true;
-        default:
-            return false;
+        case K::BadIniValue: return true;
+        default: return false;
     }
 }
 

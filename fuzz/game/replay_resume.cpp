@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of one small game: the replay's readers and writer see the same
     // records as with the demo world, whose keyframe's allocations and
     // packing were most of every run.
-    static const rules::playthrough::Game small = rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(), 0);
+    static const rules::playthrough::Game small =
+        rules::playthrough::Game::from_scenario(fuzz::builtin_content(), fuzz::small_map(), 0);
     const rules::playthrough::Game g = small;
     auto s = session::Session::resume(folder(), ref, g, header::ReplayHeader::of(g, 1));
     if (!s) return 0;

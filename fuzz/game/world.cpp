@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.slots(hc.troops);
         b.fill(hc.artefacts);
     }
-    for (int i = b.u8() % 24; i > 0; --i) s.objects.push_back({b.u8(), b.u8(), b.u8(), static_cast<uint8_t>(b.u8() % 16)});
+    for (int i = b.u8() % 24; i > 0; --i)
+        s.objects.push_back({b.u8(), b.u8(), b.u8(), static_cast<uint8_t>(b.u8() % 16)});
     for (int i = b.u8() % 6; i > 0; --i) {
         qm::qmm::Building bl;
         bl.x = b.u8();

@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string triggers = "[vars]\nn = 0\n", dialogs;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const std::string from = "d" + std::to_string(data[i] % 16), to = "d" + std::to_string(data[i + 1] % 16);
-        dialogs += "[[dialog]]\nid = \"" + from + "\"\ntitle = \"\"\ntext = \"\"\n[[dialog.choice]]\nid = \"c\"\n"
-                   "text = \"\"\nthen = [{ dialog = \"" + to + "\" }, { army_goal = \"a" + std::to_string(data[i] % 3) +
-                   "\", go_to = [" + std::to_string(data[i + 1]) + ", 3] }]\n";
+        dialogs += "[[dialog]]\nid = \"" + from +
+                   "\"\ntitle = \"\"\ntext = \"\"\n[[dialog.choice]]\nid = \"c\"\n"
+                   "text = \"\"\nthen = [{ dialog = \"" +
+                   to + "\" }, { army_goal = \"a" + std::to_string(data[i] % 3) + "\", go_to = [" +
+                   std::to_string(data[i + 1]) + ", 3] }]\n";
         triggers += "[[trigger]]\nid = \"t" + std::to_string(i) + "\"\nonce = " + (data[i] & 1 ? "true" : "false") +
                     "\nwhen = { event = \"hero_meets_army\", army = \"a" + std::to_string(data[i + 1] % 3) +
                     "\" }\nthen = [{ " + (data[i] & 2 ? "ending" : "dialog") + " = \"" + from + "\" }]\n";

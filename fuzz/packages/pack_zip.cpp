@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (total > pack::files::MAX_TOTAL) std::abort();
     for (const auto& d : f->refused.diagnostics)
-        if (d.message != "unsafe path in the archive: absolute paths, `..` and backslashes are not allowed") std::abort();
+        if (d.message != "unsafe path in the archive: absolute paths, `..` and backslashes are not allowed")
+            std::abort();
     return 0;
 }

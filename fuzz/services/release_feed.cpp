@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r && *r) {
         const update::Release& rel = **r;
         if (!(rel.version > own)) std::abort();
-        if (rel.notes.empty() || rel.notes.front().kind != update::Note::Version || rel.notes.front().version != rel.version)
+        if (rel.notes.empty() || rel.notes.front().kind != update::Note::Version ||
+            rel.notes.front().version != rel.version)
             std::abort();
     }
     (void)update::Version::parse(text);

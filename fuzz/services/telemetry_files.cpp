@@ -26,22 +26,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
-    case 0: {
-        auto s = telemetry::state::parse(text);
-        if (s && telemetry::state::parse(telemetry::state::to_text(*s)) != s) std::abort();
-        break;
-    }
-    case 1: {
-        auto item = telemetry::queue::parse_item(text);
-        if (item) {
-            if (!telemetry::queue::known_path(item->first.path) || item->second > text.size()) std::abort();
-            auto again = telemetry::queue::parse_item(telemetry::queue::item_text(item->first, text.substr(item->second)));
-            if (!again || !(again->first == item->first)) std::abort();
+        case 0: {
+            auto s = telemetry::state::parse(text);
+            if (s && telemetry::state::parse(telemetry::state::to_text(*s)) != s) std::abort();
+            break;
         }
-        break;
-    }
-    case 2: round_trip<telemetry::events::Run>(text); break;
-    default: round_trip<telemetry::crash::Pending>(text); break;
+        case 1: {
+            auto item = telemetry::queue::parse_item(text);
+            if (item) {
+                if (!telemetry::queue::known_path(item->first.path) || item->second > text.size()) std::abort();
+                auto again =
+                    telemetry::queue::parse_item(telemetry::queue::item_text(item->first, text.substr(item->second)));
+                if (!again || !(again->first == item->first)) std::abort();
+            }
+            break;
+        }
+        case 2: round_trip<telemetry::events::Run>(text); break;
+        default: round_trip<telemetry::crash::Pending>(text); break;
     }
     return 0;
 }

@@ -37,8 +37,8 @@ std::optional<qm::install::QmInstall> found_install() {
 // join the report.
 void open_maps(const std::string& path, const pack::load::Package& package, pack::diag::Report& report) {
     const std::optional<qm::install::QmInstall> install = found_install();
-    const rules::content::Content base =
-        install ? rules::content::Content::from_qm(*install) : rules::content::Content::builtin();
+    const rules::content::Content base = install ? rules::content::Content::from_qm(*install)
+                                                 : rules::content::Content::builtin();
     // The content lacking a reference is the install's fault to fix only when there is one.
     const auto severity = install ? pack::diag::Severity::Error : pack::diag::Severity::Warning;
     const std::string_view whose = install ? "the install" : "the built-in content";

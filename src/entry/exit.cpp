@@ -111,9 +111,8 @@ void exit_now(ui::App& app, std::string_view path, int code, bool said) {
     std::fflush(stdout);
     std::fflush(stderr);
     if (profiling) {
-        diag::log("exit timing: frame probe " + ms(t0, t1) + " ms, autosave join " + ms(t1, t2) +
-                  " ms, app shutdown " + ms(t2, t3) + " ms, hide " + ms(t3, t4) + " ms, restart " +
-                  ms(t4, Clock::now()) + " ms");
+        diag::log("exit timing: frame probe " + ms(t0, t1) + " ms, autosave join " + ms(t1, t2) + " ms, app shutdown " +
+                  ms(t2, t3) + " ms, hide " + ms(t3, t4) + " ms, restart " + ms(t4, Clock::now()) + " ms");
     }
     if (code == 0) {
         diag::log("exit: ending the process now (the last line of a clean exit)");
@@ -157,8 +156,7 @@ void write_png(const Picture& picture, const std::filesystem::path& path, std::s
 void export_exit_png(const Picture& picture, const std::filesystem::path& path, std::string_view label) {
     std::string name(label);
     std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
-    diag::log("exit: writing the " + name + " to " + path.string() + " (" + std::to_string(bytes) +
-              " bytes of RGBA)");
+    diag::log("exit: writing the " + name + " to " + path.string() + " (" + std::to_string(bytes) + " bytes of RGBA)");
     auto written = [&]() -> base::Status<std::string> {
         auto png = encode_png(picture);
         if (!png) return base::err(png.error());

@@ -108,7 +108,8 @@ bool may_wait(const script::Line& line) {
 // The middle of the first text this frame drew that reads `text` whole.
 std::optional<std::pair<float, float>> drawn_middle(const std::string& text) {
     return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
-        const auto d = std::find_if(log.begin(), log.end(), [&](const ui::text_probe::Drawn& d) { return d.text == text; });
+        const auto d =
+            std::find_if(log.begin(), log.end(), [&](const ui::text_probe::Drawn& d) { return d.text == text; });
         return d == log.end() ? std::nullopt
                               : std::optional<std::pair<float, float>>({d->x + d->width / 2, d->y - d->height / 2});
     });
@@ -201,8 +202,7 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
             else if (name == "load") opened = ui::Screen(ui::screen::Load{uint8_t(app.game ? 0 : 1), {}});
             else if (name == "building" && app.game && colon != std::string::npos)
                 opened = open_building(std::string_view(target).substr(colon + 1), *app.game);
-            else if (auto hub = ui::snapshot::hub_scene(target))
-                opened = std::move(hub);
+            else if (auto hub = ui::snapshot::hub_scene(target)) opened = std::move(hub);
             if (opened) {
                 app.screen = std::move(*opened);
                 opened_one = true;
@@ -244,8 +244,10 @@ LoopConfig LoopConfig::from_env() {
             at = comma + 1;
         }
         if (c.scene_open.size() != items)
-            platform::refuse_env("scene", "MORVEK_SCENE_OPEN", "is not frame:target items separated by commas; using the items "
-                                                      "that read (" + std::to_string(c.scene_open.size()) + ")");
+            platform::refuse_env("scene", "MORVEK_SCENE_OPEN",
+                                 "is not frame:target items separated by commas; using the items "
+                                 "that read (" +
+                                     std::to_string(c.scene_open.size()) + ")");
     }
     if (auto preset = platform::env_text("MORVEK_SCENE_PRESET")) c.preset = ui::app::parse_scene_preset(*preset);
     c.quit_after = entry::quit_after();
@@ -411,9 +413,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // with none: the results posted before it are taken in by it.
         const uint64_t at = frames - held;
         bool holding = false, settling = false;
-        const bool waits = std::any_of(config.script.begin(), config.script.end(), [&](const script::Line& l) {
-            return l.frame + 1 == at && may_wait(l);
-        });
+        const bool waits = std::any_of(config.script.begin(), config.script.end(),
+                                       [&](const script::Line& l) { return l.frame + 1 == at && may_wait(l); });
         if (waits && !(busy_at_start == 0 && diag::busy_jobs() == 0 && diag::jobs_started() == started_at_start)) {
             if (++settle_frames > config.settle_limit) {
                 exit(app, "run script: gave up waiting for " + busy_names() + " (" +
@@ -426,8 +427,9 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             const auto* until = std::get_if<script::Until>(&line.command);
             if (holding || !until || line.frame + 1 != at) continue;
             const bool shown = ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
-                return std::any_of(log.begin(), log.end(),
-                                   [&](const ui::text_probe::Drawn& d) { return d.text.find(until->text) != std::string::npos; });
+                return std::any_of(log.begin(), log.end(), [&](const ui::text_probe::Drawn& d) {
+                    return d.text.find(until->text) != std::string::npos;
+                });
             });
             if (!shown) {
                 const double now = ui::clock::now();
@@ -540,7 +542,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         co_await ui::shell::next_frame();
         // A frame drawn again for the background jobs is paced, so the wait
         // leaves the machine to them.
-        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()), config.pace || settling);
+        pacer.pace(ui::frame_cap::cap_for_display(ui::frame_cap::cap_now(), shell.display_paced()),
+                   config.pace || settling);
         // 20.
         if (frames == 1) diag::step("first frame shown");
         const std::string current(ui::screen_name(app.screen));

@@ -42,7 +42,8 @@ std::pair<uint32_t, uint32_t> window_size() {
     if (s && s->first >= 1 && s->second >= 1 && s->first <= MAX_WINDOW_SIDE && s->second <= MAX_WINDOW_SIDE)
         return {static_cast<uint32_t>(s->first), static_cast<uint32_t>(s->second)};
     diag::log("MORVEK_SIZE=" + diag::shown(*text) +
-              (s ? " is outside 1 to " + std::to_string(MAX_WINDOW_SIDE) + " on a side" : std::string(" is not WIDTHxHEIGHT")) +
+              (s ? " is outside 1 to " + std::to_string(MAX_WINDOW_SIDE) + " on a side"
+                 : std::string(" is not WIDTHxHEIGHT")) +
               "; the window is 1280x800");
     return {1280, 800};
 }
@@ -115,8 +116,7 @@ std::optional<std::string> missing_display() {
     if (!driver.empty() && driver != "offscreen" && driver != "dummy") return std::nullopt;
     const auto display = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
     std::string why;
-    if (!display && !wayland)
-        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (!display && !wayland) why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     else
         why = "no display server answered at " +
               (display ? "DISPLAY=" + diag::shown(*display) : "WAYLAND_DISPLAY=" + diag::shown(*wayland));
@@ -139,7 +139,8 @@ int run(int argc, char** argv) {
     if (tool) diag::open_log_for_tool();
     // A run that logged nothing leaves no log it made.
     const auto answered = [&](int code) {
-        if (log && !log_was_there && std::filesystem::file_size(*log, ec) == 0 && !ec) std::filesystem::remove(*log, ec);
+        if (log && !log_was_there && std::filesystem::file_size(*log, ec) == 0 && !ec)
+            std::filesystem::remove(*log, ec);
         return code;
     };
     if (auto r = difftest::cli(Args(argv, argv + argc)); r.handled) return answered(r.code);
@@ -163,10 +164,8 @@ int run(int argc, char** argv) {
     if (lock.outcome == platform::InstanceLock::Outcome::Held) {
         diag::open_log_append();
         const std::string line = "Morvek is already running (" + lock.path.string() + ").";
-        if (auto start = holder_clock(lock.path))
-            diag::log_at(diag::seconds_since_monotonic(*start), line);
-        else
-            diag::log(line);
+        if (auto start = holder_clock(lock.path)) diag::log_at(diag::seconds_since_monotonic(*start), line);
+        else diag::log(line);
         return 0;
     }
     if (lock.outcome == platform::InstanceLock::Outcome::Taken) note_clock(lock.fd);

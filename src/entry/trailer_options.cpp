@@ -72,7 +72,7 @@ TrailerOptions read_trailer_options(const Args& args) {
     TrailerOptions out;
     auto path = shot_path(args);
     if (!path) {
-        out.config = ui::trailer::Config{};  // Off
+        out.config = ui::trailer::Config{};                             // Off
         if (fly_on()) out.config->source = ui::trailer::source::Fly{};  // 1280 x 720, nothing else
         return out;
     }

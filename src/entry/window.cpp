@@ -177,10 +177,10 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
             longest = std::max(longest, std::chrono::duration<double, std::milli>(now - previous).count());
             previous = now;
         }
-        diag::log("prep wait: " + std::to_string(waited) + " frames, longest " + one_decimal(longest) +
-                  " ms, ended after " +
-                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
-                  " ms");
+        diag::log(
+            "prep wait: " + std::to_string(waited) + " frames, longest " + one_decimal(longest) + " ms, ended after " +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wait_began).count()) +
+            " ms");
         prep.loading.reset();
     }
     diag::step("started");
@@ -213,15 +213,14 @@ ui::shell::FrameTask amain(ui::shell::Shell& shell) {
     // MORVEK_SYNTHETIC_ART=1 shows every screen with that art, for reference runs without an install.
     const bool synthetic = platform::env_text("MORVEK_SYNTHETIC_ART") == std::optional<std::string>("1");
     if ((gallery && *gallery != "plain" && *gallery != "placeholders") || synthetic) ui::gallery::use_synthetic_art();
-    ui::shell::FrameTask loop =
-        main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
-            // A run script that waited in vain did not run as written, nor
-            // did a trailer shot that could not play (whose stop said why; a
-            // fly run played on as a plain game).
-            const bool stopped = ui::trailer::failure().has_value();
-            const bool failed = why.starts_with("run script: gave up") || (stopped && ui::trailer::shot_run() != nullptr);
-            exit_now(a, why, failed ? EXIT_USAGE : 0, stopped);
-        });
+    ui::shell::FrameTask loop = main_loop(shell, app, std::move(config), [](ui::App& a, std::string_view why) {
+        // A run script that waited in vain did not run as written, nor
+        // did a trailer shot that could not play (whose stop said why; a
+        // fly run played on as a plain game).
+        const bool stopped = ui::trailer::failure().has_value();
+        const bool failed = why.starts_with("run script: gave up") || (stopped && ui::trailer::shot_run() != nullptr);
+        exit_now(a, why, failed ? EXIT_USAGE : 0, stopped);
+    });
     for (;;) {
         if (const int sig = diag::termination_signal())
             exit_now(app, std::string("the process was asked to end (") + diag::signal_name(sig) + ")");

@@ -122,8 +122,9 @@ TEST_F(Program, StartsInOrderAndEndsThroughTheOrderlyExit) {
     std::string last = "] exit: ending the process now (the last line of a clean exit)\n";
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
     // The probe measured nothing, so its heading stands alone before its end.
-    static const std::regex PROBE("\\] exit: path: MORVEK_QUIT_AFTER frames reached\n\\[[ 0-9.]+\\] exit: frame probe "
-                                  "summary\n\\[[ 0-9.]+\\] exit: frame probe done, waiting for the autosave writer\n");
+    static const std::regex PROBE(
+        "\\] exit: path: MORVEK_QUIT_AFTER frames reached\n\\[[ 0-9.]+\\] exit: frame probe "
+        "summary\n\\[[ 0-9.]+\\] exit: frame probe done, waiting for the autosave writer\n");
     EXPECT_TRUE(std::regex_search(text, PROBE)) << text;
     struct stat st {};
     ASSERT_EQ(::stat((run_dir / "morvek.lock").c_str(), &st), 0);
@@ -219,7 +220,8 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
         write_file(copy / file, text);
         return copy;
     };
-    const fs::path ending = edited("ending", "triggers/story.toml", "{ victory = true }]\n\n", "{ ending = \"road\" }]\n\n");
+    const fs::path ending =
+        edited("ending", "triggers/story.toml", "{ victory = true }]\n\n", "{ ending = \"road\" }]\n\n");
     const fs::path swordsmen = edited("swordsmen", "maps/hello/map.toml", "qm:infantryman", "qm:swordsman");
     const std::string lacking = "maps/hello/map.toml:14: army `band`: troop `qm:swordsman` is unit 12, which ";
     struct Case {
@@ -236,21 +238,26 @@ TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
          "error: map `hello` does not open: triggers/story.toml:9: end_campaign is not supported yet (Morvek Studio "
          "round 2026-12-01)\n1 error, 0 warnings\n"},
         {swordsmen, std::nullopt, 0,
-         "warning: " + lacking + "the built-in content lacks (hint: without an install the game leaves it out: name a "
-         "base unit the built-in content has (qm:knight to qm:pilgrim_warrior, numbers 1 to 10) or a package unit on "
-         "one)\n0 errors, 1 warning\n"},
+         "warning: " + lacking +
+             "the built-in content lacks (hint: without an install the game leaves it out: name a "
+             "base unit the built-in content has (qm:knight to qm:pilgrim_warrior, numbers 1 to 10) or a package unit "
+             "on "
+             "one)\n0 errors, 1 warning\n"},
         {swordsmen, install(10), 1,
-         "error: " + lacking + "the install lacks (hint: the game leaves it out: name a unit the install has, or a "
-         "package unit on one)\n1 error, 0 warnings\n"},
+         "error: " + lacking +
+             "the install lacks (hint: the game leaves it out: name a unit the install has, or a "
+             "package unit on one)\n1 error, 0 warnings\n"},
         {swordsmen, install(12), 0, "0 errors, 0 warnings\n"},
     };
     int n = 0;
     for (const Case& c : cases) {
         // A found install is remembered for the next start: each case keeps its own memory.
         const std::string config = (home / ("config-" + std::to_string(n++))).string();
-        EXPECT_EQ(run({"--check-package", c.package.string()}, {{"MORVEK_QM_DIR", c.qm_dir}, {"MORVEK_CONFIG_DIR", config}}),
+        EXPECT_EQ(run({"--check-package", c.package.string()},
+                      {{"MORVEK_QM_DIR", c.qm_dir}, {"MORVEK_CONFIG_DIR", config}}),
                   c.code)
-            << c.package << " " << c.qm_dir.value_or("-") << "\n" << err;
+            << c.package << " " << c.qm_dir.value_or("-") << "\n"
+            << err;
         EXPECT_EQ(out, c.out) << c.package << " " << c.qm_dir.value_or("-");
         // The install search is the log's to keep: the terminal gets the report.
         EXPECT_EQ(err.find("install: "), std::string::npos) << err;
@@ -265,14 +272,15 @@ namespace {
 // at (42, 40); the hero at (1, 1), the enemy army `e` at (30, 30) on
 // lines 11 to 17, so a piece appended starts on line 18. Troops are guards,
 // which the built-in content has.
-const std::string MAP_HEAD = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
-                             "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n";
+const std::string MAP_HEAD =
+    "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+    "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n";
 const std::string DEFEAT_ALL = "victory = { kind = \"defeat_all\" }\n";
 const std::string MAP_HERO = "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 10\nmana = 1\ntroops = []\n";
 const std::string SWORDS = "troops = [{ unit = \"qm:guard\", count = 2 }]\n";
 
-std::string army(const std::string& id, const std::string& cell, const std::string& faction, const std::string& more = "",
-                 const std::string& troops = SWORDS) {
+std::string army(const std::string& id, const std::string& cell, const std::string& faction,
+                 const std::string& more = "", const std::string& troops = SWORDS) {
     return "[[army]]\nid = \"" + id + "\"\nname = \"map.title\"\ncell = " + cell + "\nfaction = \"" + faction +
            "\"\nmodel = \"bandits\"\n" + more + troops;
 }
@@ -280,8 +288,8 @@ std::string army(const std::string& id, const std::string& cell, const std::stri
 const std::string ENEMY_E = army("e", "[30, 30]", "enemy");
 
 std::string building_at(const std::string& id, const std::string& cell, const std::string& faction = "enemy") {
-    return "[[building]]\nid = \"" + id + "\"\ntype = \"village\"\nname = \"map.title\"\ncell = " + cell + "\nfaction = \"" +
-           faction + "\"\n";
+    return "[[building]]\nid = \"" + id + "\"\ntype = \"village\"\nname = \"map.title\"\ncell = " + cell +
+           "\nfaction = \"" + faction + "\"\n";
 }
 
 std::string lantern(const std::string& cell, int radius) {
@@ -322,103 +330,180 @@ TEST_F(Program, CheckPackageGivesEachMapRuleItsLineAndSeverity) {
                       ellipsis = " = \"\u2026\")";
     const Case cases[] = {
         {"a clean map", base, false, {}},
-        {"a repeated id", base + army("e", "[20, 22]", "ally"), false,
+        {"a repeated id",
+         base + army("e", "[20, 22]", "ally"),
+         false,
          {"error: " + f + ":18: army id `e` is listed twice (hint: give each army its own id)"}},
-        {"the player's army", base + army("x", "[20, 22]", "player"), false,
-         {"error: " + f + ":18: army `x` is the player's (hint: the hero is the player's army: a player army is not a map army)"}},
-        {"the player's armies imported", base + army("x", "[20, 22]", "player") + army("y", "[22, 22]", "player"), true,
-         {"warning: " + f + ":18: map `m`: 2 armies are the player's, as in the original map (first at (20, 22)) "
+        {"the player's army",
+         base + army("x", "[20, 22]", "player"),
+         false,
+         {"error: " + f +
+          ":18: army `x` is the player's (hint: the hero is the player's army: a player army is not a map army)"}},
+        {"the player's armies imported",
+         base + army("x", "[20, 22]", "player") + army("y", "[22, 22]", "player"),
+         true,
+         {"warning: " + f +
+          ":18: map `m`: 2 armies are the player's, as in the original map (first at (20, 22)) "
           "(hint: the hero is the player's army: a player army is not a map army)"}},
-        {"an unknown faction", base + army("x", "[20, 22]", "Enemy"), false,
+        {"an unknown faction",
+         base + army("x", "[20, 22]", "Enemy"),
+         false,
          {"error: " + f + ":18: army `x`: faction `Enemy` is unknown (hint: use player, ally, neighbour or enemy)"}},
-        {"an unknown model", [&] {
+        {"an unknown model",
+         [&] {
              std::string m = base + army("x", "[20, 22]", "ally");
              m.replace(m.rfind("\"bandits\""), 9, "\"orcs\"");
              return m;
          }(),
          false,
-         {"error: " + f + ":18: army `x`: model `orcs` is unknown (hint: use one of: feudal, bandits, peasants, inactive, "
+         {"error: " + f +
+          ":18: army `x`: model `orcs` is unknown (hint: use one of: feudal, bandits, peasants, inactive, "
           "necromancer, ghosts, zombies)"}},
-        {"an unknown ship", base + army("x", "[40, 40]", "ally", "ship = \"raft\"\n"), false,
+        {"an unknown ship",
+         base + army("x", "[40, 40]", "ally", "ship = \"raft\"\n"),
+         false,
          {"error: " + f + ":18: army `x`: ship `raft` is unknown (hint: use none, hero, pirate or merchant)"}},
-        {"no troops", base + army("x", "[20, 22]", "ally", "", "troops = []\n"), false,
+        {"no troops",
+         base + army("x", "[20, 22]", "ally", "", "troops = []\n"),
+         false,
          {"error: " + f + ":18: army `x` has no troops (hint: give it one to six troop slots)"}},
         {"a troop of level 0 and count 0",
-         base + army("x", "[20, 22]", "ally", "", "troops = [{ unit = \"qm:guard\", level = 0, count = 0 }]\n"), false,
-         {"error: " + f + ":18: army `x`: troop `qm:guard` has level 0 (hint: levels start at 1 (the first level the game "
-          "shows))",
+         base + army("x", "[20, 22]", "ally", "", "troops = [{ unit = \"qm:guard\", level = 0, count = 0 }]\n"),
+         false,
+         {"error: " + f +
+              ":18: army `x`: troop `qm:guard` has level 0 (hint: levels start at 1 (the first level the game "
+              "shows))",
           "error: " + f + ":18: army `x`: troop `qm:guard` has count 0 (hint: a slot with no units is left out)"}},
         {"a leader that is no unit",
-         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:nobody\", level = 1, name = \"map.title\" }\n"), false,
-         {"error: " + f + ":18: army `x`: leader: unknown unit `qm:nobody` (hint: name a qm: unit or a unit of this package)"}},
+         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:nobody\", level = 1, name = \"map.title\" }\n"),
+         false,
+         {"error: " + f +
+          ":18: army `x`: leader: unknown unit `qm:nobody` (hint: name a qm: unit or a unit of this package)"}},
         {"a leader of level 0",
-         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 0, name = \"map.title\" }\n"), false,
+         base + army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 0, name = \"map.title\" }\n"),
+         false,
          {"error: " + f + ":18: army `x`: leader level 0 (hint: levels start at 1)"}},
-        {"an army outside the map", base + army("x", "[50, 3]", "ally"), false,
-         {"error: " + f + ":18: army `x` at (50, 3) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
-        {"an army in a footprint", base + army("x", "[20, 20]", "ally") + building_at("b", "[20, 20]"), false,
-         {"error: " + f + ":18: army `x` stands inside building `b`'s footprint (hint: move it onto a cell no building "
+        {"an army outside the map",
+         base + army("x", "[50, 3]", "ally"),
+         false,
+         {"error: " + f +
+          ":18: army `x` at (50, 3) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
+        {"an army in a footprint",
+         base + army("x", "[20, 20]", "ally") + building_at("b", "[20, 20]"),
+         false,
+         {"error: " + f +
+          ":18: army `x` stands inside building `b`'s footprint (hint: move it onto a cell no building "
           "covers)"}},
-        {"water without a ship", base + army("x", "[40, 40]", "ally"), false,
-         {"error: " + f + ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
-          "or move it onto land)",
-          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
-          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
-        {"water with the ship none", base + army("x", "[40, 40]", "ally", "ship = \"none\"\n"), false,
-         {"error: " + f + ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
-          "or move it onto land)",
-          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
-          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
+        {"water without a ship",
+         base + army("x", "[40, 40]", "ally"),
+         false,
+         {"error: " + f +
+              ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
+              "or move it onto land)",
+          "warning: " + f +
+              ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+              "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the "
+              "bridge)"}},
+        {"water with the ship none",
+         base + army("x", "[40, 40]", "ally", "ship = \"none\"\n"),
+         false,
+         {"error: " + f +
+              ":18: army `x` stands on water without a ship (hint: set ship = \"pirate\" (or hero, merchant), "
+              "or move it onto land)",
+          "warning: " + f +
+              ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+              "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the "
+              "bridge)"}},
         {"water with a ship", base + army("x", "[40, 40]", "ally", "ship = \"pirate\"\n"), false, {}},
-        {"blocked ground without a ship", base + army("x", "[42, 40]", "ally"), false,
+        {"blocked ground without a ship",
+         base + army("x", "[42, 40]", "ally"),
+         false,
          {"error: " + f + ":18: army `x` stands on blocked ground (hint: move it onto ground a walker can stand on)",
-          "warning: " + f + ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
-          "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the bridge)"}},
-        {"blocked ground with a ship", base + army("x", "[42, 40]", "ally", "ship = \"merchant\"\n"), false,
+          "warning: " + f +
+              ": army `x` cannot be reached on foot from the hero's start (hint: walkers never cross water: "
+              "a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the cell, or add the "
+              "bridge)"}},
+        {"blocked ground with a ship",
+         base + army("x", "[42, 40]", "ally", "ship = \"merchant\"\n"),
+         false,
          {"error: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
-        {"land with a ship", base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"), false,
+        {"land with a ship",
+         base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"),
+         false,
          {"error: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
-        {"land with a ship imported", base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"), true,
+        {"land with a ship imported",
+         base + army("x", "[20, 22]", "ally", "ship = \"hero\"\n"),
+         true,
          {"warning: " + f + ":18: army `x` has a ship but stands on land" + ship_hint}},
-        {"33 leaders", leaders, false,
+        {"33 leaders",
+         leaders,
+         false,
          {"error: " + f + ": 33 named leaders: a scenario holds 32 at most (hint: keep up to 32 named characters)"}},
-        {"a lantern's radius", base + lantern("[5, 5]", 25), false,
+        {"a lantern's radius",
+         base + lantern("[5, 5]", 25),
+         false,
          {"error: " + f + ":18: a lantern's radius is 25 cells: 24 at most (hint: use a radius from 0 to 24)"}},
-        {"a lantern's radius imported", base + lantern("[5, 5]", 25), true,
+        {"a lantern's radius imported",
+         base + lantern("[5, 5]", 25),
+         true,
          {"warning: " + f + ":18: a lantern's radius is 25 cells: 24 at most (hint: use a radius from 0 to 24)"}},
         {"a lantern's radius of 24", base + lantern("[5, 5]", 24), false, {}},
-        {"a lantern outside the map", base + lantern("[5, 50]", 3), false,
-         {"error: " + f + ":18: a lantern at (5, 50) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
-        {"a lantern in a footprint", base + lantern("[20, 20]", 3) + building_at("b", "[20, 20]"), false,
-         {"error: " + f + ":18: a lantern stands inside building `b`'s footprint (hint: move it onto a cell no building "
+        {"a lantern outside the map",
+         base + lantern("[5, 50]", 3),
+         false,
+         {"error: " + f +
+          ":18: a lantern at (5, 50) is outside the map (50\u00d750) (hint: cells count from 0 at the top left)"}},
+        {"a lantern in a footprint",
+         base + lantern("[20, 20]", 3) + building_at("b", "[20, 20]"),
+         false,
+         {"error: " + f +
+          ":18: a lantern stands inside building `b`'s footprint (hint: move it onto a cell no building "
           "covers)"}},
-        {"no enemy to defeat", MAP_HEAD + DEFEAT_ALL + MAP_HERO + army("e", "[30, 30]", "ally"), false,
-         {"error: " + f + ":4: defeat_all: the map has no enemy army to beat (hint: add an army with faction = \"enemy\", or "
+        {"no enemy to defeat",
+         MAP_HEAD + DEFEAT_ALL + MAP_HERO + army("e", "[30, 30]", "ally"),
+         false,
+         {"error: " + f +
+          ":4: defeat_all: the map has no enemy army to beat (hint: add an army with faction = \"enemy\", or "
           "use another victory)"}},
-        {"three enemies to defeat", base + army("x", "[20, 22]", "enemy") + army("y", "[22, 22]", "enemy"), false,
-         {"error: " + f + ":4: defeat_all counts 3 enemy armies: at most 2 in this slice (one event checks two armies) "
+        {"three enemies to defeat",
+         base + army("x", "[20, 22]", "enemy") + army("y", "[22, 22]", "enemy"),
+         false,
+         {"error: " + f +
+          ":4: defeat_all counts 3 enemy armies: at most 2 in this slice (one event checks two armies) "
           "(hint: use defeat_army for the armies that matter, or keep two enemy armies)"}},
         {"an army to defeat that is not there",
-         MAP_HEAD + "victory = { kind = \"defeat_army\", army = \"ogres\" }\n" + MAP_HERO + ENEMY_E + army("a", "[20, 22]", "ally"),
-         false, {"error: " + f + ":4: victory: no army `ogres` (hint: the armies are: a, e)"}},
-        {"the player's own building to capture",
-         MAP_HEAD + "victory = { kind = \"capture\", building = \"b\" }\n" + MAP_HERO + ENEMY_E + building_at("b", "[20, 20]", "player"),
+         MAP_HEAD + "victory = { kind = \"defeat_army\", army = \"ogres\" }\n" + MAP_HERO + ENEMY_E +
+             army("a", "[20, 22]", "ally"),
          false,
-         {"error: " + f + ":4: capture: `b` is the player's from the start (hint: a building the player holds at the start is "
+         {"error: " + f + ":4: victory: no army `ogres` (hint: the armies are: a, e)"}},
+        {"the player's own building to capture",
+         MAP_HEAD + "victory = { kind = \"capture\", building = \"b\" }\n" + MAP_HERO + ENEMY_E +
+             building_at("b", "[20, 20]", "player"),
+         false,
+         {"error: " + f +
+          ":4: capture: `b` is the player's from the start (hint: a building the player holds at the start is "
           "already won: choose another or change its faction)"}},
         {"a building to capture that is not there",
-         MAP_HEAD + "victory = { kind = \"capture\", building = \"zz\" }\n" + MAP_HERO + ENEMY_E, false,
+         MAP_HEAD + "victory = { kind = \"capture\", building = \"zz\" }\n" + MAP_HERO + ENEMY_E,
+         false,
          {"error: " + f + ":4: victory: no building `zz` (hint: name a building's id from [[building]])"}},
-        {"a reach cell outside", MAP_HEAD + "victory = { kind = \"reach\", cell = [60, 1] }\n" + MAP_HERO + ENEMY_E, false,
-         {"error: " + f + ":4: the reach cell at (60, 1) is outside the map (50\u00d750) (hint: cells count from 0 at the top "
+        {"a reach cell outside",
+         MAP_HEAD + "victory = { kind = \"reach\", cell = [60, 1] }\n" + MAP_HERO + ENEMY_E,
+         false,
+         {"error: " + f +
+          ":4: the reach cell at (60, 1) is outside the map (50\u00d750) (hint: cells count from 0 at the top "
           "left)"}},
-        {"a reach cell on water", MAP_HEAD + "victory = { kind = \"reach\", cell = [40, 40] }\n" + MAP_HERO + ENEMY_E, false,
+        {"a reach cell on water",
+         MAP_HEAD + "victory = { kind = \"reach\", cell = [40, 40] }\n" + MAP_HERO + ENEMY_E,
+         false,
          {"error: " + f + ":4: reach: the cell is not land a walker can stand on (hint: choose a cell on land)"}},
-        {"text keys without texts", [&] {
-             std::string m = "title = \"k.title\"\ndescription = \"k.desc\"\n" + MAP_HEAD.substr(MAP_HEAD.find('\n') + 1) +
-                             "victory = { kind = \"defeat_all\", message = \"k.win\" }\n" + MAP_HERO + ENEMY_E +
-                             building_at("b", "[20, 20]") + "description = \"k.b.desc\"\n" +
-                             army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 1, name = \"k.a.leader\" }\n");
+        {"text keys without texts",
+         [&] {
+             std::string m =
+                 "title = \"k.title\"\ndescription = \"k.desc\"\n" + MAP_HEAD.substr(MAP_HEAD.find('\n') + 1) +
+                 "victory = { kind = \"defeat_all\", message = \"k.win\" }\n" + MAP_HERO + ENEMY_E +
+                 building_at("b", "[20, 20]") + "description = \"k.b.desc\"\n" +
+                 army("x", "[20, 22]", "ally", "leader = { unit = \"qm:guard\", level = 1, name = \"k.a.leader\" }\n");
              m.replace(m.find("name = \"map.title\"", m.find("id = \"b\"")), 18, "name = \"k.b.name\"");
              m.replace(m.find("name = \"map.title\"", m.find("id = \"x\"")), 18, "name = \"k.a.name\"");
              return m;
@@ -431,8 +516,10 @@ TEST_F(Program, CheckPackageGivesEachMapRuleItsLineAndSeverity) {
           "error: " + f + ":26: text key `k.a.name`" + no_text + "[k.a] name" + ellipsis,
           "error: " + f + ":26: text key `k.a.leader`" + no_text + "[k.a] leader" + ellipsis,
           "error: " + f + ":5: text key `k.win`" + no_text + "[k] win" + ellipsis}},
-        {"a reach cell on blocked ground", MAP_HEAD + "victory = { kind = \"reach\", cell = [42, 40] }\n" + MAP_HERO + ENEMY_E,
-         false, {"error: " + f + ":4: reach: the cell is not land a walker can stand on (hint: choose a cell on land)"}},
+        {"a reach cell on blocked ground",
+         MAP_HEAD + "victory = { kind = \"reach\", cell = [42, 40] }\n" + MAP_HERO + ENEMY_E,
+         false,
+         {"error: " + f + ":4: reach: the cell is not land a walker can stand on (hint: choose a cell on land)"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -440,9 +527,10 @@ TEST_F(Program, CheckPackageGivesEachMapRuleItsLineAndSeverity) {
         const fs::path pkg = home / ("pkg-" + std::to_string(n++));
         fs::create_directories(pkg / "texts");
         fs::create_directories(pkg / "maps" / "m");
-        write_file(pkg / "package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
-                                                     "author = \"a\"\nlicense = \"MIT\"\n") +
-                                             (c.imported ? "imported_from = \"x.qmm\"\n" : ""));
+        write_file(pkg / "package.toml",
+                   std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
+                               "author = \"a\"\nlicense = \"MIT\"\n") +
+                       (c.imported ? "imported_from = \"x.qmm\"\n" : ""));
         write_file(pkg / "texts" / "en.toml", "[map]\ntitle = \"T\"\n");
         write_file(pkg / f, c.map);
         write_file(pkg / "maps" / "m" / "terrain.png", grass_with_water_and_swamp());
@@ -454,7 +542,8 @@ TEST_F(Program, CheckPackageGivesEachMapRuleItsLineAndSeverity) {
         }
         want += std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
                 (warnings == 1 ? " warning\n" : " warnings\n");
-        EXPECT_EQ(run({"--check-package", pkg.string()}, {{"MORVEK_CONFIG_DIR", (home / "config").string()}}), errors ? 1 : 0)
+        EXPECT_EQ(run({"--check-package", pkg.string()}, {{"MORVEK_CONFIG_DIR", (home / "config").string()}}),
+                  errors ? 1 : 0)
             << err;
         EXPECT_EQ(out, want);
     }
@@ -474,7 +563,9 @@ TEST_F(Program, TheStudioOptionAndABadRunScriptEndWithTheirReasonOnTheStandardEr
     };
     const Case cases[] = {
         {{"--studio", nowhere.string()}, {}, "--studio: " + nowhere.string() + " is not a folder"},
-        {{"--studio", plain.string()}, {}, "--studio: " + plain.string() + " has no package.toml: not a package folder"},
+        {{"--studio", plain.string()},
+         {},
+         "--studio: " + plain.string() + " has no package.toml: not a package folder"},
         {{"--studio", "-"}, {}, "--studio: - is not a folder"},
         {{}, {{"MORVEK_RUN_SCRIPT", script.string()}}, "MORVEK_RUN_SCRIPT: line 2: \"jump\" is not a command"},
     };
@@ -502,7 +593,9 @@ TEST_F(Program, TrailerAsTheLastArgumentTakesTheShotVariable) {
     EXPECT_NE(err.find("] trailer: Preview of \"small.shot\": 30 frames at 30 fps, 640x400\n"), std::string::npos)
         << err;
     EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"), std::string::npos) << err;
+                       "without an install, a shot plays a saved game (`save <file>`)\n"),
+              std::string::npos)
+        << err;
 }
 
 // A replay that needs an install where there is none: the install search
@@ -541,8 +634,7 @@ TEST_F(Program, AnUnknownViewIsRefusedAtTheStart) {
 
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
-                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"},
-                   {"MORVEK_HUB_KEY", "k3y"}}),
+                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"}, {"MORVEK_HUB_KEY", "k3y"}}),
               0)
         << err;
     const std::string text = read_file(log);
@@ -568,7 +660,8 @@ TEST_F(Program, AWindowThatCannotOpenEndsThroughTheExit) {
 }
 
 TEST_F(Program, EndingSignalsEndThroughTheExitAndNameTheSignal) {
-    for (auto [sig, name] : {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}, std::pair{SIGUSR1, "SIGUSR1"}}) {
+    for (auto [sig, name] :
+         {std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}, std::pair{SIGUSR1, "SIGUSR1"}}) {
         fs::remove(log);  // the helper waits for this run's first frame
         ASSERT_EQ(run({}, {{"MORVEK_QUIT_AFTER", "100000"}}, signal_it(sig)), 0) << name << ": " << err;
         const std::string text = read_file(log);
@@ -617,8 +710,8 @@ double stamp_of(const std::string& text, const std::string& line_end) {
 }
 
 TEST_F(Program, WithoutADisplayItEndsWithCodeThree) {
-    ASSERT_EQ(run({}, {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}),
-              3)
+    ASSERT_EQ(
+        run({}, {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}), 3)
         << err;
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
     const std::string text = read_file(log);
@@ -686,10 +779,11 @@ TEST_F(Program, ASecondCopysLineCarriesTheFirstCopysTime) {
 
 TEST_F(Program, HelpNamesEveryOptionAndVariable) {
     ASSERT_EQ(run({"--help"}), 0);
-    for (const char* word : {"--replay LIST", "--map NAME", "--hero N", "--look", "--rng-from TRACE", "--out FOLDER",
-                             "--trailer FILE", "--editor", "--studio [FOLDER]", "--check-package PATH",
-                             "--map-picture MAP PNG", "MORVEK_QM_DIR", "MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_QUIT_AFTER",
-                             "MORVEK_FONT_MODE", "MORVEK_UI_SCALE", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+    for (const char* word :
+         {"--replay LIST", "--map NAME", "--hero N", "--look", "--rng-from TRACE", "--out FOLDER", "--trailer FILE",
+          "--editor", "--studio [FOLDER]", "--check-package PATH", "--map-picture MAP PNG", "MORVEK_QM_DIR",
+          "MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_QUIT_AFTER", "MORVEK_FONT_MODE", "MORVEK_UI_SCALE",
+          "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
     EXPECT_EQ(out.find("not in this build yet)\n  --trailer"), std::string::npos) << out;
 }
@@ -726,8 +820,11 @@ TEST_F(Program, ReplayErrorsAreTheReadersOwnOnOneLine) {
     for (const Case& c : {
              Case{{"--replay", "none.jsonl"}, 1, "replay: none.jsonl: No such file or directory\n"},
              Case{{"--replay", "empty.jsonl"}, 0, ""},
-             Case{{"--replay", "u8.jsonl"}, 1, "replay: line 1: invalid value: integer -1, expected u8 at line 1 column 40\n"},
-             Case{{"--replay", "cast.jsonl"}, 1,
+             Case{{"--replay", "u8.jsonl"},
+                  1,
+                  "replay: line 1: invalid value: integer -1, expected u8 at line 1 column 40\n"},
+             Case{{"--replay", "cast.jsonl"},
+                  1,
                   "replay: line 1: invalid length 1, expected struct variant Action::Cast with 2 elements at line 1 "
                   "column 11\n"},
          }) {
@@ -750,13 +847,19 @@ TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
     };
     const fs::path saves = home / "saves";
     const Case cases[] = {
-        {".env a folder", [&] { fs::create_directories(home / ".env"); }, {},
+        {".env a folder",
+         [&] { fs::create_directories(home / ".env"); },
+         {},
          "] .env: \".env\" cannot be read (it is a folder); its variables are not used\n"},
-        {".env unreadable", [&] { fs::create_symlink(".env", home / ".env"); }, {},
+        {".env unreadable",
+         [&] { fs::create_symlink(".env", home / ".env"); },
+         {},
          "] .env: \".env\" cannot be read (Too many levels of symbolic links); its variables are not used\n"},
-        {"settings.json a folder", [&] { fs::create_directories(saves / "settings.json"); },
+        {"settings.json a folder",
+         [&] { fs::create_directories(saves / "settings.json"); },
          {{"MORVEK_SAVE_DIR", saves.string()}},
-         "] settings: " + (saves / "settings.json").string() + " cannot be read (it is a folder); the defaults are used\n"},
+         "] settings: " + (saves / "settings.json").string() +
+             " cannot be read (it is a folder); the defaults are used\n"},
         {"settings.json unreadable",
          [&] {
              fs::create_directories(saves);
@@ -770,7 +873,8 @@ TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
              fs::create_directories(saves);
              write_file(saves / "settings.json", "{\"language\": 5}");
          },
-         {{"MORVEK_SAVE_DIR", saves.string()}}, "\"language\""},
+         {{"MORVEK_SAVE_DIR", saves.string()}},
+         "\"language\""},
         {"saves folder unreadable",
          [&] {
              fs::create_directories(data);
@@ -779,23 +883,40 @@ TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
          {},
          "] saves: the folder \"" + (data / "saves").string() +
              "\" cannot be read (Too many levels of symbolic links); no saves are listed"},
-        {"MORVEK_SAVE_DIR a file", [&] { write_file(home / "a-file", "x"); }, {{"MORVEK_SAVE_DIR", (home / "a-file").string()}},
+        {"MORVEK_SAVE_DIR a file",
+         [&] { write_file(home / "a-file", "x"); },
+         {{"MORVEK_SAVE_DIR", (home / "a-file").string()}},
          "] saves: MORVEK_SAVE_DIR=\"" + (home / "a-file").string() + "\" is not a folder; saves go to " +
              (data / "saves").string() + " instead\n"},
-        {"MORVEK_UI_SCALE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_UI_SCALE", "big"}},
+        {"MORVEK_UI_SCALE",
+         [] {},
+         {{"MORVEK_SIZE", "64x64"}, {"MORVEK_UI_SCALE", "big"}},
          "] display: MORVEK_UI_SCALE=\"big\" is not a number from 0 up; the scale is automatic (0)\n"},
-        {"MORVEK_TEXT_SIZE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_TEXT_SIZE", "2"}},
+        {"MORVEK_TEXT_SIZE",
+         [] {},
+         {{"MORVEK_SIZE", "64x64"}, {"MORVEK_TEXT_SIZE", "2"}},
          "] display: MORVEK_TEXT_SIZE=\"2\" is not 1, 1.25 or 1.5; the text size is 1\n"},
-        {"MORVEK_BAR_SIZE", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_BAR_SIZE", "huge"}},
+        {"MORVEK_BAR_SIZE",
+         [] {},
+         {{"MORVEK_SIZE", "64x64"}, {"MORVEK_BAR_SIZE", "huge"}},
          "] display: MORVEK_BAR_SIZE=\"huge\" is not normal, medium or large; the bar is large\n"},
-        {"MORVEK_DP", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_DP", "-2"}},
+        {"MORVEK_DP",
+         [] {},
+         {{"MORVEK_SIZE", "64x64"}, {"MORVEK_DP", "-2"}},
          "] display: MORVEK_DP=\"-2\" is not a number from 0 up; the desktop layout is used (0)\n"},
-        {"MORVEK_SAFE_AREA", [] {}, {{"MORVEK_SIZE", "64x64"}, {"MORVEK_SAFE_AREA", "1,2"}},
+        {"MORVEK_SAFE_AREA",
+         [] {},
+         {{"MORVEK_SIZE", "64x64"}, {"MORVEK_SAFE_AREA", "1,2"}},
          "] display: MORVEK_SAFE_AREA=\"1,2\" is not six or eight numbers from 0 up"},
-        {"MORVEK_FONT_MODE", [] {}, {{"MORVEK_FONT_MODE", "fancy"}},
+        {"MORVEK_FONT_MODE",
+         [] {},
+         {{"MORVEK_FONT_MODE", "fancy"}},
          "] fonts: MORVEK_FONT_MODE=\"fancy\" is not original or modern; the settings' font is used\n"},
-        {"display values without MORVEK_SIZE", [] {}, {{"MORVEK_UI_SCALE", "2"}},
-         "] display: MORVEK_UI_SCALE=\"2\" is read only with MORVEK_SIZE (scripted screenshots); the settings are used\n"},
+        {"display values without MORVEK_SIZE",
+         [] {},
+         {{"MORVEK_UI_SCALE", "2"}},
+         "] display: MORVEK_UI_SCALE=\"2\" is read only with MORVEK_SIZE (scripted screenshots); the settings are "
+         "used\n"},
         {"previous log a folder",
          [&] {
              fs::create_directories(data / "morvek.previous.log");
@@ -815,8 +936,8 @@ TEST_F(Program, OutsideTroublesEachGetOneLineSayingWhatIsUsed) {
         EXPECT_NE(at, std::string::npos) << c.what << ":\n" << text;
         EXPECT_EQ(text.find(c.line, at + 1), std::string::npos) << c.what << ": said twice";
         // One line for one trouble: nothing else is said to be unreadable.
-        EXPECT_EQ(text.find("cannot be read", text.find("cannot be read") + 1), std::string::npos)
-            << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("cannot be read", text.find("cannot be read") + 1), std::string::npos) << c.what << ":\n"
+                                                                                                   << text;
     }
     EXPECT_EQ(read_file(data / "morvek.previous-1.log"), "last run\n");
 }
@@ -858,7 +979,9 @@ TEST_F(Program, TrailerShotFilesAreCheckedAndTheirSavesFolderGoes) {
     // Without an install the shot cannot play its map, and says why.
     ASSERT_EQ(run({"--trailer", "a.shot"}), 2) << err;
     EXPECT_NE(err.find("trailer: no install was found for the map Some Map; "
-                       "without an install, a shot plays a saved game (`save <file>`)\n"), std::string::npos) << err;
+                       "without an install, a shot plays a saved game (`save <file>`)\n"),
+              std::string::npos)
+        << err;
     const std::string text = read_file(log);
     EXPECT_NE(text.find("] exit: the trailer's saves folder " + tmp_dir.string() + "/morvek-trailer-saves-"),
               std::string::npos)
@@ -876,8 +999,9 @@ TEST_F(Program, TheSoakScriptReportsTheLastFrameItMeasured) {
     char buf[256];
     while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) said.append(buf, n);
     EXPECT_EQ(::pclose(pipe), 0) << said;
-    static const std::regex LAST("soak: last measured at about [0-9]+ of 150 frames: [1-9][0-9]* kB resident, peak "
-                                 "[1-9][0-9]* kB\n");
+    static const std::regex LAST(
+        "soak: last measured at about [0-9]+ of 150 frames: [1-9][0-9]* kB resident, peak "
+        "[1-9][0-9]* kB\n");
     EXPECT_TRUE(std::regex_search(said, LAST)) << said;
 }
 

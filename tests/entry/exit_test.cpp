@@ -47,8 +47,8 @@ TEST(Exit, QuitAfterReadsAFrameCount) {
         const char* value;
         std::optional<uint64_t> frames;
     };
-    const Case cases[] = {{"", std::nullopt},   {"-5", std::nullopt}, {"12a", std::nullopt},
-                          {"+", std::nullopt},  {" +12 ", 12},        {"300", 300}};
+    const Case cases[] = {{"", std::nullopt},  {"-5", std::nullopt}, {"12a", std::nullopt},
+                          {"+", std::nullopt}, {" +12 ", 12},        {"300", 300}};
     morvek_test::EnvVar quit{"MORVEK_QUIT_AFTER"};
     for (const auto& c : cases) {
         morvek_test::set_env("MORVEK_QUIT_AFTER", c.value);

@@ -28,7 +28,8 @@ TEST(Layout, AToolkitFileIncludingAScreenIsRefused) {
     morvek_test::TempDir tmp;
     const fs::path root = tmp.path();
     fs::copy_file(fs::path(MORVEK_SOURCE_DIR) / "CMakeLists.txt", root / "CMakeLists.txt");
-    for (const char* d : {"src/ui/kit/controls/widgets", "src/ui/screens/screen", "src/ui/app", "tests", "bench", "fuzz"})
+    for (const char* d :
+         {"src/ui/kit/controls/widgets", "src/ui/screens/screen", "src/ui/app", "tests", "bench", "fuzz"})
         fs::create_directories(root / d);
     morvek_test::write_file(root / "src/ui/screens/screen/screen.hpp", "#pragma once\n");
     morvek_test::write_file(root / "src/ui/app/app.hpp", "#pragma once\n#include \"ui/screens/screen/screen.hpp\"\n");
@@ -36,9 +37,11 @@ TEST(Layout, AToolkitFileIncludingAScreenIsRefused) {
     std::string out;
     EXPECT_EQ(check(root, out), 0) << out;
 
-    morvek_test::write_file(root / "src/ui/kit/controls/widgets/planted.hpp", "#pragma once\n#include \"ui/screens/screen/screen.hpp\"\n");
+    morvek_test::write_file(root / "src/ui/kit/controls/widgets/planted.hpp",
+                            "#pragma once\n#include \"ui/screens/screen/screen.hpp\"\n");
     EXPECT_EQ(check(root, out), 1) << out;
-    EXPECT_NE(out.find("src/ui/kit/controls/widgets/planted.hpp ui/screens/screen/screen.hpp (morvek_kit_controls -> morvek_screens)"),
+    EXPECT_NE(out.find("src/ui/kit/controls/widgets/planted.hpp ui/screens/screen/screen.hpp (morvek_kit_controls -> "
+                       "morvek_screens)"),
               std::string::npos)
         << out;
 }
@@ -56,7 +59,8 @@ TEST(Layout, TheToolkitsGroupsIncludeDownwardAndTheirFoldersOneWay) {
     morvek_test::write_file(root / "src/ui/kit/controls/popup/popup.hpp",
                             "#pragma once\n#include \"ui/kit/controls/widgets/button.hpp\"\n");
     // A test of a low group reaching up stays allowed: the toolkit's tests are one binary.
-    morvek_test::write_file(root / "tests/ui/kit/base/clock/clock_test.cpp", "#include \"ui/kit/controls/popup/popup.hpp\"\n");
+    morvek_test::write_file(root / "tests/ui/kit/base/clock/clock_test.cpp",
+                            "#include \"ui/kit/controls/popup/popup.hpp\"\n");
     std::string out;
     EXPECT_EQ(check(root, out), 0) << out;
 

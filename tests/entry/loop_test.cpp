@@ -50,8 +50,8 @@ struct Ended {
 
 Ended run(HeadlessShell& shell, ui::App& app, LoopConfig config) {
     Ended e;
-    e.presented = ui::shell::drive(
-        shell, entry::main_loop(shell, app, std::move(config), [&](ui::App&, std::string_view why) { e.reason = why; }));
+    e.presented = ui::shell::drive(shell, entry::main_loop(shell, app, std::move(config),
+                                                           [&](ui::App&, std::string_view why) { e.reason = why; }));
     return e;
 }
 
@@ -104,11 +104,13 @@ TEST(MainLoop, AWindowCloseWithUnsavedStudioEditsAsksFirst) {
         shell.set_script(FrameScript().quit(1));
         ui::App app = title_app();
         ASSERT_EQ(app.open_studio(pkg), std::nullopt);
-        if (unsaved) app.studio->workspace.docs[app.studio->workspace.open_doc("maps/hello/map.toml").value()].text += "#\n";
+        if (unsaved)
+            app.studio->workspace.docs[app.studio->workspace.open_doc("maps/hello/map.toml").value()].text += "#\n";
         LoopConfig config;
         config.quit_after = 4;
         const Ended e = run(shell, app, config);
-        EXPECT_EQ(e.reason, unsaved ? "MORVEK_QUIT_AFTER frames reached" : "window closed or quit requested") << unsaved;
+        EXPECT_EQ(e.reason, unsaved ? "MORVEK_QUIT_AFTER frames reached" : "window closed or quit requested")
+            << unsaved;
         if (unsaved) {
             ASSERT_TRUE(app.studio);
             EXPECT_TRUE(app.studio->leave_prompt);
@@ -203,9 +205,8 @@ TEST(MainLoop, AMovedMouseShowsTheSystemCursorOnTheTitleAndOverTheMinimap) {
         app.audio.settings.record_game = false;
         app.set_game(ui::new_game::start_game_with_rules(app.content, nullptr, nullptr, 0, "Arno", {}));
         app.screen = ui::screen::WorldMap{};
-        shell.set_script(FrameScript()
-                             .key(1, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::Minimap)))
-                             .mouse_move(4, x, y));
+        shell.set_script(
+            FrameScript().key(1, ui::shell::Key(ui::keymap::key_for(ui::keymap::Action::Minimap))).mouse_move(4, x, y));
         LoopConfig config;
         config.quit_after = 7;
         run(shell, app, config);
@@ -252,7 +253,8 @@ TEST(MainLoop, InPhotoModeTheMouseOverTheMapIsTheSystemsArrow) {
         float x, y;
         bool system;
     };
-    const Case cases[] = {{"the map", 660, 320, true}, {"the Shot button", shot.x + shot.w / 2, shot.y + shot.h / 2, false}};
+    const Case cases[] = {{"the map", 660, 320, true},
+                          {"the Shot button", shot.x + shot.w / 2, shot.y + shot.h / 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         HeadlessShell shell;
@@ -283,9 +285,18 @@ TEST(MainLoop, InPhotoModeTheMouseOverTheMapIsTheSystemsArrow) {
 
 TEST(Switches, CountsAreCheckedAndAnythingElseIsUnset) {
     const std::pair<const char*, std::optional<uint64_t>> counts[] = {
-        {"+7", 7}, {" 20 ", 20}, {"0", 0}, {"-3", std::nullopt}, {"x", std::nullopt}, {"1e3", std::nullopt},
-        {"", std::nullopt}, {"+", std::nullopt}, {"18446744073709551615", 18446744073709551615ull},
-        {"18446744073709551616", std::nullopt}, {"99999999999999999999", std::nullopt}, {"4 2", std::nullopt},
+        {"+7", 7},
+        {" 20 ", 20},
+        {"0", 0},
+        {"-3", std::nullopt},
+        {"x", std::nullopt},
+        {"1e3", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"18446744073709551615", 18446744073709551615ull},
+        {"18446744073709551616", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"4 2", std::nullopt},
     };
     for (const auto& [text, want] : counts) EXPECT_EQ(ui::app::parse_count(text), want) << text;
 
@@ -512,10 +523,22 @@ TEST(Switches, RunScriptLinesAreCheckedWithTheirLineNumbers) {
     EXPECT_TRUE(std::holds_alternative<s::Quit>(lines[10].command));
 
     const std::pair<const char*, size_t> bad[] = {
-        {"x key A", 1}, {"1", 1}, {"1 press A", 1}, {"1 key Hyper", 1}, {"1 key Alt+", 1},
-        {"1 click left 1", 1}, {"1 click nose 1 2", 1}, {"1 click left nan 2", 1}, {"1 move 1e9 2", 1},
-        {"1 touch 1 wiggle 2 3", 1}, {"1 shot", 1}, {"1 quit now", 1}, {"0 key A", 1}, {"1 type", 1},
-        {"\n\n2 key A\n3 key F13", 4}, {"99999999999999999999 quit", 1},
+        {"x key A", 1},
+        {"1", 1},
+        {"1 press A", 1},
+        {"1 key Hyper", 1},
+        {"1 key Alt+", 1},
+        {"1 click left 1", 1},
+        {"1 click nose 1 2", 1},
+        {"1 click left nan 2", 1},
+        {"1 move 1e9 2", 1},
+        {"1 touch 1 wiggle 2 3", 1},
+        {"1 shot", 1},
+        {"1 quit now", 1},
+        {"0 key A", 1},
+        {"1 type", 1},
+        {"\n\n2 key A\n3 key F13", 4},
+        {"99999999999999999999 quit", 1},
     };
     for (const auto& [text, line] : bad) {
         const auto r = ui::app::parse_script(text);

@@ -199,8 +199,8 @@ protected:
     // renderer's tolerance.
     void expect_like_reference(const std::string& run, const std::string& shot, const fs::path& runs = RUNS) {
         const auto got = read_png(tmp.path() / shot);
-        if (std::getenv("MORVEK_WRITE_REFERENCE") && got) fs::copy_file(tmp.path() / shot, runs / run / shot,
-                                                                           fs::copy_options::overwrite_existing);
+        if (std::getenv("MORVEK_WRITE_REFERENCE") && got)
+            fs::copy_file(tmp.path() / shot, runs / run / shot, fs::copy_options::overwrite_existing);
         const auto want = read_png(runs / run / shot);
         ASSERT_TRUE(got) << shot << " was not written; the log:\n" << log;
         ASSERT_TRUE(want) << "no reference " << (RUNS / run / shot) << " (scripts/run-references.sh writes it)";
@@ -236,11 +236,11 @@ protected:
 
 // Plays a script and expects its exit code; skips where no window opens
 // (fails under CI).
-#define PLAY(script, expected)                                                   \
-    do {                                                                         \
-        const std::optional<int> code = play(script);                            \
-        if (!code) MORVEK_SKIP_OR_FAIL("no window can open here: " << err);      \
-        ASSERT_EQ(*code, expected) << err << "\nthe log:\n" << log;            \
+#define PLAY(script, expected) \
+    do { \
+        const std::optional<int> code = play(script); \
+        if (!code) MORVEK_SKIP_OR_FAIL("no window can open here: " << err); \
+        ASSERT_EQ(*code, expected) << err << "\nthe log:\n" << log; \
     } while (0)
 
 // Sized as a scripted screenshot (its env file), where the class screen once
@@ -281,7 +281,8 @@ std::optional<Seen> seen(const std::string& probe, const std::string& text) {
 // An 800x600 window: every part of each screen keeps clear of the others.
 TEST_F(ScriptedRun, AnEightHundredBySixHundredWindowKeepsEveryScreenApart) {
     PLAY(RUNS / "small_window" / "script.run", 0);
-    for (const char* shot : {"title.png", "custom_battle.png", "scenarios.png", "classes.png", "map_help.png", "console.png"})
+    for (const char* shot :
+         {"title.png", "custom_battle.png", "scenarios.png", "classes.png", "map_help.png", "console.png"})
         expect_like_reference("small_window", shot);
     // "Load a game" stands under the language box, below the heading's baseline.
     const std::string scenarios = read_file(tmp.path() / "scenarios.png.txt");
@@ -398,7 +399,8 @@ int largest_step(const Rgba& p) {
 // they pick at full size.
 TEST_F(ScriptedRun, AtHalfTheMapResolutionTheMapIsStretchedFromHalfItsSizeAndTapsPickTheSameCells) {
     PLAY(RUNS / "map_scale" / "script.run", 0);
-    for (const char* shot : {"options.png", "half.png", "route.png", "walk.png"}) expect_like_reference("map_scale", shot);
+    for (const char* shot : {"options.png", "half.png", "route.png", "walk.png"})
+        expect_like_reference("map_scale", shot);
     EXPECT_NE(read_file(tmp.path() / "options.png.txt").find("50%"), std::string::npos);
     const auto half = read_png(tmp.path() / "half.png");
     const auto full = read_png(RUNS / "world_map" / "map.png");
@@ -418,11 +420,11 @@ TEST_F(ScriptedRun, TheWaitKeysMoveTheClockAndF5EndsAnEndlessWaitBeforeItSaves) 
         const char* shot;
         const char* clock;
     };
-    const Case cases[] = {{"one.png", "day 0, 9 h"},       {"four.png", "day 0, 13 h"},
-                          {"stopped.png", "day 0, 21 h"},  {"saved.png", "day 0, 21 h"},
-                          {"night.png", "day 1, 1 h"},     {"noon.png", "day 1, 12 h"}};
+    const Case cases[] = {{"one.png", "day 0, 9 h"},    {"four.png", "day 0, 13 h"}, {"stopped.png", "day 0, 21 h"},
+                          {"saved.png", "day 0, 21 h"}, {"night.png", "day 1, 1 h"}, {"noon.png", "day 1, 12 h"}};
     for (const Case& c : cases)
-        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt")).find(std::string("1200, month 4, ") + c.clock + "\n"),
+        EXPECT_NE(read_file(tmp.path() / (std::string(c.shot) + ".txt"))
+                      .find(std::string("1200, month 4, ") + c.clock + "\n"),
                   std::string::npos)
             << c.shot << " should show " << c.clock;
     // The endless wait ran on past what 1 and 4 give, and stopped where F5 came.
@@ -543,7 +545,8 @@ TEST_F(ScriptedRun, TheLoadListCountsTheFilesItCannotReadAndKeepsThem) {
     fs::create_directories(dir);
     std::ofstream(dir / "script.run") << "30 click left 640 360\n50 shot load.png\n51 quit\n";
     PLAY(dir / "script.run", 0);
-    EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("\tFiles that could not be read as saves: 2 (the log names them).\n"),
+    EXPECT_NE(read_file(tmp.path() / "load.png.txt")
+                  .find("\tFiles that could not be read as saves: 2 (the log names them).\n"),
               std::string::npos);
     const std::string log = read_file(home / "Documents" / "Morvek" / "morvek.log");
     for (const char* line : {"saves: cannot read \"junk.mvsave\": the save is damaged: not bzip2 data",
@@ -555,8 +558,9 @@ TEST_F(ScriptedRun, TheLoadListCountsTheFilesItCannotReadAndKeepsThem) {
 TEST_F(ScriptedRun, CheckAgainOnTheTitleSaysTheGameIsStillNotFound) {
     const fs::path dir = tmp.path() / "check";
     fs::create_directories(dir);
-    std::ofstream(dir / "script.run") << "30 shot before.png\n35 move 122 641\n40 click left 122 641\n55 shot after.png\n"
-                                         "56 quit\n";
+    std::ofstream(dir / "script.run")
+        << "30 shot before.png\n35 move 122 641\n40 click left 122 641\n55 shot after.png\n"
+           "56 quit\n";
     PLAY(dir / "script.run", 0);
     const std::string said = "\tQuelmarch is still not found.";
     EXPECT_EQ(read_file(tmp.path() / "before.png.txt").find(said), std::string::npos);
@@ -643,7 +647,8 @@ TEST_F(ScriptedRun, AVillageOfferAsksAboveItsButtonsAndItsPriestsSpellLandsOnThe
     ASSERT_NE(battle, std::string::npos) << play;
     const size_t hero = play.find("Archmage lv1", battle);
     ASSERT_NE(hero, std::string::npos) << play;
-    EXPECT_NE(play.substr(hero, play.find('\n', hero) - hero).find(" Ini 25 "), std::string::npos) << play.substr(hero, 200);
+    EXPECT_NE(play.substr(hero, play.find('\n', hero) - hero).find(" Ini 25 "), std::string::npos)
+        << play.substr(hero, 200);
 }
 
 // Variables whose values are not taken say so in the log, each in the line
@@ -703,7 +708,8 @@ TEST_F(ScriptedRun, VariablesWithValuesNotTakenAreRefusedInTheLogWithWhatIsUsed)
 
 TEST_F(ScriptedRun, TheMapsBarShowsTheTimeItsButtonsAndOpensAndClosesTheOptionsOverTheMap) {
     PLAY(RUNS / "game_bar" / "script.run", 0);
-    for (const char* shot : {"bar.png", "time.png", "options.png", "closed.png"}) expect_like_reference("game_bar", shot);
+    for (const char* shot : {"bar.png", "time.png", "options.png", "closed.png"})
+        expect_like_reference("game_bar", shot);
 }
 
 TEST_F(ScriptedRun, RoundedBottomCornersPushTheBarsOvalsInward) {
@@ -734,7 +740,8 @@ TEST_F(ScriptedRun, TheLivingMapsFlockCrossesTheDemoWorldZoomedIn) {
 
 TEST_F(ScriptedRun, TheMinimapFromTheMapsKeySendsTheCameraWherePressedAndF3ShowsTheDebugOverlay) {
     PLAY(RUNS / "minimap" / "script.run", 0);
-    for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"}) expect_like_reference("minimap", shot);
+    for (const char* shot : {"minimap.png", "moved.png", "hidden.png", "debug.png"})
+        expect_like_reference("minimap", shot);
 }
 
 TEST_F(ScriptedRun, TheRightButtonHeldOverTheMapShowsTheTooltipsOfBuildingsTheHeroAndAnArmy) {
@@ -790,8 +797,10 @@ TEST_F(ScriptedRun, TheOpenSpellBookTurnsToRussianAndBack) {
 
 TEST_F(ScriptedRun, ACurseAimedFromTheBookReadsOnTheMapAndLandsOnTheGang) {
     PLAY(RUNS / "spell_curse" / "script.run", 0);
-    for (const char* shot : {"book.png", "aim.png", "reading.png", "landed.png"}) expect_like_reference("spell_curse", shot);
-    EXPECT_NE(read_file(tmp.path() / "reading.png.txt").find("Reading: 1 h"), std::string::npos) << "the bar tells the reading";
+    for (const char* shot : {"book.png", "aim.png", "reading.png", "landed.png"})
+        expect_like_reference("spell_curse", shot);
+    EXPECT_NE(read_file(tmp.path() / "reading.png.txt").find("Reading: 1 h"), std::string::npos)
+        << "the bar tells the reading";
     EXPECT_NE(read_file(tmp.path() / "landed.png.txt").find("Firebrand: -24 hits"), std::string::npos);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     const size_t cast = play.find("CAST «Firebrand» on Army[1]: 60 min");
@@ -853,7 +862,8 @@ TEST_F(ScriptedRun, APromotionClickedInTheTreeFlashesOverTheUnitsPortraitBeforeI
 TEST_F(ScriptedRun, AnItemIsDraggedOntoTheHerosWornCellAndOffIntoThePack) {
     PLAY(RUNS / "hero_drag" / "script.run", 0);
     for (const char* shot : {"worn.png", "pack.png"}) expect_like_reference("hero_drag", shot);
-    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find("CHEAT item Oak staff"), std::string::npos);
+    EXPECT_NE(read_file(home / "Documents" / "Morvek" / "morvek-play.log").find("CHEAT item Oak staff"),
+              std::string::npos);
     const std::string worn = read_file(tmp.path() / "worn.png.txt"), pack = read_file(tmp.path() / "pack.png.txt");
     EXPECT_NE(worn.find("\t-31\n"), std::string::npos) << worn;
     EXPECT_EQ(worn.find("\t-26\n"), std::string::npos) << worn;
@@ -899,7 +909,8 @@ TEST_F(ScriptedRun, TheArmySheetOnAnUprightPhoneStacksItsPanes) {
 
 TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison) {
     PLAY(RUNS / "town_drag" / "script.run", 0);
-    for (const char* shot : {"carried.png", "dropped.png", "guarding.png", "guarded.png"}) expect_like_reference("town_drag", shot);
+    for (const char* shot : {"carried.png", "dropped.png", "guarding.png", "guarded.png"})
+        expect_like_reference("town_drag", shot);
     EXPECT_NE(read_file(tmp.path() / "guarding.png.txt").find("A unique character cannot be moved into a garrison!"),
               std::string::npos);
 }
@@ -963,9 +974,10 @@ TEST_F(ScriptedRun, ATapOutsideTheHeroWindowOnAPhoneClosesIt) {
 TEST_F(ScriptedRun, WithoutAnInstallTheTitleOffersTheHubsTwoMods) {
     const fs::path hub = home / "Documents" / "Morvek" / "hub";
     fs::create_directories(hub);
-    morvek_test::write_file(hub / "installed.json",
-                            R"({"entries":{"forest":{"version":"1","kind":"mod","title":{"en":"Deep Forest","ru":"Глухой лес"},"files":[]},)"
-                            R"("north":{"version":"1","kind":"mod","title":{"en":"Northern March","ru":"Северная марка"},"files":[]}}})");
+    morvek_test::write_file(
+        hub / "installed.json",
+        R"({"entries":{"forest":{"version":"1","kind":"mod","title":{"en":"Deep Forest","ru":"Глухой лес"},"files":[]},)"
+        R"("north":{"version":"1","kind":"mod","title":{"en":"Northern March","ru":"Северная марка"},"files":[]}}})");
     PLAY(RUNS / "hub_mods_title" / "script.run", 0);
     expect_like_reference("hub_mods_title", "list.png");
     const std::string list = read_file(tmp.path() / "list.png.txt");
@@ -1004,7 +1016,8 @@ TEST_F(ScriptedRun, ThePlayThroughTimedByTheFrameProbeWritesItsCsvAndSummaries) 
     const fs::path csv = tmp.path() / "frames.csv";
     extra_env = {{"MORVEK_PROFILE", "1"}, {"MORVEK_GPU_STAGES", "1"}, {"MORVEK_PROFILE_FRAMES", csv.string()}};
     PLAY(RUNS / "play_through" / "first.run", 0);
-    for (const char* shot : {"title.png", "map.png", "walk.png", "battle.png"}) expect_like_reference("play_through", shot);
+    for (const char* shot : {"title.png", "map.png", "walk.png", "battle.png"})
+        expect_like_reference("play_through", shot);
     const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/entry/check_frames_csv.py " +
                             csv.string() + " other idle walk walk-step battle";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -1090,7 +1103,8 @@ TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     // What the start-up tidies beside itself: the app folder's old picture
     // cache and a picture-cache version of an older release.
     const fs::path old_cache = home / "Documents" / "Morvek" / "cache" / "pictures" / "x.bin";
-    const fs::path old_version = home / "Library" / "Caches" / "Morvek" / "pictures" / "1.7.0-f3" / "00000000000000aa.mvpc";
+    const fs::path old_version = home / "Library" / "Caches" / "Morvek" / "pictures" / "1.7.0-f3" /
+                                 "00000000000000aa.mvpc";
     for (const fs::path& f : {old_cache, old_version}) {
         fs::create_directories(f.parent_path());
         morvek_test::write_file(f, "old");
@@ -1104,10 +1118,10 @@ TEST_F(ScriptedRun, TheTitleAfterTheStartUp) {
     EXPECT_NE(log.find("Quelmarch install not usable, using placeholders: "), std::string::npos) << log;
     // The start-up's milestones in order, and the run's own end.
     size_t at = 0;
-    for (const char* line : {"-- window open: ", "-- first black frame shown", "-- fonts loaded",
-                             "-- loading the art and sounds", "-- started", "-- first frame shown",
-                             "exit: path: run script: quit", "exit: closing the replay",
-                             "exit: ending the process now (the last line of a clean exit)"}) {
+    for (const char* line :
+         {"-- window open: ", "-- first black frame shown", "-- fonts loaded", "-- loading the art and sounds",
+          "-- started", "-- first frame shown", "exit: path: run script: quit", "exit: closing the replay",
+          "exit: ending the process now (the last line of a clean exit)"}) {
         const size_t next = log.find(line, at);
         ASSERT_NE(next, std::string::npos) << line << " missing or out of order in:\n" << log;
         at = next;
@@ -1186,7 +1200,8 @@ TEST_F(ScriptedRun, F9OnTheTitleSaysHowToQuickSaveThenLoadsTheQuickSaveOntoTheMa
 
 TEST_F(ScriptedRun, ASaveUnderATypedNameIsPinnedAndLoadedFromTheTitlesLoadScreen) {
     PLAY(RUNS / "saves" / "script.run", 0);
-    for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"}) expect_like_reference("saves", shot);
+    for (const char* shot : {"typing.png", "saved.png", "exit.png", "pinned.png", "loaded.png"})
+        expect_like_reference("saves", shot);
     // The run names its day (its env file): noon of it, on the interface's clock.
     EXPECT_NE(read_file(tmp.path() / "typing.png.txt").find("\tTime: 2025 y, 6 m, 15 d, 12:00\n"), std::string::npos);
 }
@@ -1213,9 +1228,10 @@ TEST_F(ScriptedRun, WithoutANamedDayARunsSaveShowsTheSystemsTime) {
         if (std::find(lines.begin(), lines.end(), text) == lines.end()) lines.push_back(text);
     }
     const std::string typing = read_file(tmp.path() / "typing.png.txt");
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-        return typing.find("\t" + l + "\n") != std::string::npos;
-    })) << "the new save's row at " << lines.front() << "\n" << typing;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return typing.find("\t" + l + "\n") != std::string::npos; }))
+        << "the new save's row at " << lines.front() << "\n"
+        << typing;
     const auto listed = rules::save::by_time(home / "Documents" / "Morvek" / "saves", rules::save::SaveKind::Manual);
     ASSERT_EQ(listed.size(), 1u);
     auto saved = rules::save::read_meta_uncached(listed[0].path);
@@ -1234,7 +1250,8 @@ TEST_F(ScriptedRun, TheImportWindowsOverTheTitleRefuseAMissingFolderAndWhatIsNoA
 
 TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {
     PLAY(RUNS / "battle_exit" / "script.run", 0);
-    for (const char* shot : {"exit.png", "restart.png", "restarted.png", "load.png"}) expect_like_reference("battle_exit", shot);
+    for (const char* shot : {"exit.png", "restart.png", "restarted.png", "load.png"})
+        expect_like_reference("battle_exit", shot);
     EXPECT_NE(read_file(tmp.path() / "load.png.txt").find("Battle - Bandit gang"), std::string::npos);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     size_t starts = 0;
@@ -1265,8 +1282,8 @@ void expect_probe_on_screen(const fs::path& probe) {
 TEST_F(ScriptedRun, ThePlayThroughFromTheTitleToABattleWonATownAndAQuickSaveLoadsTheSameGameInTheNextRun) {
     const fs::path runs = RUNS / "play_through";
     PLAY(runs / "first.run", 0);
-    const std::vector<std::string> first = {"title.png", "scenarios.png", "classes.png", "map.png",   "walk.png",
-                                            "battle.png", "won.png",      "victory.png", "town.png",  "saved.png"};
+    const std::vector<std::string> first = {"title.png",  "scenarios.png", "classes.png", "map.png",  "walk.png",
+                                            "battle.png", "won.png",       "victory.png", "town.png", "saved.png"};
     for (const std::string& shot : first) expect_like_reference("play_through", shot);
     const std::string played = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(played.find("GAME new game: map \u00abdemo\u00bb"), std::string::npos) << played;
@@ -1287,7 +1304,8 @@ TEST_F(ScriptedRun, ThePlayThroughFromTheTitleToABattleWonATownAndAQuickSaveLoad
     EXPECT_EQ(loaded, saved) << "the quick save loads the game as it was saved";
 
     for (const std::string& shot : first) expect_probe_on_screen(tmp.path() / (shot + ".txt"));
-    for (const char* shot : {"again.png", "loaded.png"}) expect_probe_on_screen(tmp.path() / (std::string(shot) + ".txt"));
+    for (const char* shot : {"again.png", "loaded.png"})
+        expect_probe_on_screen(tmp.path() / (std::string(shot) + ".txt"));
 }
 
 TEST_F(ScriptedRun, ARunKilledInPlayIsOfferedBackAtTheNextStart) {
@@ -1369,7 +1387,8 @@ struct StandinProgram {
             ::dup2(out, 2);
             // Its clock at the fixed day's noon, its codes repeatable: the runs' pictures repeat.
             const std::string at = std::to_string(ui::clock::FIXED_TIME);
-            ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--fixed", at.c_str(), static_cast<char*>(nullptr));
+            ::execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--fixed", at.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(97);
         }
         // Until it says where it serves, or ends without saying so.
@@ -1467,7 +1486,8 @@ TEST_F(ScriptedRun, TheMapEditorsBarWrapsInASmallWindowWithLargeText) {
 
 TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAndOpensAPackage) {
     PLAY(RUNS / "studio_start" / "script.run", 0);
-    for (const char* shot : {"start.png", "form.png", "menu.png", "opened.png"}) expect_like_reference("studio_start", shot);
+    for (const char* shot : {"start.png", "form.png", "menu.png", "opened.png"})
+        expect_like_reference("studio_start", shot);
     const std::string start = read_file(tmp.path() / "start.png.txt");
     for (const char* text : {"\tMorvek Studio\n", "\tRECENT PACKAGES\n", "\tNo package opened yet.\n", "New package\n",
                              "Open the example «Hello, story»\n", "Back to the menu\n"})
@@ -1661,7 +1681,8 @@ TEST_F(ScriptedRun, TheHubScenesAreStagedOnEachLayout) {
     for (const auto& r : runs) {
         PLAY(RUNS / r.run / "script.run", 0);
         for (const char* shot : r.shots) expect_like_reference(r.run, shot);
-        const std::string mods = read_file(tmp.path() / "hub-3.png.txt"), ford = read_file(tmp.path() / "hub-2-ford.png.txt");
+        const std::string mods = read_file(tmp.path() / "hub-3.png.txt"),
+                          ford = read_file(tmp.path() / "hub-2-ford.png.txt");
         if (std::string_view(r.run) != "hub_scenes_upright") {
             EXPECT_NE(mods.find("\tDozevazev: Mercenaries (mock)"), std::string::npos) << r.run << "\n" << mods;
             EXPECT_EQ(mods.find("\tThe Saga of the North March"), std::string::npos) << "only mods: " << r.run;
@@ -1669,8 +1690,10 @@ TEST_F(ScriptedRun, TheHubScenesAreStagedOnEachLayout) {
         }
         const std::string picked = read_file(tmp.path() / "hub-0-ford-outpost.png.txt");
         EXPECT_NE(picked.find("\tThe Outpost at the Ford"), std::string::npos) << r.run;
-        EXPECT_EQ(picked.find("\tTo the list") != std::string::npos, std::string_view(r.run) == "hub_scenes_narrow") << r.run;
-        for (const char* shot : r.shots) fs::remove(tmp.path() / shot), fs::remove(tmp.path() / (std::string(shot) + ".txt"));
+        EXPECT_EQ(picked.find("\tTo the list") != std::string::npos, std::string_view(r.run) == "hub_scenes_narrow")
+            << r.run;
+        for (const char* shot : r.shots)
+            fs::remove(tmp.path() / shot), fs::remove(tmp.path() / (std::string(shot) + ".txt"));
     }
 }
 
@@ -1691,7 +1714,8 @@ float drawn_y(const std::string& probe, const std::string& text) {
         if (!line.ends_with("\t" + text)) continue;
         std::istringstream fields(line);
         std::string f;
-        for (int i = 0; i < 4 && std::getline(fields, f, '\t'); ++i) {}
+        for (int i = 0; i < 4 && std::getline(fields, f, '\t'); ++i) {
+        }
         return std::stof(f);
     }
     return -1;
@@ -1896,7 +1920,8 @@ std::string town_map() {
     qm::qmm::Building tavern = building(5, 6, 2, "The Drowsy Ox", "Old Bram",
                                         "Welcome, #HERONAME! Old Bram keeps the fire lit and the ale cold for every "
                                         "traveller of the vale.#\\*Rooms: two gold a night.#\\@No fighting inside.");
-    s.buildings = {town, village, building(9, 12, 10, "Reedmouth", "the Reed Guild", "A shipyard on the lake."), tavern};
+    s.buildings = {town, village, building(9, 12, 10, "Reedmouth", "the Reed Guild", "A shipyard on the lake."),
+                   tavern};
     const auto event = [](uint8_t kind, const char* title) {
         qm::qmm::Event e;
         e.kind = kind;
@@ -2006,7 +2031,8 @@ fs::path hall_install(const fs::path& install) {
     testtree::write(windows / "Big_Frame_1a.lit", bmp(10, 48, 70, 80, 96));
     testtree::write(windows / "Big_Frame_2a.lit", bmp(10, 48, 70, 80, 96));
     const std::string sheet = bmp_of(font_sheet());
-    for (const char* face : {"SanSerif.lit", "Tessevar.lit", "SanSerif_Bold.lit"}) testtree::write(windows / face, sheet);
+    for (const char* face : {"SanSerif.lit", "Tessevar.lit", "SanSerif_Bold.lit"})
+        testtree::write(windows / face, sheet);
     return install;
 }
 }  // namespace
@@ -2102,7 +2128,9 @@ TEST_F(ScriptedRun, AMapAddedFromTheOptionsAsksBeforeReplacingAndJoinsTheNewGame
     // The list opens on the map just added: its title in the list and over the details.
     const std::string listed = read_file(tmp.path() / "listed.png.txt");
     size_t fresh = 0;
-    for (size_t at = listed.find("\tFresh Meadow\n"); at != std::string::npos; at = listed.find("\tFresh Meadow\n", at + 1)) ++fresh;
+    for (size_t at = listed.find("\tFresh Meadow\n"); at != std::string::npos;
+         at = listed.find("\tFresh Meadow\n", at + 1))
+        ++fresh;
     EXPECT_GE(fresh, 3u) << listed;
     EXPECT_EQ(read_file(maps / "Fresh.qmm"), generated_map(3, "Fresh Meadow"));
     EXPECT_EQ(read_file(maps / "Map1.qmm"), old_map) << "Keep the old leaves the map that was there";
@@ -2133,8 +2161,8 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
     qm_dir = studio_install(tmp.path() / "install");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_screen" / "script.run", 0);
-    for (const char* shot : {"map.png", "story.png", "check.png", "settings.png", "docked.png", "play.png", "menu.png",
-                             "back.png"})
+    for (const char* shot :
+         {"map.png", "story.png", "check.png", "settings.png", "docked.png", "play.png", "menu.png", "back.png"})
         expect_like_reference("studio_screen", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "check.png.txt").find("\tCheck: 0 errors, 0 warnings\n"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "settings.png.txt").find("\tInterface scale\n"), std::string::npos);
@@ -2159,11 +2187,12 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
 
 TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_tabs" / "script.run", 0);
-    for (const char* shot : {"tree.png", "script.png", "selected.png", "canvas.png", "layers.png", "minimap.png", "inspector.png",
-                             "undone.png", "story.png"})
+    for (const char* shot : {"tree.png", "script.png", "selected.png", "canvas.png", "layers.png", "minimap.png",
+                             "inspector.png", "undone.png", "story.png"})
         expect_like_reference("studio_tabs", shot, runs);
     const std::string tree = read_file(tmp.path() / "tree.png.txt");
     const size_t maps = tree.find("\tmaps\n"), hello = tree.find("\thello\n"), readme = tree.find("\tREADME.md\n");
@@ -2200,7 +2229,8 @@ TEST_F(ScriptedRun, ClosingTheWindowWithUnsavedStudioEditsAsksAndSaveAllWritesTh
     std::string saved = disk;
     saved.replace(saved.find("gold = 100"), 10, "gold = 250");
     EXPECT_EQ(read_file(map), saved);
-    EXPECT_NE(log.find("exit: path: quit from a menu or the game"), std::string::npos) << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    EXPECT_NE(log.find("exit: path: quit from a menu or the game"), std::string::npos)
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 }
 
 TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndKeepsMine) {
@@ -2230,21 +2260,25 @@ TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndK
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
     for (const char* shot : {"edited.png", "conflict.png", "diff.png", "kept.png"})
         expect_like_reference("studio_conflict", shot, runs);
-    EXPECT_NE(read_file(tmp.path() / "conflict.png.txt").find("\tmaps/hello/map.toml changed on disk\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "conflict.png.txt").find("\tmaps/hello/map.toml changed on disk\n"),
+              std::string::npos);
     const std::string diff = read_file(tmp.path() / "diff.png.txt");
     EXPECT_NE(diff.find("\t-gold = 100# mine\n"), std::string::npos) << diff;
     EXPECT_NE(diff.find("\t+gold = 250\n"), std::string::npos) << diff;
-    EXPECT_NE(read_file(tmp.path() / "kept.png.txt").find("\tmaps/hello/map.toml kept: the disk text is the saved one now\n"),
-              std::string::npos);
+    EXPECT_NE(
+        read_file(tmp.path() / "kept.png.txt").find("\tmaps/hello/map.toml kept: the disk text is the saved one now\n"),
+        std::string::npos);
     EXPECT_EQ(read_file(map), disk) << "Keep mine writes nothing";
 }
 
 TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_map" / "script.run", 0);
-    for (const char* shot : {"brushed.png", "pasted.png", "placed.png", "stamp.png", "stamps.png", "palette.png", "lasso.png"})
+    for (const char* shot :
+         {"brushed.png", "pasted.png", "placed.png", "stamp.png", "stamps.png", "palette.png", "lasso.png"})
         expect_like_reference("studio_map", shot, runs);
     const std::string placed = read_file(tmp.path() / "placed.png.txt");
     EXPECT_NE(placed.find("\tAdded building village_1 at ("), std::string::npos) << placed;
@@ -2258,7 +2292,8 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     EXPECT_TRUE(fs::exists(stamps / "Hill 2.toml"));
     EXPECT_TRUE(fs::exists(stamps / "Hill 2.png"));
     // Saved: the example's text as it was, then the new entries.
-    const std::string before = read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml");
+    const std::string before =
+        read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml");
     const std::string after = read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml");
     ASSERT_EQ(after.substr(0, before.size()), before) << after;
     const std::string added = after.substr(before.size());
@@ -2269,11 +2304,13 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
 // package's first build, so the tab shows its map, drawn without the
 // game's art, and not that the package is being read.
 TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackageIsRead) {
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     {
         std::ofstream texts(tmp.path() / "hello-story" / "texts" / "en.toml", std::ios::app);
         texts << "\n[filler]\n";
-        for (int i = 0; i < 50000; ++i) texts << "line_" << i << " = \"A line that only makes the package slow to read.\"\n";
+        for (int i = 0; i < 50000; ++i)
+            texts << "line_" << i << " = \"A line that only makes the package slow to read.\"\n";
     }
     PLAY(RUNS / "studio_map_no_install" / "script.run", 0);
     expect_like_reference("studio_map_no_install", "map.png");
@@ -2326,10 +2363,12 @@ TEST_F(ScriptedRun, InTouchpadModeCtrlAndATwoFingerSlideZoomTheStudiosMap) {
 // deep sea (29, 79, 138).
 TEST_F(ScriptedRun, WithoutAnInstallANewPackagesMapIsPaintedSavedAndReopened) {
     PLAY(RUNS / "studio_paint_no_install" / "script.run", 0);
-    for (const char* shot : {"told.png", "saved.png", "reopened.png"}) expect_like_reference("studio_paint_no_install", shot);
+    for (const char* shot : {"told.png", "saved.png", "reopened.png"})
+        expect_like_reference("studio_paint_no_install", shot);
     const std::string told = read_file(tmp.path() / "told.png.txt");
     EXPECT_NE(told.find("\tNo file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.\n"),
-              std::string::npos) << told;
+              std::string::npos)
+        << told;
     EXPECT_NE(told.find("\tUnsaved changes\n"), std::string::npos) << told;
     EXPECT_NE(read_file(tmp.path() / "saved.png.txt").find("\tAll files saved.\n"), std::string::npos);
     const fs::path package = home / "Documents" / "Morvek" / "packages" / "my-package";
@@ -2364,10 +2403,12 @@ TEST_F(ScriptedRun, WithoutAnInstallANewPackagesMapIsPaintedSavedAndReopened) {
 
 TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_story" / "script.run", 0);
-    for (const char* shot : {"story.png", "renamed.png", "saved.png"}) expect_like_reference("studio_story", shot, runs);
+    for (const char* shot : {"story.png", "renamed.png", "saved.png"})
+        expect_like_reference("studio_story", shot, runs);
     const std::string story = read_file(tmp.path() / "story.png.txt");
     for (const char* shown : {"\tstart\n", "\tpaid_off\n", "\tband_beaten\n", "\tflag: no\n", "\tpaid_off ",
                               "\tPreview\n", "\tPay them a hundred gold.\n"})
@@ -2395,13 +2436,15 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
 // in its Trigger form, then saved.
 TEST_F(ScriptedRun, TheStudiosTriggerFormEditsATriggerMadeFromATemplate) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_story_form" / "script.run", 0);
     for (const char* shot : {"templates.png", "form.png", "added.png", "refused.png"})
         expect_like_reference("studio_story_form", shot, runs);
     const std::string form = read_file(tmp.path() / "form.png.txt");
-    for (const char* shown : {"\ttrigger_1\n", "\tArmy is defeated\n", "\tband\n", "\tVictory\n", "\t+ Add an action\n"})
+    for (const char* shown :
+         {"\ttrigger_1\n", "\tArmy is defeated\n", "\tband\n", "\tVictory\n", "\t+ Add an action\n"})
         EXPECT_NE(form.find(shown), std::string::npos) << shown << "\n" << form;
     EXPECT_NE(read_file(tmp.path() / "added.png.txt").find("\tSet a variable\n"), std::string::npos);
     const std::string refused = read_file(tmp.path() / "refused.png.txt");
@@ -2546,7 +2589,8 @@ TEST_F(ScriptedRun, PayingTheRoadGuardEndsTheStoryInVictoryWithoutABattle) {
 // takes its answer; the question follows on the map.
 TEST_F(ScriptedRun, TheFirstStartsQuestionWaitsUntilThePackagesFirstDialogIsAnswered) {
     PLAY(RUNS / "studio_consent" / "script.run", 0);
-    for (const char* shot : {"question.png", "consent.png", "answered.png"}) expect_like_reference("studio_consent", shot);
+    for (const char* shot : {"question.png", "consent.png", "answered.png"})
+        expect_like_reference("studio_consent", shot);
     const std::string question = read_file(tmp.path() / "question.png.txt");
     EXPECT_NE(question.find("\tWe fight.\n"), std::string::npos) << question;
     EXPECT_EQ(question.find("Help Morvek?"), std::string::npos) << question;
@@ -2584,7 +2628,9 @@ TEST_F(ScriptedRun, TheStudioOptionAloneOpensTheStartPageWhoseExampleIsTheUsersO
         morvek_test::write_file(copy / "README.md", "mine\n");
     }
     EXPECT_EQ(read_file(copy / "README.md"), "mine\n");
-    EXPECT_EQ(std::count_if(fs::directory_iterator(copy.parent_path()), fs::directory_iterator(), [](const auto&) { return true; }), 1)
+    EXPECT_EQ(std::count_if(fs::directory_iterator(copy.parent_path()), fs::directory_iterator(),
+                            [](const auto&) { return true; }),
+              1)
         << "no second copy, nothing left of the copying";
 }
 
@@ -2700,7 +2746,8 @@ TEST_F(ScriptedRun, TheTitleInRussianDrawsTheInstallsCaptionRowsOnItsOvals) {
     expect_like_reference("title_ru", "title.png", runs);
     // The probe names each oval by its translated caption, drawn from the picture.
     const std::string shown = read_file(tmp.path() / "title.png.txt");
-    for (const char* caption : {"\tНовая игра\n", "\tВыход\n"}) EXPECT_NE(shown.find(caption), std::string::npos) << caption << shown;
+    for (const char* caption : {"\tНовая игра\n", "\tВыход\n"})
+        EXPECT_NE(shown.find(caption), std::string::npos) << caption << shown;
     EXPECT_EQ(shown.find("\tNew game\n"), std::string::npos) << shown;
 }
 
@@ -2721,7 +2768,7 @@ TEST_F(ScriptedRun, TheFirstStartAsksForTheConsentOverTheTitleAndYesStoresIt) {
     const fs::path cache = home / "Library" / "Caches" / "Morvek";
     fs::create_directories(cache);
     morvek_test::write_file(cache / "remote-config.json", R"({"schema": 1, "telemetry": true, "api": ["https://)" +
-                                                               mirror::build_identity().own_host + R"(/api"]})");
+                                                              mirror::build_identity().own_host + R"(/api"]})");
     PLAY(RUNS / "telemetry" / "script.run", 0);
     for (const char* shot : {"consent.png", "answered.png"}) expect_like_reference("telemetry", shot);
     const std::string state = read_file(home / "Documents" / "Morvek" / "telemetry" / "state.json");
@@ -2761,8 +2808,7 @@ TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
     morvek_test::write_file(dir / "crash-pending.json",
                             R"({"at":1700000000,"screen":"world map","panic_text":"index out of range"})");
     // Where the game keeps this install's saves: the newest is offered.
-    const fs::path manual =
-        rules::save::saves_dir_of(home / "Documents" / "Morvek" / "saves", *qm_dir) / "manual";
+    const fs::path manual = rules::save::saves_dir_of(home / "Documents" / "Morvek" / "saves", *qm_dir) / "manual";
     fs::create_directories(manual);
     morvek_test::write_file(manual / "last.mvsave", "SAVE");
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
@@ -2775,7 +2821,8 @@ TEST_F(ScriptedRun, AStartAfterACrashAsksWhetherTheSaveMayFollowTheReport) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir / "queue", ec)) queued += read_file(e.path()).substr(0, 200) + "\n";
     EXPECT_NE(queued.find("\"path\":\"/v1/crash\""), std::string::npos) << queued << log;
-    EXPECT_NE(queued.find("\"path\":\"/v1/crash/save\""), std::string::npos) << "Send queues the save\n" << queued << log;
+    EXPECT_NE(queued.find("\"path\":\"/v1/crash/save\""), std::string::npos) << "Send queues the save\n"
+                                                                             << queued << log;
 }
 
 // An account at the stand-in made as the program makes it, its key in the
@@ -2801,8 +2848,9 @@ TEST_F(ScriptedRun, TheOptionsCloudPageHasItsEightRowsForAnAccountAtTheStandin) 
     PLAY(RUNS / "cloud_options" / "script.run", 0);
     expect_like_reference("cloud_options", "cloud.png");
     const std::string page = read_file(tmp.path() / "cloud.png.txt");
-    for (const char* text : {"\tCloud saves", "\tOn\n", "\tCloud state", "\tSynced ", "\tCloud space", "\tUsing 0.0 of ",
-                             "\tSync now", "\tLink a device", "\tEnter a code", "\tRecovery phrase", "\tDelete the account"})
+    for (const char* text :
+         {"\tCloud saves", "\tOn\n", "\tCloud state", "\tSynced ", "\tCloud space", "\tUsing 0.0 of ", "\tSync now",
+          "\tLink a device", "\tEnter a code", "\tRecovery phrase", "\tDelete the account"})
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
     EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("GET /api/v1/saves 200 key=<set>"), std::string::npos);
     EXPECT_EQ(log.find(key), std::string::npos) << "no key in the log";
@@ -2822,8 +2870,8 @@ TEST_F(ScriptedRun, TheCloudWindowsLinkPageShowsTheStandinsCode) {
     PLAY(RUNS / "cloud_link" / "script.run", 0);
     expect_like_reference("cloud_link", "link.png");
     const std::string page = read_file(tmp.path() / "link.png.txt");
-    for (const char* text : {"\tLink a device", "Code for the other device: ", "Valid for 10 minutes, once. Until ",
-                             "\tCopy"})
+    for (const char* text :
+         {"\tLink a device", "Code for the other device: ", "Valid for 10 minutes, once. Until ", "\tCopy"})
         EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
     EXPECT_NE(read_file(tmp.path() / "standin" / "out.txt").find("POST /api/v1/link 200 key=<set>"), std::string::npos);
 }
@@ -2842,7 +2890,8 @@ TEST_F(ScriptedRun, ASaveOfOneDeviceIsFetchedAndLoadedThroughTheOthersCloudTab) 
     ASSERT_FALSE(key.empty());
     PLAY(RUNS / "cloud_device_a" / "script.run", 0);
     const std::string pushed = read_file(tmp.path() / "standin" / "out.txt");
-    ASSERT_NE(pushed.find("PUT /api/v1/saves 200 key=<set>"), std::string::npos) << "quitting pushes\n" << pushed << log;
+    ASSERT_NE(pushed.find("PUT /api/v1/saves 200 key=<set>"), std::string::npos) << "quitting pushes\n"
+                                                                                 << pushed << log;
 
     home = second;
     ASSERT_TRUE(cloud::account::store_key(home / "Documents" / "Morvek" / "cloud", key));
@@ -2857,7 +2906,8 @@ TEST_F(ScriptedRun, ASaveOfOneDeviceIsFetchedAndLoadedThroughTheOthersCloudTab) 
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("GAME loaded"), std::string::npos) << play;
     EXPECT_EQ(read_file(tmp.path() / "loaded.png.txt").find("Load a saved game"), std::string::npos)
-        << "the load screen is gone: the game is on\n" << log;
+        << "the load screen is gone: the game is on\n"
+        << log;
 }
 
 namespace {
@@ -2972,7 +3022,10 @@ fs::path stones_install(const fs::path& install) {
     s.write_to(install);
     std::vector<enc::ObjectRecord> sheet;
     for (const auto& [first, second] : {std::pair<uint8_t, uint8_t>{3, 0}, {2, 1}, {7, 0}, {12, 0}})
-        sheet.push_back({1, first, second, {102, 102, 102, 0},
+        sheet.push_back({1,
+                         first,
+                         second,
+                         {102, 102, 102, 0},
                          with_painted_shadow(morvek_test::depth_art::building(first, second))});
     const enc::Bytes bytes = enc::objects(sheet);
     testtree::write(install / "Graphics" / "Objects" / "Objects.ugs", std::string(bytes.begin(), bytes.end()));
@@ -3044,13 +3097,28 @@ std::string flat_bmp(uint32_t w, uint32_t h, std::array<uint8_t, 3> c) {
 // frames of its water (striped, so its flow can be seen).
 void write_ground_art(const fs::path& install) {
     static constexpr std::array<std::array<uint8_t, 3>, 16> COLOURS{{
-        {120, 170, 200}, {60, 110, 180}, {28, 60, 130}, {190, 70, 30}, {176, 150, 104}, {96, 146, 64},
-        {112, 160, 70}, {176, 170, 100}, {86, 112, 80}, {52, 70, 52}, {222, 204, 140}, {160, 116, 80},
-        {140, 132, 122}, {92, 66, 54}, {230, 234, 240}, {250, 250, 255},
+        {120, 170, 200},
+        {60, 110, 180},
+        {28, 60, 130},
+        {190, 70, 30},
+        {176, 150, 104},
+        {96, 146, 64},
+        {112, 160, 70},
+        {176, 170, 100},
+        {86, 112, 80},
+        {52, 70, 52},
+        {222, 204, 140},
+        {160, 116, 80},
+        {140, 132, 122},
+        {92, 66, 54},
+        {230, 234, 240},
+        {250, 250, 255},
     }};
     for (uint8_t code = 0; code < 16; ++code)
-        testtree::write(install / "Graphics" / "Textures" / qm::gfx::TERRAIN_FILES[code], flat_bmp(32, 32, COLOURS[code]));
-    for (uint64_t n = 0; n < 32; ++n) testtree::write(install / qm::gfx::water_frame_file(n), bmp(64, 64, 40, 100, 170));
+        testtree::write(install / "Graphics" / "Textures" / qm::gfx::TERRAIN_FILES[code],
+                        flat_bmp(32, 32, COLOURS[code]));
+    for (uint64_t n = 0; n < 32; ++n)
+        testtree::write(install / qm::gfx::water_frame_file(n), bmp(64, 64, 40, 100, 170));
 }
 
 // A point that shows the land within its radius from the start.
@@ -3258,7 +3326,8 @@ TEST_F(ScriptedRun, TheMapEditorOpensTheInstallsMapWithItsGroundAndSprites) {
     PLAY(runs / "editor_install" / "script.run", 0);
     EXPECT_EQ(log.find("Quelmarch art: map objects"), std::string::npos) << log;
     EXPECT_NE(log.find("map atlas: "), std::string::npos) << log;
-    for (const char* shot : {"open.png", "opened.png", "objects.png"}) expect_like_reference("editor_install", shot, runs);
+    for (const char* shot : {"open.png", "opened.png", "objects.png"})
+        expect_like_reference("editor_install", shot, runs);
     EXPECT_NE(read_file(tmp.path() / "open.png.txt").find("\tGame: Map0\n"), std::string::npos);
     const std::string opening = read_file(tmp.path() / "opening.png.txt");
     EXPECT_NE(opening.find("\tOpened "), std::string::npos) << opening;
@@ -3390,21 +3459,19 @@ fs::path muster_install(const fs::path& install) {
     std::vector<qm::gfx::Image> portraits, figures;
     for (size_t i = 0; i < std::size(kinds); ++i) {
         const Kind& k = kinds[i];
-        units.insert(units.end(), {"[" + std::string(k.name) + "]", "GlobalIndex=" + std::to_string(i + 1),
-                                   "Name=" + std::string(k.name), "Descript=Описание",
-                                   "Cost=" + std::to_string(10 * (i + 1)),
-                                   "StartExpirience=" + std::to_string(k.xp), "Hits=" + std::to_string(k.hits),
-                                   "AttackBlow=" + std::to_string(k.attack), "Initiative=4", "Manevres=1",
-                                   "LevelMultipler=200"});
+        units.insert(units.end(),
+                     {"[" + std::string(k.name) + "]", "GlobalIndex=" + std::to_string(i + 1),
+                      "Name=" + std::string(k.name), "Descript=Описание", "Cost=" + std::to_string(10 * (i + 1)),
+                      "StartExpirience=" + std::to_string(k.xp), "Hits=" + std::to_string(k.hits),
+                      "AttackBlow=" + std::to_string(k.attack), "Initiative=4", "Manevres=1", "LevelMultipler=200"});
         if (k.next) units.insert(units.end(), {"NextUnit1=" + std::string(k.next), "NextUnit1Level=2"});
         portraits.push_back(muster_picture(64, 64, {136, 153, 170, 255}, k.cloth));
         figures.push_back(muster_picture(60, 96, {0, 0, 0, 0}, k.cloth));
     }
     testtree::write(install / "Rus_Units.ini", testtree::cp1251_lines(units));
-    testtree::write(install / "_Global.ini",
-                    testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50", "MinSpellLife=1",
-                                            "HeroExpirienceModificator=100",
-                                            "Effect6=--UPGRADE, -100, 0, -100, -100, 0"}));
+    testtree::write(install / "_Global.ini", testtree::cp1251_lines({"[GlobalOptions]", "ItemSaleCost=50",
+                                                                     "MinSpellLife=1", "HeroExpirienceModificator=100",
+                                                                     "Effect6=--UPGRADE, -100, 0, -100, -100, 0"}));
     const enc::Bytes icons = enc::ugs(portraits), persons = enc::ugs(figures);
     testtree::write(install / "Graphics" / "Objects" / "Icons.ugs", std::string(icons.begin(), icons.end()));
     testtree::write(install / "Graphics" / "Objects" / "Persones.ugs", std::string(persons.begin(), persons.end()));
@@ -3598,7 +3665,8 @@ TEST_F(ScriptedRun, TheMapEditorsFormsEditATownAnEventAndTheScenarioOneUndoStepA
         EXPECT_EQ(txt.find(text), std::string::npos) << shot << ": " << text << "\n" << txt;
     };
     has("town.png.txt", "\tTown #2  Greywater\n");
-    for (const char* tab : {"troops.png.txt", "trade.png.txt", "faction.png.txt", "local.png.txt"}) has(tab, "\tTown #2  Greywater\n");
+    for (const char* tab : {"troops.png.txt", "trade.png.txt", "faction.png.txt", "local.png.txt"})
+        has(tab, "\tTown #2  Greywater\n");
     has("troops.png.txt", "\tBarracks\n");
     has("trade.png.txt", "\tRandom goods\n");
     has("faction.png.txt", "\tAttitudes from the faction's row\n");
@@ -3654,7 +3722,8 @@ TEST_F(ScriptedRun, ThePerformanceTestRunsFromTheOptionsAndSavesItsResults) {
     const std::string text = read_file(saved[0]);
     EXPECT_EQ(text.rfind("Morvek: performance test\nChoice: my settings\nMap: ", 0), 0u) << text;
     size_t cells = 0;
-    for (size_t at = text.find("\nMorvekBench cell="); at != std::string::npos; at = text.find("\nMorvekBench cell=", at + 1)) {
+    for (size_t at = text.find("\nMorvekBench cell="); at != std::string::npos;
+         at = text.find("\nMorvekBench cell=", at + 1)) {
         ++cells;
         const std::string cell = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
         EXPECT_NE(cell.find(" secs=1.0 "), std::string::npos) << cell;
@@ -3708,8 +3777,10 @@ TEST_F(ScriptedRun, ATriggerFileRunsThePerformanceTestAndAnswers) {
         for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count("] profile: frame_cap setting=0 in_use=0 swap_interval=1 (default, vsync; requested, not read back)\n"),
-              1u) << log;
+    EXPECT_EQ(
+        count("] profile: frame_cap setting=0 in_use=0 swap_interval=1 (default, vsync; requested, not read back)\n"),
+        1u)
+        << log;
     EXPECT_EQ(count("] map: file="), 1u) << log;
     const size_t map = log.find("] map: file=");
     ASSERT_NE(map, std::string::npos);
@@ -3772,19 +3843,29 @@ TEST_F(ScriptedRun, ThePerformanceTestWindowIsStagedAtItsProgressAndItsResults) 
     struct Case {
         const char* scene;
         const char* shot;
-        bool table;  // the desktop layout, under a staged window size
+        bool table;                                         // the desktop layout, under a staged window size
         std::vector<std::pair<std::string, size_t>> shows;  // a probe line and how often
     };
     const Case cases[] = {
-        {"bench:running", "running.png", false,
+        {"bench:running",
+         "running.png",
+         false,
          {{"\tCell 4 of 10\n", 1}, {"\tLow, 2.5D · whole map\n", 1}, {"\tSettling: 0 s of 3 s\n", 1}}},
-        {"bench:results", "results.png", false,
+        {"bench:results",
+         "results.png",
+         false,
          {{"\tMap: Voduvu duzez. The frame times are the whole frame, vertical sync included.\n", 1},
           {"\tOriginal, flat · whole map\n", 1},
           {"\tFPS 10.0, frame 16.4 ms, 99% 18.8 ms, slow 0\n", 10},
           {"Screen: 1920x1080; Morvek 1.7.1; system: Fedora Linux 44;", 1}}},
-        {"bench:results", "results-table.png", true,
-         {{"\tFrame ms, median\n", 1}, {"\tHigh, 2.5D · near\n", 1}, {"\t10.0\n", 10}, {"\t16.4\n", 10}, {"\t18.8\n", 10}}},
+        {"bench:results",
+         "results-table.png",
+         true,
+         {{"\tFrame ms, median\n", 1},
+          {"\tHigh, 2.5D · near\n", 1},
+          {"\t10.0\n", 10},
+          {"\t16.4\n", 10},
+          {"\t18.8\n", 10}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -3816,9 +3897,10 @@ std::vector<std::string> text_lines(const std::string& text) {
 
 // What Debian's ffprobe sees in a video: one line a stream.
 std::string probe_streams(const fs::path& video) {
-    const std::string command = "ffprobe -v error -count_frames -show_entries "
-                                "stream=codec_type,codec_name,width,height,nb_read_frames -of csv=p=0 '" +
-                                video.string() + "' 2>&1";
+    const std::string command =
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+        video.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return "";
     std::string said;
@@ -3911,16 +3993,17 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
         SCOPED_TRACE(c.name);
         const fs::path bin = tmp.path() / (std::string("bin-") + (c.breaks ? "breaks" : "whole"));
         fs::create_directories(bin);
-        std::ofstream(bin / "ffmpeg") << "#!/bin/sh\n"
-                                      << "for a in \"$@\"; do\n"
-                                      << "  case \"$a\" in\n"
-                                      << "    h264_nvenc) echo '[h264_nvenc @ 0x0] Cannot load libcuda.so.1' >&2; exit 1;;\n"
-                                      << (c.breaks ? "    rawvideo) head -c 36864 >/dev/null; for last; do :; done; "
-                                                     "printf part > \"$last\"; exit 1;;\n"
-                                                   : "")
-                                      << "  esac\n"
-                                      << "done\n"
-                                      << "exec " << real << " \"$@\"\n";
+        std::ofstream(bin / "ffmpeg")
+            << "#!/bin/sh\n"
+            << "for a in \"$@\"; do\n"
+            << "  case \"$a\" in\n"
+            << "    h264_nvenc) echo '[h264_nvenc @ 0x0] Cannot load libcuda.so.1' >&2; exit 1;;\n"
+            << (c.breaks ? "    rawvideo) head -c 36864 >/dev/null; for last; do :; done; "
+                           "printf part > \"$last\"; exit 1;;\n"
+                         : "")
+            << "  esac\n"
+            << "done\n"
+            << "exec " << real << " \"$@\"\n";
         fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
         extra_env = {{"PATH", bin.string() + ":" + std::getenv("PATH")}};
         const fs::path clip = tmp.path() / "clip.mp4";
@@ -3940,7 +4023,8 @@ TEST_F(ScriptedRun, ATrailerWithoutTheCardsEncoderFallsBackAndNeverLeavesAPartOf
             EXPECT_FALSE(e.path().filename().string().starts_with(".clip")) << e.path();
         if (c.breaks) {
             EXPECT_EQ(read_file(clip), "older");
-            EXPECT_NE(log.find("trailer: warning: the video is not whole; clip.mp4 is not written\n"), std::string::npos)
+            EXPECT_NE(log.find("trailer: warning: the video is not whole; clip.mp4 is not written\n"),
+                      std::string::npos)
                 << log;
         } else {
             EXPECT_EQ(probe_streams(clip), "h264,video,128,72,60\n") << log;
@@ -4034,7 +4118,8 @@ TEST_F(ScriptedRun, ATrailerShotsEyesCameraTakesItsKeyframesPitchFovHeightAndBen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         morvek_test::write_file(tmp.path() / "shot.txt", std::string("map Map2\nsize 160x90\nfps 10\nduration 0.1s\n"
-                                                                     "at 0 target=hero eye=1 ") + c.keys + "\n");
+                                                                     "at 0 target=hero eye=1 ") +
+                                                             c.keys + "\n");
         PLAY(runs / "trailer_eyes" / "script.run", 0);
         const auto lines = text_lines(read_file(tmp.path() / "h"));
         ASSERT_EQ(lines.size(), 1u) << log;
@@ -4094,16 +4179,17 @@ TEST_F(ScriptedRun, ATrailerPlanReportsEveryKeyframeAndLeavesThePlayersSettingsA
     EXPECT_LT(k1, k2);
     EXPECT_EQ(times_in(out, "keyframe "), 5u) << "three reports and a warning (printed twice)\n" << out;
     EXPECT_NE(out.find("warning: keyframe 2.00s: target army A7 is gone (no army with that id on the map)\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("trailer warning: keyframe 2.00s: target army A7 is gone"), std::string::npos) << out;
     // The camera's lost target is warned about once, though every later frame lacks it.
     EXPECT_EQ(times_in(out, "is gone at Army(7, 0.0, 0.0), "), 2u) << "on each stream once\n" << out;
-    for (const char* line : {"walk at 0.50s: [(6, 5), (40, 3)]\n", "warning: walk at 0.50s: cell 40,3 is off the map\n",
-                             "reveal at 1.00s: (20, 8) radius 3\n", "pass at 1.50s: 2 hours\n",
-                             "warning: the way to (40, 3) is blocked (the hero stands at (6, 5))\n",
-                             "lang: en (for this run only)\n",
-                             "look: [(\"lighting\", \"on\"), (\"shadows\", \"sun\")] (for this run only)\n",
-                             "fps_counter: on (the real frame rate, for this run only)\n", "hour: 9 (the clock "})
+    for (const char* line :
+         {"walk at 0.50s: [(6, 5), (40, 3)]\n", "warning: walk at 0.50s: cell 40,3 is off the map\n",
+          "reveal at 1.00s: (20, 8) radius 3\n", "pass at 1.50s: 2 hours\n",
+          "warning: the way to (40, 3) is blocked (the hero stands at (6, 5))\n", "lang: en (for this run only)\n",
+          "look: [(\"lighting\", \"on\"), (\"shadows\", \"sun\")] (for this run only)\n",
+          "fps_counter: on (the real frame rate, for this run only)\n", "hour: 9 (the clock "})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     // 60 frames: memory lines at frames 0 and 30.
     EXPECT_NE(out.find("frame 0: VmRSS:"), std::string::npos) << out;
@@ -4122,7 +4208,8 @@ TEST_F(ScriptedRun, ATrailerShotEndsWhenTheScreenLeavesTheMap) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer_left" / "script.run", 0);
     EXPECT_NE(printed(log).find("trailer warning: the screen left the map (army); the shot ends here\n"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
     const auto hashes = text_lines(read_file(tmp.path() / "h"));
     ASSERT_GE(hashes.size(), 10u) << log;
@@ -4139,7 +4226,8 @@ TEST_F(ScriptedRun, ATrailerFlyCameraTurnsAndPrintsItselfOnF8) {
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "trailer_fly" / "script.run", 0);
     EXPECT_NE(log.find("trailer: fly: map Scenario(\"Map2\"); WASD, Q/E, right-drag, wheel; F8 prints the camera"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     const auto lines = text_lines(printed(log));
     ASSERT_EQ(lines.size(), 2u) << log;
     const std::string first = lines[0].substr(lines[0].find("s pitch="));
@@ -4218,8 +4306,7 @@ TEST_F(ScriptedRun, ATrailerShotOfASaveLoadsItAndPlaysOnIt) {
     EXPECT_NE(out.find("start: map Save(\"" + (tmp.path() / "saves").string()), std::string::npos) << out << log;
     EXPECT_NE(out.find("clock hold at 10.00 h\n"), std::string::npos) << out;
     const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) + ")";
-    EXPECT_NE(out.find("keyframe 0.00s: hero at " + at + ", date 0, month 1, day 3, 10 h, "), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("keyframe 0.00s: hero at " + at + ", date 0, month 1, day 3, 10 h, "), std::string::npos) << out;
     EXPECT_NE(log.find("exit: path: trailer: last frame written"), std::string::npos) << log;
 }
 
@@ -4236,9 +4323,12 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
         ASSERT_TRUE(saved);
         PLAY(RUNS / "trailer_save" / "script.run", 0);
         const std::string out = printed(log);
-        const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) + ")";
-        EXPECT_NE(out.find("battle: A" + std::to_string(saved->army) + " against the hero at " + at + ", on its screen\n"),
-                  std::string::npos) << out << log;
+        const std::string at = "(" + std::to_string(saved->hero.first) + ", " + std::to_string(saved->hero.second) +
+                               ")";
+        EXPECT_NE(
+            out.find("battle: A" + std::to_string(saved->army) + " against the hero at " + at + ", on its screen\n"),
+            std::string::npos)
+            << out << log;
         const auto lines = battle_lines(out);
         ASSERT_GE(lines.size(), 2u) << out;
         EXPECT_EQ(lines[0].rfind("battle at 0.00s: round ", 0), 0u) << lines[0];
@@ -4246,7 +4336,8 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
         // no time passes while the battle is pending.
         if (paced) {
             EXPECT_NE(out.find("trailer warning: pass at 0.50s: a battle is pending, nothing passes\n"),
-                      std::string::npos) << out;
+                      std::string::npos)
+                << out;
             EXPECT_NE(lines[0].find(", Enemy " + std::to_string(saved->troops) + " alive, "), std::string::npos)
                 << lines[0];
         }
@@ -4266,7 +4357,8 @@ TEST_F(ScriptedRun, ATrailerBattleLineOpensTheArmysBattleOnItsScreen) {
 TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPicture) {
     qm_dir = town_install(tmp.path() / "install");
     // The install names its one map as the tutorial, so the offer is due.
-    std::ofstream(*qm_dir / "Rus_Quelmarch.ini", std::ios::binary | std::ios::app) << "[Tutorial]\r\nTutorial_MapName=Map0\r\n";
+    std::ofstream(*qm_dir / "Rus_Quelmarch.ini", std::ios::binary | std::ios::app)
+        << "[Tutorial]\r\nTutorial_MapName=Map0\r\n";
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     using Env = std::vector<std::pair<std::string, std::string>>;
     struct Case {
@@ -4283,8 +4375,10 @@ TEST_F(ScriptedRun, StagedScenesStartStraightIntoTheirScreenAndEndWithTheirPictu
     // on column 12; the map, 649 high, sits at the top, where y 300 is row 7
     // (rows 0.6875 of a cell apart, their centres from half a row down).
     // The debug panel names the pointed cell.
-    const Env target = {{"MORVEK_TRAILER_TARGET", "12,10"}, {"MORVEK_SCENE_EXPLORED", "1"},
-                        {"MORVEK_SCENE_DEBUG", "1"}, {"MORVEK_MOUSE", "650,300"}};
+    const Env target = {{"MORVEK_TRAILER_TARGET", "12,10"},
+                        {"MORVEK_SCENE_EXPLORED", "1"},
+                        {"MORVEK_SCENE_DEBUG", "1"},
+                        {"MORVEK_MOUSE", "650,300"}};
     // The message's first ring named in its tip at the pointer, which is on
     // the ring's name under its icon, not on the icon: three times in the
     // probe, as that name is drawn with its shadow.
@@ -4404,15 +4498,16 @@ TEST_F(ScriptedRun, AFailingSceneLogsWhyAndAGameSceneRepeatsByteForByte) {
     // own: without one (unset, empty, a file) the player's saves would
     // take the staged game, so it is refused and they stay untouched.
     const auto seeded = [&](std::optional<fs::path> saves) {
-        extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"}, {"MORVEK_SCENE_SLOT", "1"},
+        extra_env = {{"MORVEK_SCENE", "classes:Map0.qmm"},
+                     {"MORVEK_SCENE_SLOT", "1"},
                      {"MORVEK_SNAPSHOT", (tmp.path() / "slot.png").string()}};
         if (saves) extra_env.push_back({"MORVEK_SAVE_DIR", saves->string()});
         PLAY(runs / "scenes" / "script.run", 0);
     };
     const fs::path players = home / "Documents" / "Morvek" / "saves";
     morvek_test::write_file(tmp.path() / "a-file", "x");
-    for (const std::optional<fs::path>& saves : {std::optional<fs::path>(), std::optional<fs::path>(""),
-                                                 std::optional<fs::path>(tmp.path() / "a-file")}) {
+    for (const std::optional<fs::path>& saves :
+         {std::optional<fs::path>(), std::optional<fs::path>(""), std::optional<fs::path>(tmp.path() / "a-file")}) {
         seeded(saves);
         EXPECT_NE(log.find("MORVEK_SCENE=classes:Map0.qmm: MORVEK_SCENE_SLOT writes a game: set MORVEK_SAVE_DIR to a "
                            "folder of the run's own\n"),
@@ -4493,14 +4588,17 @@ TEST_F(ScriptedRun, WatchAndReplayScenesShowRecordedPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         const fs::path shot = tmp.path() / (c.shot ? c.shot : "other.png");
-        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_WATCH", replay->string()},
-                     {"MORVEK_REPLAY", list.string()}, {"MORVEK_SNAPSHOT", shot.string()}};
+        extra_env = {{"MORVEK_SCENE", c.scene},
+                     {"MORVEK_WATCH", replay->string()},
+                     {"MORVEK_REPLAY", list.string()},
+                     {"MORVEK_SNAPSHOT", shot.string()}};
         PLAY(runs / "scenes" / "script.run", 0);
         const std::string logged = "MORVEK_SCENE=" + std::string(c.scene) + ":";
         if (c.why) EXPECT_NE(log.find(logged + " " + c.why + "\n"), std::string::npos) << log;
         else EXPECT_EQ(log.find(logged), std::string::npos) << log;
         ASSERT_TRUE(read_png(shot)) << log;
-        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos) << read_file(tmp.path() / "run.txt");
+        EXPECT_NE(read_file(tmp.path() / "run.txt").find(c.shows), std::string::npos)
+            << read_file(tmp.path() / "run.txt");
         if (c.shot) expect_like_reference("scenes", c.shot, runs);
     }
     // Without their files, and with a list that starts no game.
@@ -4567,8 +4665,8 @@ fs::path army_install(const fs::path& install) {
     s.map_bytes = [](int) { return army_map(); };
     s.write_to(install);
     const fs::path units = install / "Rus_Units.ini";
-    std::string table = std::regex_replace(read_file(units), std::regex("Initiative=4\r\n"),
-                                           "Initiative=4\r\nManevres=1\r\n");
+    std::string table =
+        std::regex_replace(read_file(units), std::regex("Initiative=4\r\n"), "Initiative=4\r\nManevres=1\r\n");
     // The fourth unit is promoted to the fifth at level 2.
     const std::string fourth = "GlobalIndex=4\r\n";
     table.insert(table.find(fourth) + fourth.size(), testtree::cp1251_lines({"NextUnit1=Воин 5", "NextUnit1Level=2"}));
@@ -4595,52 +4693,100 @@ TEST_F(ScriptedRun, ScenesOverRoamingArmiesShowTheirBattlesWindowsAndLists) {
     struct Case {
         const char* scene;
         Env env;
-        const char* shot;    // the picture's file
-        bool reference;      // the picture has a reference
+        const char* shot;                       // the picture's file
+        bool reference;                         // the picture has a reference
         std::vector<std::string> shows, hides;  // texts the probe holds, and does not
-        const char* why;     // the logged error, or none
+        const char* why;                        // the logged error, or none
     };
     const Case cases[] = {
         // Under way: the first of 25 turns, the six wolves against the
         // hero and his two troops.
-        {"battle:Map0.qmm:0", {}, nullptr, false,
-         {"Battle: the army of hero Воин 1 against The Grey Wolves!", "Turn 1/25"}, {"The battle is over"}, nullptr},
+        {"battle:Map0.qmm:0",
+         {},
+         nullptr,
+         false,
+         {"Battle: the army of hero Воин 1 against The Grey Wolves!", "Turn 1/25"},
+         {"The battle is over"},
+         nullptr},
         // Played out: the hero and his two troops (initiative 5 against the
         // bandit's 4) strike first; their three blows of 3 fell his 9 hits in
         // the first turn, before he strikes, so nobody of ours is hurt.
-        {"battle:Map0.qmm:1", {{"MORVEK_SCENE_BATTLE_END", "1"}}, "battle-end.png", true,
-         {"Reed Bandits!", "The battle is over", "Turn 1/25"}, {"Hits: 6/", "Hits: 9/"}, nullptr},
+        {"battle:Map0.qmm:1",
+         {{"MORVEK_SCENE_BATTLE_END", "1"}},
+         "battle-end.png",
+         true,
+         {"Reed Bandits!", "The battle is over", "Turn 1/25"},
+         {"Hits: 6/", "Hits: 9/"},
+         nullptr},
         // The second unit leads, with its own 7 hits and 12 experience,
         // unnamed and so by its class's name.
-        {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "2"}}, nullptr, false,
-         {"against The Grey Wolves!", "Воин 2", "XP 0 / 12", "Hits: 7"}, {"Воин 1", "(no name)"}, nullptr},
+        {"battle:Map0.qmm:0",
+         {{"MORVEK_SCENE_HERO", "2"}},
+         nullptr,
+         false,
+         {"against The Grey Wolves!", "Воин 2", "XP 0 / 12", "Hits: 7"},
+         {"Воин 1", "(no name)"},
+         nullptr},
         {"clash:Map0.qmm", {}, "clash.png", true, {"Time:"}, {}, nullptr},
         {"map:Map0.qmm", {{"MORVEK_SCENE_EXPLORED", "1"}}, "before.png", false, {"Time:"}, {}, nullptr},
-        {"building:Map0.qmm:0:hall:0", {{"MORVEK_SCENE_TAKE", "1"}}, "take.png", true,
-         {"Quests and rumours:", "The lost bell of Harrowgate", "The elder asks for help.", "OK"}, {}, nullptr},
+        {"building:Map0.qmm:0:hall:0",
+         {{"MORVEK_SCENE_TAKE", "1"}},
+         "take.png",
+         true,
+         {"Quests and rumours:", "The lost bell of Harrowgate", "The elder asks for help.", "OK"},
+         {},
+         nullptr},
         // The third member is a troop; a fourth is not there.
         {"building:Map0.qmm:0", {{"MORVEK_SCENE_SELECT", "2"}}, nullptr, false, {"Воин 4", "Daily wage"}, {}, nullptr},
         {"building:Map0.qmm:0", {{"MORVEK_SCENE_SELECT", "3"}}, nullptr, false, {"Take quest"}, {"Воин 4"}, nullptr},
         {"army:Map0.qmm:1", {}, "ready.png", false, {"Воин 4", "Level 2"}, {}, nullptr},
         {"army:Map0.qmm:1", {{"MORVEK_SCENE_SIGN_OFF", "1"}}, "sign-off.png", false, {"Воин 4"}, {}, nullptr},
-        {"army:Map0.qmm:1", {{"MORVEK_SCENE_DEAD", "1"}}, nullptr, false,
-         {"Hits: 0/9", "A dead unit can be raised only in a"}, {"Defeat in battle!"}, nullptr},
+        {"army:Map0.qmm:1",
+         {{"MORVEK_SCENE_DEAD", "1"}},
+         nullptr,
+         false,
+         {"Hits: 0/9", "A dead unit can be raised only in a"},
+         {"Defeat in battle!"},
+         nullptr},
         // One ring a member: the second is refused, "x" is no id.
         {"army:Map0.qmm:0", {{"MORVEK_SCENE_WEAR", "101,x,102"}}, "wear.png", false, {"Воин 1"}, {}, nullptr},
         // The fourth unit's line leads to the fifth; the web view offers the
         // way back.
-        {"army:Map0.qmm:1", {{"MORVEK_SCENE_EVO", "1"}}, nullptr, false,
-         {"Development tree", "Воин 5", "Whole tree"}, {"Back to the line"}, nullptr},
-        {"army:Map0.qmm:1", {{"MORVEK_SCENE_EVO", " web "}}, "evo-web.png", true,
-         {"Development tree", "Воин 5", "Back to the line"}, {"Whole tree"}, nullptr},
-        {"event:Map0.qmm:1", {{"MORVEK_SCENE_LOST", "101"}, {"MORVEK_SCENE_JOINED", "1,2"}, {"MORVEK_SCENE_LEFT", "3"}},
-         "event-lists.png", true,
-         {"The lost bell of Harrowgate", "Characters departed:", "Characters joined:", "Items lost:", "Кольцо 1"}, {},
+        {"army:Map0.qmm:1",
+         {{"MORVEK_SCENE_EVO", "1"}},
+         nullptr,
+         false,
+         {"Development tree", "Воин 5", "Whole tree"},
+         {"Back to the line"},
          nullptr},
-        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}}, nullptr, false,
-         {"Wolves in the north woods", "w100\n"}, {"The elder asks for help."}, nullptr},
-        {"event:Map0.qmm:2", {{"MORVEK_SCENE_EVENT_TEXT", words}, {"MORVEK_SCENE_EVENT_SCROLL", "2"}}, nullptr, false,
-         {"Wolves in the north woods"}, {"w100\n"}, nullptr},
+        {"army:Map0.qmm:1",
+         {{"MORVEK_SCENE_EVO", " web "}},
+         "evo-web.png",
+         true,
+         {"Development tree", "Воин 5", "Back to the line"},
+         {"Whole tree"},
+         nullptr},
+        {"event:Map0.qmm:1",
+         {{"MORVEK_SCENE_LOST", "101"}, {"MORVEK_SCENE_JOINED", "1,2"}, {"MORVEK_SCENE_LEFT", "3"}},
+         "event-lists.png",
+         true,
+         {"The lost bell of Harrowgate", "Characters departed:", "Characters joined:", "Items lost:", "Кольцо 1"},
+         {},
+         nullptr},
+        {"event:Map0.qmm:2",
+         {{"MORVEK_SCENE_EVENT_TEXT", words}},
+         nullptr,
+         false,
+         {"Wolves in the north woods", "w100\n"},
+         {"The elder asks for help."},
+         nullptr},
+        {"event:Map0.qmm:2",
+         {{"MORVEK_SCENE_EVENT_TEXT", words}, {"MORVEK_SCENE_EVENT_SCROLL", "2"}},
+         nullptr,
+         false,
+         {"Wolves in the north woods"},
+         {"w100\n"},
+         nullptr},
         {"battle:Map0.qmm:2", {}, nullptr, false, {"New game"}, {}, "no such army"},
         {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", "99"}}, nullptr, false, {"New game"}, {}, "no such unit"},
         {"battle:Map0.qmm:0", {{"MORVEK_SCENE_HERO", " 2"}}, nullptr, false, {"New game"}, {}, "no such unit"},
@@ -4746,7 +4892,8 @@ TEST_F(ScriptedRun, WatchScenesStopAtARecordedBattleAndSkipOrWatchIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        extra_env = {{"MORVEK_SCENE", c.scene}, {"MORVEK_WATCH", replay->string()},
+        extra_env = {{"MORVEK_SCENE", c.scene},
+                     {"MORVEK_WATCH", replay->string()},
                      {"MORVEK_SNAPSHOT", (tmp.path() / "watch-battle.png").string()}};
         PLAY(runs / "scenes" / "script.run", 0);
         const std::string logged = "MORVEK_SCENE=" + std::string(c.scene) + ":";
@@ -4801,7 +4948,8 @@ fs::path palette_install(const fs::path& install, bool hills) {
 // hills' row shows its picture too (X swaps to the first pick, the hills).
 TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingArmyAndHillPicturesOfTheInstall) {
     qm_dir = palette_install(tmp.path() / "install", false);
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story", fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+             fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_thumbs" / "script.run", 0);
     for (const char* shot : {"buildings.png", "armies.png"}) expect_like_reference("studio_thumbs", shot, runs);
@@ -4837,7 +4985,8 @@ qm::gfx::Image cursor_arrow() {
             if (y < x || 15 * y > 330 - 7 * x) continue;
             const bool edge = x == 0 || y <= x + 1 || 15 * (y + 2) > 330 - 7 * x;
             uint8_t* p = &im.rgba[(size_t(y) * 16 + x) * 4];
-            const std::array<uint8_t, 3> c = edge ? std::array<uint8_t, 3>{0, 0, 0} : std::array<uint8_t, 3>{250, 200, 40};
+            const std::array<uint8_t, 3> c = edge ? std::array<uint8_t, 3>{0, 0, 0}
+                                                  : std::array<uint8_t, 3>{250, 200, 40};
             std::copy(c.begin(), c.end(), p);
             p[3] = 255;
         }
@@ -4870,6 +5019,8 @@ TEST_F(ScriptedRun, ThePointerIsTheInstallsCursorPictureWithAMouseAndInTouchpadM
         const auto title = read_png(tmp.path() / "title.png");
         ASSERT_TRUE(title);
         EXPECT_GT(pixels_like(*title, 520, 536, {250, 200, 40}, 30), 40u);
-        EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) + pixels_like(*title, 536, title->w, {250, 200, 40}, 30), 0u);
+        EXPECT_EQ(pixels_like(*title, 0, 520, {250, 200, 40}, 30) +
+                      pixels_like(*title, 536, title->w, {250, 200, 40}, 30),
+                  0u);
     }
 }

@@ -24,12 +24,17 @@ TEST(TrailerOptions, ModeAndSizeFromTheShot) {
         uint32_t width, height;
     };
     const Case cases[] = {
-        {1920, 1080, false, true, Mode::Preview, 640, 360}, {1920, 1080, true, false, Mode::Plan, 64, 64},
-        {1920, 1080, true, true, Mode::Plan, 64, 64},       {1000, 333, false, true, Mode::Preview, 640, 212},
-        {1080, 1920, true, false, Mode::Plan, 64, 113},     {0, 100, true, false, Mode::Plan, 64, 6400},
-        {1280, 720, false, false, Mode::Render, 1280, 720}, {1918, 1080, false, true, Mode::Preview, 640, 360},
+        {1920, 1080, false, true, Mode::Preview, 640, 360},
+        {1920, 1080, true, false, Mode::Plan, 64, 64},
+        {1920, 1080, true, true, Mode::Plan, 64, 64},
+        {1000, 333, false, true, Mode::Preview, 640, 212},
+        {1080, 1920, true, false, Mode::Plan, 64, 113},
+        {0, 100, true, false, Mode::Plan, 64, 6400},
+        {1280, 720, false, false, Mode::Render, 1280, 720},
+        {1918, 1080, false, true, Mode::Preview, 640, 360},
         // The preview is 640 wide whatever the shot's width.
-        {16, 2160, false, true, Mode::Preview, 640, 86400}, {320, 200, false, true, Mode::Preview, 640, 400},
+        {16, 2160, false, true, Mode::Preview, 640, 86400},
+        {320, 200, false, true, Mode::Preview, 640, 400},
         {640, 480, false, true, Mode::Preview, 640, 480},
     };
     for (const auto& c : cases) {
@@ -75,7 +80,8 @@ TEST(TrailerOptions, ShotFilesAndVariables) {
         morvek_test::set_env("MORVEK_TRAILER_RECORD", "");
         auto run = entry::read_trailer_options({"--preview", "--trailer"});
         if (!run.config || run.config->mode != Mode::Preview || run.config->height != 360) return 3;
-        if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10) return 4;
+        if (run.config->out != std::string() || run.config->encoder != "h264_nvenc" || run.config->every != 10)
+            return 4;
         if (run.config->shot()->fps != 30 || run.config->shot_file != shot.string()) return 5;
 
         if (entry::read_trailer_options({"--trailer", bad.string()}).exit_code != 2) return 6;

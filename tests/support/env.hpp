@@ -11,10 +11,8 @@ namespace morvek_test {
 
 // Sets the variable, or removes it for no value.
 inline void set_env(const char* name, const std::optional<std::string>& value) {
-    if (value)
-        ::setenv(name, value->c_str(), 1);
-    else
-        ::unsetenv(name);
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
 }
 
 // Sets (or removes) a variable for the life of the guard.

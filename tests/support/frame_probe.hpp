@@ -76,7 +76,8 @@ public:
         return frame_probe::STATE.with_borrow([](const frame_probe::State& s) { return s.window; });
     }
     frame_probe::Sample last() const {
-        return frame_probe::STATE.with_borrow([](const frame_probe::State& s) { return s.last.value_or(frame_probe::Sample{}); });
+        return frame_probe::STATE.with_borrow(
+            [](const frame_probe::State& s) { return s.last.value_or(frame_probe::Sample{}); });
     }
 
 private:

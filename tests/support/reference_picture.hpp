@@ -33,8 +33,8 @@ struct Pixels {
 // otherwise says how many differ, the worst and where.
 inline ::testing::AssertionResult like_reference(const std::string& name, Pixels got, Pixels want) {
     if (got.w != want.w || got.h != want.h)
-        return ::testing::AssertionFailure() << name << " is " << want.w << "x" << want.h << ", the picture " << got.w
-                                             << "x" << got.h;
+        return ::testing::AssertionFailure()
+               << name << " is " << want.w << "x" << want.h << ", the picture " << got.w << "x" << got.h;
     size_t differ = 0, at = 0;
     int worst = 0;
     for (size_t i = 0; i < size_t(got.w) * got.h * 4; ++i) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 // The one place a test may skip: only outside CI.
-#define MORVEK_SKIP_OR_FAIL(...)                                        \
-    do {                                                                \
-        if (std::getenv("CI")) FAIL() << __VA_ARGS__;                   \
-        else GTEST_SKIP() << __VA_ARGS__;                               \
+#define MORVEK_SKIP_OR_FAIL(...) \
+    do { \
+        if (std::getenv("CI")) FAIL() << __VA_ARGS__; \
+        else GTEST_SKIP() << __VA_ARGS__; \
     } while (0)

@@ -15,7 +15,8 @@ namespace morvek_test {
 // A new folder under the temporary folder. Canonical, so tests can compare
 // it with paths the code resolves itself.
 inline std::filesystem::path make_temp_dir(std::string_view tag = "test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("morvek-" + std::string(tag) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("morvek-" + std::string(tag) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
     return std::filesystem::canonical(pattern);
 }

@@ -112,10 +112,12 @@ TEST(Standin, AccountsSavesAndQuota) {
     EXPECT_EQ(rig.call("PUT", "/v1/saves", framed), R"(413 {"error":"over the account's quota"})");
     auto wrong = meta_for(body);
     wrong.size = 5;
-    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), R"(400 {"error":"size: not the body's length"})");
+    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()),
+              R"(400 {"error":"size: not the body's length"})");
     wrong = meta_for(body);
     wrong.sha256 = std::string(64, '0');
-    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()), R"(400 {"error":"sha256: not the body's hash"})");
+    EXPECT_EQ(rig.call("PUT", "/v1/saves", wire::frame::encode(wrong, body).value()),
+              R"(400 {"error":"sha256: not the body's hash"})");
     EXPECT_EQ(rig.call("PUT", "/v1/saves", "ab").substr(0, 4), "400 ");
 
     auto list = rig.answer<wire::cloud::SaveList>(rig.call("GET", "/v1/saves"));
@@ -179,10 +181,11 @@ TEST(Standin, LinksExpireAfterTenMinutes) {
     EXPECT_EQ(stored.find(owner), std::string::npos);
     EXPECT_EQ(stored.find(code), std::string::npos);
     EXPECT_NE(stored.find(digest::sha256(owner)), std::string::npos) << "the account is its key's digest";
-    EXPECT_EQ(rig.answer<wire::cloud::LinkRedeemed>(
-                      rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, code}), std::string()))
-                  .key,
-              owner);
+    EXPECT_EQ(
+        rig.answer<wire::cloud::LinkRedeemed>(
+               rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, code}), std::string()))
+            .key,
+        owner);
     auto late = rig.answer<wire::cloud::LinkIssued>(rig.call("POST", "/v1/link"));
     rig.clock += 601;
     EXPECT_EQ(rig.call("POST", "/v1/link/redeem", wire::to_json(wire::cloud::LinkRedeem{1, late.code}), std::string()),
@@ -224,9 +227,10 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/events", wire::to_json(batch))).ok);
     batch.events[0].at = 0;
     EXPECT_EQ(rig.call("POST", "/v1/events", wire::to_json(batch)), R"(400 {"error":"at: no time"})");
-    EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/out", wire::to_json(wire::analytics::LinkOut{
-                                                                       "home", "game-desktop", true, {}})))
-                    .ok);
+    EXPECT_TRUE(
+        rig.answer<wire::Ack>(
+               rig.call("POST", "/v1/out", wire::to_json(wire::analytics::LinkOut{"home", "game-desktop", true, {}})))
+            .ok);
     wire::analytics::PerfReport perf;
     perf.install_id = id;
     perf.morvek = "1.7.1";
@@ -268,8 +272,8 @@ TEST(Standin, AnalyticsPostsAndACrashSaveByItsId) {
     up.record_len = 1;
     EXPECT_EQ(rig.call("POST", "/v1/battles", wire::frame::encode(up, rec).value()),
               R"(400 {"error":"record_sha256: not the recording's"})");
-    EXPECT_TRUE(rig.answer<wire::Ack>(rig.call("POST", "/v1/install/delete",
-                                               wire::to_json(wire::analytics::InstallDelete{1, id})))
+    EXPECT_TRUE(rig.answer<wire::Ack>(
+                       rig.call("POST", "/v1/install/delete", wire::to_json(wire::analytics::InstallDelete{1, id})))
                     .ok);
     for (const auto& line : rig.server->requests()) EXPECT_EQ(line.find(std::string(32, 'a')), std::string::npos);
 }
@@ -307,7 +311,8 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
     EXPECT_EQ(get("https://own.test/hub/a.txt"), "200 abcdef");
     EXPECT_EQ(get("https://other.test/hub/a.txt"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/hub/a.txt", {{"Range", "bytes=1-2"}}), "206 bc");
-    EXPECT_EQ(get("https://own.test/hub/a.txt", {{"If-None-Match", "\"" + digest::sha256("abcdef").substr(0, 32) + "\""}}),
+    EXPECT_EQ(get("https://own.test/hub/a.txt",
+                  {{"If-None-Match", "\"" + digest::sha256("abcdef").substr(0, 32) + "\""}}),
               "304 ");
     EXPECT_EQ(get("https://own.test/hub/%2E%2E/%2E%2E/standin.sqlite"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/..%2Fstandin.sqlite"), R"(404 {"error":"no such file"})");
@@ -316,7 +321,8 @@ TEST(Standin, ServesItsRootsFilesByHostAndPath) {
     std::ofstream(outside.path() / "secret.txt", std::ios::binary) << "not served";
     std::filesystem::create_symlink(outside.path() / "secret.txt", rig.root.path() / "own.test" / "hub" / "out.txt");
     std::filesystem::create_directory_symlink(outside.path(), rig.root.path() / "own.test" / "away");
-    std::filesystem::create_symlink(rig.root.path() / "own.test" / "hub" / "a.txt", rig.root.path() / "own.test" / "hub" / "same.txt");
+    std::filesystem::create_symlink(rig.root.path() / "own.test" / "hub" / "a.txt",
+                                    rig.root.path() / "own.test" / "hub" / "same.txt");
     EXPECT_EQ(get("https://own.test/hub/out.txt"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/away/secret.txt"), R"(404 {"error":"no such file"})");
     EXPECT_EQ(get("https://own.test/hub/same.txt"), "200 abcdef");

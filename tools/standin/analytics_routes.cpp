@@ -22,9 +22,9 @@ struct CrashSave {
 };
 const auto& describe(record::Of<CrashSave>) {
     static const auto d = record::fields<CrashSave>(
-        "CrashSave", record::field("crash_id", &CrashSave::crash_id), record::field("install_id", &CrashSave::install_id),
-        record::field("len", &CrashSave::len), record::field("schema", &CrashSave::schema),
-        record::field("sha256", &CrashSave::sha256));
+        "CrashSave", record::field("crash_id", &CrashSave::crash_id),
+        record::field("install_id", &CrashSave::install_id), record::field("len", &CrashSave::len),
+        record::field("schema", &CrashSave::schema), record::field("sha256", &CrashSave::sha256));
     return d;
 }
 

@@ -96,23 +96,24 @@ void cloud_routes(Impl& s) {
         (void)s.add_account(key);
         Impl::json(res, 200, wire::to_json(wire::cloud::AccountCreated{key}));
     });
-    s.server.Delete("/api/v1/account",
-                    s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
-                        for (const char* sql : {"DELETE FROM saves WHERE key = ?", "DELETE FROM docs WHERE key = ?",
-                                                "DELETE FROM device_links WHERE key = ?", "DELETE FROM accounts WHERE digest = ?"})
-                            s.db.run(sql, {key});
-                        Impl::json(res, 200, wire::to_json(wire::Ack{{}, true}));
-                    }));
+    s.server.Delete(
+        "/api/v1/account", s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
+            for (const char* sql : {"DELETE FROM saves WHERE key = ?", "DELETE FROM docs WHERE key = ?",
+                                    "DELETE FROM device_links WHERE key = ?", "DELETE FROM accounts WHERE digest = ?"})
+                s.db.run(sql, {key});
+            Impl::json(res, 200, wire::to_json(wire::Ack{{}, true}));
+        }));
 
-    s.server.Post("/api/v1/link", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
-        wire::cloud::LinkIssued issued{random_code(s), static_cast<std::uint64_t>(s.now() + LINK_SECONDS)};
-        // The key this request came with (known: keyed checked it).
-        const std::string raw = req.get_header_value("Authorization").substr(7);
-        s.db.run("INSERT OR REPLACE INTO device_links (code, sealed, key, expires) VALUES (?, ?, ?, ?)",
-                 {digest::sha256(issued.code), sealed(raw, issued.code), key,
-                  static_cast<std::int64_t>(issued.expires_at)});
-        Impl::json(res, 200, wire::to_json(issued));
-    }));
+    s.server.Post(
+        "/api/v1/link", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
+            wire::cloud::LinkIssued issued{random_code(s), static_cast<std::uint64_t>(s.now() + LINK_SECONDS)};
+            // The key this request came with (known: keyed checked it).
+            const std::string raw = req.get_header_value("Authorization").substr(7);
+            s.db.run("INSERT OR REPLACE INTO device_links (code, sealed, key, expires) VALUES (?, ?, ?, ?)",
+                     {digest::sha256(issued.code), sealed(raw, issued.code), key,
+                      static_cast<std::int64_t>(issued.expires_at)});
+            Impl::json(res, 200, wire::to_json(issued));
+        }));
     // Unauthorised, so the code is the only secret: attempts are limited
     // per address, and a code works once, for ten minutes.
     s.server.Post("/api/v1/link/redeem", [&s](const httplib::Request& req, httplib::Response& res) {
@@ -132,15 +133,17 @@ void cloud_routes(Impl& s) {
         Impl::json(res, 200, wire::to_json(wire::cloud::LinkRedeemed{sealed(rows[0][0], code->text())}));
     });
 
-    s.server.Get("/api/v1/saves", s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
-        wire::cloud::SaveList list;
-        for (const auto& row : s.db.run("SELECT id, meta FROM saves WHERE key = ? ORDER BY rowid", {key}))
-            if (auto m = wire::read<wire::cloud::SaveMeta>(row[1])) list.saves.push_back({row[0], *m});
-        list.quota_bytes = s.options.quota;
-        list.used_bytes = used(s, key);
-        Impl::json(res, 200, wire::to_json(list));
-    }));
-    s.server.Put("/api/v1/saves", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
+    s.server.Get("/api/v1/saves",
+                 s.keyed([&s](const httplib::Request&, httplib::Response& res, const std::string& key) {
+                     wire::cloud::SaveList list;
+                     for (const auto& row : s.db.run("SELECT id, meta FROM saves WHERE key = ? ORDER BY rowid", {key}))
+                         if (auto m = wire::read<wire::cloud::SaveMeta>(row[1])) list.saves.push_back({row[0], *m});
+                     list.quota_bytes = s.options.quota;
+                     list.used_bytes = used(s, key);
+                     Impl::json(res, 200, wire::to_json(list));
+                 }));
+    s.server.Put("/api/v1/saves", s.keyed([&s](const httplib::Request& req, httplib::Response& res,
+                                               const std::string& key) {
         auto f = wire::frame::decode<wire::cloud::SaveMeta>(req.body);
         if (!f) return Impl::refuse(res, 400, f.error().text());
         if (auto c = validate(f->header); !c) return Impl::refuse(res, 400, c.error().text());
@@ -173,14 +176,15 @@ void cloud_routes(Impl& s) {
     doc_routes<wire::cloud::SyncedSettings>(s, "/api/v1/settings", "settings");
     doc_routes<wire::cloud::Marks>(s, "/api/v1/marks", "marks");
     doc_routes<wire::cloud::HubList>(s, "/api/v1/hub", "hub");
-    s.server.Post("/api/v1/bench", s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
-        wire::cloud::BenchReport b;
-        if (!s.take(req, res, b)) return;
-        const std::string id = s.next_id();
-        s.db.run("INSERT INTO posts (id, path, install_id, body) VALUES (?, ?, ?, ?)",
-                 {id, std::string("/v1/bench"), key, req.body});
-        Impl::json(res, 200, wire::to_json(wire::Ack{id, true}));
-    }));
+    s.server.Post("/api/v1/bench",
+                  s.keyed([&s](const httplib::Request& req, httplib::Response& res, const std::string& key) {
+                      wire::cloud::BenchReport b;
+                      if (!s.take(req, res, b)) return;
+                      const std::string id = s.next_id();
+                      s.db.run("INSERT INTO posts (id, path, install_id, body) VALUES (?, ?, ?, ?)",
+                               {id, std::string("/v1/bench"), key, req.body});
+                      Impl::json(res, 200, wire::to_json(wire::Ack{id, true}));
+                  }));
 }
 
 }  // namespace standin

@@ -7,7 +7,8 @@
 namespace standin {
 
 Db::Db(const std::filesystem::path& file) {
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) diag::panic("standin: the store does not open: " + file.string());
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK)
+        diag::panic("standin: the store does not open: " + file.string());
     run("PRAGMA journal_mode=WAL");
     // An account is its key's digest: the key itself is never stored, and
     // every other table names the account by that digest.

@@ -34,10 +34,10 @@ struct Release {
 };
 const auto& describe(record::Of<Release>) {
     using record::field;
-    static const auto d = record::fields<Release>(
-        "Release", field("tag_name", &Release::tag_name), field("html_url", &Release::html_url),
-        field("draft", &Release::draft), field("prerelease", &Release::prerelease), field("body", &Release::body),
-        field("assets", &Release::assets));
+    static const auto d =
+        record::fields<Release>("Release", field("tag_name", &Release::tag_name), field("html_url", &Release::html_url),
+                                field("draft", &Release::draft), field("prerelease", &Release::prerelease),
+                                field("body", &Release::body), field("assets", &Release::assets));
     return d;
 }
 

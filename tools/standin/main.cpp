@@ -32,14 +32,14 @@ int main(int argc, char** argv) {
             const std::int64_t at = std::atoll(argv[i + 1]);
             o.now = [at] { return at; };
             o.repeatable = true;
-        }
-        else {
+        } else {
             std::fprintf(stderr, "morvek-standin: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     if (o.root.empty() || o.cert.empty() != o.key.empty()) {
-        std::fprintf(stderr, "usage: morvek-standin --root DIR [--cert FILE --key FILE] [--port N] [--fixed SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: morvek-standin --root DIR [--cert FILE --key FILE] [--port N] [--fixed SECONDS]\n");
         return 2;
     }
     std::filesystem::create_directories(o.root);

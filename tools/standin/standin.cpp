@@ -138,38 +138,38 @@ void hooks(Impl& s) {
     s.server.set_payload_max_length(4 + 65536 + (8u << 20) + 4096);
     s.server.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
         switch (fault_of(s, req.path)) {
-        case Fault::None:
-        case Fault::ByteShort:
-        case Fault::HostileKey: return httplib::Server::HandlerResponse::Unhandled;
-        case Fault::TooMany:
-            res.set_header("Retry-After", "30");
-            res.status = 429;
-            res.set_content("slow down", "text/plain");
-            break;
-        case Fault::Unavailable:
-            res.set_header("Retry-After", "0");
-            res.status = 503;
-            res.set_content("down for a while", "text/plain");
-            break;
-        case Fault::Broken:
-            res.status = 500;
-            res.set_content("broken", "text/plain");
-            break;
-        case Fault::Cut:
-            res.set_content_provider(
-                64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            break;
-        case Fault::Stall:
-            std::this_thread::sleep_for(s.options.stall);
-            Impl::json(res, 200, "{}");
-            break;
-        case Fault::Overlong: Impl::json(res, 200, std::string(cloud::http::REPLY_CAP + 1, ' ')); break;
-        case Fault::Redirect:
-            res.status = 302;
-            res.set_header("Location", "http://" + req.get_header_value("Host") + req.path);
-            break;
-        case Fault::NotModified: res.status = 304; break;
-        case Fault::NotJson: Impl::json(res, 200, "<html>not json</html>"); break;
+            case Fault::None:
+            case Fault::ByteShort:
+            case Fault::HostileKey: return httplib::Server::HandlerResponse::Unhandled;
+            case Fault::TooMany:
+                res.set_header("Retry-After", "30");
+                res.status = 429;
+                res.set_content("slow down", "text/plain");
+                break;
+            case Fault::Unavailable:
+                res.set_header("Retry-After", "0");
+                res.status = 503;
+                res.set_content("down for a while", "text/plain");
+                break;
+            case Fault::Broken:
+                res.status = 500;
+                res.set_content("broken", "text/plain");
+                break;
+            case Fault::Cut:
+                res.set_content_provider(64, "application/json",
+                                         [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                break;
+            case Fault::Stall:
+                std::this_thread::sleep_for(s.options.stall);
+                Impl::json(res, 200, "{}");
+                break;
+            case Fault::Overlong: Impl::json(res, 200, std::string(cloud::http::REPLY_CAP + 1, ' ')); break;
+            case Fault::Redirect:
+                res.status = 302;
+                res.set_header("Location", "http://" + req.get_header_value("Host") + req.path);
+                break;
+            case Fault::NotModified: res.status = 304; break;
+            case Fault::NotJson: Impl::json(res, 200, "<html>not json</html>"); break;
         }
         return httplib::Server::HandlerResponse::Handled;
     });
@@ -214,7 +214,8 @@ void write_services_file(const std::filesystem::path& root, int port, const std:
 Standin::Standin(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
     auto& s = *impl_;
     if (!s.server.is_valid()) diag::panic("standin: the certificate does not load");
-    s.server.Get("/api/healthz", [](const httplib::Request&, httplib::Response& res) { Impl::json(res, 200, "{\"ok\":true}"); });
+    s.server.Get("/api/healthz",
+                 [](const httplib::Request&, httplib::Response& res) { Impl::json(res, 200, "{\"ok\":true}"); });
     for (auto* add : ROUTES) add(s);
     feed_routes(s.server);
     files(s);

@@ -116,8 +116,9 @@ public:
     };
     ScreenQuad(const std::string& fragment, std::vector<Texture> textures, bool blend, bool multiply = false)
         : textures_(std::move(textures)), blend_(blend), multiply_(multiply) {
-        const char* vs = "#version 100\nattribute vec2 position; varying highp vec2 uv;"
-                         "void main() { uv = position * 0.5 + 0.5; gl_Position = vec4(position, 0.0, 1.0); }";
+        const char* vs =
+            "#version 100\nattribute vec2 position; varying highp vec2 uv;"
+            "void main() { uv = position * 0.5 + 0.5; gl_Position = vec4(position, 0.0, 1.0); }";
         program_ = gl_program(vs, fragment.c_str());
         const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
         glGenBuffers(1, &vbo_);
@@ -189,9 +190,10 @@ public:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        quad_ = std::make_unique<ScreenQuad>("#version 100\nvarying highp vec2 uv; uniform sampler2D Texture;"
-                                             "void main() { gl_FragColor = texture2D(Texture, uv); }",
-                                             std::vector<ScreenQuad::Texture>{{"Texture", tex_}}, false);
+        quad_ = std::make_unique<ScreenQuad>(
+            "#version 100\nvarying highp vec2 uv; uniform sampler2D Texture;"
+            "void main() { gl_FragColor = texture2D(Texture, uv); }",
+            std::vector<ScreenQuad::Texture>{{"Texture", tex_}}, false);
         // The driver builds the program's code on its first draw.
         draw();
         glFinish();
@@ -381,7 +383,8 @@ public:
             if (!was_gl || was_gl->fbo != g.fbo) glBindFramebuffer(GL_FRAMEBUFFER, GLuint(g.fbo));
             if (!was_gl || std::memcmp(was_gl->viewport, g.viewport, sizeof g.viewport) != 0)
                 glViewport(g.viewport[0], g.viewport[1], g.viewport[2], g.viewport[3]);
-            if (!was_gl || was_gl->scissor != g.scissor) g.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+            if (!was_gl || was_gl->scissor != g.scissor)
+                g.scissor ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
             if (g.scissor && (!was_gl || std::memcmp(was_gl->box, g.box, sizeof g.box) != 0))
                 glScissor(g.box[0], g.box[1], g.box[2], g.box[3]);
             if (!was_gl || was_gl->program != g.program) glUseProgram(GLuint(g.program));
@@ -406,8 +409,7 @@ public:
             }
             if (!was_gl || was_gl->blend != g.blend) g.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
             if (g.blend && (!was_gl || std::memcmp(was_gl->func, g.func, sizeof g.func) != 0 ||
-                            std::memcmp(was_gl->eq, g.eq, sizeof g.eq) != 0))
-            {
+                            std::memcmp(was_gl->eq, g.eq, sizeof g.eq) != 0)) {
                 glBlendFuncSeparate(GLenum(g.func[0]), GLenum(g.func[1]), GLenum(g.func[2]), GLenum(g.func[3]));
                 glBlendEquationSeparate(GLenum(g.eq[0]), GLenum(g.eq[1]));
             }
@@ -450,7 +452,8 @@ public:
                 const auto start = std::chrono::steady_clock::now();
                 draw(false, k, 1);
                 glFinish();
-                t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                t.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
             std::nth_element(t.begin(), t.begin() + ptrdiff_t(t.size() / 2), t.end());
             out.push_back(t[t.size() / 2]);
@@ -523,11 +526,13 @@ inline void print_call_costs(const char* name, const GlReplay& r, const ui::shel
         if (b.vertices.empty() || b.indices.empty()) continue;
         if (ms[k] >= least) {
             const Census c = census({b}, screen);
-            std::fprintf(stderr, "  call %zu: %.2f ms, %.2f of target %u, material %u (%s), texture %u, colour %u,%u,%u,%u, "
-                         "blend %s, %zu vertices\n", k, ms[k], c.targets(), b.state.target, b.state.material,
+            std::fprintf(stderr,
+                         "  call %zu: %.2f ms, %.2f of target %u, material %u (%s), texture %u, colour %u,%u,%u,%u, "
+                         "blend %s, %zu vertices\n",
+                         k, ms[k], c.targets(), b.state.target, b.state.material,
                          c.passes.empty() ? "" : c.passes[0].uniforms.substr(0, 40).c_str(), b.state.texture,
-                         b.vertices[0].color[0], b.vertices[0].color[1], b.vertices[0].color[2],
-                         b.vertices[0].color[3], r.call(k).gl.blend ? "on" : "off", b.vertices.size());
+                         b.vertices[0].color[0], b.vertices[0].color[1], b.vertices[0].color[2], b.vertices[0].color[3],
+                         r.call(k).gl.blend ? "on" : "off", b.vertices.size());
         }
         ++k;
     }

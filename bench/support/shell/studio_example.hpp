@@ -26,7 +26,8 @@ inline void grown_example(const std::filesystem::path& folder, uint32_t side, ui
     pack::terrain::TerrainGrid grid{std::vector<uint8_t>(size_t(side) * side, 6), side, side};
     for (size_t i = 0; i < grid.codes.size(); ++i) grid.codes[i] = uint8_t(i % 7 == 0 ? 8 : 6);
     const std::vector<uint8_t> png = pack::terrain::encode(grid, pack::terrain::Palette::defaults());
-    std::ofstream(map / "terrain.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::ofstream(map / "terrain.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     std::ofstream text(map / "map.toml", std::ios::app);
     for (uint32_t i = 0; i < objects; ++i)
         text << "\n[[object]]\nkind = \"" << (i % 3 ? "trees" : "stones") << "\"\ncell = [" << (i * 7919) % side << ", "

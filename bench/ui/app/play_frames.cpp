@@ -65,7 +65,8 @@ std::string play_script(uint64_t frames, const fs::path& dir) {
         s << at + 62 << " up right " << 640 + dx * 30 << " 400\n";
     };
     const auto walk = [&](uint64_t at, int x, int y) {
-        s << at << " move " << x << ' ' << y << '\n' << at + 5 << " click left " << x << ' ' << y << '\n'
+        s << at << " move " << x << ' ' << y << '\n'
+          << at + 5 << " click left " << x << ' ' << y << '\n'
           << at + 15 << " click left " << x << ' ' << y << '\n';
     };
     for (uint64_t k = 0; k < cycles_in(frames); ++k) {
@@ -259,7 +260,8 @@ void BM_DemoPlayFrames(benchmark::State& state) {
     for (auto _ : state) {
         run = run_program(exe, dir, script, csv);
         got = read_frames(csv);
-        if (run.code != 0 || got.map.size() < 2) failed = "the scripted play ended with code " + std::to_string(run.code);
+        if (run.code != 0 || got.map.size() < 2)
+            failed = "the scripted play ended with code " + std::to_string(run.code);
         else if (cycles == 0) failed = "no cycle of play in " + std::to_string(frames) + " frames";
         else failed = stalled(dir, frames, cycles, got);
         if (failed) break;
@@ -267,7 +269,8 @@ void BM_DemoPlayFrames(benchmark::State& state) {
     }
     std::error_code ec;
     // MORVEK_PLAY_CSV keeps the probe's rows (every stage of every frame) there.
-    if (const char* keep = std::getenv("MORVEK_PLAY_CSV")) fs::copy_file(csv, keep, fs::copy_options::overwrite_existing, ec);
+    if (const char* keep = std::getenv("MORVEK_PLAY_CSV"))
+        fs::copy_file(csv, keep, fs::copy_options::overwrite_existing, ec);
     if (failed) {
         // The run's files stay for a look at where it stopped.
         state.SkipWithError((*failed + " (the run's files: " + dir.string() + ")").c_str());

@@ -53,8 +53,7 @@ BENCHMARK(BM_EmptyShellFrame)->Unit(benchmark::kMillisecond);
 struct Title {
     bool art, look, snow;
     ui::App app;
-    explicit Title(int64_t layers)
-        : art(layers & 1), look(layers & 2), snow(layers & 4), app(make(art)) {
+    explicit Title(int64_t layers) : art(layers & 1), look(layers & 2), snow(layers & 4), app(make(art)) {
         app.audio.settings.record_game = false;
         app.audio.settings.map_holiday = look || snow;
         app.audio.settings.map_snowfall = snow;
@@ -97,7 +96,8 @@ void BM_TitleAppFrame(benchmark::State& state) {
         if (i) {
             const morvek_bench::Census c = morvek_bench::census(s.gpu().save_batches(), s.drawable_size());
             state.counters["targets_covered"] = c.targets();
-            if (std::getenv("MORVEK_BENCH_CENSUS")) morvek_bench::print_census(("title " + std::to_string(layers)).c_str(), c);
+            if (std::getenv("MORVEK_BENCH_CENSUS"))
+                morvek_bench::print_census(("title " + std::to_string(layers)).c_str(), c);
         }
         s.end_frame();
         glFinish();
@@ -134,7 +134,8 @@ void BM_TitleFirstGlyphs(benchmark::State& state) {
         return morvek_bench::Sample{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     };
     for (int i = 0; i < 2; ++i) frame(false);
-    const auto [warm, cold] = morvek_bench::in_turns(state, [&] { return frame(false); }, [&] { return frame(true); });
+    const auto [warm, cold] = morvek_bench::in_turns(
+        state, [&] { return frame(false); }, [&] { return frame(true); });
     morvek_bench::report(state, warm, cold);
     set_active(nullptr);
 }
@@ -150,7 +151,8 @@ void BM_TitleAgainst(benchmark::State& state) {
     state.SetLabel(title.label(state.range(0)) + ", " + morvek_bench::against_label(against));
     // Without art the backdrop is the screen cleared to the castle's brown.
     const Color clear = title.art ? Color{0, 0, 0, 1} : Color{60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1};
-    morvek_bench::frame_against(state, s, against, [] {}, [&] { title.app.frame(); }, "title", clear);
+    morvek_bench::frame_against(
+        state, s, against, [] {}, [&] { title.app.frame(); }, "title", clear);
     set_active(nullptr);
 }
 BENCHMARK(BM_TitleAgainst)->ArgsProduct({{0, 7}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -58,7 +58,8 @@ BENCHMARK(BM_EffectReferenceMemcpy);
 // 116 window pictures of 64 x 64 in memory.
 void fill_window_art(ui::chrome::MemoryPictures& pics) {
     uint32_t seed = 1;
-    for (std::string_view path : ui::chrome::WINDOW_ART) pics.put("Graphics/" + std::string(path), noise_picture(64, 64, seed++));
+    for (std::string_view path : ui::chrome::WINDOW_ART)
+        pics.put("Graphics/" + std::string(path), noise_picture(64, 64, seed++));
 }
 
 void BM_WarmUpBudgeted(benchmark::State& state) {

@@ -50,13 +50,17 @@ void BM_FingerFrameIndexed(benchmark::State& state) {
             index.build(last);
             index.sweep();
         },
-        [&](Rect b, const std::vector<Rect>&) { return ui::widgets::finger_hit_near(b, true, WINDOW, index, DP, BAR); });
+        [&](Rect b, const std::vector<Rect>&) {
+            return ui::widgets::finger_hit_near(b, true, WINDOW, index, DP, BAR);
+        });
 }
 
 void BM_FingerFrameFullScan(benchmark::State& state) {
     grow_frame(
         state, [](const std::vector<Rect>&) {},
-        [](Rect b, const std::vector<Rect>& last) { return ui::widgets::finger_hit_at(b, true, WINDOW, last, DP, BAR); });
+        [](Rect b, const std::vector<Rect>& last) {
+            return ui::widgets::finger_hit_at(b, true, WINDOW, last, DP, BAR);
+        });
 }
 
 void BM_IndexBuildAndRectangleTests(benchmark::State& state) {

@@ -36,15 +36,15 @@ void BM_BareArithmetic(benchmark::State& state) {
         for (int i = 0; i < LIGHTS; ++i) {
             const float x = float(i % 900), seed = float(i) * 0.37f;
             switch (show) {
-            case 0: sum += 1.0f; break;
-            case 1: sum += (int64_t(std::floor(2 * t)) + i) % 2 == 0 ? 1.0f : 0.25f; break;
-            case 2: sum += float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25); break;
-            case 3: {
-                const float v = std::sin(seed * 12.9898f + step) * 43758.547f;
-                sum += v - std::floor(v) >= 0.3f ? 1.0f : 0.25f;
-                break;
-            }
-            default: sum += float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
+                case 0: sum += 1.0f; break;
+                case 1: sum += (int64_t(std::floor(2 * t)) + i) % 2 == 0 ? 1.0f : 0.25f; break;
+                case 2: sum += float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25); break;
+                case 3: {
+                    const float v = std::sin(seed * 12.9898f + step) * 43758.547f;
+                    sum += v - std::floor(v) >= 0.3f ? 1.0f : 0.25f;
+                    break;
+                }
+                default: sum += float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
             }
         }
         benchmark::DoNotOptimize(sum);

@@ -190,13 +190,18 @@ void PassAgainstCopy(benchmark::State& state) {
     if (!g.window) return state.SkipWithError("no offscreen window");
     auto& gpu = g.window->gpu();
     const int64_t which = state.range(0);
-    static constexpr const char* LABELS[] = {"flat mist", "cloud mist", "billow mist", "weather under the fog",
-                                             "weather, whole map seen", "weather, whole map seen, gusts", "copy"};
+    static constexpr const char* LABELS[] = {"flat mist",
+                                             "cloud mist",
+                                             "billow mist",
+                                             "weather under the fog",
+                                             "weather, whole map seen",
+                                             "weather, whole map seen, gusts",
+                                             "copy"};
     state.SetLabel(LABELS[which]);
     const mist::MistMode modes[] = {mist::MistMode::Flat, mist::MistMode::Clouds, mist::MistMode::Billows};
     if (which < 3) mist::MODE.slot() = modes[which];
-    void (*const passes[])(shell::Gpu&, const Gl&) = {mist_pass,         mist_pass,         mist_pass, weather_fogged_pass,
-                                                      weather_seen_pass, weather_seen_pass, copy_pass};
+    void (*const passes[])(shell::Gpu&, const Gl&) = {
+        mist_pass, mist_pass, mist_pass, weather_fogged_pass, weather_seen_pass, weather_seen_pass, copy_pass};
     const auto pass = passes[which];
     const bool weather = which >= 3 && which <= 5;
     const float phase = which == 5 ? 2.0f : 0.0f;
@@ -223,7 +228,8 @@ void PassAgainstCopy(benchmark::State& state) {
     state.counters["changed"] = double(seen + fogged);
     if (weather) state.counters["every_cell_differs"] = double(off);
     if (!ok) {
-        std::fprintf(stderr, "%s: %zu changed in the explored columns, %zu under the fog, %zu off the every-cell picture\n",
+        std::fprintf(stderr,
+                     "%s: %zu changed in the explored columns, %zu under the fog, %zu off the every-cell picture\n",
                      LABELS[which], seen, fogged, off);
         return state.SkipWithError("the pass does not draw the picture it must");
     }
@@ -345,7 +351,8 @@ void main() {
 
 std::string cloud_shadow_reads(int reads) {
     return CLOUD_SHADOW_HEAD + R"(    for (int k = 0; k < 64; k++) {
-        if (vis < 0.01 || k >= )" + std::to_string(reads) + R"() break;
+        if (vis < 0.01 || k >= )" +
+           std::to_string(reads) + R"() break;
         s += dot(texture2D(Shades, vec2(at.x, at.y + float(k)) / Period), vec4(1.0));
     }
     gl_FragColor = vec4(vec3(1.0 - 0.01 * s), 1.0);
@@ -419,8 +426,9 @@ void main() {
 )";
 
 const char* floor_label(int64_t kind) {
-    constexpr const char* LABELS[] = {"as drawn",         "reads",         "arithmetic",         "room", "the pass",
-                                      "hash without sine", "hash by a read", "no flake or streak", "masks alone"};
+    constexpr const char* LABELS[] = {
+        "as drawn",          "reads",          "arithmetic",         "room",       "the pass",
+        "hash without sine", "hash by a read", "no flake or streak", "masks alone"};
     return kind >= 0 && kind < 9 ? LABELS[kind] : "?";
 }
 
@@ -448,16 +456,22 @@ void FloorMistClouds(benchmark::State& s) {
     const std::string arithmetic =
         without_reads(mist::cloud_text(), {{"texture2D(NoiseTex,", "fakeNoise("}, {"texture2D(Texture,", "fakeFog("}});
     floor_run(s, mist_pass, mist::vertex_text(),
-              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_CLOUDS_READS : arithmetic, kind == 4);
+              kind == 0 || kind == 4 ? ""
+              : kind == 1            ? MIST_CLOUDS_READS
+                                     : arithmetic,
+              kind == 4);
 }
 void FloorMistBillows(benchmark::State& s) {
     const int64_t kind = s.range(0);
     s.SetLabel(floor_label(kind));
     mist::MODE.slot() = mist::MistMode::Billows;
-    const std::string arithmetic = without_reads(
-        mist::billows_text(), {{"texture2D(Lattice,", "fakeLattice("}, {"texture2D(Texture,", "fakeFog("}});
+    const std::string arithmetic = without_reads(mist::billows_text(), {{"texture2D(Lattice,", "fakeLattice("},
+                                                                        {"texture2D(Texture,", "fakeFog("}});
     floor_run(s, mist_pass, mist::vertex_text(),
-              kind == 0 || kind == 4 ? "" : kind == 1 ? MIST_BILLOWS_READS : arithmetic, kind == 4);
+              kind == 0 || kind == 4 ? ""
+              : kind == 1            ? MIST_BILLOWS_READS
+                                     : arithmetic,
+              kind == 4);
 }
 // The weather under the fog, or with the whole map seen (no fog: every
 // pixel of the screen takes part).
@@ -497,7 +511,10 @@ void floor_weather(benchmark::State& s, bool all_seen) {
         without_reads(weather::fragment_text(), {{"texel(Weather, at)", "fakeWeather(at)"},
                                                  {"texel(LowlandMask, at)", "fakeLow(at)"},
                                                  {"texture2D(Fog,", all_seen ? "fakeSeen(" : "fakeFog("}});
-    std::string fragment = kind == 0 || kind == 4 ? "" : kind == 1 ? WEATHER_READS : kind == 2 ? arithmetic : weather_variant(kind);
+    std::string fragment = kind == 0 || kind == 4 ? ""
+                           : kind == 1            ? WEATHER_READS
+                           : kind == 2            ? arithmetic
+                                                  : weather_variant(kind);
     if (kind > 4 && fragment.empty()) return s.SkipWithError("the pass's text has changed: the floor cannot be made");
     floor_run(s, all_seen ? weather_seen_pass : weather_fogged_pass, weather::vertex_text(), fragment, kind == 4);
 }
@@ -525,9 +542,19 @@ BENCHMARK(PassAgainstCopy)->DenseRange(0, 6)->Iterations(TURNS)->UseManualTime()
 BENCHMARK(FloorCopy)->Arg(0)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorCloudShadows)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorMistClouds)->DenseRange(0, 2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorMistBillows)->DenseRange(0, 2)->Arg(4)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorMistBillows)
+    ->DenseRange(0, 2)
+    ->Arg(4)
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorWeather)->DenseRange(0, 2)->Arg(4)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(FloorWeatherAllSeen)->DenseRange(0, 2)->DenseRange(4, 8)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorWeatherAllSeen)
+    ->DenseRange(0, 2)
+    ->DenseRange(4, 8)
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(MenuSnowSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(ThresholdBySort)->Unit(benchmark::kMillisecond);

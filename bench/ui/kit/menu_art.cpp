@@ -50,7 +50,8 @@ Work resample_per_pixel(const Work& in, uint32_t n, Axis axis) {
             uint32_t right = uint32_t(std::min(centre + support + 0.5, double(m)));
             right = std::min(std::max(right, left + 1), m);
             double w[64], sum = 0;
-            for (uint32_t j = left; j < right; ++j) sum += w[j - left] = menu_backdrop::lanczos3((j - centre + 0.5) / f);
+            for (uint32_t j = left; j < right; ++j)
+                sum += w[j - left] = menu_backdrop::lanczos3((j - centre + 0.5) / f);
             for (int c = 0; c < 3; ++c) {
                 double acc = 0;
                 for (uint32_t j = left; j < right; ++j) {
@@ -63,18 +64,21 @@ Work resample_per_pixel(const Work& in, uint32_t n, Axis axis) {
     return out;
 }
 
-std::vector<uint8_t> enlarge_per_pixel(const std::vector<uint8_t>& px, uint32_t w, uint32_t h, uint32_t tw, uint32_t th) {
+std::vector<uint8_t> enlarge_per_pixel(const std::vector<uint8_t>& px, uint32_t w, uint32_t h, uint32_t tw,
+                                       uint32_t th) {
     Work src{w, h, std::vector<uint16_t>(size_t(w) * h * 3)};
     for (size_t p = 0; p < size_t(w) * h; ++p)
         for (size_t c = 0; c < 3; ++c) src.rgb[p * 3 + c] = uint16_t(px[p * 4 + c] * 257);
     const bool across_first = double(tw) / w > double(th) / h;
-    const Work res = across_first ? resample_per_pixel(resample_per_pixel(src, tw, Axis::Horizontal), th, Axis::Vertical)
-                                  : resample_per_pixel(resample_per_pixel(src, th, Axis::Vertical), tw, Axis::Horizontal);
+    const Work res = across_first
+                         ? resample_per_pixel(resample_per_pixel(src, tw, Axis::Horizontal), th, Axis::Vertical)
+                         : resample_per_pixel(resample_per_pixel(src, th, Axis::Vertical), tw, Axis::Horizontal);
     const std::vector<double> k = menu_backdrop::kernel();
     const Work blur = menu_backdrop::convolve(menu_backdrop::convolve(res, k, Axis::Horizontal), k, Axis::Vertical);
     std::vector<uint8_t> out(size_t(tw) * th * 4);
     for (size_t p = 0; p < size_t(tw) * th; ++p) {
-        for (size_t c = 0; c < 3; ++c) out[p * 4 + c] = uint8_t(menu_backdrop::sharpen(res.rgb[p * 3 + c], blur.rgb[p * 3 + c]) / 257);
+        for (size_t c = 0; c < 3; ++c)
+            out[p * 4 + c] = uint8_t(menu_backdrop::sharpen(res.rgb[p * 3 + c], blur.rgb[p * 3 + c]) / 257);
         out[p * 4 + 3] = 255;
     }
     return out;
@@ -98,7 +102,8 @@ struct HallScene {
     HallScene() {
         page.width = 572, page.height = 200, page.column = 556;
         page.background = {picture(256, 256), 256, 256};
-        page.sides = std::pair{hall_ink::Picture{picture(32, 512), 32, 512}, hall_ink::Picture{picture(32, 512), 32, 512}};
+        page.sides =
+            std::pair{hall_ink::Picture{picture(32, 512), 32, 512}, hall_ink::Picture{picture(32, 512), 32, 512}};
         font.width = 160;
         font.mask = picture(160, 4);
         font.mask.resize(160 * 16);
@@ -107,8 +112,10 @@ struct HallScene {
         font.glyphs[U' '] = {156, 0, 4, 14};
         font.baseline = 12;
         for (int i = 0; i < 12; ++i)
-            page.lines.push_back({"the lost bell of harrowgate and the wolves", {uint8_t(i % 2 ? 255 : 155), 255, 155},
-                                  float(4 + 16 * i), i == 3});
+            page.lines.push_back({"the lost bell of harrowgate and the wolves",
+                                  {uint8_t(i % 2 ? 255 : 155), 255, 155},
+                                  float(4 + 16 * i),
+                                  i == 3});
     }
 };
 
@@ -156,7 +163,8 @@ void EnlargedBackdrop(benchmark::State& state) {
         window->end_frame();
         glFinish();
     };
-    morvek_bench::paired(state, [&] { frame([&] { (void)replay.draw(); }); }, [&] { frame(draw); });
+    morvek_bench::paired(
+        state, [&] { frame([&] { (void)replay.draw(); }); }, [&] { frame(draw); });
     shell::set_active(nullptr);
 }
 BENCHMARK(EnlargedBackdrop)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -18,7 +18,8 @@ struct Scene {
     std::vector<std::pair<size_t, shell::Rect>> sprites;
     Scene() {
         const std::vector<uint8_t> px(16 * 24 * 4, 200);
-        for (int i = 0; i < 300; ++i) textures.push_back(sh.recording().create_texture(16, 24, px, shell::Filter::Linear));
+        for (int i = 0; i < 300; ++i)
+            textures.push_back(sh.recording().create_texture(16, 24, px, shell::Filter::Linear));
         // Runs of a few sprites per texture, as the map draws them.
         for (int i = 0; i < 20000; ++i)
             sprites.push_back({size_t(i / 7) % 300, {float(i % 1280), float((i * 13) % 800), 24, 36}});

@@ -63,8 +63,8 @@ std::vector<uint8_t> brute_force(const std::vector<uint8_t>& codes, uint32_t n, 
             for (const Segment& g : edges) e = std::min(e, distance_sq(g, qx, qy));
             for (const Segment& g : segs) s = std::min(s, distance_sq(g, qx, qy));
             const float d = std::sqrt(e);
-            out[size_t(ty) * tw + tx] = texel_byte(block[size_t(ty / t) * n + tx / t] ? std::max(0.5f - d, 0.0f)
-                                                                                      : std::min(std::sqrt(s), d + 0.5f));
+            out[size_t(ty) * tw + tx] = texel_byte(
+                block[size_t(ty / t) * n + tx / t] ? std::max(0.5f - d, 0.0f) : std::min(std::sqrt(s), d + 0.5f));
         }
     return out;
 }

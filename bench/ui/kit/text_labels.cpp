@@ -24,9 +24,9 @@
 namespace {
 
 std::vector<std::string> labels() {
-    static const char* WORDS[] = {"Войско", "героя", "вступило", "в", "лес", "Gold", "mine", "of", "the", "north",
-                                  "Армия", "Castle", "walls", "Заклинание", "огня", "Level", "3", "hero", "Мана:",
-                                  "12/40"};
+    static const char* WORDS[] = {"Войско", "героя", "вступило", "в",     "лес",    "Gold",  "mine",
+                                  "of",     "the",   "north",    "Армия", "Castle", "walls", "Заклинание",
+                                  "огня",   "Level", "3",        "hero",  "Мана:",  "12/40"};
     std::vector<std::string> out;
     uint32_t seed = 7;
     for (int i = 0; i < 300; ++i) {

@@ -95,7 +95,8 @@ void Capture(benchmark::State& state) {
         benchmark::DoNotOptimize(sinks.value().write(n++, W, H, b));
     };
     const auto fresh = [&] { a = shown; };
-    morvek_bench::paired(state, [&] { fresh(), reference(); }, ours);
+    morvek_bench::paired(
+        state, [&] { fresh(), reference(); }, ours);
     ui::trailer::finish_child(cat);
 }
 

@@ -51,7 +51,9 @@ void BM_CrtPass(benchmark::State& state) {
     }
     const auto draw = [&] {
         if (mode == 3) {
-            ui::render_cache::fill(gpu, *copy_target, [&] { gpu.draw_quad({{0, 0, float(units.w), float(units.h)}, {}, t, {1, 1, 1, 1}}); });
+            ui::render_cache::fill(gpu, *copy_target, [&] {
+                gpu.draw_quad({{0, 0, float(units.w), float(units.h)}, {}, t, {1, 1, 1, 1}});
+            });
             ui::render_cache::blit_screen(gpu, copy_target->texture);
             return;
         }

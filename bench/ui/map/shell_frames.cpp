@@ -109,12 +109,14 @@ BENCHMARK(BM_TenThousandQuads)->Arg(16)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_TenThousandQuadsRawGl(benchmark::State& state) {
     shell();
     SDL_Window* w = SDL_GL_GetCurrentWindow();
-    const char* vs = "#version 100\nattribute vec3 position; attribute vec2 texcoord; attribute vec4 color0;"
-                     "varying lowp vec4 color; varying mediump vec2 uv;"
-                     "void main() { gl_Position = vec4(position.x / 640.0 - 1.0, 1.0 - position.y / 400.0, 0.0, 1.0);"
-                     " color = color0 / 255.0; uv = texcoord; }";
-    const char* fs = "#version 100\nvarying lowp vec4 color; varying mediump vec2 uv; uniform sampler2D Texture;"
-                     "void main() { gl_FragColor = color * texture2D(Texture, uv); }";
+    const char* vs =
+        "#version 100\nattribute vec3 position; attribute vec2 texcoord; attribute vec4 color0;"
+        "varying lowp vec4 color; varying mediump vec2 uv;"
+        "void main() { gl_Position = vec4(position.x / 640.0 - 1.0, 1.0 - position.y / 400.0, 0.0, 1.0);"
+        " color = color0 / 255.0; uv = texcoord; }";
+    const char* fs =
+        "#version 100\nvarying lowp vec4 color; varying mediump vec2 uv; uniform sampler2D Texture;"
+        "void main() { gl_FragColor = color * texture2D(Texture, uv); }";
     auto shader = [](GLenum kind, const char* src) {
         GLuint sh = glCreateShader(kind);
         glShaderSource(sh, 1, &src, nullptr);
@@ -167,11 +169,14 @@ void BM_TenThousandQuadsRawGl(benchmark::State& state) {
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(n * 6 * 2), idx.data(), GL_STREAM_DRAW);
             const auto stride = GLsizei(sizeof(Vertex));
             glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, position)));
             glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, texcoord)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, texcoord)));
             glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(offsetof(Vertex, color)));
             glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
         }
         SDL_GL_SwapWindow(w);

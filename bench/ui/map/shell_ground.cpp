@@ -50,7 +50,8 @@ TerrainLayer& layer() {
         for (uint32_t f = 0; f < 32; ++f) {
             qm::gfx::Image img = qm::gfx::blank(32, 32);
             for (size_t i = 0; i < img.rgba.size(); i += 4)
-                img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = uint8_t(100 + (i / 4 + f) % 16), img.rgba[i + 3] = 255;
+                img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = uint8_t(100 + (i / 4 + f) % 16),
+                img.rgba[i + 3] = 255;
             water.push_back(std::move(img));
         }
         return std::move(*TerrainLayer::create(std::move(grounds), FALLBACK_COLOURS, std::move(water)));
@@ -160,8 +161,8 @@ void BM_ScrollingFrame(benchmark::State& state) {
         const float x0 = 10 + float(sx) / CELL, y0 = 10 + float(sy) / CELL;
         if (plan && plan->kind == GroundPlan::Scroll) {
             render_cache::fill_space(g, plan->current, {0, 0, float(SCREEN.w), float(SCREEN.h)},
-                                     plan->previous->texture, plan->offset.first, plan->offset.second,
-                                     float(SCREEN.w), float(SCREEN.h));
+                                     plan->previous->texture, plan->offset.first, plan->offset.second, float(SCREEN.w),
+                                     float(SCREEN.h));
             render_cache::fill(g, plan->current, [&] {
                 for (const shell::IRect& b : plan->bands) {
                     g.set_scissor(b);

@@ -301,7 +301,12 @@ constexpr int TURNS = 24;
 void BM_FlatFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, false); }
 BENCHMARK(BM_FlatFastAgainstGeneral)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
 void BM_DepthFastAgainstGeneral(benchmark::State& state) { fast_against_general(state, true); }
-BENCHMARK(BM_DepthFastAgainstGeneral)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepthFastAgainstGeneral)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The floor under the fast paths: the general path's own frames at each
 // stop of the pan, captured, their draw calls handed to GL in bare GL from
@@ -327,7 +332,8 @@ void BM_FloorUnderFastPaths(benchmark::State& state) {
         const Cost cost = objects_frame(p, Timed::Pass, &c);
         replays.push_back(morvek_bench::GlReplay::capture(shell().gpu(), c.batches));
         timed.push_back(c.timed);
-        calls += double(cost.calls), kept += double(replays.back().calls()), vertices += double(replays.back().vertices());
+        calls += double(cost.calls), kept += double(replays.back().calls()),
+            vertices += double(replays.back().vertices());
     }
     state.counters["calls"] = calls / double(stops.size());
     state.counters["kept_calls"] = kept / double(stops.size());
@@ -344,7 +350,11 @@ void BM_FloorUnderFastPaths(benchmark::State& state) {
         [&] { return floor_frame(replays[k], timed[k], false); });
     mode.slot() = fast::ON;
 }
-BENCHMARK(BM_FloorUnderFastPaths)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorUnderFastPaths)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Range 0: the zoom. The replay compares every piece.
 void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
@@ -362,7 +372,12 @@ void BM_RetainedReplayAgainstRebuild(benchmark::State& state) {
     retain::STATE.slot() = retain::State{};
     if (!replayed) state.SkipWithError("nothing was retained");
 }
-BENCHMARK(BM_RetainedReplayAgainstRebuild)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetainedReplayAgainstRebuild)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The frame with and without the static draw, the plants swaying (range 1:
 // 0) or still (1); range 0: the zoom; range 2: timed whole, through its
@@ -371,8 +386,9 @@ BENCHMARK(BM_RetainedReplayAgainstRebuild)->Arg(0)->Arg(1)->Iterations(TURNS)->U
 void BM_StaticDrawAgainstOff(benchmark::State& state) {
     Still still;
     const bool hold = state.range(1) != 0, whole = state.range(2) != 0;
-    zoom_from(state, state.range(0),
-              (std::string(hold ? "plants still" : "plants sway") + (whole ? ", whole frame" : ", pass and upload")).c_str());
+    zoom_from(
+        state, state.range(0),
+        (std::string(hold ? "plants still" : "plants sway") + (whole ? ", whole frame" : ", pass and upload")).c_str());
     if (hold) ui::map_anim::ENV.slot() = ui::map_anim::parse("off");
     const MapPoint at{128, 88};
     ui::static_draw::STORE.slot() = {};
@@ -393,7 +409,11 @@ void BM_StaticDrawAgainstOff(benchmark::State& state) {
     else if (afresh.empty() || afresh.size() != replayed.size() || state.counters["pixels_differ"] != 0)
         state.SkipWithError("the replay draws other pixels");
 }
-BENCHMARK(BM_StaticDrawAgainstOff)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticDrawAgainstOff)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The floor under retaining and static drawing: the pass at rest rebuilt
 // and handed over (side a, the side both pairs measure against), its own
@@ -461,6 +481,11 @@ void BM_ObjectMemoKeptAgainstRebuilt(benchmark::State& state) {
     state.counters["objects"] = double(list.size());
     OBJ_MEMO.slot().reset();
 }
-BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)->Arg(0)->Arg(1)->Iterations(TURNS)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectMemoKeptAgainstRebuilt)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(TURNS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

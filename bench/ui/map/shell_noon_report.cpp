@@ -68,8 +68,8 @@ void BM_NoonReportAgainst(benchmark::State& state) {
         ui::frame_input::begin_frame();
         ui::widgets::BIGGEST.slot() = {};  // as the App's frame starts
         (void)frame(game, with, view, notice, dialogs, false);
-        answer = ui::qm_font::with_legacy_metrics(
-            [&] { return ui::dialog::draw_content(dialogs.front(), assets, &game); });
+        answer =
+            ui::qm_font::with_legacy_metrics([&] { return ui::dialog::draw_content(dialogs.front(), assets, &game); });
     };
     // The first frames set the view and fill its caches outside the timing.
     for (int i = 0; i < 3; ++i) {

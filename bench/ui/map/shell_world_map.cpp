@@ -106,10 +106,13 @@ void map_frames(benchmark::State& state, bool scrolling, bool objects = false, b
     if (against) {
         const std::string name = std::string(scrolling ? "scrolling" : "at rest") + (objects ? " objects" : "") +
                                  (whole ? " whole" : "") + (with ? " art" : "");
-        morvek_bench::frame_against(state, s, *against, step, [&] {
-            ui::frame_input::begin_frame();
-            (void)frame(game, with, view, notice, dialogs, false);
-        }, name.c_str());
+        morvek_bench::frame_against(
+            state, s, *against, step,
+            [&] {
+                ui::frame_input::begin_frame();
+                (void)frame(game, with, view, notice, dialogs, false);
+            },
+            name.c_str());
     } else {
         for (auto _ : state) step(), one();
     }
@@ -133,13 +136,10 @@ void BM_MapFrameAgainst(benchmark::State& state) {
     const bool scrolling = state.range(1) != 0;
     const auto against = state.range(2) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
     map_frames(state, scrolling, false, false, against);
-    state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") + (scrolling ? ", scrolling, " : ", at rest, ") +
-                   morvek_bench::against_label(against));
+    state.SetLabel(std::string(state.range(0) ? "ground art" : "no art") +
+                   (scrolling ? ", scrolling, " : ", at rest, ") + morvek_bench::against_label(against));
 }
-BENCHMARK(BM_MapFrameAgainst)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrameAgainst)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 std::vector<PickQuad> quads() {
     std::vector<PickQuad> q;
@@ -167,7 +167,8 @@ void BM_PlainBoxPick(benchmark::State& state) {
         uint64_t hit = PICK_NONE;
         for (size_t i = q.size(); i-- > 0;) {
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-            for (const auto& c : q[i].corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+            for (const auto& c : q[i].corners)
+                x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
             if (7 >= x0 && 7 <= x1 && 9 >= y0 && 9 <= y1) {
                 hit = q[i].kind;
                 break;

@@ -123,13 +123,19 @@ void sheet_against(benchmark::State& state, Settle&& settle, const char* name) {
     uint64_t scroll = 0;
     std::optional<std::string> notice;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
-    morvek_bench::frame_against(state, *w, against_of(state), settle, [&] {
-        ui::frame_input::begin_frame();
-        benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
-    }, name);
+    morvek_bench::frame_against(
+        state, *w, against_of(state), settle,
+        [&] {
+            ui::frame_input::begin_frame();
+            benchmark::DoNotOptimize(ui::items_view::squad(g, assets, sel, scroll, notice));
+        },
+        name);
 }
 
-void BM_ArmySheetAgainst(benchmark::State& state) { sheet_against(state, [] {}, "army sheet"); }
+void BM_ArmySheetAgainst(benchmark::State& state) {
+    sheet_against(
+        state, [] {}, "army sheet");
+}
 BENCHMARK(BM_ArmySheetAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same sheet with the pointer going from one unit to the other between
@@ -165,10 +171,13 @@ void BM_HeroWindowAgainst(benchmark::State& state) {
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
     state.SetLabel(morvek_bench::against_label(against_of(state)));
-    morvek_bench::frame_against(state, *w, against_of(state), [] {}, [&] {
-        ui::frame_input::begin_frame();
-        benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
-    }, "hero window");
+    morvek_bench::frame_against(
+        state, *w, against_of(state), [] {},
+        [&] {
+            ui::frame_input::begin_frame();
+            benchmark::DoNotOptimize(ui::items_view::hero_window(g, assets, st, notice, dialogs));
+        },
+        "hero window");
 }
 BENCHMARK(BM_HeroWindowAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -49,14 +49,17 @@ void BM_BoardFrame12v12(benchmark::State& state) {
     state.SetLabel(morvek_bench::against_label(against));
     // Without art the backdrop is the screen cleared to the castle's brown.
     const ui::shell::Color brown{60 / 255.0f, 30 / 255.0f, 12 / 255.0f, 1};
-    morvek_bench::frame_against(state, w, against, [] {}, [&] {
-        const float k = ui::display::WINDOW_K;
-        ui::display::WINDOW_K = 0;
-        ui::main_menu::draw_backdrop(false);
-        ui::display::WINDOW_K = k;
-        const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
-        ui::sharp::session([&] { benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets)); });
-    }, "battle 12 v 12", brown);
+    morvek_bench::frame_against(
+        state, w, against, [] {},
+        [&] {
+            const float k = ui::display::WINDOW_K;
+            ui::display::WINDOW_K = 0;
+            ui::main_menu::draw_backdrop(false);
+            ui::display::WINDOW_K = k;
+            const bv::Layout l = bv::Layout::create(v.battle.formation.with_reserve, v.battle.formation.columns, true);
+            ui::sharp::session([&] { benchmark::DoNotOptimize(v.draw(l, "Custom battle", 0, assets)); });
+        },
+        "battle 12 v 12", brown);
     ui::shell::set_active(nullptr);
 }
 BENCHMARK(BM_BoardFrame12v12)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -19,7 +19,8 @@ const hub::Catalog& catalog() {
         for (int i = 0; i < 2000; ++i) {
             const std::string n = std::to_string(i);
             auto e = th::entry("entry-" + n, hub::Kind(i % 3), {},
-                               i % 10 ? std::vector<std::string>{} : std::vector<std::string>{"entry-" + std::to_string(i + 1)});
+                               i % 10 ? std::vector<std::string>{}
+                                      : std::vector<std::string>{"entry-" + std::to_string(i + 1)});
             e.title = {"Крепость у брода " + n, "Ford Fortress " + n};
             e.author = i % 7 ? "Мастер Карт" : "Ford Maker";
             if (i % 5) e.rating = hub::Rating{static_cast<std::uint32_t>(i % 40), static_cast<std::uint32_t>(i % 3)};

@@ -81,7 +81,8 @@ void BM_MapPagePrewrappedReference(benchmark::State& state) {
         {
             ui::widgets::Clip clip({w.content.x + 170, w.content.y + 35, 592, 421});
             for (const auto& [lines, value] : rows) {
-                for (const auto& line : lines) ui::widgets::text(line, {0.96f, 0.91f, 0.76f, 1}, w.content.x + 182, y + 18, 14);
+                for (const auto& line : lines)
+                    ui::widgets::text(line, {0.96f, 0.91f, 0.76f, 1}, w.content.x + 182, y + 18, 14);
                 scroll_button({w.content.x + 560, y, 170, 28}, value, false, 14);
                 y += 36;
             }

@@ -40,7 +40,8 @@ fs::path folder_of(int n) {
     const rules::playthrough::Game g = rules::playthrough::Game::create(content, 0);
     fs::create_directories(games / "manual");
     for (int i = 0; i < n; ++i) {
-        const std::string bytes = *save::encode(*save::meta_of(g, save::SaveKind::Manual, "Save " + std::to_string(i)), g);
+        const std::string bytes =
+            *save::encode(*save::meta_of(g, save::SaveKind::Manual, "Save " + std::to_string(i)), g);
         const fs::path p = games / "manual" / ("s" + std::to_string(i) + ".mvsave");
         FILE* f = std::fopen(p.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);

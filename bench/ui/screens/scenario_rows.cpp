@@ -55,13 +55,15 @@ void BM_ReferenceStableSort(benchmark::State& state) {
     const Visible built = build_list(e, m, {});
     // The reference's rows are the rebuild's.
     std::vector<Row> check = rows;
-    std::stable_sort(check.begin(), check.end(), [&](const Row& a, const Row& b) { return a.facts.width < b.facts.width; });
+    std::stable_sort(check.begin(), check.end(),
+                     [&](const Row& a, const Row& b) { return a.facts.width < b.facts.width; });
     if (check.size() != built.rows.size()) std::abort();
     for (size_t i = 0; i < check.size(); ++i)
         if (!(check[i].group == built.rows[i].group)) std::abort();
     for (auto _ : state) {
         std::vector<Row> copy = rows;
-        std::stable_sort(copy.begin(), copy.end(), [&](const Row& a, const Row& b) { return a.facts.width < b.facts.width; });
+        std::stable_sort(copy.begin(), copy.end(),
+                         [&](const Row& a, const Row& b) { return a.facts.width < b.facts.width; });
         benchmark::DoNotOptimize(copy);
     }
 }

@@ -100,12 +100,15 @@ void editor_frame(benchmark::State& state, float zoom) {
     if (state.range(0)) {
         // In pictures: one leanest screen-sized picture instead of the replay.
         const morvek_bench::LeanestPicture lean(int(sh.drawable_size().w), int(sh.drawable_size().h));
-        morvek_bench::paired(state, [&] {
-            morvek_bench::gl_clear_screen();
-            lean.draw();
-            SDL_GL_SwapWindow(w);
-            glFinish();
-        }, frame);
+        morvek_bench::paired(
+            state,
+            [&] {
+                morvek_bench::gl_clear_screen();
+                lean.draw();
+                SDL_GL_SwapWindow(w);
+                glFinish();
+            },
+            frame);
     } else {
         morvek_bench::paired(state, bare, frame);
     }

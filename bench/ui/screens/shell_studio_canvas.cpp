@@ -44,7 +44,8 @@ void BM_MapLayersAgainstTheirReplay(benchmark::State& state) {
         if (mark) s.gpu().mark_batches();
         ui::frame_input::begin_frame();
         s.gpu().clear({0.1f, 0.1f, 0.1f, 1});
-        canvas::draw_map_layers(map, 1, nullptr, cam, overview.texture_for(s.gpu(), map, 1), canvas::LayerFlags{}, cache);
+        canvas::draw_map_layers(map, 1, nullptr, cam, overview.texture_for(s.gpu(), map, 1), canvas::LayerFlags{},
+                                cache);
     };
     const auto frame = [&] {
         draw(false);

@@ -55,7 +55,8 @@ void BM_StudioOutputOf100000LinesAgainst100(benchmark::State& state) {
         o->studio.drawer_tab = ui::studio::DrawerTab::Output;
     }
     for (size_t i = 0; i < 100; ++i) few.studio.log.push_back("Saved maps/hello/map.toml, line " + std::to_string(i));
-    for (size_t i = 0; i < 100000; ++i) many.studio.log.push_back("Saved maps/hello/map.toml, line " + std::to_string(i));
+    for (size_t i = 0; i < 100000; ++i)
+        many.studio.log.push_back("Saved maps/hello/map.toml, line " + std::to_string(i));
     const auto frame_of = [&](Open& o) {
         return [&] {
             o.frame(s);

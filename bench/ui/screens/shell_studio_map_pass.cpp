@@ -29,8 +29,8 @@ void grow(const fs::path& folder) {
     morvek_bench::grown_example(folder, 200, 6000);
     std::ofstream text(folder / "maps" / "hello" / "map.toml", std::ios::app);
     for (uint32_t i = 0; i < 40; ++i)
-        text << "\n[[building]]\nid = \"v" << i << "\"\ntype = \"village\"\nname = \"map.title\"\ncell = [" << 100 + (i % 8) * 6
-             << ", " << 100 + (i / 8) * 5 << "]\nfaction = \"neighbour\"\n";
+        text << "\n[[building]]\nid = \"v" << i << "\"\ntype = \"village\"\nname = \"map.title\"\ncell = ["
+             << 100 + (i % 8) * 6 << ", " << 100 + (i / 8) * 5 << "]\nfaction = \"neighbour\"\n";
 }
 
 void BM_StudioMapPassAgainstItsReplay(benchmark::State& state) {
@@ -45,14 +45,16 @@ void BM_StudioMapPassAgainstItsReplay(benchmark::State& state) {
     }
     o.settle(s);
     if (!o.studio.map_view.current() || !o.studio.canvas.canvas_shown) {
-        for (const auto& d : o.studio.report.diagnostics) std::fprintf(stderr, "%s: %s\n", d.file.c_str(), d.message.c_str());
+        for (const auto& d : o.studio.report.diagnostics)
+            std::fprintf(stderr, "%s: %s\n", d.file.c_str(), d.message.c_str());
         state.SkipWithError("the map did not build");
         return;
     }
     auto& c = o.studio.canvas;
     c.cam.zoom = 1, c.cam.cx = 120, c.cam.cy = 110;
     c.grid = c.footprints = c.reach = true;
-    c.unreached = {pack_tools::reach::Site{"an island", "maps/hello/map.toml", pack_tools::reach::Area{110, 104, 30, 20}, std::nullopt, false}};
+    c.unreached = {pack_tools::reach::Site{"an island", "maps/hello/map.toml",
+                                           pack_tools::reach::Area{110, 104, 30, 20}, std::nullopt, false}};
     c.tool = ui::studio::map_tab::BRUSH;
     c.brush_size = 5;
     c.hover_inside = true, c.hover_x = 118, c.hover_y = 108;

@@ -72,8 +72,9 @@ void BM_StudioMapTabInPictures(benchmark::State& state) {
     set_active(&s);
     map_tab(state, s, [&](Open& o) {
         // The studio clears the screen to its own colour first.
-        morvek_bench::frame_against(state, s, morvek_bench::Against::Picture, [] {}, [&] { o.draw(s); },
-                                    "studio map tab", {0.125f, 0.145f, 0.19f, 1.0f});
+        morvek_bench::frame_against(
+            state, s, morvek_bench::Against::Picture, [] {}, [&] { o.draw(s); }, "studio map tab",
+            {0.125f, 0.145f, 0.19f, 1.0f});
     });
     set_active(nullptr);
 }

@@ -60,7 +60,8 @@ std::vector<double> reference_large(const Inputs& in) {
                 for (int c = 0; c < 3; ++c) q[c] = std::min(q[c] + at(l, x, y, c), 255.0);
             const double m = std::floor(at(a.frame_alpha, x, y, 0) / 8);
             for (int c = 0; c < 3; ++c)
-                q[c] = std::min(std::max(q[c] - at(a.icon_mask, x, y, c), 0.0) * (31 - m) / 31 + at(a.frame, x, y, c), 255.0);
+                q[c] = std::min(std::max(q[c] - at(a.icon_mask, x, y, c), 0.0) * (31 - m) / 31 + at(a.frame, x, y, c),
+                                255.0);
             const double w = m * 255 / 31;
             q[3] = w + at(a.icon_alpha, x, y, 0) * (255 - w) / 255;
         }
@@ -128,10 +129,13 @@ void BM_BookPageAgainst(benchmark::State& state) {
     std::optional<std::string> notice;
     const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
     state.SetLabel(morvek_bench::against_label(against));
-    morvek_bench::frame_against(state, s, against, [] {}, [&] {
-        ui::frame_input::begin_frame();
-        benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
-    }, "spell book");
+    morvek_bench::frame_against(
+        state, s, against, [] {},
+        [&] {
+            ui::frame_input::begin_frame();
+            benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
+        },
+        "spell book");
     ui::shell::set_active(nullptr);
 }
 BENCHMARK(BM_BookPageAgainst)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -150,10 +154,13 @@ void BM_BookPageTurnedEveryFrame(benchmark::State& state) {
     ui::screen::SpellBook st;
     std::optional<std::string> notice;
     uint64_t turned = 0;
-    morvek_bench::frame_against(state, s, morvek_bench::Against::Picture, [&] { st.page = turned++ % 2; }, [&] {
-        ui::frame_input::begin_frame();
-        benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
-    }, "spell book turned");
+    morvek_bench::frame_against(
+        state, s, morvek_bench::Against::Picture, [&] { st.page = turned++ % 2; },
+        [&] {
+            ui::frame_input::begin_frame();
+            benchmark::DoNotOptimize(ui::spellbook::frame(game, nullptr, st, notice));
+        },
+        "spell book turned");
     ui::shell::set_active(nullptr);
     if (state.counters["calls"] < 100) state.SkipWithError("the turned page was not drawn call by call");
 }

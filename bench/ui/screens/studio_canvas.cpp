@@ -34,7 +34,8 @@ qm::qmm::Scenario crowded() {
     }
     for (uint16_t i = 0; i < 60; ++i) {
         qm::qmm::Building b;
-        b.x = uint16_t(3 * i % 200), b.y = uint16_t(11 * i % 200), b.width = b.height = 2, b.type_code = uint8_t(i % 16);
+        b.x = uint16_t(3 * i % 200), b.y = uint16_t(11 * i % 200), b.width = b.height = 2,
+        b.type_code = uint8_t(i % 16);
         s.buildings.push_back(b);
         qm::qmm::Army a;
         a.x = uint16_t(5 * i % 200), a.y = uint16_t(13 * i % 200);
@@ -65,7 +66,8 @@ struct Big {
     Big() {
         std::string text = "title = \"t\"\n\n[hero]\ncell = [1, 1]\n";
         for (int i = 0; i < 5000; ++i)
-            text += "\n[[object]]\nkind = \"trees\"\ncell = [" + std::to_string(i % 200) + ", " + std::to_string(i / 200) + "]\n";
+            text += "\n[[object]]\nkind = \"trees\"\ncell = [" + std::to_string(i % 200) + ", " +
+                    std::to_string(i / 200) + "]\n";
         studio_test::put(dir.path() / "package.toml", "id = \"p\"\n");
         studio_test::put(dir.path() / "maps/m/map.toml", text);
         studio_test::put(dir.path() / "maps/m/terrain.png", studio_test::grass_png(200, 200));
@@ -107,7 +109,9 @@ void BM_PasteOnceAgainstPerEntry(benchmark::State& state) {
         };
     };
     const auto [a, b] = morvek_bench::in_turns(
-        state, timed(literal, [&](studio::Workspace& ws) { (void)studio_region_test::paste_literal(ws, "m", clip, 100, 100, {}); }),
+        state,
+        timed(literal,
+              [&](studio::Workspace& ws) { (void)studio_region_test::paste_literal(ws, "m", clip, 100, 100, {}); }),
         timed(once, [&](studio::Workspace& ws) { (void)studio::region::paste_to(ws, "m", clip, 100, 100, {}); }));
     std::vector<double> ta, tb, ratio;
     for (size_t i = 0; i < a.size(); ++i) {

@@ -52,9 +52,13 @@ void BM_BarracksFrame(benchmark::State& state) {
     state.counters["squad"] = double(g.squad.size());
     const auto against = state.range(0) ? morvek_bench::Against::Picture : morvek_bench::Against::Replay;
     state.SetLabel(morvek_bench::against_label(against));
-    morvek_bench::frame_against(state, w, against, [] {}, [&] {
-        ui::window_layout::scaled(2, [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
-    }, "barracks");
+    morvek_bench::frame_against(
+        state, w, against, [] {},
+        [&] {
+            ui::window_layout::scaled(2,
+                                      [&] { benchmark::DoNotOptimize(bv::frame(g, assets, view, notice, dialogs)); });
+        },
+        "barracks");
     ui::shell::set_active(nullptr);
 }
 BENCHMARK(BM_BarracksFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

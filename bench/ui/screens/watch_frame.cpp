@@ -63,8 +63,8 @@ std::shared_ptr<ui::watch::WatchView> view_with(size_t n) {
         b.day = i * 200 / n;
         f->segments[0].battles.emplace_back(0, std::move(b));
     }
-    auto v = ui::watch::WatchView::with_player(watch::ReplayPlayer(std::move(*f), content(), std::nullopt, std::nullopt),
-                                               std::nullopt);
+    auto v = ui::watch::WatchView::with_player(
+        watch::ReplayPlayer(std::move(*f), content(), std::nullopt, std::nullopt), std::nullopt);
     return v.ok() ? std::move(v).value() : nullptr;
 }
 

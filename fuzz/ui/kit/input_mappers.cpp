@@ -44,8 +44,8 @@ struct Reader {
 };
 
 void check_mapped(const Mapped& m, float w, float h) {
-    for (float v : {m.scroll.x, m.scroll.y, m.map_pan.x, m.map_pan.y, m.two_finger_pan.x, m.two_finger_pan.y,
-                    m.wheel, m.twist})
+    for (float v :
+         {m.scroll.x, m.scroll.y, m.map_pan.x, m.map_pan.y, m.two_finger_pan.x, m.two_finger_pan.y, m.wheel, m.twist})
         check(!std::isnan(v));
     if (m.pointer) {
         check(!std::isnan(m.pointer->x) && !std::isnan(m.pointer->y));

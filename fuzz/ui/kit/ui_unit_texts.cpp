@@ -20,10 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&power, rest + 4, 4);
     shown.school = rest[8] % 4;
     shown.direction = rest[9] % 4;
-    ui::unit_sheet::Sheet s{.label = "Unit", .stats = shown, .base = base, .unit = rest[10], .level = rest[11],
-                            .hp = hp, .bleeding = int8_t(rest[12]), .power = power, .wage = int8_t(rest[13]),
-                            .defence_bonus = int8_t(rest[14]), .second_row = (rest[15] & 1) != 0,
-                            .unpaid = (rest[15] & 2) != 0, .hero_class = uint8_t(rest[15] >> 2 & 3)};
+    ui::unit_sheet::Sheet s{.label = "Unit",
+                            .stats = shown,
+                            .base = base,
+                            .unit = rest[10],
+                            .level = rest[11],
+                            .hp = hp,
+                            .bleeding = int8_t(rest[12]),
+                            .power = power,
+                            .wage = int8_t(rest[13]),
+                            .defence_bonus = int8_t(rest[14]),
+                            .second_row = (rest[15] & 1) != 0,
+                            .unpaid = (rest[15] & 2) != 0,
+                            .hero_class = uint8_t(rest[15] >> 2 & 3)};
     for (const auto& l : ui::unit_sheet::stat_lines(content, s))
         if (l.value.empty()) std::abort();
     (void)ui::unit_sheet::traits_of(s);

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<rules::map::Decoration> objects;
     while (at + 2 < size && objects.size() < 16) {
         rules::map::Decoration o;
-        o.column = data[at] % w, o.row = data[at + 1] % h, o.kind = uint8_t(1 + data[at + 2] % 11), o.variant = data[at + 2];
+        o.column = data[at] % w, o.row = data[at + 1] % h, o.kind = uint8_t(1 + data[at + 2] % 11),
+        o.variant = data[at + 2];
         objects.push_back(o);
         at += 3;
     }

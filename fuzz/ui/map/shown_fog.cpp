@@ -21,10 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 2; i + 2 < size; i += 3) {
         const int32_t x = data[i] % w, y = data[i + 1] % h;
         switch (data[i + 2] % 8) {
-        case 0: fog.enabled = !fog.enabled, fog.generation = rules::fog::FogGeneration::fresh(); break;
-        case 1: held.push_back({x, y}); break;
-        case 2: if (!held.empty()) held.erase(held.begin()); break;
-        default: fog.reveal(x, y, data[i + 2] % 4); break;
+            case 0: fog.enabled = !fog.enabled, fog.generation = rules::fog::FogGeneration::fresh(); break;
+            case 1: held.push_back({x, y}); break;
+            case 2:
+                if (!held.empty()) held.erase(held.begin());
+                break;
+            default: fog.reveal(x, y, data[i + 2] % 4); break;
         }
         kept.track(fog, held);
         FogShown fresh;

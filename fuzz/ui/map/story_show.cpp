@@ -22,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t arg = data[i + 3];
         EventOutcome o;
         switch (data[i] % 12) {
-        case 0: o = Fired{event, (arg & 1) != 0}; break;
-        case 1: o = ItemsLost{event, std::vector<uint8_t>(arg % 5, arg)}; break;
-        case 2: o = UnitsLost{event, {arg, uint32_t(arg) * 97u, 0u}}; break;
-        case 3: o = MeetingArmy{event, arg}; break;
-        case 4: o = Question{event}; break;
-        case 5: o = Declined{event}; break;
-        case 6: o = QuestAdded{event}; break;
-        case 7: o = QuestCompleted{uint16_t(arg), event}; break;
-        case 8: o = Victory{event}; break;
-        case 9: o = Defeat{event}; break;
-        case 10: o = LoopGuard{}; break;
-        default: o = ChainCut{event}; break;
+            case 0: o = Fired{event, (arg & 1) != 0}; break;
+            case 1: o = ItemsLost{event, std::vector<uint8_t>(arg % 5, arg)}; break;
+            case 2: o = UnitsLost{event, {arg, uint32_t(arg) * 97u, 0u}}; break;
+            case 3: o = MeetingArmy{event, arg}; break;
+            case 4: o = Question{event}; break;
+            case 5: o = Declined{event}; break;
+            case 6: o = QuestAdded{event}; break;
+            case 7: o = QuestCompleted{uint16_t(arg), event}; break;
+            case 8: o = Victory{event}; break;
+            case 9: o = Defeat{event}; break;
+            case 10: o = LoopGuard{}; break;
+            default: o = ChainCut{event}; break;
         }
         const size_t before = dialogs.size();
         ui::story::show(game, o, dialogs);

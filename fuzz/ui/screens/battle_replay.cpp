@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return std::holds_alternative<rules::recording::actions::battle_act::MaxPlayToEnd>(a);
     });
     ui::battle_view::BattleView v = ui::battle_view::BattleView::replay(std::move(*battle), std::move(acts));
-    const ui::battle_view::Layout l = ui::battle_view::Layout::create(v.battle.formation.with_reserve,
-                                                                      v.battle.formation.columns, false,
-                                                                      ui::battle_view::Layout::Inputs{});
+    const ui::battle_view::Layout l = ui::battle_view::Layout::create(
+        v.battle.formation.with_reserve, v.battle.formation.columns, false, ui::battle_view::Layout::Inputs{});
     v.speed_override = 16;
     for (int frame = 0; frame < 240 && !v.advance(l).first; ++frame) {
     }

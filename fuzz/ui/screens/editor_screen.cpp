@@ -55,7 +55,8 @@ qm::qmm::Scenario laid_out(Bytes& b) {
     s.terrain.resize(size_t(w) * h);
     for (auto& t : s.terrain) t = b.take();
     for (auto& c : s.header.hero_classes) c.start_x = b.word(), c.start_y = b.word();
-    for (uint8_t i = b.take() % 24; i > 0; --i) s.objects.push_back({object_cell(b), object_cell(b), b.take(), b.take()});
+    for (uint8_t i = b.take() % 24; i > 0; --i)
+        s.objects.push_back({object_cell(b), object_cell(b), b.take(), b.take()});
     for (uint8_t i = b.take() % 8; i > 0; --i) {
         qm::qmm::Building x;
         x.x = b.word(), x.y = b.word(), x.width = b.take(), x.height = b.take();
@@ -126,10 +127,10 @@ int one_input(const uint8_t* data, size_t size) {
     if (sc.terrain.size() > 1u << 16) return 0;
     // A record's panel needs a record of its kind.
     const Kind kind = view < TOOLS    ? Kind::Nothing
-                      : view < ARMIES  ? Kind::Building
-                      : view < POINTS  ? Kind::Army
-                      : view < EVENTS  ? Kind::Point
-                                       : Kind::Nothing;
+                      : view < ARMIES ? Kind::Building
+                      : view < POINTS ? Kind::Army
+                      : view < EVENTS ? Kind::Point
+                                      : Kind::Nothing;
     const size_t records = kind == Kind::Building ? sc.buildings.size()
                            : kind == Kind::Army   ? sc.armies.size()
                            : kind == Kind::Point  ? sc.points.size()

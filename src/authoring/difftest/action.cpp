@@ -27,8 +27,8 @@ struct In {
     const record::Tokens& t;
     record::Reader words;  // only for naming what a token holds
     size_t i = 0;
-    std::string error;     // the first failure; empty while all is well
-    uint32_t at = 0;       // where the failure is reported (byte past it)
+    std::string error;  // the first failure; empty while all is well
+    uint32_t at = 0;    // where the failure is reported (byte past it)
 
     explicit In(const record::Tokens& tokens) : t(tokens), words(tokens) {}
     const Token& cur() const { return t.list[i]; }
@@ -45,8 +45,10 @@ struct In {
         size_t depth = 0;
         do {
             switch (t.list[i].kind) {
-                case Kind::BeginObject: case Kind::BeginArray: ++depth; break;
-                case Kind::EndObject: case Kind::EndArray: --depth; break;
+                case Kind::BeginObject:
+                case Kind::BeginArray: ++depth; break;
+                case Kind::EndObject:
+                case Kind::EndArray: --depth; break;
                 case Kind::End: return;
                 default: break;
             }
@@ -124,7 +126,8 @@ bool read_value(In& in, std::pair<int32_t, int32_t>& v) {
     ++in.i;
     size_t n = 0;
     for (int32_t* part : {&v.first, &v.second}) {
-        if (in.cur().kind == Kind::EndArray) return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected));
+        if (in.cur().kind == Kind::EndArray)
+            return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected));
         if (!read_int(in, *part)) return false;
         ++n;
     }
@@ -229,15 +232,20 @@ bool read_positional(In& in, S& out, const std::array<Field<S>, N>& fields, std:
     bool rest_late = n < N;
     for (size_t f = n; f < N; ++f) rest_late = rest_late && fields[f].late;
     if (n != N && !rest_late)
-        return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected) + " with " + elements(N));
+        return in.fail("invalid length " + std::to_string(n) + ", expected " + std::string(expected) + " with " +
+                       elements(N));
     return true;
 }
 
 const std::array<Field<Carry>, 9> CARRY_FIELDS{
-    field<Carry, &Carry::gold>("gold", false),           field<Carry, &Carry::mana>("mana", false),
-    field<Carry, &Carry::hero_level>("hero_level", false), field<Carry, &Carry::units>("units", false),
-    field<Carry, &Carry::named>("named", false),         field<Carry, &Carry::pack>("pack", false),
-    field<Carry, &Carry::book>("book", false),           field<Carry, &Carry::flags>("flags", false),
+    field<Carry, &Carry::gold>("gold", false),
+    field<Carry, &Carry::mana>("mana", false),
+    field<Carry, &Carry::hero_level>("hero_level", false),
+    field<Carry, &Carry::units>("units", false),
+    field<Carry, &Carry::named>("named", false),
+    field<Carry, &Carry::pack>("pack", false),
+    field<Carry, &Carry::book>("book", false),
+    field<Carry, &Carry::flags>("flags", false),
     field<Carry, &Carry::reveal>("reveal", false),
 };
 
@@ -255,30 +263,83 @@ struct KindInfo {
 };
 
 constexpr std::array<KindInfo, 19> KINDS{{
-    {"new_game", "NewGame"}, {"click_map", "ClickMap"}, {"wait", "Wait"}, {"key", "Key"},
-    {"answer", "Answer"}, {"ok", "Ok"}, {"battle_auto", "BattleAuto"}, {"battle_act", "BattleAct"},
-    {"battle_pass", "BattlePass"}, {"snapshot", "Snapshot"}, {"buy", "Buy"}, {"sell", "Sell"},
-    {"hire", "Hire"}, {"heal", "Heal"}, {"resurrect", "Resurrect"}, {"learn", "Learn"},
-    {"take", "Take"}, {"cast", "Cast"}, {"equip", "Equip"},
+    {"new_game", "NewGame"},
+    {"click_map", "ClickMap"},
+    {"wait", "Wait"},
+    {"key", "Key"},
+    {"answer", "Answer"},
+    {"ok", "Ok"},
+    {"battle_auto", "BattleAuto"},
+    {"battle_act", "BattleAct"},
+    {"battle_pass", "BattlePass"},
+    {"snapshot", "Snapshot"},
+    {"buy", "Buy"},
+    {"sell", "Sell"},
+    {"hire", "Hire"},
+    {"heal", "Heal"},
+    {"resurrect", "Resurrect"},
+    {"learn", "Learn"},
+    {"take", "Take"},
+    {"cast", "Cast"},
+    {"equip", "Equip"},
 }};
 static_assert(KINDS.size() == std::variant_size_v<Action>);
 
 template <class S>
 struct Fields;
-template <> struct Fields<act::NewGame> { static constexpr std::array<Field<act::NewGame>, 4> list{field<act::NewGame, &act::NewGame::map>("map"), field<act::NewGame, &act::NewGame::hero>("hero"), field<act::NewGame, &act::NewGame::carry>("carry", false), field<act::NewGame, &act::NewGame::package>("package", false, true)}; };
-template <> struct Fields<act::ClickMap> { static constexpr std::array<Field<act::ClickMap>, 2> list{field<act::ClickMap, &act::ClickMap::x>("x"), field<act::ClickMap, &act::ClickMap::y>("y")}; };
-template <> struct Fields<act::Wait> { static constexpr std::array<Field<act::Wait>, 1> list{field<act::Wait, &act::Wait::hours>("hours")}; };
-template <> struct Fields<act::Key> { static constexpr std::array<Field<act::Key>, 1> list{field<act::Key, &act::Key::key>("key")}; };
-template <> struct Fields<act::Answer> { static constexpr std::array<Field<act::Answer>, 1> list{field<act::Answer, &act::Answer::yes>("yes")}; };
-template <> struct Fields<act::BattleAct> { static constexpr std::array<Field<act::BattleAct>, 3> list{field<act::BattleAct, &act::BattleAct::side>("side"), field<act::BattleAct, &act::BattleAct::row>("row"), field<act::BattleAct, &act::BattleAct::col>("col")}; };
-template <class S> requires requires(S s) { s.slot; } && (!requires(S s) { s.army; }) && (!requires(S s) { s.unit; })
-struct Fields<S> { static constexpr std::array<Field<S>, 1> list{field<S, &S::slot>("slot")}; };
-template <class S> requires requires(S s) { s.unit; } && (!requires(S s) { s.slot; })
-struct Fields<S> { static constexpr std::array<Field<S>, 1> list{field<S, &S::unit>("unit")}; };
-template <> struct Fields<act::Cast> { static constexpr std::array<Field<act::Cast>, 2> list{field<act::Cast, &act::Cast::slot>("slot"), field<act::Cast, &act::Cast::army>("army", false)}; };
-template <> struct Fields<act::Equip> { static constexpr std::array<Field<act::Equip>, 2> list{field<act::Equip, &act::Equip::slot>("slot"), field<act::Equip, &act::Equip::unit>("unit")}; };
-template <class S> requires std::is_empty_v<S>
-struct Fields<S> { static constexpr std::array<Field<S>, 0> list{}; };
+template <>
+struct Fields<act::NewGame> {
+    static constexpr std::array<Field<act::NewGame>, 4> list{
+        field<act::NewGame, &act::NewGame::map>("map"), field<act::NewGame, &act::NewGame::hero>("hero"),
+        field<act::NewGame, &act::NewGame::carry>("carry", false),
+        field<act::NewGame, &act::NewGame::package>("package", false, true)};
+};
+template <>
+struct Fields<act::ClickMap> {
+    static constexpr std::array<Field<act::ClickMap>, 2> list{field<act::ClickMap, &act::ClickMap::x>("x"),
+                                                              field<act::ClickMap, &act::ClickMap::y>("y")};
+};
+template <>
+struct Fields<act::Wait> {
+    static constexpr std::array<Field<act::Wait>, 1> list{field<act::Wait, &act::Wait::hours>("hours")};
+};
+template <>
+struct Fields<act::Key> {
+    static constexpr std::array<Field<act::Key>, 1> list{field<act::Key, &act::Key::key>("key")};
+};
+template <>
+struct Fields<act::Answer> {
+    static constexpr std::array<Field<act::Answer>, 1> list{field<act::Answer, &act::Answer::yes>("yes")};
+};
+template <>
+struct Fields<act::BattleAct> {
+    static constexpr std::array<Field<act::BattleAct>, 3> list{field<act::BattleAct, &act::BattleAct::side>("side"),
+                                                               field<act::BattleAct, &act::BattleAct::row>("row"),
+                                                               field<act::BattleAct, &act::BattleAct::col>("col")};
+};
+template <class S>
+requires requires(S s) { s.slot; } &&(!requires(S s) { s.army; }) && (!requires(S s) { s.unit; }) struct Fields<S> {
+    static constexpr std::array<Field<S>, 1> list{field<S, &S::slot>("slot")};
+};
+template <class S>
+requires requires(S s) { s.unit; } &&(!requires(S s) { s.slot; }) struct Fields<S> {
+    static constexpr std::array<Field<S>, 1> list{field<S, &S::unit>("unit")};
+};
+template <>
+struct Fields<act::Cast> {
+    static constexpr std::array<Field<act::Cast>, 2> list{field<act::Cast, &act::Cast::slot>("slot"),
+                                                          field<act::Cast, &act::Cast::army>("army", false)};
+};
+template <>
+struct Fields<act::Equip> {
+    static constexpr std::array<Field<act::Equip>, 2> list{field<act::Equip, &act::Equip::slot>("slot"),
+                                                           field<act::Equip, &act::Equip::unit>("unit")};
+};
+template <class S>
+requires std::is_empty_v<S>
+struct Fields<S> {
+    static constexpr std::array<Field<S>, 0> list{};
+};
 
 template <size_t K>
 bool read_kind(In& in, Action& out, const std::vector<std::pair<std::string_view, size_t>>* held) {
@@ -420,8 +481,7 @@ LineError syntax_error(std::string_view line, const record::Error& e) {
     if (message.find("unexpected end of input") != std::string::npos ||
         message.find("missing closing quote") != std::string::npos)
         message = "EOF while parsing " + std::string(scan_line(line).open);
-    else if (message.rfind("syntax error: ", 0) == 0)
-        message.erase(0, 14);
+    else if (message.rfind("syntax error: ", 0) == 0) message.erase(0, 14);
     return LineError{std::move(message), e.column};
 }
 
@@ -471,7 +531,8 @@ base::Result<std::vector<Action>, std::string> read_action_list(const std::strin
         auto a = read_action_line(line);
         if (!a) return base::err("line " + std::to_string(number) + ": " + a.error().text());
         // A package named in the list is found beside the list, wherever it runs from.
-        if (auto* n = std::get_if<act::NewGame>(&*a); n && n->package && std::filesystem::path(*n->package).is_relative())
+        if (auto* n = std::get_if<act::NewGame>(&*a);
+            n && n->package && std::filesystem::path(*n->package).is_relative())
             n->package = (std::filesystem::path(path).parent_path() / *n->package).string();
         list.push_back(std::move(*a));
     }

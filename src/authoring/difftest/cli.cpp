@@ -77,7 +77,8 @@ record::Value av_value(const AvLog& log) {
 
 std::string with_newline(const record::Value& v) { return record::to_text(v) + "\n"; }
 
-std::optional<std::string> write_trace(const std::filesystem::path& path, std::string_view text, const std::string& shown) {
+std::optional<std::string> write_trace(const std::filesystem::path& path, std::string_view text,
+                                       const std::string& shown) {
     if (auto w = platform::replace_file(path, text); !w) return shown + ": " + w.error().text;
     return std::nullopt;
 }
@@ -103,7 +104,8 @@ base::Result<std::vector<uint32_t>, std::string> read_rng_states(const std::stri
         const record::Value* rng = v->find("rng");
         if (!rng || rng->type() != record::Value::Type::Uint) return base::err(at + "no rng");
         if (step->as_u64() != out.size())
-            return base::err(at + "step " + std::to_string(step->as_u64()) + ", expected " + std::to_string(out.size()));
+            return base::err(at + "step " + std::to_string(step->as_u64()) + ", expected " +
+                             std::to_string(out.size()));
         out.push_back(static_cast<uint32_t>(rng->as_u64()));
     }
     return out;

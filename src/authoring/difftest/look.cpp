@@ -14,9 +14,9 @@ namespace {
 using rules::playthrough::Game;
 namespace battle = rules::battle;
 
-constexpr const char* KIND_NAMES[] = {"Palace", "Town",   "Village", "Castle",       "Fort",         "Tavern",
-                                      "Market", "Church", "Smithy",  "Shipyard",     "Altar",        "Entrance",
-                                      "Ruins",  "StoneBridge",       "WoodenBridge", "Obelisk",      "Camp"};
+constexpr const char* KIND_NAMES[] = {"Palace", "Town",        "Village",      "Castle",   "Fort",  "Tavern",
+                                      "Market", "Church",      "Smithy",       "Shipyard", "Altar", "Entrance",
+                                      "Ruins",  "StoneBridge", "WoodenBridge", "Obelisk",  "Camp"};
 static_assert(std::size(KIND_NAMES) == rules::world::LOCATION_KINDS);
 
 constexpr const char* OFFER_NAMES[] = {"Blessing", "Priest", "Furs", "Witch", "Innkeeper"};
@@ -54,7 +54,8 @@ void building_rows(Game& g, Look& out) {
         for (const auto& r : l.recruits) {
             if (r.stock && *r.stock <= 0) continue;
             const auto* def = g.content->try_unit(r.unit);
-            out.recruits->push_back(view::Recruit{r.slot, r.unit, def ? std::string(def->name) : std::string(), g.hire_price(r.unit).first});
+            out.recruits->push_back(view::Recruit{r.slot, r.unit, def ? std::string(def->name) : std::string(),
+                                                  g.hire_price(r.unit).first});
         }
         out.services.emplace();
         const bool raises = g.resurrects_here();
@@ -74,7 +75,8 @@ void building_rows(Game& g, Look& out) {
         out.spells.emplace();
         for (size_t i = 0; i < spells.size(); ++i) {
             const auto& s = *spells[i];
-            out.spells->push_back(view::Spell{i, s.id, std::string(s.name), s.cost_gold, s.id >= 0 && g.knows_spell(static_cast<uint32_t>(s.id))});
+            out.spells->push_back(view::Spell{i, s.id, std::string(s.name), s.cost_gold,
+                                              s.id >= 0 && g.knows_spell(static_cast<uint32_t>(s.id))});
         }
     }
 }
@@ -131,8 +133,7 @@ record::Value Runner::look() {
         }
         out.story = std::move(d);
     }
-    if (g.triggers.ended)
-        out.ended = *g.triggers.ended == rules::triggers::Ending::Victory ? "Victory" : "Defeat";
+    if (g.triggers.ended) out.ended = *g.triggers.ended == rules::triggers::Ending::Victory ? "Victory" : "Defeat";
     if (out.screen == "building" && g.location && *g.location < g.world.locations.size()) building_rows(g, out);
     return to_value(out);
 }

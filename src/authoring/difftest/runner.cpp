@@ -25,7 +25,8 @@ using rules::playthrough::Game;
 namespace playthrough = rules::playthrough;
 namespace battle = rules::battle;
 
-constexpr const char* TRACKS[] = {"BkgMap1", "BkgMap2", "BkgMap3", "BkgAuthors", "BkgMap4", "BkgMap5", "BkgMap6", "BkgMap7"};
+constexpr const char* TRACKS[] = {"BkgMap1", "BkgMap2", "BkgMap3", "BkgAuthors",
+                                  "BkgMap4", "BkgMap5", "BkgMap6", "BkgMap7"};
 constexpr uint32_t MAX_CYCLES = 200000;
 constexpr uint32_t MAX_BATTLE_STEPS = 10000;
 
@@ -34,7 +35,8 @@ std::string cell_note(int32_t x, int32_t y) { return "(" + std::to_string(x) + "
 
 std::string strip_suffixes(std::string_view s) {
     for (std::string_view suffix : {".QMm", ".qmm"})
-        while (s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix) s.remove_suffix(suffix.size());
+        while (s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix)
+            s.remove_suffix(suffix.size());
     return std::string(s);
 }
 
@@ -51,10 +53,13 @@ void lower_depth() {
 }
 
 // A level counted from 0 as the game counts it, from 1.
-int32_t arith_level(int32_t from_zero) { return static_cast<int32_t>(std::min<int64_t>(int64_t{from_zero} + 1, INT32_MAX)); }
+int32_t arith_level(int32_t from_zero) {
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{from_zero} + 1, INT32_MAX));
+}
 
 // A fresh unit of the type at the level (counted from 1) with full hit points.
-rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, int32_t level, rules::formation::Slot at) {
+rules::units::Unit fresh_unit(const rules::content::Content& c, uint32_t def, int32_t level,
+                              rules::formation::Slot at) {
     rules::units::Unit u = rules::units::Unit::create(c, def, at);
     u.level = std::max(level, 1);
     u.heal_full(c);
@@ -188,7 +193,8 @@ std::optional<std::string> Runner::new_game(const act::NewGame& a) {
         if (!content_)
             content_ = std::make_shared<const rules::content::Content>(rules::content::Content::from_qm(*install_));
         scenario = std::make_unique<qm::qmm::Scenario>(std::move(*s));
-        if (a.carry) g = Game::from_campaign(content_, *scenario, carried_over(*content_, *scenario, *a.carry, a.hero, notes_));
+        if (a.carry)
+            g = Game::from_campaign(content_, *scenario, carried_over(*content_, *scenario, *a.carry, a.hero, notes_));
         else g = Game::from_scenario(content_, *scenario, static_cast<uint8_t>(a.hero - 1));
         if (a.carry && a.carry->reveal)
             for (int32_t y = 0; y < g->fog.h; ++y)
@@ -262,7 +268,8 @@ void Runner::handle(std::vector<playthrough::Event> events) {
         } else if (const auto* c = std::get_if<playthrough::SpellCast>(&e)) {
             if (!std::holds_alternative<rules::magic::Done>(c->outcome)) continue;
             av_.push(AvKind::Visual, "world_spell");
-            av_.push(AvKind::Sound, std::holds_alternative<rules::magic::Army>(c->target) ? "Spell-Evil" : "Spell-Good");
+            av_.push(AvKind::Sound,
+                     std::holds_alternative<rules::magic::Army>(c->target) ? "Spell-Evil" : "Spell-Good");
         }
     }
 }
@@ -431,10 +438,10 @@ void Runner::settle() {
 
         if (screen_ == Screen::Building && !was_in_building_) {
             const rules::world::Location* l = game_->service_location();
-            if (l && (l->kind == rules::world::LocationKind::Village || l->kind == rules::world::LocationKind::Shipyard))
+            if (l &&
+                (l->kind == rules::world::LocationKind::Village || l->kind == rules::world::LocationKind::Shipyard))
                 chime();
-            else
-                av_.push(AvKind::Sound, "InterfaceCastSpell");
+            else av_.push(AvKind::Sound, "InterfaceCastSpell");
             const auto first = rules::town::first_of(game_->tabs_here());
             tab_ = first ? static_cast<uint8_t>(*first) : 8;
             selling_ = false;
@@ -453,7 +460,8 @@ void Runner::settle() {
             if (!moved) return;
             continue;
         }
-        const bool fallen = std::none_of(game_->squad.begin(), game_->squad.end(), [](const auto& u) { return u.hp > 0; });
+        const bool fallen =
+            std::none_of(game_->squad.begin(), game_->squad.end(), [](const auto& u) { return u.hp > 0; });
         if (fallen || (game_->script && game_->script->ended)) {
             battle_.reset();
             screen_ = Screen::Ended;
@@ -471,7 +479,8 @@ void Runner::settle() {
 
 void Runner::start_battle() {
     av_.push(AvKind::Sound, "Global-Battle");
-    av_.push(AvKind::Music, std::holds_alternative<playthrough::GarrisonFoe>(*game_->foe) ? "BkgBattle1" : "BkgBattle2");
+    av_.push(AvKind::Music,
+             std::holds_alternative<playthrough::GarrisonFoe>(*game_->foe) ? "BkgBattle1" : "BkgBattle2");
     battle_ = game_->start_battle();
     battle_->begin();
     screen_ = Screen::Battle;
@@ -492,8 +501,8 @@ bool fighting(const battle::Battle& b) {
 }
 
 std::string place(const battle::Fighter& f) {
-    return std::to_string(f.team == battle::Team::Player ? 1 : 2) + ":" + std::to_string(static_cast<int>(f.slot.row) + 1) +
-           ":" + std::to_string(static_cast<int>(f.slot.col) + 1);
+    return std::to_string(f.team == battle::Team::Player ? 1 : 2) + ":" +
+           std::to_string(static_cast<int>(f.slot.row) + 1) + ":" + std::to_string(static_cast<int>(f.slot.col) + 1);
 }
 
 std::string_view effect_of(battle::OptionKind k) {
@@ -553,8 +562,7 @@ void Runner::battle_play_ai() {
             // The fighter has nothing to do and waits; one that may not wait passes.
             battle_->skip();
             if (battle_->active_fighter() == active) battle_->pass();
-        }
-        else if (r->kind == K::Moved) log_move(av_, *battle_, r->fighter);
+        } else if (r->kind == K::Moved) log_move(av_, *battle_, r->fighter);
         else if (r->kind == K::Acted && r->acted) log_hit(av_, *battle_, active, *r->acted);
         if (steps + 1 == MAX_BATTLE_STEPS) return;  // the cap leaves the battle as it stands
     }
@@ -577,7 +585,8 @@ void Runner::battle_auto() {
 }
 
 void Runner::battle_act(const act::BattleAct& a) {
-    const std::string what = "battle_act " + std::to_string(a.side) + " " + std::to_string(a.row) + " " + std::to_string(a.col);
+    const std::string what = "battle_act " + std::to_string(a.side) + " " + std::to_string(a.row) + " " +
+                             std::to_string(a.col);
     const auto refuse = [&](std::string_view why) {
         note(what + ": " + std::string(why));
         battle_play_ai();
@@ -599,7 +608,8 @@ void Runner::battle_act(const act::BattleAct& a) {
     if (target) {
         const std::vector<battle::OptionKind> options = b.options(active, *target);
         if (!options.empty()) {
-            if (const battle::ActOr r = b.act_with(*target, options.front()); r.result) log_hit(av_, b, active, *r.result);
+            if (const battle::ActOr r = b.act_with(*target, options.front()); r.result)
+                log_hit(av_, b, active, *r.result);
             return battle_play_ai();
         }
         if (*target == active) {
@@ -610,9 +620,8 @@ void Runner::battle_act(const act::BattleAct& a) {
         return refuse("no action on that card");
     }
     // An empty place of the player's own side: the active fighter moves there.
-    if (side == battle::Team::Player &&
-        b.move_active(static_cast<rules::formation::Row>(a.row - 1), static_cast<uint8_t>(a.col - 1)) ==
-            battle::MoveResult::Done) {
+    if (side == battle::Team::Player && b.move_active(static_cast<rules::formation::Row>(a.row - 1),
+                                                      static_cast<uint8_t>(a.col - 1)) == battle::MoveResult::Done) {
         log_move(av_, b, active);
         return battle_play_ai();
     }
@@ -633,7 +642,8 @@ void Runner::battle_pass() {
 void Runner::finish_battle(const battle::Battle& b) {
     game_->battle_write_back(b);
     const playthrough::BattleResult r = game_->resolve_battle(b);
-    if (std::holds_alternative<playthrough::WonNothing>(r.outcome) || std::holds_alternative<playthrough::WonCaptured>(r.outcome)) {
+    if (std::holds_alternative<playthrough::WonNothing>(r.outcome) ||
+        std::holds_alternative<playthrough::WonCaptured>(r.outcome)) {
         music_due_ = true;
         av_.push(AvKind::Visual, "battle_end_hold", std::string("2500ms"));
         av_.push(AvKind::Music, "BkgTriumph");
@@ -674,8 +684,7 @@ std::vector<ArmyState> army_states(const Game& g, const qm::qmm::Scenario* map) 
     const auto& back = g.world.respawns;
     for (const auto& m : map->armies) {
         const auto by_id = [&](const rules::world::Army& a) { return a.id == m.id; };
-        if (auto a = std::find_if(on.begin(), on.end(), by_id); a != on.end())
-            out.push_back(state_of(*a, true, true));
+        if (auto a = std::find_if(on.begin(), on.end(), by_id); a != on.end()) out.push_back(state_of(*a, true, true));
         else if (auto i = std::find_if(off.begin(), off.end(), by_id); i != off.end())
             out.push_back(state_of(*i, false, true));
         else if (auto r = std::find_if(back.begin(), back.end(), [&](const auto& x) { return by_id(x.army); });
@@ -743,14 +752,15 @@ std::optional<State> Runner::state(uint64_t step) const {
         for (size_t i = 0; i < battle_->fighters.size(); ++i) {
             const battle::Fighter& f = battle_->fighters[i];
             if (!on_field(f)) continue;
-            b.sides[f.team == battle::Team::Player ? 0 : 1].push_back(BattleUnit{
-                static_cast<int32_t>(f.unit), static_cast<int32_t>(f.slot.row) + 1, static_cast<int32_t>(f.slot.col) + 1,
-                std::max(f.hp, 0), f.actions});
+            b.sides[f.team == battle::Team::Player ? 0 : 1].push_back(
+                BattleUnit{static_cast<int32_t>(f.unit), static_cast<int32_t>(f.slot.row) + 1,
+                           static_cast<int32_t>(f.slot.col) + 1, std::max(f.hp, 0), f.actions});
         }
         const auto active = battle_->active_fighter();
         if (active && battle_->outcome() == battle::Outcome::Ongoing && battle_->fighters[*active].hp > 0) {
             const battle::Fighter& f = battle_->fighters[*active];
-            b.actor = std::array<int32_t, 3>{f.team == battle::Team::Player ? 1 : 2, static_cast<int32_t>(f.slot.row) + 1,
+            b.actor = std::array<int32_t, 3>{f.team == battle::Team::Player ? 1 : 2,
+                                             static_cast<int32_t>(f.slot.row) + 1,
                                              static_cast<int32_t>(f.slot.col) + 1};
         }
         s.battle = std::move(b);

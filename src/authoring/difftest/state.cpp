@@ -15,10 +15,10 @@ const auto& describe(record::Of<HeroUnit>) {
 
 const auto& describe(record::Of<HeroState>) {
     using record::field;
-    static const auto d = record::fields<HeroState>(
-        "HeroState", field("book", &HeroState::book), field("gold", &HeroState::gold),
-        field("mana", &HeroState::mana), field("pack", &HeroState::pack), field("units", &HeroState::units),
-        field("x", &HeroState::x), field("y", &HeroState::y));
+    static const auto d = record::fields<HeroState>("HeroState", field("book", &HeroState::book),
+                                                    field("gold", &HeroState::gold), field("mana", &HeroState::mana),
+                                                    field("pack", &HeroState::pack), field("units", &HeroState::units),
+                                                    field("x", &HeroState::x), field("y", &HeroState::y));
     return d;
 }
 
@@ -51,9 +51,9 @@ const auto& describe(record::Of<BuildingState>) {
 
 const auto& describe(record::Of<BattleUnit>) {
     using record::field;
-    static const auto d = record::fields<BattleUnit>(
-        "BattleUnit", field("actions", &BattleUnit::actions), field("col", &BattleUnit::col),
-        field("hp", &BattleUnit::hp), field("row", &BattleUnit::row), field("type", &BattleUnit::type));
+    static const auto d = record::fields<BattleUnit>("BattleUnit", field("actions", &BattleUnit::actions),
+                                                     field("col", &BattleUnit::col), field("hp", &BattleUnit::hp),
+                                                     field("row", &BattleUnit::row), field("type", &BattleUnit::type));
     return d;
 }
 
@@ -68,9 +68,10 @@ const auto& describe(record::Of<BattleState>) {
 const auto& describe(record::Of<State>) {
     using record::field;
     static const auto d = record::fields<State>(
-        "State", field("armies", &State::armies), field("battle", &State::battle).or_default().skip_if(record::when_none),
-        field("buildings", &State::buildings), field("clock", &State::clock), field("events_done", &State::events_done),
-        field("hero", &State::hero), field("map", &State::map), field("rng", &State::rng), field("step", &State::step));
+        "State", field("armies", &State::armies),
+        field("battle", &State::battle).or_default().skip_if(record::when_none), field("buildings", &State::buildings),
+        field("clock", &State::clock), field("events_done", &State::events_done), field("hero", &State::hero),
+        field("map", &State::map), field("rng", &State::rng), field("step", &State::step));
     return d;
 }
 

@@ -16,8 +16,8 @@ const auto& describe(record::Of<Book>) {
 }
 const auto& describe(record::Of<Pack>) {
     using record::field;
-    static const auto d = record::fields<Pack>("Pack", field("id", &Pack::id), field("name", &Pack::name),
-                                               field("slot", &Pack::slot));
+    static const auto d =
+        record::fields<Pack>("Pack", field("id", &Pack::id), field("name", &Pack::name), field("slot", &Pack::slot));
     return d;
 }
 const auto& describe(record::Of<Good>) {
@@ -28,8 +28,8 @@ const auto& describe(record::Of<Good>) {
 }
 const auto& describe(record::Of<Sell>) {
     using record::field;
-    static const auto d = record::fields<Sell>("Sell", field("id", &Sell::id), field("price", &Sell::price),
-                                               field("slot", &Sell::slot));
+    static const auto d =
+        record::fields<Sell>("Sell", field("id", &Sell::id), field("price", &Sell::price), field("slot", &Sell::slot));
     return d;
 }
 const auto& describe(record::Of<Recruit>) {
@@ -41,8 +41,8 @@ const auto& describe(record::Of<Recruit>) {
 }
 const auto& describe(record::Of<Service>) {
     using record::field;
-    static const auto d = record::fields<Service>("Service", field("op", &Service::op),
-                                                  field("price", &Service::price), field("unit", &Service::unit));
+    static const auto d = record::fields<Service>("Service", field("op", &Service::op), field("price", &Service::price),
+                                                  field("unit", &Service::unit));
     return d;
 }
 const auto& describe(record::Of<Hall>) {
@@ -95,11 +95,11 @@ const auto& describe(record::Of<Look>) {
 const auto& describe(record::Of<RawFighter>) {
     using record::field;
     using F = RawFighter;
-    static const auto d = record::fields<F>(
-        "RawFighter", field("ab", &F::ab), field("as", &F::as), field("atk_mod", &F::atk_mod),
-        field("bld_def", &F::bld_def), field("db", &F::db), field("def_mod", &F::def_mod), field("ds", &F::ds),
-        field("init", &F::init), field("init_mod", &F::init_mod), field("manevres", &F::manevres),
-        field("maxhp", &F::maxhp), field("mp", &F::mp));
+    static const auto d =
+        record::fields<F>("RawFighter", field("ab", &F::ab), field("as", &F::as), field("atk_mod", &F::atk_mod),
+                          field("bld_def", &F::bld_def), field("db", &F::db), field("def_mod", &F::def_mod),
+                          field("ds", &F::ds), field("init", &F::init), field("init_mod", &F::init_mod),
+                          field("manevres", &F::manevres), field("maxhp", &F::maxhp), field("mp", &F::mp));
     return d;
 }
 

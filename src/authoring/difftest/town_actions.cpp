@@ -151,7 +151,8 @@ void Runner::take(uint64_t slot) {
 void Runner::cast(uint64_t slot, std::optional<int32_t> army) {
     if (!map_window("cast")) return;
     const std::string what = "cast " + std::to_string(slot);
-    const qm::data::SpellDef* spell = slot < game_->spells.size() ? game_->content->spell(game_->spells[slot]) : nullptr;
+    const qm::data::SpellDef* spell = slot < game_->spells.size() ? game_->content->spell(game_->spells[slot])
+                                                                  : nullptr;
     if (!spell) return note(what + ": no such book entry");
     rules::magic::CastTarget target = rules::magic::Own{};
     const bool on_army = curse(*spell);

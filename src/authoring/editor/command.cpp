@@ -128,7 +128,8 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
                 if (!list) return base::err(list.error());
                 // A point's count may claim more than attaching fills: all ten slots are looked at.
                 std::span<uint16_t> slots = list->slots;
-                if (c.holder.kind == doc::Selection::Kind::Point) slots = std::span<uint16_t>(s.points[c.holder.id - 1].events);
+                if (c.holder.kind == doc::Selection::Kind::Point)
+                    slots = std::span<uint16_t>(s.points[c.holder.id - 1].events);
                 for (size_t i = std::min<size_t>(*list->count, slots.size()); i-- > 0;)
                     if (slots[i] == c.event) (void)records::remove_event(slots, *list->count, i);
                 return nothing;
@@ -138,7 +139,8 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
             } else if constexpr (std::is_same_v<T, FillTerrain>) {
                 if (!on_map(s, c.x, c.y)) return base::err(outside(c.x, c.y));
                 const uint8_t v = std::min<uint8_t>(c.code, 15);
-                for (uint32_t i : geometry::flood_region(s.terrain, w, h, uint32_t(c.x), uint32_t(c.y))) s.terrain[i] = v;
+                for (uint32_t i : geometry::flood_region(s.terrain, w, h, uint32_t(c.x), uint32_t(c.y)))
+                    s.terrain[i] = v;
                 return nothing;
             } else if constexpr (std::is_same_v<T, TerrainRect>) {
                 fill_rect(s, geometry::CellRect::spanning(c.x0, c.y0, c.x1, c.y1).clip(w, h), c.code);
@@ -151,9 +153,10 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
                         const qm::qmm::MapObject o{uint16_t(x), uint16_t(y), c.sprite, c.object_class};
                         if (std::find(s.objects.begin(), s.objects.end(), o) != s.objects.end()) continue;
                         // Sorted by row, then column; after objects already on the cell.
-                        const auto at = std::upper_bound(s.objects.begin(), s.objects.end(), o, [](const auto& a, const auto& b) {
-                            return std::pair(a.y, a.x) < std::pair(b.y, b.x);
-                        });
+                        const auto at =
+                            std::upper_bound(s.objects.begin(), s.objects.end(), o, [](const auto& a, const auto& b) {
+                                return std::pair(a.y, a.x) < std::pair(b.y, b.x);
+                            });
                         s.objects.insert(at, o);
                     }
                 return nothing;
@@ -168,8 +171,8 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
             } else if constexpr (std::is_same_v<T, PlaceBuilding>) {
                 if (s.buildings.size() >= 255) return base::err(no_room("buildings (at most 255)"));
                 if (auto f = check_footprint(w, h, c.x, c.y, c.width, c.height); !f) return base::err(f.error());
-                s.buildings.push_back(defaults::new_building(s, c.x, c.y, c.type, c.picture_kind, c.picture_variant,
-                                                             c.width, c.height));
+                s.buildings.push_back(
+                    defaults::new_building(s, c.x, c.y, c.type, c.picture_kind, c.picture_variant, c.width, c.height));
                 return std::optional<uint32_t>(uint32_t(s.buildings.size()));
             } else if constexpr (std::is_same_v<T, MoveBuilding>) {
                 if (c.id < 1 || c.id > s.buildings.size()) return base::err(none(K::NoBuilding, c.id));
@@ -191,8 +194,10 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
             } else if constexpr (std::is_same_v<T, MoveArmy> || std::is_same_v<T, MovePoint>) {
                 constexpr bool army = std::is_same_v<T, MoveArmy>;
                 auto& list = [&]() -> auto& {
-                    if constexpr (army) return s.armies; else return s.points;
-                }();
+                    if constexpr (army) return s.armies;
+                    else return s.points;
+                }
+                ();
                 if (c.id < 1 || c.id > list.size()) return base::err(none(army ? K::NoArmy : K::NoPoint, c.id));
                 if (!on_map(s, c.x, c.y)) return base::err(outside(c.x, c.y));
                 list[c.id - 1].x = c.x;
@@ -201,8 +206,10 @@ base::Result<std::optional<uint32_t>, EditError> EditorDoc::run(Command& cmd) {
             } else if constexpr (std::is_same_v<T, EditArmy> || std::is_same_v<T, EditPoint>) {
                 constexpr bool army = std::is_same_v<T, EditArmy>;
                 auto& list = [&]() -> auto& {
-                    if constexpr (army) return s.armies; else return s.points;
-                }();
+                    if constexpr (army) return s.armies;
+                    else return s.points;
+                }
+                ();
                 if (c.id < 1 || c.id > list.size()) return base::err(none(army ? K::NoArmy : K::NoPoint, c.id));
                 if (c.record.id != c.id) return base::err(EditError{K::IdIsPosition, 0, 0, 0, {}});
                 list[c.id - 1] = std::move(c.record);

@@ -125,11 +125,11 @@ struct DetachEvent {
     uint16_t event = 0;
 };
 
-using Command = std::variant<PaintTerrain, FillTerrain, TerrainRect, PlaceObjects, EraseObjects, PlaceBuilding,
-                             MoveBuilding, DeleteBuilding, EditBuilding, PlaceArmy, MoveArmy, DeleteArmy, EditArmy,
-                             PlacePoint, MovePoint, DeletePoint, EditPoint, EditSettings, AddNamedCharacter,
-                             RemoveNamedCharacter, NewEvent, DuplicateEvent, DeleteEvent, EditEvent, AttachEvent,
-                             DetachEvent>;
+using Command =
+    std::variant<PaintTerrain, FillTerrain, TerrainRect, PlaceObjects, EraseObjects, PlaceBuilding, MoveBuilding,
+                 DeleteBuilding, EditBuilding, PlaceArmy, MoveArmy, DeleteArmy, EditArmy, PlacePoint, MovePoint,
+                 DeletePoint, EditPoint, EditSettings, AddNamedCharacter, RemoveNamedCharacter, NewEvent,
+                 DuplicateEvent, DeleteEvent, EditEvent, AttachEvent, DetachEvent>;
 
 // The English undo label (the lookup key of its translation).
 std::string_view label(const Command& c);

@@ -251,13 +251,14 @@ std::vector<validate::Issue> EditorDoc::issues(const palette::Names* names, cons
 }
 
 base::Result<std::vector<uint8_t>, SaveError> EditorDoc::file_bytes(const palette::Names* names,
-                                                                   const palette::Palette* palette) const {
+                                                                    const palette::Palette* palette) const {
     auto found = validate::validate(scenario_, names, palette);
     if (validate::has_errors(found)) return base::err(SaveError{SaveError::Errors{std::move(found)}});
     auto payload = validate::self_check(scenario_);
     if (!payload) {
         // validate ran the same check and found nothing; keep the promise anyway.
-        return base::err(SaveError{SaveError::Errors{{{payload.error(), validate::Place::map(), validate::Severity::Error}}}});
+        return base::err(
+            SaveError{SaveError::Errors{{{payload.error(), validate::Place::map(), validate::Severity::Error}}}});
     }
     return qm::qmm::container::encode(container_kind_, *payload);
 }
@@ -302,13 +303,15 @@ base::Result<LocalEvents, EditError> EditorDoc::event_list(Selection sel) {
     using K = EditError::Kind;
     switch (sel.kind) {
         case Selection::Kind::Building:
-            if (sel.id < 1 || sel.id > scenario_.buildings.size()) return base::err(EditError{K::NoBuilding, 0, 0, sel.id, {}});
+            if (sel.id < 1 || sel.id > scenario_.buildings.size())
+                return base::err(EditError{K::NoBuilding, 0, 0, sel.id, {}});
             {
                 auto& b = scenario_.buildings[sel.id - 1];
                 return LocalEvents{std::span<uint16_t>(b.local_events), &b.local_event_count};
             }
         case Selection::Kind::Point:
-            if (sel.id < 1 || sel.id > scenario_.points.size()) return base::err(EditError{K::NoPoint, 0, 0, sel.id, {}});
+            if (sel.id < 1 || sel.id > scenario_.points.size())
+                return base::err(EditError{K::NoPoint, 0, 0, sel.id, {}});
             {
                 auto& p = scenario_.points[sel.id - 1];
                 return LocalEvents{std::span<uint16_t>(p.events.data(), 5), &p.event_count};
@@ -319,20 +322,22 @@ base::Result<LocalEvents, EditError> EditorDoc::event_list(Selection sel) {
 
 base::Status<EditError> EditorDoc::check_footprint(uint32_t map_w, uint32_t map_h, int64_t x, int64_t y, uint32_t w,
                                                    uint32_t h) {
-    if (x < 0 || y < 0 || x >= map_w || y >= map_h) return base::err(EditError{EditError::Kind::OutsideMap, x, y, 0, {}});
+    if (x < 0 || y < 0 || x >= map_w || y >= map_h)
+        return base::err(EditError{EditError::Kind::OutsideMap, x, y, 0, {}});
     const auto b = geometry::Footprint::of(int32_t(x), int32_t(y), w, h).bounds();
     if (b.x0 < 0 || b.y0 < 0) return base::err(EditError{EditError::Kind::BuildingOutside, 0, 0, 0, {}});
     return base::Unit{};
 }
 
 base::Result<uint16_t, EditError> EditorDoc::push_event(qm::qmm::Event e) {
-    if (scenario_.events.size() > 4999) return base::err(EditError{EditError::Kind::NoRoom, 0, 0, 0, "events (at most 5000)"});
+    if (scenario_.events.size() > 4999)
+        return base::err(EditError{EditError::Kind::NoRoom, 0, 0, 0, "events (at most 5000)"});
     scenario_.events.push_back(std::move(e));
     return uint16_t(scenario_.events.size());
 }
 
 base::Result<command::Applied, EditError> EditorDoc::apply_merging(command::Command c,
-                                                                  std::optional<std::string> merge_key) {
+                                                                   std::optional<std::string> merge_key) {
     uint8_t m = command::mask(c);
     if (group_) m &= uint8_t(~held(group_->snaps) | command::EVENTS);
     // Edit event touches one event; the removals repair references in any

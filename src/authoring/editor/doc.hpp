@@ -123,7 +123,7 @@ public:
     std::vector<validate::Issue> issues(const palette::Names* names = nullptr,
                                         const palette::Palette* palette = nullptr) const;
     base::Result<std::vector<uint8_t>, SaveError> file_bytes(const palette::Names* names = nullptr,
-                                                            const palette::Palette* palette = nullptr) const;
+                                                             const palette::Palette* palette = nullptr) const;
     base::Status<SaveError> save_to(const std::filesystem::path& path, const palette::Names* names = nullptr,
                                     const palette::Palette* palette = nullptr);
 

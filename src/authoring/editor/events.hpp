@@ -81,8 +81,8 @@ struct Link {
 struct RefSite {
     enum class Kind : uint8_t { Event, Building, Point, Victory, Defeat };
     Kind kind = Kind::Event;
-    uint16_t id = 0;         // the referring event's or building's number, or the point's stored id
-    std::string_view what;   // Event: the link label, English
+    uint16_t id = 0;        // the referring event's or building's number, or the point's stored id
+    std::string_view what;  // Event: the link label, English
     std::string text() const;
     bool operator==(const RefSite&) const = default;
 };

@@ -94,7 +94,8 @@ base::Result<std::string, SaveBlock> file_name(std::string_view typed) {
     std::string_view name = search::unicode::trim(typed);
     if (name.size() >= 4 && ::text::ascii::iequals(name.substr(name.size() - 4), EXTENSION))
         name = search::unicode::trim(name.substr(0, name.size() - 4));
-    if (name.empty() || name == "." || name == "..") return base::err(invalid(std::string(i18n::tr("type a name for the map"))));
+    if (name.empty() || name == "." || name == "..")
+        return base::err(invalid(std::string(i18n::tr("type a name for the map"))));
     for (size_t i = 0; i < name.size();) {
         const char32_t c = ::text::next_utf8(name, i);
         const bool control = c < 32 || (c >= 127 && c <= 159);
@@ -118,9 +119,10 @@ std::optional<fs::path> existing_case(const fs::path& folder, std::string_view n
     return std::nullopt;
 }
 
-base::Result<fs::path, SaveBlock> plan_save(std::string_view typed, bool into_game, const std::optional<fs::path>& user_dir,
-                                           const std::optional<fs::path>& game_dir, const std::optional<fs::path>& current,
-                                           Confirmations confirm) {
+base::Result<fs::path, SaveBlock> plan_save(std::string_view typed, bool into_game,
+                                            const std::optional<fs::path>& user_dir,
+                                            const std::optional<fs::path>& game_dir,
+                                            const std::optional<fs::path>& current, Confirmations confirm) {
     auto name = file_name(typed);
     if (!name) return base::err(std::move(name).error());
     const std::optional<fs::path>& folder = into_game ? game_dir : user_dir;
@@ -128,7 +130,8 @@ base::Result<fs::path, SaveBlock> plan_save(std::string_view typed, bool into_ga
     const fs::path target = existing_case(*folder, *name).value_or(*folder / *name);
     if (into_game) {
         if (!confirm.into_game) return base::err(question(SaveBlock::Kind::IntoGame, target));
-        if (present(target) && !confirm.replace_in_game) return base::err(question(SaveBlock::Kind::ReplaceShipped, target));
+        if (present(target) && !confirm.replace_in_game)
+            return base::err(question(SaveBlock::Kind::ReplaceShipped, target));
         return target;
     }
     if (!present(target) || (current && same_file(target, *current)) || confirm.replace) return target;

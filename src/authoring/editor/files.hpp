@@ -20,8 +20,8 @@ namespace editor::files {
 struct SaveBlock {
     enum class Kind : uint8_t { Invalid, NoFolder, IntoGame, ReplaceShipped, Replace };
     Kind kind = Kind::Invalid;
-    std::string message;          // Invalid: the translated reason
-    std::filesystem::path path;   // the questions: the target
+    std::string message;         // Invalid: the translated reason
+    std::filesystem::path path;  // the questions: the target
     // The text shown to the user.
     std::string text() const;
     bool operator==(const SaveBlock&) const = default;

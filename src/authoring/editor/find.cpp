@@ -72,7 +72,8 @@ std::vector<Record> records(const qm::qmm::Scenario& s, const palette::Names& na
     std::vector<Record> out;
     out.reserve(3 + s.buildings.size() + s.armies.size() + s.points.size() + s.events.size() + s.objects.size());
     static constexpr std::array<std::string_view, 3> CLASSES{"Knight", "Archmage", "Ranger"};
-    for (uint32_t k = 0; k < 3; ++k) out.push_back({{Place::Kind::ClassStart, k}, 0, std::string(i18n::tr(CLASSES[k])), {}});
+    for (uint32_t k = 0; k < 3; ++k)
+        out.push_back({{Place::Kind::ClassStart, k}, 0, std::string(i18n::tr(CLASSES[k])), {}});
     for (uint32_t i = 0; i < s.buildings.size(); ++i) {
         const auto& b = s.buildings[i];
         std::array<uint8_t, 6> recruits{};
@@ -106,15 +107,17 @@ std::vector<Record> records(const qm::qmm::Scenario& s, const palette::Names& na
     for (uint32_t i = 0; i < s.points.size(); ++i) out.push_back({{Place::Kind::Point, i + 1}, i + 1, {}, {}});
     for (uint32_t i = 0; i < s.events.size(); ++i) {
         const auto& e = s.events[i];
-        out.push_back({{Place::Kind::Event, i + 1}, i + 1, e.title_text(), {{"question", e.question}, {"message", e.message}}});
+        out.push_back(
+            {{Place::Kind::Event, i + 1}, i + 1, e.title_text(), {{"question", e.question}, {"message", e.message}}});
     }
     for (uint32_t i = 0; i < s.objects.size(); ++i) {
         const auto& o = s.objects[i];
-        out.push_back({{Place::Kind::Object, i},
-                       i + 1,
-                       i18n::fill(i18n::tr("{class}, picture {sprite}"),
-                                  {{"class", palette::object_class_label(o.object_class)}, {"sprite", unsigned(o.sprite)}}),
-                       {}});
+        out.push_back(
+            {{Place::Kind::Object, i},
+             i + 1,
+             i18n::fill(i18n::tr("{class}, picture {sprite}"),
+                        {{"class", palette::object_class_label(o.object_class)}, {"sprite", unsigned(o.sprite)}}),
+             {}});
     }
     return out;
 }

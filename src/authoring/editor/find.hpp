@@ -22,9 +22,9 @@ namespace editor::find {
 
 struct Hit {
     validate::Place place;
-    std::string label;                         // the place, then ": " and its title when it has one
-    std::optional<std::string> snippet;        // "key: text" of the field that matched
-    std::optional<search::ByteRange> range;    // a query word found in the title, within the label
+    std::string label;                       // the place, then ": " and its title when it has one
+    std::optional<std::string> snippet;      // "key: text" of the field that matched
+    std::optional<search::ByteRange> range;  // a query word found in the title, within the label
     bool operator==(const Hit&) const = default;
 };
 

@@ -27,8 +27,8 @@ constexpr std::array<std::pair<uint8_t, std::string_view>, 11> CLASS_LABELS{{
 }};
 
 constexpr std::array<std::string_view, 16> TYPE_LABELS{
-    "Palace", "Town",  "Village", "Castle", "Fort",  "Tavern",           "Market",       "Church",
-    "Smithy / house", "Shipyard", "Altar", "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk"};
+    "Palace",         "Town",     "Village", "Castle",           "Fort",  "Tavern",       "Market",        "Church",
+    "Smithy / house", "Shipyard", "Altar",   "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk"};
 
 // Types 1-14; the others take 2.
 constexpr std::array<uint8_t, 14> DEFAULT_SIDES{7, 4, 4, 2, 2, 2, 2, 2, 3, 2, 2, 2, 1, 1};
@@ -111,7 +111,8 @@ Names Names::from_content(const rules::content::Content& content) {
     Names n;
     for (const auto& u : content.units) n.units.push_back({std::string(u.name), u.global_index});
     for (const auto& i : content.items) n.items.push_back({std::string(i.name), i.global_index});
-    for (size_t k = 0; k < content.spells.size(); ++k) n.spells.push_back({std::string(content.spells[k].name), uint32_t(k + 1)});
+    for (size_t k = 0; k < content.spells.size(); ++k)
+        n.spells.push_back({std::string(content.spells[k].name), uint32_t(k + 1)});
     return n;
 }
 

@@ -79,7 +79,8 @@ void ToolState::stroke_at(doc::EditorDoc& d, Cell c) {
     if (const auto* t = std::get_if<Terrain>(&tool)) (void)d.apply_merging(PaintTerrain{c.x, c.y, t->size, t->code});
     else if (const auto* o = std::get_if<Objects>(&tool))
         (void)d.apply_merging(PlaceObjects{c.x, c.y, o->size, o->object_class, o->sprite});
-    else if (const auto* e = std::get_if<Erase>(&tool)) (void)d.apply_merging(EraseObjects{c.x, c.y, e->size, e->filter});
+    else if (const auto* e = std::get_if<Erase>(&tool))
+        (void)d.apply_merging(EraseObjects{c.x, c.y, e->size, e->filter});
 }
 
 void ToolState::press(doc::EditorDoc& d, const palette::Palette& palette, int32_t x, int32_t y) {
@@ -120,8 +121,8 @@ void ToolState::press(doc::EditorDoc& d, const palette::Palette& palette, int32_
                 start_stroke("Erase objects");
             } else if constexpr (std::is_same_v<T, Building>) {
                 const auto [w, h] = palette.footprint(t.picture_kind, t.picture_variant);
-                const auto r = run(d, PlaceBuilding{uint16_t(x), uint16_t(y), w, h, t.type, t.picture_kind,
-                                                    t.picture_variant});
+                const auto r =
+                    run(d, PlaceBuilding{uint16_t(x), uint16_t(y), w, h, t.type, t.picture_kind, t.picture_variant});
                 if (r && r->created) selection = {SK::Building, uint16_t(*r->created)};
             } else if constexpr (std::is_same_v<T, Army>) {
                 const auto r = run(d, PlaceArmy{uint16_t(x), uint16_t(y)});
@@ -176,7 +177,8 @@ void ToolState::release(doc::EditorDoc& d, int32_t x, int32_t y) {
     switch (was.kind) {
         case Drag::Kind::Idle: return;
         case Drag::Kind::Rectangle:
-            if (const auto* t = std::get_if<Terrain>(&tool)) (void)run(d, TerrainRect{anchor.x, anchor.y, x, y, t->code});
+            if (const auto* t = std::get_if<Terrain>(&tool))
+                (void)run(d, TerrainRect{anchor.x, anchor.y, x, y, t->code});
             return;
         default: d.end_group(); return;
     }

@@ -23,30 +23,96 @@ using i18n::fill;
 using i18n::tr;
 
 const std::vector<EventField> FIELDS{
-    {0, "Group"}, {1, "Event type"}, {2, "Start time"}, {6, "Repeat period"}, {8, "Active duration"},
-    {10, "Hero archetype"}, {11, "Squad count"}, {13, "Army strength"}, {15, "Army inactive"},
-    {16, "Patrol army"}, {17, "Patrol change"}, {18, "Check current stats"}, {19, "Level"},
-    {21, "Gold (condition)"}, {25, "Holiness and mana (condition)"}, {29, "Check buildings"},
-    {30, "Building 1"}, {31, "Building 2"}, {32, "Building 3"}, {33, "Building 1 owner"},
-    {34, "Building 2 owner"}, {35, "Building 3 owner"}, {36, "Check named squads"}, {37, "Squad 1 unit"},
-    {38, "Squad 2 unit"}, {39, "Squad 3 unit"}, {40, "Squad 1 name"}, {41, "Squad 2 name"},
-    {42, "Squad 3 name"}, {43, "Squad 1 owner"}, {44, "Squad 2 owner"}, {45, "Squad 3 owner"},
-    {46, "Check artefacts"}, {47, "Artefact 1"}, {48, "Artefact 2"}, {49, "Artefact 3"},
-    {50, "Artefact 1 owner"}, {51, "Artefact 2 owner"}, {52, "Artefact 3 owner"},
-    {53, "Check defeated armies"}, {54, "Defeated army 1"}, {55, "Defeated army 2"},
-    {56, "Check happened (yes)"}, {57, "Happened (yes) 1"}, {59, "Happened (yes) 2"},
-    {61, "Check not happened"}, {62, "Not happened 1"}, {64, "Not happened 2"}, {66, "Check beaten armies"},
-    {67, "Beaten army 1"}, {68, "Beaten army 2"}, {69, "Check happened (no)"}, {70, "Happened (no) 1"},
-    {72, "Happened (no) 2"}, {74, "Meet army"}, {75, "Army active"}, {76, "Ask a question"},
-    {77, "Relative event"}, {79, "Relative delay (hours)"}, {81, "Spell on the player"}, {82, "Picture"},
-    {83, "Experience change"}, {85, "Gold change"}, {89, "Mana change"}, {93, "Spell learned 1"},
-    {97, "Unit added 1"}, {101, "Added unit 1 name"}, {105, "Unit removed 1"}, {109, "Removed unit 1 name"},
-    {113, "Artefact gained 1"}, {117, "Artefact lost 1"}, {121, "Army activated 1"},
-    {122, "Army activated 2"}, {123, "Army deactivated"}, {124, "Quest completed"}, {126, "Delay (hours)"},
-    {128, "Lantern 1"}, {136, "Removed units go to"}, {137, "New hero class"}, {138, "Chained event"},
-    {140, "Subordinate"}, {141, "Once"}, {142, "Added units come from"}, {143, "Move to the hero"},
-    {144, "Show army"}, {145, "Hero has 1 HP"}, {146, "Army at home"}, {147, "Battle with army"},
-    {148, "No meeting"}, {149, "Repeat after yes"},
+    {0, "Group"},
+    {1, "Event type"},
+    {2, "Start time"},
+    {6, "Repeat period"},
+    {8, "Active duration"},
+    {10, "Hero archetype"},
+    {11, "Squad count"},
+    {13, "Army strength"},
+    {15, "Army inactive"},
+    {16, "Patrol army"},
+    {17, "Patrol change"},
+    {18, "Check current stats"},
+    {19, "Level"},
+    {21, "Gold (condition)"},
+    {25, "Holiness and mana (condition)"},
+    {29, "Check buildings"},
+    {30, "Building 1"},
+    {31, "Building 2"},
+    {32, "Building 3"},
+    {33, "Building 1 owner"},
+    {34, "Building 2 owner"},
+    {35, "Building 3 owner"},
+    {36, "Check named squads"},
+    {37, "Squad 1 unit"},
+    {38, "Squad 2 unit"},
+    {39, "Squad 3 unit"},
+    {40, "Squad 1 name"},
+    {41, "Squad 2 name"},
+    {42, "Squad 3 name"},
+    {43, "Squad 1 owner"},
+    {44, "Squad 2 owner"},
+    {45, "Squad 3 owner"},
+    {46, "Check artefacts"},
+    {47, "Artefact 1"},
+    {48, "Artefact 2"},
+    {49, "Artefact 3"},
+    {50, "Artefact 1 owner"},
+    {51, "Artefact 2 owner"},
+    {52, "Artefact 3 owner"},
+    {53, "Check defeated armies"},
+    {54, "Defeated army 1"},
+    {55, "Defeated army 2"},
+    {56, "Check happened (yes)"},
+    {57, "Happened (yes) 1"},
+    {59, "Happened (yes) 2"},
+    {61, "Check not happened"},
+    {62, "Not happened 1"},
+    {64, "Not happened 2"},
+    {66, "Check beaten armies"},
+    {67, "Beaten army 1"},
+    {68, "Beaten army 2"},
+    {69, "Check happened (no)"},
+    {70, "Happened (no) 1"},
+    {72, "Happened (no) 2"},
+    {74, "Meet army"},
+    {75, "Army active"},
+    {76, "Ask a question"},
+    {77, "Relative event"},
+    {79, "Relative delay (hours)"},
+    {81, "Spell on the player"},
+    {82, "Picture"},
+    {83, "Experience change"},
+    {85, "Gold change"},
+    {89, "Mana change"},
+    {93, "Spell learned 1"},
+    {97, "Unit added 1"},
+    {101, "Added unit 1 name"},
+    {105, "Unit removed 1"},
+    {109, "Removed unit 1 name"},
+    {113, "Artefact gained 1"},
+    {117, "Artefact lost 1"},
+    {121, "Army activated 1"},
+    {122, "Army activated 2"},
+    {123, "Army deactivated"},
+    {124, "Quest completed"},
+    {126, "Delay (hours)"},
+    {128, "Lantern 1"},
+    {136, "Removed units go to"},
+    {137, "New hero class"},
+    {138, "Chained event"},
+    {140, "Subordinate"},
+    {141, "Once"},
+    {142, "Added units come from"},
+    {143, "Move to the hero"},
+    {144, "Show army"},
+    {145, "Hero has 1 HP"},
+    {146, "Army at home"},
+    {147, "Battle with army"},
+    {148, "No meeting"},
+    {149, "Repeat after yes"},
 };
 
 constexpr uint32_t MAX_SIDE = 800, MAX_RECORDS = 255, MAX_EVENTS = 5000, MAX_GOLD = 32767;
@@ -63,7 +129,8 @@ public:
 
     void building_ref(Place p, std::string_view what, uint32_t id) {
         if (id > s_.buildings.size())
-            error(p, fill(tr("{what} refers to building {id}, which does not exist"), {{"what", tr(what)}, {"id", id}}));
+            error(p,
+                  fill(tr("{what} refers to building {id}, which does not exist"), {{"what", tr(what)}, {"id", id}}));
     }
     void army_ref(Place p, std::string_view what, uint32_t id) {
         if (id > s_.armies.size())
@@ -81,14 +148,16 @@ public:
     void unit(Place p, std::string_view what, uint32_t id) { unit_filled(p, tr(what), id); }
     void artefact(Place p, std::string_view what, uint32_t id) {
         if (names_ && id != 0 && !palette::Names::has(names_->items, id))
-            error(p, fill(tr("{what}: artefact {id} is not in the game's artefact list"), {{"what", tr(what)}, {"id", id}}));
+            error(p, fill(tr("{what}: artefact {id} is not in the game's artefact list"),
+                          {{"what", tr(what)}, {"id", id}}));
     }
     void spell(Place p, std::string_view what, uint32_t id) {
         if (names_ && id != 0 && !palette::Names::has(names_->spells, id))
             error(p, fill(tr("{what}: spell {id} is not in the game's spell list"), {{"what", tr(what)}, {"id", id}}));
     }
     void faction(Place p, uint8_t f) {
-        if (f < 1 || f > 4) error(p, fill(tr("faction {f} is not one of 1-4 (player, ally, neighbour, enemy)"), {{"f", unsigned(f)}}));
+        if (f < 1 || f > 4)
+            error(p, fill(tr("faction {f} is not one of 1-4 (player, ally, neighbour, enemy)"), {{"f", unsigned(f)}}));
     }
     void relations(Place p, std::string_view what, const std::array<int8_t, 4>& r) {
         if (std::any_of(r.begin(), r.end(), [](int8_t v) { return v < -3 || v > 3; }))
@@ -131,10 +200,12 @@ void check_map(Checker& c, const Scenario& s, const palette::Palette* pal) {
     const auto& h = s.header;
     const Place m = Place::map();
     if (h.width < 1 || h.width > MAX_SIDE || h.height < 1 || h.height > MAX_SIDE)
-        c.error(m, fill(tr("map size {w}x{h}: each side must be 1-{max}"), {{"w", h.width}, {"h", h.height}, {"max", MAX_SIDE}}));
+        c.error(m, fill(tr("map size {w}x{h}: each side must be 1-{max}"),
+                        {{"w", h.width}, {"h", h.height}, {"max", MAX_SIDE}}));
     const uint64_t need = uint64_t(h.width) * h.height;
     if (s.terrain.size() != need)
-        c.error(m, fill(tr("the terrain has {cells} cells, the size needs {need}"), {{"cells", s.terrain.size()}, {"need", need}}));
+        c.error(m, fill(tr("the terrain has {cells} cells, the size needs {need}"),
+                        {{"cells", s.terrain.size()}, {"need", need}}));
     if (h.width != h.height) c.warning(m, std::string(tr("the map is not square; every shipped map is")));
     for (uint8_t code : s.terrain)
         if (code > 15) {
@@ -226,11 +297,14 @@ void check_buildings(Checker& c, const Scenario& s, const palette::Palette* pal)
                                 {{"variant", unsigned(b.picture_variant)}, {"kind", unsigned(b.picture_type)}}));
             else if (pic->width != b.width || pic->height != b.height)
                 c.warning(p, fill(tr("footprint {w}x{h} differs from its picture's {pw}x{ph}"),
-                                  {{"w", unsigned(b.width)}, {"h", unsigned(b.height)}, {"pw", unsigned(pic->width)},
+                                  {{"w", unsigned(b.width)},
+                                   {"h", unsigned(b.height)},
+                                   {"pw", unsigned(pic->width)},
                                    {"ph", unsigned(pic->height)}}));
         }
         if (b.local_event_count > 64)
-            c.error(p, fill(tr("{n} local events; at most {max} fit"), {{"n", unsigned(b.local_event_count)}, {"max", 64}}));
+            c.error(p, fill(tr("{n} local events; at most {max} fit"),
+                            {{"n", unsigned(b.local_event_count)}, {"max", 64}}));
         for (size_t k = 0; k < std::min<size_t>(b.local_event_count, 64); ++k)
             if (b.local_events[k] != 0) c.event_ref(p, "a local event", b.local_events[k]);
         if (b.owner >= 1 && b.owner <= 254) c.army_ref(p, "the owner", b.owner);
@@ -258,7 +332,8 @@ void check_buildings(Checker& c, const Scenario& s, const palette::Palette* pal)
 
 void check_armies(Checker& c, const Scenario& s) {
     if (s.armies.size() > MAX_RECORDS)
-        c.error(Place::map(), fill(tr("{n} armies; at most {max} fit"), {{"n", s.armies.size()}, {"max", MAX_RECORDS}}));
+        c.error(Place::map(),
+                fill(tr("{n} armies; at most {max} fit"), {{"n", s.armies.size()}, {"max", MAX_RECORDS}}));
     for (size_t i = 0; i < s.armies.size(); ++i) {
         const auto& a = s.armies[i];
         const Place p = at(Place::Kind::Army, i + 1, 255);
@@ -292,7 +367,8 @@ void check_armies(Checker& c, const Scenario& s) {
 
 void check_points(Checker& c, const Scenario& s) {
     if (s.points.size() > MAX_RECORDS)
-        c.error(Place::map(), fill(tr("{n} points; at most {max} fit"), {{"n", s.points.size()}, {"max", MAX_RECORDS}}));
+        c.error(Place::map(),
+                fill(tr("{n} points; at most {max} fit"), {{"n", s.points.size()}, {"max", MAX_RECORDS}}));
     for (size_t i = 0; i < s.points.size(); ++i) {
         const auto& pt = s.points[i];
         const Place p = at(Place::Kind::Point, i + 1, 255);
@@ -300,12 +376,14 @@ void check_points(Checker& c, const Scenario& s) {
             c.error(p, fill(tr("stores id {id}; points must be numbered in order"), {{"id", unsigned(pt.id)}}));
         if (outside(s, pt.x, pt.y)) c.error(p, fill(tr("({x}, {y}) is outside the map"), {{"x", pt.x}, {"y", pt.y}}));
         if (pt.model != 8 && pt.model != 9)
-            c.error(p, fill(tr("model {model} is neither 8 (lantern) nor 9 (event point)"), {{"model", unsigned(pt.model)}}));
+            c.error(p, fill(tr("model {model} is neither 8 (lantern) nor 9 (event point)"),
+                            {{"model", unsigned(pt.model)}}));
         if (pt.event_count > 10)
             c.error(p, fill(tr("{n} events; at most {max} fit"), {{"n", unsigned(pt.event_count)}, {"max", 10}}));
         for (uint16_t e : pt.events)
             if (e != 0) c.event_ref(p, "an attached event", e);
-        if (pt.radius > 24) c.warning(p, fill(tr("radius {r} is above the original's 24"), {{"r", unsigned(pt.radius)}}));
+        if (pt.radius > 24)
+            c.warning(p, fill(tr("radius {r} is above the original's 24"), {{"r", unsigned(pt.radius)}}));
     }
 }
 
@@ -333,7 +411,9 @@ void check_opcode(Checker& c, const Scenario& s, const qm::qmm::Event& e, size_t
         }
         if (bad)
             c.warning(p, fill(tr("opcode {code} ({name}): {label} = {v} names nothing on this map"),
-                              {{"code", unsigned(op)}, {"name", tr(info->name)}, {"label", tr(info->params[k].label)},
+                              {{"code", unsigned(op)},
+                               {"name", tr(info->name)},
+                               {"label", tr(info->params[k].label)},
                                {"v", v}}));
     }
     if (const auto second = events::second_edit(e)) {
@@ -362,8 +442,10 @@ void check_events(Checker& c, const Scenario& s) {
         const Place p = at(Place::Kind::Event, k + 1, 65535);
         const auto op = events::opcode_of(e);
         if (e.kind < 1 || e.kind > 4)
-            c.error(p, fill(tr("type {kind} is not one of 1-4 (global, local, quest, rumour)"), {{"kind", unsigned(e.kind)}}));
-        if (e.archetype > 3) c.error(p, fill(tr("hero archetype {n} is not one of 0-3"), {{"n", unsigned(e.archetype)}}));
+            c.error(p, fill(tr("type {kind} is not one of 1-4 (global, local, quest, rumour)"),
+                            {{"kind", unsigned(e.kind)}}));
+        if (e.archetype > 3)
+            c.error(p, fill(tr("hero archetype {n} is not one of 0-3"), {{"n", unsigned(e.archetype)}}));
         for (uint8_t b : co.buildings)
             if (b > nb) c.building_ref(p, "a building condition", b);
         const auto army_list = [&](std::initializer_list<uint8_t> ids, std::string_view what) {
@@ -373,13 +455,13 @@ void check_events(Checker& c, const Scenario& s) {
         army_list({co.meet_army, co.army_active, co.army_inactive, co.army_at_home, co.defeated_armies[0],
                    co.defeated_armies[1], co.beaten_armies[0], co.beaten_armies[1]},
                   "a condition");
-        army_list({re.activate_armies[0], re.activate_armies[1], re.deactivate_army, re.show_army,
-                   re.start_battle_with, re.removed_units_to_army, re.units_from_army},
+        army_list({re.activate_armies[0], re.activate_armies[1], re.deactivate_army, re.show_army, re.start_battle_with,
+                   re.removed_units_to_army, re.units_from_army},
                   "a result");
         if (!op) c.army_ref(p, "the patrol change", re.patrol_army);
-        for (uint16_t l : {re.relative_event, re.completes_quest, re.chained_event, co.happened_yes[0],
-                           co.happened_yes[1], co.not_happened[0], co.not_happened[1], co.happened_no[0],
-                           co.happened_no[1]})
+        for (uint16_t l :
+             {re.relative_event, re.completes_quest, re.chained_event, co.happened_yes[0], co.happened_yes[1],
+              co.not_happened[0], co.not_happened[1], co.happened_no[0], co.happened_no[1]})
             c.event_ref(p, "a condition or result", l);
         if (re.completes_quest != 0 && re.completes_quest <= ne && s.events[re.completes_quest - 1].kind != 3)
             c.error(p, fill(tr("completes event {id}, which is not a quest"), {{"id", re.completes_quest}}));
@@ -388,7 +470,8 @@ void check_events(Checker& c, const Scenario& s) {
         const auto named = [&](std::span<const uint8_t> ids, std::string_view what) {
             for (uint8_t n : ids)
                 if (n > nn)
-                    c.error(p, fill(tr("{what}: named character {n} does not exist"), {{"what", tr(what)}, {"n", unsigned(n)}}));
+                    c.error(p, fill(tr("{what}: named character {n} does not exist"),
+                                    {{"what", tr(what)}, {"n", unsigned(n)}}));
         };
         named(co.units_named, "named squads");
         named(re.units_add_named, "units added");
@@ -495,14 +578,16 @@ base::Result<std::vector<uint8_t>, std::string> self_check(const Scenario& s, Wr
         const uint64_t pictures_at = payload.size() - pictures;
         if (text_start > pictures_at) return true;
         const auto nuls = std::count(payload.begin() + text_start, payload.begin() + pictures_at, uint8_t(0));
-        return uint64_t(nuls) != 3 * (r.buildings.size() + r.armies.size() + r.events.size()) +
-                                     r.named_characters.size() + 4;
+        return uint64_t(nuls) !=
+               3 * (r.buildings.size() + r.armies.size() + r.events.size()) + r.named_characters.size() + 4;
     };
-    if (texts_bad()) return base::err(std::string(tr("the written map has a different number of texts than its records need")));
+    if (texts_bad())
+        return base::err(std::string(tr("the written map has a different number of texts than its records need")));
     if (read_before) return payload;
     // Equal counts can still hide a changed field or text.
     if (!(r == s)) return base::err(std::string(tr("the written map reads back different")));
-    if (writer(r) != payload) return base::err(std::string(tr("the written map does not serialise back to the same bytes")));
+    if (writer(r) != payload)
+        return base::err(std::string(tr("the written map does not serialise back to the same bytes")));
     return payload;
 }
 

@@ -84,21 +84,25 @@ base::Result<Fast, std::string> run_fast(Job job) {
     return fast;
 }
 
-std::optional<std::vector<pack_tools::reach::Site>> unreached_stage(const pack::load::Package& package, const std::string& map) {
+std::optional<std::vector<pack_tools::reach::Site>> unreached_stage(const pack::load::Package& package,
+                                                                    const std::string& map) {
     const auto entry = package.maps.find(map);
     if (entry == package.maps.end() || !entry->second.map) return std::nullopt;
     auto palette = pack::terrain::Palette::with_overrides(entry->second.map->terrain_palette);
     if (!palette) return std::nullopt;
     const auto png = package.files.files.find("maps/" + map + "/terrain.png");
     if (png == package.files.files.end()) return std::nullopt;
-    auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), palette.value());
+    auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(),
+                                      palette.value());
     if (!grid) return std::nullopt;
     auto story = pack_tools::reach::story(package, map);
     if (!story) return std::nullopt;
-    auto walking = pack_tools::reach::foot_map(package, map, grid.value().width, grid.value().height, grid.value().codes);
+    auto walking =
+        pack_tools::reach::foot_map(package, map, grid.value().width, grid.value().height, grid.value().codes);
     if (!walking) return std::nullopt;
     std::vector<pack_tools::reach::Site> out;
-    for (const pack_tools::reach::Site* s : pack_tools::reach::unreached(walking.value(), story.value().hero[0], story.value().hero[1], story.value().sites))
+    for (const pack_tools::reach::Site* s : pack_tools::reach::unreached(walking.value(), story.value().hero[0],
+                                                                         story.value().hero[1], story.value().sites))
         out.push_back(*s);
     return out;
 }

@@ -77,6 +77,6 @@ struct Parsed {
 Parsed parse_overlays(const std::vector<std::pair<std::string, std::string>>& overlays);
 base::Result<Fast, std::string> run_fast(Job job);
 std::optional<std::vector<pack_tools::reach::Site>> unreached_stage(const pack::load::Package& package,
-                                                              const std::string& map);
+                                                                    const std::string& map);
 
 }  // namespace studio::build

@@ -45,7 +45,8 @@ base::Result<bool, std::string> real_dir(const fs::path& folder, bool create) {
     const fs::file_status st = fs::symlink_status(folder, ec);
     if (st.type() == fs::file_type::not_found) {
         if (!create) return false;
-        if (::mkdir(folder.c_str(), 0777) != 0) return base::err("cannot make " + folder.string() + ": " + fd_write::os_text(errno));
+        if (::mkdir(folder.c_str(), 0777) != 0)
+            return base::err("cannot make " + folder.string() + ": " + fd_write::os_text(errno));
         return true;
     }
     if (ec) return base::err("cannot read " + folder.string() + ": " + ec.message());
@@ -115,13 +116,15 @@ base::Result<Place, std::string> place_of(const fs::path& root, std::string_view
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
     if (ec) return base::err("cannot read " + folder.string() + ": " + ec.message());
-    if (!is_inside(canon.value().second, real)) return base::err(folder.string() + " is outside the package's .editor folder");
+    if (!is_inside(canon.value().second, real))
+        return base::err(folder.string() + " is outside the package's .editor folder");
     const std::string& name = parts.value().back();
     const fs::path target = folder / name;
     const fs::file_status st = fs::symlink_status(target, ec);
     if (st.type() != fs::file_type::not_found) {
         if (ec) return base::err("cannot read " + target.string() + ": " + ec.message());
-        if (!fs::is_regular_file(st)) return base::err(target.string() + " is not a regular file: nothing is written over it");
+        if (!fs::is_regular_file(st))
+            return base::err(target.string() + " is not a regular file: nothing is written over it");
     }
     // The write walks the checked folders again by descriptor, following no
     // link, so a folder swapped for a link meanwhile is refused.
@@ -136,8 +139,8 @@ base::Result<Place, std::string> place_of(const fs::path& root, std::string_view
 
 }  // namespace
 
-std::optional<std::pair<std::size_t, std::string>> write_all(const fs::path& root,
-                                     const std::vector<std::pair<std::string_view, std::string_view>>& files) {
+std::optional<std::pair<std::size_t, std::string>> write_all(
+    const fs::path& root, const std::vector<std::pair<std::string_view, std::string_view>>& files) {
     std::vector<Place> written;
     const auto drop = [&] {
         for (const Place& p : written) ::unlinkat(p.dir.get(), p.temp.c_str(), 0);

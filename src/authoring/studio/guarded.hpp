@@ -26,8 +26,8 @@ std::optional<std::string> read(const std::filesystem::path& root, std::string_v
 // is written are they renamed over their targets, in order. A failure before
 // the renames leaves every target as it was. The failing file's place in the
 // list and the error.
-std::optional<std::pair<std::size_t, std::string>> write_all(const std::filesystem::path& root,
-                                     const std::vector<std::pair<std::string_view, std::string_view>>& files);
+std::optional<std::pair<std::size_t, std::string>> write_all(
+    const std::filesystem::path& root, const std::vector<std::pair<std::string_view, std::string_view>>& files);
 
 // Tests refuse a write: asked with each path before its bytes go out; a
 // text answer fails that write with it.

@@ -9,7 +9,8 @@ namespace studio::history {
 namespace {
 
 std::uint64_t sum(std::string_view s) {
-    return base::siphash13(0x73747564696f2d68, 0x6973746f72792d31, {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
+    return base::siphash13(0x73747564696f2d68, 0x6973746f72792d31,
+                           {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
 std::optional<std::string> rebuilt(std::string_view from, std::size_t size, std::uint64_t check, std::size_t front,
@@ -61,7 +62,8 @@ Step Step::text(std::string path, std::string before, std::string after, std::st
 void History::record(Step step) {
     if (step.change.is_noop()) return;
     undo.push_back(std::move(step));
-    if (undo.size() > MAX_STEPS) undo.erase(undo.begin(), undo.begin() + static_cast<std::ptrdiff_t>(undo.size() - MAX_STEPS));
+    if (undo.size() > MAX_STEPS)
+        undo.erase(undo.begin(), undo.begin() + static_cast<std::ptrdiff_t>(undo.size() - MAX_STEPS));
     redo.clear();
 }
 

@@ -70,7 +70,8 @@ bool walk(const fs::path& canonical_root, const fs::path& folder, const std::str
 }  // namespace
 
 std::optional<std::string> list(const fs::path& canonical_root, const fs::path& folder, const std::string& prefix,
-                                std::uint32_t depth, std::vector<std::string>& out, std::vector<Unreadable>& unreadable) {
+                                std::uint32_t depth, std::vector<std::string>& out,
+                                std::vector<Unreadable>& unreadable) {
     std::error_code ec;
     if (!walk(canonical_root, folder, prefix, depth, out, unreadable, ec))
         return "cannot read " + folder.string() + ": " + ec.message();

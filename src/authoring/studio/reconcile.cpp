@@ -147,7 +147,8 @@ reconcile::Outcome Workspace::on_disk_change(std::string_view path, std::string 
     }
     if (text_edit && text_edit->first == path) end_text_edit();
     if (docs[*i].is_dirty()) {
-        if (std::find(unanswered.begin(), unanswered.end(), docs[*i].path) == unanswered.end()) unanswered.push_back(docs[*i].path);
+        if (std::find(unanswered.begin(), unanswered.end(), docs[*i].path) == unanswered.end())
+            unanswered.push_back(docs[*i].path);
         return {reconcile::Outcome::Conflict{docs[*i].path, std::move(disk)}};
     }
     take(*i, std::move(disk));

@@ -37,7 +37,8 @@ void shift_rows(std::vector<brush::ObjectRow>& rows, const Shift& shift) {
         case Shift::What::Changed: {
             std::erase_if(rows, [&](const brush::ObjectRow& r) { return r.index == i; });
             if (auto row = first_row(shift.text, i)) {
-                const auto at = std::find_if(rows.begin(), rows.end(), [&](const brush::ObjectRow& r) { return r.index >= i; });
+                const auto at =
+                    std::find_if(rows.begin(), rows.end(), [&](const brush::ObjectRow& r) { return r.index >= i; });
                 rows.insert(at, std::move(*row));
             }
             break;

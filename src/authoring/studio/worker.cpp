@@ -10,7 +10,8 @@ namespace studio::worker {
 
 base::Result<build::Fast, std::string> Real::fast(build::Job job) { return build::run_fast(std::move(job)); }
 pack::diag::Report Real::check(const pack::load::Package& package) { return pack_tools::check::check(package); }
-std::optional<std::vector<pack_tools::reach::Site>> Real::unreached(const pack::load::Package& package, const std::string& map) {
+std::optional<std::vector<pack_tools::reach::Site>> Real::unreached(const pack::load::Package& package,
+                                                                    const std::string& map) {
     return build::unreached_stage(package, map);
 }
 
@@ -83,7 +84,8 @@ Worker Worker::start_with(std::unique_ptr<Stages> stages) {
     Worker w;
     w.channels_ = std::make_shared<Channels>();
     try {
-        auto thread = diag::spawn_uncounted("studio-build", [channels = w.channels_, stages = std::shared_ptr<Stages>(std::move(stages))] {
+        auto thread = diag::spawn_uncounted("studio-build", [channels = w.channels_,
+                                                             stages = std::shared_ptr<Stages>(std::move(stages))] {
             serve(*channels, *stages);
         });
         thread.detach();

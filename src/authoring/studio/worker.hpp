@@ -38,7 +38,7 @@ public:
     virtual base::Result<build::Fast, std::string> fast(build::Job job) = 0;
     virtual pack::diag::Report check(const pack::load::Package& package) = 0;
     virtual std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package& package,
-                                                                    const std::string& map) = 0;
+                                                                          const std::string& map) = 0;
 };
 
 class Real final : public Stages {
@@ -46,7 +46,7 @@ public:
     base::Result<build::Fast, std::string> fast(build::Job job) override;
     pack::diag::Report check(const pack::load::Package& package) override;
     std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package& package,
-                                                            const std::string& map) override;
+                                                                  const std::string& map) override;
 };
 
 // Both channels between the handle and the thread.

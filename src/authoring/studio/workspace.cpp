@@ -86,7 +86,8 @@ base::Result<std::string, std::string> Workspace::read_bytes(std::string_view pa
     std::error_code ec;
     const fs::path file = fs::canonical(root / rel.value(), ec);
     if (ec) return base::err("cannot read " + shown + ": " + ec.message());
-    if (!is_inside(canon.value(), file) || !fs::is_regular_file(file, ec)) return base::err(shown + " is not a file of the package");
+    if (!is_inside(canon.value(), file) || !fs::is_regular_file(file, ec))
+        return base::err(shown + " is not a file of the package");
     // Opened without following a last link: the file was resolved above.
     auto bytes = platform::read_file(file);
     if (!bytes) return base::err("cannot read " + shown + ": " + bytes.error().code.message());
@@ -97,7 +98,8 @@ base::Result<std::string, std::string> Workspace::read_text(std::string_view pat
     if (!is_text(path)) return base::err(std::string(path) + " is not a text file");
     auto bytes = read_bytes(path);
     if (!bytes) return bytes;
-    if (!text::is_utf8(bytes.value())) return base::err("cannot read " + std::string(path) + ": " + first_invalid_utf8(bytes.value()));
+    if (!text::is_utf8(bytes.value()))
+        return base::err("cannot read " + std::string(path) + ": " + first_invalid_utf8(bytes.value()));
     return bytes;
 }
 

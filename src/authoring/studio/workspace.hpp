@@ -126,7 +126,8 @@ public:
     // Object spans.
     base::Result<edit::SpanList, std::string> spans(std::string_view path);
     template <class F>
-    auto with_spans(std::string_view path, F&& fn) -> base::Result<decltype(fn(std::declval<const edit::SpanList&>())), std::string> {
+    auto with_spans(std::string_view path, F&& fn)
+        -> base::Result<decltype(fn(std::declval<const edit::SpanList&>())), std::string> {
         auto entry = cache_entry(path);
         if (!entry) return base::err(std::move(entry).error());
         return fn(static_cast<const edit::SpanList&>(entry.value()->spans));
@@ -140,7 +141,8 @@ public:
     // Edits: each one undo step (or part of the open group).
     Error apply(const edit::Edit& edit);
     Error apply_all(const std::string& label, const std::vector<edit::Edit>& edits);
-    Error apply_docs(const std::string& label, const std::vector<std::pair<std::string, std::vector<doc::DocEdit>>>& edits);
+    Error apply_docs(const std::string& label,
+                     const std::vector<std::pair<std::string, std::vector<doc::DocEdit>>>& edits);
     Error apply_doc(const std::string& path, const std::string& label, const std::vector<doc::DocEdit>& edits) {
         return apply_docs(label, {{path, edits}});
     }
@@ -158,8 +160,10 @@ public:
     // Terrain pictures.
     base::Result<pack::terrain::Palette, std::string> palette_of(std::string_view map) const;
     base::Result<std::size_t, std::string> open_terrain(std::string_view map);
-    Error paint(std::string_view map, const std::vector<std::pair<std::int64_t, std::int64_t>>& cells, std::uint8_t code);
-    Error paint_codes(std::string_view map, const std::vector<std::tuple<std::int64_t, std::int64_t, std::uint8_t>>& cells);
+    Error paint(std::string_view map, const std::vector<std::pair<std::int64_t, std::int64_t>>& cells,
+                std::uint8_t code);
+    Error paint_codes(std::string_view map,
+                      const std::vector<std::tuple<std::int64_t, std::int64_t, std::uint8_t>>& cells);
     void paint_end();
     Error save_terrain(std::size_t index);
     base::Result<bool, std::string> on_disk_terrain(std::string_view path, std::vector<std::uint8_t> disk);
@@ -177,7 +181,8 @@ public:
 private:
     base::Result<SpanCache*, std::string> cache_entry(std::string_view path);
     std::optional<std::size_t> terrain_index(std::string_view path) const;
-    Error paint_cells(std::string_view map, const std::vector<std::tuple<std::int64_t, std::int64_t, std::uint8_t>>& cells);
+    Error paint_cells(std::string_view map,
+                      const std::vector<std::tuple<std::int64_t, std::int64_t, std::uint8_t>>& cells);
 };
 
 }  // namespace studio

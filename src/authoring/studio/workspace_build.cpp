@@ -27,7 +27,8 @@ std::optional<Workspace::Installed> Workspace::install_fast(build::Fast fast) {
         std::vector<pack::diag::Diagnostic> shown;
         for (const Stale& s : stale) shown.push_back(s.diagnostic());
         for (const auto& d : diagnostics)
-            if (std::none_of(stale.begin(), stale.end(), [&](const Stale& s) { return s.path == d.file; })) shown.push_back(d);
+            if (std::none_of(stale.begin(), stale.end(), [&](const Stale& s) { return s.path == d.file; }))
+                shown.push_back(d);
         diagnostics = std::move(shown);
         return std::nullopt;
     }
@@ -38,7 +39,8 @@ std::optional<Workspace::Installed> Workspace::install_fast(build::Fast fast) {
         std::shared_ptr<const brush::RowIndex> index;
         if (auto it = span_cache.find(path); it != span_cache.end() && it->second.text == *fast.spans->text)
             rows = it->second.rows, index = it->second.index;
-        span_cache[path] = SpanCache{std::move(*fast.spans->text), fast.spans->spans, std::move(rows), std::move(index)};
+        span_cache[path] =
+            SpanCache{std::move(*fast.spans->text), fast.spans->spans, std::move(rows), std::move(index)};
         fast.spans->text.reset();
     }
     return Installed{std::move(fast.map), std::move(fast.spans), std::move(fast.compiled)};

@@ -81,7 +81,8 @@ Error Workspace::apply_change(const Change& change, bool backwards) {
         if (const auto* g = std::get_if<Change::Group>(&c.what)) {
             // Nothing is passed over unsaid: a step nested past the limit is refused whole.
             if (depth >= 64) too_deep = true;
-            else for (const Change& m : g->changes) self(self, m, depth + 1);
+            else
+                for (const Change& m : g->changes) self(self, m, depth + 1);
         } else {
             members.push_back(&c);
         }
@@ -126,8 +127,10 @@ void Workspace::begin_group() {
     if (group && !group->empty()) {
         std::vector<Change> open = std::move(*group);
         history.record(Step{group_label, Change{Change::Group{std::move(open)}}});
-        notices.push_back("an undo group was opened inside another: its changes so far are kept as their own undo "
-                          "step, \"" + group_label + "\"");
+        notices.push_back(
+            "an undo group was opened inside another: its changes so far are kept as their own undo "
+            "step, \"" +
+            group_label + "\"");
     }
     group.emplace();
     group_label.clear();

@@ -19,7 +19,8 @@ base::Result<pack::terrain::Palette, std::string> Workspace::palette_of(std::str
     const toml_doc::Key table = doc.value().root().find("terrain_palette");
     if (table && table.value().kind() == toml_doc::Kind::Table)
         for (const toml_doc::Key k : table.value().keys())
-            if (k.value().kind() == toml_doc::Kind::String) overrides[std::string(k.name())] = std::string(k.value().text());
+            if (k.value().kind() == toml_doc::Kind::String)
+                overrides[std::string(k.name())] = std::string(k.value().text());
     return pack::terrain::Palette::with_overrides(overrides);
 }
 
@@ -97,7 +98,8 @@ Error Workspace::save_terrain(std::size_t index) {
     paint::TerrainDoc& doc = terrains[index];
     if (!doc.painted()) return std::nullopt;
     std::vector<std::uint8_t> bytes = doc.bytes();
-    if (auto e = write_package_file(doc.path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    if (auto e =
+            write_package_file(doc.path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         return e;
     doc.mark_saved(std::move(bytes));
     return std::nullopt;

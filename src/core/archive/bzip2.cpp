@@ -110,8 +110,7 @@ std::string code_text(int code) {
     }
 }
 
-base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
-                                 std::size_t cap) {
+base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t cap) {
     return inflate_any(reinterpret_cast<const char*>(in.data()), in.size(), out, cap);
 }
 

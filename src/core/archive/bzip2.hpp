@@ -30,8 +30,7 @@ std::string code_text(int code);
 // Appends the whole stream to out. The output already in out counts toward
 // the cap; its spare capacity is filled before out grows, so a caller that
 // reserves the declared length pays for no more than the real output.
-base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out,
-                                 std::size_t cap);
+base::Status<Fault> inflate_into(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out, std::size_t cap);
 base::Status<Fault> inflate_into(std::string_view in, std::string& out, std::size_t cap);
 
 // One stream at this block level (1 to 9); on failure the libbz2 code.

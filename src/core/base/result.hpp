@@ -27,9 +27,9 @@ class [[nodiscard]] Result {
 public:
     Result(const T& v) : v_(std::in_place_index<0>, v) {}
     Result(T&& v) : v_(std::in_place_index<0>, std::move(v)) {}
-    template <class U, class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
-                                                !std::is_same_v<std::decay_t<U>, Result> &&
-                                                !std::is_same_v<std::decay_t<U>, T>>>
+    template <class U,
+              class = std::enable_if_t<std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
+                                       !std::is_same_v<std::decay_t<U>, T>>>
     Result(U&& v) : v_(std::in_place_index<0>, std::forward<U>(v)) {}
     template <class F>
     Result(Err<F> e) : v_(std::in_place_index<1>, std::move(e.error)) {}

@@ -141,7 +141,8 @@ void fatal(std::string_view text) {
         // with.
         if (file.stderr_in_log) fd = file.original_stderr.load();
     }
-    if (fd >= 0) [[maybe_unused]] auto r = ::write(fd, out.data(), out.size());
+    if (fd >= 0) [[maybe_unused]]
+        auto r = ::write(fd, out.data(), out.size());
 }
 
 namespace {

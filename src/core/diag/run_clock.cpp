@@ -31,7 +31,8 @@ long long start_monotonic_ns() {
 
 double seconds_since_monotonic(long long start_ns) {
     const long long now =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     return seconds(now > start_ns ? now - start_ns : 0);
 }
 

@@ -59,10 +59,8 @@ std::string strip_userinfo(std::string_view v) {
         if (at != std::string_view::npos && at > from) {
             std::string_view info = t.substr(from, at - from);
             const bool colon = info.find(':') != std::string_view::npos;
-            if (scheme != std::string_view::npos)
-                credential = colon || info.find('/') == std::string_view::npos;
-            else
-                credential = colon && info.front() != '/' && info.front() != '~' && info.front() != '.';
+            if (scheme != std::string_view::npos) credential = colon || info.find('/') == std::string_view::npos;
+            else credential = colon && info.front() != '/' && info.front() != '~' && info.front() != '.';
         }
         if (credential) {
             out.append(t.substr(0, from));
@@ -112,7 +110,8 @@ std::string strip_pairs(std::string_view v) {
 
 bool is_secret_name(std::string_view name) {
     // PASS also covers PASSWORD, AUTH also AUTHORIZATION.
-    static constexpr std::array<std::string_view, 6> WORDS = {"TOKEN", "SECRET", "PASS", "AUTH", "COOKIE", "CREDENTIAL"};
+    static constexpr std::array<std::string_view, 6> WORDS = {"TOKEN", "SECRET", "PASS",
+                                                              "AUTH",  "COOKIE", "CREDENTIAL"};
     for (auto w : WORDS) {
         if (contains_upper(name, w)) return true;
     }
@@ -183,8 +182,8 @@ std::string shown_arguments(const std::vector<std::string>& args) {
             continue;
         }
         if (a.size() > 1 && a.front() == '-') {
-            std::string_view name = a.substr(a.find_first_not_of('-') == std::string_view::npos ? a.size()
-                                                                                                 : a.find_first_not_of('-'));
+            std::string_view name =
+                a.substr(a.find_first_not_of('-') == std::string_view::npos ? a.size() : a.find_first_not_of('-'));
             const auto eq = name.find('=');
             if (is_secret_name(name.substr(0, eq))) {
                 if (eq == std::string_view::npos) {

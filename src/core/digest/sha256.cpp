@@ -44,7 +44,9 @@ std::string finish(const Md& ctx) {
 
 Sha256::Sha256() : ctx_(start().release()) {}
 Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_)); }
-void Sha256::add(std::string_view bytes) { EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), bytes.data(), bytes.size()); }
+void Sha256::add(std::string_view bytes) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(ctx_), bytes.data(), bytes.size());
+}
 std::string Sha256::hex() {
     Md ctx(static_cast<EVP_MD_CTX*>(std::exchange(ctx_, nullptr)));
     std::string out = finish(ctx);
@@ -78,7 +80,8 @@ base::Result<std::string, std::error_code> sha256_file(const std::filesystem::pa
         if (at != MAP_FAILED) {
             EVP_DigestUpdate(ctx.get(), at, n);
             ::munmap(at, n);
-            if (::lseek(fd, st.st_size, SEEK_SET) < 0) return base::err(std::error_code(errno, std::generic_category()));
+            if (::lseek(fd, st.st_size, SEEK_SET) < 0)
+                return base::err(std::error_code(errno, std::generic_category()));
         }
     }
     static thread_local char buf[65536];

@@ -297,8 +297,7 @@ void flush() {
     const Instant t = now();
     Taken taken;
     with_state([&](State& st) {
-        const float seconds =
-            st.last_flush ? float(std::chrono::duration<double>(t - *st.last_flush).count()) : 0.0f;
+        const float seconds = st.last_flush ? float(std::chrono::duration<double>(t - *st.last_flush).count()) : 0.0f;
         take_window(st, taken, seconds);
         st.last_flush.reset();
     });
@@ -311,7 +310,8 @@ bool sharp_off() {
     const char* text = std::getenv("MORVEK_NO_SHARP");
     const bool off = text && std::strcmp(text, "1") == 0;
     int8_t unread = -1;
-    if (detail::SHARP_OFF.compare_exchange_strong(unread, off ? 1 : 0) && off) diag::log("sharp sampling off (profiling)");
+    if (detail::SHARP_OFF.compare_exchange_strong(unread, off ? 1 : 0) && off)
+        diag::log("sharp sampling off (profiling)");
     return detail::SHARP_OFF.load(std::memory_order_relaxed) != 0;
 }
 

@@ -165,12 +165,20 @@ std::string kind_line(uint8_t kind, bool view, std::string_view screen, const st
     l.t("total", [](const Sample& x) { return x.total_ms; });
     l.t("work", [](const Sample& x) { return x.work_ms; });
     l.t("present", present);
-    l.stages({{"tick", tick}, {"route", route}, {"look", look}, {"armies", armies}, {"ai-move", ai_move},
+    l.stages({{"tick", tick},
+              {"route", route},
+              {"look", look},
+              {"armies", armies},
+              {"ai-move", ai_move},
               {"ai-plan", ai_plan}},
              false);
     l.out += " | ";
-    l.stages({{"ai-scan", ai_scan}, {"ai-rescore", ai_rescore}, {"ai-flood", ai_flood},
-              {"ai-flood-wait", ai_flood_wait}, {"ai-settle", ai_settle}, {"ai-rules", ai_rules}},
+    l.stages({{"ai-scan", ai_scan},
+              {"ai-rescore", ai_rescore},
+              {"ai-flood", ai_flood},
+              {"ai-flood-wait", ai_flood_wait},
+              {"ai-settle", ai_settle},
+              {"ai-rules", ai_rules}},
              true);
     l.out += " | plans " + l.mean([](const Sample& x) { return x.plans; }, 2);
     l.out += " | rescores " + l.mean([](const Sample& x) { return x.rescores; }, 2);
@@ -185,13 +193,20 @@ std::string kind_line(uint8_t kind, bool view, std::string_view screen, const st
     l.s("rest", rest);
     l.out += " | ";
     if (kind == uint8_t(Kind::Battle) || kind == uint8_t(Kind::BattleEffect)) {
-        l.stages({{"backdrop", backdrop}, {"battle-window", battle_window}, {"effect", effect},
-                  {"gpu-backdrop", gpu_backdrop}, {"gpu-window", gpu_window}},
+        l.stages({{"backdrop", backdrop},
+                  {"battle-window", battle_window},
+                  {"effect", effect},
+                  {"gpu-backdrop", gpu_backdrop},
+                  {"gpu-window", gpu_window}},
                  true);
         l.out += " | ";
     } else if (kind <= uint8_t(Kind::WalkStep)) {
-        l.stages({{"gpu-sky", gpu_sky}, {"gpu-terrain", gpu_terrain}, {"gpu-marks", gpu_marks},
-                  {"gpu-sprites", gpu_sprites}, {"gpu-fog", gpu_fog}, {"gpu-ui", gpu_ui}},
+        l.stages({{"gpu-sky", gpu_sky},
+                  {"gpu-terrain", gpu_terrain},
+                  {"gpu-marks", gpu_marks},
+                  {"gpu-sprites", gpu_sprites},
+                  {"gpu-fog", gpu_fog},
+                  {"gpu-ui", gpu_ui}},
                  true);
         l.out += " | terrain-gpu " + ground_text(std::move(ground));
         const Dist area = dist_by(samples, [](const Sample& x) { return x.sprite_area; });
@@ -200,25 +215,40 @@ std::string kind_line(uint8_t kind, bool view, std::string_view screen, const st
         l.out += "Mpx (max " + fixed(area.max / 1e6, 2) + "Mpx) | terrain area=";
         l.out += l.mean([](const Sample& x) { return x.terrain_area / 1e6; }, 2) + "Mpx | ";
         bool first = true;
-        for (const auto& [label, st] : std::initializer_list<std::pair<const char*, Stage>>{
-                 {"water", water}, {"mist", mist}, {"light", light}, {"sun-shadow", sun_shadow},
-                 {"weather", weather}, {"ground-cache", ground_cache}, {"freeze", freeze}}) {
+        for (const auto& [label, st] :
+             std::initializer_list<std::pair<const char*, Stage>>{{"water", water},
+                                                                  {"mist", mist},
+                                                                  {"light", light},
+                                                                  {"sun-shadow", sun_shadow},
+                                                                  {"weather", weather},
+                                                                  {"ground-cache", ground_cache},
+                                                                  {"freeze", freeze}}) {
             if (!first) l.out += " | ";
             first = false;
             l.out += std::string(label) + " " + l.mean([st = st](const Sample& x) { return x.ms(st); }, 2);
         }
-        l.stages({{"gpu-water", gpu_water}, {"gpu-mist", gpu_mist}, {"gpu-light", gpu_light},
-                  {"gpu-sun-shadow", gpu_sun_shadow}, {"gpu-weather", gpu_weather},
-                  {"gpu-ground-cache", gpu_ground_cache}, {"gpu-freeze", gpu_freeze}, {"gpu-minimap", gpu_minimap}},
+        l.stages({{"gpu-water", gpu_water},
+                  {"gpu-mist", gpu_mist},
+                  {"gpu-light", gpu_light},
+                  {"gpu-sun-shadow", gpu_sun_shadow},
+                  {"gpu-weather", gpu_weather},
+                  {"gpu-ground-cache", gpu_ground_cache},
+                  {"gpu-freeze", gpu_freeze},
+                  {"gpu-minimap", gpu_minimap}},
                  false, 2);
         l.out += " | draws " + l.mean([](const Sample& x) { return x.draws; }, 0);
         l.out += " verts " + l.mean([](const Sample& x) { return x.verts; }, 0) + " | ";
     } else {
         l.stages({{"poll", hub_poll}, {"texture-warm", texture_warm}, {"screen-body", screen_body}}, true);
         l.s("other-rest", other_rest);
-        l.stages({{"in the body: menu-background", menu_background}, {"menu-logo", menu_logo},
-                  {"menu-buttons", menu_buttons}, {"menu-widgets", menu_widgets}, {"ad-capsule", ad_capsule},
-                  {"ad-load", ad_load}, {"menu-flames", menu_flames}, {"textures", screen_textures},
+        l.stages({{"in the body: menu-background", menu_background},
+                  {"menu-logo", menu_logo},
+                  {"menu-buttons", menu_buttons},
+                  {"menu-widgets", menu_widgets},
+                  {"ad-capsule", ad_capsule},
+                  {"ad-load", ad_load},
+                  {"menu-flames", menu_flames},
+                  {"textures", screen_textures},
                   {"submit", submit}},
                  false);
         l.out += " | gl-draws " + l.mean([](const Sample& x) { return x.gl_draws; }, 0);
@@ -232,9 +262,9 @@ std::string kind_line(uint8_t kind, bool view, std::string_view screen, const st
 std::vector<std::string> summary_lines(const std::vector<Sample>& samples, const std::vector<GroundRecord>& ground,
                                        float seconds) {
     using enum Kind;
-    constexpr std::pair<Kind, bool> PAIRS[] = {{WalkStep, false}, {WalkStep, true}, {Walk, false},  {Walk, true},
-                                               {Idle, false},     {Idle, true},     {Other, false}, {Battle, false},
-                                               {BattleEffect, false}, {Battle, true}, {BattleEffect, true}};
+    constexpr std::pair<Kind, bool> PAIRS[] = {
+        {WalkStep, false}, {WalkStep, true}, {Walk, false},         {Walk, true},   {Idle, false},       {Idle, true},
+        {Other, false},    {Battle, false},  {BattleEffect, false}, {Battle, true}, {BattleEffect, true}};
     std::vector<std::string> lines;
     for (const bool sampled : {false, true}) {
         const std::string_view prefix = sampled ? "gpu-sample " : "";
@@ -267,7 +297,8 @@ void log_lines(const std::vector<Sample>& samples, const std::vector<GroundRecor
 std::string stages_payload(std::string_view cell, const std::vector<Sample>& samples) {
     std::vector<Sample> normal, sampled;
     for (const Sample& x : samples) (x.gpu_sampled ? sampled : normal).push_back(x);
-    const size_t replayed = size_t(std::count_if(normal.begin(), normal.end(), [](const Sample& x) { return x.replayed; }));
+    const size_t replayed =
+        size_t(std::count_if(normal.begin(), normal.end(), [](const Sample& x) { return x.replayed; }));
     std::string out = "cell=" + std::string(cell) + " frames=" + std::to_string(normal.size()) +
                       " gpu_frames=" + std::to_string(sampled.size()) + " replayed=" + std::to_string(replayed);
     const auto add = [&](std::string_view key, const std::vector<Sample>& from, const auto& v) {

@@ -22,20 +22,18 @@ public:
     template <std::signed_integral T>
     Arg(std::string_view name, T v) : name_(name), kind_(Signed), i_(v) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Arg(std::string_view name, T v) : name_(name), kind_(Unsigned), u_(v) {}
+    requires(!std::same_as<T, bool>) Arg(std::string_view name, T v) : name_(name), kind_(Unsigned), u_(v) {}
     Arg(std::string_view name, double v) : name_(name), kind_(Double), d_(v) {}
     Arg(std::string_view name, float v) : name_(name), kind_(Float), f_(v) {}
     Arg(std::string_view name, bool v) : Arg(name, std::string_view(v ? "true" : "false")) {}
     // Error types and other records show their user-facing text().
     template <class T>
-        requires requires(const T& t) {
-            { t.text() } -> std::convertible_to<std::string>;
-        }
+    requires requires(const T& t) {
+        { t.text() } -> std::convertible_to<std::string>;
+    }
     Arg(std::string_view name, const T& v)
-        : name_(name), kind_(Other), other_(&v), append_([](std::string& out, const void* p) {
-              out += static_cast<const T*>(p)->text();
-          }) {}
+        : name_(name), kind_(Other), other_(&v),
+          append_([](std::string& out, const void* p) { out += static_cast<const T*>(p)->text(); }) {}
 
     std::string_view name() const { return name_; }
     void append_to(std::string& out) const;

@@ -12,9 +12,8 @@
 namespace lab {
 
 // The variables from_env reads, at start-up before the ".env" file is.
-inline constexpr std::string_view FLAG_VARIABLES[] = {"MORVEK_REPLAY_FLOOR", "MORVEK_GPU_FINISH",
-                                                      "MORVEK_CLEAR_TARGETS", "MORVEK_SWAP_INTERVAL",
-                                                      "MORVEK_STATIC_DRAW"};
+inline constexpr std::string_view FLAG_VARIABLES[] = {
+    "MORVEK_REPLAY_FLOOR", "MORVEK_GPU_FINISH", "MORVEK_CLEAR_TARGETS", "MORVEK_SWAP_INTERVAL", "MORVEK_STATIC_DRAW"};
 
 struct Flags {
     bool replay_floor = false;

@@ -25,7 +25,8 @@ namespace {
 thread_local constinit std::size_t CAPACITY = 0;
 
 [[noreturn]] void destroyed() {
-    diag::panic("cannot access a Thread Local Storage value during or after destruction: this thread's state slots are gone");
+    diag::panic(
+        "cannot access a Thread Local Storage value during or after destruction: this thread's state slots are gone");
 }
 
 // Destroyed at thread exit; its destructor tears the store down.

@@ -134,15 +134,11 @@ public:
     }
 
     template <class F>
-    decltype(auto) with_borrow(F&& f) const
-        requires is_cell<T>::value
-    {
+    decltype(auto) with_borrow(F&& f) const requires is_cell<T>::value {
         return slot().borrow(std::forward<F>(f));
     }
     template <class F>
-    decltype(auto) with_borrow_mut(F&& f) const
-        requires is_cell<T>::value
-    {
+    decltype(auto) with_borrow_mut(F&& f) const requires is_cell<T>::value {
         return slot().borrow_mut(std::forward<F>(f));
     }
 

@@ -27,12 +27,10 @@ struct FileError {
     // from_file_error), so its functions can return file-layer errors as
     // they are.
     template <class T>
-        requires requires(const FileError& e) {
-            { T::from_file_error(e) } -> std::same_as<T>;
-        }
-    operator T() const {
-        return T::from_file_error(*this);
+    requires requires(const FileError& e) {
+        { T::from_file_error(e) } -> std::same_as<T>;
     }
+    operator T() const { return T::from_file_error(*this); }
 };
 
 // The error as one whose text is the path, ": " and the cause.

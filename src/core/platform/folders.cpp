@@ -20,7 +20,9 @@ std::optional<fs::path> home() {
 }
 
 // 'a/b' and 'a//b' are the same path.
-bool same_components(const fs::path& a, const fs::path& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
+bool same_components(const fs::path& a, const fs::path& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 }  // namespace
 

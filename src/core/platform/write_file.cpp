@@ -26,7 +26,7 @@ fs::path folder_of(const fs::path& p) { return p.has_parent_path() ? p.parent_pa
 // A new temporary sibling; a name already taken (another writer, a planted
 // link) is passed over, never opened.
 base::Result<std::pair<Fd, fs::path>, FileError> create_sibling(const fs::path& p, unsigned mode,
-                                                                 const TempName& name) {
+                                                                const TempName& name) {
     if (!name.counter) {
         fs::path work = folder_of(p) / name.stem;
         auto fd = create_fresh(work);

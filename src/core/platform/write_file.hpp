@@ -84,6 +84,6 @@ base::Status<FileError> put_new_file(const std::filesystem::path& p, std::string
 // with other bytes stands there, so no copy is ever overwritten. Gives the
 // copy's path, or none when a copy with these bytes is already kept.
 base::Result<std::optional<std::filesystem::path>, FileError> keep_bad(const std::filesystem::path& p,
-                                                                        std::string_view bytes);
+                                                                       std::string_view bytes);
 
 }  // namespace platform

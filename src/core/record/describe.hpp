@@ -31,7 +31,9 @@ bool unknown_variant(Reader& r, const Token& at, const std::vector<std::string_v
 
 struct NoSkip {
     template <class M>
-    bool operator()(const M&) const { return false; }
+    bool operator()(const M&) const {
+        return false;
+    }
 };
 }  // namespace detail
 
@@ -44,9 +46,9 @@ struct Field {
 
     const char* name = nullptr;
     M T::*member = nullptr;
-    std::array<const char*, 3> legacy{};  // other keys that read into this field
+    std::array<const char*, 3> legacy{};            // other keys that read into this field
     bool required = !detail::IsOptional<M>::value;  // in the object form
-    bool defaulted = false;                          // given a default explicitly
+    bool defaulted = false;                         // given a default explicitly
     bool written = true;
     std::optional<M> fallback;  // the value when missing; none keeps the record's default
     std::optional<M> on_null;   // the value a null reads as, where the type refuses null
@@ -204,11 +206,8 @@ public:
             return;
         }
         w.begin_object();
-        std::apply(
-            [&](const auto&... f) {
-                ((f.writes(in) ? (w.key(f.name), f.write(w, in)) : void()), ...);
-            },
-            fields_);
+        std::apply([&](const auto&... f) { ((f.writes(in) ? (w.key(f.name), f.write(w, in)) : void()), ...); },
+                   fields_);
         if (extra_) {
             for (const auto& [k, v] : in.*extra_) {
                 if (find(k, 0) >= 0) continue;  // a declared key is written once, from its field

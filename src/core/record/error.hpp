@@ -16,7 +16,7 @@ enum class ErrorKind : std::uint8_t {
     UnknownVariant,  // an enum name that is no variant
     MissingField,
     DuplicateField,
-    Custom,          // raised by a record's own codec
+    Custom,  // raised by a record's own codec
 };
 
 struct Error {

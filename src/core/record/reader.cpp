@@ -160,10 +160,22 @@ void flatten(const Value& v, Tokens& out) {
     Token t;
     switch (v.type()) {
         case Value::Type::Null: t.kind = Kind::Null; break;
-        case Value::Type::Bool: t.kind = Kind::Bool; t.b = v.as_bool(); break;
-        case Value::Type::Int: t.kind = Kind::Int; t.i = v.as_i64(); break;
-        case Value::Type::Uint: t.kind = Kind::Uint; t.u = v.as_u64(); break;
-        case Value::Type::Float: t.kind = Kind::Float; t.f = v.as_f64(); break;
+        case Value::Type::Bool:
+            t.kind = Kind::Bool;
+            t.b = v.as_bool();
+            break;
+        case Value::Type::Int:
+            t.kind = Kind::Int;
+            t.i = v.as_i64();
+            break;
+        case Value::Type::Uint:
+            t.kind = Kind::Uint;
+            t.u = v.as_u64();
+            break;
+        case Value::Type::Float:
+            t.kind = Kind::Float;
+            t.f = v.as_f64();
+            break;
         case Value::Type::String:
             t.kind = Kind::String;
             t.s.at = static_cast<std::uint32_t>(out.arena.size());
@@ -260,7 +272,8 @@ bool Reader::invalid_type(const Token& got, std::string_view expected) {
 }
 
 bool Reader::invalid_value(const Token& got, std::string_view expected) {
-    return fail(ErrorKind::InvalidValue, "invalid value: " + describe(got) + ", expected " + std::string(expected), got);
+    return fail(ErrorKind::InvalidValue, "invalid value: " + describe(got) + ", expected " + std::string(expected),
+                got);
 }
 
 bool Reader::invalid_length(std::size_t count, std::string_view expected, const Token& at) {
@@ -286,7 +299,8 @@ std::string Reader::describe(const Token& t) const {
         case Kind::BeginObject: return "an object";
         case Kind::BeginArray: return "an array";
         case Kind::Key: return "a key";
-        case Kind::EndObject: case Kind::EndArray: return "the end of a container";
+        case Kind::EndObject:
+        case Kind::EndArray: return "the end of a container";
         case Kind::End: return "the end of the text";
     }
     return "a value";

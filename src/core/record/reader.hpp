@@ -18,8 +18,17 @@ namespace record {
 class Value;
 
 enum class Kind : std::uint8_t {
-    Null, Bool, Int, Uint, Float, String,
-    BeginObject, Key, EndObject, BeginArray, EndArray,
+    Null,
+    Bool,
+    Int,
+    Uint,
+    Float,
+    String,
+    BeginObject,
+    Key,
+    EndObject,
+    BeginArray,
+    EndArray,
     End,  // after the one top-level value
 };
 

@@ -73,7 +73,8 @@ public:
 
 private:
     void set_int(long long v) {
-        if (v < 0) v_ = static_cast<std::int64_t>(v); else v_ = static_cast<std::uint64_t>(v);
+        if (v < 0) v_ = static_cast<std::int64_t>(v);
+        else v_ = static_cast<std::uint64_t>(v);
     }
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object> v_;
 };

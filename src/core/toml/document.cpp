@@ -53,7 +53,8 @@ Key Value::find(std::string_view name) const {
     const Keys ks = keys();
     const Id* begin = ks.begin().at();
     const Id* end = begin + ks.size();
-    const Id* at = std::lower_bound(begin, end, name, [&](Id k, std::string_view want) { return Key(doc_, k).name() < want; });
+    const Id* at =
+        std::lower_bound(begin, end, name, [&](Id k, std::string_view want) { return Key(doc_, k).name() < want; });
     if (at == end || Key(doc_, *at).name() != name) return {};
     return {doc_, *at};
 }

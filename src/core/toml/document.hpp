@@ -274,8 +274,8 @@ private:
     std::vector<std::unique_ptr<detail::Node[]>> blocks_;
     Id nodes_ = 0;
     std::vector<detail::KeyNode> keys_;
-    std::deque<std::string> owned_;   // texts with escapes resolved
-    std::vector<Id> order_;           // each table's keys in byte order
+    std::deque<std::string> owned_;  // texts with escapes resolved
+    std::vector<Id> order_;          // each table's keys in byte order
     std::vector<detail::Statement> lines_;
 };
 

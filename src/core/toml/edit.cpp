@@ -163,7 +163,9 @@ std::string Value::written(std::string_view newline) const {
 
 // Keys are text: a name that is not UTF-8 is the name it is written as.
 namespace {
-std::string key_of(std::string_view name) { return ::text::is_utf8(name) ? std::string(name) : ::text::lossy_utf8(name); }
+std::string key_of(std::string_view name) {
+    return ::text::is_utf8(name) ? std::string(name) : ::text::lossy_utf8(name);
+}
 }  // namespace
 
 Entry* Table::find(std::string_view name) { return const_cast<Entry*>(std::as_const(*this).find(name)); }
@@ -187,7 +189,8 @@ bool values_in(const Table& t, std::uint32_t depth) {
     if (depth > MAX_DEPTH) return false;
     for (const Entry& e : t.entries) {
         if (e.item.value()) return true;
-        if (const Table* sub = e.item.table(); sub && sub->form == Form::Dotted && values_in(*sub, depth + 1)) return true;
+        if (const Table* sub = e.item.table(); sub && sub->form == Form::Dotted && values_in(*sub, depth + 1))
+            return true;
     }
     return false;
 }
@@ -328,7 +331,8 @@ public:
         std::size_t last = 0;
         found_.push_back({0, &d_.root, {}, false});
         collect(d_.root, path, last, 0);
-        std::stable_sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.position < b.position; });
+        std::stable_sort(found_.begin(), found_.end(),
+                         [](const Found& a, const Found& b) { return a.position < b.position; });
         for (const Found& f : found_) table(f);
         if (!d_.trailer.empty()) {
             if (broken_) out_ += nl_;
@@ -419,7 +423,8 @@ private:
         std::vector<Leaf> body;
         std::vector<std::string> dotted;
         leaves(t, dotted, body, 0);
-        std::stable_sort(body.begin(), body.end(), [](const Leaf& a, const Leaf& b) { return a.entry->order < b.entry->order; });
+        std::stable_sort(body.begin(), body.end(),
+                         [](const Leaf& a, const Leaf& b) { return a.entry->order < b.entry->order; });
         for (const Leaf& leaf : body) line(leaf);
     }
 

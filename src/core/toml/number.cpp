@@ -10,7 +10,7 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr U128 I64_LIMIT = U128{1} << 63;   // |min i64|
+constexpr U128 I64_LIMIT = U128{1} << 63;  // |min i64|
 constexpr U128 U64_MAX = (U128{1} << 64) - 1;
 constexpr U128 I128_LIMIT = U128{1} << 127;  // |min i128|
 
@@ -25,8 +25,8 @@ int digit_value(char c) {
 
 std::optional<long long> Integer::as_i64() const {
     if (width != Width::I64) return std::nullopt;
-    if (negative) return magnitude == I64_LIMIT ? std::numeric_limits<long long>::min()
-                                                : -static_cast<long long>(magnitude);
+    if (negative)
+        return magnitude == I64_LIMIT ? std::numeric_limits<long long>::min() : -static_cast<long long>(magnitude);
     return static_cast<long long>(magnitude);
 }
 
@@ -88,8 +88,10 @@ std::optional<double> to_float(std::string_view s) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (body == "inf") return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (body == "nan") return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+    if (body == "inf")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (body == "nan")
+        return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
     double x = 0;
     const auto r = std::from_chars(body.data(), body.data() + body.size(), x);
     if (r.ec == std::errc::result_out_of_range) {

@@ -142,18 +142,21 @@ private:
         const KeyNode& k = d_.keys_[key];
         return d_.piece(k.flags, k.text, k.length);
     }
-    bool again(Id key) { return fail("expected a new key: `" + echo(name_of(key)) + "` is already defined", d_.keys_[key].start, d_.keys_[key].end); }
+    bool again(Id key) {
+        return fail("expected a new key: `" + echo(name_of(key)) + "` is already defined", d_.keys_[key].start,
+                    d_.keys_[key].end);
+    }
     void sort_keys();
 
     Document& d_;
     std::string_view s_;
     std::size_t p_ = 0;
-    Id current_ = 0;                // the table the key/values of this section go into
+    Id current_ = 0;  // the table the key/values of this section go into
     std::uint32_t section_depth_ = 0;
     std::unordered_map<Probe, Id, ProbeHash> index_;
     std::vector<Id> tables_;
-    std::vector<Id> open_;          // dotted tables open to extension, by scope
-    std::vector<Id> parts_;         // reused for each key
+    std::vector<Id> open_;   // dotted tables open to extension, by scope
+    std::vector<Id> parts_;  // reused for each key
 };
 
 bool Parser::utf8_at(std::size_t i, std::size_t& n) {
@@ -520,8 +523,7 @@ bool Parser::escape(std::string& out) {
             text::append_utf8(out, cp);
             return true;
         }
-        default:
-            return fail("expected an escape such as `\\n`, `\\\"` or `\\u00e9`", at, std::min(at + 2, s_.size()));
+        default: return fail("expected an escape such as `\\n`, `\\\"` or `\\u00e9`", at, std::min(at + 2, s_.size()));
     }
 }
 
@@ -644,13 +646,15 @@ bool Parser::multi(Id v, bool basic) {
         }
         std::size_t n = 1;
         if (c == '\r') {
-            if (!(p_ + 1 < s_.size() && s_[p_ + 1] == '\n')) return fail_here("expected a line feed after a carriage return");
+            if (!(p_ + 1 < s_.size() && s_[p_ + 1] == '\n'))
+                return fail_here("expected a line feed after a carriage return");
             change();
             decoded += '\n';
             p_ += 2;
             continue;
         }
-        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return fail_here("expected a string without control characters");
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F)
+            return fail_here("expected a string without control characters");
         if (c >= 0x80 && !utf8_at(p_, n)) return false;
         if (changed) decoded.append(s_.substr(p_, n));
         p_ += n;
@@ -888,7 +892,8 @@ bool Parser::date_time(Id v, std::size_t start) {
             } else if (s_[k] == '+' || s_[k] == '-') {
                 ++k;
                 int oh, om;
-                if (!two(oh) || k >= s_.size() || s_[k] != ':') return fail("expected an offset as +HH:MM", start, k + 1);
+                if (!two(oh) || k >= s_.size() || s_[k] != ':')
+                    return fail("expected an offset as +HH:MM", start, k + 1);
                 ++k;
                 if (!two(om)) return fail("expected an offset as +HH:MM", start, k + 1);
                 if (oh > 23 || om > 59) return fail("expected an offset that exists", start, k);
@@ -900,7 +905,7 @@ done:
     if (k < s_.size() && is_word(s_[k])) return fail("expected a date or a time", start, k + 1);
     Node& n = d_.node(v);
     n.kind = Kind::DateTime;
-    n.form = static_cast<std::uint8_t>(has_offset ? TimeKind::OffsetDateTime
+    n.form = static_cast<std::uint8_t>(has_offset             ? TimeKind::OffsetDateTime
                                        : has_date && has_time ? TimeKind::LocalDateTime
                                        : has_date             ? TimeKind::LocalDate
                                                               : TimeKind::LocalTime);
@@ -943,7 +948,9 @@ bool Parser::run() {
 
 base::Result<Document, SyntaxError> parse(std::string_view text) {
     Document d;
-    if (text.size() > MAX_TEXT) return base::err(SyntaxError{"expected a text of at most 4 MiB", {static_cast<std::uint32_t>(MAX_TEXT), static_cast<std::uint32_t>(MAX_TEXT + 1)}});
+    if (text.size() > MAX_TEXT)
+        return base::err(SyntaxError{"expected a text of at most 4 MiB",
+                                     {static_cast<std::uint32_t>(MAX_TEXT), static_cast<std::uint32_t>(MAX_TEXT + 1)}});
     d.text_.assign(text);
     Parser p(d);
     if (!p.run()) return base::err(std::move(p.error));

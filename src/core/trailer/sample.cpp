@@ -76,7 +76,8 @@ std::optional<TargetBlend> sample_target(const std::vector<Keyframe>& keys, doub
     for (size_t i = 0; i + 1 < with.size(); ++i) {
         const Keyframe& a = *with[i];
         const Keyframe& b = *with[i + 1];
-        if (a.time <= t && t < b.time) return TargetBlend{*a.target, *b.target, ease(b.ease, position(t, a.time, b.time))};
+        if (a.time <= t && t < b.time)
+            return TargetBlend{*a.target, *b.target, ease(b.ease, position(t, a.time, b.time))};
     }
     return std::nullopt;
 }

@@ -167,8 +167,8 @@ std::string joined(const std::vector<std::string_view>& words, std::string_view 
 }
 
 // One of the given words, else the word and ": a, b or c".
-Part<std::string_view> choice(const Words& values, std::string_view label, std::initializer_list<std::string_view> words,
-                              const char* text) {
+Part<std::string_view> choice(const Words& values, std::string_view label,
+                              std::initializer_list<std::string_view> words, const char* text) {
     auto v = one(values, label);
     if (!v.ok()) return v;
     if (std::find(words.begin(), words.end(), *v) == words.end()) return base::err(fail(label, quoted(*v) + text));
@@ -314,7 +314,8 @@ struct Parser {
     }
 
     void look(const Words& values) {
-        if (values.empty()) return say(fail("look", "needs at least one key=value, e.g. `look lighting=on shadows=sun`"));
+        if (values.empty())
+            return say(fail("look", "needs at least one key=value, e.g. `look lighting=on shadows=sun`"));
         for (std::string_view w : values) {
             auto eq = w.find('=');
             if (eq == std::string_view::npos) return say(fail("look", quoted(w) + ": write key=value"));
@@ -481,8 +482,7 @@ struct Parser {
                 messages.push_back("duration: " + number(shot.duration) + "s ends before a line at " + number(last) +
                                    "s");
         } else if (last == 0) {
-            messages.emplace_back(
-                "duration: the shot has no time to play (give `duration <seconds>` or a timed line)");
+            messages.emplace_back("duration: the shot has no time to play (give `duration <seconds>` or a timed line)");
         } else if (last > MAX_DURATION) {
             messages.push_back("duration: a line at " + number(last) + "s: at most 86400 seconds");
         } else {
@@ -572,14 +572,16 @@ Part<action::Walk> parse_walk(const Words& values) {
     for (size_t i = 1; i < values.size(); ++i) {
         auto cell = read_whole_cell(values[i]);
         if (!cell)
-            return base::err(fail("walk", quoted(values[i]) + (cell.error() == CellRead::Far ? FAR : ": a cell is x,y")));
+            return base::err(
+                fail("walk", quoted(values[i]) + (cell.error() == CellRead::Far ? FAR : ": a cell is x,y")));
         walk.route.push_back(*cell);
     }
     return walk;
 }
 
 Part<action::Pass> parse_pass(const Words& values) {
-    if (values.size() != 2) return base::err(fail("pass", "needs a time and a span, e.g. `pass 4s 3d` or `pass 4s 12h`"));
+    if (values.size() != 2)
+        return base::err(fail("pass", "needs a time and a span, e.g. `pass 4s 3d` or `pass 4s 12h`"));
     auto t = read_time(values[0]);
     if (!t) return base::err(fail("pass", quoted(values[0]) + ": not a time"));
     std::string_view span = values[1];

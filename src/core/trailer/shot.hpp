@@ -77,9 +77,9 @@ using Action = std::variant<action::Walk, action::Pass, action::Reveal>;
 double action_time(const Action& a);
 
 // The camera keys in their storage order.
-inline constexpr std::array<std::string_view, 16> CAMERA_KEYS = {
-    "pitch", "fov",    "dist",   "bend", "flat", "radius", "width",   "ahead",
-    "behind", "near", "yaw",    "fit",  "eye",  "height", "horizon", "zoom"};
+inline constexpr std::array<std::string_view, 16> CAMERA_KEYS = {"pitch", "fov",    "dist",    "bend", "flat", "radius",
+                                                                 "width", "ahead",  "behind",  "near", "yaw",  "fit",
+                                                                 "eye",   "height", "horizon", "zoom"};
 
 struct Keyframe {
     std::array<std::optional<float>, 16> values{};
@@ -128,11 +128,11 @@ struct Shot {
     bool battles_show = false;
     bool duration_given = false;
     bool clock_hold = false;
-    bool ui = false;           // draw the interface
-    bool fog = false;          // draw the fog of war
-    bool view_flat = false;    // the flat view rather than the 2.5D one
-    bool edge_free = false;    // the camera may leave the map
-    bool layout_phone = false; // the phone layout rather than the desktop's
+    bool ui = false;            // draw the interface
+    bool fog = false;           // draw the fog of war
+    bool view_flat = false;     // the flat view rather than the 2.5D one
+    bool edge_free = false;     // the camera may leave the map
+    bool layout_phone = false;  // the phone layout rather than the desktop's
     bool fps_counter = false;
 
     // The battle animations' pace at t seconds; none when no line sets one.

@@ -29,9 +29,7 @@ std::string show(const E::Io& e) {
     if (e.path.empty()) return std::string("cannot ") + verb(e.op) + " " + e.reason();
     return std::string("cannot ") + verb(e.op) + " " + e.path.string() + ": " + e.reason();
 }
-std::string show(const E::NoInstall&) {
-    return std::string("no Quelmarch install found: ") + install::ADVICE;
-}
+std::string show(const E::NoInstall&) { return std::string("no Quelmarch install found: ") + install::ADVICE; }
 std::string show(const E::BadMagic& e) { return "not a " + e.what + " (bad magic bytes)"; }
 std::string show(const E::Truncated& e) { return e.what + " truncated at offset " + hex(e.offset); }
 std::string show(const E::Bzip2& e) { return "bzip2: " + e.message; }

@@ -124,8 +124,7 @@ public:
     };
 
     template <class C>
-        requires std::is_constructible_v<Case, C&&>
-    QmError(C&& c) : case_(std::forward<C>(c)) {}
+    requires std::is_constructible_v<Case, C&&> QmError(C&& c) : case_(std::forward<C>(c)) {}
     QmError(unpack::UnpackError e) : case_(Unpack{std::move(e)}) {}
     QmError(game_import::Error e) : case_(Import{std::move(e)}) {}
 

@@ -91,7 +91,8 @@ std::optional<std::string> refuse(std::string_view picked) {
     if (picked.empty()) return std::string(i18n::tr("The folder picker did not open."));
     if (picked.find('\0') != std::string_view::npos) return std::string(i18n::tr("The folder cannot be read."));
     std::error_code ec;
-    if (!fs::is_directory(fs::path(std::string(picked)), ec)) return std::string(i18n::tr("The folder cannot be read."));
+    if (!fs::is_directory(fs::path(std::string(picked)), ec))
+        return std::string(i18n::tr("The folder cannot be read."));
     return std::nullopt;
 }
 
@@ -104,9 +105,8 @@ base::Result<OldRelease, std::string> move_old_release(const fs::path& old, cons
 
     std::vector<Copy> saves, rest;
     for (const char* sub : SUBS) list_tree(old / "saves" / sub, staging / sub, saves);
-    std::erase_if(saves, [](const Copy& c) {
-        return c.from.extension() != ".mvsave" && c.from.filename() != "pinned.txt";
-    });
+    std::erase_if(saves,
+                  [](const Copy& c) { return c.from.extension() != ".mvsave" && c.from.filename() != "pinned.txt"; });
     const bool has_maps = fs::is_directory(old / "maps", ec), has_mods = fs::is_directory(old / "mods", ec);
     std::vector<Copy> maps, mods;
     if (places.hub) {

@@ -29,9 +29,9 @@ struct OldRelease {
 // Where the files go.
 struct Places {
     std::filesystem::path saves_root;
-    std::filesystem::path games;                  // the game in play's saves folder
-    std::optional<std::filesystem::path> install;  // the game in play's install
-    std::optional<std::filesystem::path> hub;      // the hub's local folder
+    std::filesystem::path games;                    // the game in play's saves folder
+    std::optional<std::filesystem::path> install;   // the game in play's install
+    std::optional<std::filesystem::path> hub;       // the hub's local folder
     std::optional<std::filesystem::path> settings;  // the settings file
 };
 
@@ -47,6 +47,6 @@ struct Progress {
 std::optional<std::string> refuse(std::string_view picked);
 
 base::Result<OldRelease, std::string> move_old_release(const std::filesystem::path& old, const Places& places,
-                                                      Progress& progress);
+                                                       Progress& progress);
 
 }  // namespace transfer

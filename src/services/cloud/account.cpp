@@ -119,7 +119,8 @@ IoStatus store_key(const fs::path& folder, std::string_view key) {
 }
 
 IoStatus write_key_file(const fs::path& folder, std::string_view name, std::string_view key) {
-    if (auto k = wire::ids::AccountKey::parse(key); !k) return base::err(platform::FileError::invalid_data(k.error().text()));
+    if (auto k = wire::ids::AccountKey::parse(key); !k)
+        return base::err(platform::FileError::invalid_data(k.error().text()));
     return write_private(folder, name, key);
 }
 
@@ -133,7 +134,8 @@ Made pending_key(const fs::path& folder) {
     auto bytes = random_bytes(32);
     if (!bytes) return base::err("random: " + bytes.error());
     std::string key = platform::hex(*bytes);
-    if (auto w = write_key_file(folder, "pending.key", key); !w) return base::err("the pending key file: " + w.error().text);
+    if (auto w = write_key_file(folder, "pending.key", key); !w)
+        return base::err("the pending key file: " + w.error().text);
     return key;
 }
 
@@ -166,7 +168,8 @@ Made phrase(std::string_view key) {
             bytes.push_back(static_cast<char>(a * 16 + b));
         }
     }
-    if (key.empty() || bytes.size() * 2 != key.size() || bytes.size() != 32) return base::err(std::string("the key is not 32 bytes"));
+    if (key.empty() || bytes.size() * 2 != key.size() || bytes.size() != 32)
+        return base::err(std::string("the key is not 32 bytes"));
     // Long division of the big-endian number by 31, 52 times.
     std::array<std::uint8_t, 32> n{};
     for (std::size_t i = 0; i < 32; ++i) n[i] = static_cast<std::uint8_t>(bytes[i]);

@@ -154,8 +154,7 @@ Answer<wire::cloud::LinkIssued> Api::link_issue() const {
 }
 
 Answer<std::string> Api::link_redeem(std::string_view code) const {
-    return key_of(send_record("POST", "/v1/link/redeem", wire::cloud::LinkRedeem{1, std::string(code)}, false),
-                  false);
+    return key_of(send_record("POST", "/v1/link/redeem", wire::cloud::LinkRedeem{1, std::string(code)}, false), false);
 }
 
 Answer<wire::cloud::SaveList> Api::list_saves() const {

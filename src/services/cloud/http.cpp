@@ -19,7 +19,8 @@ std::vector<std::pair<std::string, std::string>> build_headers() {
 std::shared_ptr<Net> platform_net() {
     std::lock_guard lock(detail::NET_LOCK);
     if (detail::PUT_IN) return detail::PUT_IN;
-    static const std::shared_ptr<Net> NET = std::make_shared<Curl>(run_developer_config().value_or(update::net::Config{}));
+    static const std::shared_ptr<Net> NET =
+        std::make_shared<Curl>(run_developer_config().value_or(update::net::Config{}));
     return NET;
 }
 

@@ -92,8 +92,7 @@ base::Result<Reply, std::string> Curl::send(const Request& request) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT, TIME_LIMIT_SECONDS);
     // A stalled answer ends sooner than the whole limit.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, static_cast<long>(config_.stall_window.count() / 1000)));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(config_.stall_window.count() / 1000)));
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(REPLY_CAP));
     curl_easy_setopt(h, CURLOPT_USERAGENT, "Morvek/" MORVEK_RELEASE);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);

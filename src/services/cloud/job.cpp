@@ -5,7 +5,7 @@
 namespace cloud {
 
 std::string Job::text() const {
-    static constexpr const char* NAMES[] = {"CreateAccount", "Link", "Redeem", "DeleteAccount", "Sync",
+    static constexpr const char* NAMES[] = {"CreateAccount", "Link", "Redeem",  "DeleteAccount", "Sync",
                                             "Pull",          "Push", "Refresh", "Download"};
     std::string out = NAMES[tag()];
     if (const auto* d = std::get_if<Download>(&what)) out += "(" + diag::escaped(d->key) + ")";

@@ -29,8 +29,7 @@ struct Job {
     What what;
 
     template <class T>
-        requires std::is_constructible_v<What, T&&>
-    Job(T&& job) : what(std::forward<T>(job)) {}
+    requires std::is_constructible_v<What, T&&> Job(T&& job) : what(std::forward<T>(job)) {}
 
     std::size_t tag() const { return what.index(); }
     template <class T>

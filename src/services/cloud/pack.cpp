@@ -23,8 +23,8 @@ base::Result<std::string, std::string> pack(std::string_view save) {
     const size_t n = ZSTD_compress(out.data(), out.size(), save.data(), save.size(), LEVEL);
     if (ZSTD_isError(n)) return base::err(zstd_error(n));
     if (n > PACKED_LIMIT)
-        return base::err("the save packs to " + std::to_string(n) + " bytes, over the " +
-                         std::to_string(PACKED_LIMIT) + " limit");
+        return base::err("the save packs to " + std::to_string(n) + " bytes, over the " + std::to_string(PACKED_LIMIT) +
+                         " limit");
     out.resize(n);
     return out;
 }

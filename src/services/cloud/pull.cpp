@@ -11,9 +11,8 @@ namespace cloud::sync {
 namespace {
 
 std::uint64_t now_secs() {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    const auto s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return s > 0 ? std::uint64_t(s) : 0;
 }
 

@@ -33,9 +33,9 @@ inline constexpr std::uint64_t MAX_BYTES = 20971520;
 
 // One save of this device as the store lists it.
 struct LocalSave {
-    std::string path;    // full path; empty in a record handed to store
-    std::string game;    // "qm", or the active mod's id
-    std::string map;     // the save's map key
+    std::string path;  // full path; empty in a record handed to store
+    std::string game;  // "qm", or the active mod's id
+    std::string map;   // the save's map key
     std::string name;
     std::string device;  // where a downloaded save came from; empty for own saves
     std::uint64_t saved_at = 0;

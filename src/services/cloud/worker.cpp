@@ -199,12 +199,12 @@ void Worker::record(const Job& job, const api::Done& outcome) {
         if (download) s.download_failed = download->key;
         s.error = e;
         switch (e.kind()) {
-        case api::Class::Offline: s.status = Status::Offline; break;
-        case api::Class::Full: s.status = Status::Full; break;
-        case api::Class::Failed:
-            s.status = Status::Failed;
-            s.paused = true;
-            break;
+            case api::Class::Offline: s.status = Status::Offline; break;
+            case api::Class::Full: s.status = Status::Full; break;
+            case api::Class::Failed:
+                s.status = Status::Failed;
+                s.paused = true;
+                break;
         }
     }
     if (e.kind() == api::Class::Offline && job.retried()) schedule(job, e);

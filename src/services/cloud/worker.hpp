@@ -32,9 +32,8 @@ public:
         Job job;
     };
 
-    Worker(Env env, std::shared_ptr<Common> common, std::unique_ptr<sync::Local> local,
-           std::shared_ptr<http::Net> net, std::string base, std::filesystem::path dir,
-           std::optional<std::string> key);
+    Worker(Env env, std::shared_ptr<Common> common, std::unique_ptr<sync::Local> local, std::shared_ptr<http::Net> net,
+           std::string base, std::filesystem::path dir, std::optional<std::string> key);
 
     // The job loop; returns when the channel closes.
     void run(channel::Receiver& jobs);

@@ -13,7 +13,9 @@ Archive archive_from(const remote_config::Game& entry) {
 
 Archive game() { return archive_from(remote_config::game_info()); }
 
-std::string file_page(const Archive& archive) { return archive.addresses.empty() ? std::string() : archive.addresses[0]; }
+std::string file_page(const Archive& archive) {
+    return archive.addresses.empty() ? std::string() : archive.addresses[0];
+}
 
 std::optional<std::string> verify(const Archive& archive, const std::filesystem::path& path) {
     std::error_code ec;

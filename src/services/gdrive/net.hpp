@@ -21,8 +21,7 @@ public:
     // failure text. `size` is the most the file may hold.
     virtual base::Result<std::uint16_t, std::string> get(std::string_view address, const std::filesystem::path& path,
                                                          std::uint64_t offset, bool more, std::uint64_t threshold,
-                                                         const update::Progress& progress,
-                                                         const update::Cancel& cancel,
+                                                         const update::Progress& progress, const update::Cancel& cancel,
                                                          std::optional<std::uint64_t> size) = 0;
 };
 

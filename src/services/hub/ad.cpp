@@ -17,7 +17,8 @@ std::string ad_picture_name(const AdRef& ad) {
     const size_t dot = ad.image.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : text::ascii::lower(ad.image.substr(dot + 1));
     bool plain = !ext.empty() && ext.size() <= 4;
-    for (const char c : ext) plain = plain && std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128;
+    for (const char c : ext)
+        plain = plain && std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128;
     return "picture." + (plain ? ext : std::string("png"));
 }
 
@@ -38,7 +39,8 @@ std::map<std::string, std::string> ad_ini_values(std::string_view text) {
         if (line.empty() || line.front() == '#' || line.front() == ';') continue;
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        out[std::string(search::unicode::trim(line.substr(0, eq)))] = std::string(search::unicode::trim(line.substr(eq + 1)));
+        out[std::string(search::unicode::trim(line.substr(0, eq)))] =
+            std::string(search::unicode::trim(line.substr(eq + 1)));
     }
     return out;
 }
@@ -66,7 +68,8 @@ base::Result<bool, std::string> install_ad(const Hub& hub, const AdRef& ad, cons
         if (it->is_directory(dec) && it->path().filename() != ad.id) older.push_back(it->path());
     }
     for (const fs::path& p : older) fs::remove_all(p, ec);
-    if (auto w = editor::files::write_atomically(folder / "ad.ini", {reinterpret_cast<const uint8_t*>(ini.data()), ini.size()});
+    if (auto w = editor::files::write_atomically(folder / "ad.ini",
+                                                 {reinterpret_cast<const uint8_t*>(ini.data()), ini.size()});
         !w)
         return base::err("ads: " + w.error().text);
     return true;

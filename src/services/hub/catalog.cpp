@@ -105,18 +105,14 @@ std::string q(std::string_view s) {
         if (ch == '"' || ch == '\\') {
             out += '\\';
             out += ch;
-        } else if (ch == '\n')
-            out += "\\n";
-        else if (ch == '\r')
-            out += "\\r";
-        else if (ch == '\t')
-            out += "\\t";
+        } else if (ch == '\n') out += "\\n";
+        else if (ch == '\r') out += "\\r";
+        else if (ch == '\t') out += "\\t";
         else if (c < 0x20 || c == 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u{%x}", c);
             out += buf;
-        } else
-            out += ch;
+        } else out += ch;
     }
     return out + "\"";
 }
@@ -211,10 +207,8 @@ Checked check_game(GameRef& g) {
     if (!safe_location(g.url)) return base::err(P + "game: bad address " + q(g.url));
     std::vector<std::string> kept;
     for (std::string& m : g.mirrors) {
-        if (m.starts_with("https://") && safe_location(m))
-            kept.push_back(std::move(m));
-        else
-            diag::log(P + "game: mirror " + q(m) + " is dropped (not an https address)");
+        if (m.starts_with("https://") && safe_location(m)) kept.push_back(std::move(m));
+        else diag::log(P + "game: mirror " + q(m) + " is dropped (not an https address)");
     }
     g.mirrors = std::move(kept);
     if (!digest(g.sha256)) return base::err(P + "game: the SHA-256 is not 64 hex digits");

@@ -251,22 +251,22 @@ template <class = void>
 const auto& describe(record::Of<GameRef>) {
     using record::field;
     using G = GameRef;
-    static const auto d =
-        record::fields<G>("GameRef", field("url", &G::url),
-                          field("mirrors", &G::mirrors).or_default().skip_if(record::when_empty),
-                          field("size", &G::size), field("sha256", &G::sha256), field("name", &G::name))
-            .object_only();
+    static const auto d = record::fields<G>("GameRef", field("url", &G::url),
+                                            field("mirrors", &G::mirrors).or_default().skip_if(record::when_empty),
+                                            field("size", &G::size), field("sha256", &G::sha256),
+                                            field("name", &G::name))
+                              .object_only();
     return d;
 }
 template <class = void>
 const auto& describe(record::Of<AdRef>) {
     using record::field;
     using A = AdRef;
-    static const auto d =
-        record::fields<A>("AdRef", field("id", &A::id), field("version", &A::version), field("image", &A::image),
-                          field("size", &A::size), field("sha256", &A::sha256), field("url", &A::url),
-                          field("caption_ru", &A::caption_ru), field("caption_en", &A::caption_en))
-            .object_only();
+    static const auto d = record::fields<A>("AdRef", field("id", &A::id), field("version", &A::version),
+                                            field("image", &A::image), field("size", &A::size),
+                                            field("sha256", &A::sha256), field("url", &A::url),
+                                            field("caption_ru", &A::caption_ru), field("caption_en", &A::caption_en))
+                              .object_only();
     return d;
 }
 template <class = void>
@@ -283,37 +283,37 @@ template <class = void>
 const auto& describe(record::Of<HolidayRef>) {
     using record::field;
     using H = HolidayRef;
-    static const auto d =
-        record::fields<H>("HolidayRef", field("id", &H::id), field("version", &H::version), field("music", &H::music),
-                          field("size", &H::size), field("sha256", &H::sha256),
-                          field("mod", &H::mod).skip_if(record::when_none),
-                          field("hover", &H::hover).skip_if(record::when_none),
-                          field("sleigh", &H::sleigh).skip_if(record::when_none))
-            .object_only();
+    static const auto d = record::fields<H>("HolidayRef", field("id", &H::id), field("version", &H::version),
+                                            field("music", &H::music), field("size", &H::size),
+                                            field("sha256", &H::sha256),
+                                            field("mod", &H::mod).skip_if(record::when_none),
+                                            field("hover", &H::hover).skip_if(record::when_none),
+                                            field("sleigh", &H::sleigh).skip_if(record::when_none))
+                              .object_only();
     return d;
 }
 template <class = void>
 const auto& describe(record::Of<Catalog>) {
     using record::field;
     using C = Catalog;
-    static const auto d =
-        record::fields<C>("Catalog", field("format", &C::format), field("entries", &C::entries).or_default(),
-                          field("game", &C::game).skip_if(record::when_none),
-                          field("ad", &C::ad).skip_if(record::when_none),
-                          field("holiday", &C::holiday).skip_if(record::when_none))
-            .object_only();
+    static const auto d = record::fields<C>("Catalog", field("format", &C::format),
+                                            field("entries", &C::entries).or_default(),
+                                            field("game", &C::game).skip_if(record::when_none),
+                                            field("ad", &C::ad).skip_if(record::when_none),
+                                            field("holiday", &C::holiday).skip_if(record::when_none))
+                              .object_only();
     return d;
 }
 template <class = void>
 const auto& describe(record::Of<InstalledEntry>) {
     using record::field;
     using I = InstalledEntry;
-    static const auto d =
-        record::fields<I>("InstalledEntry", field("version", &I::version), field("kind", &I::kind),
-                          field("lang", &I::lang).or_default(), field("title", &I::title).or_default(),
-                          field("requires", &I::requires_).or_default(), field("files", &I::files),
-                          field("sources", &I::sources).or_default().skip_if(record::when_empty))
-            .object_only();
+    static const auto d = record::fields<I>("InstalledEntry", field("version", &I::version), field("kind", &I::kind),
+                                            field("lang", &I::lang).or_default(),
+                                            field("title", &I::title).or_default(),
+                                            field("requires", &I::requires_).or_default(), field("files", &I::files),
+                                            field("sources", &I::sources).or_default().skip_if(record::when_empty))
+                              .object_only();
     return d;
 }
 template <class = void>

@@ -141,8 +141,7 @@ base::Result<base::Unit, std::string> save_installed(const fs::path& hub, const 
     if (auto old = platform::read_file(file); old && !record::read<Installed>(*old)) {
         if (auto kept = platform::keep_bad(file, *old); !kept)
             diag::log("hub: installed.json: the unreadable list is not kept: " + kept.error().text);
-        else if (*kept)
-            diag::log("hub: installed.json did not read; kept as " + kept->value().filename().string());
+        else if (*kept) diag::log("hub: installed.json did not read; kept as " + kept->value().filename().string());
     }
     const std::string text = record::to_pretty(list);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -23,8 +23,12 @@ std::unique_ptr<Hub> open_folder(const std::filesystem::path& dir);
 std::filesystem::path holiday_sleigh_dir(const std::filesystem::path& dir);
 
 // "holiday/hover.ogg": the bell that replaces the menu hover sound.
-inline std::filesystem::path holiday_hover_path(const std::filesystem::path& hub) { return hub / "holiday" / "hover.ogg"; }
+inline std::filesystem::path holiday_hover_path(const std::filesystem::path& hub) {
+    return hub / "holiday" / "hover.ogg";
+}
 // "holiday/menu.ogg": the holiday menu music.
-inline std::filesystem::path holiday_music_path(const std::filesystem::path& hub) { return hub / "holiday" / "menu.ogg"; }
+inline std::filesystem::path holiday_music_path(const std::filesystem::path& hub) {
+    return hub / "holiday" / "menu.ogg";
+}
 
 }  // namespace hub

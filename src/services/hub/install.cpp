@@ -139,8 +139,7 @@ base::Result<Fetched, std::string> Hub::fetch_files(std::string_view id, const s
             };
             if (over_mirrors(f))
                 bytes = each_address(f, [&](const std::string& a) { return checked(update::fetch(a, 60, cap)); });
-            else
-                bytes = checked(fetch(f.path, cap));
+            else bytes = checked(fetch(f.path, cap));
             if (!bytes) return base::err(std::move(bytes).error());
         }
         out.push_back({f, Got{Got::Bytes{std::move(*bytes)}}});

@@ -141,15 +141,15 @@ base::Result<base::Unit, std::string> build(const std::filesystem::path& root) {
     auto pic = out.file("previews/ford-outpost.png", "preview.png", std::nullopt, preview);
     if (!pic) return base::err(std::move(pic).error());
     out.entries.back().preview = std::move(*pic);
-    MOCK_TRY(out.maps(
-        "black-wood", false, {"Тени Чернолесья", "Shadows of the Black Wood"}, "Велимира",
-        {"Лесные разбойники грабят обозы. Найдите их логово.", "Forest robbers raid the carts. Find their lair."},
-        {"ru"}, {}, "2026-09-11",
-        {{"Hub_BlackWood",
-          {"Тени Чернолесья", "Shadows of the Black Wood"},
-          {"Найдите логово разбойников.", "Find the robbers' lair."},
-          50,
-          7}}));
+    MOCK_TRY(out.maps("black-wood", false, {"Тени Чернолесья", "Shadows of the Black Wood"}, "Велимира",
+                      {"Лесные разбойники грабят обозы. Найдите их логово.",
+                       "Forest robbers raid the carts. Find their lair."},
+                      {"ru"}, {}, "2026-09-11",
+                      {{"Hub_BlackWood",
+                        {"Тени Чернолесья", "Shadows of the Black Wood"},
+                        {"Найдите логово разбойников.", "Find the robbers' lair."},
+                        50,
+                        7}}));
     MOCK_TRY(out.maps(
         "north-march", true, {"Сага о Северной марке", "The Saga of the North March"}, "Гостомысл",
         {"Три главы: от пограничной крепости до столицы марки.",

@@ -61,8 +61,7 @@ base::Result<bool, std::string> Hub::repair_mod(std::string_view id) const {
     const auto rec = list.entries.find(name);
     if (rec == list.entries.end() || rec->second.kind != Kind::Mod) return base::err(name + ": not installed");
     std::vector<FileRef> files;
-    if (auto m = mods::read_manifest(dir, id))
-        files = m->sources;
+    if (auto m = mods::read_manifest(dir, id)) files = m->sources;
     else {
         auto c = catalog_files(id, rec->second.version, rec->second.lang.empty() ? "ru" : rec->second.lang);
         if (!c) return base::err(std::move(c).error());

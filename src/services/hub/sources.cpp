@@ -87,7 +87,8 @@ Source Source::from_env() {
     if (setting) {
         const std::string_view t = search::unicode::trim(*setting);
         if (t.empty() || (t.find("://") != std::string_view::npos && !full_address(t))) {
-            platform::refuse_env("hub", "MORVEK_HUB", "is not mock, an https address or a folder; using the hub's mirrors");
+            platform::refuse_env("hub", "MORVEK_HUB",
+                                 "is not mock, an https address or a folder; using the hub's mirrors");
             setting.reset();
         }
     }
@@ -256,7 +257,8 @@ base::Result<base::Unit, std::string> Hub::download(std::string_view path, const
             const std::uint64_t length = fs::file_size(*folder / name, ec);
             if (ec) return base::err(name + ": " + ec.message());
             if (length > size) {
-                diag::log(shown(label) + ": " + shown(name) + ": " + update::net::over_size(size) + " (the catalog's size)");
+                diag::log(shown(label) + ": " + shown(name) + ": " + update::net::over_size(size) +
+                          " (the catalog's size)");
                 return base::err(std::string(label) + ": the file does not match the catalog");
             }
             fs::copy_file(*folder / name, dest, fs::copy_options::overwrite_existing, ec);
@@ -290,8 +292,8 @@ base::Result<Catalog, std::string> Hub::catalog() const {
     for (const std::string& address : mirrors) {
         auto c = read_index([&](std::string_view n) -> base::Result<std::string, std::string> {
             const std::string at = resolve(address, n);
-            const fs::path copy =
-                dir / "cache" / (at.ends_with("index-v2.json") ? "copy-index-v2.json" : "copy-index.json");
+            const fs::path copy = dir / "cache" /
+                                  (at.ends_with("index-v2.json") ? "copy-index-v2.json" : "copy-index.json");
             return update::fetch_cached(at, 60, copy, accept, CATALOG_CAP);
         });
         if (!c) {
@@ -300,9 +302,10 @@ base::Result<Catalog, std::string> Hub::catalog() const {
         }
         std::string base = address;
         if (latest_on_own(address)) {
-            auto status = update::fetch_cached(
-                resolve(mirror::identity().own_base(), "status.json"), 10, dir / "cache" / "copy-status.json",
-                [](std::string_view b) { return static_cast<bool>(record::read<record::Value>(b)); });
+            auto status = update::fetch_cached(resolve(mirror::identity().own_base(), "status.json"), 10,
+                                               dir / "cache" / "copy-status.json", [](std::string_view b) {
+                                                   return static_cast<bool>(record::read<record::Value>(b));
+                                               });
             std::optional<std::string> text;
             if (status && text::is_utf8(*status)) text = std::move(*status);
             base = pinned_base(address, text);
@@ -340,10 +343,8 @@ base::Result<std::vector<FileRef>, std::string> Hub::catalog_files(std::string_v
                                                                    std::string_view lang) const {
     auto live = catalog();
     std::optional<Catalog> c;
-    if (live)
-        c = std::move(*live);
-    else if (const auto key = source.cache_key())
-        c = read_cache(dir, *key);
+    if (live) c = std::move(*live);
+    else if (const auto key = source.cache_key()) c = read_cache(dir, *key);
     if (!c) return base::err(std::move(live).error());
     const Entry* e = c->entry(id);
     if (!e) return base::err(std::string(id) + ": not in the hub");
@@ -362,7 +363,8 @@ base::Result<std::string, std::string> Hub::wrapped_from(const FileRef& file, st
     if (!file.archive_size || !file.archive_sha256)
         return base::err(file.path + ": the archive's size and SHA-256 are not in the catalog");
     if (direct) {
-        if (auto d = download_sized(address, dest, *file.archive_size, file.path); !d) return base::err(std::move(d).error());
+        if (auto d = download_sized(address, dest, *file.archive_size, file.path); !d)
+            return base::err(std::move(d).error());
     } else if (auto d = download(address, dest, *file.archive_size, file.path); !d) {
         return base::err(std::move(d).error());
     }

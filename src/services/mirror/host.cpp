@@ -25,7 +25,9 @@ bool ends_with_domain(std::string_view host, std::string_view domain) {
     return tail[0] == '.' && tail.substr(1) == domain;
 }
 
-bool public_repository(std::string_view repository) { return repository == "morvek-community" || repository == "morvek"; }
+bool public_repository(std::string_view repository) {
+    return repository == "morvek-community" || repository == "morvek";
+}
 
 // Splits "a/b/rest" into at most three pieces; fewer than three is none.
 struct Three {
@@ -123,10 +125,8 @@ std::vector<std::string> expand(std::string_view address, bool github_first, con
         copy_first = github_first;
     }
     if (copy) {
-        if (copy_first)
-            out.insert(out.begin(), std::move(*copy));
-        else
-            out.push_back(std::move(*copy));
+        if (copy_first) out.insert(out.begin(), std::move(*copy));
+        else out.push_back(std::move(*copy));
     }
     return out;
 }

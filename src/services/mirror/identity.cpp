@@ -85,7 +85,8 @@ base::Result<Identity, std::string> parse_identity(std::string_view setting) {
     if (!game_sha256.empty() && !hex64(game_sha256))
         return base::err(std::string("game_sha256 is not 64 lowercase hexadecimal digits"));
     id.game.sha256 = game_sha256.empty() ? std::string(64, '0') : game_sha256;
-    for (const auto& [name, value, slot] : {std::tuple{"chat", &chat, &id.chat}, std::tuple{"store", &store, &id.store}}) {
+    for (const auto& [name, value, slot] :
+         {std::tuple{"chat", &chat, &id.chat}, std::tuple{"store", &store, &id.store}}) {
         if (value->empty()) continue;
         // A host and a path: the scheme is ours, always https.
         if (value->find("//") != std::string::npos || value->front() == '/')
@@ -99,7 +100,9 @@ std::string Identity::pages_host() const { return account + "." + pages_domain; 
 
 std::string Identity::own_base() const { return "https://" + own_host + "/hub"; }
 
-std::string Identity::guide_base() const { return configured() ? "https://" + pages_host() + "/morvek/" : std::string(); }
+std::string Identity::guide_base() const {
+    return configured() ? "https://" + pages_host() + "/morvek/" : std::string();
+}
 
 const Identity& build_identity() {
     static const Identity id = make_build_identity();

@@ -21,10 +21,8 @@ constexpr std::chrono::milliseconds WAIT_STEP{100};
 Clock::time_point now_locked() { return PAUSES.hooks.now ? PAUSES.hooks.now() : Clock::now(); }
 
 void sleep_for(const std::function<void(Clock::duration)>& sleep, Clock::duration d) {
-    if (sleep)
-        sleep(d);
-    else
-        std::this_thread::sleep_for(d);
+    if (sleep) sleep(d);
+    else std::this_thread::sleep_for(d);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -93,10 +91,9 @@ Clock::duration Pauses::remaining(Host kind, Clock::time_point now) const {
 double unit_random() {
     std::uint64_t& s = PAUSES.jitter_state;
     if (s == 0) {
-        auto since = PAUSES.hooks.wall_since_1970
-                         ? PAUSES.hooks.wall_since_1970()
-                         : std::chrono::duration_cast<std::chrono::nanoseconds>(
-                               std::chrono::system_clock::now().time_since_epoch());
+        auto since = PAUSES.hooks.wall_since_1970 ? PAUSES.hooks.wall_since_1970()
+                                                  : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                        std::chrono::system_clock::now().time_since_epoch());
         s = since.count() < 0 ? 1 : (static_cast<std::uint64_t>(since.count()) | 1);
     }
     s ^= s << 13;

@@ -45,9 +45,9 @@ private:
 
 // What the pauses read of the world; tests put in their own.
 struct Hooks {
-    std::function<Clock::time_point()> now;                   // the monotonic clock
-    std::function<void(Clock::duration)> sleep;               // a sleep of the calling thread
-    std::function<double()> jitter;                           // in place of unit_random
+    std::function<Clock::time_point()> now;                     // the monotonic clock
+    std::function<void(Clock::duration)> sleep;                 // a sleep of the calling thread
+    std::function<double()> jitter;                             // in place of unit_random
     std::function<std::chrono::nanoseconds()> wall_since_1970;  // the jitter's seed
 };
 

@@ -60,13 +60,13 @@ struct Raw {
 };
 inline const auto& describe(record::Of<Raw>) {
     using record::field;
-    static const auto d =
-        record::fields<Raw>("Raw", field("schema", &Raw::schema), field("update_feed", &Raw::update_feed),
-                            field("hub", &Raw::hub), field("game", &Raw::game), field("api", &Raw::api),
-                            field("telemetry", &Raw::telemetry), field("cloud", &Raw::cloud),
-                            field("cloud_saves_per_device", &Raw::cloud_saves_per_device),
-                            field("holiday", &Raw::holiday))
-            .object_only();
+    static const auto d = record::fields<Raw>("Raw", field("schema", &Raw::schema),
+                                              field("update_feed", &Raw::update_feed), field("hub", &Raw::hub),
+                                              field("game", &Raw::game), field("api", &Raw::api),
+                                              field("telemetry", &Raw::telemetry), field("cloud", &Raw::cloud),
+                                              field("cloud_saves_per_device", &Raw::cloud_saves_per_device),
+                                              field("holiday", &Raw::holiday))
+                              .object_only();
     return d;
 }
 
@@ -88,7 +88,8 @@ std::vector<std::string> filtered(std::string_view key, const std::vector<std::s
     std::vector<std::string> kept;
     for (const auto& a : list) {
         if (!good_address(a)) {
-            diag::log("remote config: " + std::string(key) + ": " + in_quotes(a) + " is dropped (not an https address)");
+            diag::log("remote config: " + std::string(key) + ": " + in_quotes(a) +
+                      " is dropped (not an https address)");
         } else if (api && !allowed_api_host(a)) {
             diag::log("remote config: " + std::string(key) + ": " + in_quotes(a) + " is dropped (not an allowed host)");
         } else {
@@ -98,8 +99,8 @@ std::vector<std::string> filtered(std::string_view key, const std::vector<std::s
     return kept;
 }
 
-void take_list(std::string_view key, const std::optional<std::vector<std::string>>& raw,
-               std::vector<std::string>& into, bool api = false) {
+void take_list(std::string_view key, const std::optional<std::vector<std::string>>& raw, std::vector<std::string>& into,
+               bool api = false) {
     if (!raw) return;
     auto kept = filtered(key, *raw, api);
     if (!kept.empty()) into = std::move(kept);
@@ -154,9 +155,11 @@ std::optional<Config> INSTALLED;
 
 base::Result<Config, std::string> Config::parse(std::string_view document) {
     const std::size_t first = document.find_first_not_of("\t\n\r ");
-    if (first != std::string_view::npos && document[first] == '<') return base::err(std::string("a web page, not the config"));
+    if (first != std::string_view::npos && document[first] == '<')
+        return base::err(std::string("a web page, not the config"));
     // JSON text has no byte-order mark; the reader would pass over one.
-    if (document.starts_with("\xEF\xBB\xBF")) return base::err(std::string("not a config: a byte-order mark at line 1 column 1"));
+    if (document.starts_with("\xEF\xBB\xBF"))
+        return base::err(std::string("not a config: a byte-order mark at line 1 column 1"));
     auto raw = record::read<Raw>(document);
     if (!raw) return base::err("not a config: " + raw.error().text());
     if (raw->schema != 1) return base::err("schema " + std::to_string(raw->schema) + " (this Morvek reads schema 1)");
@@ -172,7 +175,8 @@ base::Result<Config, std::string> Config::parse(std::string_view document) {
     if (auto n = raw->cloud_saves_per_device) {
         c.cloud_saves_per_device = *n < 1 ? 1 : *n > 100 ? 100 : *n;
         if (*n != c.cloud_saves_per_device)
-            diag::log("remote config: cloud_saves_per_device " + std::to_string(*n) + " is out of 1..=100; it is clamped");
+            diag::log("remote config: cloud_saves_per_device " + std::to_string(*n) +
+                      " is out of 1..=100; it is clamped");
     }
     if (const auto& h = raw->holiday) {
         c.holiday_on = h->on.value_or(true);

@@ -38,7 +38,8 @@ std::optional<std::string> read_cache() {
 Pick pick_from(const base::Result<Fetched, std::string>& fetched, const std::optional<std::string>& cached) {
     if (fetched) return Pick{fetched->config, "fresh from " + fetched->address, fetched->bytes, fetched->address};
     if (cached)
-        if (auto c = Config::parse(*cached)) return Pick{std::move(*c), "cached (no fresh config: " + fetched.error() + ")", {}, {}};
+        if (auto c = Config::parse(*cached))
+            return Pick{std::move(*c), "cached (no fresh config: " + fetched.error() + ")", {}, {}};
     return Pick{Config::builtin(), "built-in (no config: " + fetched.error() + ")", {}, {}};
 }
 

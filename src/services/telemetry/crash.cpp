@@ -263,8 +263,8 @@ Queued<std::uint64_t> queue_save(Hub& hub, std::string_view token, const fs::pat
     h["len"] = record::Value(static_cast<std::uint64_t>(bytes->size()));
     h["schema"] = record::Value(1u);
     h["sha256"] = record::Value(digest::sha256(*bytes));
-    return hub.enqueue_bytes("/v1/crash/save", queue::Class::Consent, *bytes, record::Value(std::move(h)),
-                             std::nullopt, std::string(token), 0);
+    return hub.enqueue_bytes("/v1/crash/save", queue::Class::Consent, *bytes, record::Value(std::move(h)), std::nullopt,
+                             std::string(token), 0);
 }
 
 }  // namespace telemetry::crash

@@ -37,7 +37,8 @@ struct Pending {
 };
 inline const auto& describe(record::Of<Pending>) {
     using record::field;
-    static const auto d = record::fields<Pending>("Pending", field("at", &Pending::at), field("screen", &Pending::screen),
+    static const auto d = record::fields<Pending>("Pending", field("at", &Pending::at),
+                                                  field("screen", &Pending::screen),
                                                   field("panic_text", &Pending::panic_text))
                               .object_only();
     return d;
@@ -63,9 +64,8 @@ bool is_sound_failure(std::string_view panic_text);
 // The last lines of a log text, oldest first, each scrubbed and cut.
 std::vector<std::string> log_tail(std::string_view log, const sanitize::Paths& paths);
 
-std::optional<Ask> collect(Hub& hub, const std::optional<std::filesystem::path>& log,
-                           const sanitize::Paths& paths, std::string_view game,
-                           const std::map<std::string, std::string>& settings,
+std::optional<Ask> collect(Hub& hub, const std::optional<std::filesystem::path>& log, const sanitize::Paths& paths,
+                           std::string_view game, const std::map<std::string, std::string>& settings,
                            const std::optional<std::filesystem::path>& newest_save);
 std::optional<std::filesystem::path> newest_save(const std::filesystem::path& folder);
 void collect_saves(const std::filesystem::path& folder, int depth,

@@ -109,7 +109,8 @@ void Tracker::progress(Hub& hub, std::uint64_t now, std::uint32_t day, std::uint
     const auto due = [&] {
         if (!run_->last_progress_day) return true;
         const std::uint32_t last = *run_->last_progress_day;
-        const std::uint32_t next = last > std::numeric_limits<std::uint32_t>::max() - 5 ? std::numeric_limits<std::uint32_t>::max() : last + 5;
+        const std::uint32_t next =
+            last > std::numeric_limits<std::uint32_t>::max() - 5 ? std::numeric_limits<std::uint32_t>::max() : last + 5;
         return day >= next;
     };
     if (due()) {
@@ -211,21 +212,20 @@ std::vector<Setting> differing_settings(const record::Value& current, const reco
         if (auto it = d.find(key); it != d.end() && it->second == v) continue;
         std::string text;
         switch (v.type()) {
-        case record::Value::Type::Null: text = "none"; break;
-        case record::Value::Type::Bool: text = v.as_bool() ? "on" : "off"; break;
-        case record::Value::Type::Array:
-        case record::Value::Type::Object: text = "set"; break;
-        case record::Value::Type::String: {
-            const std::string& s = v.as_string();
-            const bool plain = !s.empty() && s.size() <= 32 &&
-                               std::all_of(s.begin(), s.end(), [](char c) {
-                                   return c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                               });
-            if (!plain) continue;
-            text = s;
-            break;
-        }
-        default: text = record::to_text(v); break;
+            case record::Value::Type::Null: text = "none"; break;
+            case record::Value::Type::Bool: text = v.as_bool() ? "on" : "off"; break;
+            case record::Value::Type::Array:
+            case record::Value::Type::Object: text = "set"; break;
+            case record::Value::Type::String: {
+                const std::string& s = v.as_string();
+                const bool plain = !s.empty() && s.size() <= 32 && std::all_of(s.begin(), s.end(), [](char c) {
+                    return c == '_' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                });
+                if (!plain) continue;
+                text = s;
+                break;
+            }
+            default: text = record::to_text(v); break;
         }
         out.push_back({key, std::move(text)});
     }

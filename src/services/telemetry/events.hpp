@@ -31,13 +31,13 @@ struct Run {
 };
 inline const auto& describe(record::Of<Run>) {
     using record::field;
-    static const auto d = record::fields<Run>(
-                              "Run", field("map", &Run::map), field("map_hash", &Run::map_hash),
-                              field("started_at", &Run::started_at), field("last_active_at", &Run::last_active_at),
-                              field("last_day", &Run::last_day), field("last_screen", &Run::last_screen),
-                              field("last_battle", &Run::last_battle), field("seconds_in_map", &Run::seconds_in_map),
-                              field("last_progress_day", &Run::last_progress_day))
-                              .object_only();
+    static const auto d =
+        record::fields<Run>("Run", field("map", &Run::map), field("map_hash", &Run::map_hash),
+                            field("started_at", &Run::started_at), field("last_active_at", &Run::last_active_at),
+                            field("last_day", &Run::last_day), field("last_screen", &Run::last_screen),
+                            field("last_battle", &Run::last_battle), field("seconds_in_map", &Run::seconds_in_map),
+                            field("last_progress_day", &Run::last_progress_day))
+            .object_only();
     return d;
 }
 

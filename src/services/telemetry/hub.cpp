@@ -138,8 +138,8 @@ Queued<std::string> Hub::delete_my_data() {
     if (!id) return base::err(invalid(id.error().text()));
     auto json = checked_json(wire::analytics::InstallDelete{1, old});
     if (!json) return base::err(json.error());
-    auto q = enqueue_bytes("/v1/install/delete", queue::Class::Always, *json, std::nullopt, std::nullopt,
-                           std::nullopt, 0);
+    auto q =
+        enqueue_bytes("/v1/install/delete", queue::Class::Always, *json, std::nullopt, std::nullopt, std::nullopt, 0);
     if (!q) return base::err(q.error());
     with_state([](state::State& s) {
         s.install_id = state::new_install_id();
@@ -159,7 +159,12 @@ Queued<bool> Hub::ping_if_due(std::uint64_t day, std::string_view game, std::str
     });
     if (!id) return false;
     if (auto ok = wire::ids::InstallId::parse(*id); !ok) return base::err(invalid(ok.error().text()));
-    wire::analytics::Ping ping{1, *id, std::string(VERSION), platform_text(), std::string(game), std::string(lang),
+    wire::analytics::Ping ping{1,
+                               *id,
+                               std::string(VERSION),
+                               platform_text(),
+                               std::string(game),
+                               std::string(lang),
                                static_cast<std::int64_t>(day)};
     auto json = checked_json(ping);
     if (!json) return base::err(json.error());
@@ -176,8 +181,8 @@ Queued<base::Unit> Hub::link_out(std::string_view link, std::string_view from, s
         s.links_out.insert(at, std::string(link));
         return true;
     });
-    auto json = checked_json(wire::analytics::LinkOut{std::string(link), std::string(from), first,
-                                                      static_cast<std::int64_t>(day)});
+    auto json = checked_json(
+        wire::analytics::LinkOut{std::string(link), std::string(from), first, static_cast<std::int64_t>(day)});
     if (!json) return base::err(json.error());
     auto q = enqueue_bytes("/v1/out", queue::Class::Consent, *json, std::nullopt, std::nullopt, std::nullopt, 0);
     if (!q) return base::err(q.error());
@@ -258,7 +263,8 @@ void start(std::optional<fs::path> qm_folder) {
     try {
         diag::spawn_uncounted("telemetry", [shared] {
             transport::Live live;
-            worker::run(*shared, live, [] { return worker::bases(); }, [] { return now_secs(); });
+            worker::run(
+                *shared, live, [] { return worker::bases(); }, [] { return now_secs(); });
         }).detach();
     } catch (const std::system_error& e) {
         diag::log(std::string("telemetry: the sender does not start: ") + e.what());
@@ -306,9 +312,8 @@ std::string game_id() {
 }
 
 std::uint64_t now_secs() {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    const auto s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return s < 0 ? 0 : static_cast<std::uint64_t>(s);
 }
 

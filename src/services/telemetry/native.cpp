@@ -131,12 +131,12 @@ void Out::hex(std::uintptr_t v) {
 
 const char* signal_name(int sig) {
     switch (sig) {
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    case SIGFPE: return "SIGFPE";
-    case SIGBUS: return "SIGBUS";
-    case SIGSEGV: return "SIGSEGV";
-    default: return "SIGNAL";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        case SIGFPE: return "SIGFPE";
+        case SIGBUS: return "SIGBUS";
+        case SIGSEGV: return "SIGSEGV";
+        default: return "SIGNAL";
     }
 }
 
@@ -227,7 +227,9 @@ void on_signal(int sig, siginfo_t* info, void*) {
         WRITTEN.store(true, std::memory_order_release);
     } else if (!PANICKED.load(std::memory_order_acquire)) {
         // Another thread writes the report: ending the process now would cut it.
-        struct timespec step {0, 10 * 1000 * 1000};
+        struct timespec step {
+            0, 10 * 1000 * 1000
+        };
         for (int n = 0; n < 300 && !WRITTEN.load(std::memory_order_acquire); ++n) ::nanosleep(&step, nullptr);
     }
     const int i = index_of(sig);

@@ -56,8 +56,8 @@ float quantile(const Slot& s, std::uint32_t per_mille) {
 Window Collector::take() {
     Window w;
     for (const Slot& s : slots_)
-        w.screens.push_back({s.screen, quantile(s, 500), quantile(s, 990), quantile(s, 999),
-                             static_cast<float>(s.seconds / 60)});
+        w.screens.push_back(
+            {s.screen, quantile(s, 500), quantile(s, 990), quantile(s, 999), static_cast<float>(s.seconds / 60)});
     slots_.clear();
     w.loads = std::exchange(loads_, {});
     w.low_memory_warnings = std::exchange(low_memory_warnings_, 0);
@@ -66,7 +66,8 @@ Window Collector::take() {
     return w;
 }
 
-std::optional<wire::analytics::PerfReport> report(std::string_view install_id, const wire::analytics::DeviceInfo& device,
+std::optional<wire::analytics::PerfReport> report(std::string_view install_id,
+                                                  const wire::analytics::DeviceInfo& device,
                                                   const std::map<std::string, std::string>& quality, Window window,
                                                   std::optional<std::uint32_t> peak_ram_mb) {
     if (window.screens.empty() && window.loads.empty()) return std::nullopt;

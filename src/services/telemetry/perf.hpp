@@ -103,7 +103,8 @@ private:
 // The value at fraction k/1000 of a slot's frames (exact ranks).
 float quantile(const Slot& s, std::uint32_t per_mille);
 
-std::optional<wire::analytics::PerfReport> report(std::string_view install_id, const wire::analytics::DeviceInfo& device,
+std::optional<wire::analytics::PerfReport> report(std::string_view install_id,
+                                                  const wire::analytics::DeviceInfo& device,
                                                   const std::map<std::string, std::string>& quality, Window window,
                                                   std::optional<std::uint32_t> peak_ram_mb);
 Queued<std::uint64_t> enqueue(Hub& hub, const wire::analytics::PerfReport& r);

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> PATHS = {"/v1/ping",   "/v1/out",  "/v1/install/delete", "/v1/events",
-                                                    "/v1/battles", "/v1/perf", "/v1/crash",          "/v1/crash/save"};
+constexpr std::array<std::string_view, 8> PATHS = {"/v1/ping",    "/v1/out",  "/v1/install/delete", "/v1/events",
+                                                   "/v1/battles", "/v1/perf", "/v1/crash",          "/v1/crash/save"};
 
 // Sort keys inside the JSON header: a Value keeps its object keys ordered.
 std::string header_line(const Meta& m) { return record::to_text(m); }

@@ -37,13 +37,14 @@ inline const auto& describe(record::Of<Class>) {
 }
 inline const auto& describe(record::Of<Meta>) {
     using record::field;
-    static const auto d =
-        record::fields<Meta>("Meta", field("seq", &Meta::seq).or_default(), field("path", &Meta::path),
-                             field("class", &Meta::klass), field("header", &Meta::header).skip_if(record::when_none),
-                             field("token", &Meta::token).skip_if(record::when_none),
-                             field("after", &Meta::after).skip_if(record::when_none),
-                             field("tries", &Meta::tries).or_default(), field("not_before", &Meta::not_before).or_default())
-            .object_only();
+    static const auto d = record::fields<Meta>("Meta", field("seq", &Meta::seq).or_default(),
+                                               field("path", &Meta::path), field("class", &Meta::klass),
+                                               field("header", &Meta::header).skip_if(record::when_none),
+                                               field("token", &Meta::token).skip_if(record::when_none),
+                                               field("after", &Meta::after).skip_if(record::when_none),
+                                               field("tries", &Meta::tries).or_default(),
+                                               field("not_before", &Meta::not_before).or_default())
+                              .object_only();
     return d;
 }
 

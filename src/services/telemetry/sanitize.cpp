@@ -69,9 +69,10 @@ Paths Paths::of_run(const std::optional<fs::path>& qm) {
     const auto saves = rules::save::games_dir();
     Paths p = make(home, qm, saves, {});
     // Folders outside the home one name the user's disks too.
-    std::vector<std::pair<std::optional<fs::path>, std::string_view>> more = {
-        {rules::save::install_dir(), "<qm>"}, {platform::app_dir(), "<home>"}, {platform::cache_dir(), "<home>"},
-        {platform::unpack_dir(), "<home>"}};
+    std::vector<std::pair<std::optional<fs::path>, std::string_view>> more = {{rules::save::install_dir(), "<qm>"},
+                                                                              {platform::app_dir(), "<home>"},
+                                                                              {platform::cache_dir(), "<home>"},
+                                                                              {platform::unpack_dir(), "<home>"}};
     if (const char* t = std::getenv("TMPDIR"); t && *t) more.push_back({fs::path(t), "<home>"});
     std::vector<std::pair<std::optional<fs::path>, std::string_view>> all = {
         {home, "<home>"}, {qm, "<qm>"}, {saves, "<saves>"}};

@@ -41,9 +41,9 @@ inline const auto& describe(record::Of<Consent>) {
 }
 inline const auto& describe(record::Of<SlotOffset>) {
     using record::field;
-    static const auto d = record::fields<SlotOffset>("SlotOffset", field("slot", &SlotOffset::slot),
-                                                     field("secs", &SlotOffset::secs))
-                              .object_only();
+    static const auto d =
+        record::fields<SlotOffset>("SlotOffset", field("slot", &SlotOffset::slot), field("secs", &SlotOffset::secs))
+            .object_only();
     return d;
 }
 inline const auto& describe(record::Of<State>) {

@@ -57,7 +57,8 @@ Outcome step(Hub& hub, transport::Transport& t, const std::vector<std::string>& 
         chosen.meta = *pick;
         auto body = hub.queue().body(pick->seq);
         if (!body) {
-            diag::log("telemetry: item " + std::to_string(chosen.meta.seq) + " is unreadable, dropped: " + body.error());
+            diag::log("telemetry: item " + std::to_string(chosen.meta.seq) +
+                      " is unreadable, dropped: " + body.error());
             hub.queue().remove(chosen.meta.seq);
             return Progress{};
         }
@@ -90,7 +91,8 @@ Outcome step(Hub& hub, transport::Transport& t, const std::vector<std::string>& 
     if (m.header) {
         auto framed = wire::frame::encode_json(record::to_text(*m.header), chosen.body);
         if (!framed) {
-            diag::log("telemetry: item " + std::to_string(m.seq) + " does not frame, dropped: " + framed.error().text());
+            diag::log("telemetry: item " + std::to_string(m.seq) +
+                      " does not frame, dropped: " + framed.error().text());
             std::lock_guard lock(hub.queue_mutex());
             hub.queue().remove(m.seq);
             return Progress{};
@@ -116,7 +118,8 @@ Outcome step(Hub& hub, transport::Transport& t, const std::vector<std::string>& 
     if (status >= 200 && status <= 299) {
         mirror::answered(*base);
         if (m.token && answer->body.size() <= 65536) {
-            if (auto ack = wire::read<wire::Ack>(answer->body); ack && ack->id) hub.remember_crash_id(*m.token, *ack->id);
+            if (auto ack = wire::read<wire::Ack>(answer->body); ack && ack->id)
+                hub.remember_crash_id(*m.token, *ack->id);
         }
         hub.queue().remove(m.seq);
         return Progress{};

@@ -70,8 +70,7 @@ base::Status<std::string> download_one(std::string_view address, const std::file
 base::Result<std::uint16_t, std::string> stream_watched(std::string_view address, const std::filesystem::path& path,
                                                         std::uint64_t offset, std::uint32_t time_limit, bool more,
                                                         std::uint64_t threshold, const Progress& progress,
-                                                        const Cancel& cancel,
-                                                        std::optional<std::uint64_t> size_limit) {
+                                                        const Cancel& cancel, std::optional<std::uint64_t> size_limit) {
     auto transport = net::current();
     if (offset != 0 && !transport->resumes())
         return base::err(std::string("the phone's downloader cannot continue a file"));

@@ -21,8 +21,7 @@ bool never() { return false; }
 void note(std::string_view address, const std::string& failure) {
     if (auto reply = mirror::http_reply(failure))
         mirror::note_failure(address, "HTTP " + std::to_string(reply->first), reply->second);
-    else
-        mirror::note_failure(address, failure, std::nullopt);
+    else mirror::note_failure(address, failure, std::nullopt);
 }
 
 }  // namespace
@@ -74,13 +73,11 @@ base::Result<std::string, std::string> fetch_cached(std::string_view address, st
     mirror::answered(address);
     if (auto* fresh = std::get_if<Fresh>(&*r)) {
         if (fresh->validators.any() && accept(fresh->body) && text::is_utf8(fresh->body)) {
-            StoredCopy copy{std::string(address), fresh->validators.etag, fresh->validators.last_modified,
-                            fresh->body};
+            StoredCopy copy{std::string(address), fresh->validators.etag, fresh->validators.last_modified, fresh->body};
             std::error_code ec;
             std::filesystem::create_directories(path->parent_path(), ec);
             auto w = platform::replace_file(*path, record::to_text(copy));
-            if (!w)
-                diag::log("http: the copy of " + diag::redact(address) + " is not kept: " + w.error().text);
+            if (!w) diag::log("http: the copy of " + diag::redact(address) + " is not kept: " + w.error().text);
         }
         return std::move(fresh->body);
     }

@@ -28,11 +28,10 @@ struct StoredCopy {
 };
 inline const auto& describe(record::Of<StoredCopy>) {
     using record::field;
-    static const auto d = record::fields<StoredCopy>("StoredCopy", field("url", &StoredCopy::url),
-                                                     field("etag", &StoredCopy::etag),
-                                                     field("last_modified", &StoredCopy::last_modified),
-                                                     field("body", &StoredCopy::body))
-                              .object_only();
+    static const auto d =
+        record::fields<StoredCopy>("StoredCopy", field("url", &StoredCopy::url), field("etag", &StoredCopy::etag),
+                                   field("last_modified", &StoredCopy::last_modified), field("body", &StoredCopy::body))
+            .object_only();
     return d;
 }
 

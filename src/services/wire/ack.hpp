@@ -16,7 +16,8 @@ struct Ack {
 
 inline const auto& describe(record::Of<Ack>) {
     using record::field;
-    static const auto d = record::fields<Ack>("Ack", field("id", &Ack::id).or_default(), field("ok", &Ack::ok).or_default());
+    static const auto d =
+        record::fields<Ack>("Ack", field("id", &Ack::id).or_default(), field("ok", &Ack::ok).or_default());
     return d;
 }
 

@@ -44,7 +44,7 @@ Checked at_most(std::string_view field, std::uint64_t v, std::uint64_t limit);
 }  // namespace wire::check
 
 // Runs checks in order, returning the first failure.
-#define WIRE_TRY(...)                          \
-    do {                                       \
+#define WIRE_TRY(...) \
+    do { \
         if (auto wire_c_ = (__VA_ARGS__); !wire_c_) return wire_c_; \
     } while (0)

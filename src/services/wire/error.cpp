@@ -7,14 +7,14 @@ namespace {
 const char* kind_words(record::ErrorKind k) {
     using K = record::ErrorKind;
     switch (k) {
-    case K::Syntax: return "malformed JSON";
-    case K::InvalidType: return "wrong type";
-    case K::InvalidValue: return "value out of range";
-    case K::InvalidLength: return "wrong number of elements";
-    case K::UnknownVariant: return "unknown word";
-    case K::MissingField: return "missing field";
-    case K::DuplicateField: return "repeated field";
-    case K::Custom: break;
+        case K::Syntax: return "malformed JSON";
+        case K::InvalidType: return "wrong type";
+        case K::InvalidValue: return "value out of range";
+        case K::InvalidLength: return "wrong number of elements";
+        case K::UnknownVariant: return "unknown word";
+        case K::MissingField: return "missing field";
+        case K::DuplicateField: return "repeated field";
+        case K::Custom: break;
     }
     return "invalid value";
 }

@@ -139,8 +139,7 @@ void App::game_ends(ScreenResult& result) {
         if (result) return;
     }
     // A package story that ended decides the map, as a battle's end does.
-    if (dialogs.empty() && !revealing && game->story && game->triggers.ended &&
-        screen.is<screen::WorldMap>()) {
+    if (dialogs.empty() && !revealing && game->story && game->triggers.ended && screen.is<screen::WorldMap>()) {
         result = *game->triggers.ended == rules::triggers::Ending::Victory ? Screen(screen::Victory{}) : defeat_end();
         return;
     }

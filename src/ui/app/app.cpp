@@ -138,22 +138,30 @@ uint8_t App::mood() const {
         return game ? 5 : 3;
     };
     switch (screen.index()) {
-    case 1: return 4;
-    case 9: return game ? (game->music_wait ? 0 : 1) : 0;
-    case 22: return 0;
-    case 0: case 2: case 3: case 4: case 5: case 19: case 20: case 21: case 23: return 3;
-    case 15: {
-        const auto* load = screen.get<screen::Load>();
-        return game && load->from != 0 ? last_rule() : 3;
-    }
-    case 16: return 7;
-    case 17: {
-        const auto* sum = screen.get<screen::Summary>();
-        if (sum->follows == 2) return 7;
-        if (sum->follows == 3) return 8;
-        return last_rule();
-    }
-    default: return last_rule();
+        case 1: return 4;
+        case 9: return game ? (game->music_wait ? 0 : 1) : 0;
+        case 22: return 0;
+        case 0:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 19:
+        case 20:
+        case 21:
+        case 23: return 3;
+        case 15: {
+            const auto* load = screen.get<screen::Load>();
+            return game && load->from != 0 ? last_rule() : 3;
+        }
+        case 16: return 7;
+        case 17: {
+            const auto* sum = screen.get<screen::Summary>();
+            if (sum->follows == 2) return 7;
+            if (sum->follows == 3) return 8;
+            return last_rule();
+        }
+        default: return last_rule();
     }
 }
 
@@ -219,7 +227,8 @@ void App::draw_fps() {
     const float w = widgets::measure(text, size).width;
     // Below the debug band while it shows.
     float top = display::SAFE.top;
-    if (diag::debug_mode()) top = std::max(top, display::SAFE.top + (display::DP > 0 ? 30 * display::DP : 24 * chrome::k()));
+    if (diag::debug_mode())
+        top = std::max(top, display::SAFE.top + (display::DP > 0 ? 30 * display::DP : 24 * chrome::k()));
     widgets::shadow_text(text, {1.0f, 0.82f, 0.42f, 1.0f}, right - w, size + 8 * sk + top, size);
 }
 

@@ -69,9 +69,11 @@ void BenchHost::give_back(std::unique_ptr<bench::Taken> taken) {
 
 void BenchHost::load(size_t map_index, bool) {
     if (map_index >= app_.scenarios.size() || !app_.install_content || !app_.scenarios[map_index].scenario) return;
-    const rules::content::ExperimentalRules rules = new_game::EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules());
+    const rules::content::ExperimentalRules rules =
+        new_game::EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules());
     auto content = std::make_shared<const rules::content::Content>(app_.install_content->with_experimental(rules));
-    rules::playthrough::Game g = rules::playthrough::Game::from_scenario(content, *app_.scenarios[map_index].scenario, 0);
+    rules::playthrough::Game g =
+        rules::playthrough::Game::from_scenario(content, *app_.scenarios[map_index].scenario, 0);
     const auto& tiles = g.world.tiles();
     for (int32_t y = 0; y < tiles.height; ++y)
         for (int32_t x = 0; x < tiles.width; ++x) (void)g.fog.mark(x, y);
@@ -114,8 +116,11 @@ std::optional<float> BenchHost::rss_mb() { return mem_probe::rss_mb(); }
 
 bench::Device BenchHost::device() {
     const shell::Size s = window_size();
-    return {std::string(update::built_version()), perf_log::gl_string(0x1F01), bench::os_name(),
-            bench::vsync_text(platform::env_text("__GL_SYNC_TO_VBLANK")), uint32_t(std::max(0.0f, std::round(float(s.w)))),
+    return {std::string(update::built_version()),
+            perf_log::gl_string(0x1F01),
+            bench::os_name(),
+            bench::vsync_text(platform::env_text("__GL_SYNC_TO_VBLANK")),
+            uint32_t(std::max(0.0f, std::round(float(s.w)))),
             uint32_t(std::max(0.0f, std::round(float(s.h))))};
 }
 
@@ -128,7 +133,8 @@ std::vector<std::string> BenchHost::header() {
 }
 
 bool BenchHost::escape_pressed() {
-    return frame_input::is_key_pressed(uint16_t(shell::Key::Escape)) || frame_input::is_key_pressed(uint16_t(shell::Key::Back));
+    return frame_input::is_key_pressed(uint16_t(shell::Key::Escape)) ||
+           frame_input::is_key_pressed(uint16_t(shell::Key::Back));
 }
 
 void BenchHost::show_options() { app_.screen = screen::Options{}; }

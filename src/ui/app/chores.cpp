@@ -118,7 +118,9 @@ void App::frame() {
     if (shell::Shell* sh = shell::active()) map_freeze::begin_frame(sh->gpu());
     // 2.
     analytics::frame({screen_name(screen), dialogs.size(), game ? &*game : nullptr, &audio.settings,
-                      audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original"});
+                      audio.settings.max_ai                  ? "max"
+                      : main_menu::expert_ai(audio.settings) ? "improved"
+                                                             : "original"});
     // 3. Escape that cancelled the performance test ends the frame.
     if (bench::handle_escape(bench_host)) return;
     // 4.

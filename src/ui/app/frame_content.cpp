@@ -79,7 +79,9 @@ void draw_open_popup() {
     }
 }
 
-bool text_focus() { return widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); }); }
+bool text_focus() {
+    return widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
+}
 
 // A content in the language now in force: a copy of the built-in content
 // (a demo game's) becomes a copy of the rebuilt one, with its switches and
@@ -119,7 +121,8 @@ void App::follow_language() {
     // The language list's pick, from the options or the scenario choice.
     std::optional<int64_t> picked;
     widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
-        if (p && p->first == widgets::field_id(language_picker::LIST_ID)) picked = std::exchange(p, std::nullopt)->second;
+        if (p && p->first == widgets::field_id(language_picker::LIST_ID))
+            picked = std::exchange(p, std::nullopt)->second;
     });
     if (picked && *picked >= 0) language::choose(size_t(*picked));
     const i18n::Lang lang = i18n::lang();
@@ -168,7 +171,7 @@ void App::frame_content() {
 
     // 4. Input begins. The map pans only under a dialog; the editor never.
     pan_frame::begin_frame(!screen.is<screen::Editor>() && (!screen.is<screen::WorldMap>() || !dialogs.empty()),
-                     screen.index(), dialogs.size());
+                           screen.index(), dialogs.size());
     frame_input::begin_frame();
     // Photo mode holds the game still: a press lets a slice stopped part-way end.
     if (game && photo::active() && game->pause_pending() && frame_input::any_press()) game->finish_pause();
@@ -231,9 +234,10 @@ void App::frame_content() {
     // 16. Screen-change cue.
     if (!last_screen_seen || *last_screen_seen != screen.index()) {
         if (screen.is<screen::Building>()) {
-            const bool chord_place = game && game->location && *game->location < game->world.locations.size() &&
-                                     (game->world.locations[*game->location].kind == rules::world::LocationKind::Village ||
-                                      game->world.locations[*game->location].kind == rules::world::LocationKind::Shipyard);
+            const bool chord_place =
+                game && game->location && *game->location < game->world.locations.size() &&
+                (game->world.locations[*game->location].kind == rules::world::LocationKind::Village ||
+                 game->world.locations[*game->location].kind == rules::world::LocationKind::Shipyard);
             if (chord_place) audio::cue(CUE_EVENT, uint8_t(game->event_chord()));
             else audio::cue(CUE_CAST_SPELL);
         } else if (screen.is<screen::Battle>() || screen.is<screen::CustomBattle>()) {
@@ -336,9 +340,9 @@ void App::frame_content() {
     const bool telemetry_window = telemetry_view::showing(window_open());
     // The import and move windows keep the screen's input away.
     const bool import_windows = map_import::open() || game_import::open() || saves_move::open();
-    widgets::BLOCKED.slot() = !dialogs.empty() || story_window() || console_keys || key_help || building_aside || update_wanted ||
-                              widgets::popup_open() || bench || telemetry_window || cloud_view::covering() ||
-                              import_windows;
+    widgets::BLOCKED.slot() = !dialogs.empty() || story_window() || console_keys || key_help || building_aside ||
+                              update_wanted || widgets::popup_open() || bench || telemetry_window ||
+                              cloud_view::covering() || import_windows;
 
     // 26. Outside taps, judged against the windows drawn last frame.
     {
@@ -447,8 +451,7 @@ void App::frame_content() {
     }
     draw_open_popup();
     // The update window offers a restart only where leaving loses nothing.
-    if (update_wanted && !result &&
-        update_view::frame(screen.is<screen::MainMenu>() || screen.is<screen::Options>()))
+    if (update_wanted && !result && update_view::frame(screen.is<screen::MainMenu>() || screen.is<screen::Options>()))
         quit = true;
     if (auto names = map_import::modal(); names && !names->empty()) maps_written(names->front(), true);
     game_import::modal();

@@ -125,7 +125,8 @@ void App::holiday_look_chore() {
                 switched = true;
             }
             audio.save_now();
-            diag::log("holiday: the look is on (mod " + start.mod + ", switched " + (switched ? "true" : "false") + ")");
+            diag::log("holiday: the look is on (mod " + start.mod + ", switched " + (switched ? "true" : "false") +
+                      ")");
             if (std::exchange(main_menu::GREETING_DUE.slot(), false)) holiday_windows::GREETING.slot() = true;
         } else if (s.holiday_pending) {
             diag::log("holiday: the switch is off since the download; the game stays as it is");

@@ -20,8 +20,8 @@ namespace ui {
 
 namespace sm = hub::save_mod;
 
-void App::lacking_start(const std::filesystem::path& save, const std::string& name,
-                        const rules::map_refs::Unknown& ids, const std::optional<rules::save::SaveMod>& mod) {
+void App::lacking_start(const std::filesystem::path& save, const std::string& name, const rules::map_refs::Unknown& ids,
+                        const std::optional<rules::save::SaveMod>& mod) {
     lacking::Lacking l;
     l.save = save;
     l.name = name;
@@ -100,7 +100,8 @@ void App::lacking_step() {
             if (lacking->download->poll(got) != lacking::Answer<lacking::Downloaded>::Poll::Nothing) {
                 lacking->download.reset();
                 const std::optional<std::string> e =
-                    got ? *got : std::optional<std::string>(std::string(i18n::tr("The download stopped unexpectedly.")));
+                    got ? *got
+                        : std::optional<std::string>(std::string(i18n::tr("The download stopped unexpectedly.")));
                 if (!e) {
                     if (const auto* d = std::get_if<sm::Downloadable>(&lacking->offer)) {
                         lacking->waiting = true;

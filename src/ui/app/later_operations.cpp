@@ -25,7 +25,8 @@ ScreenResult App::host_editor() {
     const bool quiet = !bench::running() && !building_aside && dialogs.empty() && !update_wanted &&
                        !widgets::FOCUS.with_borrow([](const auto& f) { return f.has_value(); }) &&
                        !widgets::popup_open();
-    if (quiet && !editor_notice && frame_input::is_key_pressed(keymap::key_for(keymap::Action::Language))) language::cycle();
+    if (quiet && !editor_notice && frame_input::is_key_pressed(keymap::key_for(keymap::Action::Language)))
+        language::cycle();
     if (!editor) {
         open_editor();
         return std::nullopt;
@@ -44,7 +45,8 @@ ScreenResult App::host_editor() {
     }
     if (auto* play = std::get_if<editor::action::TestPlay>(&answer)) {
         // The game plays a copy: the editor keeps its map and undo history.
-        rules::playthrough::Game g = rules::playthrough::Game::from_scenario(play->content, *play->scenario, play->hero_class);
+        rules::playthrough::Game g =
+            rules::playthrough::Game::from_scenario(play->content, *play->scenario, play->hero_class);
         g.set_hero_name("");
         dialogs.clear();
         notice = std::string(i18n::tr("Test play: Esc > Main menu returns to the editor."));

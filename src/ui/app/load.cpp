@@ -93,7 +93,8 @@ std::optional<rules::save::Install> context_for(const rules::save::SaveMeta& met
         }
         if (open->id != ref->id || open->version != ref->version || open->hash != ref->hash) {
             diag::log("load: " + place.string() + " holds " + open->id + " " + open->version +
-                      ", not the package the save was made with (" + ref->id + " " + ref->version + ", another content)");
+                      ", not the package the save was made with (" + ref->id + " " + ref->version +
+                      ", another content)");
             continue;
         }
         opened = std::move(*open);
@@ -168,10 +169,8 @@ void App::load(const std::filesystem::path& path) {
     items_view::SORT.slot() = 0;
     diag::play(g.clock.label(), play_game_line(g, "loaded"));
     install_content = saves::session_content(install_content, g);
-    if (g.script && g.script->pending)
-        story::show(g, rules::events::Question{*g.script->pending}, dialogs);
-    else if (g.script && g.script->window)
-        story::show(g, rules::events::Fired{*g.script->window, true}, dialogs);
+    if (g.script && g.script->pending) story::show(g, rules::events::Question{*g.script->pending}, dialogs);
+    else if (g.script && g.script->window) story::show(g, rules::events::Fired{*g.script->window, true}, dialogs);
     if (g.foe) {
         const bool retreat = g.can_retreat();
         rules::battle::Battle b = g.start_battle();
@@ -182,7 +181,10 @@ void App::load(const std::filesystem::path& path) {
     } else {
         screen = screen::WorldMap{};
     }
-    analytics::save_loaded(path.string(), g, audio.settings.max_ai ? "max" : main_menu::expert_ai(audio.settings) ? "improved" : "original");
+    analytics::save_loaded(path.string(), g,
+                           audio.settings.max_ai                  ? "max"
+                           : main_menu::expert_ai(audio.settings) ? "improved"
+                                                                  : "original");
     set_game(std::move(g));
     // After set_game, which forgets the old game's shows.
     map_view.open_around_hero(*game);
@@ -251,8 +253,8 @@ void App::restart_battle(const rules::save::SaveMeta&, const std::vector<uint8_t
         std::optional<pack_tools::open::Opened> opened;
         rules::save::OpenPackage for_save;
         const auto context = context_for(decoded->first, art, install_content, content, opened, for_save);
-        auto r = rules::save::restore(decoded->first, std::move(decoded->second), content,
-                                      context ? &*context : nullptr);
+        auto r =
+            rules::save::restore(decoded->first, std::move(decoded->second), content, context ? &*context : nullptr);
         if (r) restored = std::move(r.value());
         else failed = r.error();
     } else {
@@ -309,8 +311,8 @@ void App::answer_session(bool yes) {
 }
 
 bool App::free_play(const FrameFlags&) const {
-    if (!game || game->foe || (game->endless_wait && *game->endless_wait > 0) || !dialogs.empty() ||
-        building_aside || update_wanted || bench::running())
+    if (!game || game->foe || (game->endless_wait && *game->endless_wait > 0) || !dialogs.empty() || building_aside ||
+        update_wanted || bench::running())
         return false;
     if (editor_test_play || game->pause) return false;
     return !screen.is<screen::Battle>() && !screen.is<screen::Editor>() && !screen.is<screen::CustomBattle>();

@@ -112,7 +112,8 @@ void App::refresh_mods() {
         diag::log("holiday: another game is played; the look is off");
     } else if (!was_running && running && !s.map_holiday) {
         s.map_holiday = true;
-        if (const auto year = main_menu::season_year(holiday::today(), remote_config::holiday())) s.holiday_asked = *year;
+        if (const auto year = main_menu::season_year(holiday::today(), remote_config::holiday()))
+            s.holiday_asked = *year;
         s.holiday_previous = previous;
         audio.save_now();
         diag::log("holiday: the Christmas mod is played; the look is on");

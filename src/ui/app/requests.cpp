@@ -31,31 +31,30 @@ uint8_t hero_class_of(const rules::playthrough::Game& g) { return g.archetype ==
 bool App::answer_requests(ScreenResult& result, FrameFlags& flags) {
     if (const std::optional<uint8_t> answer = std::exchange(flags.summary_answer, std::nullopt)) {
         switch (*answer) {
-        case 0:
-            // The hero window as it was left: its tab, selection and scrolls.
-            if (const auto* page = screen.get<screen::Summary>()) result = Screen(screen::Hero{page->hero});
-            else result = Screen(screen::Hero{});
-            break;
-        case 1:
-            if (ScreenResult r = finish_victory(); r && !result) result = std::move(r);
-            break;
-        case 2:
-            set_game(std::nullopt);
-            result = Screen(screen::MainMenu{});
-            break;
-        case 3:
-            if (game && screen.is<screen::Summary>()) {
-                // The map shows while the record opens; the summary comes back when it cannot.
-                Screen summary = std::exchange(screen, Screen(screen::WorldMap{}));
-                if (auto watching = watch::open_record_or_say(*game, summary, dialogs)) {
-                    if (!result) result = std::move(*watching);
-                } else {
-                    screen = std::move(summary);
+            case 0:
+                // The hero window as it was left: its tab, selection and scrolls.
+                if (const auto* page = screen.get<screen::Summary>()) result = Screen(screen::Hero{page->hero});
+                else result = Screen(screen::Hero{});
+                break;
+            case 1:
+                if (ScreenResult r = finish_victory(); r && !result) result = std::move(r);
+                break;
+            case 2:
+                set_game(std::nullopt);
+                result = Screen(screen::MainMenu{});
+                break;
+            case 3:
+                if (game && screen.is<screen::Summary>()) {
+                    // The map shows while the record opens; the summary comes back when it cannot.
+                    Screen summary = std::exchange(screen, Screen(screen::WorldMap{}));
+                    if (auto watching = watch::open_record_or_say(*game, summary, dialogs)) {
+                        if (!result) result = std::move(*watching);
+                    } else {
+                        screen = std::move(summary);
+                    }
                 }
-            }
-            break;
-        default:
-            break;
+                break;
+            default: break;
         }
     }
     if (flags.battle_restart) {
@@ -80,7 +79,7 @@ void App::restart_map() {
     if (std::holds_alternative<rules::save::DemoRef>(origin)) {
         // The demo is in no scenario list: it starts again as it began.
         next = new_game::start_game_with_rules(content, nullptr, install_content, hero_class_of(*game),
-                                              game->hero_name_set.value_or(""), game->experimental);
+                                               game->hero_name_set.value_or(""), game->experimental);
     } else if (const auto* map = std::get_if<rules::save::MapRef>(&origin); map && install_content) {
         std::optional<qm::qmm::Scenario> scenario;
         if (game->map_bytes && *game->map_bytes) {

@@ -307,7 +307,8 @@ void after_scene(App& app) {
     const auto exit = platform::env_text("MORVEK_SCENE_BATTLE_EXIT");
     if (auto* view = battle_on_screen(app, true); view && exit && (*exit == "1" || *exit == "plain"))
         view->exit_open = true;
-    if (auto* view = battle_on_screen(app, false); view && env_one("MORVEK_SCENE_BATTLE_CODE")) view->copy_battle_code();
+    if (auto* view = battle_on_screen(app, false); view && env_one("MORVEK_SCENE_BATTLE_CODE"))
+        view->copy_battle_code();
     if (auto* view = battle_on_screen(app, true); view && env_one("MORVEK_SCENE_BATTLE_RESTART"))
         view->exit_open = view->exit_confirm = true;
     if (auto text = platform::env_text("MORVEK_SCENE_DESCRIPTION")) new_game::SCENE_TEXT.slot() = *text;
@@ -370,7 +371,8 @@ void shape_game(App& app, rules::playthrough::Game& g) {
         g.set_rule_settings(s);
     }
     if (auto b = platform::env_text("MORVEK_SCENE_BENCHED"))
-        if (auto n = platform::parse_unsigned(*b); n && *n >= 1 && *n < g.squad.size()) g.squad[*n].battle_disabled = true;
+        if (auto n = platform::parse_unsigned(*b); n && *n >= 1 && *n < g.squad.size())
+            g.squad[*n].battle_disabled = true;
     if (auto f = platform::env_text("MORVEK_SCENE_FORMATION")) {
         const std::string_view v = platform::trim(*f);
         if (v == "clicks") app.audio.settings.formation_controls = unit_drag::Controls::Clicks;
@@ -387,7 +389,8 @@ void shape_game(App& app, rules::playthrough::Game& g) {
     if (auto p = env_signed("MORVEK_SCENE_HURT"))
         for (size_t i = 0; i < g.squad.size(); ++i) g.squad[i].hp = hurt_hp(g.squad[i].max_hp(c), *p, i);
     if (auto t = platform::env_text("MORVEK_SCENE_TARGET"))
-        if (auto id = platform::parse_u32(platform::trim(*t))) world_view::TARGETING.slot() = world_view::Targeting{true, *id};
+        if (auto id = platform::parse_u32(platform::trim(*t)))
+            world_view::TARGETING.slot() = world_view::Targeting{true, *id};
     if (auto list = platform::env_text("MORVEK_SCENE_SPELLS")) {
         const std::vector<uint32_t> ids = id_list(*list);
         rules::units::SpellSlots slots{};
@@ -420,7 +423,8 @@ void shape_game(App& app, rules::playthrough::Game& g) {
             if (const size_t colon = pair.find(':'); colon != std::string_view::npos) {
                 auto slot = app::parse_count(pair.substr(0, colon));
                 auto id = app::parse_count(pair.substr(colon + 1));
-                if (slot && id && *id <= UINT32_MAX) (void)g.pack.set(size_t(std::min<uint64_t>(*slot, 255)), uint32_t(*id));
+                if (slot && id && *id <= UINT32_MAX)
+                    (void)g.pack.set(size_t(std::min<uint64_t>(*slot, 255)), uint32_t(*id));
             }
     }
     if (auto held = platform::env_text("MORVEK_SCENE_HELD"))
@@ -433,7 +437,9 @@ world_view::MapPoint tile_centre(const rules::playthrough::Game& g, int32_t x, i
     return world_view::MapPoint{px, py};
 }
 
-void centre_on(App& app, const rules::playthrough::Game& g, int32_t x, int32_t y) { app.map_view.free_centre = tile_centre(g, x, y); }
+void centre_on(App& app, const rules::playthrough::Game& g, int32_t x, int32_t y) {
+    app.map_view.free_centre = tile_centre(g, x, y);
+}
 
 // MORVEK_TRAILER_TARGET "X,Y": split at the first ",", both trimmed signed.
 std::variant<world_view::MapPoint, std::string> look_target(const rules::playthrough::Game& g, std::string_view text) {
@@ -553,12 +559,14 @@ std::optional<std::string> dress_member(rules::playthrough::Game& g, size_t inde
         for (uint32_t item : id_list(*wear))
             if (auto slot = rules::items::slot_for(c, member, item); slot && *slot < member.items.size())
                 member.items[*slot] = item;
-    if (auto evo = platform::env_text("MORVEK_SCENE_EVO")) evo_tree::open(c, index, member.def, platform::trim(*evo) == "web");
+    if (auto evo = platform::env_text("MORVEK_SCENE_EVO"))
+        evo_tree::open(c, index, member.def, platform::trim(*evo) == "web");
     return std::nullopt;
 }
 
 // "building:MAP:N:TAB": the tab by its word; the store's shelves hold every item.
-void open_building_tab(rules::playthrough::Game& g, size_t location, std::string_view word, building_view::BuildingView& view) {
+void open_building_tab(rules::playthrough::Game& g, size_t location, std::string_view word,
+                       building_view::BuildingView& view) {
     namespace bv = building_view;
     if (word == "barracks") view.tab = bv::TAB_BARRACKS;
     else if (word == "garrison") view.tab = bv::TAB_GARRISON;
@@ -576,7 +584,8 @@ void open_building_tab(rules::playthrough::Game& g, size_t location, std::string
 
 // MORVEK_SCENE_PREVIEW's tip of `id` at the staged pointer; none without
 // a pointer, or for an item the content lacks (said in the log).
-std::optional<dialog::PinnedTip> preview_at_pointer(const rules::content::Content& c, uint32_t id, dialog::TipKind kind) {
+std::optional<dialog::PinnedTip> preview_at_pointer(const rules::content::Content& c, uint32_t id,
+                                                    dialog::TipKind kind) {
     const auto p = pointer();
     if (!p) return std::nullopt;
     if (kind == dialog::TipKind::Item && !c.try_item(id)) {
@@ -731,7 +740,8 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         next = screen::Building{view, view->tab};
         // What the taking set off answers as the map would.
         if (!took.empty())
-            if (ScreenResult answer = map_screen(world_view::handle_events(g, std::move(took), app.notice, app.dialogs)))
+            if (ScreenResult answer =
+                    map_screen(world_view::handle_events(g, std::move(took), app.notice, app.dialogs)))
                 next = std::move(*answer);
     } else if (key == "battle") {
         auto n = arg(2) ? app::parse_count(*arg(2)) : std::nullopt;
@@ -784,7 +794,8 @@ std::optional<std::string> game_scene(App& app, const Words& w) {
         const auto [dx, dy] = dxy.value();
         (void)g.look_around();
         const auto [hx, hy] = g.tile();
-        if (!g.set_destination(int32_t(int64_t(hx) + dx), int32_t(int64_t(hy) + dy))) return std::string("no way there");
+        if (!g.set_destination(int32_t(int64_t(hx) + dx), int32_t(int64_t(hy) + dy)))
+            return std::string("no way there");
     } else if (key == "clash") {
         explore_all(g);
         if (g.world.armies.size() >= 2) (void)rules::ai::ai_battle(g, 0, false, 1);
@@ -984,7 +995,9 @@ std::optional<std::string> stage_watch(App& app, std::optional<std::string_view>
     auto made = watch::WatchView::with_player(std::move(*player), std::nullopt);
     if (!made) return std::move(made).error();
     std::shared_ptr<watch::WatchView> view = std::move(made).value();
-    const auto reached = [](bool ok) { return ok ? std::nullopt : std::optional<std::string>("the replay never got there"); };
+    const auto reached = [](bool ok) {
+        return ok ? std::nullopt : std::optional<std::string>("the replay never got there");
+    };
     for (std::string_view step : list) {
         if (step.empty() || step == "corrupt") continue;
         const size_t eq = step.find('=');
@@ -1009,7 +1022,8 @@ std::optional<std::string> stage_watch(App& app, std::optional<std::string_view>
             const bool battle = step == "battle";
             view->playing = true;
             err = reached(tick_while(*view, [battle](WatchState s) {
-                return !(s == WatchState::Ended || s == WatchState::Drifted || (battle && s == WatchState::BattleCountdown));
+                return !(s == WatchState::Ended || s == WatchState::Drifted ||
+                         (battle && s == WatchState::BattleCountdown));
             }));
             view->playing = false;
         } else {
@@ -1044,7 +1058,8 @@ std::optional<std::string> stage_replay(App& app, std::optional<std::string_view
     rules::playthrough::Game& g = reached->game;
     Screen next = screen::WorldMap{};
     if (reached->battle) {
-        next = screen::Battle{std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(std::move(*reached->battle)))};
+        next = screen::Battle{
+            std::make_shared<battle_view::BattleView>(battle_view::BattleView::create(std::move(*reached->battle)))};
     } else if (reached->in_building) {
         if (!g.location || *g.location >= g.world.locations.size()) return std::string("no building");
         const auto tab = rules::town::first_tab(g.world.locations[*g.location], *g.content);

@@ -35,7 +35,8 @@ void remember(std::vector<ui::settings::RecentPackage>& recent, const std::strin
 namespace {
 
 std::uint64_t seconds_now() {
-    const auto s = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return s > 0 ? std::uint64_t(s) : 0;
 }
 
@@ -60,14 +61,16 @@ std::optional<std::string> App::open_studio(const fs::path& folder) {
     audio.settings.studio_package = folder.string();
     tools::remember(audio.settings.studio.recent, folder.string(), seconds_now());
     audio.save_now();
-    diag::log("studio: opened " + folder.string() + " (" + std::to_string(studio->workspace.entries.size()) + " files)");
+    diag::log("studio: opened " + folder.string() + " (" + std::to_string(studio->workspace.entries.size()) +
+              " files)");
     return std::nullopt;
 }
 
 void App::open_studio_entry() {
     std::error_code ec;
     const auto& remembered = audio.settings.studio_package;
-    if (remembered && fs::is_regular_file(fs::path(*remembered) / "package.toml", ec) && !open_studio(*remembered)) return;
+    if (remembered && fs::is_regular_file(fs::path(*remembered) / "package.toml", ec) && !open_studio(*remembered))
+        return;
     open_studio_start();
 }
 
@@ -77,9 +80,9 @@ void App::open_studio_start() {
     studio_open = false;
     if (!studio_start) {
         const fs::path working = fs::current_path(ec);
-        studio_start = tools::StartPage::create(
-            audio.settings.studio.recent,
-            {working.empty() ? fs::path() : working / tools::EXAMPLE, fs::path(MORVEK_SOURCE_ROOT) / tools::EXAMPLE});
+        studio_start = tools::StartPage::create(audio.settings.studio.recent,
+                                                {working.empty() ? fs::path() : working / tools::EXAMPLE,
+                                                 fs::path(MORVEK_SOURCE_ROOT) / tools::EXAMPLE});
     }
     screen = screen::Studio{};
 }
@@ -96,7 +99,8 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
     const auto& base = install && install_content ? install_content : content;
     auto with = std::make_shared<const rules::content::Content>(base->with_package(opened->units, opened->items));
     if (const rules::map_refs::Unknown lacking = rules::map_refs::unknown(opened->scenario, *with); !lacking.empty()) {
-        studio->tell(i18n::fill(i18n::tr("The map uses units or items the game lacks: {ids}"), {{"ids", lacking.text()}}));
+        studio->tell(
+            i18n::fill(i18n::tr("The map uses units or items the game lacks: {ids}"), {{"ids", lacking.text()}}));
         return std::nullopt;
     }
     rules::playthrough::Game g = rules::playthrough::Game::from_scenario(with, opened->scenario, 0);

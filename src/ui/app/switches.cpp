@@ -97,7 +97,9 @@ std::optional<HubScene> parse_hub_scene(std::string_view text) {
     const std::string_view tab = text.substr(0, tab_end);
     if (!tab.empty() && std::all_of(tab.begin(), tab.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const size_t digits = tab.find_first_not_of('0');
-        out.tab = digits == std::string_view::npos ? 0 : tab.size() - digits > 1 ? 3 : std::min(unsigned(tab[digits] - '0'), 3u);
+        out.tab = digits == std::string_view::npos ? 0
+                  : tab.size() - digits > 1        ? 3
+                                                   : std::min(unsigned(tab[digits] - '0'), 3u);
     }
     if (tab_end == std::string_view::npos) return out;
     text.remove_prefix(tab_end + 1);
@@ -139,12 +141,10 @@ std::optional<uint16_t> script_key(std::string_view name) {
         Key key;
     };
     static constexpr Named NAMES[] = {
-        {"Enter", Key::Enter},   {"Escape", Key::Escape},          {"Tab", Key::Tab},
-        {"Space", Key::Space},   {"Backspace", Key::Backspace},    {"Up", Key::Up},
-        {"Down", Key::Down},     {"Left", Key::Left},              {"Right", Key::Right},
-        {"Alt", Key::LeftAlt},   {"Ctrl", Key::LeftControl},       {"Shift", Key::LeftShift},
-        {"Grave", Key::GraveAccent}, {"Comma", Key::Comma},        {"Home", Key::Home},
-        {"Delete", Key::Delete},
+        {"Enter", Key::Enter},         {"Escape", Key::Escape}, {"Tab", Key::Tab},          {"Space", Key::Space},
+        {"Backspace", Key::Backspace}, {"Up", Key::Up},         {"Down", Key::Down},        {"Left", Key::Left},
+        {"Right", Key::Right},         {"Alt", Key::LeftAlt},   {"Ctrl", Key::LeftControl}, {"Shift", Key::LeftShift},
+        {"Grave", Key::GraveAccent},   {"Comma", Key::Comma},   {"Home", Key::Home},        {"Delete", Key::Delete},
     };
     for (const Named& n : NAMES)
         if (n.name == name) return uint16_t(n.key);
@@ -211,7 +211,8 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         } else if (cmd == "click" || cmd == "down" || cmd == "move" || cmd == "up") {
             const bool move = cmd == "move";
             if (args != (move ? 2u : 3u))
-                return fail(std::string(cmd) + (move ? " takes x and y" : " takes a button (left, middle, right), x and y"));
+                return fail(std::string(cmd) +
+                            (move ? " takes x and y" : " takes a button (left, middle, right), x and y"));
             std::optional<uint8_t> button = move ? std::optional<uint8_t>(0) : parse_button(arg(0));
             if (!button) return fail("\"" + std::string(arg(0)) + "\" is not left, middle or right");
             auto x = parse_coord(arg(move ? 0 : 1)), y = parse_coord(arg(move ? 1 : 2));
@@ -246,15 +247,15 @@ std::variant<std::vector<script::Line>, ScriptError> parse_script(std::string_vi
         } else if (cmd == "quit") {
             if (args != 0) return fail("quit takes nothing");
         } else if (cmd == "window") {
-            static constexpr std::string_view CHANGES[] = {"minimise", "restore", "background", "terminate",
-                                                           "close"};
+            static constexpr std::string_view CHANGES[] = {"minimise", "restore", "background", "terminate", "close"};
             std::optional<uint8_t> change;
             for (uint8_t i = 0; i < 5 && args == 1; ++i)
                 if (arg(0) == CHANGES[i]) change = i;
             if (!change) return fail("window takes minimise, restore, background, terminate or close");
             line.command = script::Window{*change};
         } else {
-            return fail("\"" + std::string(cmd) + "\" is not a command (key, type, click, down, move, up, wheel, "
+            return fail("\"" + std::string(cmd) +
+                        "\" is not a command (key, type, click, down, move, up, wheel, "
                         "touch, window, shot, hash, until, answer, quit)");
         }
         out.push_back(std::move(line));

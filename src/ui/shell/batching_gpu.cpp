@@ -128,12 +128,12 @@ void BatchingGpu::push_quad(const Quad& quad, const Vec4& normal) {
     frame_indices_ += 6;
 }
 
-void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
-                            TextureId texture) {
+void BatchingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) {
     if (vertices.empty() || indices.empty()) return;
     for (uint16_t i : indices)
-        if (i >= vertices.size()) diag::panic("mesh index " + std::to_string(i) + " past its " +
-                                              std::to_string(vertices.size()) + " vertices");
+        if (i >= vertices.size())
+            diag::panic("mesh index " + std::to_string(i) + " past its " + std::to_string(vertices.size()) +
+                        " vertices");
     if (hook_) hook_(hook_context_);
     use_texture(texture);
     if (!(cpu_models_.back() == Mat4::identity())) {
@@ -192,7 +192,8 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
         }
         const size_t n = std::min(room, quads - q);
         auto base = static_cast<uint16_t>(vertices_.size());
-        vertices_.insert(vertices_.end(), vertices.begin() + ptrdiff_t(q * 4), vertices.begin() + ptrdiff_t((q + n) * 4));
+        vertices_.insert(vertices_.end(), vertices.begin() + ptrdiff_t(q * 4),
+                         vertices.begin() + ptrdiff_t((q + n) * 4));
         const size_t at = indices_.size();
         indices_.resize(at + n * 6);
         uint16_t* out = indices_.data() + at;
@@ -206,7 +207,8 @@ void BatchingGpu::draw_quads(std::span<const Vertex> vertices, TextureId texture
 
 void BatchingGpu::send(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
     if (holding_) {
-        held_.calls.push_back({state_, uint32_t(vertices.size()), uint32_t(indices.size()), uniforms_of(state_.material)});
+        held_.calls.push_back(
+            {state_, uint32_t(vertices.size()), uint32_t(indices.size()), uniforms_of(state_.material)});
         held_.vertices.insert(held_.vertices.end(), vertices.begin(), vertices.end());
         held_.indices.insert(held_.indices.end(), indices.begin(), indices.end());
         return;

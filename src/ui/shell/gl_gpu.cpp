@@ -181,7 +181,8 @@ void GlGpu::update_texture(TextureId texture, uint32_t x, uint32_t y, uint32_t w
     } else if (!t.fixed && (t.blank || !t.copy.empty())) {
         if (t.copy.empty()) t.copy.assign(size_t(s.w) * s.h * 4, 0);
         for (uint32_t row = 0; row < h; ++row)
-            std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4, t.copy.data() + (size_t(y + row) * s.w + x) * 4);
+            std::copy_n(rgba.data() + size_t(row) * w * 4, size_t(w) * 4,
+                        t.copy.data() + (size_t(y + row) * s.w + x) * 4);
         const IRect r{int32_t(x), int32_t(y), int32_t(w), int32_t(h)};
         if (!t.pending) {
             t.pending = r;
@@ -586,7 +587,8 @@ void GlGpu::copy_to_texture(RenderTargetId source, TextureId texture) {
     if (rows.empty()) return;
     glReadPixels(0, GLint(src.h - h), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     const size_t row = size_t(w) * 4;
-    for (uint32_t y = 0; y < h; ++y) std::memcpy(turned.data() + size_t(y) * row, rows.data() + size_t(h - 1 - y) * row, row);
+    for (uint32_t y = 0; y < h; ++y)
+        std::memcpy(turned.data() + size_t(y) * row, rows.data() + size_t(h - 1 - y) * row, row);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, turned.data());
 }
 

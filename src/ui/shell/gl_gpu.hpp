@@ -53,12 +53,10 @@ public:
     uint64_t time_query_ns(uint32_t name) override;
 
 protected:
-    void submit(const DrawState& state, std::span<const Vertex> vertices,
-                std::span<const uint16_t> indices) override;
+    void submit(const DrawState& state, std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
     Size target_size(RenderTargetId target) const override;
     StaticId make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
-    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index,
-                       uint32_t index_count) override;
+    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index, uint32_t index_count) override;
     void free_static(StaticId geometry) override;
     std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 
@@ -75,9 +73,9 @@ private:
         uint32_t gl = 0;
         Size size;
         int32_t filter = 0, wrap = 0;
-        bool blank = false;      // made without pixels or all zero
-        bool fixed = false;      // a target's, or given mipmaps: written in place
-        uint64_t drawn = 0;      // the frame (counted from 1) a draw last read it in, 0 after an upload
+        bool blank = false;  // made without pixels or all zero
+        bool fixed = false;  // a target's, or given mipmaps: written in place
+        uint64_t drawn = 0;  // the frame (counted from 1) a draw last read it in, 0 after an upload
         std::vector<uint8_t> copy;
         std::optional<IRect> pending;  // written into the copy, not uploaded
     };

@@ -216,8 +216,7 @@ public:
     // The same quad with every vertex's normal set (sprite shaders read it).
     virtual void draw_quad_with_normal(const Quad& quad, const Vec4& normal) = 0;
     // Indices count from 0 into `vertices`.
-    virtual void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
-                           TextureId texture) = 0;
+    virtual void draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) = 0;
     // Quads of four vertices each, batched as a draw_mesh of each with the
     // indices QUAD_INDICES would batch them, without a call per quad.
     virtual void draw_quads(std::span<const Vertex> vertices, TextureId texture) = 0;

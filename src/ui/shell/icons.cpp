@@ -16,10 +16,19 @@ Image icon(uint32_t n) {
             if (v < 0.08f || v > 0.95f || std::fabs(u) > half) continue;
             uint8_t* p = img.rgba.data() + (size_t(y) * n + x) * 4;
             const bool edge = std::fabs(u) > half - 0.12f || v < 0.16f;
-            const bool mark = v > 0.3f && v < 0.7f && (std::fabs(std::fabs(u) - 0.35f) < 0.08f ||
-                                                        std::fabs(std::fabs(u) - (0.7f - v) * 0.9f) < 0.08f);
-            const uint8_t c[4] = {uint8_t(edge ? 140 : mark ? 40 : 230), uint8_t(edge ? 100 : mark ? 30 : 180),
-                                  uint8_t(edge ? 30 : mark ? 20 : 60), 255};
+            const bool mark =
+                v > 0.3f && v < 0.7f &&
+                (std::fabs(std::fabs(u) - 0.35f) < 0.08f || std::fabs(std::fabs(u) - (0.7f - v) * 0.9f) < 0.08f);
+            const uint8_t c[4] = {uint8_t(edge   ? 140
+                                          : mark ? 40
+                                                 : 230),
+                                  uint8_t(edge   ? 100
+                                          : mark ? 30
+                                                 : 180),
+                                  uint8_t(edge   ? 30
+                                          : mark ? 20
+                                                 : 60),
+                                  255};
             for (int i = 0; i < 4; ++i) p[i] = c[i];
         }
     return img;

@@ -86,4 +86,3 @@ void apply(FrameInput& in, const InputEvent& event) {
 }
 
 }  // namespace ui::shell
-

@@ -8,9 +8,7 @@ RecordingGpu::RecordingGpu(BatchLimits limits) : BatchingGpu(limits) {
     textures_[0] = {{1, 1}, Filter::Nearest, Wrap::Clamp, {255, 255, 255, 255}};
 }
 
-void RecordingGpu::fail_material(std::string name, std::string error) {
-    failing_[std::move(name)] = std::move(error);
-}
+void RecordingGpu::fail_material(std::string name, std::string error) { failing_[std::move(name)] = std::move(error); }
 
 const RecordedTexture* RecordingGpu::texture(TextureId id) const {
     auto it = textures_.find(id);
@@ -178,8 +176,7 @@ void RecordingGpu::draw_quad_with_normal(const Quad& quad, const Vec4& normal) {
     quads_.push_back(std::move(r));
 }
 
-void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
-                             TextureId texture) {
+void RecordingGpu::draw_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) {
     BatchingGpu::draw_mesh(vertices, indices, texture);
     record_mesh(vertices, indices, texture);
 }
@@ -189,8 +186,7 @@ void RecordingGpu::draw_quads(std::span<const Vertex> vertices, TextureId textur
     for (size_t q = 0; q + 4 <= vertices.size(); q += 4) record_mesh(vertices.subspan(q, 4), QUAD_INDICES, texture);
 }
 
-void RecordingGpu::record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices,
-                               TextureId texture) {
+void RecordingGpu::record_mesh(std::span<const Vertex> vertices, std::span<const uint16_t> indices, TextureId texture) {
     if (vertices.empty() || indices.empty()) return;
     // Recorded into the memory of a forgotten mesh when there is one.
     RecordedMesh m;
@@ -211,7 +207,14 @@ void RecordingGpu::record_mesh(std::span<const Vertex> vertices, std::span<const
 
 StaticId RecordingGpu::make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) {
     const StaticId id = next_id_++;
-    statics_[id] = {{vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, 0, 0, std::nullopt, 0, Mat4::identity(), 0};
+    statics_[id] = {{vertices.begin(), vertices.end()},
+                    {indices.begin(), indices.end()},
+                    0,
+                    0,
+                    std::nullopt,
+                    0,
+                    Mat4::identity(),
+                    0};
     return id;
 }
 

@@ -163,8 +163,7 @@ protected:
     void submit(const DrawState&, std::span<const Vertex>, std::span<const uint16_t>) override {}
     Size target_size(RenderTargetId target) const override;
     StaticId make_static(std::span<const Vertex> vertices, std::span<const uint16_t> indices) override;
-    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index,
-                       uint32_t index_count) override;
+    void submit_static(const DrawState& state, StaticId geometry, uint32_t first_index, uint32_t index_count) override;
     void free_static(StaticId geometry) override;
     std::vector<std::pair<std::string, UniformValue>> uniforms_of(MaterialId material) const override;
 

@@ -27,9 +27,9 @@ namespace ui::shell {
 namespace {
 
 constexpr std::array<SDL_SystemCursor, SYSTEM_CURSORS> SDL_CURSORS = {
-    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_CROSSHAIR,
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_IBEAM,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR,
     SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_SIZENWSE, SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZEWE,
-    SDL_SYSTEM_CURSOR_SIZENS,   SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_HAND,
+    SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_HAND,
 };
 
 Uint32 mode_flags(WindowMode mode) {
@@ -102,8 +102,8 @@ public:
         // display to wait for.
         s->shown_ = driver_name != "offscreen" && driver_name != "dummy";
         s->paced_ = swap_waits && s->shown_;
-        diag::log("window: video driver " + driver_name + (s->paced_ ? ", presents wait for the display"
-                                                                       : ", no display pacing"));
+        diag::log("window: video driver " + driver_name +
+                  (s->paced_ ? ", presents wait for the display" : ", no display pacing"));
         auto gpu = GlGpu::create(config.batch);
         if (!gpu.ok()) return base::err(gpu.error());
         s->gpu_ = std::move(*gpu);
@@ -199,7 +199,7 @@ protected:
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    const TouchPhase ph = e.type == SDL_FINGERDOWN   ? TouchPhase::Started
+                    const TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Started
                                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                    : TouchPhase::Moved;
                     // Finger positions come normalised to the window.
@@ -213,9 +213,7 @@ protected:
                         case SDL_WINDOWEVENT_RESTORED: out.push_back(WindowEvent{WindowChange::Restored}); break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED: out.push_back(WindowEvent{WindowChange::Resized}); break;
                         case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back(WindowEvent{WindowChange::FocusLost}); break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            out.push_back(WindowEvent{WindowChange::FocusGained});
-                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back(WindowEvent{WindowChange::FocusGained}); break;
                         default: break;
                     }
                     break;
@@ -249,10 +247,17 @@ protected:
         p.right_y = axis(SDL_CONTROLLER_AXIS_RIGHTY);
         // Bit order of Pad::buttons.
         static constexpr SDL_GameControllerButton BITS[] = {
-            SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_START,
-            SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-            SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
-            SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+            SDL_CONTROLLER_BUTTON_A,
+            SDL_CONTROLLER_BUTTON_X,
+            SDL_CONTROLLER_BUTTON_START,
+            SDL_CONTROLLER_BUTTON_Y,
+            SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+            SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+            SDL_CONTROLLER_BUTTON_B,
+            SDL_CONTROLLER_BUTTON_DPAD_UP,
+            SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+            SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+            SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
         };
         for (size_t i = 0; i < std::size(BITS); ++i)
             if (SDL_GameControllerGetButton(pad_, BITS[i])) p.buttons |= uint16_t(1u << i);
@@ -305,8 +310,7 @@ private:
             if (i.rgba.size() == size_t(i.w) * i.h * 4 && (!best || i.w > best->w)) best = &i;
         if (!best || best->w == 0) return;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(best->rgba.data()), int(best->w),
-                                                            int(best->h), 32, int(best->w * 4),
-                                                            SDL_PIXELFORMAT_RGBA32);
+                                                            int(best->h), 32, int(best->w * 4), SDL_PIXELFORMAT_RGBA32);
         if (!s) return;
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);

@@ -33,9 +33,7 @@ void Shell::set_clock(Clock clock) {
 
 double Shell::time() const { return clock_() - origin_; }
 
-void Shell::on_raw_event(std::function<void(const InputEvent&)> listener) {
-    listeners_.push_back(std::move(listener));
-}
+void Shell::on_raw_event(std::function<void(const InputEvent&)> listener) { listeners_.push_back(std::move(listener)); }
 
 void Shell::deliver_now(const InputEvent& event) {
     for (auto& l : listeners_) l(event);

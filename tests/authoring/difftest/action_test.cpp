@@ -52,8 +52,9 @@ TEST(ActionLine, ReadsEveryKindInBothForms) {
 
 TEST(ActionLine, ReadsACarryInFullAndAsAnArray) {
     Carry full{100, -5, 2, {{10, 0}, {11, 3}}, {0, 4}, {7, 9}, {300}, {"a", "b"}, true};
-    auto a = parse_action(R"({"op":"new_game","map":"x","hero":3,"carry":{"gold":100,"mana":-5,"hero_level":2,)"
-                          R"("units":[[10,0],[11,3]],"named":[0,4],"pack":[7,9],"book":[300],"flags":["a","b"],"reveal":true,"other":1}})");
+    auto a = parse_action(
+        R"({"op":"new_game","map":"x","hero":3,"carry":{"gold":100,"mana":-5,"hero_level":2,)"
+        R"("units":[[10,0],[11,3]],"named":[0,4],"pack":[7,9],"book":[300],"flags":["a","b"],"reveal":true,"other":1}})");
     ASSERT_TRUE(a) << a.error();
     EXPECT_EQ(std::get<act::NewGame>(*a).carry, full);
     auto b = parse_action(R"(["new_game","x",3,[100,-5,2,[[10,0],[11,3]],[0,4],[7,9],[300],["a","b"],true]])");
@@ -74,7 +75,8 @@ TEST(ActionLine, RefusesWithTheReadersMessages) {
         {R"({"op":3})", "invalid type: integer 3, expected variant identifier at line 1 column 8"},
         {R"({"op":"OK"})",
          "unknown variant `OK`, expected one of `new_game`, `click_map`, `wait`, `key`, `answer`, `ok`, `battle_auto`, "
-         "`battle_act`, `battle_pass`, `snapshot`, `buy`, `sell`, `hire`, `heal`, `resurrect`, `learn`, `take`, `cast`, "
+         "`battle_act`, `battle_pass`, `snapshot`, `buy`, `sell`, `hire`, `heal`, `resurrect`, `learn`, `take`, "
+         "`cast`, "
          "`equip` at line 1 column 10"},
         {R"({"op":"click_map","x":1})", "missing field `y` at line 1 column 24"},
         {R"({"op":"click_map","x":1,"y":2,"x":3})", "duplicate field `x` at line 1 column 36"},
@@ -86,14 +88,21 @@ TEST(ActionLine, RefusesWithTheReadersMessages) {
         {R"({"op":"new_game","map":"demo","hero":256})", "invalid value: integer 256, expected u8 at line 1 column 41"},
         {R"({"op":"answer","yes":1})", "invalid type: integer 1, expected a boolean at line 1 column 23"},
         {R"({"op":"buy","slot":-1})", "invalid value: integer -1, expected usize at line 1 column 22"},
-        {R"({"op":"click_map","x":2147483648,"y":0})", "invalid value: integer 2147483648, expected i32 at line 1 column 39"},
-        {R"(["click_map", 12])", "invalid length 1, expected struct variant Action::ClickMap with 2 elements at line 1 column 17"},
+        {R"({"op":"click_map","x":2147483648,"y":0})",
+         "invalid value: integer 2147483648, expected i32 at line 1 column 39"},
+        {R"(["click_map", 12])",
+         "invalid length 1, expected struct variant Action::ClickMap with 2 elements at line 1 column 17"},
         {R"(["wait"])", "invalid length 0, expected struct variant Action::Wait with 1 element at line 1 column 8"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"gold":1,"gold":2}})", "duplicate field `gold` at line 1 column 64"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":5})", "invalid type: integer 5, expected struct Carry at line 1 column 46"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[[1]]}})", "invalid length 1, expected a tuple of size 2 at line 1 column 60"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[1]}})", "invalid type: integer 1, expected a tuple of size 2 at line 1 column 58"},
-        {R"({"op":"new_game","map":"x","hero":1,"carry":{"pack":7}})", "invalid type: integer 7, expected a sequence at line 1 column 55"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"gold":1,"gold":2}})",
+         "duplicate field `gold` at line 1 column 64"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":5})",
+         "invalid type: integer 5, expected struct Carry at line 1 column 46"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[[1]]}})",
+         "invalid length 1, expected a tuple of size 2 at line 1 column 60"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"units":[1]}})",
+         "invalid type: integer 1, expected a tuple of size 2 at line 1 column 58"},
+        {R"({"op":"new_game","map":"x","hero":1,"carry":{"pack":7}})",
+         "invalid type: integer 7, expected a sequence at line 1 column 55"},
     };
     for (const Bad& c : cases) {
         auto a = parse_action(c.line);
@@ -119,7 +128,8 @@ TEST(ActionLine, SyntaxFaultsNameTheirColumn) {
     for (const Ordered& c : {
              Ordered{R"({"op":"wait","hours":-1} x)", "invalid value: integer -1, expected u32 at line 1 column 24"},
              Ordered{R"({"op":"nope"} {"op":"ok"})", "unknown variant `nope`"},
-             Ordered{R"(["wait"] 1)", "invalid length 0, expected struct variant Action::Wait with 1 element at line 1 column 8"},
+             Ordered{R"(["wait"] 1)",
+                     "invalid length 0, expected struct variant Action::Wait with 1 element at line 1 column 8"},
              Ordered{R"({"op":"ok"} 12)", "trailing characters at line 1 column "},
              Ordered{R"({"op":"ok"}})", "trailing characters at line 1 column "},
              Ordered{R"(5 x)", "invalid type: integer 5, expected internally tagged enum Action at line 1 column 1"},
@@ -150,8 +160,7 @@ std::string list_file(const morvek_test::TempDir& dir, const std::string& text) 
 
 TEST(ActionList, SkipsBlanksAndCommentsAndCountsEveryLine) {
     morvek_test::TempDir dir;
-    const std::string path =
-        list_file(dir, "# a demo\n\n   # still a comment\r\n{\"op\":\"ok\"}\r\n[\"wait\", 3]");
+    const std::string path = list_file(dir, "# a demo\n\n   # still a comment\r\n{\"op\":\"ok\"}\r\n[\"wait\", 3]");
     auto list = read_action_list(path, std::nullopt, std::string("bad"));
     ASSERT_TRUE(list) << list.error();
     ASSERT_EQ(list->size(), 2u);
@@ -183,8 +192,8 @@ TEST(ActionList, AMapPutsANewGameInFront) {
         std::optional<std::string> text;
         int hero;  // -1: refused
     };
-    const Hero heroes[] = {{std::nullopt, 1}, {"+2", 2}, {"002", 2}, {"0", 0}, {"255", 255}, {"-1", -1}, {"", -1},
-                           {"two", -1}, {" 2", -1}, {"256", -1}, {"+", -1}};
+    const Hero heroes[] = {{std::nullopt, 1}, {"+2", 2},   {"002", 2}, {"0", 0},    {"255", 255}, {"-1", -1},
+                           {"", -1},          {"two", -1}, {" 2", -1}, {"256", -1}, {"+", -1}};
     for (const Hero& h : heroes) {
         auto list = read_action_list(path, std::string(" Map.QMm"), h.text);
         if (h.hero < 0) {
@@ -194,7 +203,8 @@ TEST(ActionList, AMapPutsANewGameInFront) {
         }
         ASSERT_TRUE(list) << list.error();
         ASSERT_EQ(list->size(), 2u);
-        EXPECT_EQ((*list)[0], Action(act::NewGame{" Map.QMm", static_cast<uint8_t>(h.hero), std::nullopt, std::nullopt}));
+        EXPECT_EQ((*list)[0],
+                  Action(act::NewGame{" Map.QMm", static_cast<uint8_t>(h.hero), std::nullopt, std::nullopt}));
         EXPECT_EQ((*list)[1], Action(act::NewGame{"demo", 2, std::nullopt, std::nullopt}));
     }
 }

@@ -84,7 +84,8 @@ TEST(DiffBattle, RefusalsAreNotesInTheirOrder) {
         for (int32_t col = 1; col <= 6; ++col) {
             if (f.b().at(battle::Team::Enemy, static_cast<rules::formation::Row>(row - 1), uint8_t(col - 1))) continue;
             f.r.apply(act::BattleAct{2, row, col});
-            const std::string want = "battle_act 2 " + std::to_string(row) + " " + std::to_string(col) + ": no action on that card";
+            const std::string want = "battle_act 2 " + std::to_string(row) + " " + std::to_string(col) +
+                                     ": no action on that card";
             EXPECT_EQ(f.r.take_notes(), std::vector<std::string>{want});
             return;
         }
@@ -132,7 +133,8 @@ TEST(DiffBattle, ABlowSoundsSlidesAndShowsItsEffect) {
     // Out of the reserve first: from there nobody is reached.
     std::optional<rules::formation::Slot> front;
     for (const rules::formation::Slot to : f.b().moves(f.active()))
-        if (to.row == rules::formation::Row::Front && (!front || std::abs(to.col - 3) < std::abs(front->col - 3))) front = to;
+        if (to.row == rules::formation::Row::Front && (!front || std::abs(to.col - 3) < std::abs(front->col - 3)))
+            front = to;
     ASSERT_TRUE(front);
     f.r.apply(act::BattleAct{1, 1, int32_t(front->col) + 1});
     ASSERT_EQ(f.r.screen(), Screen::Battle);
@@ -152,10 +154,9 @@ TEST(DiffBattle, ABlowSoundsSlidesAndShowsItsEffect) {
     EXPECT_TRUE(f.r.take_notes().empty());
     const auto av = names(f.r.take_av());
     ASSERT_GE(av.size(), 3u);
-    const std::string effect = kind == battle::OptionKind::Shot ? "shot" : kind == battle::OptionKind::Melee ||
-                                                                                   kind == battle::OptionKind::LongStrike
-                                                                               ? "melee"
-                                                                               : "magic";
+    const std::string effect = kind == battle::OptionKind::Shot                                              ? "shot"
+                               : kind == battle::OptionKind::Melee || kind == battle::OptionKind::LongStrike ? "melee"
+                                                                                                             : "magic";
     EXPECT_TRUE(av[0].rfind("Battle-", 0) == 0) << av[0];
     EXPECT_EQ(av[1], "battle_slide=" + from);
     EXPECT_EQ(av[2], "battle_effect:" + effect + "=" + to);

@@ -30,7 +30,8 @@ TEST(DiffCarry, StartsACampaignGameWithWhatItCarries) {
     carry.flags = {"a", "b"};
     std::vector<std::string> notes;
     const rules::script::NextMap r = carried_over(*content, map, carry, 2, notes);
-    EXPECT_EQ(notes, (std::vector<std::string>{"carry: no item -4, left behind", "carry: no unit 999999, left behind"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"carry: no item -4, left behind", "carry: no unit 999999, left behind"}));
     EXPECT_EQ(r.hero.def, 2u);
     EXPECT_EQ(r.hero.level, 3) << "the level counts from 0";
     EXPECT_EQ(r.hero.hp, r.hero.max_hp(*content)) << "full hit points";

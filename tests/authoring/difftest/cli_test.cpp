@@ -9,13 +9,13 @@ namespace {
 using difftest::read_options;
 
 TEST(DiffOptions, EachFlagsFirstMatchTakesTheNextArgument) {
-    auto o = read_options({"morvek", "--look", "--replay", "l.jsonl", "--map", "Isle", "--hero", "--out", "--out",
-                           "o", "--map", "ignored", "--rng-from", "t.jsonl", "extra", "-look"});
+    auto o = read_options({"morvek", "--look", "--replay", "l.jsonl", "--map", "Isle", "--hero", "--out", "--out", "o",
+                           "--map", "ignored", "--rng-from", "t.jsonl", "extra", "-look"});
     EXPECT_EQ(o.list, "l.jsonl");
     EXPECT_TRUE(o.look);
-    EXPECT_EQ(o.map, "Isle");     // the first of a repeated option
-    EXPECT_EQ(o.hero, "--out");   // a value may look like an option
-    EXPECT_EQ(o.out, "--out");    // the first "--out" is the hero's value, and still the first match
+    EXPECT_EQ(o.map, "Isle");    // the first of a repeated option
+    EXPECT_EQ(o.hero, "--out");  // a value may look like an option
+    EXPECT_EQ(o.out, "--out");   // the first "--out" is the hero's value, and still the first match
     EXPECT_EQ(o.rng_from, "t.jsonl");
 
     // A flag that ends the list gives no value and no error; arguments that

@@ -122,7 +122,8 @@ TEST(DiffReplay, RandomStateFilesAreCheckedLineByLine) {
         ASSERT_FALSE(r) << c.text;
         EXPECT_EQ(r.error().rfind(path + ": " + c.message, 0), 0u) << r.error();
     }
-    auto ok = read_rng_states(write(dir, "rng.jsonl", "\r\n {\"step\":0,\"rng\":4294967296,\"x\":[]} \r\n\n{\"step\":1,\"rng\":7}"));
+    auto ok = read_rng_states(
+        write(dir, "rng.jsonl", "\r\n {\"step\":0,\"rng\":4294967296,\"x\":[]} \r\n\n{\"step\":1,\"rng\":7}"));
     ASSERT_TRUE(ok) << ok.error();
     EXPECT_EQ(*ok, (std::vector<uint32_t>{0, 7}));
 }
@@ -179,7 +180,8 @@ TEST(DiffRunner, AnInstallGameTakesTheInstallsImprovedAi) {
 }
 
 TEST(DiffRunner, NewGameOpensAPackage) {
-    const std::string example = (std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "hello-story").string();
+    const std::string example =
+        (std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "hello-story").string();
     Runner r;
     EXPECT_EQ(r.apply(act::NewGame{"", 1, std::nullopt, example}), std::nullopt);
     ASSERT_TRUE(r.has_game());
@@ -258,7 +260,8 @@ TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {
     EXPECT_EQ(lines(*states).size(), 11u);
     EXPECT_EQ(lines(*runs).size(), 11u);
 
-    const std::string bad = write(dir, "bad.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n{\"op\":\"bogus\"}\n");
+    const std::string bad =
+        write(dir, "bad.jsonl", "{\"op\":\"new_game\",\"map\":\"demo\",\"hero\":1}\n{\"op\":\"bogus\"}\n");
     CliRun failed = cli_run({"morvek", "--replay", bad, "--out", out});
     EXPECT_EQ(failed.code, 1);
     auto kept = platform::read_file(out + "/morvek.jsonl");
@@ -324,14 +327,19 @@ TEST(DiffReplay, TheExamplePackageOpensOnItsStorysFirstDialog) {
 
     // Its archive plays the same game.
     morvek_test::TempDir dir;
-    const std::string cmd = "cd " + (EXAMPLES / "hello-story").string() + " && python3 -c \"import zipfile, os\n"
-                            "z = zipfile.ZipFile('" + (dir.path() / "hello-story.mvpack").string() + "', 'w')\n"
-                            "for d, _, fs in os.walk('.'):\n"
-                            "    for f in sorted(fs): z.write(os.path.join(d, f), os.path.relpath(os.path.join(d, f), '.'))\n"
-                            "z.close()\"";
+    const std::string cmd =
+        "cd " + (EXAMPLES / "hello-story").string() +
+        " && python3 -c \"import zipfile, os\n"
+        "z = zipfile.ZipFile('" +
+        (dir.path() / "hello-story.mvpack").string() +
+        "', 'w')\n"
+        "for d, _, fs in os.walk('.'):\n"
+        "    for f in sorted(fs): z.write(os.path.join(d, f), os.path.relpath(os.path.join(d, f), '.'))\n"
+        "z.close()\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::string archived = write(dir, "hello-story.jsonl",
-                                       R"({"op":"new_game","map":"","hero":1,"package":"hello-story.mvpack"})" "\n");
+                                       R"({"op":"new_game","map":"","hero":1,"package":"hello-story.mvpack"})"
+                                       "\n");
     EXPECT_EQ(state_text(play_example(archived), true), state_text(english, true));
 }
 

@@ -56,19 +56,33 @@ struct Case {
     std::function<void(Town&)> setup;
     Action action;
     std::vector<std::string> notes;
-    std::vector<std::string> log;  // empty: not compared
+    std::vector<std::string> log;      // empty: not compared
     std::function<bool(Town&)> holds;  // null: nothing more to check
 };
 
 TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
     const Case cases[] = {
-        {"hire", [](Town& t) { t.enter(OAKFORD); }, act::Hire{0}, {},
+        {"hire",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Hire{0},
+         {},
          {"InterfaceCastSpell", "Item-Gold", "Item-Gold", "army_slot_slide", "Card-Move"},
          [](Town& t) { return t.g().squad.size() == 2 && t.g().gold < 100 && t.r.tab() == 1; }},
-        {"hire without gold", [](Town& t) { t.g().gold = 0; t.enter(OAKFORD); }, act::Hire{0},
-         {"hire 0: NotEnoughGold"}, {"InterfaceCastSpell"}, nullptr},
-        {"hire a slot not offered", [](Town& t) { t.enter(OAKFORD); }, act::Hire{4},
-         {"hire 4: no such barracks slot"}, {}, nullptr},
+        {"hire without gold",
+         [](Town& t) {
+             t.g().gold = 0;
+             t.enter(OAKFORD);
+         },
+         act::Hire{0},
+         {"hire 0: NotEnoughGold"},
+         {"InterfaceCastSpell"},
+         nullptr},
+        {"hire a slot not offered",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Hire{4},
+         {"hire 4: no such barracks slot"},
+         {},
+         nullptr},
         {"hire on the map", nullptr, act::Hire{0}, {"hire: no building window open"}, {}, nullptr},
         {"heal",
          [](Town& t) {
@@ -76,12 +90,25 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
              t.g().gold = 1000;
              t.enter(OAKFORD);
          },
-         act::Heal{0}, {}, {"InterfaceCastSpell", "Item-Gold", "unit_action", "Battle-Cure"},
+         act::Heal{0},
+         {},
+         {"InterfaceCastSpell", "Item-Gold", "unit_action", "Battle-Cure"},
          [](Town& t) { return t.g().squad[0].hp > 10 && t.g().gold < 1000; }},
-        {"heal too dear", [](Town& t) { t.g().squad[0].hp = 10; t.enter(OAKFORD); }, act::Heal{0},
-         {"heal 0: CannotAfford"}, {}, [](Town& t) { return t.g().squad[0].hp == 10 && t.g().gold == 100; }},
+        {"heal too dear",
+         [](Town& t) {
+             t.g().squad[0].hp = 10;
+             t.enter(OAKFORD);
+         },
+         act::Heal{0},
+         {"heal 0: CannotAfford"},
+         {},
+         [](Town& t) { return t.g().squad[0].hp == 10 && t.g().gold == 100; }},
         {"heal the unhurt", [](Town& t) { t.enter(OAKFORD); }, act::Heal{0}, {"heal 0: NotWounded"}, {}, nullptr},
-        {"heal one not in the squad", [](Town& t) { t.enter(OAKFORD); }, act::Heal{7}, {"heal 7: NoSuchUnit"}, {},
+        {"heal one not in the squad",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Heal{7},
+         {"heal 7: NoSuchUnit"},
+         {},
          nullptr},
         {"resurrect",
          [](Town& t) {
@@ -90,22 +117,47 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
              t.g().world.locations[CHURCH].recruits = t.g().world.locations[OAKFORD].recruits;
              t.enter(CHURCH);
          },
-         act::Resurrect{1}, {}, {}, [](Town& t) { return t.g().squad[1].hp > 0; }},
+         act::Resurrect{1},
+         {},
+         {},
+         [](Town& t) { return t.g().squad[1].hp > 0; }},
         {"resurrect where nobody is raised",
          [](Town& t) {
              t.hire_one();
              t.g().squad[1].hp = 0;
              t.enter(OAKFORD);
          },
-         act::Resurrect{1}, {"resurrect 1: NotHere"}, {}, [](Town& t) { return t.g().squad[1].hp == 0; }},
-        {"learn", [](Town& t) { t.enter(CHURCH); }, act::Learn{0}, {}, {"InterfaceCastSpell", "Item-Gold"},
+         act::Resurrect{1},
+         {"resurrect 1: NotHere"},
+         {},
+         [](Town& t) { return t.g().squad[1].hp == 0; }},
+        {"learn",
+         [](Town& t) { t.enter(CHURCH); },
+         act::Learn{0},
+         {},
+         {"InterfaceCastSpell", "Item-Gold"},
          [](Town& t) { return t.g().spells == std::vector<uint8_t>{1} && t.g().gold == 20; }},
-        {"learn too dear", [](Town& t) { t.enter(CHURCH); }, act::Learn{1}, {"learn 1: CannotAfford"}, {},
+        {"learn too dear",
+         [](Town& t) { t.enter(CHURCH); },
+         act::Learn{1},
+         {"learn 1: CannotAfford"},
+         {},
          [](Town& t) { return t.g().spells.empty(); }},
-        {"learn a known spell", [](Town& t) { t.g().spells = {1}; t.enter(CHURCH); }, act::Learn{0},
-         {"learn 0: AlreadyKnown"}, {}, nullptr},
+        {"learn a known spell",
+         [](Town& t) {
+             t.g().spells = {1};
+             t.enter(CHURCH);
+         },
+         act::Learn{0},
+         {"learn 0: AlreadyKnown"},
+         {},
+         nullptr},
         {"learn past the list", [](Town& t) { t.enter(CHURCH); }, act::Learn{3}, {"learn 3: no such row"}, {}, nullptr},
-        {"learn where none are taught", [](Town& t) { t.enter(OAKFORD); }, act::Learn{0}, {"learn 0: no such row"}, {},
+        {"learn where none are taught",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Learn{0},
+         {"learn 0: no such row"},
+         {},
          nullptr},
         {"take",
          [](Town& t) {
@@ -116,15 +168,24 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
                                                                    {{rules::events::AtBuilding{1}, {1}}}, 0, 0);
              t.enter(OAKFORD);
          },
-         act::Take{0}, {}, {"InterfaceButtonDown"},
+         act::Take{0},
+         {},
+         {"InterfaceButtonDown"},
          [](Town& t) { return t.g().script->journal == std::vector<uint16_t>{1} && t.g().hall_here().empty(); }},
         {"take past the hall",
          [](Town& t) {
              t.g().script = rules::events::EventEngine::from_parts({}, {}, 0, 0);
              t.enter(OAKFORD);
          },
-         act::Take{0}, {"take 0: no such row"}, {}, nullptr},
-        {"take without map events", [](Town& t) { t.enter(OAKFORD); }, act::Take{0}, {"take 0: no such row"}, {},
+         act::Take{0},
+         {"take 0: no such row"},
+         {},
+         nullptr},
+        {"take without map events",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Take{0},
+         {"take 0: no such row"},
+         {},
          nullptr},
         {"take on the map", nullptr, act::Take{0}, {"take: no building window open"}, {}, nullptr},
         {"cast on the squad",
@@ -133,30 +194,48 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
              t.g().mana = 100;
          },
          // The reading runs as the hero waits, so the settling sees it land.
-         act::Cast{0, std::nullopt}, {}, {"InterfaceCastSpell", "look_at_army", "wait=cast", "world_spell", "Spell-Good"},
+         act::Cast{0, std::nullopt},
+         {},
+         {"InterfaceCastSpell", "look_at_army", "wait=cast", "world_spell", "Spell-Good"},
          [](Town& t) { return !t.g().reading.has_value() && t.g().mana < 100; }},
-        {"cast without mana", [](Town& t) { t.g().spells = {1}; }, act::Cast{0, std::nullopt},
-         {"cast 0: NotEnoughMana"}, {}, nullptr},
-        {"cast past the book", [](Town& t) { t.g().spells = {1}; }, act::Cast{1, std::nullopt},
-         {"cast 1: no such book entry"}, {}, nullptr},
+        {"cast without mana",
+         [](Town& t) { t.g().spells = {1}; },
+         act::Cast{0, std::nullopt},
+         {"cast 0: NotEnoughMana"},
+         {},
+         nullptr},
+        {"cast past the book",
+         [](Town& t) { t.g().spells = {1}; },
+         act::Cast{1, std::nullopt},
+         {"cast 1: no such book entry"},
+         {},
+         nullptr},
         {"curse without an army",
          [](Town& t) {
              t.g().spells = {4};
              t.g().mana = 100;
          },
-         act::Cast{0, std::nullopt}, {"cast 0: the spell needs a target army on the map"}, {}, nullptr},
+         act::Cast{0, std::nullopt},
+         {"cast 0: the spell needs a target army on the map"},
+         {},
+         nullptr},
         {"curse an army no map holds",
          [](Town& t) {
              t.g().spells = {4};
              t.g().mana = 100;
          },
-         act::Cast{0, 300}, {"cast 0: the spell needs a target army on the map"}, {}, nullptr},
+         act::Cast{0, 300},
+         {"cast 0: the spell needs a target army on the map"},
+         {},
+         nullptr},
         {"cast from a building window closes it first",
          [](Town& t) {
              t.g().spells = {1};
              t.enter(OAKFORD);
          },
-         act::Cast{0, std::nullopt}, {"cast 0: NotEnoughMana"}, {},
+         act::Cast{0, std::nullopt},
+         {"cast 0: NotEnoughMana"},
+         {},
          [](Town& t) { return t.r.screen() == Screen::Map; }},
         {"buy past the goods", [](Town& t) { t.enter(OAKFORD); }, act::Buy{99}, {"buy 99: NoSuchItem"}, {}, nullptr},
         {"sell an empty pack", [](Town& t) { t.enter(OAKFORD); }, act::Sell{0}, {"sell 0: no such row"}, {}, nullptr},

@@ -25,7 +25,8 @@ EditorDoc doc_of(const qm::qmm::Scenario& s) {
     static int n = 0;
     const auto path = dir.path() / ("m" + std::to_string(n++) + ".QMm");
     const auto bytes = morvek_test::editor_map_file(s);
-    EXPECT_TRUE(platform::replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok());
+    EXPECT_TRUE(
+        platform::replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok());
     auto d = EditorDoc::open(path, std::nullopt);
     EXPECT_TRUE(d.ok());
     return std::move(*d);
@@ -368,10 +369,14 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
             case 16: {
                 // A whole gesture of a random tool, cells on and off the map.
                 using namespace editor::tools;
-                const Tool tools[] = {Select{}, Terrain{Terrain::Mode(pick(3)), uint32_t(pick(4)), uint8_t(pick(16))},
+                const Tool tools[] = {Select{},
+                                      Terrain{Terrain::Mode(pick(3)), uint32_t(pick(4)), uint8_t(pick(16))},
                                       Objects{uint32_t(pick(3)), uint8_t(pick(12)), uint8_t(pick(40))},
-                                      Erase{uint32_t(pick(4)), uint8_t(pick(3))}, Building{uint8_t(pick(15)), 0, 0},
-                                      Army{}, Point{pick(2) == 0}, Start{uint8_t(pick(4))}};
+                                      Erase{uint32_t(pick(4)), uint8_t(pick(3))},
+                                      Building{uint8_t(pick(15)), 0, 0},
+                                      Army{},
+                                      Point{pick(2) == 0},
+                                      Start{uint8_t(pick(4))}};
                 gesture.tool = tools[pick(10) % 8];  // Select and Terrain twice as often
                 const auto cell = [&] { return pick(36) - 2; };
                 int32_t px = cell(), py = cell();
@@ -399,9 +404,10 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
                 switch (pick(6)) {
                     case 0: events::set_opcode(e, pick(2) == 0, uint8_t(pick(30))); break;
                     case 1:
-                        events::set_second_edit(e, pick(3) == 0 ? std::nullopt
-                                                                : std::optional(events::Edit{uint16_t(pick(7)), int16_t(pick(9) - 4),
-                                                                                             int16_t(pick(171)), int16_t(pick(100))}));
+                        events::set_second_edit(
+                            e, pick(3) == 0 ? std::nullopt
+                                            : std::optional(events::Edit{uint16_t(pick(7)), int16_t(pick(9) - 4),
+                                                                         int16_t(pick(171)), int16_t(pick(100))}));
                         break;
                     case 2: e.title = events::with_name(e.title, "Ren%amed " + std::to_string(i)); break;
                     case 3: e.title = events::with_flags(e.title, pick(2) ? "+f" : "", pick(2) ? "/g" : ""); break;
@@ -428,10 +434,22 @@ TEST(Commands, RandomSequenceUndoesAndRedoesWhole) {
                 else c = DetachEvent{holder(), uint16_t(pick(int(s.events.size()) + 1))};
                 break;
             case 0: c = PaintTerrain{pick(34) - 1, pick(34) - 1, uint32_t(pick(4)), uint8_t(pick(20))}; break;
-            case 1: c = PlaceObjects{pick(32), pick(32), uint32_t(pick(3)), uint8_t(pick(12)), uint8_t(pick(40))}; break;
+            case 1:
+                c = PlaceObjects{pick(32), pick(32), uint32_t(pick(3)), uint8_t(pick(12)), uint8_t(pick(40))};
+                break;
             case 2: c = EraseObjects{pick(32), pick(32), uint32_t(pick(4)), uint8_t(pick(3))}; break;
-            case 3: c = PlaceBuilding{uint16_t(pick(34)), uint16_t(pick(34)), uint8_t(pick(4)), uint8_t(pick(4)), uint8_t(pick(16)), 0, 0}; break;
-            case 4: c = MoveArmy{uint16_t(pick(33)), uint16_t(pick(33)), uint8_t(pick(int(s.armies.size()) + 1))}; break;
+            case 3:
+                c = PlaceBuilding{uint16_t(pick(34)),
+                                  uint16_t(pick(34)),
+                                  uint8_t(pick(4)),
+                                  uint8_t(pick(4)),
+                                  uint8_t(pick(16)),
+                                  0,
+                                  0};
+                break;
+            case 4:
+                c = MoveArmy{uint16_t(pick(33)), uint16_t(pick(33)), uint8_t(pick(int(s.armies.size()) + 1))};
+                break;
             case 5: c = PlacePoint{uint16_t(pick(33)), uint16_t(pick(33)), pick(2) == 0}; break;
             case 6: c = NewEvent{uint8_t(pick(5))}; break;
             case 7: c = DuplicateEvent{uint16_t(pick(int(s.events.size()) + 1))}; break;

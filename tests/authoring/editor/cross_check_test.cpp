@@ -12,7 +12,8 @@ namespace editor {
 namespace {
 
 TEST(CrossCheck, PythonReadsTheSavedHeader) {
-    ASSERT_EQ(std::system("python3 -c 'import bz2, struct' 2>/dev/null"), 0) << "python3 with bz2 is part of the set-up";
+    ASSERT_EQ(std::system("python3 -c 'import bz2, struct' 2>/dev/null"), 0)
+        << "python3 with bz2 is part of the set-up";
     morvek_test::TempDir dir;
     auto d = doc::EditorDoc::new_map(40, 40, 3);
     const auto path = dir.path() / "py.QMm";
@@ -21,7 +22,8 @@ TEST(CrossCheck, PythonReadsTheSavedHeader) {
     const std::string cmd =
         "python3 -c \"import bz2,struct,sys; d=open(sys.argv[1],'rb').read(); p=bz2.decompress(d[12:]); "
         "n=struct.unpack('<I', d[8:12])[0]; w,h=struct.unpack('<II', p[12:20]); "
-        "print(d[:4].decode(), d[6], d[7], n == len(p), w, h)\" '" + path.string() + "' > '" + out.string() + "'";
+        "print(d[:4].decode(), d[6], d[7], n == len(p), w, h)\" '" +
+        path.string() + "' > '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(morvek_test::read_file(out), "AIpf 19 0 True 40 40\n");
 }

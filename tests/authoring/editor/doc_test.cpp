@@ -16,7 +16,8 @@ using morvek_test::TempDir;
 using qm::qmm::Scenario;
 
 void put(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok());
+    ASSERT_TRUE(
+        platform::replace_file(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok());
 }
 
 std::vector<uint8_t> bytes_of(const fs::path& p) {
@@ -276,7 +277,7 @@ TEST(WriteAtomically, MakesFoldersAndLeavesNoSibling) {
     ASSERT_TRUE(files::write_atomically(dir.path() / "a" / "b" / "f.bin", data).ok());
     EXPECT_EQ(bytes_of(dir.path() / "a" / "b" / "f.bin"), data);
     fs::create_directories(dir.path() / "d");
-    EXPECT_FALSE(files::write_atomically(dir.path() / "d", data).ok());                 // EISDIR
+    EXPECT_FALSE(files::write_atomically(dir.path() / "d", data).ok());                        // EISDIR
     EXPECT_FALSE(files::write_atomically(dir.path() / "a" / "b" / "f.bin" / "g", data).ok());  // ENOTDIR
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) names.push_back(e.path().filename().string());

@@ -60,8 +60,8 @@ TEST(FlagScripts, Problems) {
     EXPECT_EQ(flag_problems("Plain"), V{});
     EXPECT_EQ(flag_problems("A%+x=/y"), V{});
     EXPECT_EQ(flag_problems("A%"), V{"the title ends with % but has no flag script"});
-    EXPECT_EQ(flag_problems("A%%+n"), (V{"the title has more than one %",
-                                         "the flag action \"%+n\" must start with + (set) or - (clear)"}));
+    EXPECT_EQ(flag_problems("A%%+n"),
+              (V{"the title has more than one %", "the flag action \"%+n\" must start with + (set) or - (clear)"}));
     EXPECT_EQ(flag_problems("A%+n="), V{"a flag name is empty"});
     EXPECT_EQ(flag_problems("A%+a b"), V{"the flag name \"a b\" contains a space"});
     EXPECT_EQ(flag_problems("A%+a\u00a0b"), V{"the flag name \"a\u00a0b\" contains a space"});
@@ -179,10 +179,10 @@ TEST(Events, LinksAndReferences) {
     e5.results.experience = uint16_t(-2);  // the first edit's shift
     e5.conditions.not_happened = {0, 3};
     e5.results.chained_event = 1;
-    EXPECT_EQ(event_links(5, e5), (std::vector<Link>{{3, "not happened"},
-                                                     {1, "chained event"},
-                                                     {3, "edited by its opcode"},
-                                                     {1, "edited by its opcode"}}));
+    EXPECT_EQ(
+        event_links(5, e5),
+        (std::vector<Link>{
+            {3, "not happened"}, {1, "chained event"}, {3, "edited by its opcode"}, {1, "edited by its opcode"}}));
 
     s.events[1].conditions.happened_yes = {3, 3};
     s.buildings.push_back(defaults::new_building(s, 3, 3, 2, 2, 0, 2, 2));
@@ -198,9 +198,12 @@ TEST(Events, LinksAndReferences) {
     s.points.push_back(p);
     s.header.defeat_event = 3;
     using R = RefSite::Kind;
-    const std::vector<RefSite> want{{R::Event, 2, "happened with yes"}, {R::Event, 2, "happened with yes"},
-                                    {R::Event, 5, "not happened"},      {R::Event, 5, "edited by its opcode"},
-                                    {R::Building, 1, {}},               {R::Point, 7, {}},
+    const std::vector<RefSite> want{{R::Event, 2, "happened with yes"},
+                                    {R::Event, 2, "happened with yes"},
+                                    {R::Event, 5, "not happened"},
+                                    {R::Event, 5, "edited by its opcode"},
+                                    {R::Building, 1, {}},
+                                    {R::Point, 7, {}},
                                     {R::Defeat, 0, {}}};
     EXPECT_EQ(references_to(s, 3), want);
     EXPECT_EQ(places_of(s, 3), (Places{{1}, {7}}));
@@ -237,15 +240,11 @@ TEST(Events, LabelsAndFilter) {
         std::vector<uint16_t> numbers;
     };
     const std::vector<Row> rows{
-        {{"", {}, {}}, {1, 2, 3, 4}},
-        {{" \t ", {}, {}}, {1, 2, 3, 4}},
+        {{"", {}, {}}, {1, 2, 3, 4}},   {{" \t ", {}, {}}, {1, 2, 3, 4}},
         {{" dragon ", {}, {}}, {1, 3}},  // the flag script is no title text
-        {{"flag", {}, {}}, {}},
-        {{"dragon", 3, {}}, {1}},
-        {{"", 3, {}}, {1, 4}},
-        {{"", {}, 2}, {3}},
-        {{"ЁЛ", {}, {}}, {4}},
-        {{"", 2, {}}, {}},
+        {{"flag", {}, {}}, {}},         {{"dragon", 3, {}}, {1}},
+        {{"", 3, {}}, {1, 4}},          {{"", {}, 2}, {3}},
+        {{"ЁЛ", {}, {}}, {4}},          {{"", 2, {}}, {}},
     };
     for (const auto& r : rows) EXPECT_EQ(filtered(s, r.filter), r.numbers) << r.filter.search;
 }

@@ -69,11 +69,11 @@ TEST(MapFiles, ThePlanAsksWhatItMust) {
     };
     const fs::path current = user / "Mine.QMm";
     const std::vector<Case> cases{
-        {"Mine", false, {}, {}, user / "Mine.QMm"},                    // its own file: no question
+        {"Mine", false, {}, {}, user / "Mine.QMm"},  // its own file: no question
         {"Other", false, {}, Kind::Replace, user / "Other.QMm"},
         {"Other", false, {.replace = true}, {}, user / "Other.QMm"},
         {"Fresh", false, {}, {}, user / "Fresh.QMm"},
-        {"Fresh", true, {}, Kind::IntoGame, game / "Fresh.QMm"},        // always asked first
+        {"Fresh", true, {}, Kind::IntoGame, game / "Fresh.QMm"},  // always asked first
         {"Fresh", true, {.into_game = true}, {}, game / "Fresh.QMm"},
         {"Map", true, {.into_game = true}, Kind::ReplaceShipped, game / "MAP.QMM"},  // the case found
         {"Map", true, {.into_game = true, .replace_in_game = true}, {}, game / "MAP.QMM"},

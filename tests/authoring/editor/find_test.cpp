@@ -43,8 +43,8 @@ std::vector<Place> places(const std::vector<Hit>& hits) {
 
 TEST(Find, AnIdQueryListsEverythingWithThatNumber) {
     const auto s = map();
-    const std::vector<Place> twelve{{Kind::Building, 12}, {Kind::Army, 12}, {Kind::Point, 12}, {Kind::Event, 12},
-                                    {Kind::Object, 11}};
+    const std::vector<Place> twelve{
+        {Kind::Building, 12}, {Kind::Army, 12}, {Kind::Point, 12}, {Kind::Event, 12}, {Kind::Object, 11}};
     for (std::string_view q : {"#12", "# 12", "# +12", "  #12  "}) EXPECT_EQ(places(find(s, names(), q)), twelve) << q;
     const auto hits = find(s, names(), "#12");
     EXPECT_EQ(hits[0].label, "Building 12: Town 12");
@@ -72,7 +72,8 @@ TEST(Find, WordsOverTitlesAndFieldsWithTheExplainingField) {
     EXPECT_EQ(castle_gold[1].snippet, "goods: Gold ring");
     EXPECT_EQ(castle_gold[1].label, "Building 5: Castle Rock");
     ASSERT_TRUE(castle_gold[1].range.has_value());
-    EXPECT_EQ(castle_gold[1].label.substr(castle_gold[1].range->start, castle_gold[1].range->end - castle_gold[1].range->start),
+    EXPECT_EQ(castle_gold[1].label.substr(castle_gold[1].range->start,
+                                          castle_gold[1].range->end - castle_gold[1].range->start),
               "Castle");
 
     const auto archer = find(s, names(), "archer");

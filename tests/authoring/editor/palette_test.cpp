@@ -24,11 +24,15 @@ std::vector<uint8_t> size8(uint32_t w, uint32_t h) {
 TEST(Palette, FromSpritesKeepsWellFormedFirstEntries) {
     qm::gfx::ObjectSprites sheet;
     sheet.sprites = {
-        sprite(0, 9, 3), sprite(0, 5, 12), sprite(0, 9, 3), sprite(0, 256, 1), sprite(0, 1, 300),
-        sprite(1, 1, 0, size8(7, 6)),   // kept
-        sprite(1, 1, 0, size8(3, 3)),   // repeats (1, 0): dropped
-        sprite(1, 2, 0, {4, 0, 0, 0}),  // header not 8 bytes
-        sprite(1, 3, 0, size8(256, 2)), // too large
+        sprite(0, 9, 3),
+        sprite(0, 5, 12),
+        sprite(0, 9, 3),
+        sprite(0, 256, 1),
+        sprite(0, 1, 300),
+        sprite(1, 1, 0, size8(7, 6)),    // kept
+        sprite(1, 1, 0, size8(3, 3)),    // repeats (1, 0): dropped
+        sprite(1, 2, 0, {4, 0, 0, 0}),   // header not 8 bytes
+        sprite(1, 3, 0, size8(256, 2)),  // too large
         sprite(1, 0, 1, size8(2, 2)),
     };
     const auto p = Palette::from_sprites_of(sheet);
@@ -58,8 +62,8 @@ TEST(Palette, DefaultFootprints) {
     struct Case {
         uint8_t type, side;
     };
-    for (const auto& c : {Case{1, 7}, Case{0, 2}, Case{15, 2}, Case{13, 1}, Case{14, 1}, Case{9, 3}, Case{2, 4},
-                          Case{200, 2}})
+    for (const auto& c :
+         {Case{1, 7}, Case{0, 2}, Case{15, 2}, Case{13, 1}, Case{14, 1}, Case{9, 3}, Case{2, 4}, Case{200, 2}})
         EXPECT_EQ(empty.footprint(c.type, 0), (std::pair<uint8_t, uint8_t>{c.side, c.side})) << int(c.type);
 }
 

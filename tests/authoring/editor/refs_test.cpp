@@ -50,10 +50,10 @@ TEST(Refs, DeletingAnArmyRenumbersAndRepairsOwnersEventsAndArguments) {
     e.conditions.army_at_home = 1;
     e.results.activate_armies = {3, 2};
     e.results.start_battle_with = 3;
-    e.results.patrol_army = 3;  // no opcode: an army
-    opcode(s.events[1], 9, 3, 4);  // change faction of army 3
+    e.results.patrol_army = 3;            // no opcode: an army
+    opcode(s.events[1], 9, 3, 4);         // change faction of army 3
     s.events[1].results.patrol_army = 3;  // in opcode mode: no army
-    opcode(s.events[2], 6, -2, 0);  // a building argument is no army
+    opcode(s.events[2], 6, -2, 0);        // a building argument is no army
     const std::string third = s.armies[2].name;
 
     ASSERT_TRUE(remove_army(s, 2));
@@ -71,7 +71,7 @@ TEST(Refs, DeletingAnArmyRenumbersAndRepairsOwnersEventsAndArguments) {
     EXPECT_EQ(e.results.patrol_army, 2);
     EXPECT_EQ(int16_t(s.events[1].results.experience), 2);
     EXPECT_EQ(int16_t(s.events[1].results.gold), 4);  // a plain number stays
-    EXPECT_EQ(s.events[1].results.patrol_army, 3);  // opcode mode: an opcode argument, left alone
+    EXPECT_EQ(s.events[1].results.patrol_army, 3);    // opcode mode: an opcode argument, left alone
     EXPECT_EQ(int16_t(s.events[2].results.experience), -2);
 
     const Scenario before = s;

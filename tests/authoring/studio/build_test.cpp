@@ -82,8 +82,9 @@ TEST(StudioBuild, StaleFileKeepsTheLastGoodBuild) {
     EXPECT_TRUE(ws.stale.empty());
     EXPECT_EQ(ws.object_rows("maps/main/map.toml").value(), rows);  // seeded spans keep their rows
     const auto kept = ws.last_good;
-    ws.install_slow({pack::diag::Diagnostic{pack::diag::Severity::Warning, "T001", "texts/en.toml", 1, {}, "other", {}},
-                     pack::diag::Diagnostic{pack::diag::Severity::Warning, "T002", "maps/main/map.toml", 1, {}, "mine", {}}});
+    ws.install_slow(
+        {pack::diag::Diagnostic{pack::diag::Severity::Warning, "T001", "texts/en.toml", 1, {}, "other", {}},
+         pack::diag::Diagnostic{pack::diag::Severity::Warning, "T002", "maps/main/map.toml", 1, {}, "mine", {}}});
     ws.docs[i].text = "broken =\n";
     EXPECT_FALSE(ws.install_fast(studio::build::run_fast(ws.job(std::string("main"), "en", nullptr)).value()));
     EXPECT_EQ(ws.last_good, kept);
@@ -123,7 +124,8 @@ struct Stub final : studio::worker::Stages {
         wait(2);
         return {};
     }
-    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&, const std::string&) override {
+    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&,
+                                                                  const std::string&) override {
         wait(3);
         return std::vector<pack_tools::reach::Site>{};
     }
@@ -187,9 +189,14 @@ TEST(StudioWorker, ANewerRequestCutsTheSlowHalfShort) {
 }
 
 struct Failing final : studio::worker::Stages {
-    base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override { return base::err(std::string("no package")); }
+    base::Result<studio::build::Fast, std::string> fast(studio::build::Job) override {
+        return base::err(std::string("no package"));
+    }
     pack::diag::Report check(const pack::load::Package&) override { return {}; }
-    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&, const std::string&) override { return {}; }
+    std::optional<std::vector<pack_tools::reach::Site>> unreached(const pack::load::Package&,
+                                                                  const std::string&) override {
+        return {};
+    }
 };
 
 TEST(StudioWorker, AFailedFastStageGivesItsTextAndNoSlowHalf) {
@@ -228,8 +235,7 @@ TEST(StudioWorker, ARequestIsABusyJobUntilItsResultsArePosted) {
     while (posted.size() < 2)
         if (auto d = w.recv_timeout(std::chrono::seconds(60)))
             posted.push_back(std::holds_alternative<Done::Fast>(d->what) ? 'f' : 's');
-        else
-            break;
+        else break;
     EXPECT_EQ(posted, (std::vector<char>{'f', 's'}));
     EXPECT_FALSE(build_busy());
 }
@@ -259,7 +265,8 @@ TEST(StudioWorker, AThreadThatCannotStartIsReportedAndSendsNothing) {
         const rlimit room{used + (2u << 20), used + (2u << 20)};
         if (used == 0 || setrlimit(RLIMIT_AS, &room) != 0) _exit(3);
         auto w = studio::worker::Worker::start_with(std::make_unique<Failing>());
-        const bool told = w.start_error() && w.start_error()->rfind("the studio's build thread does not start: ", 0) == 0;
+        const bool told = w.start_error() &&
+                          w.start_error()->rfind("the studio's build thread does not start: ", 0) == 0;
         w.send(1, job_for("m"));
         const bool quiet = !w.recv_timeout(std::chrono::milliseconds(20));
         _exit(told && quiet ? 0 : 1);
@@ -268,7 +275,8 @@ TEST(StudioWorker, AThreadThatCannotStartIsReportedAndSendsNothing) {
     ASSERT_NE(child, -1);
     if (child == 0) {
         setenv("MORVEK_TEST_NO_ROOM", "1", 1);
-        execl("/proc/self/exe", "build_test", "--gtest_filter=StudioWorker.AThreadThatCannotStartIsReportedAndSendsNothing",
+        execl("/proc/self/exe", "build_test",
+              "--gtest_filter=StudioWorker.AThreadThatCannotStartIsReportedAndSendsNothing",
               static_cast<char*>(nullptr));
         _exit(4);
     }

@@ -25,24 +25,29 @@ std::string refused(std::string_view text, DocEdit e) {
 }
 
 const std::string TRIGGERS =
-    "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"day_start\"  # daily\n\n[[trigger]]\nid = \"t2\"\n\n[[trigger]]\nid = \"t3\"\n";
+    "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"day_start\"  # daily\n\n[[trigger]]\nid = "
+    "\"t2\"\n\n[[trigger]]\nid = \"t3\"\n";
 
 TEST(DocEdit, SetKeepsTheCommentAndCreatesTablesWithOneHeader) {
     EXPECT_EQ(applied(TRIGGERS, DocEdit{DocEdit::Set{{entry_id("trigger", "t1")}, "when", te::Value::string("night")}}),
-              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"night\"  # daily\n\n[[trigger]]\nid = \"t2\"\n\n[[trigger]]\nid = \"t3\"\n");
-    EXPECT_EQ(applied("", DocEdit{DocEdit::Set{{Hop{"a", {}}, Hop{"b", {}}}, "k", te::Value::integer(1)}}), "[a.b]\nk = 1\n");
+              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"night\"  # daily\n\n[[trigger]]\nid = "
+              "\"t2\"\n\n[[trigger]]\nid = \"t3\"\n");
+    EXPECT_EQ(applied("", DocEdit{DocEdit::Set{{Hop{"a", {}}, Hop{"b", {}}}, "k", te::Value::integer(1)}}),
+              "[a.b]\nk = 1\n");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::Set{{Hop{"trigger", {}}}, "x", te::Value::integer(1)}}),
               "`trigger` is an array of tables: name an entry");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::Set{{Hop{"vars", {}}, Hop{"seen", {}}}, "x", te::Value::integer(1)}}),
               "`seen` is not a table");
-    EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::DeleteEntry{{}, "trigger", Pick::id("t9")}}), "no `trigger` with id \"t9\"");
+    EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::DeleteEntry{{}, "trigger", Pick::id("t9")}}),
+              "no `trigger` with id \"t9\"");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::Set{{Hop{"trigger", Pick::position(3)}}, "x", te::Value::integer(1)}}),
               "no `trigger` entry 4");
     EXPECT_EQ(refused("a = [\n", DocEdit{DocEdit::Set{{}, "x", te::Value::integer(1)}}).substr(0, 7), "line 1:");
 }
 
 TEST(DocEdit, RemoveKeyTakesAllItsLinesAndNoMore) {
-    EXPECT_EQ(applied("[t]\na = 1\n\nlist = [\n  1,\n  2,\n] # c\n\nb = 2\n", DocEdit{DocEdit::RemoveKey{{Hop{"t", {}}}, "list"}}),
+    EXPECT_EQ(applied("[t]\na = 1\n\nlist = [\n  1,\n  2,\n] # c\n\nb = 2\n",
+                      DocEdit{DocEdit::RemoveKey{{Hop{"t", {}}}, "list"}}),
               "[t]\na = 1\n\n\nb = 2\n");
     EXPECT_EQ(refused("[t]\na = 1\n", DocEdit{DocEdit::RemoveKey{{Hop{"t", {}}}, "z"}}), "no `z` to remove");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::RemoveKey{{}, "trigger"}}), "`trigger` has no place in the file");
@@ -52,11 +57,13 @@ TEST(DocEdit, RemoveKeyTakesAllItsLinesAndNoMore) {
 
 TEST(DocEdit, EntriesAreAddedDeletedAndMovedInArrayOrder) {
     const std::string dialogs =
-        "[[dialog]]\nid = \"d1\"\n\n[[dialog.choice]]\ntext = \"a\"\n\n[[dialog]]\nid = \"d2\"\n\n[[dialog.choice]]\ntext = \"z\"\n";
-    const std::string added =
-        applied(dialogs, DocEdit{DocEdit::AddEntry{{entry_id("dialog", "d1")}, "choice", {{"text", te::Value::string("b")}}}});
+        "[[dialog]]\nid = \"d1\"\n\n[[dialog.choice]]\ntext = \"a\"\n\n[[dialog]]\nid = "
+        "\"d2\"\n\n[[dialog.choice]]\ntext = \"z\"\n";
+    const std::string added = applied(
+        dialogs, DocEdit{DocEdit::AddEntry{{entry_id("dialog", "d1")}, "choice", {{"text", te::Value::string("b")}}}});
     EXPECT_EQ(added,
-              "[[dialog]]\nid = \"d1\"\n\n[[dialog.choice]]\ntext = \"a\"\n\n[[dialog.choice]]\ntext = \"b\"\n\n[[dialog]]\nid = "
+              "[[dialog]]\nid = \"d1\"\n\n[[dialog.choice]]\ntext = \"a\"\n\n[[dialog.choice]]\ntext = "
+              "\"b\"\n\n[[dialog]]\nid = "
               "\"d2\"\n\n[[dialog.choice]]\ntext = \"z\"\n");
     const auto back = toml::parse(added);
     ASSERT_TRUE(back);
@@ -72,13 +79,16 @@ TEST(DocEdit, EntriesAreAddedDeletedAndMovedInArrayOrder) {
     EXPECT_EQ(applied("x = 1\n", DocEdit{DocEdit::AddEntry{{}, "trigger", {{"id", te::Value::string("t")}}}}),
               "x = 1\n\n[[trigger]]\nid = \"t\"\n");
     EXPECT_EQ(applied(TRIGGERS, DocEdit{DocEdit::MoveEntry{{}, "trigger", 0, 2}}),
-              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t2\"\n\n[[trigger]]\nid = \"t3\"\n\n[[trigger]]\nid = \"t1\"\nwhen = "
+              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t2\"\n\n[[trigger]]\nid = \"t3\"\n\n[[trigger]]\nid = "
+              "\"t1\"\nwhen = "
               "\"day_start\"  # daily\n");
-    EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::MoveEntry{{}, "trigger", 3, 0}}), "`trigger` has 3 entries: cannot move 4 to 1");
+    EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::MoveEntry{{}, "trigger", 3, 0}}),
+              "`trigger` has 3 entries: cannot move 4 to 1");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::MoveEntry{{}, "vars", 0, 0}}), "no `vars` entries to move");
     EXPECT_EQ(refused(TRIGGERS, DocEdit{DocEdit::AddEntry{{}, "vars", {}}}), "`vars` is not an array of tables");
     EXPECT_EQ(applied(TRIGGERS, DocEdit{DocEdit::DeleteEntry{{}, "trigger", Pick::id("t2")}}),
-              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"day_start\"  # daily\n\n[[trigger]]\nid = \"t3\"\n");
+              "[vars]\nseen = false\n\n[[trigger]]\nid = \"t1\"\nwhen = \"day_start\"  # daily\n\n[[trigger]]\nid = "
+              "\"t3\"\n");
 }
 
 TEST(DocEdit, AListIsAllOrNothing) {

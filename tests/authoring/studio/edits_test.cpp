@@ -51,7 +51,8 @@ TEST_F(Edits, ABatchOfDeletesIsOneStepAndRowsFollow) {
     const auto rows = ws.object_rows(MAP_PATH).value();
     ASSERT_EQ(rows->size(), 4u);
     const auto steps = ws.history.undo.size();
-    ASSERT_EQ(ws.apply_all("delete 3", {Edit{Edit::Delete{object(3)}}, Edit{Edit::Delete{object(1)}}, Edit{Edit::Delete{army(0)}}}),
+    ASSERT_EQ(ws.apply_all("delete 3",
+                           {Edit{Edit::Delete{object(3)}}, Edit{Edit::Delete{object(1)}}, Edit{Edit::Delete{army(0)}}}),
               std::nullopt);
     EXPECT_EQ(ws.history.undo.size(), steps + 1);
     EXPECT_EQ(ws.history.undo.back().label, "delete 3");
@@ -61,7 +62,8 @@ TEST_F(Edits, ABatchOfDeletesIsOneStepAndRowsFollow) {
     ASSERT_TRUE(ws.undo());
     EXPECT_EQ(text(), big_map());
 
-    ASSERT_EQ(ws.apply_all("move two", {Edit{Edit::Move{object(0), 9, 9}}, Edit{Edit::Move{army(5), 8, 8}}}), std::nullopt);
+    ASSERT_EQ(ws.apply_all("move two", {Edit{Edit::Move{object(0), 9, 9}}, Edit{Edit::Move{army(5), 8, 8}}}),
+              std::nullopt);
     EXPECT_EQ(*ws.object_rows(MAP_PATH).value(), studio::brush::object_rows(text()));
     EXPECT_EQ(ws.spans(MAP_PATH).value(), studio::edit::spans(MAP_PATH, text()).value());
 }
@@ -78,8 +80,10 @@ TEST_F(Edits, TwoFilesInABatchGiveAStepEach) {
 TEST_F(Edits, AStaleTextIsNeverEdited) {
     text() = "title = \"x\"\n\nbroken =\n";
     const std::string stale = "stale: maps/main/map.toml line 3: ";
-    for (const auto& e : {ws.apply(Edit{Edit::Move{army(0), 1, 1}}), ws.apply_all("x", {Edit{Edit::Delete{army(0)}}}),
-                          ws.apply_doc(MAP_PATH, "t", {studio::doc::DocEdit{studio::doc::DocEdit::Set{{}, "title", te::Value::string("y")}}})}) {
+    for (const auto& e :
+         {ws.apply(Edit{Edit::Move{army(0), 1, 1}}), ws.apply_all("x", {Edit{Edit::Delete{army(0)}}}),
+          ws.apply_doc(MAP_PATH, "t",
+                       {studio::doc::DocEdit{studio::doc::DocEdit::Set{{}, "title", te::Value::string("y")}}})}) {
         ASSERT_TRUE(e);
         EXPECT_EQ(e->substr(0, stale.size()), stale) << *e;
     }
@@ -90,7 +94,8 @@ TEST_F(Edits, DocumentEditsOfTwoFilesChangeTogether) {
     using studio::doc::DocEdit;
     const DocEdit set_title{DocEdit::Set{{}, "title", te::Value::string("New")}};
     const DocEdit bad{DocEdit::DeleteEntry{{}, "nothing", std::nullopt}};
-    EXPECT_EQ(ws.apply_docs("texts", {{"texts/en.toml", {set_title}}, {MAP_PATH, {bad}}}), "no `nothing` entries to delete");
+    EXPECT_EQ(ws.apply_docs("texts", {{"texts/en.toml", {set_title}}, {MAP_PATH, {bad}}}),
+              "no `nothing` entries to delete");
     EXPECT_EQ(ws.docs[ws.open_doc("texts/en.toml").value()].text, "a = \"b\"\n");
     const auto steps = ws.history.undo.size();
     ASSERT_EQ(ws.apply_docs("texts", {{"texts/en.toml", {set_title}}, {MAP_PATH, {set_title}}}), std::nullopt);

@@ -21,7 +21,8 @@ std::uint8_t code(const Workspace& ws, std::uint32_t x, std::uint32_t y) {
 
 TEST(StudioHistory, KeepsTwoHundredStepsAndNoOpsKeepRedo) {
     studio::history::History h;
-    for (int i = 0; i < 201; ++i) h.record(Step::text("a.toml", std::to_string(i), std::to_string(i + 1), "s" + std::to_string(i)));
+    for (int i = 0; i < 201; ++i)
+        h.record(Step::text("a.toml", std::to_string(i), std::to_string(i + 1), "s" + std::to_string(i)));
     ASSERT_EQ(h.undo.size(), 200u);
     EXPECT_EQ(h.undo.front().label, "s1");
     h.redo.push_back(Step::text("a.toml", "x", "y", "r"));
@@ -34,7 +35,8 @@ TEST(StudioHistory, KeepsTwoHundredStepsAndNoOpsKeepRedo) {
 TEST(StudioHistory, TwoHundredUndosThenNothing) {
     studio_test::Package pkg;
     Workspace ws = opened(pkg);
-    for (int i = 0; i < 201; ++i) ASSERT_EQ(ws.set_texts("step", {{"texts/en.toml", "v = " + std::to_string(i) + "\n"}}), std::nullopt);
+    for (int i = 0; i < 201; ++i)
+        ASSERT_EQ(ws.set_texts("step", {{"texts/en.toml", "v = " + std::to_string(i) + "\n"}}), std::nullopt);
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(ws.undo().value()) << i;
     EXPECT_EQ(ws.undo().value(), std::nullopt);
     EXPECT_EQ(text(ws, "texts/en.toml"), "v = 0\n");
@@ -114,14 +116,16 @@ TEST(StudioHistory, TypingThenAFormEditAreTwoSteps) {
 TEST(StudioHistory, AFailingUndoKeepsItsStep) {
     studio_test::Package pkg;
     Workspace ws = opened(pkg);
-    ws.history.record(studio::history::Step{"paint", {studio::history::Change::Paint{"maps/x/terrain.png", {1}, {2}, 0, 0, 1, 1}}});
+    ws.history.record(
+        studio::history::Step{"paint", {studio::history::Change::Paint{"maps/x/terrain.png", {1}, {2}, 0, 0, 1, 1}}});
     EXPECT_EQ(ws.undo().error(), "maps/x/terrain.png is not open for painting");
     EXPECT_EQ(ws.history.undo.size(), 1u);
     // A step nested past the limit is refused whole, never applied in part.
     using studio::history::Change;
     const std::string before = text(ws, "texts/en.toml");
     Change deep{Change::Text::of("texts/en.toml", before, "x = 1\n")};
-    for (int i = 0; i < 65; ++i) deep = Change{Change::Group{{Change{Change::Text::of("texts/en.toml", before, before)}, deep}}};
+    for (int i = 0; i < 65; ++i)
+        deep = Change{Change::Group{{Change{Change::Text::of("texts/en.toml", before, before)}, deep}}};
     ws.history.redo.push_back(Step{"deep", deep});
     EXPECT_EQ(ws.redo().error(), "the undo step nests groups more than 64 deep; nothing of it is applied");
     EXPECT_EQ(text(ws, "texts/en.toml"), before);

@@ -20,7 +20,8 @@ SpanList listed(std::string_view text) { return spans(FILE_, text).value(); }
 
 std::string armies(int n) {
     std::string s = "title = \"t\"\n";
-    for (int i = 0; i < n; ++i) s += "\n[[army]]\nid = \"a" + std::to_string(i) + "\"\ncell = [" + std::to_string(i) + ", 0]\n";
+    for (int i = 0; i < n; ++i)
+        s += "\n[[army]]\nid = \"a" + std::to_string(i) + "\"\ncell = [" + std::to_string(i) + ", 0]\n";
     return s;
 }
 
@@ -106,7 +107,8 @@ TEST(InPlace, AddedEntriesAreListedAfterTheirKind) {
 TEST(InPlace, ABatchTouchesEachEntryOnce) {
     const std::string text = armies(3);
     SpanList list = listed(text);
-    const std::vector<Edit> edits = {Edit{Edit::Move{at(Kind::Army, 2), 7, 7}}, Edit{Edit::Move{at(Kind::Army, 0), 4, 4}},
+    const std::vector<Edit> edits = {Edit{Edit::Move{at(Kind::Army, 2), 7, 7}},
+                                     Edit{Edit::Move{at(Kind::Army, 0), 4, 4}},
                                      Edit{Edit::Set{at(Kind::Army, 2), "name", te::Value::string("n")}}};
     auto done = edit_batch_in_place(text, list, edits);
     ASSERT_TRUE(done);

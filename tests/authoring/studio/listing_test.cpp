@@ -56,7 +56,8 @@ TEST(StudioListing, ThirtyTwoLevelsBelowTheTopAreListed) {
     }
     const auto out = listed_files(pkg.path());
     EXPECT_EQ(out.size(), 32u);
-    const auto deepest = std::max_element(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    const auto deepest =
+        std::max_element(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
     EXPECT_EQ(std::count(deepest->begin(), deepest->end(), '/'), 32);
 }
 
@@ -90,7 +91,7 @@ TEST(StudioListing, UnreadableFolderEndsTheListing) {
 
 TEST(StudioListing, TextFilesByExtension) {
     const std::pair<const char*, bool> cases[] = {
-        {"texts/en.toml", true}, {"README.MD", true}, {"scripts/a.Lua", true}, {"notes.txt", true},
+        {"texts/en.toml", true},          {"README.MD", true}, {"scripts/a.Lua", true}, {"notes.txt", true},
         {"maps/main/terrain.png", false}, {"Makefile", false}, {".toml", false},
     };
     for (const auto& [path, text] : cases) EXPECT_EQ(studio::is_text(path), text) << path;

@@ -48,11 +48,14 @@ TEST(MapEdit, AMoveChangesTheInsideOfTheBracketsOnly) {
 
 TEST(MapEdit, KeysAreCheckedByKind) {
     const std::string text = "[hero]\ncell = [0, 0]\n[[army]]\ncell = [1, 1]\n";
-    EXPECT_EQ(refused(text, Edit{Edit::Set{army(0), "color", te::Value::string("red")}}), "[[army]] has no key `color`");
-    EXPECT_EQ(refused(text, Edit{Edit::Set{hero(), "faction", te::Value::string("x")}}), "[[hero]] has no key `faction`");
+    EXPECT_EQ(refused(text, Edit{Edit::Set{army(0), "color", te::Value::string("red")}}),
+              "[[army]] has no key `color`");
+    EXPECT_EQ(refused(text, Edit{Edit::Set{hero(), "faction", te::Value::string("x")}}),
+              "[[hero]] has no key `faction`");
     EXPECT_EQ(refused(text, Edit{Edit::RemoveKey{army(0), "gold"}}), "army #1 has no `gold`");
     // A key whose tables stand on lines of their own is not cut by its key's line.
-    EXPECT_EQ(refused("[[army]]\nid = \"a\"\n[[army.troops]]\nunit = \"x\"\n", Edit{Edit::RemoveKey{army(0), "troops"}}),
+    EXPECT_EQ(refused("[[army]]\nid = \"a\"\n[[army.troops]]\nunit = \"x\"\n",
+                      Edit{Edit::RemoveKey{army(0), "troops"}}),
               "`troops` of army #1 has no place in the file");
     EXPECT_EQ(applied(text, Edit{Edit::Set{hero(), "gold", te::Value::integer(5)}}),
               "[hero]\ncell = [0, 0]\ngold = 5\n[[army]]\ncell = [1, 1]\n");
@@ -60,20 +63,23 @@ TEST(MapEdit, KeysAreCheckedByKind) {
 
 TEST(MapEdit, ListsKeepTheirLineForm) {
     const std::string multi = "[[army]]\ntroops = [\n  { unit = \"a\" },\n]\nid = \"x\"\n";
-    const std::vector<te::Value> two = {te::Value::parse("{ unit = \"b\" }").value(), te::Value::parse("{ unit = \"c\" }").value()};
+    const std::vector<te::Value> two = {te::Value::parse("{ unit = \"b\" }").value(),
+                                        te::Value::parse("{ unit = \"c\" }").value()};
     EXPECT_EQ(applied(multi, Edit{Edit::SetList{army(0), "troops", two}}),
               "[[army]]\ntroops = [\n    { unit = \"b\" },\n    { unit = \"c\" },\n]\nid = \"x\"\n");
     EXPECT_EQ(applied("[[army]]\ntroops = [{ unit = \"a\" }] # one\n", Edit{Edit::SetList{army(0), "troops", two}}),
               "[[army]]\ntroops = [{ unit = \"b\" }, { unit = \"c\" }] # one\n");
     EXPECT_EQ(applied(multi, Edit{Edit::SetList{army(0), "troops", {}}}), "[[army]]\ntroops = []\nid = \"x\"\n");
-    EXPECT_EQ(applied("[[army]]\n# the troops\ntroops = [\n  1,\n]\n\nid = \"x\"\n", Edit{Edit::RemoveKey{army(0), "troops"}}),
+    EXPECT_EQ(applied("[[army]]\n# the troops\ntroops = [\n  1,\n]\n\nid = \"x\"\n",
+                      Edit{Edit::RemoveKey{army(0), "troops"}}),
               "[[army]]\n# the troops\n\nid = \"x\"\n");
 }
 
 TEST(MapEdit, DeletedEntriesTakeTheirLinesAndOneBlankLine) {
     const std::string three = "[[army]]\nid = \"a\"\n\n[[army]]\nid = \"b\"\n\n[[army]]\nid = \"c\"\n";
     EXPECT_EQ(applied(three, Edit{Edit::Delete{army(1)}}), "[[army]]\nid = \"a\"\n\n[[army]]\nid = \"c\"\n");
-    EXPECT_EQ(applied("[[army]]\nid = \"a\"\n\n# guards\n[[army]]\nid = \"b\"\n\n[[army]]\nid = \"c\"\n", Edit{Edit::Delete{army(1)}}),
+    EXPECT_EQ(applied("[[army]]\nid = \"a\"\n\n# guards\n[[army]]\nid = \"b\"\n\n[[army]]\nid = \"c\"\n",
+                      Edit{Edit::Delete{army(1)}}),
               "[[army]]\nid = \"a\"\n\n# guards\n\n[[army]]\nid = \"c\"\n");
     EXPECT_EQ(applied("t = 1\n\n[[army]]\nid = \"a\"", Edit{Edit::Delete{army(0, "a")}}), "t = 1\n\n");
     EXPECT_EQ(refused(three, Edit{Edit::Delete{army(0, "zz")}}), "army zz is not in the file");
@@ -88,7 +94,8 @@ TEST(MapEdit, NewEntriesGoAfterTheirKindPastTheEndMarker) {
               "[[army]]\nid = \"a\"\n\n[[army]]\nid = \"n\"\n\n[victory]\nkind = \"x\"\n");
     EXPECT_EQ(applied("[[army]]\nid = \"a\"\n  # --- end generated armies\n[victory]\n", Edit{Edit::Add{add, frag}}),
               "[[army]]\nid = \"a\"\n  # --- end generated armies\n\n[[army]]\nid = \"n\"\n\n[victory]\n");
-    EXPECT_EQ(applied("title = \"t\"", Edit{Edit::Add{Locator{EDITED_FILE, Kind::Point, std::nullopt, 0}, "[[point]]\nid = \"p\""}}),
+    EXPECT_EQ(applied("title = \"t\"",
+                      Edit{Edit::Add{Locator{EDITED_FILE, Kind::Point, std::nullopt, 0}, "[[point]]\nid = \"p\""}}),
               "title = \"t\"\n\n[[point]]\nid = \"p\"\n");
     EXPECT_EQ(applied("[[army]]\r\nid = \"a\"\r\n", Edit{Edit::Add{add, frag}}),
               "[[army]]\r\nid = \"a\"\r\n\r\n[[army]]\r\nid = \"n\"\r\n");
@@ -103,9 +110,11 @@ TEST(MapEdit, LabelsNameTheEntry) {
 }
 
 TEST(MapEdit, TomlPlusPlusReadsTheIntendedData) {
-    const std::string text = "[hero]\ncell = [1, 2] # here\n\n[[army]]\nid = \"a\"\ntroops = [\n  { unit = \"x\", count = 1 },\n]\n";
+    const std::string text =
+        "[hero]\ncell = [1, 2] # here\n\n[[army]]\nid = \"a\"\ntroops = [\n  { unit = \"x\", count = 1 },\n]\n";
     std::string out = applied(text, Edit::Move{army(0), 7, 8});
-    out = applied(out, Edit{Edit::SetList{army(0), "troops", {te::Value::parse("{ unit = \"y\", count = 2 }").value()}}});
+    out =
+        applied(out, Edit{Edit::SetList{army(0), "troops", {te::Value::parse("{ unit = \"y\", count = 2 }").value()}}});
     out = applied(out, Edit{Edit::Set{army(0, "a"), "name", te::Value::string("Raid \"ers\"")}});
     const auto back = toml::parse(out);
     ASSERT_TRUE(back) << out;

@@ -39,7 +39,8 @@ TEST(StudioGeometry, FootprintRowsAndBrushSquaresFollowTheTables) {
     }
     for (const toml_doc::Value c : table("brush").elements()) {
         const auto v = ints_of(c);
-        EXPECT_EQ(CellRect::brush(v[0], v[1], std::uint32_t(v[2])), (CellRect{int(v[3]), int(v[4]), int(v[5]), int(v[6])}))
+        EXPECT_EQ(CellRect::brush(v[0], v[1], std::uint32_t(v[2])),
+                  (CellRect{int(v[3]), int(v[4]), int(v[5]), int(v[6])}))
             << "size " << v[2];
     }
     // Far cells clamp to 32 bits instead of wrapping round to small ones.
@@ -63,8 +64,12 @@ TEST(StudioMapView, ChoosesTheMapOfTheFileInWork) {
     const struct {
         std::optional<std::string> path;
         std::optional<std::string> map;
-    } cases[] = {{"maps/coast/map.toml", "coast"}, {"maps/inland/terrain.png", "inland"}, {"maps/coast/", "coast"},
-                 {"maps//x", "coast"},            {"maps/nowhere/map.toml", "coast"},     {"texts/en.toml", "coast"},
+    } cases[] = {{"maps/coast/map.toml", "coast"},
+                 {"maps/inland/terrain.png", "inland"},
+                 {"maps/coast/", "coast"},
+                 {"maps//x", "coast"},
+                 {"maps/nowhere/map.toml", "coast"},
+                 {"texts/en.toml", "coast"},
                  {std::nullopt, "coast"}};
     for (const auto& c : cases) EXPECT_EQ(studio::map::choose_map(small(), c.path), c.map) << c.path.value_or("(none)");
     EXPECT_EQ(studio::map::choose_map(parsed(data("pkg_nomaps")), std::string("maps/coast/map.toml")), std::nullopt);
@@ -122,7 +127,8 @@ TEST(StudioMapView, PatchesObjectsOnlyOfItsOwnText) {
     ASSERT_FALSE(text.empty());
     const auto before = view.current()->compiled.scenario.objects;
     const auto revision = view.current()->revision;
-    const studio::edit::Edit del{studio::edit::Edit::Delete{studio::edit::Locator{COAST, studio::edit::Kind::Object, {}, 0}}};
+    const studio::edit::Edit del{
+        studio::edit::Edit::Delete{studio::edit::Locator{COAST, studio::edit::Kind::Object, {}, 0}}};
     const studio::edit::Edit other{
         studio::edit::Edit::Delete{studio::edit::Locator{"maps/inland/map.toml", studio::edit::Kind::Object, {}, 0}}};
     const std::string after = studio::edit::apply_to_text(text, del).value();
@@ -144,11 +150,11 @@ TEST(StudioMapView, HitTakesArmiesThenBuildingsThenTheHero) {
     auto c = compiled(small(), "coast");
     const auto& file = map_file("coast");
     using S = Selection;
-    EXPECT_EQ(studio::map::hit(c, file, 10, 10), (S{S::Army{"raiders"}}));        // over the castle
-    EXPECT_EQ(studio::map::hit(c, file, 7, 7), (S{S::Building{"castle_1"}}));      // the castle's corner
-    EXPECT_EQ(studio::map::hit(c, file, 19, 3), (S{S::Building{"market_1"}}));     // the wide one's extra row
+    EXPECT_EQ(studio::map::hit(c, file, 10, 10), (S{S::Army{"raiders"}}));      // over the castle
+    EXPECT_EQ(studio::map::hit(c, file, 7, 7), (S{S::Building{"castle_1"}}));   // the castle's corner
+    EXPECT_EQ(studio::map::hit(c, file, 19, 3), (S{S::Building{"market_1"}}));  // the wide one's extra row
     EXPECT_EQ(studio::map::hit(c, file, 19, 2), std::nullopt);
-    EXPECT_EQ(studio::map::hit(c, file, 3, 12), (S{S::Building{"bridge_1"}}));     // the hero stands on it
+    EXPECT_EQ(studio::map::hit(c, file, 3, 12), (S{S::Building{"bridge_1"}}));  // the hero stands on it
     EXPECT_EQ(studio::map::hit(c, file, 40, 40), std::nullopt);
 
     c.names.buildings.erase("bridge_1");
@@ -199,10 +205,14 @@ TEST(StudioMapView, QuotedIdsAndMarks) {
     const struct {
         const char* message;
         std::optional<std::string> id;
-    } quotes[] = {{"x overlaps building `mill` here", "mill"}, {"x overlaps building mill", std::nullopt},
-                  {"x overlaps building `` here", std::nullopt}, {"x overlaps building `mill", "mill"},
-                  {"nothing here", std::nullopt},               {"x overlaps building ", std::nullopt}};
-    for (const auto& q : quotes) EXPECT_EQ(studio::map::quoted_after(q.message, "overlaps building "), q.id) << q.message;
+    } quotes[] = {{"x overlaps building `mill` here", "mill"},
+                  {"x overlaps building mill", std::nullopt},
+                  {"x overlaps building `` here", std::nullopt},
+                  {"x overlaps building `mill", "mill"},
+                  {"nothing here", std::nullopt},
+                  {"x overlaps building ", std::nullopt}};
+    for (const auto& q : quotes)
+        EXPECT_EQ(studio::map::quoted_after(q.message, "overlaps building "), q.id) << q.message;
 
     const std::string text = read_all(data("pkg_small/maps/coast/map.toml"));
     const auto spans = studio::edit::spans(COAST, text).value();
@@ -210,7 +220,8 @@ TEST(StudioMapView, QuotedIdsAndMarks) {
     // Line 17 lies inside the castle's table.
     pack::diag::Diagnostic on_line{pack::diag::Severity::Warning, {}, COAST, 17, {}, "odd", {}};
     EXPECT_EQ(studio::map::targets(on_line, COAST, text, spans), (std::vector<S>{S{S::Building{"castle_1"}}}));
-    pack::diag::Diagnostic elsewhere{pack::diag::Severity::Error, {}, "triggers/coast.toml", 17, {}, "a overlaps building `market_1`", {}};
+    pack::diag::Diagnostic elsewhere{pack::diag::Severity::Error,      {}, "triggers/coast.toml", 17, {},
+                                     "a overlaps building `market_1`", {}};
     EXPECT_EQ(studio::map::targets(elsewhere, COAST, text, spans), (std::vector<S>{S{S::Building{"market_1"}}}));
     pack::diag::Diagnostic no_line{pack::diag::Severity::Error, {}, COAST, {}, {}, "army `guards` is lost", {}};
     EXPECT_EQ(studio::map::targets(no_line, COAST, text, spans), (std::vector<S>{S{S::Army{"guards"}}}));
@@ -219,7 +230,8 @@ TEST(StudioMapView, QuotedIdsAndMarks) {
 
     const auto marks = studio::map::marks(COAST, text, spans, {on_line, elsewhere, on_line});
     ASSERT_EQ(marks.size(), 3u);
-    EXPECT_EQ(marks[1], (studio::map::Mark{S{S::Building{"market_1"}}, "a overlaps building `market_1`", pack::diag::Severity::Error}));
+    EXPECT_EQ(marks[1], (studio::map::Mark{S{S::Building{"market_1"}}, "a overlaps building `market_1`",
+                                           pack::diag::Severity::Error}));
     EXPECT_EQ(marks[2].level, pack::diag::Severity::Warning);
 }
 

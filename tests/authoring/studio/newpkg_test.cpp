@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 using studio_test::slurp;
 
 TEST(NewPackage, SlugsAreLowerCaseWordsJoinedByHyphens) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Spring Raid", "spring-raid"}, {"  My First Pack! ", "my-first-pack"}, {"Главная", "new-package"},
-        {"--a__b--", "a-b"},            {"", "new-package"},                      {"R2 D2", "r2-d2"}};
+    const std::pair<const char*, const char*> cases[] = {{"Spring Raid", "spring-raid"},
+                                                         {"  My First Pack! ", "my-first-pack"},
+                                                         {"Главная", "new-package"},
+                                                         {"--a__b--", "a-b"},
+                                                         {"", "new-package"},
+                                                         {"R2 D2", "r2-d2"}};
     for (const auto& [name, slug] : cases) EXPECT_EQ(studio::newpkg::slug(name), slug) << name;
 }
 
@@ -46,7 +49,8 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     const auto* cell = parsed["army"][0]["cell"].as_array();
     const auto* goal = triggers["trigger"][0]["then"][0]["go_to"].as_array();
     ASSERT_TRUE(cell && goal);
-    EXPECT_EQ(triggers["trigger"][0]["then"][0]["army_goal"].value<std::string>(), parsed["army"][0]["id"].value<std::string>());
+    EXPECT_EQ(triggers["trigger"][0]["then"][0]["army_goal"].value<std::string>(),
+              parsed["army"][0]["id"].value<std::string>());
     EXPECT_EQ(*goal, *cell);
     // The raiders are infantrymen, unit 8 of the built-in content.
     EXPECT_NE(map.find("unit = \"qm:infantryman\""), std::string::npos) << map;
@@ -58,11 +62,13 @@ TEST(NewPackage, MakesThePlayableStarterFiles) {
     const auto ru = toml::parse(slurp(made.value() / "texts/ru.toml"));
     EXPECT_EQ(ru["raiders"]["name"].value<std::string>(), "Разбойники");
     const std::string png = slurp(made.value() / "maps/main/terrain.png");
-    auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), pack::terrain::Palette::defaults());
+    auto grid = pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(),
+                                      pack::terrain::Palette::defaults());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid.value().width, 50u);
     EXPECT_EQ(grid.value().height, 50u);
-    EXPECT_TRUE(std::all_of(grid.value().codes.begin(), grid.value().codes.end(), [](std::uint8_t c) { return c == 6; }));
+    EXPECT_TRUE(
+        std::all_of(grid.value().codes.begin(), grid.value().codes.end(), [](std::uint8_t c) { return c == 6; }));
 
     auto quoted = studio::newpkg::create(parent.path(), "The \"Big\" Raid");
     ASSERT_TRUE(quoted) << quoted.error();
@@ -87,7 +93,8 @@ TEST(NewPackage, BadAndTakenNamesWriteNothing) {
         ASSERT_FALSE(made) << name;
         EXPECT_EQ(made.error(), error);
     }
-    EXPECT_EQ(studio::newpkg::create(parent.path() / "taken/keep.txt", "x").error(), p + "/taken/keep.txt: not a folder.");
+    EXPECT_EQ(studio::newpkg::create(parent.path() / "taken/keep.txt", "x").error(),
+              p + "/taken/keep.txt: not a folder.");
     EXPECT_EQ(slurp(parent / "taken/keep.txt"), "mine");
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(parent.path())) ++entries;

@@ -17,7 +17,9 @@ using studio::edit::Edit;
 
 const std::string COAST_FILE = "maps/coast/map.toml";
 
-std::vector<ObjectRow> coast_rows() { return studio::brush::object_rows(read_all(data("pkg_small/maps/coast/map.toml"))); }
+std::vector<ObjectRow> coast_rows() {
+    return studio::brush::object_rows(read_all(data("pkg_small/maps/coast/map.toml")));
+}
 
 // The edits as text: "delete 4", "add <fragment>", "set kind of 2 = ...".
 std::vector<std::string> described(const std::vector<Edit>& edits) {
@@ -69,8 +71,10 @@ TEST(StudioObjectBrush, RowsSkipUnreadableEntriesButCountThem) {
 }
 
 TEST(StudioObjectBrush, FragmentsAndCopiedEntries) {
-    EXPECT_EQ(studio::brush::object_fragment("trees", 3, 7, true, 29), "[[object]]\nkind = \"trees\"\ncell = [3, 7]\nsprite = 29\n");
-    EXPECT_EQ(studio::brush::object_fragment("trees", -3, 7, false, 29), "[[object]]\nkind = \"trees\"\ncell = [-3, 7]\n");
+    EXPECT_EQ(studio::brush::object_fragment("trees", 3, 7, true, 29),
+              "[[object]]\nkind = \"trees\"\ncell = [3, 7]\nsprite = 29\n");
+    EXPECT_EQ(studio::brush::object_fragment("trees", -3, 7, false, 29),
+              "[[object]]\nkind = \"trees\"\ncell = [-3, 7]\n");
     EXPECT_EQ(studio::brush::cell_of_fragment("[[army]]\ncell = [3, 4, 5]\n"), (Cell{3, 4}));
     EXPECT_EQ(studio::brush::cell_of_fragment("[[army]]\nx = 1\n"), std::nullopt);
     EXPECT_EQ(studio::brush::cell_of_fragment("[hero]\ncell = [1, 1]\n"), std::nullopt);
@@ -104,10 +108,11 @@ TEST(StudioObjectBrush, ForestsPlantByFamilyAndReplaceTheirGroup) {
         for (const toml_doc::Value e : c.elements()) v.push_back(e);
         const std::string kind(v[1].text());
         const auto sprite = int_of(v[2]);
-        EXPECT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, {{3, 7}}, false, std::uint32_t(int_of(v[0])), false, 1)),
+        EXPECT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, {{3, 7}}, false, std::uint32_t(int_of(v[0])),
+                                                        false, 1)),
                   (std::vector<std::string>{"delete 1", "delete 0",
-                                            "add [[object]]\nkind = \"" + kind + "\"\ncell = [3, 7]\nsprite = " +
-                                                std::to_string(sprite) + "\n"}));
+                                            "add [[object]]\nkind = \"" + kind +
+                                                "\"\ncell = [3, 7]\nsprite = " + std::to_string(sprite) + "\n"}));
     }
     // Replacing trees with a larger brush keeps the thicket on the cell.
     EXPECT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, {{3, 7}, {3, 7}}, false, 2, true, 3)),
@@ -129,15 +134,17 @@ TEST(StudioObjectBrush, TheRowIndexGivesTheScansEdits) {
     const char* kinds[] = {"trees", "dead_trees", "thicket", "hills"};
     std::vector<ObjectRow> rows;
     for (std::size_t i = 0; i < 5000; ++i)
-        if (rng() % 10) rows.push_back({i, kinds[rng() % 4], {std::int64_t(rng() % 40), std::int64_t(rng() % 40)}, std::nullopt});
+        if (rng() % 10)
+            rows.push_back({i, kinds[rng() % 4], {std::int64_t(rng() % 40), std::int64_t(rng() % 40)}, std::nullopt});
     const studio::brush::RowIndex index(rows);
     for (int round = 0; round < 20; ++round) {
         std::vector<Cell> cells;
         for (int i = 0; i < 60; ++i) cells.emplace_back(std::int64_t(rng() % 44) - 2, std::int64_t(rng() % 44) - 2);
         const bool thicket = rng() % 2, replace = rng() % 2;
         const auto size = std::uint32_t(1 + rng() % 15), family = std::uint32_t(rng() % 12);
-        ASSERT_EQ(described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size, &index)),
-                  described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size)))
+        ASSERT_EQ(
+            described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size, &index)),
+            described(studio::brush::forest_edits(COAST_FILE, rows, cells, thicket, family, replace, size)))
             << "round " << round;
     }
 }
@@ -152,15 +159,17 @@ TEST(StudioObjectBrush, BurningHillsAndErasing) {
     EXPECT_EQ(burn[2], "set kind of 4 = \"dead_trees\"");
     EXPECT_TRUE(studio::brush::burn_tree_edits(COAST_FILE, {}).empty());
 
-    EXPECT_EQ(described(studio::brush::hill_edits(COAST_FILE, rows, 12, 12, 30)),
-              (std::vector<std::string>{"delete 2", "add [[object]]\nkind = \"hills\"\ncell = [12, 12]\nsprite = 250\n"}));
+    EXPECT_EQ(
+        described(studio::brush::hill_edits(COAST_FILE, rows, 12, 12, 30)),
+        (std::vector<std::string>{"delete 2", "add [[object]]\nkind = \"hills\"\ncell = [12, 12]\nsprite = 250\n"}));
 
     std::vector<std::string> none;
     EXPECT_EQ(described(studio::brush::plant_erase_edits(COAST_FILE, rows, {{3, 7}, {9, 9}})),
               (std::vector<std::string>{"delete 1", "delete 0"}));
     EXPECT_EQ(described(studio::brush::plant_erase_edits(COAST_FILE, rows, {{12, 12}})), none);
     // The hill of sprite 30 at (12, 12) covers 10..12 × 10..12; the mountain is not erased.
-    EXPECT_EQ(described(studio::brush::hills_erase_edits(COAST_FILE, rows, {{10, 10}})), (std::vector<std::string>{"delete 2"}));
+    EXPECT_EQ(described(studio::brush::hills_erase_edits(COAST_FILE, rows, {{10, 10}})),
+              (std::vector<std::string>{"delete 2"}));
     EXPECT_EQ(described(studio::brush::hills_erase_edits(COAST_FILE, rows, {{9, 10}, {25, 25}})), none);
 
     std::vector<Edit> edits;
@@ -175,19 +184,26 @@ TEST(StudioObjectBrush, SquaresOfAnySpriteAreRanges) {
         Cell probe;
         bool holds;
     } cases[] = {
-        {35, {5, 5}, {3, 3}, true},   {35, {5, 5}, {2, 5}, false},  {5, {5, 5}, {5, 5}, true},
-        {5, {5, 5}, {4, 5}, false},   {std::nullopt, {5, 5}, {4, 4}, false}, {-90, {5, 5}, {5, 5}, true},
+        {35, {5, 5}, {3, 3}, true},
+        {35, {5, 5}, {2, 5}, false},
+        {5, {5, 5}, {5, 5}, true},
+        {5, {5, 5}, {4, 5}, false},
+        {std::nullopt, {5, 5}, {4, 4}, false},
+        {-90, {5, 5}, {5, 5}, true},
         {INT64_MAX, {INT64_MAX, 0}, {INT64_MIN, 0}, false},  // a side of 9.2e17 does not reach back 1.8e19
-        {INT64_MAX, {0, 0}, {-922337203685477579, -5}, true}, {INT64_MAX, {0, 0}, {-922337203685477580, 0}, false},
+        {INT64_MAX, {0, 0}, {-922337203685477579, -5}, true},
+        {INT64_MAX, {0, 0}, {-922337203685477580, 0}, false},
         {30, {INT64_MIN, 0}, {INT64_MAX, 0}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(studio::brush::square_holds(ObjectRow{0, "hills", c.cell, c.sprite}, c.probe.first, c.probe.second), c.holds)
+        EXPECT_EQ(studio::brush::square_holds(ObjectRow{0, "hills", c.cell, c.sprite}, c.probe.first, c.probe.second),
+                  c.holds)
             << c.sprite.value_or(-1) << " at " << c.cell.first << " probe " << c.probe.first;
 }
 
 TEST(StudioObjectBrush, BuildingsUnderACellAndMountainsUnderABuilding) {
-    const std::vector<studio::brush::BuildingAt> buildings{{"market_1", 20, 5, 3, 2}, {"flat", 4, 4, 0, 3}, {"tall", 19, 5, 1, 3}};
+    const std::vector<studio::brush::BuildingAt> buildings{
+        {"market_1", 20, 5, 3, 2}, {"flat", 4, 4, 0, 3}, {"tall", 19, 5, 1, 3}};
     EXPECT_EQ(studio::brush::building_erase_ids(buildings, 19, 3), (std::vector<std::string>{"market_1", "tall"}));
     EXPECT_EQ(studio::brush::building_erase_ids(buildings, 19, 2), std::vector<std::string>{});
     EXPECT_EQ(studio::brush::building_erase_ids(buildings, 4, 4), std::vector<std::string>{});
@@ -199,7 +215,8 @@ TEST(StudioObjectBrush, BuildingsUnderACellAndMountainsUnderABuilding) {
     rows[0].kind = "hills";
     EXPECT_FALSE(studio::brush::covers_mountains(rows, 5, 5, 2, 1));
     EXPECT_FALSE(studio::brush::covers_mountains({{0, "mountains", {INT64_MAX, INT64_MAX}, INT64_MAX}}, 5, 5, 0, 0));
-    EXPECT_TRUE(studio::brush::covers_mountains({{0, "mountains", {INT64_MAX, INT64_MAX}, INT64_MAX}}, INT64_MAX - 5, INT64_MAX, 1, 1));
+    EXPECT_TRUE(studio::brush::covers_mountains({{0, "mountains", {INT64_MAX, INT64_MAX}, INT64_MAX}}, INT64_MAX - 5,
+                                                INT64_MAX, 1, 1));
 }
 
 }  // namespace

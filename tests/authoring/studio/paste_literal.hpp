@@ -58,8 +58,8 @@ inline base::Result<std::size_t, std::string> paste_literal(studio::Workspace& w
         }
         const auto moved = studio::brush::retarget(entry.text, px, py, id);
         if (!moved) continue;
-        const studio::edit::Edit add{
-            studio::edit::Edit::Add{studio::edit::Locator{path, studio::edit::Kind(entry.table), std::nullopt, 0}, *moved}};
+        const studio::edit::Edit add{studio::edit::Edit::Add{
+            studio::edit::Locator{path, studio::edit::Kind(entry.table), std::nullopt, 0}, *moved}};
         if (auto e = ws.apply(add)) {
             ws.cancel_group();
             return base::err(*e);

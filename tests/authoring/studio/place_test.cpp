@@ -34,12 +34,14 @@ std::optional<std::string> text_at(const std::string& file, const std::vector<st
 }
 
 TEST(StudioPlace, EntryTextsAreExact) {
-    EXPECT_EQ(studio::place::fragment("m1", Item{Item::Building{"castle"}, 3, 4}, std::string("castle_1")),
-              "[[building]]\nid = \"castle_1\"\ntype = \"castle\"\nname = \"m1.building.castle_1.name\"\ncell = [3, 4]\n"
-              "faction = \"neighbour\"\n");
-    EXPECT_EQ(studio::place::fragment("m1", Item{Item::Army{"feudal"}, 0, 4294967295u}, std::string("army_2")),
-              "[[army]]\nid = \"army_2\"\nname = \"m1.army.army_2.name\"\ncell = [0, 4294967295]\nfaction = \"neighbour\"\n"
-              "model = \"feudal\"\ntroops = [{ unit = \"qm:militiaman\", level = 1, count = 3 }]\n");
+    EXPECT_EQ(
+        studio::place::fragment("m1", Item{Item::Building{"castle"}, 3, 4}, std::string("castle_1")),
+        "[[building]]\nid = \"castle_1\"\ntype = \"castle\"\nname = \"m1.building.castle_1.name\"\ncell = [3, 4]\n"
+        "faction = \"neighbour\"\n");
+    EXPECT_EQ(
+        studio::place::fragment("m1", Item{Item::Army{"feudal"}, 0, 4294967295u}, std::string("army_2")),
+        "[[army]]\nid = \"army_2\"\nname = \"m1.army.army_2.name\"\ncell = [0, 4294967295]\nfaction = \"neighbour\"\n"
+        "model = \"feudal\"\ntroops = [{ unit = \"qm:militiaman\", level = 1, count = 3 }]\n");
     EXPECT_EQ(studio::place::fragment("m1", Item{Item::Point{}, 7, 8}, std::nullopt),
               "[[point]]\ncell = [7, 8]\nradius = 3\nactive = true\n");
     EXPECT_EQ(studio::place::fragment("m1", Item{Item::Object{"trees"}, 7, 8}, std::nullopt),
@@ -171,7 +173,8 @@ TEST(StudioObjectPatch, AcceptedPatchesEqualAFreshCompile) {
             if (what == 0 || n == 0) {
                 std::vector<std::string> f;
                 for (unsigned i = 0, k = 1 + rng() % 3; i < k; ++i)
-                    f.push_back(studio::brush::object_fragment(rng() % 2 ? "trees" : "stones", cell(), cell(), rng() % 2, 5));
+                    f.push_back(
+                        studio::brush::object_fragment(rng() % 2 ? "trees" : "stones", cell(), cell(), rng() % 2, 5));
                 studio::brush::finish(edits, path, {}, f);
             } else if (what == 1) {
                 edits.push_back(Edit{Edit::Move{Locator{path, studio::edit::Kind::Object, {}, rng() % n},
@@ -249,7 +252,8 @@ TEST(StudioObjectPatch, RefusesWhatItCannotLayOut) {
         EXPECT_EQ(order.position, (std::vector<std::uint32_t>{0, 1})) << c.what;
     }
     // A new object on an occupied cell goes after those standing there.
-    ASSERT_TRUE(studio::objects::apply(objects, order, {Edit{Edit::Add{first, "[[object]]\nkind = \"trees\"\ncell = [1, 1]\n"}}}, 10, 10));
+    ASSERT_TRUE(studio::objects::apply(
+        objects, order, {Edit{Edit::Add{first, "[[object]]\nkind = \"trees\"\ncell = [1, 1]\n"}}}, 10, 10));
     EXPECT_EQ(order.position, (std::vector<std::uint32_t>{0, 2, 1}));
 }
 

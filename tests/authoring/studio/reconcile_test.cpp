@@ -85,7 +85,8 @@ TEST(StudioReconcile, TypingAndAReloadInsideAGroupStayStepsOfTheirOwn) {
 TEST(StudioReconcile, UnifiedOfTwoLines) {
     EXPECT_EQ(studio::reconcile::unified("a\nb\n", "a\nc\n"), "--- studio\n+++ disk\n@@ -1,2 +1,2 @@\n a\n-b\n+c\n");
     EXPECT_EQ(studio::reconcile::unified("same\n", "same\n"), "");
-    EXPECT_EQ(studio::reconcile::unified("", "x"), "--- studio\n+++ disk\n@@ -0,0 +1 @@\n+x\n\\ No newline at end of file\n");
+    EXPECT_EQ(studio::reconcile::unified("", "x"),
+              "--- studio\n+++ disk\n@@ -0,0 +1 @@\n+x\n\\ No newline at end of file\n");
 }
 
 std::string run(const std::string& command) {

@@ -122,14 +122,17 @@ TEST(StudioRegion, HiddenTerrainCopiesNoCellsAndPastesNone) {
 
 TEST(StudioRegion, SelectionsPastTheEdgeAndOutsideTheMap) {
     Copy c("pkg_small");
-    auto part = studio::region::copy_selection(c.ws, "coast", Mask::of_rect(60, 60, CellRect{47, 47, 55, 55}), Target{});
+    auto part =
+        studio::region::copy_selection(c.ws, "coast", Mask::of_rect(60, 60, CellRect{47, 47, 55, 55}), Target{});
     ASSERT_TRUE(part);
     EXPECT_EQ(part.value().width, 3u);
     EXPECT_EQ(part.value().height, 3u);
-    auto outside = studio::region::copy_selection(c.ws, "coast", Mask::of_rect(60, 60, CellRect{52, 52, 55, 55}), Target{});
+    auto outside =
+        studio::region::copy_selection(c.ws, "coast", Mask::of_rect(60, 60, CellRect{52, 52, 55, 55}), Target{});
     ASSERT_FALSE(outside);
     EXPECT_EQ(outside.error(), "the selection is outside the map");
-    EXPECT_EQ(studio::region::copy_selection(c.ws, "coast", Mask::empty(50, 50), Target{}).error(), "nothing is selected");
+    EXPECT_EQ(studio::region::copy_selection(c.ws, "coast", Mask::empty(50, 50), Target{}).error(),
+              "nothing is selected");
 }
 
 TEST(StudioRegion, AFailureMidPasteChangesNothing) {
@@ -153,7 +156,8 @@ TEST(StudioRegion, AFailureMidPasteChangesNothing) {
 
 TEST(StudioRegion, ClearAndCutAreOneStepEach) {
     Copy c("pkg_small");
-    const Mask sel = Mask::of_rect(50, 50, CellRect{2, 6, 4, 13});  // the two plants at (3, 7) and the bridge at (3, 12)
+    const Mask sel =
+        Mask::of_rect(50, 50, CellRect{2, 6, 4, 13});  // the two plants at (3, 7) and the bridge at (3, 12)
     const std::size_t steps = c.ws.history.undo.size();
     auto n = studio::region::clear(c.ws, "coast", sel, Target{}, "delete");
     ASSERT_TRUE(n) << n.error();
@@ -237,7 +241,8 @@ TEST(StudioStamps, SavedPairReadsBackAndOutsideReadersAgree) {
 TEST(StudioStamps, BrokenStampsAreLeftOutAndNamesSortByBytes) {
     morvek_test::TempDir pkg("stamps");
     const Clip clip = small_clip();
-    for (const char* name : {"b", "A", "a"}) ASSERT_EQ(studio::region::save_stamp(pkg.path(), name, clip), std::nullopt);
+    for (const char* name : {"b", "A", "a"})
+        ASSERT_EQ(studio::region::save_stamp(pkg.path(), name, clip), std::nullopt);
     const std::filesystem::path folder = pkg.path() / ".editor/stamps";
     const std::string text = studio::region::stamp_text(clip), png = studio::region::stamp_picture(clip).value();
     const auto put = [&](const std::string& name, const std::string& t, const std::string& p) {
@@ -331,14 +336,18 @@ TEST(StudioStamps, AFailedSaveKeepsTheOldPair) {
         const auto e = studio::region::save_stamp(pkg.path(), "Keep", bigger);
         studio::guarded::WRITE_HOOK.slot() = nullptr;
         ASSERT_TRUE(e);
-        EXPECT_EQ(e->rfind(std::string(refused) == ".png" ? "cannot write the stamp's picture: " : "cannot write the stamp: ", 0), 0u)
+        EXPECT_EQ(e->rfind(std::string(refused) == ".png" ? "cannot write the stamp's picture: "
+                                                          : "cannot write the stamp: ",
+                           0),
+                  0u)
             << *e;
         const auto listed = studio::region::list_stamps(pkg.path());
         ASSERT_EQ(listed.size(), 1u) << refused;
         EXPECT_EQ(listed[0].clip, old);
     }
     std::vector<std::string> left;
-    for (const auto& f : std::filesystem::directory_iterator(pkg.path() / ".editor/stamps")) left.push_back(f.path().filename());
+    for (const auto& f : std::filesystem::directory_iterator(pkg.path() / ".editor/stamps"))
+        left.push_back(f.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Keep.png", "Keep.toml"})) << "no temporary stays";
 }

@@ -79,7 +79,8 @@ TEST(StudioMask, RectanglesLassosAndQueries) {
     // Off the map, only the part inside counts; a NaN or infinite point breaks nothing.
     EXPECT_EQ(Mask::of_polygon(3, 3, {{-5, -5}, {9, -5}, {9, 9}, {-5, 9}}).count(), 9u);
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-    EXPECT_EQ(Mask::of_polygon(4, 4, {{0, 0}, {inf, 0}, {0, 4}}), studio_test::lasso_reference(4, 4, {{0, 0}, {inf, 0}, {0, 4}}));
+    EXPECT_EQ(Mask::of_polygon(4, 4, {{0, 0}, {inf, 0}, {0, 4}}),
+              studio_test::lasso_reference(4, 4, {{0, 0}, {inf, 0}, {0, 4}}));
     EXPECT_EQ(Mask::of_polygon(4, 4, {{nan, 0}, {4, 0}, {0, 4}, {0, 0}}),
               studio_test::lasso_reference(4, 4, {{nan, 0}, {4, 0}, {0, 4}, {0, 0}}));
 
@@ -140,7 +141,8 @@ TEST(StudioMask, CombineAndOutline) {
     EXPECT_TRUE(none.bits.empty());
 
     using S = studio::select::Segment;
-    EXPECT_EQ(Mask::of_rect(4, 4, {2, 1, 2, 1}).outline(), (std::vector<S>{{2, 1, 3, 1}, {3, 1, 3, 2}, {3, 2, 2, 2}, {2, 2, 2, 1}}));
+    EXPECT_EQ(Mask::of_rect(4, 4, {2, 1, 2, 1}).outline(),
+              (std::vector<S>{{2, 1, 3, 1}, {3, 1, 3, 2}, {3, 2, 2, 2}, {2, 2, 2, 1}}));
     EXPECT_EQ(a.outline().size(), 6u);
     EXPECT_TRUE(Mask::empty(4, 4).outline().empty());
     EXPECT_EQ(Mask::all(1, 1).outline().size(), 4u);  // the map's border counts as outside
@@ -170,7 +172,8 @@ TEST(StudioMask, WandAndFloodStayFourConnected) {
     const Mask sel = Mask::of_rect(g.w, g.h, {0, 0, 1, 5});
     EXPECT_EQ(studio::select::flood_within(g.codes, g.w, g.h, 1, 1, sel), (std::vector<Cell>{{1, 1}, {1, 2}}));
     EXPECT_TRUE(studio::select::flood_within(g.codes, g.w, g.h, 2, 1, sel).empty());
-    EXPECT_EQ(studio::select::keep_inside({{0, 0}, {5, 5}, {-1, 0}, {1, 3}}, &sel), (std::vector<Cell>{{0, 0}, {1, 3}}));
+    EXPECT_EQ(studio::select::keep_inside({{0, 0}, {5, 5}, {-1, 0}, {1, 3}}, &sel),
+              (std::vector<Cell>{{0, 0}, {1, 3}}));
     EXPECT_EQ(studio::select::keep_inside({{-1, 0}}, nullptr), (std::vector<Cell>{{-1, 0}}));
 }
 
@@ -201,7 +204,10 @@ TEST(StudioMask, FloodAgreesWithOpenCv) {
         for (const Cell& c : cells) {
             if (!depth.count(c)) {
                 int best = INT32_MAX;
-                for (const Cell& n : std::vector<Cell>{{c.first - 1, c.second}, {c.first + 1, c.second}, {c.first, c.second - 1}, {c.first, c.second + 1}})
+                for (const Cell& n : std::vector<Cell>{{c.first - 1, c.second},
+                                                       {c.first + 1, c.second},
+                                                       {c.first, c.second - 1},
+                                                       {c.first, c.second + 1}})
                     if (depth.count(n)) best = std::min(best, depth[n] + 1);
                 depth[c] = best;
             }

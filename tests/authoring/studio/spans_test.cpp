@@ -63,14 +63,17 @@ TEST(StudioSpans, ParseErrorsNameTheirLine) {
 TEST(StudioSpans, TableLookups) {
     auto doc = toml_doc::parse(MAP);
     ASSERT_TRUE(doc);
-    const auto army = [](std::optional<std::string> id, std::size_t index) { return Locator{"f", Kind::Army, id, index}; };
+    const auto army = [](std::optional<std::string> id, std::size_t index) {
+        return Locator{"f", Kind::Army, id, index};
+    };
     EXPECT_EQ(studio::edit::table_ref(doc.value(), army(std::nullopt, 4)).error(), "no [[army]] entry 5");
     EXPECT_EQ(studio::edit::table_ref(doc.value(), army("nobody", 0)).error(), "no [[army]] with id \"nobody\"");
     EXPECT_EQ(studio::edit::table_ref(doc.value(), Locator{"f", Kind::Point, std::nullopt, 0}).error(),
               "the map has no [[point]] entries");
     EXPECT_TRUE(studio::edit::table_ref(doc.value(), army("guards", 0)));
     auto bare = toml_doc::parse("x = 1\n");
-    EXPECT_EQ(studio::edit::table_ref(bare.value(), Locator{"f", Kind::Hero, std::nullopt, 0}).error(), "the map has no [hero] table");
+    EXPECT_EQ(studio::edit::table_ref(bare.value(), Locator{"f", Kind::Hero, std::nullopt, 0}).error(),
+              "the map has no [hero] table");
 }
 
 TEST(StudioSpans, WorkspaceCacheFollowsTheText) {
@@ -94,9 +97,11 @@ TEST(StudioSpans, WorkspaceCacheFollowsTheText) {
 }
 
 TEST(StudioSpans, FragmentsMoveTheirCell) {
-    EXPECT_EQ(studio::brush::cell_of_fragment("[[army]]\ncell = [3, 4]\n"), (std::pair<std::int64_t, std::int64_t>{3, 4}));
+    EXPECT_EQ(studio::brush::cell_of_fragment("[[army]]\ncell = [3, 4]\n"),
+              (std::pair<std::int64_t, std::int64_t>{3, 4}));
     EXPECT_EQ(studio::brush::cell_of_fragment("[[army]]\nx = 1\n"), std::nullopt);
-    EXPECT_EQ(studio::brush::retarget("[[army]]\ncell = [3, 4] # here\n", 7, -1, std::nullopt), "[[army]]\ncell = [7, -1] # here\n");
+    EXPECT_EQ(studio::brush::retarget("[[army]]\ncell = [3, 4] # here\n", 7, -1, std::nullopt),
+              "[[army]]\ncell = [7, -1] # here\n");
 }
 
 }  // namespace

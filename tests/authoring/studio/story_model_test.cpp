@@ -58,8 +58,7 @@ TEST(StoryModel, PicklistsOfTheCoast) {
 // The loader's word on one row: none, or its problem's message and hint.
 std::optional<std::pair<std::string, std::string>> loader_on(Section section, const std::string& row) {
     std::string file = "[[trigger]]\nid = \"t\"\n";
-    if (section == Section::When)
-        file += "when = " + row + "\n";
+    if (section == Section::When) file += "when = " + row + "\n";
     else
         file += std::string("when = { event = \"game_start\" }\n") + (section == Section::If ? "if" : "then") + " = [" +
                 row + "]\n";

@@ -17,10 +17,8 @@ namespace te = toml_doc::edit;
 std::vector<std::string> outline(const std::vector<Step>& steps) {
     std::vector<std::string> out;
     for (const Step& s : steps) {
-        if (const auto* c = std::get_if<Step::Create>(&s.what))
-            out.push_back("create " + c->path);
-        else
-            out.push_back("edit " + std::get<Step::Edit>(s.what).path);
+        if (const auto* c = std::get_if<Step::Create>(&s.what)) out.push_back("create " + c->path);
+        else out.push_back("edit " + std::get<Step::Edit>(s.what).path);
     }
     return out;
 }
@@ -137,13 +135,15 @@ TEST(StorySteps, ChoicesUpToTheWindowsLimit) {
     EXPECT_EQ(more->id, "choice");
     o.apply(more->steps, "New choice");
     const std::string text = o.text("dialogs/coast.toml");
-    EXPECT_NE(text.find("choice = [\n    { id = \"on\", text = \"a.on\", then = [{ dialog = \"b\" }, { random_var = \"dread\", min = 0, "
+    EXPECT_NE(text.find("choice = [\n    { id = \"on\", text = \"a.on\", then = [{ dialog = \"b\" }, { random_var = "
+                        "\"dread\", min = 0, "
                         "max = 3 }] },\n    { id = \"choice\", text = \"a.choice\" },\n]\n"),
               std::string::npos)
         << text;
     const auto again = story_test::reparsed(o.ws);
     EXPECT_FALSE(again.report.has_errors()) << again.report.to_text();
-    const auto a = std::find_if(again.dialogs.begin(), again.dialogs.end(), [](const auto& d) { return d.value.id == "a"; });
+    const auto a =
+        std::find_if(again.dialogs.begin(), again.dialogs.end(), [](const auto& d) { return d.value.id == "a"; });
     ASSERT_EQ(a->value.choices.size(), 2u);
     EXPECT_EQ(a->value.choices[0].actions.size(), 2u);
 }
@@ -300,11 +300,11 @@ TEST(StorySteps, TriggerAndDialogEditsThroughTheWorkspace) {
               before.substr(before.find("[[trigger]]\nid = \"paid\"")));
 
     const std::string dialogs = "dialogs/coast.toml";
-    const auto e = o.ws.apply_doc(
-        dialogs, "Speaker",
-        {studio::story::set_dialog_key("gate", "speaker", std::nullopt),
-         studio::story::set_dialog_key("gate", "title", te::Value::string("gate.other")),
-         studio::story::drop_choice("gate", "choice_2"), studio::story::add_choice("b", "more", "b.more")});
+    const auto e = o.ws.apply_doc(dialogs, "Speaker",
+                                  {studio::story::set_dialog_key("gate", "speaker", std::nullopt),
+                                   studio::story::set_dialog_key("gate", "title", te::Value::string("gate.other")),
+                                   studio::story::drop_choice("gate", "choice_2"),
+                                   studio::story::add_choice("b", "more", "b.more")});
     ASSERT_FALSE(e) << *e;
     const auto gate = studio::story::dialog_draft(o.text(dialogs), "gate");
     EXPECT_EQ(gate->speaker, std::nullopt);
@@ -334,9 +334,9 @@ TEST(StorySteps, ACreationIsOneUndoStepAndAFailingStepLeavesNothing) {
     EXPECT_TRUE(o.text("triggers/inland.toml").empty());
 
     // The second step fails: the made file goes again and no step is left.
-    std::vector<Step> failing = {inland.steps[0],
-                                 Step{Step::Edit{"triggers/story.toml",
-                                                 {studio::story::drop_choice("no_such_dialog", "no_such_choice")}}}};
+    std::vector<Step> failing = {
+        inland.steps[0],
+        Step{Step::Edit{"triggers/story.toml", {studio::story::drop_choice("no_such_dialog", "no_such_choice")}}}};
     const size_t now = o.ws.history.undo.size();
     EXPECT_TRUE(studio::story::apply_steps(o.ws, failing, "New trigger"));
     EXPECT_EQ(o.ws.history.undo.size(), now);

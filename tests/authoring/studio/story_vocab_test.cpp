@@ -177,8 +177,10 @@ TEST(StoryVocab, NewRowsOfAllFiftyFiveKindsAreTheStatedOnes) {
 TEST(StoryVocab, ANewRowOfATrueOrFalseVariableTakesFalseNotANumber) {
     Options o = given();
     o.vars = {{"held", false}, {"dread", true}};
-    EXPECT_EQ(studio::story::new_row(Section::Then, "set", o, std::nullopt)->written(), "{ set = \"held\", value = false }");
-    EXPECT_EQ(studio::story::new_row(Section::If, "var", o, std::nullopt)->written(), "{ var = \"held\", value = false }");
+    EXPECT_EQ(studio::story::new_row(Section::Then, "set", o, std::nullopt)->written(),
+              "{ set = \"held\", value = false }");
+    EXPECT_EQ(studio::story::new_row(Section::If, "var", o, std::nullopt)->written(),
+              "{ var = \"held\", value = false }");
     // Not declared at all: the number, as before.
     o.vars.clear();
     EXPECT_EQ(studio::story::new_row(Section::Then, "set", o, std::nullopt)->written(), "{ set = \"\", value = 0 }");

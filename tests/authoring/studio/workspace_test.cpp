@@ -29,11 +29,14 @@ TEST(StudioWorkspace, OpensOnlyPackageFolders) {
     fs::create_directories(dir / "nopkg");
     fs::create_directories(dir / "dirpkg/package.toml");
     EXPECT_EQ(Workspace::open(dir / "file.txt").error(), (dir / "file.txt").string() + " is not a folder");
-    EXPECT_EQ(Workspace::open(dir / "nopkg").error(), (dir / "nopkg").string() + " has no package.toml: not a package folder");
-    EXPECT_EQ(Workspace::open(dir / "dirpkg").error(), (dir / "dirpkg").string() + " has no package.toml: not a package folder");
+    EXPECT_EQ(Workspace::open(dir / "nopkg").error(),
+              (dir / "nopkg").string() + " has no package.toml: not a package folder");
+    EXPECT_EQ(Workspace::open(dir / "dirpkg").error(),
+              (dir / "dirpkg").string() + " has no package.toml: not a package folder");
     studio_test::Package pkg;
     const Workspace ws = opened_at(pkg.path());
-    EXPECT_EQ(ws.entries, (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml", "texts/en.toml"}));
+    EXPECT_EQ(ws.entries, (std::vector<std::string>{"maps/main/map.toml", "maps/main/terrain.png", "package.toml",
+                                                    "texts/en.toml"}));
 }
 
 TEST(StudioWorkspace, ReadsOnlyFilesOfThePackage) {
@@ -48,7 +51,8 @@ TEST(StudioWorkspace, ReadsOnlyFilesOfThePackage) {
     EXPECT_EQ(ws.read_text("maps/main/terrain.png").error(), "maps/main/terrain.png is not a text file");
     EXPECT_EQ(ws.read_text("../x.toml").error(), "not a package path: \"../x.toml\"");
     put(pkg.dir / "bad.toml", "a = \"\xff\"\n");
-    EXPECT_TRUE(ws.read_text("bad.toml").error().starts_with("cannot read bad.toml: ")) << ws.read_text("bad.toml").error();
+    EXPECT_TRUE(ws.read_text("bad.toml").error().starts_with("cannot read bad.toml: "))
+        << ws.read_text("bad.toml").error();
 }
 
 TEST(StudioWorkspace, DocumentsKeepUnsavedTextUntilSaved) {
@@ -88,7 +92,8 @@ TEST(StudioWorkspace, WritesMakeFoldersKeepTheModeAndRefuseNonFiles) {
 // folder by descriptor after the checks: a folder swapped for a link
 // meanwhile is refused with a line, and nothing is made or written outside.
 TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
-    const std::pair<const char*, const char*> cases[] = {{"texts", "texts/en.toml"}, {"maps", "maps/new/deeper/map.toml"}};
+    const std::pair<const char*, const char*> cases[] = {{"texts", "texts/en.toml"},
+                                                         {"maps", "maps/new/deeper/map.toml"}};
     for (const auto& [folder, path] : cases) {
         studio_test::Package pkg;
         morvek_test::TempDir outside("studio-swap");
@@ -97,8 +102,9 @@ TEST(StudioWorkspace, FolderSwappedForALinkAfterTheChecksWritesNothingOutside) {
             fs::rename(pkg.dir / folder, pkg.dir / (std::string(folder) + "-old"));
             fs::create_directory_symlink(outside.path(), pkg.dir / folder);
         };
-        EXPECT_EQ(ws.write_package_file(path, "stolen"), "cannot save " + std::string(path) + ": " + folder +
-                                                             " is a link, and a write never follows one out of its folder");
+        EXPECT_EQ(ws.write_package_file(path, "stolen"),
+                  "cannot save " + std::string(path) + ": " + folder +
+                      " is a link, and a write never follows one out of its folder");
         EXPECT_TRUE(fs::is_empty(outside.path())) << path;
         EXPECT_FALSE(fs::exists(pkg.dir / "maps-old" / "new")) << path;
     }
@@ -140,7 +146,9 @@ TEST(StudioWorkspace, LeftoverTemporariesNeverBlockASaveAndGoAtOpen) {
     Workspace ws = opened_at(pkg.path());
     for (const fs::path& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
     for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
-    EXPECT_EQ(std::count_if(ws.entries.begin(), ws.entries.end(), [](const std::string& e) { return e.find(".tmp") != e.npos; }), 0);
+    EXPECT_EQ(std::count_if(ws.entries.begin(), ws.entries.end(),
+                            [](const std::string& e) { return e.find(".tmp") != e.npos; }),
+              0);
 }
 
 TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {
@@ -149,7 +157,8 @@ TEST(StudioWorkspace, LinkedFolderOutsideIsRefused) {
     fs::create_directory_symlink(outside.path(), pkg.dir / "away");
     Workspace ws = opened_at(pkg.path());
     EXPECT_EQ(ws.write_package_file("away/x.toml", "x"), "cannot save away/x.toml: outside the package folder");
-    EXPECT_EQ(ws.write_package_file("away/deeper/x.toml", "x"), "cannot save away/deeper/x.toml: outside the package folder");
+    EXPECT_EQ(ws.write_package_file("away/deeper/x.toml", "x"),
+              "cannot save away/deeper/x.toml: outside the package folder");
     EXPECT_TRUE(fs::is_empty(outside.path()));
 }
 

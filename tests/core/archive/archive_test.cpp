@@ -23,7 +23,9 @@ protected:
         run("cd '" + (dir_ / "in").string() + "' && zip -q -r ../a.zip maps Notes.txt");
     }
 
-    void write(const std::string& rel, const std::string& bytes) { std::ofstream(dir_ / rel, std::ios::binary) << bytes; }
+    void write(const std::string& rel, const std::string& bytes) {
+        std::ofstream(dir_ / rel, std::ios::binary) << bytes;
+    }
     static void run(const std::string& cmd) { ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd; }
 
     morvek_test::TempDir tmp_{"archive"};
@@ -36,8 +38,8 @@ TEST(Archive, PlainMemberNames) {
     EXPECT_TRUE(archive::plain_member("maps/x.qmm"));
     EXPECT_TRUE(archive::plain_member("x"));
     EXPECT_TRUE(archive::plain_member("...x"));
-    for (const char* bad : {"", "/maps/x.qmm", "maps//x.qmm", "maps/", "./x.qmm", "maps/../x.qmm", "C:x", "a\\b", "..",
-                            "a/."})
+    for (const char* bad :
+         {"", "/maps/x.qmm", "maps//x.qmm", "maps/", "./x.qmm", "maps/../x.qmm", "C:x", "a\\b", "..", "a/."})
         EXPECT_FALSE(archive::plain_member(bad)) << bad;
     // Refused before the disk is touched: the archive does not exist.
     EXPECT_EQ(archive::member("/nonexistent/a.zip", "../x").error(), "the archive's file ../x is not a plain name");

@@ -18,7 +18,8 @@ using Names = std::vector<std::string>;
 TEST(Jobs, ASpawnedJobIsBusyWhileItsBodyRunsAndAnUncountedThreadNever) {
     const uint64_t before = diag::jobs_started();
     std::promise<void> go_counted, go_uncounted;
-    std::shared_future<void> counted_go = go_counted.get_future().share(), uncounted_go = go_uncounted.get_future().share();
+    std::shared_future<void> counted_go = go_counted.get_future().share(),
+                             uncounted_go = go_uncounted.get_future().share();
     diag::Thread counted = diag::spawn("a job", [counted_go] { counted_go.wait(); });
     // Busy before the thread has run a line: the starter's frame sees it.
     EXPECT_EQ(diag::jobs().busy, Names{"a job"});

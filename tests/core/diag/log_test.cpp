@@ -187,7 +187,8 @@ TEST(Secret, NamesMatchInAnyCaseAndUrlsLoseTheirCredentials) {
     for (const char* name : {"MORVEK_API_KEY", "MORVEK_token", "MORVEK_DB_PASS", "my_Password", "SECRET"}) {
         EXPECT_TRUE(diag::is_secret_name(name)) << name;
     }
-    for (const char* name : {"MORVEK_QM_DIR", "MORVEK_LOG", "MORVEK_SIZE"}) EXPECT_FALSE(diag::is_secret_name(name)) << name;
+    for (const char* name : {"MORVEK_QM_DIR", "MORVEK_LOG", "MORVEK_SIZE"})
+        EXPECT_FALSE(diag::is_secret_name(name)) << name;
     EXPECT_EQ(diag::without_credentials("https://u:p@host.example:8080/a@b"), "https://host.example:8080/a@b");
     EXPECT_EQ(diag::without_credentials("https://host.example/x"), "https://host.example/x");
     EXPECT_EQ(diag::without_credentials("/home/me@work/games"), "/home/me@work/games");
@@ -201,10 +202,10 @@ TEST(Secret, KeyCountsOnlyAsANamePartOrItsEnd) {
         const char* name;
         bool secret;
     };
-    for (const Case& c : {Case{"MORVEK_KEYBOARD", false}, Case{"MORVEK_KEYBINDINGS", false},
-                          Case{"MORVEK_KEY", true}, Case{"KEY_FILE", true}, Case{"MORVEK_API_KEY", true},
-                          Case{"apiKey", true}, Case{"MORVEK_HUB_KEYS", true}, Case{"--api-key", true},
-                          Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}}) {
+    for (const Case& c :
+         {Case{"MORVEK_KEYBOARD", false}, Case{"MORVEK_KEYBINDINGS", false}, Case{"MORVEK_KEY", true},
+          Case{"KEY_FILE", true}, Case{"MORVEK_API_KEY", true}, Case{"apiKey", true}, Case{"MORVEK_HUB_KEYS", true},
+          Case{"--api-key", true}, Case{"MORVEK_HUBTOKEN", true}, Case{"x.key", true}}) {
         EXPECT_EQ(diag::is_secret_name(c.name), c.secret) << c.name;
     }
 }
@@ -215,11 +216,11 @@ TEST(Secret, RedactionOfOutsideValues) {
         const char* out;
     } cases[] = {
         {"https://u:p@host.example:8080/a@b", "https://host.example:8080/a@b"},
-        {"https://user:pa/ss@host/x", "https://host/x"},             // a password holding "/"
-        {"user:pw@proxy:8080", "proxy:8080"},                         // no scheme
-        {"--proxy=user:pw@proxy:8080", "--proxy=proxy:8080"},         //
-        {"/home/me@work/games", "/home/me@work/games"},               // a path is no credential
-        {"mail me@host", "mail me@host"},                             // nor an address without a password
+        {"https://user:pa/ss@host/x", "https://host/x"},       // a password holding "/"
+        {"user:pw@proxy:8080", "proxy:8080"},                  // no scheme
+        {"--proxy=user:pw@proxy:8080", "--proxy=proxy:8080"},  //
+        {"/home/me@work/games", "/home/me@work/games"},        // a path is no credential
+        {"mail me@host", "mail me@host"},                      // nor an address without a password
         {"db password=hunter2 port=5", "db password=(not logged) port=5"},
         {"https://h/x?token=abc&y=1", "https://h/x?token=(not logged)&y=1"},
         {"Authorization: Bearer", "Authorization: (not logged)"},

@@ -20,8 +20,10 @@ TEST(Sha256File, KnownDigestsAndErrors) {
     std::string mapped((3u << 20) + 12345, '\0');
     for (size_t i = 0; i < mapped.size(); ++i) mapped[i] = static_cast<char>(i * 131 + i / 7);
     write_file(t / "mapped", mapped);
-    EXPECT_EQ(digest::sha256_file(t / "abc").value(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(digest::sha256_file(t / "empty").value(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(digest::sha256_file(t / "abc").value(),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(digest::sha256_file(t / "empty").value(),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     for (const char* name : {"big", "mapped"}) {
         const std::string cmd = "sha256sum " + (t / name).string() + " > " + (t / "sum").string();
         ASSERT_EQ(std::system(cmd.c_str()), 0);

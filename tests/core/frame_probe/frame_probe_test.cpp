@@ -36,10 +36,11 @@ TEST(FrameProbe, NestedStagesCountTheInnerTimeInBoth) {
 TEST(FrameProbe, OffItRunsTheWorkAndRecordsNothing) {
     ProbeHarness h;
     morvek_test::set_profile_env(false);
-    EXPECT_EQ(frame_probe::time(Stage::tick, [&] {
-                  h.advance_ms(50);
-                  return 42;
-              }),
+    EXPECT_EQ(frame_probe::time(Stage::tick,
+                                [&] {
+                                    h.advance_ms(50);
+                                    return 42;
+                                }),
               42);
     frame_probe::set_kind(Kind::Walk, true);
     frame_probe::draw(1, 4);
@@ -97,8 +98,8 @@ TEST(FrameProbe, QuadsCountedAtOnceCountAsOneDrawAQuad) {
     struct Case {
         std::vector<std::pair<uint64_t, uint32_t>> before;
         uint64_t n;
-    } cases[] = {{{}, 1}, {{}, 2500}, {{}, 2501}, {{}, 7001}, {{{5, 6}}, 2499}, {{{5, 6}}, 5000},
-                 {{{9, 4}}, 3}, {{{5, 12000}}, 10}, {{{5, 9996}}, 1}, {{{5, 9997}}, 2}};
+    } cases[] = {{{}, 1},          {{}, 2500},    {{}, 2501},         {{}, 7001},       {{{5, 6}}, 2499},
+                 {{{5, 6}}, 5000}, {{{9, 4}}, 3}, {{{5, 12000}}, 10}, {{{5, 9996}}, 1}, {{{5, 9997}}, 2}};
     for (const Case& c : cases) {
         frame_probe::Counts one, many;
         {
@@ -175,7 +176,8 @@ TEST(FrameProbe, TheFirstWindowIsWrittenFiveWholeSecondsAfterTheFirstFrame) {
     frame_probe::set_screen("main menu");
     h.end(1, 2);
     ASSERT_EQ(h.lines().size(), 2u) << "5.000 s: a line a screen";
-    EXPECT_EQ(h.lines()[0].rfind("frame probe 5.0 s other[main menu] n=2 | total p50 2.0 p90 2.0 p99 2.0 max 2.0", 0), 0u)
+    EXPECT_EQ(h.lines()[0].rfind("frame probe 5.0 s other[main menu] n=2 | total p50 2.0 p90 2.0 p99 2.0 max 2.0", 0),
+              0u)
         << h.lines()[0];
     EXPECT_EQ(h.lines()[1].rfind("frame probe 5.0 s other n=1 | total p50 4998.0 ", 0), 0u) << h.lines()[1];
     EXPECT_TRUE(h.window().empty());
@@ -299,8 +301,8 @@ TEST(FrameProbe, TheSwitchesReadTheirExactValues) {
     EXPECT_EQ(env_child({{"MORVEK_PROFILE", std::nullopt}, {"MORVEK_GPU_STAGES", "1"}, {"HOME", "/nonexistent"}}, true),
               7)
         << "debug mode turns the probe on and samples";
-    EXPECT_EQ(env_child({{"MORVEK_PROFILE", std::nullopt}, {"MORVEK_GPU_STAGES", "1"}, {"HOME", "/nonexistent"}}, false),
-              0);
+    EXPECT_EQ(
+        env_child({{"MORVEK_PROFILE", std::nullopt}, {"MORVEK_GPU_STAGES", "1"}, {"HOME", "/nonexistent"}}, false), 0);
 }
 
 TEST(FrameProbe, DueAfterTheIntervalOrWithoutALastInstant) {

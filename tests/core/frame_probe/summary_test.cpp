@@ -71,32 +71,38 @@ TEST(ProbeSummary, AnOtherFramesLineIsLaidOutField) {
     const std::string z = "p50 0.0 p99 0.0 max 0.0";
     const std::string want =
         "frame probe 5.0 s other[main menu] n=1 | total p50 20.0 p90 20.0 p99 20.0 max 20.0 | work p50 12.0 p90 12.0 "
-        "p99 12.0 max 12.0 | present p50 8.0 p90 8.0 p99 8.0 max 8.0 | tick " + z + " | route " + z + " | look " + z +
-        " | armies " + z + " | ai-move " + z + " | ai-plan " + z + " | ai-scan " + z + " | ai-rescore " + z +
-        " | ai-flood " + z + " | ai-flood-wait " + z + " | ai-settle " + z + " | ai-rules " + z +
-        " | plans 0.00 | rescores 0.00 | floods 0.00 | fights 0.00 (cache hits 0.00) | script " + z + " | day " + z +
-        " | snap " + z + " | tick-rest " + z + " | terrain " + z + " | objects " + z + " | fog " + z + " | minimap " +
-        z + " | autosave " + z + " | rest p50 12.0 p99 12.0 max 12.0 | poll " + z + " | texture-warm " + z +
+        "p99 12.0 max 12.0 | present p50 8.0 p90 8.0 p99 8.0 max 8.0 | tick " +
+        z + " | route " + z + " | look " + z + " | armies " + z + " | ai-move " + z + " | ai-plan " + z +
+        " | ai-scan " + z + " | ai-rescore " + z + " | ai-flood " + z + " | ai-flood-wait " + z + " | ai-settle " + z +
+        " | ai-rules " + z + " | plans 0.00 | rescores 0.00 | floods 0.00 | fights 0.00 (cache hits 0.00) | script " +
+        z + " | day " + z + " | snap " + z + " | tick-rest " + z + " | terrain " + z + " | objects " + z + " | fog " +
+        z + " | minimap " + z + " | autosave " + z + " | rest p50 12.0 p99 12.0 max 12.0 | poll " + z +
+        " | texture-warm " + z +
         " | screen-body p50 8.0 p99 8.0 max 8.0 | other-rest p50 4.0 p99 4.0 max 4.0 | in the body: menu-background "
-        "p50 3.2 p99 3.2 max 3.2 | menu-logo " + z + " | menu-buttons " + z + " | menu-widgets " + z +
-        " | ad-capsule " + z + " | ad-load " + z + " | menu-flames " + z + " | textures " + z + " | submit " + z +
-        " | gl-draws 40 gl-bytes 2KB | tex rebuilds 2";
+        "p50 3.2 p99 3.2 max 3.2 | menu-logo " +
+        z + " | menu-buttons " + z + " | menu-widgets " + z + " | ad-capsule " + z + " | ad-load " + z +
+        " | menu-flames " + z + " | textures " + z + " | submit " + z + " | gl-draws 40 gl-bytes 2KB | tex rebuilds 2";
     EXPECT_EQ(frame_probe::kind_line(uint8_t(Kind::Other), false, "main menu", {s}, {}, 5.0f, ""), want);
 }
 
 TEST(ProbeSummary, AWindowGivesALinePerKindAndScreenInTheirOrder) {
     morvek_test::ProbeHarness h;
-    std::vector<Sample> w = {frame(Kind::Other, false, "main menu"), frame(Kind::Battle, true), frame(Kind::Other, false, "hub"),
-                             frame(Kind::Walk, true), frame(Kind::Idle, false), frame(Kind::Other, false, "main menu")};
+    std::vector<Sample> w = {frame(Kind::Other, false, "main menu"),
+                             frame(Kind::Battle, true),
+                             frame(Kind::Other, false, "hub"),
+                             frame(Kind::Walk, true),
+                             frame(Kind::Idle, false),
+                             frame(Kind::Other, false, "main menu")};
     Sample sampled = frame(Kind::Idle, false);
     sampled.gpu_sampled = true;
     w.push_back(sampled);
-    const std::vector<std::string> lines = frame_probe::summary_lines(w, {{uint8_t(Kind::Walk), true, 1.0f}, {uint8_t(Kind::Walk), true, 2.0f}}, 5.0f);
+    const std::vector<std::string> lines =
+        frame_probe::summary_lines(w, {{uint8_t(Kind::Walk), true, 1.0f}, {uint8_t(Kind::Walk), true, 2.0f}}, 5.0f);
     std::vector<std::string> heads;
     for (const std::string& l : lines) heads.push_back(l.substr(0, l.find(" | ")));
     EXPECT_EQ(heads, (std::vector<std::string>{"frame probe 5.0 s walk[25d] n=1", "frame probe 5.0 s idle[flat] n=1",
-                                               "frame probe 5.0 s other[main menu] n=2", "frame probe 5.0 s other[hub] n=1",
-                                               "frame probe 5.0 s battle[25d] n=1",
+                                               "frame probe 5.0 s other[main menu] n=2",
+                                               "frame probe 5.0 s other[hub] n=1", "frame probe 5.0 s battle[25d] n=1",
                                                "frame probe 5.0 s gpu-sample idle[flat] n=1"}));
     EXPECT_NE(lines[0].find(" | terrain-gpu p50 1.000 p99 2.000 max 2.000 n=2 | "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find(" | terrain-gpu - | "), std::string::npos) << "no ground records for idle";
@@ -209,11 +215,13 @@ TEST(ProbeCsv, AFailedWriteIsLoggedAndTriedAgainWithTheHeader) {
     h.end(1, 1);
     h.end(1, 5000);
     const std::string said = "MORVEK_PROFILE_FRAMES: cannot write " + file.string() + ": ";
-    EXPECT_EQ(std::count_if(h.lines().begin(), h.lines().end(), [&](const std::string& l) { return l.rfind(said, 0) == 0; }),
+    EXPECT_EQ(std::count_if(h.lines().begin(), h.lines().end(),
+                            [&](const std::string& l) { return l.rfind(said, 0) == 0; }),
               1);
     std::filesystem::create_directories(file.parent_path());
     h.end(1, 5000);
-    EXPECT_EQ(morvek_test::read_file(file).rfind(std::string(frame_probe::CSV_HEADER) + "\n1,other,", 0), std::string::npos)
+    EXPECT_EQ(morvek_test::read_file(file).rfind(std::string(frame_probe::CSV_HEADER) + "\n1,other,", 0),
+              std::string::npos)
         << "the lost rows are not written again";
     EXPECT_EQ(morvek_test::read_file(file).rfind(std::string(frame_probe::CSV_HEADER) + "\n3,other,", 0), 0u);
 }

@@ -28,10 +28,8 @@ TEST(Catalog, LinesAndEscapes) {
                            "last = последняя");
     ASSERT_TRUE(r) << r.error();
     std::vector<Entry> want = {
-        {"Open", "Открыть", "t.txt", 3},
-        {"a", "b = c", "t.txt", 4},
-        {"x = y", "икс = игрек", "t.txt", 5},
-        {"Two\nlines", "Две\nстроки\t\\\\", "t.txt", 6},
+        {"Open", "Открыть", "t.txt", 3},      {"a", "b = c", "t.txt", 4},
+        {"x = y", "икс = игрек", "t.txt", 5}, {"Two\nlines", "Две\nстроки\t\\\\", "t.txt", 6},
         {"last", "последняя", "t.txt", 8},
     };
     EXPECT_EQ(r.value(), want);
@@ -76,8 +74,8 @@ TEST(Catalog, BuiltInFilesAreConsistent) {
     for (const Entry& e : all) {
         auto [it, fresh] = first.emplace(e.english, &e);
         if (!fresh) {
-            EXPECT_EQ(e.russian, it->second->russian) << e.file << ":" << e.line << " disagrees with "
-                                                      << it->second->file << ":" << it->second->line;
+            EXPECT_EQ(e.russian, it->second->russian)
+                << e.file << ":" << e.line << " disagrees with " << it->second->file << ":" << it->second->line;
         }
         std::set<std::string> en = placeholders(e.english);
         for (const std::string& p : placeholders(e.russian))

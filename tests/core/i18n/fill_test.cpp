@@ -19,19 +19,21 @@ TEST(Fill, Placeholders) {
     };
     const Case cases[] = {
         {"{a} and {b}", "1 and two"},
-        {"{b}, {a}, {b}", "two, 1, two"},          // reordered and repeated
-        {"{{a}} {{ }}", "{a} { }"},                // doubled braces are no placeholder
-        {"{missing} {a}", "{missing} 1"},          // no value: stays as written
-        {"{ a } {", "{ a } {"},                    // unknown name, a "{" without "}"
-        {"} {a", "} {a"},                          // a lone "}"
-        {"{}{with space}", "emptyspaced"},         // any name but "}"
-        {"{dup}", "first"},                        // the first pair of a name wins
+        {"{b}, {a}, {b}", "two, 1, two"},   // reordered and repeated
+        {"{{a}} {{ }}", "{a} { }"},         // doubled braces are no placeholder
+        {"{missing} {a}", "{missing} 1"},   // no value: stays as written
+        {"{ a } {", "{ a } {"},             // unknown name, a "{" without "}"
+        {"} {a", "} {a"},                   // a lone "}"
+        {"{}{with space}", "emptyspaced"},  // any name but "}"
+        {"{dup}", "first"},                 // the first pair of a name wins
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fill(c.tmpl, {{"a", 1}, {"b", "two"}, {"", "empty"}, {"with space", "spaced"}, {"dup", "first"},
-                                {"dup", "second"}}),
-                  c.want)
+        EXPECT_EQ(
+            fill(
+                c.tmpl,
+                {{"a", 1}, {"b", "two"}, {"", "empty"}, {"with space", "spaced"}, {"dup", "first"}, {"dup", "second"}}),
+            c.want)
             << c.tmpl;
     }
     EXPECT_EQ(fill("{a} {b}", {}), "{a} {b}");

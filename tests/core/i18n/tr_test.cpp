@@ -55,5 +55,6 @@ TEST(Tr, LanguageCodes) {
     EXPECT_EQ(i18n::lang_from_code("en"), Lang::English);
     EXPECT_EQ(i18n::lang_from_code(" RU\t"), Lang::Russian);
     EXPECT_EQ(i18n::lang_from_code("En"), Lang::English);
-    for (const char* bad : {"", "ru-RU", "eng", "r", "de", "e n"}) EXPECT_EQ(i18n::lang_from_code(bad), std::nullopt) << bad;
+    for (const char* bad : {"", "ru-RU", "eng", "r", "de", "e n"})
+        EXPECT_EQ(i18n::lang_from_code(bad), std::nullopt) << bad;
 }

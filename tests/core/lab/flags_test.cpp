@@ -14,8 +14,8 @@ TEST(Flags, OnOffReading) {
         std::optional<std::string_view> value;
         bool on;
     };
-    const Case cases[] = {{std::nullopt, false}, {"", false},  {"  ", false},   {" OFF ", false}, {"False", false},
-                          {"0", false},          {"no", true}, {"1", true},     {"on", true},     {"00", true}};
+    const Case cases[] = {{std::nullopt, false}, {"", false},  {"  ", false}, {" OFF ", false}, {"False", false},
+                          {"0", false},          {"no", true}, {"1", true},   {"on", true},     {"00", true}};
     for (const auto& c : cases) EXPECT_EQ(lab::on_from(c.value), c.on) << c.value.value_or("(none)");
 }
 

@@ -45,10 +45,12 @@ TEST(ChangeWatch, EntriesThatComeGoOrMoveShowOnceByName) {
         {"below the folder", [&] { morvek_test::write_file(deep / "inner.txt", "x"); }, {}},
         {"renamed", [&] { fs::rename(a / "new.txt", a / "other.txt"); }, {a / "new.txt", a / "other.txt"}},
         {"removed", [&] { fs::remove(a / "other.txt"); }, {a / "other.txt"}},
-        {"moved in from outside", [&] {
+        {"moved in from outside",
+         [&] {
              fs::create_directories(tmp.path() / "b");
              fs::rename(tmp.path() / "b", a / "b");
-         }, {a / "b"}},
+         },
+         {a / "b"}},
         {"rights of an entry", [&] { fs::permissions(a / "kept.txt", fs::perms::owner_read); }, {a / "kept.txt"}},
         {"rights of the folder", [&] { fs::permissions(a, fs::perms::owner_all); }, {a}},
     };

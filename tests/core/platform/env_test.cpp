@@ -6,7 +6,7 @@ namespace platform {
 namespace {
 
 TEST(ParseFloat, TakesDecimalNumbersOnly) {
-    const std::pair<const char*, float> good[] = {{"0.5", 0.5f}, {"+2", 2}, {"-3.25", -3.25f}, {"1e3", 1000},
+    const std::pair<const char*, float> good[] = {{"0.5", 0.5f},  {"+2", 2}, {"-3.25", -3.25f}, {"1e3", 1000},
                                                   {".75", 0.75f}, {"7.", 7}, {"-0", -0.0f}};
     for (const auto& [text, want] : good) EXPECT_EQ(parse_float(text), want) << text;
     for (const char* bad : {"", "nan", "NaN", "inf", "-inf", "infinity", "1.5x", "0x10", " 1", "1 ", "+-1", "--1",

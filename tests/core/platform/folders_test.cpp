@@ -32,9 +32,8 @@ TEST_F(Home, FoldersFollowHome) {
 
     // No HOME, and a HOME that names no folder, give no folders at all.
     morvek_test::write_file(tmp.path() / "a-file", "x");
-    for (std::optional<fs::path> none :
-         {std::optional<fs::path>(), std::optional<fs::path>(tmp.path() / "missing"),
-          std::optional<fs::path>(tmp.path() / "a-file"), std::optional<fs::path>("")}) {
+    for (std::optional<fs::path> none : {std::optional<fs::path>(), std::optional<fs::path>(tmp.path() / "missing"),
+                                         std::optional<fs::path>(tmp.path() / "a-file"), std::optional<fs::path>("")}) {
         morvek_test::set_env("HOME", none ? std::optional<std::string>(none->string()) : std::nullopt);
         EXPECT_EQ(platform::app_dir(), std::nullopt);
         EXPECT_EQ(platform::cache_dir(), std::nullopt);
@@ -59,7 +58,8 @@ TEST_F(Home, PathsInsideHomeReadFromATilde) {
             {tmp.path() / "homeless", (tmp.path() / "homeless").string()},
             {"relative/x", "relative/x"},
         };
-        for (const auto& [path, shown] : cases) EXPECT_EQ(platform::shown_path(path), shown) << path << " " << home_text;
+        for (const auto& [path, shown] : cases)
+            EXPECT_EQ(platform::shown_path(path), shown) << path << " " << home_text;
     }
     morvek_test::set_env("HOME", std::nullopt);
     EXPECT_EQ(platform::shown_path(h / "x"), (h / "x").string());

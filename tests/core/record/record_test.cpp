@@ -15,9 +15,8 @@ using sample::Rules;
 using sample::Settings;
 using sample::Unit;
 
-const char* UNIT_JSON =
-    R"({"def":7,"level":2,"slot":{"row":"Back","col":3},"wage_kind":"Mercenary","died_at":null,)"
-    R"("potions":[1,2],"xp":-5})";
+const char* UNIT_JSON = R"({"def":7,"level":2,"slot":{"row":"Back","col":3},"wage_kind":"Mercenary","died_at":null,)"
+                        R"("potions":[1,2],"xp":-5})";
 
 template <class T>
 std::string error_of(std::string_view text) {
@@ -37,7 +36,8 @@ TEST(RecordRead, RefusalsNameTheProblemTheRecordAndThePlace) {
     const std::string u = UNIT_JSON;
     auto with = [&](const std::string& extra) { return u.substr(0, u.size() - 1) + "," + extra + "}"; };
     const Refusal cases[] = {
-        {"duplicate", with(R"("def":8)"), record::ErrorKind::DuplicateField, R"(struct Unit: duplicate field "def" at line 1 column)"},
+        {"duplicate", with(R"("def":8)"), record::ErrorKind::DuplicateField,
+         R"(struct Unit: duplicate field "def" at line 1 column)"},
         {"both names of one field", with(R"("sign_off":true,"sign_off_level":true)"), record::ErrorKind::DuplicateField,
          R"(duplicate field "sign_off")"},
         {"duplicate unknown key", with(R"("x":1,"x":2)"), record::ErrorKind::DuplicateField, R"(duplicate field "x")"},
@@ -53,7 +53,8 @@ TEST(RecordRead, RefusalsNameTheProblemTheRecordAndThePlace) {
         {"not an object", R"("unit")", record::ErrorKind::InvalidType, "expected struct Unit"},
         {"array too short", "[false,0,7,2]", record::ErrorKind::InvalidLength,
          "invalid length 4, expected struct Unit with 12 elements"},
-        {"array too long", "[false,0,7,2,{\"row\":\"Back\",\"col\":1},\"Leader\",null,[],0,[null,null,null,null],0,true,1]",
+        {"array too long",
+         "[false,0,7,2,{\"row\":\"Back\",\"col\":1},\"Leader\",null,[],0,[null,null,null,null],0,true,1]",
          record::ErrorKind::InvalidLength, "invalid length 13, expected struct Unit with 12 elements"},
         {"spells of wrong length", with(R"("spells":[null])"), record::ErrorKind::InvalidLength,
          "invalid length 1, expected a tuple of size 4"},
@@ -95,8 +96,8 @@ TEST(RecordRead, EnumsByNameOrOneKeyObject) {
         return t;
     };
     EXPECT_EQ(record::read<Unit>(swap(R"({"Leader":null})"))->wage_kind, sample::WageKind::Leader);
-    EXPECT_NE(error_of<Unit>(swap(R"("Boss")")).find(
-                  R"(unknown variant "Boss", expected one of "Leader", "Recruit", "Mercenary", "Event")"),
+    EXPECT_NE(error_of<Unit>(swap(R"("Boss")"))
+                  .find(R"(unknown variant "Boss", expected one of "Leader", "Recruit", "Mercenary", "Event")"),
               std::string::npos);
     EXPECT_NE(error_of<Unit>(swap(R"({"Leader":1})")).find("invalid type: integer 1"), std::string::npos);
     EXPECT_NE(error_of<Unit>(swap(R"({"Leader":null,"Event":null})")).find("one key"), std::string::npos);
@@ -114,8 +115,8 @@ TEST(RecordRead, ObjectAndArrayFormsWithDefaultsAndLegacyNames) {
 
     EXPECT_TRUE(obj->sign_off);  // through the field's own codec: a number reads as "not 0"
     EXPECT_FALSE(record::read<Unit>(std::string(UNIT_JSON).insert(1, R"("sign_off":0,)"))->sign_off);
-    EXPECT_NE(error_of<Unit>(std::string(UNIT_JSON).insert(1, R"("sign_off":"yes",)")).find(
-                  "data did not match any variant of untagged enum Saved"),
+    EXPECT_NE(error_of<Unit>(std::string(UNIT_JSON).insert(1, R"("sign_off":"yes",)"))
+                  .find("data did not match any variant of untagged enum Saved"),
               std::string::npos);
 
     // The array form stops early where only defaulted fields follow.
@@ -138,7 +139,8 @@ TEST(RecordRead, ObjectAndArrayFormsWithDefaultsAndLegacyNames) {
 
 TEST(RecordRead, IntegersAreExactAtTheEdges) {
     EXPECT_EQ(record::read<std::vector<std::int64_t>>("[-9223372036854775808,9223372036854775807]").value(),
-              (std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}));
+              (std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max()}));
     EXPECT_EQ(record::read<std::vector<std::uint64_t>>("[18446744073709551615]").value()[0],
               std::numeric_limits<std::uint64_t>::max());
     const std::pair<const char*, const char*> refused[] = {
@@ -163,11 +165,12 @@ TEST(RecordRead, VariantForms) {
     auto events = record::read<std::vector<Event>>(
         R"([{"Arrived":4},{"LevelUp":[1,5]},{"Tribute":{"mana":3,"at":2,"other":0}},{"Tribute":[2,3]},"LoopGuard",{"LoopGuard":null}])");
     ASSERT_TRUE(events.ok()) << events.error().text();
-    const std::vector<Event> want = {sample::Arrived{4}, sample::LevelUp{1, 5}, sample::Tribute{2, 3},
-                                     sample::Tribute{2, 3}, sample::LoopGuard{}, sample::LoopGuard{}};
+    const std::vector<Event> want = {sample::Arrived{4},    sample::LevelUp{1, 5}, sample::Tribute{2, 3},
+                                     sample::Tribute{2, 3}, sample::LoopGuard{},   sample::LoopGuard{}};
     EXPECT_EQ(*events, want);
-    EXPECT_EQ(record::to_text(*events),
-              R"([{"Arrived":4},{"LevelUp":[1,5]},{"Tribute":{"at":2,"mana":3}},{"Tribute":{"at":2,"mana":3}},"LoopGuard","LoopGuard"])");
+    EXPECT_EQ(
+        record::to_text(*events),
+        R"([{"Arrived":4},{"LevelUp":[1,5]},{"Tribute":{"at":2,"mana":3}},{"Tribute":{"at":2,"mana":3}},"LoopGuard","LoopGuard"])");
 
     const std::pair<const char*, const char*> refused[] = {
         {R"("Arrived")", "the variant carries data"},
@@ -236,13 +239,15 @@ TEST(RecordWrite, FieldOrderVersusSortedTreeAndPretty) {
     EXPECT_EQ(record::to_text(b), want_fields);
     EXPECT_EQ(record::to_text(record::to_value(b)),
               "{\"back_to\":[3,-4],\"met_armies\":[1,9],\"minutes\":0.0,\"names\":{\"12\":\"b\",\"5\":\"a\\\"\\n\\u0001"
-              "\xEF\xBF\xBD\"},\"opaque\":{\"a\":[],\"z\":1},\"pending\":[],\"pos\":[1.5,2.0],\"squad\":[],\"wide_row\":true}");
+              "\xEF\xBF\xBD\"},\"opaque\":{\"a\":[],\"z\":1},\"pending\":[],\"pos\":[1.5,2.0],\"squad\":[],\"wide_"
+              "row\":true}");
     b.back_to.reset();
     b.names.clear();
     b.opaque = record::Value();
-    EXPECT_EQ(record::to_pretty(record::to_value(b)),
-              "{\n  \"met_armies\": [\n    1,\n    9\n  ],\n  \"minutes\": 0.0,\n  \"names\": {},\n  \"opaque\": null,\n"
-              "  \"pending\": [],\n  \"pos\": [\n    1.5,\n    2.0\n  ],\n  \"squad\": [],\n  \"wide_row\": true\n}");
+    EXPECT_EQ(
+        record::to_pretty(record::to_value(b)),
+        "{\n  \"met_armies\": [\n    1,\n    9\n  ],\n  \"minutes\": 0.0,\n  \"names\": {},\n  \"opaque\": null,\n"
+        "  \"pending\": [],\n  \"pos\": [\n    1.5,\n    2.0\n  ],\n  \"squad\": [],\n  \"wide_row\": true\n}");
     EXPECT_EQ(record::to_pretty(sample::Slot{}), "{\n  \"row\": \"Front\",\n  \"col\": 0\n}");
 }
 
@@ -261,7 +266,8 @@ TEST(RecordRoundTrip, TextAndValueTreeGiveTheSameRecord) {
     u.carry = 0.3333333f;
     u.xp = std::numeric_limits<std::int64_t>::min();
     b.squad = {u, Unit{}};
-    b.opaque = record::Value(record::Array{record::Value(1.5), record::Value(-2), record::Value("x"), record::Value(true)});
+    b.opaque =
+        record::Value(record::Array{record::Value(1.5), record::Value(-2), record::Value("x"), record::Value(true)});
     for (const std::string& text : {record::to_text(b), record::to_text(record::to_value(b)), record::to_pretty(b)}) {
         auto back = record::read<Body>(text);
         ASSERT_TRUE(back.ok()) << back.error().text();

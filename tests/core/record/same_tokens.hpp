@@ -57,7 +57,8 @@ inline std::string difference(const Tokenized& a, const Tokenized& b) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const std::string at = "token " + std::to_string(i) + ": ";
         if (x[i].kind != y[i].kind) return at + "kind";
-        if (x[i].pos != y[i].pos) return at + "pos " + std::to_string(x[i].pos) + " against " + std::to_string(y[i].pos);
+        if (x[i].pos != y[i].pos)
+            return at + "pos " + std::to_string(x[i].pos) + " against " + std::to_string(y[i].pos);
         if (x[i].kind == record::Kind::String || x[i].kind == record::Kind::Key) {
             const std::string_view sx(a.tokens.arena.data() + x[i].s.at, x[i].s.len);
             const std::string_view sy(b.tokens.arena.data() + y[i].s.at, y[i].s.len);

@@ -89,18 +89,12 @@ struct Unit {
 };
 inline const auto& describe(record::Of<Unit>) {
     using record::field;
-    static const auto d = record::fields<Unit>("Unit",
-        field("battle_disabled", &Unit::battle_disabled).or_default(),
-        field("potions_drunk", &Unit::potions_drunk).or_default(),
-        field("def", &Unit::def),
-        field("level", &Unit::level),
-        field("slot", &Unit::slot),
-        field("wage_kind", &Unit::wage_kind),
-        field("died_at", &Unit::died_at),
-        field("potions", &Unit::potions),
-        field("xp", &Unit::xp),
-        field("spells", &Unit::spells).or_default(),
-        field("carry", &Unit::carry).or_default(),
+    static const auto d = record::fields<Unit>(
+        "Unit", field("battle_disabled", &Unit::battle_disabled).or_default(),
+        field("potions_drunk", &Unit::potions_drunk).or_default(), field("def", &Unit::def),
+        field("level", &Unit::level), field("slot", &Unit::slot), field("wage_kind", &Unit::wage_kind),
+        field("died_at", &Unit::died_at), field("potions", &Unit::potions), field("xp", &Unit::xp),
+        field("spells", &Unit::spells).or_default(), field("carry", &Unit::carry).or_default(),
         field("sign_off", &Unit::sign_off).legacy_name("sign_off_level").or_default().as<SignOff>());
     return d;
 }
@@ -116,8 +110,8 @@ struct Rules {
 };
 inline const auto& describe(record::Of<Rules>) {
     using record::field;
-    static const auto d = record::fields<Rules>("Rules",
-        field("two_potions", &Rules::two_potions).or_default(),
+    static const auto d = record::fields<Rules>(
+        "Rules", field("two_potions", &Rules::two_potions).or_default(),
         field("six_cells", &Rules::six_cells).or_default(),
         field("keep_xp", &Rules::keep_xp).or_default().skip_if([](const std::optional<bool>& v) { return v != true; }),
         field("inherited", &Rules::inherited).or_default().skip_if(record::when_empty),
@@ -153,8 +147,7 @@ struct Tribute {
 };
 inline const auto& describe(record::Of<Tribute>) {
     using record::field;
-    static const auto d =
-        record::fields<Tribute>("Tribute", field("at", &Tribute::at), field("mana", &Tribute::mana));
+    static const auto d = record::fields<Tribute>("Tribute", field("at", &Tribute::at), field("mana", &Tribute::mana));
     return d;
 }
 
@@ -191,15 +184,11 @@ struct Body {
 };
 inline const auto& describe(record::Of<Body>) {
     using record::field;
-    static const auto d = record::fields<Body>("Body",
-        field("pos", &Body::pos),
-        field("minutes", &Body::minutes).or_default().null_as(-1.0),
-        field("back_to", &Body::back_to).skip_if(record::when_none),
-        field("met_armies", &Body::met_armies),
-        field("wide_row", &Body::wide_row).or_default(),
-        field("pending", &Body::pending).or_default(),
-        field("names", &Body::names).or_default(),
-        field("squad", &Body::squad).or_default(),
+    static const auto d = record::fields<Body>(
+        "Body", field("pos", &Body::pos), field("minutes", &Body::minutes).or_default().null_as(-1.0),
+        field("back_to", &Body::back_to).skip_if(record::when_none), field("met_armies", &Body::met_armies),
+        field("wide_row", &Body::wide_row).or_default(), field("pending", &Body::pending).or_default(),
+        field("names", &Body::names).or_default(), field("squad", &Body::squad).or_default(),
         field("opaque", &Body::opaque).or_default());
     return d;
 }
@@ -215,13 +204,13 @@ struct Settings {
 };
 inline const auto& describe(record::Of<Settings>) {
     using record::field;
-    static const auto d = record::fields<Settings>("Settings",
-        field("language", &Settings::language).or_default(),
-        field("tutorial_completed", &Settings::tutorial_completed).or_default(),
-        field("completed_by_mod", &Settings::completed_by_mod).or_default(),
-        field("scenario_lang", &Settings::scenario_lang))
-        .object_only()
-        .extra(&Settings::extra);
+    static const auto d =
+        record::fields<Settings>("Settings", field("language", &Settings::language).or_default(),
+                                 field("tutorial_completed", &Settings::tutorial_completed).or_default(),
+                                 field("completed_by_mod", &Settings::completed_by_mod).or_default(),
+                                 field("scenario_lang", &Settings::scenario_lang))
+            .object_only()
+            .extra(&Settings::extra);
     return d;
 }
 

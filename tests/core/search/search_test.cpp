@@ -16,7 +16,8 @@ using search::Match;
 using search::matches;
 
 TEST(Unicode, TablesMatchTheInstalledUnicodeData) {
-    if (!std::filesystem::exists("/usr/share/unicode/UnicodeData.txt")) MORVEK_SKIP_OR_FAIL("unicode-data not installed");
+    if (!std::filesystem::exists("/usr/share/unicode/UnicodeData.txt"))
+        MORVEK_SKIP_OR_FAIL("unicode-data not installed");
     std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR + "/scripts/gen-unicode.py --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
@@ -66,7 +67,8 @@ TEST(Search, MatchesEveryWordSomewhere) {
     EXPECT_EQ(matches("", "anything"), (Match{std::nullopt}));
     EXPECT_EQ(matches(" \t\u3000", "anything"), (Match{std::nullopt}));
     // Later words never move the range of the first word found in the main text.
-    EXPECT_EQ(matches("zz  ire  sw", "Fire sword", std::span<const std::string_view>(std::array<std::string_view, 1>{"zz"})),
+    EXPECT_EQ(matches("zz  ire  sw", "Fire sword",
+                      std::span<const std::string_view>(std::array<std::string_view, 1>{"zz"})),
               (Match{ByteRange{1, 4}}));
 }
 

@@ -19,8 +19,8 @@ bool one_by_one(std::string_view s) {
 }
 
 TEST(Utf8, RunsOfAsciiAroundEveryPlace) {
-    const std::string pieces[] = {"\xd0\x96", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xc0\xaf", "\xed\xa0\x80",
-                                  "\xe2\x82", "\xff", std::string(1, '\0')};
+    const std::string pieces[] = {"\xd0\x96", "\xe2\x82\xac", "\xf0\x9f\x98\x80",  "\x80", "\xc0\xaf", "\xed\xa0\x80",
+                                  "\xe2\x82", "\xff",         std::string(1, '\0')};
     for (const std::string& piece : pieces)
         for (size_t before = 0; before <= 17; ++before)
             for (size_t after = 0; after <= 9; ++after) {

@@ -82,7 +82,8 @@ void same(const nlohmann::json& want, Value got, const std::string& path, std::v
         else std::from_chars(value.data(), value.data() + value.size(), x);
         auto ours = to_float(got.literal());
         const bool nan_either = std::isnan(x);  // tomllib writes every NaN without its sign
-        if (got.kind() != Kind::Float || !ours || !(nan_either ? std::isnan(*ours) : toml_reference::same_float(*ours, x)))
+        if (got.kind() != Kind::Float || !ours ||
+            !(nan_either ? std::isnan(*ours) : toml_reference::same_float(*ours, x)))
             note("float differs");
     } else if (type == "bool") {
         if (got.kind() != Kind::Boolean || got.boolean() != (value == "true")) note("boolean differs");
@@ -125,7 +126,8 @@ TEST(TomlCorpus, TomlPlusPlusGivesTheSameValuesAndLines) {
         ASSERT_TRUE(ours.ok());
         toml_reference::Compare c(text);
         c.table(ours->root(), theirs.table(), "");
-        EXPECT_TRUE(c.problems.empty()) << p << ": " << c.problems.size() << " differences, first " << c.problems.front();
+        EXPECT_TRUE(c.problems.empty()) << p << ": " << c.problems.size() << " differences, first "
+                                        << c.problems.front();
     }
 }
 

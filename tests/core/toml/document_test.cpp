@@ -127,10 +127,10 @@ TEST(TomlRules, ALargeTableFindsItsKeysAgain) {
 
 TEST(TomlRules, TablesMayBeDefinedInAnyOrderAndThroughDottedOnes) {
     Document d = parsed(
-        "[a.b.c]\nx = 1\n[a]\ny = 2\n"                       // a super-table after its sub-table
+        "[a.b.c]\nx = 1\n[a]\ny = 2\n"                                  // a super-table after its sub-table
         "[f]\napple.color = 'red'\n[f.apple.texture]\nsmooth = true\n"  // a sub-table of a dotted table
-        "[[p]]\nq.r = 1\n[[p]]\nq.r = 2\n"                   // each member its own dotted tables
-        "[p.s]\nt = 3\n");                                   // a header into the last member
+        "[[p]]\nq.r = 1\n[[p]]\nq.r = 2\n"                              // each member its own dotted tables
+        "[p.s]\nt = 3\n");                                              // a header into the last member
     EXPECT_EQ(d.root().find("a").value().form(), TableForm::Header);
     EXPECT_EQ(d.root().find("f").value().find("apple").value().find("texture").value().size(), 1u);
     Value p = d.root().find("p").value();
@@ -254,7 +254,8 @@ TEST(TomlWriteBack, EveryByteComesBack) {
     const std::string texts[] = {
         "",
         "# only a comment",
-        "\xEF\xBB\xBF" "a = 1\n",
+        "\xEF\xBB\xBF"
+        "a = 1\n",
         "a=1\r\n[b]\r\n  c = 'x'   # note\r\n\r\n",
         "  # head\n\n[ t . \"q k\" ]  # h\nx = [ 1 ,\n  2, # two\n  [3],\n  ]\n"
         "y = { a = 1 , b.c = { d = \"e\" } }\nz.w = \"\"\"\nml\\\n  x\"\"\"\n[[arr]]\n[[arr]]\n\tk='''lit'''",

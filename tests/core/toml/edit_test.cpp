@@ -34,7 +34,8 @@ TEST(TomlEdit, EveryCorpusDocumentWritesBackByteForByte) {
             ++seen;
         }
     // And every package file of the examples and every reading seed of the fuzz corpus.
-    for (const fs::path& folder : {fs::path(MORVEK_SOURCE_DIR) / "examples", fs::path(MORVEK_SOURCE_DIR) / "fuzz/corpus/toml_parse"})
+    for (const fs::path& folder :
+         {fs::path(MORVEK_SOURCE_DIR) / "examples", fs::path(MORVEK_SOURCE_DIR) / "fuzz/corpus/toml_parse"})
         for (const auto& e : fs::recursive_directory_iterator(folder)) {
             if (!e.is_regular_file()) continue;
             const std::string text = slurp(e.path());
@@ -43,8 +44,9 @@ TEST(TomlEdit, EveryCorpusDocumentWritesBackByteForByte) {
             ++seen;
         }
     EXPECT_GT(seen, 30);
-    for (const std::string text : {"", "\xEF\xBB\xBF# only\r\n", "a = 1", "[t]\r\nx = 1 # c\r\n\r\n# end", "x.y = 1\nz = 2\nx.w = 3\n",
-                                   "[a.b.c]\nx = 1\n[a]\nb.d = 2\n", "[[p]]\n[[p.q]]\nv = [\n  1, # one\n  2,\n]\n[x]\n[[p]]\n"})
+    for (const std::string text :
+         {"", "\xEF\xBB\xBF# only\r\n", "a = 1", "[t]\r\nx = 1 # c\r\n\r\n# end", "x.y = 1\nz = 2\nx.w = 3\n",
+          "[a.b.c]\nx = 1\n[a]\nb.d = 2\n", "[[p]]\n[[p.q]]\nv = [\n  1, # one\n  2,\n]\n[x]\n[[p]]\n"})
         EXPECT_EQ(doc_of(text).write(), text) << text;
 }
 

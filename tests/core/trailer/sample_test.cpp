@@ -33,10 +33,10 @@ TEST(ShotSampling, CameraValuesHoldAtTheEndsAndEaseBetween) {
         {"at 0 pitch=10\nat 4 pitch=50", "pitch", 2, 30},
         {"at 0 pitch=10\nat 4 pitch=50", "pitch", 1, 12.5f},  // s 0.25 eased 0.0625
         {"at 0 pitch=10\nat 4 pitch=50 ease=linear", "pitch", 1, 20},
-        {"at 0 pitch=10\nat 4 pitch=50 ease=in", "pitch", 2, 15},  // 0.5³
+        {"at 0 pitch=10\nat 4 pitch=50 ease=in", "pitch", 2, 15},   // 0.5³
         {"at 0 pitch=10\nat 4 pitch=50 ease=out", "pitch", 2, 45},  // 1 − 0.5³
         {"at 0 pitch=10\nat 4 pitch=50", "pitch", std::nan(""), std::nullopt},
-        {"at 0 pitch=10\nat 4 fov=50", "fov", 0, 50},  // set only in the second keyframe
+        {"at 0 pitch=10\nat 4 fov=50", "fov", 0, 50},              // set only in the second keyframe
         {"at 0 yaw=350\nat 2 yaw=10 ease=linear", "yaw", 1, 360},  // the short way round
         {"at 0 yaw=10\nat 2 yaw=350 ease=linear", "yaw", 1, 0},
         {"at 0 yaw=0\nat 2 yaw=540 ease=linear", "yaw", 1, 90},

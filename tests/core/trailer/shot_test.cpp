@@ -158,8 +158,7 @@ TEST(ShotFile, WholeFilesGiveTheirMessagesInOrder) {
          {"line 3: pitch: `view flat` takes target and zoom only (`view 25d` for the others)",
           "line 3: fov: `view flat` takes target and zoom only (`view 25d` for the others)"}},
         {"fps 0\nmap M\nsize 1x1\nat 2 pitch=1",
-         {"line 1: fps: 0: from 1 to 120",
-          "line 3: size: 1x1: width 16 to 5120 and height 16 to 2160, both even"}},
+         {"line 1: fps: 0: from 1 to 120", "line 3: size: 1x1: width 16 to 5120 and height 16 to 2160, both even"}},
         // A line that fails leaves its time out of the shot's length.
         {"map M\nat 5 pitch=200",
          {"line 2: pitch: 200: from 0 to 90 (90 is the top-down view, 0 to 5 the eyes view)",

@@ -63,34 +63,43 @@ TEST(DepthCut, EdgeCases) {
          },
          0,
          {}},
-        {"uniform depth", [] {
+        {"uniform depth",
+         [] {
              Scene s(30, 30);
              s.paint(0, 0, 30, 30, 0.5f);
              return s;
          },
-         0, {}},
-        {"two flat layers 0.06 apart", [] {
+         0,
+         {}},
+        {"two flat layers 0.06 apart",
+         [] {
              Scene s(30, 30);
              s.paint(0, 0, 30, 15, 0);
              s.paint(0, 15, 30, 30, 0.06f);
              s.dot(0, 0, 1.0f, 255);  // stretches the range so the step is 0.06
              return s;
          },
-         0, {}},
-        {"two layers", [] {
+         0,
+         {}},
+        {"two layers",
+         [] {
              Scene s(40, 40);
              s.paint(0, 20, 40, 40, 1);  // near, lower
              s.paint(0, 0, 40, 20, 0);
              return s;
          },
-         2, {{19.5f, 19}, {19.5f, 39}}},
-        {"ten layers", [] {
+         2,
+         {{19.5f, 19}, {19.5f, 39}}},
+        {"ten layers",
+         [] {
              Scene s(60, 100);
              for (uint32_t k = 0; k < 10; ++k) s.paint(0, 10 * k, 60, 10 * k + 10, float(k) / 9);
              return s;
          },
-         8, {}},
-        {"a region resting on another moves its foot to the ground line", [] {
+         8,
+         {}},
+        {"a region resting on another moves its foot to the ground line",
+         [] {
              // Ground (bottom row, depth): (29, 0), (59, 1), (24, 0.25); the
              // 0.5 block rests on the 0.25 strip, so its foot goes to the row
              // where the line has 0.5: 40.59.
@@ -101,8 +110,10 @@ TEST(DepthCut, EdgeCases) {
              s.paint(40, 20, 60, 25, 0.25f);
              return s;
          },
-         4, {{49.5f, 24}, {9.5f, 29}, {49.5f, 40.6f}, {29.5f, 59}}},
-        {"band mean 12.25 and 12.75", [] {
+         4,
+         {{49.5f, 24}, {9.5f, 29}, {49.5f, 40.6f}, {29.5f, 59}}},
+        {"band mean 12.25 and 12.75",
+         [] {
              Scene s(40, 41);
              s.paint(0, 0, 20, 20, 0);
              s.paint(0, 20, 20, 37, 1);
@@ -113,7 +124,8 @@ TEST(DepthCut, EdgeCases) {
              s.paint(20, 0, 40, 20, 0.5f);
              return s;
          },
-         3, {}},
+         3,
+         {}},
     };
     for (const Case& c : cases) {
         const Scene s = c.scene();
@@ -123,8 +135,7 @@ TEST(DepthCut, EdgeCases) {
             ASSERT_EQ(cards.size(), c.feet.size()) << c.what;
             for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i].foot, c.feet[i]) << c.what << " " << i;
         }
-        for (size_t i = 1; i < cards.size(); ++i)
-            EXPECT_LE(cards[i - 1].foot[1], cards[i].foot[1]) << c.what;
+        for (size_t i = 1; i < cards.size(); ++i) EXPECT_LE(cards[i - 1].foot[1], cards[i].foot[1]) << c.what;
         for (const Card& k : cards) {
             EXPECT_FALSE(k.ground);
             for (uint16_t t : k.tris) ASSERT_LT(t, k.verts.size()) << c.what;

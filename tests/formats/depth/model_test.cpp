@@ -51,9 +51,9 @@ qm::gfx::Image picture(uint32_t w, uint32_t h, uint8_t r, uint8_t a = 255) {
 float expected_depth(uint8_t r) { return 2.0f * ((float(r) / 255.0f + (-0.485f)) / 0.229f); }
 
 TEST(DepthWiden, EveryHalfWidensAsPythonReadsIt) {
-    const std::string table = run(
-        "/usr/bin/python3 -c \"import struct,sys; sys.stdout.buffer.write(b''.join(struct.pack('<f', "
-        "struct.unpack('<e', struct.pack('<H', i))[0]) for i in range(65536)))\"");
+    const std::string table =
+        run("/usr/bin/python3 -c \"import struct,sys; sys.stdout.buffer.write(b''.join(struct.pack('<f', "
+            "struct.unpack('<e', struct.pack('<H', i))[0]) for i in range(65536)))\"");
     if (table.size() != 65536 * 4) MORVEK_SKIP_OR_FAIL("python3 did not give the half table");
     for (uint32_t i = 0; i < 65536; ++i) {
         float want;
@@ -78,15 +78,15 @@ TEST(DepthWiden, TheWidenedGraphIsAValidSinglePrecisionModel) {
     ASSERT_TRUE(wide) << wide.error();
     morvek_test::TempDir dir;
     morvek_test::write_file(dir.path() / "wide.onnx", *wide);
-    const std::string report = run(
-        "/usr/bin/python3 -c \"import onnx,sys; m=onnx.load(sys.argv[1]); onnx.checker.check_model(m); "
-        "from onnx import numpy_helper as h; "
-        "print([t.data_type for t in m.graph.initializer], "
-        "[a.i for n in m.graph.node if n.op_type=='Cast' for a in n.attribute], "
-        "[a.t.data_type for n in m.graph.node if n.op_type=='Constant' for a in n.attribute], "
-        "[list(t.dims) for t in m.graph.initializer], [len(t.raw_data) for t in m.graph.initializer], "
-        "[len(t.int32_data) for t in m.graph.initializer])\" " +
-        (dir.path() / "wide.onnx").string() + " 2>&1");
+    const std::string report =
+        run("/usr/bin/python3 -c \"import onnx,sys; m=onnx.load(sys.argv[1]); onnx.checker.check_model(m); "
+            "from onnx import numpy_helper as h; "
+            "print([t.data_type for t in m.graph.initializer], "
+            "[a.i for n in m.graph.node if n.op_type=='Cast' for a in n.attribute], "
+            "[a.t.data_type for n in m.graph.node if n.op_type=='Constant' for a in n.attribute], "
+            "[list(t.dims) for t in m.graph.initializer], [len(t.raw_data) for t in m.graph.initializer], "
+            "[len(t.int32_data) for t in m.graph.initializer])\" " +
+            (dir.path() / "wide.onnx").string() + " 2>&1");
     EXPECT_EQ(report, "[1, 1] [1, 1, 1] [1] [[1, 3, 1, 1], [1]] [12, 4] [0, 0]\n");
 }
 
@@ -140,7 +140,8 @@ TEST(DepthModel, TransparentPixelsEnterAsGreyAndOpaqueOnesUnchanged) {
     EXPECT_EQ(solid[1], 90);
     EXPECT_EQ(solid[2], 30);
     // Half alpha over grey: 0.5 × 250 + 0.5 × 128 = 189.
-    EXPECT_EQ(square_rgb(picture(1, 1, 250, 128), 266)[0], uint8_t(std::nearbyint(128 / 255.0f * 250 + (1 - 128 / 255.0f) * 128)));
+    EXPECT_EQ(square_rgb(picture(1, 1, 250, 128), 266)[0],
+              uint8_t(std::nearbyint(128 / 255.0f * 250 + (1 - 128 / 255.0f) * 128)));
 }
 
 TEST(DepthModel, AWrongOutputSizeGivesNoMapAndAFailedBigPlanLogsOnce) {
@@ -183,9 +184,9 @@ TEST(DepthResize, HalfPixelCentresWithClampedEdges) {
         uint32_t tw, th;
         std::vector<float> want;
     } cases[] = {
-        {1, 1, {6.5f}},                    // (1.5, 0.5): between the middle columns and the two rows
-        {4, 2, src},                       // same size: the values themselves
-        {2, 1, {5.5f, 7.5f}},              // columns 0.5 and 2.5
+        {1, 1, {6.5f}},        // (1.5, 0.5): between the middle columns and the two rows
+        {4, 2, src},           // same size: the values themselves
+        {2, 1, {5.5f, 7.5f}},  // columns 0.5 and 2.5
         {8, 1, {5, 5.25f, 5.75f, 6.25f, 6.75f, 7.25f, 7.75f, 8}},  // edges clamp
     };
     for (const Case& c : cases) {

@@ -17,9 +17,12 @@ TEST(QmError, DisplayTexts) {
         // Built from what a file operation knows: path, operation, system error.
         {QmError::Io{.path = "/x/b.ini", .code = std::make_error_code(std::errc::permission_denied)},
          "cannot read /x/b.ini: Permission denied"},
-        {QmError::Io{.path = "/g/a", .op = qm::IoOp::Write, .code = std::make_error_code(std::errc::no_space_on_device)},
+        {QmError::Io{
+             .path = "/g/a", .op = qm::IoOp::Write, .code = std::make_error_code(std::errc::no_space_on_device)},
          "cannot write /g/a: No space left on device"},
-        {QmError::NoInstall{}, "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you "
+        {QmError::NoInstall{},
+         "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when "
+         "you "
          "start it), or put the game in ~/Documents/Quelmarch."},
         {QmError::BadMagic{"AIpf container"}, "not a AIpf container (bad magic bytes)"},
         {QmError::Truncated{"terrain", 0x1f3}, "terrain truncated at offset 0x1f3"},

@@ -84,7 +84,8 @@ TEST(TrailerMix, SoundsAddInThirtyTwoBitsAndClampOnce) {
          {{{}, pcm16({30000, -30000}, 2), 0, 1}, {{}, pcm16({30000, -30000}, 2), 0, 1}},
          {32767, -32768, 0, 0, 0, 0, 0, 0}},
         {"a loud sound taken back by a negative one",
-         {{{}, pcm16({30000, 30000}, 2), 0, 1}, {{}, pcm16({30000, 30000}, 2), 0, 1},
+         {{{}, pcm16({30000, 30000}, 2), 0, 1},
+          {{}, pcm16({30000, 30000}, 2), 0, 1},
           {{}, pcm16({-30000, -30000}, 2), 0, 1}},
          {30000, 30000, 0, 0, 0, 0, 0, 0}},
         {"mono 8-bit silence and full scale with gain",
@@ -160,10 +161,13 @@ TEST(TrailerMix, AStreamedMixHoldsTheSoundsPlayingWhateverTheShotsLength) {
 TEST(TrailerMix, ATrackEndsWhereTheNextStarts) {
     std::vector<int16_t> got;
     trailer::StreamMix mix([&](std::span<const uint8_t> block) {
-        for (size_t i = 0; i + 1 < block.size(); i += 2) got.push_back(static_cast<int16_t>(block[i] | block[i + 1] << 8));
+        for (size_t i = 0; i + 1 < block.size(); i += 2)
+            got.push_back(static_cast<int16_t>(block[i] | block[i + 1] << 8));
         return true;
     });
-    const auto one = [](int16_t v) { return std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(10, v), 1)); };
+    const auto one = [](int16_t v) {
+        return std::make_shared<const qm::sound::Pcm>(pcm16(std::vector<int16_t>(10, v), 1));
+    };
     const double frame = 1.0 / 48000;
     mix.add(one(1000), 0, std::nullopt, 1, true);
     mix.add(one(7), 0, std::nullopt, 1);

@@ -21,8 +21,8 @@ inline std::vector<qm::data::ArtefactDef> items_of(std::string_view ini) {
 // One unit section; the caller's lines are added after the required keys.
 inline std::string unit_ini(int id, std::string_view name, std::string_view keys) {
     return "[" + std::to_string(id) + " " + std::string(name) + "]\nGlobalIndex=" + std::to_string(id) +
-           "\nName=" + std::string(name) + "\nCostMultipler=100\nStartExpirience=25\nCost=40\n" +
-           std::string(keys) + "\n";
+           "\nName=" + std::string(name) + "\nCostMultipler=100\nStartExpirience=25\nCost=40\n" + std::string(keys) +
+           "\n";
 }
 inline std::string item_ini(int id, std::string_view type, std::string_view keys) {
     return "[" + std::to_string(id) + " item]\nGlobalIndex=" + std::to_string(id) + "\nName=item " +

@@ -52,7 +52,8 @@ TEST(CloudPhrase, MatchesPythonAndSha256sum) {
     std::string want;
     for (const auto& k : keys) want += phrase(k).value() + "\n";
     EXPECT_EQ(python_phrases(keys), want);
-    EXPECT_EQ(phrase(std::string(64, '0')).value(), "2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-B");
+    EXPECT_EQ(phrase(std::string(64, '0')).value(),
+              "2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-2222-B");
 }
 
 TEST(CloudPhrase, RoundTripsRandomKeys) {
@@ -75,7 +76,8 @@ TEST(CloudPhrase, FormsAndErrors) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char c : p)
         if (c != '-') bare += c;
-    for (std::size_t i = 0; i < bare.size(); ++i) spaced += std::string(i % 7 == 0 ? "\n " : i % 5 == 0 ? "\xC2\xA0" : "") + bare[i];
+    for (std::size_t i = 0; i < bare.size(); ++i)
+        spaced += std::string(i % 7 == 0 ? "\n " : i % 5 == 0 ? "\xC2\xA0" : "") + bare[i];
     for (const auto& form : {lower, bare, spaced}) EXPECT_EQ(key_from_phrase(form).value(), key) << form;
 
     std::string typo = p;
@@ -117,9 +119,12 @@ TEST(CloudAccountFiles, KeysAreOwnersOnlyWithoutNewlineAndReplacedAtomically) {
     EXPECT_EQ(mode_of(dir / "account.key.previous"), 0600u);
     EXPECT_EQ(load_key(dir), other);
 
-    const std::pair<std::string, std::optional<std::string>> reads[] = {
-        {key + "\n", key}, {"  " + key + "\r\n", key}, {std::string(31, 'a'), std::nullopt},
-        {std::string(64, 'A'), std::nullopt}, {std::string(5000, 'a'), std::nullopt}, {"", std::nullopt}};
+    const std::pair<std::string, std::optional<std::string>> reads[] = {{key + "\n", key},
+                                                                        {"  " + key + "\r\n", key},
+                                                                        {std::string(31, 'a'), std::nullopt},
+                                                                        {std::string(64, 'A'), std::nullopt},
+                                                                        {std::string(5000, 'a'), std::nullopt},
+                                                                        {"", std::nullopt}};
     for (const auto& [text, want] : reads) {
         write_file(dir / "account.key", text);
         EXPECT_EQ(load_key(dir), want) << text.size();

@@ -61,7 +61,8 @@ TEST(CloudApi, EveryAnswerKindAsOneTable) {
          "bad answer: json: repeated field in struct Ack at line 1 column 16", 1},
         {"ok as text", KEY, Reply{200, R"({"ok":"true"})", {}}, del,
          "bad answer: json: wrong type, expected a boolean in struct Ack, field \"ok\" at line 1 column 13", 1},
-        {"204 empty", KEY, Reply{204, "", {}}, del, "bad answer: json: malformed JSON in struct Ack at line 1 column 1", 1},
+        {"204 empty", KEY, Reply{204, "", {}}, del, "bad answer: json: malformed JSON in struct Ack at line 1 column 1",
+         1},
         {"429", KEY, Reply{429, "", 30}, list, "offline: HTTP 429 (retry after 30 s)", 1},
         {"503", KEY, Reply{503, "", {}}, list, "offline: HTTP 503 (retry after 0 s)", 1},
         {"408", KEY, Reply{408, "", 5}, list, "offline: HTTP 408 (retry after 5 s)", 1},
@@ -89,12 +90,14 @@ TEST(CloudApi, EveryAnswerKindAsOneTable) {
          1},
         {"save a byte short", KEY, Reply{200, frame_of("packed", 7), {}}, get,
          "bad answer: the save's body differs from its header", 1},
-        {"save digest differs", KEY, Reply{200, [] {
-                                              auto m = meta_of("packed");
-                                              m.sha256 = std::string(64, '0');
-                                              return wire::frame::encode(m, std::string("packed")).value();
-                                          }(),
-                                          {}},
+        {"save digest differs", KEY,
+         Reply{200,
+               [] {
+                   auto m = meta_of("packed");
+                   m.sha256 = std::string(64, '0');
+                   return wire::frame::encode(m, std::string("packed")).value();
+               }(),
+               {}},
          get, "bad answer: the save's body differs from its header", 1},
         {"save", KEY, Reply{200, frame_of("packed", 6), {}}, get, "ok", 1},
         {"bad save key", KEY, Reply{200, "", {}}, [](const Api& a) { return outcome(a.delete_save("../account")); },
@@ -164,7 +167,7 @@ TEST(CloudApi, EachOperationSendsItsMethodPathAndRecord) {
 TEST(CloudApi, ABadAnswerNeverQuotesTheAnswer) {
     const std::string secret = "0123456789abcdef0123456789abcdef";
     for (const std::string& body : {R"({"key":")" + secret + "\"", R"({"key":")" + secret + R"(","key":"x"})",
-                                   R"({"key":")" + secret + "XYZ\"}", R"({"key":[")" + secret + "\"]}"}) {
+                                    R"({"key":")" + secret + "XYZ\"}", R"({"key":[")" + secret + "\"]}"}) {
         auto net = std::make_shared<ScriptedNet>();
         net->then(200, body);
         auto got = Api(net, BASE, std::nullopt).link_redeem("R8TP-6JWC");

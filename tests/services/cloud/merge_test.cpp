@@ -14,10 +14,17 @@ TEST(CloudMerge, Versions) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.10", "1.9", true},       {"1.9", "1.10", false},   {"1.7.1", "1.7.1.0", false},
-        {"1.7.1.0", "1.7.1", false}, {"2", "1.99.99", true},   {"1.8-beta", "1.7.1", false},
-        {"99.0.0", "", false},       {"+2", "1", true},        {" 1 . 8", "1.7", true},
-        {"1..2", "1", false},        {"18446744073709551616", "1", false},
+        {"1.10", "1.9", true},
+        {"1.9", "1.10", false},
+        {"1.7.1", "1.7.1.0", false},
+        {"1.7.1.0", "1.7.1", false},
+        {"2", "1.99.99", true},
+        {"1.8-beta", "1.7.1", false},
+        {"99.0.0", "", false},
+        {"+2", "1", true},
+        {" 1 . 8", "1.7", true},
+        {"1..2", "1", false},
+        {"18446744073709551616", "1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(newer_version(c.a, c.b), c.newer) << c.a << " vs " << c.b;
 }
@@ -30,7 +37,9 @@ wire::cloud::Marks marks_of(std::map<std::string, wire::cloud::MarkRecord> maps,
 }
 
 TEST(CloudMerge, MarksKeepTheBetterAndEveryMap) {
-    const auto rec = [](MarkLevel l, const char* date) { return wire::cloud::MarkRecord{l, date, record::Value(date)}; };
+    const auto rec = [](MarkLevel l, const char* date) {
+        return wire::cloud::MarkRecord{l, date, record::Value(date)};
+    };
     const auto local = marks_of({{"a", rec(MarkLevel::Yellow, "2024-01-01")},
                                  {"b", rec(MarkLevel::Grey, "2024-01-01")},
                                  {"c", rec(MarkLevel::Green, "2024-05-01")},
@@ -44,9 +53,9 @@ TEST(CloudMerge, MarksKeepTheBetterAndEveryMap) {
                                  {"theirs", rec(MarkLevel::Fixes, "2021-01-01")}},
                                 90);
     const auto m = merge_marks(local, cloud, 70);
-    EXPECT_EQ(m.maps.at("a").level, MarkLevel::Grey);      // better level wins
-    EXPECT_EQ(m.maps.at("b").level, MarkLevel::Grey);      // a worse one does not
-    EXPECT_EQ(m.maps.at("c").date, "2024-06-01");          // equal levels: the later date
+    EXPECT_EQ(m.maps.at("a").level, MarkLevel::Grey);  // better level wins
+    EXPECT_EQ(m.maps.at("b").level, MarkLevel::Grey);  // a worse one does not
+    EXPECT_EQ(m.maps.at("c").date, "2024-06-01");      // equal levels: the later date
     EXPECT_EQ(m.maps.at("d").mark, local.maps.at("d").mark);
     EXPECT_TRUE(m.maps.count("mine") && m.maps.count("theirs"));
     EXPECT_EQ(m.updated_at, 90u);

@@ -88,8 +88,8 @@ TEST(CloudPack, UnpackedLimitHoldsWithAndWithoutAStatedSize) {
 
 TEST(CloudPack, DamagedFramesAreZstdErrors) {
     const std::string good = *pack(std::string(5000, 'q') + noise(3000, 4));
-    for (const std::string& bad : {std::string(), std::string("not zstd at all"), good.substr(0, good.size() / 2),
-                                   good + "trailing"}) {
+    for (const std::string& bad :
+         {std::string(), std::string("not zstd at all"), good.substr(0, good.size() / 2), good + "trailing"}) {
         auto r = unpack(bad);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().rfind("zstd: ", 0), 0u) << r.error();

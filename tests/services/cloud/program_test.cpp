@@ -54,8 +54,8 @@ TEST(CloudProgram, OnlyDeveloperServicesGiveTheBuiltInConfigurationAServiceAndTh
     morvek_test::write_file(root / "standin.json", R"({"port":4443,"ca":"/nowhere/ca.pem"})");
     for (const bool dev : {false, true}) {
         const int code = morvek_test::in_child([&] {
-            morvek_test::set_env("MORVEK_DEV_SERVICES", dev ? std::optional<std::string>((root / "standin.json").string())
-                                                            : std::nullopt);
+            morvek_test::set_env("MORVEK_DEV_SERVICES",
+                                 dev ? std::optional<std::string>((root / "standin.json").string()) : std::nullopt);
             const auto c = remote_config::Config::builtin();
             const std::vector<std::string> want =
                 dev ? std::vector<std::string>{"https://" + mirror::identity().own_host + "/api"}

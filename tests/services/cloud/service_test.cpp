@@ -198,7 +198,8 @@ TEST(CloudService, Python3ChecksWhatIsSentAndSendsItsOwn) {
     morvek_test::write_file(dir / "redeem.json", s.server->received("/api/v1/link/redeem"));
     morvek_test::write_file(dir / "save.frame", s.server->received("/api/v1/saves"));
     EXPECT_EQ(run(script + "check " + dir.path().string()),
-              "account ['key', 'schema'] 1 64\nredeem ['schema', 'code'] R8TP-6JWC\nsave ['schema', 'game', 'map'] True True\n");
+              "account ['key', 'schema'] 1 64\nredeem ['schema', 'code'] R8TP-6JWC\nsave ['schema', 'game', 'map'] "
+              "True True\n");
 
     // Bodies written by python3 mean the same to the service.
     const std::string other = fresh_key();
@@ -219,8 +220,8 @@ TEST(CloudService, TwoProcessesShareAnAccountThroughALinkCode) {
             // With no log file the log's lines go to the standard error.
             const int fd = ::open((home / "morvek.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             ::dup2(fd, 2);
-            auto front = cloud::Cloud::start(std::make_unique<morvek_test::cloud::BlankLocal>(), s.curl, s.base,
-                                             home / "cloud");
+            auto front =
+                cloud::Cloud::start(std::make_unique<morvek_test::cloud::BlankLocal>(), s.curl, s.base, home / "cloud");
             morvek_test::write_file(out, body(front));
             return front.finish(std::chrono::seconds(10)) ? 0 : 5;
         });
@@ -266,7 +267,8 @@ TEST(CloudService, TwoProcessesShareAnAccountThroughALinkCode) {
                    }),
               "unauthorized");
 
-    const std::string log_a = morvek_test::read_file(a / "morvek.log"), log_b = morvek_test::read_file(b / "morvek.log");
+    const std::string log_a = morvek_test::read_file(a / "morvek.log"),
+                      log_b = morvek_test::read_file(b / "morvek.log");
     EXPECT_NE(log_a.find("cloud: probe <key>"), std::string::npos) << log_a;
     EXPECT_NE(log_b.find("cloud: Refresh failed: \"unauthorized\""), std::string::npos) << log_b;
     const std::string device = morvek_test::cloud::BlankLocal().device_id();

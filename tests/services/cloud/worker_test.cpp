@@ -108,7 +108,10 @@ TEST(CloudWorker, RetryDelaysDoubleAndJitter) {
         std::vector<long> delays;
     };
     const Row rows[] = {
-        {"source failing: exactly 60, 120, 240", std::nullopt, {{503, "", {}}, {503, "", {}}, {503, "", {}}}, {60, 120, 240}},
+        {"source failing: exactly 60, 120, 240",
+         std::nullopt,
+         {{503, "", {}}, {503, "", {}}, {503, "", {}}},
+         {60, 120, 240}},
         {"busy 300 s beats the jitter", 0, {{429, "", 300}}, {300}},
         {"busy 10 s, low jitter", 0, {{429, "", 10}}, {48}},
         {"busy 10 s, high jitter", 40, {{429, "", 10}}, {72}},
@@ -136,7 +139,9 @@ TEST(CloudWorker, BackoffStopsAtSixHours) {
         EXPECT_EQ(rig.worker->backoff(), cloud::BACKOFF_CAP);
         EXPECT_EQ(rig.retry().first, want);
         // A success starts the delays afresh; the retry stays scheduled.
-        rig.net->otherwise = [](const auto&) -> ScriptedNet::Answer { return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}}; };
+        rig.net->otherwise = [](const auto&) -> ScriptedNet::Answer {
+            return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
+        };
         rig.run(Job::Refresh{});
         EXPECT_EQ(rig.worker->backoff(), 0u);
         EXPECT_TRUE(rig.worker->retry());
@@ -295,8 +300,7 @@ TEST(CloudFront, ThePauseDropsBackgroundSyncsUntilThePlayerAsks) {
 // machine.
 TEST(CloudFront, UnderCountedBudgetsTheFrameThatFindsARetryDueSendsIt) {
     static std::atomic<double> interface_seconds{1000};
-    const budget::Source before =
-        budget::follow({[] { return true; }, [] { return interface_seconds.load(); }});
+    const budget::Source before = budget::follow({[] { return true; }, [] { return interface_seconds.load(); }});
     morvek_test::TempDir tmp("cloud-retry");
     ASSERT_TRUE(cloud::account::store_key(tmp / "cloud", KEY));
     auto net = std::make_shared<ScriptedNet>();

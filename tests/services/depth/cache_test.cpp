@@ -108,8 +108,10 @@ TEST(DepthCache, FilesThatAreNotOursCountAsMissing) {
         bool valid;
     } cases[] = {
         {"no cards", head + "]}", true},
-        {"ground and other keys", head + "{\"foot\":[1,1],\"verts\":[0,0,1,0,0,1],\"tris\":[0,1,2],\"ground\":true,"
-                                         "\"x\":3}],\"more\":1}", true},
+        {"ground and other keys",
+         head + "{\"foot\":[1,1],\"verts\":[0,0,1,0,0,1],\"tris\":[0,1,2],\"ground\":true,"
+                "\"x\":3}],\"more\":1}",
+         true},
         {"odd verts", head + "{\"foot\":[1,1],\"verts\":[0,0,1,0,0],\"tris\":[0,1,2]}]}", false},
         {"four indices", head + "{\"foot\":[1,1],\"verts\":[0,0,1,0,0,1],\"tris\":[0,1,2,0]}]}", false},
         {"index = count", head + "{\"foot\":[1,1],\"verts\":[0,0,1,0,0,1],\"tris\":[0,1,3]}]}", false},

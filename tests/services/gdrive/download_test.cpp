@@ -40,14 +40,15 @@ const Zip& zip() {
     static const Zip z = [] {
         static morvek_test::TempDir dir("zip");
         auto path = dir / "game.zip";
-        std::string cmd = "python3 -c \"import zipfile,random,hashlib,sys\n"
-                          "r=random.Random(5)\n"
-                          "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED) as z:\n"
-                          "  z.writestr('Quelmarch/game.dat',bytes(r.getrandbits(8) for _ in range(1500000)))\n"
-                          "  z.writestr('Quelmarch/readme.txt','hello')\n"
-                          "d=open(sys.argv[1],'rb').read()\n"
-                          "print(len(d),hashlib.sha256(d).hexdigest())\" '" +
-                          path.string() + "'";
+        std::string cmd =
+            "python3 -c \"import zipfile,random,hashlib,sys\n"
+            "r=random.Random(5)\n"
+            "with zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_STORED) as z:\n"
+            "  z.writestr('Quelmarch/game.dat',bytes(r.getrandbits(8) for _ in range(1500000)))\n"
+            "  z.writestr('Quelmarch/readme.txt','hello')\n"
+            "d=open(sys.argv[1],'rb').read()\n"
+            "print(len(d),hashlib.sha256(d).hexdigest())\" '" +
+            path.string() + "'";
         FILE* f = ::popen(cmd.c_str(), "r");
         char buf[128] = {};
         std::size_t n = f ? std::fread(buf, 1, sizeof buf - 1, f) : 0;

@@ -15,10 +15,9 @@ namespace fs = std::filesystem;
 namespace th = morvek_test::hub;
 
 TEST(HubAd, PictureNamesTheIniAndOneCopy) {
-    for (const auto& [image, name] :
-         {std::pair{"banner.JPG", "picture.jpg"}, std::pair{"banner.webp", "picture.webp"},
-          std::pair{"banner.jpeg2", "picture.png"}, std::pair{"banner", "picture.png"},
-          std::pair{"banner.", "picture.png"}, std::pair{"pic.png?v=2", "picture.png"}}) {
+    for (const auto& [image, name] : {std::pair{"banner.JPG", "picture.jpg"}, std::pair{"banner.webp", "picture.webp"},
+                                      std::pair{"banner.jpeg2", "picture.png"}, std::pair{"banner", "picture.png"},
+                                      std::pair{"banner.", "picture.png"}, std::pair{"pic.png?v=2", "picture.png"}}) {
         hub::AdRef a;
         a.image = image;
         EXPECT_EQ(hub::ad_picture_name(a), name) << image;

@@ -209,8 +209,7 @@ TEST(HubCatalog, ChecksOneRowPerRule) {
     };
     for (const Rule& r : rules) {
         auto c = hub::Catalog::parse(r.text);
-        if (r.message.empty())
-            EXPECT_TRUE(c) << r.text << "\n" << c.error();
+        if (r.message.empty()) EXPECT_TRUE(c) << r.text << "\n" << c.error();
         else {
             ASSERT_FALSE(c) << r.text;
             EXPECT_EQ(c.error(), r.message);

@@ -196,7 +196,8 @@ TEST_F(HubServer, AWrappedFileComesFromItsArchiveWhenTheBareMirrorFails) {
     f.size = map.size() - 1;
     f.mirrors.clear();
     c.entries = {th::entry("w", Kind::Map, {f})};
-    EXPECT_EQ(hub.install(c, "w", true).error(), "https://other.test/w.zip: the file in the archive does not match the catalog");
+    EXPECT_EQ(hub.install(c, "w", true).error(),
+              "https://other.test/w.zip: the file in the archive does not match the catalog");
 }
 
 TEST_F(HubServer, AFileOverMirrorsIsCheckedAtEachAddress) {
@@ -236,8 +237,8 @@ TEST_F(HubServer, AnArchiveThatNeverEndsStopsAtItsCatalogSize) {
     std::thread watch([&] {
         while (!done) {
             std::error_code ec;
-            for (auto it = fs::recursive_directory_iterator(dir.path(), ec); !ec && it != fs::recursive_directory_iterator();
-                 it.increment(ec)) {
+            for (auto it = fs::recursive_directory_iterator(dir.path(), ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
                 std::error_code sec;
                 if (it->is_regular_file(sec)) most = std::max<std::uint64_t>(most, it->file_size(sec));
             }

@@ -67,9 +67,8 @@ struct HubServed : ::testing::Test {
 TEST_F(HubServed, AnUnusableNewIndexFallsBackOnceAndTheCacheKeepsItsKey) {
     const std::string a = "ab";
     net.server.route("/h/index-v2.json", Route::text("{\"format\":2}"));
-    net.server.route(
-        "/h/index.json",
-        Route::text(th::catalog_text({th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
+    net.server.route("/h/index.json", Route::text(th::catalog_text(
+                                          {th::entry("e", hub::Kind::Map, {th::file_ref("maps/a.qmm", "a.qmm", a)})})));
     ::testing::internal::CaptureStderr();
     auto c = at("https://other.test/h").fetch_catalog();
     const std::string log = ::testing::internal::GetCapturedStderr();

@@ -35,12 +35,14 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
     EXPECT_EQ(id->own_base(), "https://morvek.acme.org/hub");
     EXPECT_EQ(id->game.size, 12345u);
     EXPECT_EQ(id->game.addresses,
-              std::vector<std::string>{"https://code.acme.org/acme/morvek-community/releases/download/game-hm-1.2/quelmarch-hm.zip"});
+              std::vector<std::string>{
+                  "https://code.acme.org/acme/morvek-community/releases/download/game-hm-1.2/quelmarch-hm.zip"});
 
     EXPECT_EQ(id->chat, "") << "no chat unless named";
     EXPECT_EQ(id->store, "");
     EXPECT_EQ(id->guide_base(), "https://acme.github.io/morvek/");
-    auto shops = mirror::parse_identity("account=acme own=o.org chat=chat.acme.org/invite/x7 store=store.acme.org/app/morvek");
+    auto shops =
+        mirror::parse_identity("account=acme own=o.org chat=chat.acme.org/invite/x7 store=store.acme.org/app/morvek");
     ASSERT_TRUE(shops) << shops.error();
     EXPECT_EQ(shops->chat, "https://chat.acme.org/invite/x7");
     EXPECT_EQ(shops->store, "https://store.acme.org/app/morvek");
@@ -55,15 +57,16 @@ TEST(ProjectSetting, KeyValueWordsNameTheAccountAndHosts) {
         const char* setting;
         const char* error;
     };
-    for (const Bad& b : {Bad{"own=x.org", "no account"}, Bad{"account=a", "no own server"},
-                         Bad{"account=a own=b account=c", "\"account\" is given twice"},
-                         Bad{"account=a own=b colour=red", "no key \"colour\""}, Bad{"account", "\"account\" is not key=value"},
-                         Bad{"account= own=b", "\"account=\" is not key=value"},
-                         Bad{"account=a.b own=c", "an account is one name, without . or :"},
-                         Bad{"account=a own=b game_size=12x", "game_size \"12x\" is not a size in bytes"},
-                         Bad{"account=a own=b game_sha256=AB", "game_sha256 is not 64 lowercase hexadecimal digits"},
-                         Bad{"account=a own=b chat=http://x.org", "chat \"http://x.org\" is not a host and path"},
-                         Bad{"account=a own=b store=/x", "store \"/x\" is not a host and path"}}) {
+    for (const Bad& b :
+         {Bad{"own=x.org", "no account"}, Bad{"account=a", "no own server"},
+          Bad{"account=a own=b account=c", "\"account\" is given twice"},
+          Bad{"account=a own=b colour=red", "no key \"colour\""}, Bad{"account", "\"account\" is not key=value"},
+          Bad{"account= own=b", "\"account=\" is not key=value"},
+          Bad{"account=a.b own=c", "an account is one name, without . or :"},
+          Bad{"account=a own=b game_size=12x", "game_size \"12x\" is not a size in bytes"},
+          Bad{"account=a own=b game_sha256=AB", "game_sha256 is not 64 lowercase hexadecimal digits"},
+          Bad{"account=a own=b chat=http://x.org", "chat \"http://x.org\" is not a host and path"},
+          Bad{"account=a own=b store=/x", "store \"/x\" is not a host and path"}}) {
         auto r = mirror::parse_identity(b.setting);
         ASSERT_FALSE(r) << b.setting;
         EXPECT_EQ(r.error(), b.error) << b.setting;

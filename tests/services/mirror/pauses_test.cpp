@@ -133,9 +133,15 @@ TEST(MirrorTexts, ThrottleTexts) {
         const char* text;
         bool throttle;
     } cases[] = {
-        {"HTTP 429", true},        {"HTTP 503 retry-after 3", true}, {"error: 503 (busy)", true},
-        {"HTTP 4290", false},      {"HTTP 4290 then HTTP 429", true}, {"HTTP 500", false},
-        {"http 429", false},       {"", false},                       {"error: 4291, error: 429x", true},
+        {"HTTP 429", true},
+        {"HTTP 503 retry-after 3", true},
+        {"error: 503 (busy)", true},
+        {"HTTP 4290", false},
+        {"HTTP 4290 then HTTP 429", true},
+        {"HTTP 500", false},
+        {"http 429", false},
+        {"", false},
+        {"error: 4291, error: 429x", true},
     };
     for (const auto& c : cases) EXPECT_EQ(mirror::is_throttle(c.text), c.throttle) << c.text;
 }

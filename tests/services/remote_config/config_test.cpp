@@ -73,9 +73,9 @@ TEST_F(RemoteConfigParse, SchemaOneAloneIsTheBuiltInOne) {
     EXPECT_EQ(c.cloud_saves_per_device, 100u);
     EXPECT_TRUE(c.holiday_on);
     EXPECT_FALSE(c.holiday_window);
-    EXPECT_EQ(c.update_feed, (std::vector<std::string>{
-                                 "https://own.test/hub/pages/morvek-community/releases.json",
-                                 "https://api.site.test/repos/morvek-test/morvek/releases?per_page=30"}));
+    EXPECT_EQ(c.update_feed,
+              (std::vector<std::string>{"https://own.test/hub/pages/morvek-community/releases.json",
+                                        "https://api.site.test/repos/morvek-test/morvek/releases?per_page=30"}));
     EXPECT_TRUE(c.api.empty()) << "no service without developer services";
     // Nulls mean what absence means.
     EXPECT_EQ(ok(R"({"schema": 1, "update_feed": null, "hub": null, "game": null, "api": null, "telemetry": null,
@@ -92,8 +92,9 @@ TEST_F(RemoteConfigParse, BadAddressesAreDroppedAndLoggedEscaped) {
     c = ok(R"({"schema": 1, "hub": ["https://x.test/\"q\"\u0001"]})", &log);
     EXPECT_NE(log.find(R"(remote config: hub: "https://x.test/\"q\"\u0001" is dropped)"), std::string::npos) << log;
     EXPECT_EQ(c.hub, Config::builtin().hub) << "nothing left: the built-in list stays";
-    c = ok(R"({"schema": 1, "update_feed": ["https://f.test/feed"], "api": ["https://own.test/api/", "https://evil.test/api"]})",
-           &log);
+    c = ok(
+        R"({"schema": 1, "update_feed": ["https://f.test/feed"], "api": ["https://own.test/api/", "https://evil.test/api"]})",
+        &log);
     EXPECT_EQ(c.update_feed, std::vector<std::string>{"https://f.test/feed"});
     EXPECT_EQ(c.api, std::vector<std::string>{"https://own.test/api/"});
     EXPECT_NE(log.find("remote config: api: \"https://evil.test/api\" is dropped (not an allowed host)"),
@@ -135,7 +136,8 @@ TEST_F(RemoteConfigParse, AGameEntryIsCheckedInOrderAndOtherwiseTheBuiltInOne) {
         } else {
             EXPECT_EQ(got.game, Config::builtin().game) << c.doc;
             EXPECT_NE(log.find("remote config: game: " + c.error + "; the built-in game is used"), std::string::npos)
-                << c.doc << "\n" << log;
+                << c.doc << "\n"
+                << log;
         }
     }
 }
@@ -178,8 +180,12 @@ TEST_F(RemoteConfigParse, CountsAreClampedAndHolidayDatesChecked) {
 TEST(RemoteConfig, GoodAddressesAndDates) {
     using remote_config::good_address;
     EXPECT_TRUE(good_address("https://a"));
-    for (std::string bad : {"https://", "http://a.test", "HTTPS://a.test", "https://a\xE3\x80\x80.test",
-                            "https://a\\b", "https://a\tb", "https://a\xC2\xA0" "b", "https://a\xC2\x85" "b"})
+    for (std::string bad :
+         {"https://", "http://a.test", "HTTPS://a.test", "https://a\xE3\x80\x80.test", "https://a\\b", "https://a\tb",
+          "https://a\xC2\xA0"
+          "b",
+          "https://a\xC2\x85"
+          "b"})
         EXPECT_FALSE(good_address(bad)) << bad;
     EXPECT_FALSE(good_address(std::string("https://a\0b", 11)));
 

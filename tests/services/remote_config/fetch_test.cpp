@@ -109,11 +109,11 @@ TEST_F(RemoteConfigFetch, AGoodCacheIsInstalledAtStartAndAgainByTheThread) {
     for (int i = 0; i < 500 && none->asked < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lines(log), (std::vector<std::string>{
-                              "remote config: using the cached config (the last start's)",
-                              "remote config: " + std::string(OWN_CONFIG) + ": Could not resolve host",
-                              "remote config: " + std::string(PAGES) + ": Could not resolve host",
-                              "remote config: using the cached (no fresh config: Could not resolve host)"}));
+    EXPECT_EQ(lines(log),
+              (std::vector<std::string>{"remote config: using the cached config (the last start's)",
+                                        "remote config: " + std::string(OWN_CONFIG) + ": Could not resolve host",
+                                        "remote config: " + std::string(PAGES) + ": Could not resolve host",
+                                        "remote config: using the cached (no fresh config: Could not resolve host)"}));
     EXPECT_EQ(remote_config::cloud_saves_per_device(), 3u);
     EXPECT_EQ(read_file(cache), CACHED) << "a run without network leaves the cache";
 }
@@ -137,7 +137,7 @@ TEST_F(RemoteConfigFetch, AnotherSchemaOrAPortalPageFallsToTheNextAddress) {
         net.server.route(OWN_PATH, Route::text(first));
         net.server.route(PAGES_PATH, Route::text(GOOD));
         const std::string error = first.find('<') != std::string::npos ? "a web page, not the config"
-                                                                        : "schema 2 (this Morvek reads schema 1)";
+                                                                       : "schema 2 (this Morvek reads schema 1)";
         EXPECT_EQ(resolve(std::nullopt),
                   (std::vector<std::string>{"remote config: " + std::string(OWN_CONFIG) + ": " + error,
                                             "remote config: from " + std::string(PAGES),
@@ -184,7 +184,8 @@ TEST_F(RemoteConfigFetch, TheCacheIsWrittenThroughItsPartFileNeverThroughALinkTh
     resolve(std::nullopt);
     EXPECT_EQ(read_file(cache), GOOD);
     EXPECT_EQ(read_file(outside), "kept") << "the link in the temporary's place is replaced, not followed";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(cache.parent_path() / "remote-config.json.part")));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(cache.parent_path() / "remote-config.json.part")));
 }
 
 }  // namespace

@@ -99,8 +99,10 @@ TEST_F(Fresh, NoProbeWhenTelemetryIsSwitchedOff) {
         const char* value;
         bool active;
     };
-    const Case cases[] = {{"MORVEK_TELEMETRY", "off", false}, {"MORVEK_TELEMETRY", "OFF", true},
-                          {"MORVEK_SNAPSHOT", "", false},     {"MORVEK_SCENE", "x", false}};
+    const Case cases[] = {{"MORVEK_TELEMETRY", "off", false},
+                          {"MORVEK_TELEMETRY", "OFF", true},
+                          {"MORVEK_SNAPSHOT", "", false},
+                          {"MORVEK_SCENE", "x", false}};
     for (const auto& c : cases) {
         morvek_test::EnvVar v(c.name, c.value);
         EXPECT_EQ(telemetry::active(), c.active) << c.name << "=" << c.value;

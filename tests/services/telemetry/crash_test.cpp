@@ -105,7 +105,8 @@ TEST(TelemetryCrash, TheSaveFollowsOnSendOnlyAndUpToItsLimit) {
     morvek_test::set_crash_question(crash::Ask{"T2", rig.dir / "exact.mvsave"});
     EXPECT_TRUE(std::holds_alternative<crash::Nothing>(crash::answer(*rig.hub, false)));
     EXPECT_FALSE(crash::question());
-    EXPECT_TRUE(std::holds_alternative<crash::Nothing>(crash::answer(*rig.hub, true))) << "a second answer does nothing";
+    EXPECT_TRUE(std::holds_alternative<crash::Nothing>(crash::answer(*rig.hub, true)))
+        << "a second answer does nothing";
     morvek_test::set_crash_question(crash::Ask{"T3", rig.dir / "exact.mvsave"});
     EXPECT_TRUE(std::holds_alternative<crash::Sent>(crash::answer(*rig.hub, true)));
 }
@@ -133,7 +134,8 @@ TEST(TelemetryCrash, APanicLeavesThePendingFileWithTheScreen) {
     const int code = morvek_test::in_child([] {
         morvek_test::TempDir home("home");
         morvek_test::set_env("HOME", home.path().string());
-        for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
+        for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"})
+            morvek_test::set_env(v, std::nullopt);
         crash::set_screen("hero \"x\" \\ ok");
         crash::note_panic("ALSA: no device");
         const auto file = home / "Documents/Morvek/telemetry/crash-pending.json";
@@ -157,7 +159,8 @@ TEST(TelemetryCrash, AHeldKeyInAPanicIsNotInTheStoredReport) {
     const int code = morvek_test::in_child([] {
         morvek_test::TempDir home("home");
         morvek_test::set_env("HOME", home.path().string());
-        for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
+        for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"})
+            morvek_test::set_env(v, std::nullopt);
         const std::string key = "k3y-7f9a2c41d0e6";
         diag::withhold(key, "<account key>");
         diag::spawn("upload", [&] { diag::panic("the upload for " + key + " failed"); }).join();

@@ -61,7 +61,8 @@ TEST(TelemetryEvents, ProgressEveryFiveDaysAndTheRunOnDisk) {
     EXPECT_EQ(again.run()->map, "m");
     t.map_end(*rig.hub, 200, false);
     t.map_end(*rig.hub, 201, false);
-    EXPECT_EQ(kinds(t.pending()), (std::vector<std::string>{"map_start", "progress", "progress", "progress", "map_end"}));
+    EXPECT_EQ(kinds(t.pending()),
+              (std::vector<std::string>{"map_start", "progress", "progress", "progress", "map_end"}));
     EXPECT_FALSE(std::filesystem::exists(rig.dir / "runs.json"));
 }
 

@@ -21,8 +21,8 @@ TEST(TelemetryHub, BeforeAYesNothingButTheDeleteRequestIsQueuedAndNoIdIsMade) {
         ASSERT_FALSE(click);
         EXPECT_EQ(click.error().debug(), "NoConsent");
         EXPECT_FALSE(rig.state().install_id) << "no id before a yes";
-        auto batch = rig.hub->enqueue_bytes("/v1/events", Class::Consent, "{}", std::nullopt, std::nullopt,
-                                            std::nullopt, 0);
+        auto batch =
+            rig.hub->enqueue_bytes("/v1/events", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt, 0);
         EXPECT_FALSE(batch);
         EXPECT_TRUE(rig.paths().empty());
     }
@@ -59,8 +59,8 @@ TEST(TelemetryHub, ItsFilesAreTheUsersAloneAndNoItemWaitsPastTheLastTime) {
     namespace fs = std::filesystem;
     Rig rig(Consent::Yes);
     (void)rig.hub->install_id();
-    auto seq = rig.hub->enqueue_bytes("/v1/perf", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt,
-                                      UINT64_MAX);
+    auto seq =
+        rig.hub->enqueue_bytes("/v1/perf", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt, UINT64_MAX);
     ASSERT_TRUE(seq);
     {
         std::lock_guard lock(rig.hub->queue_mutex());
@@ -93,7 +93,8 @@ TEST(TelemetryHub, DeleteMyDataQueuesOnlyTheRequestForTheOldId) {
     EXPECT_EQ(s.links_out.size(), 1u);
 
     // A new id keeps the delete request and drops what was queued under consent.
-    ASSERT_TRUE(rig.hub->enqueue_bytes("/v1/events", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt, 0));
+    ASSERT_TRUE(
+        rig.hub->enqueue_bytes("/v1/events", Class::Consent, "{}", std::nullopt, std::nullopt, std::nullopt, 0));
     const std::string before = rig.hub->install_id();
     EXPECT_NE(rig.hub->new_install_id(), before);
     EXPECT_EQ(rig.paths(), std::vector<std::string>{"/v1/install/delete"});
@@ -113,7 +114,8 @@ TEST(TelemetryHub, RefusalsHaveTheirDebugForms) {
     using telemetry::Refused;
     using telemetry::queue::PushError;
     EXPECT_EQ((Refused{Refused::Invalid{"a \"b\"\n"}}).debug(), "Invalid(\"a \\\"b\\\"\\n\")");
-    EXPECT_EQ((Refused{Refused::Queue{PushError{PushError::TooBig{5, 4}}}}).debug(), "Queue(TooBig { len: 5, cap: 4 })");
+    EXPECT_EQ((Refused{Refused::Queue{PushError{PushError::TooBig{5, 4}}}}).debug(),
+              "Queue(TooBig { len: 5, cap: 4 })");
     EXPECT_EQ((Refused{Refused::Queue{PushError{PushError::Io{"disk"}}}}).debug(), "Queue(Io(\"disk\"))");
     EXPECT_EQ((Refused{Refused::BattleCap{}}).debug(), "BattleCap");
 }
@@ -133,8 +135,11 @@ TEST(TelemetryHub, TheEnvironmentSwitchesTelemetryOff) {
         const char* name;
         const char* value;
         bool active;
-    } cases[] = {{"MORVEK_TELEMETRY", "off", false}, {"MORVEK_TELEMETRY", "OFF", true}, {"MORVEK_TELEMETRY", "0", true},
-                 {"MORVEK_SNAPSHOT", "", false},     {"MORVEK_SCENE", "x", false}};
+    } cases[] = {{"MORVEK_TELEMETRY", "off", false},
+                 {"MORVEK_TELEMETRY", "OFF", true},
+                 {"MORVEK_TELEMETRY", "0", true},
+                 {"MORVEK_SNAPSHOT", "", false},
+                 {"MORVEK_SCENE", "x", false}};
     for (const auto& c : cases) {
         const int code = morvek_test::in_child([&] {
             morvek_test::TempDir home("home");

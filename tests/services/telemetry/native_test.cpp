@@ -60,10 +60,11 @@ TEST(TelemetryNative, TheReportListsFramesAgainstTheModuleBase) {
 
 // The report python3 reads back, as the next start's check would.
 bool python_reads(const std::filesystem::path& file, const std::string& sig) {
-    const std::string cmd = "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
-                            "assert list(d)==['at','screen','panic_text']; "
-                            "assert d['panic_text'].startswith('native crash: " +
-                            sig + "'), d\" " + file.string();
+    const std::string cmd =
+        "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+        "assert list(d)==['at','screen','panic_text']; "
+        "assert d['panic_text'].startswith('native crash: " +
+        sig + "'), d\" " + file.string();
     return std::system(cmd.c_str()) == 0;
 }
 

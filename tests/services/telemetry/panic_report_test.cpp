@@ -73,9 +73,10 @@ TEST(Panic, SoundThreadPanicIsOneLine) {
         const char* file;
         bool sound;
     };
-    for (const Case c : {Case{"src/ui/shell/sound.cpp", true}, Case{"src/ui/shell/sdl_sound.cpp", true},
-                         Case{"src/ui/kit/sound/audio/output.cpp", true}, Case{"../src/ui/kit/sound/audio/playback.cpp", true},
-                         Case{"src/ui/shell/shell.cpp", false}, Case{"src/ui/kit/sound/audio_x/a.cpp", false}}) {
+    for (const Case c :
+         {Case{"src/ui/shell/sound.cpp", true}, Case{"src/ui/shell/sdl_sound.cpp", true},
+          Case{"src/ui/kit/sound/audio/output.cpp", true}, Case{"../src/ui/kit/sound/audio/playback.cpp", true},
+          Case{"src/ui/shell/shell.cpp", false}, Case{"src/ui/kit/sound/audio_x/a.cpp", false}}) {
         const std::string file = c.file;
         if (c.sound) {
             const std::string in_tree = file.starts_with("../") ? file.substr(3) : file;

@@ -42,7 +42,8 @@ TEST(TelemetryPerf, FramesLandInHalfMillisecondBuckets) {
     const struct {
         double ms;
         std::size_t bucket;
-    } cases[] = {{100.0, 200}, {99.9, 199}, {0.0, 0}, {0.49, 0}, {0.5, 1}, {NAN, 0}, {-3, 0}, {INFINITY, 0}, {1e9, 200}};
+    } cases[] = {{100.0, 200}, {99.9, 199}, {0.0, 0},      {0.49, 0}, {0.5, 1},
+                 {NAN, 0},     {-3, 0},     {INFINITY, 0}, {1e9, 200}};
     for (const auto& c : cases) {
         Collector col;
         col.frame(seconds(1), "x", c.ms);

@@ -33,12 +33,14 @@ TEST(TelemetryQueue, FirstItemIsNumberOneWithItsHeaderInKeyOrder) {
     m.path = "/v1/crash";
     m.token = "T";
     ASSERT_TRUE(q->push(m, "x"));
-    EXPECT_EQ(morvek_test::read_file(dir / "00000000000000000002.item"),
-              "{\"seq\":2,\"path\":\"/v1/crash\",\"class\":\"consent\",\"token\":\"T\",\"tries\":0,\"not_before\":0}\nx");
+    EXPECT_EQ(
+        morvek_test::read_file(dir / "00000000000000000002.item"),
+        "{\"seq\":2,\"path\":\"/v1/crash\",\"class\":\"consent\",\"token\":\"T\",\"tries\":0,\"not_before\":0}\nx");
     // Rescheduling changes the first line only.
     ASSERT_TRUE(q->reschedule(2, 3, 99));
-    EXPECT_EQ(morvek_test::read_file(dir / "00000000000000000002.item"),
-              "{\"seq\":2,\"path\":\"/v1/crash\",\"class\":\"consent\",\"token\":\"T\",\"tries\":3,\"not_before\":99}\nx");
+    EXPECT_EQ(
+        morvek_test::read_file(dir / "00000000000000000002.item"),
+        "{\"seq\":2,\"path\":\"/v1/crash\",\"class\":\"consent\",\"token\":\"T\",\"tries\":3,\"not_before\":99}\nx");
     // A number not queued touches no file of that name.
     morvek_test::write_file(dir / "00000000000000000007.item", "keep");
     q->remove(7);

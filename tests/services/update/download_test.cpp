@@ -102,8 +102,8 @@ TEST(StreamWatched, ReportsRealSizesWhileTheFileGrows) {
     r.pace = 60ms;
     net.server.route("/big", r);
     Watched w;
-    auto s = update::stream_watched("https://site.test/big", dir / "big.part", 0, 60, false, 0, w.progress(),
-                                    w.asked());
+    auto s =
+        update::stream_watched("https://site.test/big", dir / "big.part", 0, 60, false, 0, w.progress(), w.asked());
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(*s, 200);
     EXPECT_EQ(sha256sum(dir / "big.part"), digest::sha256(data));
@@ -128,8 +128,7 @@ TEST(StreamWatched, ACancelEndsTheTransferSoon) {
             asked = std::chrono::steady_clock::now();
         return w.sizes.size() >= 2;
     };
-    auto s = update::stream_watched("https://site.test/hang", dir / "hang.part", 0, 60, false, 0, w.progress(),
-                                    cancel);
+    auto s = update::stream_watched("https://site.test/hang", dir / "hang.part", 0, 60, false, 0, w.progress(), cancel);
     auto ended = std::chrono::steady_clock::now();
     EXPECT_EQ(s ? std::string("status") : s.error(), "cancelled");
     EXPECT_LT(ended - asked, 200ms);
@@ -158,8 +157,7 @@ TEST(StreamWatched, ResumesOn206AndRestartsOn200) {
     EXPECT_EQ(read_file(part), data);
     // Past the end: the status goes to the caller, the file stays.
     write_file(part, data);
-    s = update::stream_watched("https://site.test/ranged", part, data.size(), 60, false, 0, w.progress(),
-                               w.asked());
+    s = update::stream_watched("https://site.test/ranged", part, data.size(), 60, false, 0, w.progress(), w.asked());
     EXPECT_EQ(s ? *s : 0, 416);
     EXPECT_EQ(read_file(part), data);
 }
@@ -171,8 +169,7 @@ TEST(StreamWatched, SlowTransfersStallOnlyWhenMoreAddressesFollow) {
     r.pace = 100ms;  // about 400 KiB in each 600 ms window
     net.server.route("/slow", r);
     Watched w;
-    auto s = update::stream_watched("https://site.test/slow", dir / "a", 0, 60, true, 1 << 20, w.progress(),
-                                    w.asked());
+    auto s = update::stream_watched("https://site.test/slow", dir / "a", 0, 60, true, 1 << 20, w.progress(), w.asked());
     EXPECT_EQ(s ? std::string("status") : s.error(), "stalled");
     s = update::stream_watched("https://site.test/slow", dir / "b", 0, 60, false, 1 << 20, w.progress(), w.asked());
     EXPECT_EQ(s ? *s : 0, 200);
@@ -183,8 +180,8 @@ TEST(StreamWatched, StopsAFilePastItsSize) {
     morvek_test::TempDir dir;
     net.server.route("/big", Route::text(noise(100000)));
     Watched w;
-    auto s = update::stream_watched("https://site.test/big", dir / "a", 0, 60, false, 0, w.progress(), w.asked(),
-                                    50000);
+    auto s =
+        update::stream_watched("https://site.test/big", dir / "a", 0, 60, false, 0, w.progress(), w.asked(), 50000);
     EXPECT_EQ(s ? std::string("status") : s.error(), "the file is over 50000 bytes");
 }
 

@@ -33,7 +33,8 @@ TEST(UpdateVersion, ReadsOnlyThreePlainNumbers) {
     EXPECT_EQ(Version::parse("v1.8.0"), (Version{1, 8, 0}));
     EXPECT_EQ(Version::parse(" +1.+2.3\n"), (Version{1, 2, 3}));
     EXPECT_EQ(Version::parse("4294967295.0.0"), (Version{4294967295u, 0, 0}));
-    for (const char* bad : {"1.8", "1.8.0.1", "1.8.0-beta", "V1.8.0", "4294967296.0.0", "1..0", "-1.0.0", "vv1.0.0", ""})
+    for (const char* bad :
+         {"1.8", "1.8.0.1", "1.8.0-beta", "V1.8.0", "4294967296.0.0", "1..0", "-1.0.0", "vv1.0.0", ""})
         EXPECT_EQ(Version::parse(bad), std::nullopt) << bad;
     EXPECT_LT((Version{1, 9, 9}), (Version{2, 0, 0}));
     EXPECT_EQ((Version{1, 7, 1}).text(), "1.7.1");
@@ -54,12 +55,11 @@ TEST(UpdateVersion, ReadsOnlyThreePlainNumbers) {
 
 TEST(UpdateFeed, OffersTheNewestStableReleaseWithEveryNewerOnesNotes) {
     const Version own{1, 7, 1};
-    const std::string feed = "[" + release("v1.8.0", FULL, R"(, "body": "- eight")") + "," +
-                             release("v2.0.0", FULL, R"(, "draft": true)") + "," +
-                             release("v1.9.0", FULL, R"(, "prerelease": true)") + "," +
-                             release("1.8", FULL) + "," + release("v1.7.1", FULL) + "," +
-                             release("v1.8.1", FULL, R"(, "body": "### Fixed\r\n- one", "unknown": [1])") + "," +
-                             release("1.8.1", FULL, R"(, "body": null)") + "]";
+    const std::string feed =
+        "[" + release("v1.8.0", FULL, R"(, "body": "- eight")") + "," + release("v2.0.0", FULL, R"(, "draft": true)") +
+        "," + release("v1.9.0", FULL, R"(, "prerelease": true)") + "," + release("1.8", FULL) + "," +
+        release("v1.7.1", FULL) + "," + release("v1.8.1", FULL, R"(, "body": "### Fixed\r\n- one", "unknown": [1])") +
+        "," + release("1.8.1", FULL, R"(, "body": null)") + "]";
     auto got = update::parse_releases(feed, own, "morvek");
     ASSERT_TRUE(got) << got.error();
     ASSERT_TRUE(*got);
@@ -98,7 +98,9 @@ TEST(UpdateFeed, FindsThePlatformFileVersionedPlainOrInAZip) {
         {asset("all.zip", R"(, "archive": "zip", "member": "morvek")") + "," + asset("SHA256SUMS"), "", "all.zip",
          "morvek"},
         {asset("all.zip", R"(, "archive": "tar", "member": "morvek")") + "," + asset("SHA256SUMS"),
-         "v1.8.0 has no morvek", "", {}},
+         "v1.8.0 has no morvek",
+         "",
+         {}},
         {asset("morvek.ipa") + "," + asset("SHA256SUMS"), "v1.8.0 has no morvek", "", {}},
         {asset("morvek"), "v1.8.0 has no SHA256SUMS", "", {}},
     };
@@ -117,8 +119,9 @@ TEST(UpdateFeed, FindsThePlatformFileVersionedPlainOrInAZip) {
     EXPECT_EQ(update::versioned_asset("Morvek.exe", {1, 8, 0}), "Morvek-1.8.0.exe");
     EXPECT_EQ(update::versioned_asset("other", {1, 8, 0}), std::nullopt);
 
-    for (const char* bad : {"{}", "[1]", "[{\"tag_name\": \"v1.8.0\"}]", "[{\"tag_name\": \"v1.8.0\", \"html_url\": "
-                                                                       "\"x\", \"assets\": [2]}]"}) {
+    for (const char* bad : {"{}", "[1]", "[{\"tag_name\": \"v1.8.0\"}]",
+                            "[{\"tag_name\": \"v1.8.0\", \"html_url\": "
+                            "\"x\", \"assets\": [2]}]"}) {
         auto got = update::parse_releases(bad, own, "morvek");
         ASSERT_FALSE(got) << bad;
         EXPECT_TRUE(got.error().starts_with("reply: ")) << got.error();
@@ -128,8 +131,8 @@ TEST(UpdateFeed, FindsThePlatformFileVersionedPlainOrInAZip) {
 
 TEST(UpdateFeed, NotesReadAsTheGoldenFile) {
     std::string text;
-    for (const auto& n : update::parse_notes(morvek_test::read_file(std::filesystem::path(MORVEK_TEST_DATA) /
-                                                                    "update" / "notes.md"))) {
+    for (const auto& n :
+         update::parse_notes(morvek_test::read_file(std::filesystem::path(MORVEK_TEST_DATA) / "update" / "notes.md"))) {
         static const char* const KIND[] = {"version", "heading", "bullet", "text"};
         text += std::string(KIND[n.kind]) + ": " + n.text + "\n";
     }

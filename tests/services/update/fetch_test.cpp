@@ -45,8 +45,9 @@ struct Cached : ::testing::Test {
 TEST_F(Cached, KeepsACopyWithValidatorsAndAnswers304FromIt) {
     serve("{\"v\":1}", "\"e1\"", "Tue, 15 Nov 1994 12:45:26 GMT");
     EXPECT_EQ(cached(), "{\"v\":1}");
-    EXPECT_EQ(read_file(copy),
-              R"({"url":"https://own.test/hub/pages/morvek/feed.json","etag":"\"e1\"","last_modified":"Tue, 15 Nov 1994 12:45:26 GMT","body":"{\"v\":1}"})");
+    EXPECT_EQ(
+        read_file(copy),
+        R"({"url":"https://own.test/hub/pages/morvek/feed.json","etag":"\"e1\"","last_modified":"Tue, 15 Nov 1994 12:45:26 GMT","body":"{\"v\":1}"})");
     // The server now says "not modified" for e1: the stored body answers.
     serve("changed on the server but the tag says otherwise", "\"e1\"");
     EXPECT_EQ(cached(), "{\"v\":1}");

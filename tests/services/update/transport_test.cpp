@@ -150,7 +150,8 @@ TEST(NetCurl, MalformedRepliesFailClosed) {
         std::string want;  // a piece of the failure, or "body:" and the body
     } cases[] = {
         {"longer length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\nshort", "partial"},
-        {"cut chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n40\r\nabc",
+        {"cut chunks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n5\r\nhello\r\n40\r\nabc",
          "partial"},
         {"garbage status", "SPDY/9 banana\r\n\r\n", "failure"},
         {"shorter length", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nConnection: close\r\n\r\nabcdef", "body:abc"},

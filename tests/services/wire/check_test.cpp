@@ -89,13 +89,21 @@ TEST(WireIds, LinkCodeParseAndValidate) {
         {"abcd-2345", "ABCD-2345"},
         {"abcd 2345", "ABCD-2345"},
         {"ABCD2345", "ABCD-2345"},
-        {" a-b\tc d\xC2\xA0" "2\xE3\x80\x80" "345-\n", "ABCD-2345"},
-        {"\xE2\x80\xAF" "abcd2345" "\xC2\x85", "ABCD-2345"},
+        {" a-b\tc d\xC2\xA0"
+         "2\xE3\x80\x80"
+         "345-\n",
+         "ABCD-2345"},
+        {"\xE2\x80\xAF"
+         "abcd2345"
+         "\xC2\x85",
+         "ABCD-2345"},
         {"abc2345", "link_code: a code has 8 characters"},
         {"abcd23451", "link_code: a code has 8 characters"},
         {"abcd2341", "link_code: character outside the code alphabet"},
         {"abcd234o", "link_code: character outside the code alphabet"},
-        {"ABC\xC3\x89" "2345", "link_code: not XXXX-XXXX"},  // É: ten bytes once formatted
+        {"ABC\xC3\x89"
+         "2345",
+         "link_code: not XXXX-XXXX"},  // É: ten bytes once formatted
         {"abcd_2345", "link_code: a code has 8 characters"},
     };
     for (const auto& c : cases) {

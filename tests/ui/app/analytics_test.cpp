@@ -79,7 +79,8 @@ TEST_F(Analytics, TheFirstFrameCountsAWindowThatIsNoBaseScreen) {
 }
 
 TEST_F(Analytics, AMapGameStartsItsRunOnTheNextFrameOthersNone) {
-    rules::playthrough::Game demo = ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
+    rules::playthrough::Game demo =
+        ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
     ui::analytics::session_start(1280, 800, ui::settings::Settings{});
     ui::analytics::campaign_started(demo);
     EXPECT_FALSE(ui::analytics::GLUE.slot().start) << "the demo is no map file";
@@ -117,7 +118,9 @@ TEST_F(Analytics, OtherOriginsDisarmTheBattleCapture) {
         EXPECT_TRUE(app.screen.is<ui::screen::Battle>()) << ui::screen_name(app.screen);
         return app;
     };
-    const auto new_game = [] { return ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {}); };
+    const auto new_game = [] {
+        return ui::new_game::start_game_with_rules(ui::test::builtin(), nullptr, nullptr, 0, "", {});
+    };
     ui::analytics::session_start(1280, 800, ui::settings::Settings{});
     rules::playthrough::Game map = new_game();
     map.origin = rules::save::MapRef{"Valley", 0xabc};

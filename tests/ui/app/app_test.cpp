@@ -91,13 +91,15 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
             // Each alternative made by its index.
             [&]<size_t... I>(std::index_sequence<I...>) {
                 ((I == i ? (alt = std::variant_alternative_t<I, ui::ScreenAlt>{}, 0) : 0), ...);
-            }(std::make_index_sequence<ui::SCREENS>());
+            }
+            (std::make_index_sequence<ui::SCREENS>());
             app.screen = Screen{alt};
             const ui::ScreenResult r = step_once(shell, app);
             // The hub screen's catalog fetch runs on a detached thread; one
             // still starting the TLS library when the test process exits
             // races its exit handlers (the program itself ends with _exit).
-            if (const auto* hub = std::get_if<ui::screen::Hub>(&app.screen.alt); hub && hub->view && hub->view->catalog_rx)
+            if (const auto* hub = std::get_if<ui::screen::Hub>(&app.screen.alt);
+                hub && hub->view && hub->view->catalog_rx)
                 hub->view->catalog_rx->wait();
             const std::string name(ui::screen_name(app.screen));
             if (i == 0) {
@@ -138,7 +140,8 @@ TEST(Dispatch, EveryAlternativeAnswersAsItsModuleDoes) {
                 EXPECT_FALSE(r) << "the tools are hosted before the screen step";
             } else if (i == 22) {
                 ASSERT_TRUE(r);
-                EXPECT_TRUE(r->is<ui::screen::CustomBattleSetup>()) << "a custom battle without its round shows the setup";
+                EXPECT_TRUE(r->is<ui::screen::CustomBattleSetup>())
+                    << "a custom battle without its round shows the setup";
             } else {
                 ASSERT_TRUE(r) << name;
                 EXPECT_TRUE(r->is<ui::screen::MainMenu>()) << name << (with_game ? " with a game" : "");
@@ -196,8 +199,9 @@ TEST(Dispatch, TitleChoicesAndMenuAnswers) {
         std::optional<size_t> screen;
         bool quit;
     };
-    const Title titles[] = {{0, 3, false},  {1, 15, false}, {2, 2, false},  {3, 1, false},  {4, std::nullopt, true},
-                            {5, 21, false}, {6, 23, false}, {7, 23, false}, {8, std::nullopt, false},
+    const Title titles[] = {{0, 3, false},           {1, 15, false},          {2, 2, false},
+                            {3, 1, false},           {4, std::nullopt, true}, {5, 21, false},
+                            {6, 23, false},          {7, 23, false},          {8, std::nullopt, false},
                             {9, std::nullopt, false}};
     for (const Title& t : titles) {
         App app = title_app();
@@ -216,10 +220,14 @@ TEST(Dispatch, TitleChoicesAndMenuAnswers) {
         std::optional<size_t> screen;
         bool quit, restart, help, photo;
     };
-    const Menu menus[] = {{0, std::nullopt, true, false, false, false}, {1, 0, false, false, false, false},
-                          {2, std::nullopt, false, true, false, false}, {3, 6, false, false, true, false},
-                          {4, 6, false, false, false, true},            {5, std::nullopt, false, false, false, false},
-                          {6, std::nullopt, false, false, false, false}, {7, 14, false, false, false, false}};
+    const Menu menus[] = {{0, std::nullopt, true, false, false, false},
+                          {1, 0, false, false, false, false},
+                          {2, std::nullopt, false, true, false, false},
+                          {3, 6, false, false, true, false},
+                          {4, 6, false, false, false, true},
+                          {5, std::nullopt, false, false, false, false},
+                          {6, std::nullopt, false, false, false, false},
+                          {7, 14, false, false, false, false}};
     for (const Menu& m : menus) {
         App app = title_app();
         ui::FrameFlags flags;
@@ -372,13 +380,20 @@ TEST(Mood, FollowsTheScreenGameAndDialogs) {
         uint8_t mood;
     };
     const Case cases[] = {
-        {ui::screen::Authors{}, false, false, 4},       {ui::screen::CustomBattle{}, true, false, 0},
-        {ui::screen::MainMenu{}, true, false, 3},       {ui::screen::Hub{}, false, false, 3},
-        {ui::screen::Load{1, {}}, false, false, 3},         {ui::screen::Load{1, {}}, true, false, 5},
-        {ui::screen::Load{0, {}}, true, false, 3},          {ui::screen::Victory{}, false, false, 7},
-        {ui::screen::Summary{2, false, nullptr}, true, false, 7}, {ui::screen::Summary{3, false, nullptr}, true, false, 8},
-        {ui::screen::Summary{0, false, nullptr}, true, false, 5}, {ui::screen::WorldMap{}, true, false, 5},
-        {ui::screen::WorldMap{}, true, true, 8},        {ui::screen::Battle{}, false, false, 0},
+        {ui::screen::Authors{}, false, false, 4},
+        {ui::screen::CustomBattle{}, true, false, 0},
+        {ui::screen::MainMenu{}, true, false, 3},
+        {ui::screen::Hub{}, false, false, 3},
+        {ui::screen::Load{1, {}}, false, false, 3},
+        {ui::screen::Load{1, {}}, true, false, 5},
+        {ui::screen::Load{0, {}}, true, false, 3},
+        {ui::screen::Victory{}, false, false, 7},
+        {ui::screen::Summary{2, false, nullptr}, true, false, 7},
+        {ui::screen::Summary{3, false, nullptr}, true, false, 8},
+        {ui::screen::Summary{0, false, nullptr}, true, false, 5},
+        {ui::screen::WorldMap{}, true, false, 5},
+        {ui::screen::WorldMap{}, true, true, 8},
+        {ui::screen::Battle{}, false, false, 0},
         {ui::screen::Army{}, false, false, 3},
     };
     for (const Case& c : cases) {
@@ -483,7 +498,8 @@ TEST(StartGame, LogsItsStartAndAnUnreadableMap) {
         entry.path = tmp.path() / "lost.qmm";
         entry.scenario = std::make_shared<const qm::qmm::Scenario>(rules::playthrough::test::small_map());
         const rules::playthrough::Game g = ui::new_game::start_game_with_rules(builtin(), &entry, nullptr, 1, "  ", {});
-        const rules::playthrough::Game named = ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, " Ada ", {});
+        const rules::playthrough::Game named =
+            ui::new_game::start_game_with_rules(builtin(), nullptr, nullptr, 0, " Ada ", {});
         return (g.campaign == "lost" ? 0 : 1) | (g.origin ? 2 : 0) | (g.hero_name_set ? 4 : 0) |
                (named.hero_name_set == "Ada" ? 0 : 8);
     });

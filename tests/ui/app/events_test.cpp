@@ -107,8 +107,8 @@ TEST(SummaryAnswers, FollowThePagesChoice) {
         size_t dialogs;
     };
     // 1 goes on to the next map: the demo has none, so the game ends on the main menu.
-    const Case cases[] = {{0, 10, true, 0}, {1, 0, false, 0}, {2, 0, false, 0},
-                          {3, std::nullopt, true, 1}, {4, std::nullopt, true, 0}};
+    const Case cases[] = {
+        {0, 10, true, 0}, {1, 0, false, 0}, {2, 0, false, 0}, {3, std::nullopt, true, 1}, {4, std::nullopt, true, 0}};
     for (const Case& c : cases) {
         App app = app_with_demo();
         app.screen = ui::screen::Summary{2, false, nullptr};
@@ -163,7 +163,8 @@ TEST(SummaryAnswers, ThePhoneDiarysRecordThatCannotOpenIsSaid) {
     const auto watch = ui::items_view::HERO_LAYOUT.slot().watch;
     ASSERT_TRUE(watch);
     const float x = watch->x + watch->w / 2, y = watch->y + watch->h / 2;
-    shell.set_script(std::move(ui::shell::FrameScript().mouse_move(uint64_t(frame) + 1, x, y).click(uint64_t(frame) + 2, 0, x, y)));
+    shell.set_script(
+        std::move(ui::shell::FrameScript().mouse_move(uint64_t(frame) + 1, x, y).click(uint64_t(frame) + 2, 0, x, y)));
     run(4);
     EXPECT_TRUE(app.screen.is<ui::screen::Hero>());
     ASSERT_EQ(app.dialogs.size(), 1u);

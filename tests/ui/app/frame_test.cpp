@@ -66,11 +66,12 @@ void forget_settings(App& app) {
 
 // Where the text probe saw a text drawn last frame (its centre), if it did.
 std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
-    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
-        for (const auto& d : log)
-            if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
-        return std::nullopt;
-    });
+    return ui::text_probe::LOG.with_borrow(
+        [&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
+            for (const auto& d : log)
+                if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
+            return std::nullopt;
+        });
 }
 
 class Probed : public ::testing::Test {
@@ -95,16 +96,17 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
         std::function<bool(App&)> done;
     };
     const Case cases[] = {
-        {"1: the display follows the settings",
-         [](App& a, FrameScript&) { a.audio.settings.ui_scale = 1.5f; },
+        {"1: the display follows the settings", [](App& a, FrameScript&) { a.audio.settings.ui_scale = 1.5f; },
          [](App&) { return ui::display::SCALE == 1.5f; }},
         {"3: the settings' key list follows the bindings",
          [](App& a, FrameScript&) {
-             ui::keymap::BINDINGS.with_borrow_mut([](auto& b) { ui::keymap::assign(b, ui::keymap::Action::Journal, uint16_t(Key::K)); });
+             ui::keymap::BINDINGS.with_borrow_mut(
+                 [](auto& b) { ui::keymap::assign(b, ui::keymap::Action::Journal, uint16_t(Key::K)); });
              a.audio.settings.keys.clear();
          },
          [](App& a) {
-             const bool kept = a.audio.settings.keys == std::vector<std::pair<std::string, std::string>>{{"Journal", "K"}};
+             const bool kept = a.audio.settings.keys ==
+                               std::vector<std::pair<std::string, std::string>>{{"Journal", "K"}};
              ui::keymap::reset_bindings();
              return kept;
          }},
@@ -117,9 +119,14 @@ TEST(FrameSteps, EachStepLeavesWhatTheNextStepsSee) {
         {"11: the language list's pick is taken",
          [](App&, FrameScript&) {
              ui::language::set(std::string("Eng"));
-             ui::widgets::PICKED.with_borrow_mut([](auto& p) { p = std::pair{ui::widgets::field_id(ui::language_picker::LIST_ID), int64_t(0)}; });
+             ui::widgets::PICKED.with_borrow_mut([](auto& p) {
+                 p = std::pair{ui::widgets::field_id(ui::language_picker::LIST_ID), int64_t(0)};
+             });
          },
-         [](App&) { return !ui::language::data_prefix() && !ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); }); }},
+         [](App&) {
+             return !ui::language::data_prefix() &&
+                    !ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); });
+         }},
         {"11: a new language retitles the built-in content and the game's copy of it",
          [](App&, FrameScript&) { ui::language::set(std::nullopt); },
          [](App& a) {
@@ -369,7 +376,12 @@ TEST(OutsideTaps, TheWindowsListStaysFlatAndATapOutsideClosesTheHeroWindow) {
     for (const Case& c : cases) {
         App a = app_with_demo();
         a.screen = ui::screen::Hero{};
-        run(a, 3, FrameScript().mouse_move(1, c.x0, c.y0).mouse_down(1, 0, c.x0, c.y0).mouse_move(2, c.x1, c.y1).mouse_up(2, 0, c.x1, c.y1));
+        run(a, 3,
+            FrameScript()
+                .mouse_move(1, c.x0, c.y0)
+                .mouse_down(1, 0, c.x0, c.y0)
+                .mouse_move(2, c.x1, c.y1)
+                .mouse_up(2, 0, c.x1, c.y1));
         EXPECT_EQ(a.screen.is<ui::screen::WorldMap>(), c.closes) << c.what;
         EXPECT_FALSE(ui::widgets::OUTSIDE_TAP.slot()) << "cleared after the screen step";
     }
@@ -447,12 +459,14 @@ TEST(SwitchSteps, EachStepActsOnlyOnItsScreens) {
     const auto tree_closed = [](App&) { return !ui::evo_tree::MODEL.slot(); };
     const auto filtered = [](App&) { ui::items_view::FILTER.slot() = "sword"; };
     const Case cases[] = {
-        {"3: the map fits anew coming from a battle", ui::screen::Battle{}, ui::screen::WorldMap{}, far_camera, camera_reset},
+        {"3: the map fits anew coming from a battle", ui::screen::Battle{}, ui::screen::WorldMap{}, far_camera,
+         camera_reset},
         {"3: not coming back from the army sheet", ui::screen::Army{}, ui::screen::WorldMap{}, far_camera, camera_kept},
         {"4: leaving the map lets go of its press", ui::screen::WorldMap{}, ui::screen::Hero{},
          [](App& a) { a.map_view.drag_state = ui::world_view::DRAG_PRESSED; },
          [](App& a) { return a.map_view.drag_state == ui::world_view::DRAG_NONE; }},
-        {"4: the map to itself closes the tree", ui::screen::WorldMap{}, ui::screen::WorldMap{}, tree_open, tree_closed},
+        {"4: the map to itself closes the tree", ui::screen::WorldMap{}, ui::screen::WorldMap{}, tree_open,
+         tree_closed},
         {"6: another screen closes the tree", ui::screen::WorldMap{}, ui::screen::Hero{}, tree_open, tree_closed},
         {"6: the army sheet keeps it", ui::screen::WorldMap{}, ui::screen::Army{}, tree_open,
          [](App&) { return ui::evo_tree::MODEL.slot() != nullptr; }},
@@ -468,7 +482,9 @@ TEST(SwitchSteps, EachStepActsOnlyOnItsScreens) {
         {"10: the map to the hero window keeps it", ui::screen::WorldMap{}, ui::screen::Hero{}, filtered,
          [](App&) { return ui::items_view::FILTER.slot() == "sword"; }},
         {"13: the art's content follows the screen", ui::screen::MainMenu{}, ui::screen::CustomBattleSetup{},
-         [](App& a) { a.install_content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin()); },
+         [](App& a) {
+             a.install_content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
+         },
          [](App& a) { return a.assets.content == a.install_content; }},
     };
     for (const Case& c : cases) {

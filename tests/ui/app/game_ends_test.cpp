@@ -31,8 +31,8 @@ TEST(GameEnds, WithoutASummaryOrANextMapTheGameIsDroppedForTheMainMenu) {
         bool is_victory_screen;
         bool game_stays;
     };
-    for (const Case c : {Case{true, false, false, false}, Case{false, false, false, false},
-                         Case{true, true, true, true}}) {
+    for (const Case c :
+         {Case{true, false, false, false}, Case{false, false, false, false}, Case{true, true, true, true}}) {
         App app = app_with_demo();
         app.audio.settings.chronicle_summary = false;
         app.editor_test_play = c.test_play;

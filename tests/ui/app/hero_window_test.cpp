@@ -25,11 +25,12 @@ constexpr std::string_view WIDE = "The hero's characteristics and inventory", DI
 
 // Where the text probe saw a text drawn last frame (its centre), if it did.
 std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
-    return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
-        for (const auto& d : log)
-            if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
-        return std::nullopt;
-    });
+    return ui::text_probe::LOG.with_borrow(
+        [&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
+            for (const auto& d : log)
+                if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
+            return std::nullopt;
+        });
 }
 
 struct Probe {

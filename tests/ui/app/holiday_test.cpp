@@ -1,6 +1,6 @@
 // The title's holiday switching over a served folder hub, its catalog read
-// by the launch's fetch: the worker installs the Christmas mod and its result switches the game and opens the greeting; a
-// hub without the mod is logged and waits; turning the look off goes back.
+// by the launch's fetch: the worker installs the Christmas mod and its result switches the game and opens the greeting;
+// a hub without the mod is logged and waits; turning the look off goes back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -45,7 +45,8 @@ std::pair<int, std::string> logged(bool names_mod, const std::function<int(ui::A
         diag::init();
         morvek_test::launch::reset();
         ui::launch::start();
-        for (int i = 0; i < 500 && !ui::launch::SETTLED; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !ui::launch::SETTLED; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!ui::launch::first_catalog()) return 9;
         ui::App app = ui::test::quiet_app();
         app.install_content = ui::test::builtin();
@@ -79,8 +80,9 @@ TEST(AppHoliday, TheSwitchInstallsTheChristmasModSwitchesToItAndOpensTheDueGreet
         return 0;
     });
     EXPECT_EQ(code, 0) << log;
-    for (const char* line : {"] holiday: the look is switched on\n", "] holiday: the Christmas mod xmas is downloaded\n",
-                             "] holiday: the look is on (mod xmas, switched true)\n"})
+    for (const char* line :
+         {"] holiday: the look is switched on\n", "] holiday: the Christmas mod xmas is downloaded\n",
+          "] holiday: the look is on (mod xmas, switched true)\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
 

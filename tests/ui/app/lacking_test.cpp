@@ -113,8 +113,9 @@ TEST_F(AppLacking, TheCachedCatalogListedTodayGivesTheSizeAndTheTitle) {
     app.lacking_step();
     EXPECT_EQ(app.lacking->offer, Offer(Downloadable{"dozevazev", 12345678}));
     EXPECT_EQ(app.lacking->title, "Dozevaz");
-    EXPECT_EQ(app.lacking_box.message, "The save «Autumn march» uses units or items that are not in your game (units "
-                                       "104). It was made with the mod «Dozevaz», which you do not have.");
+    EXPECT_EQ(app.lacking_box.message,
+              "The save «Autumn march» uses units or items that are not in your game (units "
+              "104). It was made with the mod «Dozevaz», which you do not have.");
     app.lacking_box.pressed = true;
     app.lacking_step();
     EXPECT_EQ(app.lacking_box.question, "Download «Dozevaz» (12.3 MB) and load the save with it?");

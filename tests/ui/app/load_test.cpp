@@ -57,8 +57,8 @@ TEST_F(Load, AFailedLoadKeepsTheGameScreenAndViewAndSaysWhyInEitherLanguage) {
     std::vector<qm::data::UnitDef> units;
     for (const auto& u : all.units)
         if (u.global_index != source.game->squad[0].def) units.push_back(u);
-    const auto lacking = std::make_shared<const rules::content::Content>(
-        std::move(units), all.items, all.spells, all.options, all.formation);
+    const auto lacking = std::make_shared<const rules::content::Content>(std::move(units), all.items, all.spells,
+                                                                         all.options, all.formation);
     const fs::path damaged = games() / "damaged.mvsave";
     morvek_test::write_file(damaged, "BZh91AY&SY not really");
     struct Case {
@@ -72,8 +72,10 @@ TEST_F(Load, AFailedLoadKeepsTheGameScreenAndViewAndSaysWhyInEitherLanguage) {
         {damaged, i18n::Lang::English, "Cannot load: "},
         {damaged, i18n::Lang::Russian, "Не удаётся загрузить: "},
         // The offer of the mod starts beside the failure text.
-        {missing_units, i18n::Lang::English, "Cannot load: The save «odd one» uses units or items that are not in your game (", true},
-        {missing_units, i18n::Lang::Russian, "Не удаётся загрузить: Сохранение «odd one» использует отряды или предметы", true},
+        {missing_units, i18n::Lang::English,
+         "Cannot load: The save «odd one» uses units or items that are not in your game (", true},
+        {missing_units, i18n::Lang::Russian,
+         "Не удаётся загрузить: Сохранение «odd one» использует отряды или предметы", true},
     };
     for (const Case& c : cases) {
         i18n::set_override(c.lang);
@@ -224,8 +226,8 @@ TEST_F(Load, TheKeysNoticesWithAndWithoutASave) {
         void (App::*run)();
         const char* none;
     };
-    for (const Op op : {Op{&App::quick_load, "No quick save yet: F5 writes one."}, Op{&App::load_last_save, "No save yet."},
-                        Op{&App::load_latest_autosave, "No autosave yet."}}) {
+    for (const Op op : {Op{&App::quick_load, "No quick save yet: F5 writes one."},
+                        Op{&App::load_last_save, "No save yet."}, Op{&App::load_latest_autosave, "No autosave yet."}}) {
         (app.*op.run)();
         EXPECT_EQ(app.notice, op.none);
         EXPECT_FALSE(app.game);
@@ -394,8 +396,9 @@ TEST_F(Load, AScreensPendingLoadAndTheNewGameScreensContinueOpenThroughTheLoad) 
         fs::path path;
         bool loaded;
     };
-    for (const Case& c : {Case{false, good, true}, Case{true, good, true}, Case{true, tmp.path() / "gone.mvsave", false},
-                          Case{false, tmp.path() / "gone.mvsave", false}}) {
+    for (const Case& c :
+         {Case{false, good, true}, Case{true, good, true}, Case{true, tmp.path() / "gone.mvsave", false},
+          Case{false, tmp.path() / "gone.mvsave", false}}) {
         App app = quiet_app();
         app.screen = ui::screen::Load{1, {}};
         if (c.continue_request) ui::new_game::CONTINUE_REQUEST.slot() = c.path.string();

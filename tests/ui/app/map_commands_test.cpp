@@ -75,7 +75,9 @@ public:
         return held;
     }
     // The next frame's input.
-    void click(ui::shell::Vec2 p) { shell_.set_script(FrameScript().mouse_move(next(), p.x, p.y).click(next(), 0, p.x, p.y)); }
+    void click(ui::shell::Vec2 p) {
+        shell_.set_script(FrameScript().mouse_move(next(), p.x, p.y).click(next(), 0, p.x, p.y));
+    }
     void key(Key k) { shell_.set_script(FrameScript().key(next(), k)); }
     // Where the map of the last frame shows the cell.
     ui::shell::Vec2 cell(int32_t x, int32_t y) const {
@@ -197,7 +199,8 @@ TEST_F(MapCommands, AFailedBattleAutosaveOrSessionSlotIsToldOnScreen) {
         }
         const auto& told = ui::display::NOTICE.slot();
         ASSERT_TRUE(told) << row.what;
-        EXPECT_EQ(told->text.rfind("Not saved: cannot read or write the save: ", 0), 0u) << row.what << ": " << told->text;
+        EXPECT_EQ(told->text.rfind("Not saved: cannot read or write the save: ", 0), 0u)
+            << row.what << ": " << told->text;
         if (!row.slot_folder_blocked) {
             ui::display::NOTICE.slot().reset();
             ui::session::flush_now();
@@ -273,7 +276,9 @@ TEST_F(MapCommands, ACurseAimedFromTheBookAtAnArmyReadsWithTheMapsTimeAndLands) 
             morvek_test::set_env("MORVEK_LOG", log.string());
             diag::init();
             std::string out;
-            const auto note = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
+            const auto note = [&](const std::string& key, const std::string& value) {
+                out += key + "=" + value + "\n";
+            };
             App app = ui::test::quiet_app();
             app.audio.log = true;
             // The Archmage starts with Firebrand, a curse of one hour for him.
@@ -442,8 +447,8 @@ TEST_F(MapCommands, SpaceBreaksAReadingOffAsARecordedStop) {
 
 // The recorded entries played back from the game they began on, as the
 // replay player plays them; the game they lead to, or the drift.
-std::variant<rules::playthrough::Game, std::string> played_back(rules::playthrough::Game start,
-                                                         const std::vector<rules::recording::stream::Entry>& entries) {
+std::variant<rules::playthrough::Game, std::string> played_back(
+    rules::playthrough::Game start, const std::vector<rules::recording::stream::Entry>& entries) {
     namespace rec = rules::recording;
     rec::play::Player p(std::move(start));
     rec::hook::install_playback(rec::hook::Playback::of(entries));
@@ -534,8 +539,8 @@ TEST_F(MapCommands, SpaceStopsAreRecordedAndTheReplayStopsWhereThePlayerDid) {
 rules::triggers::Story greeting(uint8_t army) {
     namespace tr = rules::triggers;
     tr::Story s;
-    s.triggers.push_back(tr::Trigger{"greet", tr::When{tr::moment::HeroMeetsArmy{army}}, {},
-                                     {tr::Act{tr::act::Dialog{"gate"}}}, true, 100});
+    s.triggers.push_back(tr::Trigger{
+        "greet", tr::When{tr::moment::HeroMeetsArmy{army}}, {}, {tr::Act{tr::act::Dialog{"gate"}}}, true, 100});
     s.dialogs.push_back(tr::DialogDef{"gate", "gate.title", "Pay?", std::nullopt, {{"pay", "Pay", {}, {}}}});
     return s;
 }
@@ -626,11 +631,14 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     const auto at = w.locations[village].anchor;
     ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); }));
     ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return !app.game->path.empty(); }));
-    EXPECT_TRUE(p.until(3000, [&] {
-        if (!app.dialogs.empty()) p.key(Key::Enter);
-        return app.game->path.empty() && app.dialogs.empty() && app.screen.is<ui::screen::WorldMap>() &&
-               app.game->tile() == rules::map::Cell{at[0], at[1]};
-    })) << "the hero stands at " << app.game->tile().first << ", " << app.game->tile().second << " on screen "
+    EXPECT_TRUE(p.until(3000,
+                        [&] {
+                            if (!app.dialogs.empty()) p.key(Key::Enter);
+                            return app.game->path.empty() && app.dialogs.empty() &&
+                                   app.screen.is<ui::screen::WorldMap>() &&
+                                   app.game->tile() == rules::map::Cell{at[0], at[1]};
+                        }))
+        << "the hero stands at " << app.game->tile().first << ", " << app.game->tile().second << " on screen "
         << app.screen.index();
     // The map shows what the walk held back before a tap counts again.
     p.until(600, [&] {
@@ -649,10 +657,12 @@ TEST_F(MapCommands, ASaveWhoseIndicesFitPlaysOnAfterItsLoad) {
     ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return app.map_view.route_preview.has_value(); }))
         << "the screen is " << app.screen.index();
     ASSERT_TRUE(p.tap(raiders.first, raiders.second, 3, [&] { return !app.game->path.empty(); }));
-    EXPECT_TRUE(p.until(3000, [&] {
-        if (!app.dialogs.empty()) p.key(Key::Enter);
-        return app.screen.is<ui::screen::Battle>();
-    })) << "the screen is " << app.screen.index();
+    EXPECT_TRUE(p.until(3000,
+                        [&] {
+                            if (!app.dialogs.empty()) p.key(Key::Enter);
+                            return app.screen.is<ui::screen::Battle>();
+                        }))
+        << "the screen is " << app.screen.index();
 }
 
 }  // namespace

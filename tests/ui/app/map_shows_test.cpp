@@ -53,7 +53,8 @@ int shows_play(HeadlessShell& shell, App& app, int most, const std::function<boo
 
 bool shown_text(std::string_view text) {
     return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
-        return std::any_of(log.begin(), log.end(), [&](const auto& d) { return d.text.find(text) != std::string::npos; });
+        return std::any_of(log.begin(), log.end(),
+                           [&](const auto& d) { return d.text.find(text) != std::string::npos; });
     });
 }
 
@@ -153,7 +154,8 @@ TEST_F(MapShows, AWindowQueuedBehindALitLanternWaitsUntilItsShowIsOver) {
         return false;
     });
     EXPECT_TRUE(shown_text("A second word."));
-    EXPECT_TRUE(app.map_view.shows.empty() && !app.map_view.return_glide) << "shown once the show and the glide back end";
+    EXPECT_TRUE(app.map_view.shows.empty() && !app.map_view.return_glide)
+        << "shown once the show and the glide back end";
     // The show plays 2 s and the glide back 0.8 s, 60 frames a second.
     EXPECT_GE(held, 150);
 }
@@ -222,7 +224,8 @@ TEST_F(MapShows, AQuickLoadStartsTheLoadedMapWithoutTheOldShowsAndWeather) {
     shell.set_script(FrameScript().key(shell.frames_begun(), Key::F9));
     const double clear = square_fixture_on_day(false).clock.minutes;
     shows_play(shell, app, 1, [](int) { return true; });
-    ASSERT_EQ(uint64_t(app.game->clock.minutes / 1440), uint64_t(clear / 1440)) << "the clear day's quick save is loaded";
+    ASSERT_EQ(uint64_t(app.game->clock.minutes / 1440), uint64_t(clear / 1440))
+        << "the clear day's quick save is loaded";
     // The frame after the load draws the loaded game's map.
     shows_play(shell, app, 1, [](int) { return true; });
     count();

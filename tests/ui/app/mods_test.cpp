@@ -111,9 +111,9 @@ TEST(ModSwitch, ChoicesMadeWhileOneBuildsApplyTheFirstThenTheNewest) {
         std::vector<Choice> chosen, built;
     };
     // A queued choice of the mod that the first switch made active starts none.
-    for (const Case& c : {Case{{"A", "B"}, {"A", "B"}}, Case{{"A", "B", "C"}, {"A", "C"}},
-                          Case{{std::nullopt}, {std::nullopt}}, Case{{"A", "A"}, {"A"}}, Case{{"A", "B", "A"}, {"A"}},
-                          Case{{"A", std::nullopt}, {"A", std::nullopt}}}) {
+    for (const Case& c :
+         {Case{{"A", "B"}, {"A", "B"}}, Case{{"A", "B", "C"}, {"A", "C"}}, Case{{std::nullopt}, {std::nullopt}},
+          Case{{"A", "A"}, {"A"}}, Case{{"A", "B", "A"}, {"A"}}, Case{{"A", std::nullopt}, {"A", std::nullopt}}}) {
         const auto [code, log] = in_hub([&](const fs::path&) {
             App app = ui::test::quiet_app();
             Builder b;
@@ -155,9 +155,13 @@ TEST(ModSwitch, TheFourNotices) {
     const Case cases[] = {
         {[] { return ModBuilt{ModBuilt::NotPlayable{"no maps"}}; }, "Cannot play the mod: no maps."},
         {[] { return ModBuilt{ModBuilt::RepairFailed{"gone"}}; },
-         "The mod's files are damaged or missing (an antivirus may have removed them) and could not be restored: gone."},
+         "The mod's files are damaged or missing (an antivirus may have removed them) and could not be restored: "
+         "gone."},
         {[] { return ModBuilt{ModBuilt::Built{}}; }, "The mod does not play; the base game is played."},
-        {[] { return ModBuilt{ModBuilt::Built{std::nullopt, {}, true}}; }, "The mod's damaged or missing files were restored."},
+        {[] {
+             return ModBuilt{ModBuilt::Built{std::nullopt, {}, true}};
+         },
+         "The mod's damaged or missing files were restored."},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
@@ -212,21 +216,33 @@ TEST(HolidayLook, TheWorkersResultsAndTheirLines) {
     };
     const ui::holiday_start::Start fresh{"xmas", true, false, false}, updated{"xmas", false, true, false};
     const Case cases[] = {
-        {std::nullopt, std::nullopt, true,
-         {"holiday: the worker ended without a result; the switch waits for the next launch or turn-on"}, std::nullopt},
-        {Worker(base::err(std::string("no net"))), std::nullopt, true,
+        {std::nullopt,
+         std::nullopt,
+         true,
+         {"holiday: the worker ended without a result; the switch waits for the next launch or turn-on"},
+         std::nullopt},
+        {Worker(base::err(std::string("no net"))),
+         std::nullopt,
+         true,
          {"holiday: the Christmas mod is not ready (no net); the switch waits for the next launch or turn-on"},
          std::nullopt},
-        {Worker(fresh), "A", true,
+        {Worker(fresh),
+         "A",
+         true,
          {"holiday: the Christmas mod xmas is downloaded", "holiday: the look is on (mod xmas, switched true)",
           "holiday: the game plays the Christmas mod xmas; the switch is done"},
          "xmas"},
-        {Worker(updated), "xmas", true,
+        {Worker(updated),
+         "xmas",
+         true,
          {"holiday: the game plays the updated Christmas mod xmas; it is loaded again",
           "holiday: the look is on (mod xmas, switched true)"},
          "xmas"},
-        {Worker(fresh), std::nullopt, false,
-         {"holiday: the switch is off since the download; the game stays as it is"}, std::nullopt},
+        {Worker(fresh),
+         std::nullopt,
+         false,
+         {"holiday: the switch is off since the download; the game stays as it is"},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         const auto [code, log] = in_hub([&](const fs::path& hub) {
@@ -297,7 +313,8 @@ TEST(EnglishMaps, StartsOnlyInEnglishAndAgainAfterASwitchBack) {
             }
         };
         std::vector<bool> started;
-        for (const i18n::Lang l : {i18n::Lang::English, i18n::Lang::English, i18n::Lang::Russian, i18n::Lang::English}) {
+        for (const i18n::Lang l :
+             {i18n::Lang::English, i18n::Lang::English, i18n::Lang::Russian, i18n::Lang::English}) {
             i18n::set_lang(l);
             app.english_maps_chore();
             started.push_back(app.english_maps.has_value());

@@ -41,7 +41,8 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
         for (int i = 0; i < 2; ++i) {
             app.frame();
             if (i == 1) {
-                out.areas = ui::frame_input::STATE.with_borrow([](const ui::frame_input::State& s) { return s.swipe_now; });
+                out.areas =
+                    ui::frame_input::STATE.with_borrow([](const ui::frame_input::State& s) { return s.swipe_now; });
                 for (const auto& [slot, r] : ui::items_view::SQUAD_LAYOUT.slot().cells) out.cells.push_back(r);
                 out.clip = ui::sharp::retain::CLIP.slot();
                 out.scissor = shell.gpu().scissor();
@@ -58,8 +59,9 @@ PannedSheet army_sheet_on_a_phone(ui::unit_drag::Controls controls) {
 }
 
 size_t drag_sources(const PannedSheet& s) {
-    return size_t(std::count_if(s.areas.begin(), s.areas.end(),
-                                [](const ui::mapped::SwipeArea& a) { return a.kind == ui::mapped::SwipeKind::DragSource; }));
+    return size_t(std::count_if(s.areas.begin(), s.areas.end(), [](const ui::mapped::SwipeArea& a) {
+        return a.kind == ui::mapped::SwipeKind::DragSource;
+    }));
 }
 
 TEST(AppPan, TheStackedArmySheetsCardsAreOneDragSourceAndTheBarIsClippedForTheSpritesToo) {

@@ -464,7 +464,8 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
 TEST_F(SaveScreens, TheMapsExitWindowShowsTheInstallsVersionLine) {
     const fs::path install = tmp.path() / "install";
     fs::create_directories(install / "Graphics" / "Windows");
-    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary) << "[SpecialTexts]\r\nVerInfo=Version 1.8.3 (Hearthmend 1.2)\r\n";
+    std::ofstream(install / "Rus_Quelmarch.ini", std::ios::binary)
+        << "[SpecialTexts]\r\nVerInfo=Version 1.8.3 (Hearthmend 1.2)\r\n";
     ui::chrome::set_install(install);
     i18n::set_lang(i18n::Lang::Russian);
     App app = ui::test::app_with_demo();
@@ -504,7 +505,9 @@ TEST_F(SaveScreens, TheRestartQuestionLaysTheInstallsMarkupOut) {
     ui::chrome::set_install("/nowhere");
     ASSERT_TRUE(app.screen.is<ui::screen::Menu>());
     ASSERT_TRUE(app.screen.get<ui::screen::Menu>()->restart_ask) << "the question is open";
-    const auto drawn = [&](std::string_view word) { return std::find(texts.begin(), texts.end(), word) != texts.end(); };
+    const auto drawn = [&](std::string_view word) {
+        return std::find(texts.begin(), texts.end(), word) != texts.end();
+    };
     EXPECT_TRUE(drawn("Start the map again?"));
     EXPECT_TRUE(drawn("All of it is lost.")) << "the second row without its marks";
     for (const std::string& t : texts) EXPECT_EQ(t.find_first_of("^*#\\"), std::string::npos) << t;
@@ -585,7 +588,8 @@ TEST_F(SaveScreens, EveryBottomButtonOfTheLoadScreenStandsApartAtEveryTextSize) 
             for (size_t i = 0; i < row.size(); ++i) {
                 SCOPED_TRACE(labels[i]);
                 EXPECT_GE(row[i].w * b.k, drawn[i].width + 8 * b.k);
-                EXPECT_NEAR(b.x + (row[i].x + row[i].w / 2) * b.k, drawn[i].x + drawn[i].width / 2, 2 * b.k) << "its label centred on it";
+                EXPECT_NEAR(b.x + (row[i].x + row[i].w / 2) * b.k, drawn[i].x + drawn[i].width / 2, 2 * b.k)
+                    << "its label centred on it";
                 if (i > 0) {
                     EXPECT_GE(row[i].x - (row[i - 1].x + row[i - 1].w), 7 - 0.01f);
                 }

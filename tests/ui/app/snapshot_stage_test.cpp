@@ -214,7 +214,10 @@ TEST(StagedScene, ASlotSceneNeverWritesIntoThePlayersSaves) {
     const struct {
         std::optional<std::string> dir;
         bool writes;
-    } cases[] = {{std::nullopt, false}, {"", false}, {(home / "a-file").string(), false}, {players.string(), false},
+    } cases[] = {{std::nullopt, false},
+                 {"", false},
+                 {(home / "a-file").string(), false},
+                 {players.string(), false},
                  {(home / "own").string(), true}};
     for (const auto& c : cases) {
         morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", c.dir};
@@ -333,13 +336,10 @@ TEST(StagedGame, TheMapsLookTargetIsTheNamedTilesCentreOrTheSceneSaysWhy) {
         std::optional<Point> at;
         const char* why;
     } cases[] = {
-        {"3,4", Point{3, 2.75f}, nullptr},
-        {" -2 , 7 ", Point{-2, 4.8125f}, nullptr},
-        {"x,1", std::nullopt, "bad target x"},
-        {"1,y", std::nullopt, "bad target y"},
+        {"3,4", Point{3, 2.75f}, nullptr},     {" -2 , 7 ", Point{-2, 4.8125f}, nullptr},
+        {"x,1", std::nullopt, "bad target x"}, {"1,y", std::nullopt, "bad target y"},
         {"5", std::nullopt, "bad target y"},  // no ",": all of it is X and Y is missing
-        {",3", std::nullopt, "bad target x"},
-        {"7,8,9", std::nullopt, "bad target y"},  // Y is "8,9"
+        {",3", std::nullopt, "bad target x"},  {"7,8,9", std::nullopt, "bad target y"},  // Y is "8,9"
     };
     for (const auto& c : cases) {
         ui::trailer::TARGET.slot().reset();
@@ -385,12 +385,15 @@ TEST(StagedGame, APreviewTipStandsAtTheStagedPointer) {
         std::optional<std::string> mouse, preview, items;
         std::optional<PinnedTip> tip;
     } cases[] = {
-        {"message:Map0.qmm", "300,200", "1", i0 + "," + i1, PinnedTip{c.items[0].global_index, TipKind::Item, 300, 200}},
+        {"message:Map0.qmm", "300,200", "1", i0 + "," + i1,
+         PinnedTip{c.items[0].global_index, TipKind::Item, 300, 200}},
         {"message:Map0.qmm", std::nullopt, "1", i0, std::nullopt},
         {"message:Map0.qmm", "300,200", "1", std::nullopt, std::nullopt},
         {"message:Map0.qmm", "300,200", "item:" + i1, i0, std::nullopt},
-        {"learn:Map0.qmm:" + s1 + "," + s0, "10,20", "1", std::nullopt, PinnedTip{uint32_t(c.spells[1].id), TipKind::Spell, 10, 20}},
-        {"learn:Map0.qmm", "10,20", "item: " + i1 + " ", std::nullopt, PinnedTip{c.items[1].global_index, TipKind::Item, 10, 20}},
+        {"learn:Map0.qmm:" + s1 + "," + s0, "10,20", "1", std::nullopt,
+         PinnedTip{uint32_t(c.spells[1].id), TipKind::Spell, 10, 20}},
+        {"learn:Map0.qmm", "10,20", "item: " + i1 + " ", std::nullopt,
+         PinnedTip{c.items[1].global_index, TipKind::Item, 10, 20}},
         {"learn:Map0.qmm", "10,20", "item:99999", std::nullopt, std::nullopt},
         {"learn:Map0.qmm:", "10,20", "1", std::nullopt, std::nullopt},
         {"learn:Map0.qmm", std::nullopt, "1", std::nullopt, std::nullopt},
@@ -534,8 +537,10 @@ TEST(StagedGame, TheFilterAndPackViewReachATownAndTheReadersTheHeroWindow) {
     } cases[] = {{nullptr, nullptr, false, false}, {"1", nullptr, true, false}, {nullptr, "", false, true}};
     for (const auto& c : cases) {
         ui::App app = app_with_map();
-        morvek_test::EnvVar reader{"MORVEK_SCENE_READER", c.reader ? std::optional<std::string>(c.reader) : std::nullopt};
-        morvek_test::EnvVar list{"MORVEK_SCENE_LIST_READER", c.list ? std::optional<std::string>(c.list) : std::nullopt};
+        morvek_test::EnvVar reader{"MORVEK_SCENE_READER",
+                                   c.reader ? std::optional<std::string>(c.reader) : std::nullopt};
+        morvek_test::EnvVar list{"MORVEK_SCENE_LIST_READER",
+                                 c.list ? std::optional<std::string>(c.list) : std::nullopt};
         ASSERT_EQ(try_stage(app, "journal:Map0.qmm:3"), std::nullopt);
         const auto* hero = app.screen.get<ui::screen::Hero>();
         ASSERT_TRUE(hero);

@@ -66,7 +66,10 @@ TEST(StoryWindowKeys, OkAnswersAPlainDialogAndNumbersPick) {
     namespace tr = rules::triggers;
     tr::Story story;
     story.dialogs.push_back(tr::DialogDef{"note", "A note", "Nailed to the post.", std::nullopt, {}});
-    story.dialogs.push_back(tr::DialogDef{"gate", "The gate", "Who goes there?", std::nullopt,
+    story.dialogs.push_back(tr::DialogDef{"gate",
+                                          "The gate",
+                                          "Who goes there?",
+                                          std::nullopt,
                                           {{"a", "Friend", {}, {}}, {"b", "Foe", {}, {}}, {"c", "Nobody", {}, {}}}});
     struct Case {
         const char* dialog;

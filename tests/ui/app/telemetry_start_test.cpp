@@ -61,7 +61,8 @@ TEST(TelemetryStart, OnlyABuildWithAServiceAsksTheFirstStartForConsent) {
         morvek_test::TempDir home("telemetry-ask");
         const int code = morvek_test::in_child([&] {
             morvek_test::set_env("HOME", home.path().string());
-            for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"}) morvek_test::set_env(v, std::nullopt);
+            for (const char* v : {"MORVEK_TELEMETRY", "MORVEK_SNAPSHOT", "MORVEK_SCENE"})
+                morvek_test::set_env(v, std::nullopt);
             std::optional<morvek_test::UseIdentity> none;
             if (!project) none.emplace(mirror::Identity{});
             telemetry::start(std::nullopt);

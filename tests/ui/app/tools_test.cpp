@@ -70,12 +70,12 @@ struct Frames {
         shell.end_frame();
     }
     std::optional<std::pair<float, float>> where(const std::string& text) const {
-        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log)
-                                               -> std::optional<std::pair<float, float>> {
-            for (const auto& d : log)
-                if (d.text.find(text) != std::string::npos) return std::pair{d.x + d.width / 2, d.y - d.height / 2};
-            return std::nullopt;
-        });
+        return text_probe::LOG.with_borrow(
+            [&](const std::vector<text_probe::Drawn>& log) -> std::optional<std::pair<float, float>> {
+                for (const auto& d : log)
+                    if (d.text.find(text) != std::string::npos) return std::pair{d.x + d.width / 2, d.y - d.height / 2};
+                return std::nullopt;
+            });
     }
     bool click(const std::string& text) {
         const auto at = where(text);
@@ -99,7 +99,8 @@ TEST_F(Tools, EachPackageOnceAtTheHeadOfEightAtMost) {
     EXPECT_EQ(app.studio->package_name, "a");
     EXPECT_TRUE(app.screen.is<screen::Studio>());
 
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(app.open_studio(package_at(tmp.path() / ("p" + std::to_string(i)))), std::nullopt);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_EQ(app.open_studio(package_at(tmp.path() / ("p" + std::to_string(i)))), std::nullopt);
     const auto recent = paths(app.audio.settings.studio.recent);
     ASSERT_EQ(recent.size(), 8u);
     EXPECT_EQ(recent.front(), (tmp.path() / "p7").string());
@@ -237,7 +238,8 @@ TEST_F(Tools, AQuickSaveOfAStudioGameLoadsWithItsPackage) {
     const struct {
         After after;
         bool loads;
-    } cases[] = {{After::Kept, true}, {After::MovedToThePlayersPackages, true}, {After::Changed, false}, {After::Gone, false}};
+    } cases[] = {
+        {After::Kept, true}, {After::MovedToThePlayersPackages, true}, {After::Changed, false}, {After::Gone, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.after));
         const fs::path ex = example_copy(tmp.path() / ("played-" + std::to_string(int(c.after))));
@@ -381,7 +383,8 @@ TEST_F(Tools, TheStartPageMakesANewPackageOpensItAndGoesBackToTheMenu) {
     EXPECT_EQ(app.studio->workspace.entries.size(), 6u);
     until_built(f);
     EXPECT_TRUE(app.studio->log.empty());
-    for (const auto& d : app.studio->workspace.diagnostics) EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
+    for (const auto& d : app.studio->workspace.diagnostics)
+        EXPECT_NE(d.severity, pack::diag::Severity::Error) << d.message;
     EXPECT_EQ(app.audio.settings.studio.recent.front().path, app.studio->workspace.root.string());
 
     // Again with the same name: the page stays and says why.

@@ -105,9 +105,9 @@ TEST(WorldMapFrame, CloudShadowsNeedTheSquareLayoutAndTheWeatherArt) {
     for (const Case& c : cases) {
         HeadlessShell shell{{1280, 800}};
         rules::playthrough::Game g = c.square ? snowy_fixture() : morvek_test::map::demo_game();
-        App app = map_app(std::move(g), c.art ? std::make_shared<ui::qm_art::QmArt>(
-                                                    std::make_unique<morvek_test::map::SyntheticArt>())
-                                              : nullptr);
+        App app = map_app(
+            std::move(g),
+            c.art ? std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()) : nullptr);
         app.audio.settings.map_cloud_shadows = true;
         app.audio.settings.map_weather = true;
         size_t clouds = 0, weather = 0;
@@ -146,7 +146,8 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomogra
     };
     const auto drawn_in = [&](const std::function<void(App&)>& set, ui::shell::FrameScript script, int frames) {
         HeadlessShell shell{{1280, 800}};
-        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        App app = map_app(snowy_fixture(),
+                          std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
         app.audio.settings.map_cloud_shadows = true;
         app.audio.settings.map_weather = true;
         set(app);
@@ -182,8 +183,8 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomogra
         EXPECT_NEAR((h[3] * u + h[4] * v + h[5]) / w, ground->y, 1e-3f) << u << ", " << v;
     }
 
-    const Drawn chase = drawn_in(
-        [](App& a) { a.audio.settings.map_tilt = a.audio.settings.map_first_person = true; }, {}, 2);
+    const Drawn chase =
+        drawn_in([](App& a) { a.audio.settings.map_tilt = a.audio.settings.map_first_person = true; }, {}, 2);
     ASSERT_TRUE(chase.camera && chase.camera->bent());
     ASSERT_TRUE(chase.weather) << "weather falls on the bent ground";
     const float s = chase.camera->scale;
@@ -192,7 +193,10 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsMapTheScreenThroughTheGroundHomogra
 
     // Photo mode (P), then Page Up held until the pitch stands at its floor of 8 degrees.
     ui::shell::FrameScript up;
-    up.mouse_move(0, 640, 300).key(2, ui::shell::Key::P).key_down(4, ui::shell::Key::PageUp).key_up(110, ui::shell::Key::PageUp);
+    up.mouse_move(0, 640, 300)
+        .key(2, ui::shell::Key::P)
+        .key_down(4, ui::shell::Key::PageUp)
+        .key_up(110, ui::shell::Key::PageUp);
     const Drawn low = drawn_in([](App& a) { a.audio.settings.map_tilt = true; }, std::move(up), 112);
     ASSERT_TRUE(low.camera && low.camera->view);
     EXPECT_FLOAT_EQ(low.camera->view->pitch, 8);
@@ -215,8 +219,8 @@ TEST(WorldMapFrame, TheEyesViewBendsTheGroundByTheHorizonRowUnderASky) {
         int bend;  // 0 none, 1 up, -1 down
     };
     const Case cases[] = {
-        {"flat", false, false, false, false, 0},        {"tilted", true, false, false, false, 0},
-        {"eyes, up", true, true, false, false, 1},      {"eyes, horizon", true, true, true, false, -1},
+        {"flat", false, false, false, false, 0},      {"tilted", true, false, false, false, 0},
+        {"eyes, up", true, true, false, false, 1},    {"eyes, horizon", true, true, true, false, -1},
         {"eyes, globe", true, true, false, true, -1},
     };
     for (const Case& c : cases) {
@@ -282,7 +286,8 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsCoverTheMapAtADensityOfTwo) {
     };
     auto cut_at = [](float density) {
         HeadlessShell shell{{1280, 800}, density};
-        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        App app = map_app(snowy_fixture(),
+                          std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
         app.audio.settings.map_cloud_shadows = true;
         app.audio.settings.map_weather = true;
         Cut cut;
@@ -308,12 +313,13 @@ TEST(WorldMapFrame, TheWeatherAndCloudShadowsCoverTheMapAtADensityOfTwo) {
     ui::weather::ON.slot() = false;
     ui::weather::SHOWN.slot().reset();
     ui::shell::set_active(nullptr);
-    const std::pair<const char*, std::pair<std::optional<ui::shell::IRect>, std::optional<ui::shell::IRect>>> kinds[] = {
-        {"weather", {one.weather, two.weather}}, {"cloud shadows", {one.clouds, two.clouds}}};
+    const std::pair<const char*, std::pair<std::optional<ui::shell::IRect>, std::optional<ui::shell::IRect>>> kinds[] =
+        {{"weather", {one.weather, two.weather}}, {"cloud shadows", {one.clouds, two.clouds}}};
     for (const auto& [what, pair] : kinds) {
         const auto& [a, b] = pair;
         ASSERT_TRUE(a && b) << what << " drawn under a scissor at both densities";
-        // Whole pixels of the same rectangle: a low edge doubled floors to 2x or 2x + 1, a high edge ceils to 2x - 1 or 2x.
+        // Whole pixels of the same rectangle: a low edge doubled floors to 2x or 2x + 1, a high edge ceils to 2x - 1 or
+        // 2x.
         EXPECT_GE(b->x, 2 * a->x) << what;
         EXPECT_LE(b->x, 2 * a->x + 1) << what;
         EXPECT_GE(b->y, 2 * a->y) << what;
@@ -343,7 +349,8 @@ TEST(WorldMapFrame, TheGroundCacheFillsOnWholePixelsOfTheSmallerMapPicture) {
     map.header.hero_classes[1].start_y = map.buildings[0].y = 31;
     auto g = morvek_test::map::map_game(map);
     g.fog.enabled = false;
-    App app = map_app(std::move(g), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+    App app =
+        map_app(std::move(g), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
     app.audio.settings.map_render_scale = 0.75f;
     const float dpi = 0.75f, pitch = ui::world_view::row_pitch(true);
     std::vector<std::pair<float, float>> fills;  // the fills' origins in the picture's pixels
@@ -393,7 +400,8 @@ TEST(WorldMapFrame, TheGroundCacheFillsOnWholePixelsOfTheSmallerMapPicture) {
 TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
     for (const auto mode : {ui::map_anim::Mode::Off, ui::map_anim::Mode::On}) {
         HeadlessShell shell{{1280, 800}};
-        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        App app = map_app(snowy_fixture(),
+                          std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
         app.audio.settings.map_anim = mode;
         std::set<float> clocks;
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
@@ -427,7 +435,8 @@ TEST(WorldMapFrame, TheGroundsWaterStandsStillWithMapAnimationOff) {
 // under (0.55, 0.7, 0.85).
 TEST(WorldMapFrame, TheGroundsWaterGlintsAndReflectsTheSkyOfTheHour) {
     HeadlessShell shell{{1280, 800}};
-    App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+    App app = map_app(snowy_fixture(),
+                      std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
     app.audio.settings.map_light = ui::daylight::LightMode::Fixed;
     app.audio.settings.map_light_hour = 0;
     app.audio.settings.map_steady = false;
@@ -476,7 +485,8 @@ TEST(WorldMapFrame, AStagedShotsWeatherAndLightComeFromTheirVariables) {
         const morvek_test::EnvVar mode{"MORVEK_LIGHT_MODE", c.mode};
         const morvek_test::EnvVar cycle{"MORVEK_LIGHT_CYCLE", c.cycle};
         HeadlessShell shell{{1280, 800}};
-        App app = map_app(snowy_fixture(), std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
+        App app = map_app(snowy_fixture(),
+                          std::make_shared<ui::qm_art::QmArt>(std::make_unique<morvek_test::map::SyntheticArt>()));
         app.audio.settings.map_weather = c.setting;
         size_t snow = 0;
         std::optional<float> hour;
@@ -541,7 +551,8 @@ struct PaintedArt final : morvek_test::map::ObjectArt {
             if (s.kind != 1) continue;
             qm::gfx::Image& im = s.picture;
             for (uint32_t y = 0; y < im.height; ++y)
-                for (uint32_t x = 0; x < im.width; ++x) paint(&im.rgba[(size_t(y) * im.width + x) * 4], x, y, im.width, im.height);
+                for (uint32_t x = 0; x < im.width; ++x)
+                    paint(&im.rgba[(size_t(y) * im.width + x) * 4], x, y, im.width, im.height);
         }
         return sheet;
     }
@@ -760,7 +771,8 @@ TEST(WorldMapFrame, PastTheMapsEdgeTheFogCarriesOnWhenTheEdgeIsExtended) {
             ASSERT_TRUE(picture);
             for (const auto& q : shell.recording().quads()) {
                 // The strips past the map's box (not the letters drawn in black).
-                black += q.texture == 0 && q.color == ui::shell::Color{0, 0, 0, 1} && (q.rect.w > 100 || q.rect.h > 100);
+                black += q.texture == 0 && q.color == ui::shell::Color{0, 0, 0, 1} &&
+                         (q.rect.w > 100 || q.rect.h > 100);
                 if (q.texture == picture->id) fog = q;
             }
         });
@@ -795,7 +807,8 @@ std::array<float, 4> minimap_outline_on_a_phone() {
     map_frames(shell, app, 2, [&] {
         for (const auto& q : shell.recording().quads()) {
             const auto& c = q.color;
-            if (std::abs(c.r - 0.62f) > 1e-4f || std::abs(c.g - 0.64f) > 1e-4f || std::abs(c.b - 0.62f) > 1e-4f) continue;
+            if (std::abs(c.r - 0.62f) > 1e-4f || std::abs(c.g - 0.64f) > 1e-4f || std::abs(c.b - 0.62f) > 1e-4f)
+                continue;
             box = {std::min(box[0], q.rect.x), std::min(box[1], q.rect.y), std::max(box[2], q.rect.x + q.rect.w),
                    std::max(box[3], q.rect.y + q.rect.h)};
         }

@@ -17,7 +17,8 @@ TEST(BatchMarks, PositionsCountTheOpenCallAndMarkedCallsKeepStateAndGeometry) {
     HeadlessShell shell;
     RecordingGpu& gpu = shell.recording();
     const uint8_t px[16] = {};
-    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest), b = gpu.create_texture(2, 2, px, Filter::Nearest);
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest),
+                    b = gpu.create_texture(2, 2, px, Filter::Nearest);
     shell.begin_frame();
     const BatchPos start = gpu.batch_pos();
     EXPECT_EQ(start.draw_calls, 0u);
@@ -164,7 +165,8 @@ TEST(BatchMarks, HeldCallsWaitUntilGivenAwayOrSomethingInTurnDrawsThem) {
     HeadlessShell shell;
     RecordingGpu& gpu = shell.recording();
     const uint8_t px[16] = {};
-    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest), b = gpu.create_texture(2, 2, px, Filter::Nearest);
+    const TextureId a = gpu.create_texture(2, 2, px, Filter::Nearest),
+                    b = gpu.create_texture(2, 2, px, Filter::Nearest);
     auto glow = gpu.create_material({"glow", "v", "f", BlendState{}, {{"K", UniformType::Float}}, {"Mask"}});
     ASSERT_TRUE(glow.ok());
     const auto held_of = [&](float x, const std::function<void()>& between) {
@@ -199,7 +201,11 @@ TEST(BatchMarks, HeldCallsWaitUntilGivenAwayOrSomethingInTurnDrawsThem) {
         bool ends;
     };
     const Case cases[] = {
-        {"a clear", [&] { gpu.clear({0, 0, 0, 1}); }, true},
+        {"a clear",
+         [&] {
+             gpu.clear({0, 0, 0, 1});
+         },
+         true},
         {"a flush", [&] { gpu.flush(); }, true},
         {"a texture written", [&] { gpu.update_texture(a, 0, 0, 2, 2, px); }, true},
         {"a texture deleted", [&] { gpu.delete_texture(gpu.create_texture(2, 2, px, Filter::Nearest)); }, true},
@@ -207,7 +213,11 @@ TEST(BatchMarks, HeldCallsWaitUntilGivenAwayOrSomethingInTurnDrawsThem) {
         {"another sampler", [&] { gpu.set_texture(*glow, "Mask", b); }, true},
         {"a uniform", [&] { gpu.set_uniform(*glow, "K", 0.75f); }, false},
         {"a call of its own", [&] { gpu.new_draw_call(); }, false},
-        {"a scissor", [&] { gpu.set_scissor(IRect{0, 0, 4, 4}); }, false},
+        {"a scissor",
+         [&] {
+             gpu.set_scissor(IRect{0, 0, 4, 4});
+         },
+         false},
     };
     for (const Case& c : cases) {
         gpu.set_texture(*glow, "Mask", a);
@@ -261,7 +271,11 @@ TEST(BatchMarks, TextureChangesCountWritesCopiesSamplersAndDrawsIntoTargets) {
              gpu.set_camera(Camera2D::from_rect({0, 0, 64, 64}));
          },
          true},
-        {"a screen clear", [&] { gpu.clear({0, 0, 0, 1}); }, false},
+        {"a screen clear",
+         [&] {
+             gpu.clear({0, 0, 0, 1});
+         },
+         false},
     };
     for (const Case& c : cases) {
         const uint64_t was = gpu.texture_changes();

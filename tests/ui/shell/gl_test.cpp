@@ -44,8 +44,7 @@ std::array<uint8_t, 4> blended(uint32_t tx, uint32_t ty) {
 
 std::string describe(const Image& img, uint32_t x, uint32_t y) {
     const uint8_t* p = img.pixel(x, y);
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
-           std::to_string(p[3]);
+    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," + std::to_string(p[3]);
 }
 
 // Compares every pixel; reports the first that differs.
@@ -100,7 +99,9 @@ TEST_F(GlShell, DrawsExactBytesIntoTheScreenAndARenderTarget) {
             pixels.insert(pixels.end(), t.begin(), t.end());
         }
     const TextureId tex = gpu.create_texture(4, 4, pixels, Filter::Nearest);
-    MaterialDesc desc{"added", DEFAULT_VERTEX_SHADER, FRAGMENT,
+    MaterialDesc desc{"added",
+                      DEFAULT_VERTEX_SHADER,
+                      FRAGMENT,
                       BlendState{{BlendEquation::Add, BlendFactor::One, BlendFactor::One},
                                  BlendFunc{BlendEquation::Add, BlendFactor::Zero, BlendFactor::One}},
                       {{"Tint", UniformType::Vec4}},
@@ -186,8 +187,8 @@ TEST_F(GlShell, ATextureWrittenAfterADrawShowsEachDrawItsOwnPixels) {
     const struct {
         uint32_t x, y;
         std::string want;
-    } cases[] = {{5, 5, r}, {15, 5, grey}, {5, 25, r}, {15, 25, g}, {5, 45, b}, {15, 45, b},
-                 {5, 65, b}, {15, 65, r}, {45, 5, r}, {55, 5, r}, {45, 25, r}, {55, 25, g}};
+    } cases[] = {{5, 5, r},  {15, 5, grey}, {5, 25, r}, {15, 25, g}, {5, 45, b},  {15, 45, b},
+                 {5, 65, b}, {15, 65, r},   {45, 5, r}, {55, 5, r},  {45, 25, r}, {55, 25, g}};
     for (const auto& c : cases) EXPECT_EQ(describe(screen, c.x, c.y), c.want) << c.x << "," << c.y;
     // The next frame writes in place and draws the last pixels.
     shell->begin_frame();
@@ -224,8 +225,12 @@ TEST_F(GlShell, AFramePresentedOffScreenIsDrawnWhenThePresentReturns) {
 }
 
 TEST_F(GlShell, CompileErrorsComeBackAsText) {
-    auto bad = shell->gpu().create_material({"broken", DEFAULT_VERTEX_SHADER, "#version 100\nvoid main() { gl_FragColor = nope; }\n",
-                                             BlendState{}, {}, {}});
+    auto bad = shell->gpu().create_material({"broken",
+                                             DEFAULT_VERTEX_SHADER,
+                                             "#version 100\nvoid main() { gl_FragColor = nope; }\n",
+                                             BlendState{},
+                                             {},
+                                             {}});
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.error().find("fragment shader: "), std::string::npos) << bad.error();
     EXPECT_NE(bad.error().find("nope"), std::string::npos) << bad.error();

@@ -104,9 +104,9 @@ TEST(FrameLoop, OnePresentedFramePerAwaitAndQuitHandling) {
         shell.set_script(FrameScript().quit(c.quit_at));
         uint64_t run = 0, saw_quit = 0;
         const uint64_t presented = drive(shell, frames_of(shell, 5, [&](Shell& s) {
-            ++run;
-            saw_quit += s.input().quit_requested;
-        }));
+                                             ++run;
+                                             saw_quit += s.input().quit_requested;
+                                         }));
         EXPECT_EQ(presented, c.want_presented);
         EXPECT_EQ(shell.presented(), c.want_presented);
         EXPECT_EQ(run, c.want_frames_run);
@@ -158,9 +158,9 @@ TEST(HeadlessShell, ClipboardCursorKeyboardAndClock) {
     EXPECT_TRUE(shell.keyboard_shown());
     std::vector<double> times, steps;
     drive(shell, frames_of(shell, 3, [&](Shell& s) {
-        times.push_back(s.time());
-        steps.push_back(s.frame_time());
-    }));
+              times.push_back(s.time());
+              steps.push_back(s.frame_time());
+          }));
     EXPECT_EQ(times, (std::vector<double>{0, 1.0 / 60, 2.0 / 60}));
     EXPECT_EQ(steps[2], 1.0 / 60);
 }
@@ -170,12 +170,12 @@ TEST(HeadlessShell, AMinimisedWindowReportsNoNaNOrInfiniteScale) {
     EXPECT_EQ(shell.dpi_scale(), 2.0f);
     shell.set_screen_size({0, 0}, 2.0f);
     drive(shell, frames_of(shell, 1, [&](Shell& s) {
-        EXPECT_EQ(s.dpi_scale(), 1.0f);
-        // The default camera over a 0x0 screen still draws finite vertices.
-        for (float v : Camera2D::from_rect({0, 0, 0, 0}).matrix().m) EXPECT_TRUE(std::isfinite(v));
-        s.gpu().draw_quad({{1, 1, 2, 2}, {}, 0, {}});
-        s.gpu().flush();
-    }));
+              EXPECT_EQ(s.dpi_scale(), 1.0f);
+              // The default camera over a 0x0 screen still draws finite vertices.
+              for (float v : Camera2D::from_rect({0, 0, 0, 0}).matrix().m) EXPECT_TRUE(std::isfinite(v));
+              s.gpu().draw_quad({{1, 1, 2, 2}, {}, 0, {}});
+              s.gpu().flush();
+          }));
     Camera3D c3;
     for (float aspect : {0.0f, NAN, INFINITY})
         for (float v : c3.matrix(aspect).m) EXPECT_TRUE(std::isfinite(v)) << aspect;
@@ -197,13 +197,13 @@ TEST(RecordingGpu, RecordsQuadsWithTheirStateAndBreaksBatchesLikeTheRealOne) {
     shell.begin_frame();
     gpu.draw_quad({{0, 0, 10, 10}, {}, a, {1, 0, 0, 1}});
     gpu.draw_quad({{10, 0, 10, 10}, {1, 0, 1, 1}, a, {}});  // same state: same batch
-    gpu.draw_quad({{20, 0, 10, 10}, {}, b, {}});             // texture change
-    gpu.set_scissor(IRect{0, 0, 50, 50});                    // scissor change
+    gpu.draw_quad({{20, 0, 10, 10}, {}, b, {}});            // texture change
+    gpu.set_scissor(IRect{0, 0, 50, 50});                   // scissor change
     gpu.draw_quad({{30, 0, 10, 10}, {}, b, {}});
-    gpu.set_material(*glow);                                 // material change
+    gpu.set_material(*glow);  // material change
     gpu.set_uniform(*glow, "K", 0.5f);
     gpu.draw_quad({{40, 0, 10, 10}, {}, b, {}});
-    gpu.set_scissor(IRect{0, 0, 50, 50});                    // no change
+    gpu.set_scissor(IRect{0, 0, 50, 50});  // no change
     gpu.draw_quad({{50, 0, 10, 10}, {}, b, {}});
     shell.end_frame();
     EXPECT_EQ(gpu.take_draw_calls(), 4u);
@@ -256,8 +256,9 @@ TEST(RecordingGpu, QuadsInOneCallBatchAsEachDrawnAlone) {
         uint32_t before, quads;
         bool moved;
     };
-    const Case cases[] = {{{10000, 5000}, 0, 3, false},  {{10000, 5000}, 830, 10, false}, {{10000, 5000}, 1, 2000, true},
-                          {{402, 100000}, 99, 300, false}, {{3, 100}, 0, 2, false},          {{100, 5}, 1, 2, true}};
+    const Case cases[] = {{{10000, 5000}, 0, 3, false},   {{10000, 5000}, 830, 10, false},
+                          {{10000, 5000}, 1, 2000, true}, {{402, 100000}, 99, 300, false},
+                          {{3, 100}, 0, 2, false},        {{100, 5}, 1, 2, true}};
     for (const Case& c : cases) {
         std::vector<Vertex> quads(size_t(c.quads) * 4);
         for (size_t i = 0; i < quads.size(); ++i) quads[i].position[0] = float(i), quads[i].position[1] = float(i % 4);

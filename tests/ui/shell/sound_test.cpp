@@ -62,7 +62,8 @@ TEST(Mixer, StereoAndOtherRatesAndRefusals) {
     m.play(*id, false, 1);
     std::vector<int16_t> out(10);
     m.mix(out);
-    EXPECT_EQ(out, (std::vector<int16_t>{100, -100, 100, -100, 200, -200, 200, -200, 0, 0})) << "half the rate: each frame twice";
+    EXPECT_EQ(out, (std::vector<int16_t>{100, -100, 100, -100, 200, -200, 200, -200, 0, 0}))
+        << "half the rate: each frame twice";
 
     // No rate, no channels, no WAV at all: nothing to play.
     std::vector<uint8_t> zero_rate = constant(1, 4), zero_channels = constant(1, 4);

@@ -17,7 +17,8 @@ std::string_view article(pack::refs::Kind k) { return k == pack::refs::Kind::Uni
 
 std::string suggestions_hint(pack::refs::Kind kind, std::string_view name) {
     const auto near = pack::aliases::suggest(kind, name);
-    if (near.empty()) return "no alias is close; the table is data/pack/qm-aliases.toml (Latin names of the English titles)";
+    if (near.empty())
+        return "no alias is close; the table is data/pack/qm-aliases.toml (Latin names of the English titles)";
     std::string out = "closest: ";
     for (std::size_t i = 0; i < near.size(); ++i) out += (i ? ", " : "") + near[i];
     return out;
@@ -30,12 +31,14 @@ void check_base(const BaseContext& c, std::string_view file, std::uint32_t line,
     if (const auto* alias = base.base()) {
         if (alias->kind == c.kind) {
             if (pack::aliases::table().of(c.kind).contains(alias->alias)) return;
-            r.error_hint(file, line, "unknown base `" + shown + "`: no " + kind + " has the alias `" + alias->alias + "`",
+            r.error_hint(file, line,
+                         "unknown base `" + shown + "`: no " + kind + " has the alias `" + alias->alias + "`",
                          suggestions_hint(c.kind, alias->alias));
             return;
         }
         const std::string a(article(c.kind));
-        r.error_hint(file, line, a + " " + kind + " can only be based on " + a + " " + kind + ", not on `" + shown + "`",
+        r.error_hint(file, line,
+                     a + " " + kind + " can only be based on " + a + " " + kind + ", not on `" + shown + "`",
                      pack::aliases::table().of(c.kind).contains(alias->alias)
                          ? "did you mean `" + pack::refs::base_text(c.kind, alias->alias) + "`?"
                          : suggestions_hint(c.kind, alias->alias));
@@ -54,7 +57,8 @@ void check_base(const BaseContext& c, std::string_view file, std::uint32_t line,
         return;
     }
     for (const auto& req : c.manifest->requires_)
-        if (auto parsed = pack::manifest::parse_requirement(req); parsed.ok() && parsed->first == other->package) return;
+        if (auto parsed = pack::manifest::parse_requirement(req); parsed.ok() && parsed->first == other->package)
+            return;
     r.error_hint(file, line, "base `" + shown + "`: package `" + other->package + "` is not in requires",
                  "add \"" + other->package + "@^1.0\" to requires in package.toml");
 }
@@ -71,7 +75,8 @@ void base_cycles(const IdTable& units, pack::diag::Report& r) {
                 for (auto it = on; it != path.end(); ++it) text += std::string(*it) + " -> ";
                 text += std::string(at);
                 const Defined& u = units.at(at);
-                r.error_hint(u.file, u.line, std::move(text), "a unit cannot be based on itself, directly or through others");
+                r.error_hint(u.file, u.line, std::move(text),
+                             "a unit cannot be based on itself, directly or through others");
                 break;
             }
             path.push_back(at);

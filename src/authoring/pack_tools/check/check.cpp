@@ -22,7 +22,8 @@ namespace {
 
 using pack::diag::Severity;
 
-constexpr std::string_view KNOWN_FOLDERS[] = {"texts", "units", "items", "maps", "dialogs", "triggers", "art", "scripts"};
+constexpr std::string_view KNOWN_FOLDERS[] = {"texts",   "units",    "items", "maps",
+                                              "dialogs", "triggers", "art",   "scripts"};
 constexpr std::string_view KNOWN_FILES[] = {"package.toml", "README.md", "LICENSE", "gaps.md"};
 constexpr std::string_view BATTLE_HINT = "a battle is `qm` or `lua:<script>` with scripts/<script>.lua in the package";
 
@@ -85,7 +86,8 @@ void manifest_rules(const pack::load::Package& p, pack::diag::Report& r) {
         r.error_hint(f, at("license"), "license is \"" + m.license + "\"; packages are MIT-licensed",
                      "set license = \"MIT\"");
     if (!pack::manifest::valid_version(m.version))
-        r.error_hint(f, at("version"), "version \"" + m.version + "\" is not x.y.z", "use three numbers, e.g. \"0.1.0\"");
+        r.error_hint(f, at("version"), "version \"" + m.version + "\" is not x.y.z",
+                     "use three numbers, e.g. \"0.1.0\"");
     if (!package_id(m.id))
         r.error_hint(f, at("id"), "id \"" + m.id + "\" is not a package id",
                      "use lowercase letters, digits and -, e.g. \"hello-story\"");
@@ -188,10 +190,11 @@ void ext_tables(const pack::load::Package& p, pack::diag::Report& r) {
         for (const auto& o : m.building) own(o.value.ext, "building");
         for (const auto& o : m.army) own(o.value.ext, "army");
         if (imported && raw > 0)
-            r.warning_hint(entry.file, std::nullopt,
-                           "map `" + id + "` keeps raw .QMm data in " + std::to_string(raw) +
-                               (raw == 1 ? " record" : " records") + ": they are not editable yet",
-                           "the importer wrote these tables; hand-editing them changes facts the format cannot hold yet");
+            r.warning_hint(
+                entry.file, std::nullopt,
+                "map `" + id + "` keeps raw .QMm data in " + std::to_string(raw) + (raw == 1 ? " record" : " records") +
+                    ": they are not editable yet",
+                "the importer wrote these tables; hand-editing them changes facts the format cannot hold yet");
     }
 }
 
@@ -264,10 +267,11 @@ void check_stories(const pack::load::Package& p, pack::diag::Report& r, const co
                 continue;
             }
             // The static check may have said it already, at the same place.
-            const bool told = std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [&](const pack::diag::Diagnostic& d) {
-                return d.code == e.code && d.file == place.first && d.line == place.second &&
-                       d.message.ends_with(e.message);
-            });
+            const bool told =
+                std::any_of(r.diagnostics.begin(), r.diagnostics.end(), [&](const pack::diag::Diagnostic& d) {
+                    return d.code == e.code && d.file == place.first && d.line == place.second &&
+                           d.message.ends_with(e.message);
+                });
             if (told) continue;
             std::optional<std::string> hint;
             if (auto c = pack::codes::find(e.code)) hint = first_sentence(c->text);

@@ -63,8 +63,8 @@ Faces::~Faces() = default;
 std::vector<std::span<const std::uint8_t>> Faces::program() {
     // The display faces Becker Medium and Kurale lead the order once their
     // files ship; until then coverage starts at Noto Sans.
-    return {font_faces::NOTO_SANS,    font_faces::NOTO_SANS_DEVANAGARI, font_faces::PT_SANS_BOLD,
-            font_faces::PT_SANS_REGULAR, font_faces::PT_SERIF_BOLD,    font_faces::PT_SERIF_REGULAR};
+    return {font_faces::NOTO_SANS,       font_faces::NOTO_SANS_DEVANAGARI, font_faces::PT_SANS_BOLD,
+            font_faces::PT_SANS_REGULAR, font_faces::PT_SERIF_BOLD,        font_faces::PT_SERIF_REGULAR};
 }
 
 bool Faces::covers(char32_t c) const {
@@ -88,8 +88,14 @@ bool Faces::covers(char32_t c) const {
 bool skipped(char32_t c) {
     if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
     switch (c) {
-        case 0xAD: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-            return true;
+        case 0xAD:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
+        case 0xFEFF: return true;
         default: break;
     }
     return (c >= 0x2000 && c <= 0x200F) || (c >= 0x2060 && c <= 0x206F);
@@ -148,8 +154,8 @@ void glyph_rules(const pack::load::Package& p, const Faces& faces, pack::diag::R
                 content = pack::load::text_of(p.files.files, file, quiet).value_or("");
             }
             r.push(pack::diag::Severity::Warning, file, key_line(*content, key),
-                      "text \"" + key + "\" uses characters Morvek's own fonts lack (" + chars +
-                          "): they need a system font and may not show on every device");
+                   "text \"" + key + "\" uses characters Morvek's own fonts lack (" + chars +
+                       "): they need a system font and may not show on every device");
         }
     }
 }

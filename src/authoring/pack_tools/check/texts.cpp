@@ -36,7 +36,8 @@ std::vector<KeyUse> used_keys(const pack::load::Package& p) {
         for (const auto& c : d.value.choices) out.push_back({c.text, d.file, d.line});
     }
     // Quests in triggers, then in dialog choices, each at its holder's place.
-    const auto quests = [&](const std::vector<pack::triggers::Action>& acts, const std::string& file, std::uint32_t line) {
+    const auto quests = [&](const std::vector<pack::triggers::Action>& acts, const std::string& file,
+                            std::uint32_t line) {
         for (const auto& a : acts)
             if (const auto* q = std::get_if<pack::triggers::act::Quest>(&a)) {
                 out.push_back({q->title, file, line});

@@ -177,8 +177,7 @@ base::Result<qm::data::ArtefactDef, std::string> item_def(const pack::load::Pack
         const auto it = std::find_if(base.items.begin(), base.items.end(),
                                      [&](const qm::data::ArtefactDef& i) { return i.global_index == a->second; });
         if (it == base.items.end())
-            return base::err("the install has no item " + std::to_string(a->second) + " (`qm:item/" + b->alias +
-                             "`)");
+            return base::err("the install has no item " + std::to_string(a->second) + " (`qm:item/" + b->alias + "`)");
         row = *it;
     } else if (const auto* l = spec->base.local()) {
         auto below = item_def(package, ids, base, texts, l->id, depth + 1);
@@ -219,8 +218,8 @@ base::Result<std::uint32_t, std::string> unit_of(std::string_view text, const Id
         if (!id) return base::err("no unit `" + l->id + "` in the package");
         return *id;
     }
-    return base::err(std::string(
-        "units of other packages are not loaded yet (slice 1): use a qm: unit or a unit of this package"));
+    return base::err(
+        std::string("units of other packages are not loaded yet (slice 1): use a qm: unit or a unit of this package"));
 }
 
 Terrains decode_terrains(const pack::load::Package& package) {
@@ -231,8 +230,8 @@ Terrains decode_terrains(const pack::load::Package& package) {
         if (!palette) continue;
         const auto png = package.files.files.find("maps/" + id + "/terrain.png");
         if (png == package.files.files.end()) continue;
-        out.emplace(id, pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(),
-                                        *palette));
+        out.emplace(id, pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()),
+                                              png->second.size(), *palette));
     }
     return out;
 }

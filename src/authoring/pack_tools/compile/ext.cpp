@@ -31,8 +31,10 @@ Ext<qm::qmm::TroopSlot> troop_slot(std::string_view where, std::string_view key,
     if (!t) return fail(field(where, key, " is not a table"));
     qm::qmm::TroopSlot slot;
     for (const auto& [name, v] : *t) {
-        std::uint8_t* to = name == "unit" ? &slot.unit : name == "level" ? &slot.level : name == "count" ? &slot.count
-                                                                                                        : nullptr;
+        std::uint8_t* to = name == "unit"    ? &slot.unit
+                           : name == "level" ? &slot.level
+                           : name == "count" ? &slot.count
+                                             : nullptr;
         if (!to) return fail(field(where, key, " has an unknown field `" + name + "`"));
         auto n = ext_int(where, sub(key, name), v, 0, 255);
         if (!n) return base::err(std::move(n.error()));
@@ -115,8 +117,8 @@ Ext<std::int64_t> ext_int(std::string_view where, std::string_view key, const Pl
     if (!n) return fail(field(where, key, " is not an integer"));
     const std::optional<long long> v = n->as_i64();
     if (!v || *v < lowest || *v > highest)
-        return fail(field(where, key,
-                          " is out of range (" + std::to_string(lowest) + "..=" + std::to_string(highest) + ")"));
+        return fail(
+            field(where, key, " is out of range (" + std::to_string(lowest) + "..=" + std::to_string(highest) + ")"));
     return static_cast<std::int64_t>(*v);
 }
 
@@ -128,13 +130,13 @@ Ext<std::string> ext_string(std::string_view where, std::string_view key, const 
     return *s;
 }
 
-Ext<std::vector<std::int64_t>> ext_ints(std::string_view where, std::string_view key, const Plain& value,
-                                        std::size_t n, std::int64_t lowest, std::int64_t highest) {
+Ext<std::vector<std::int64_t>> ext_ints(std::string_view where, std::string_view key, const Plain& value, std::size_t n,
+                                        std::int64_t lowest, std::int64_t highest) {
     const PlainArray* a = array_of(value);
     if (!a) return fail(field(where, key, " is not an array of " + std::to_string(n) + " integers"));
     if (a->size() != n)
-        return fail(field(where, key, " holds " + std::to_string(a->size()) + " values: " + std::to_string(n) +
-                                          " expected"));
+        return fail(
+            field(where, key, " holds " + std::to_string(a->size()) + " values: " + std::to_string(n) + " expected"));
     std::vector<std::int64_t> out;
     out.reserve(n);
     for (const Plain& e : *a) {
@@ -280,8 +282,8 @@ Ext<base::Unit> apply_ext(std::string_view where, const pack::map::MapFile& map,
             const PlainArray* a = array_of(v);
             if (!a) return fail(hero + " field `heroes` is not an array");
             if (a->size() != map.hero.classes.size())
-                return fail(hero + " `heroes` holds " + std::to_string(a->size()) + " presets: " +
-                            std::to_string(map.hero.classes.size()) + " offered classes");
+                return fail(hero + " `heroes` holds " + std::to_string(a->size()) +
+                            " presets: " + std::to_string(map.hero.classes.size()) + " offered classes");
             for (std::size_t i = 0; i < a->size(); ++i) {
                 const auto slot = class_slot(map.hero.classes[i]);
                 if (!slot) return fail(std::string(where) + ": hero class `" + map.hero.classes[i] + "` is unknown");

@@ -26,8 +26,8 @@ Ext<std::int64_t> ext_int(std::string_view where, std::string_view key, const Pl
                           std::int64_t highest);
 Ext<std::string> ext_string(std::string_view where, std::string_view key, const Plain& value);
 // Exactly n integers, each in lowest..=highest.
-Ext<std::vector<std::int64_t>> ext_ints(std::string_view where, std::string_view key, const Plain& value,
-                                        std::size_t n, std::int64_t lowest, std::int64_t highest);
+Ext<std::vector<std::int64_t>> ext_ints(std::string_view where, std::string_view key, const Plain& value, std::size_t n,
+                                        std::int64_t lowest, std::int64_t highest);
 template <std::size_t N>
 Ext<std::array<std::uint8_t, N>> ext_bytes(std::string_view where, std::string_view key, const Plain& value) {
     auto v = ext_ints(where, key, value, N, 0, 255);
@@ -39,8 +39,7 @@ Ext<std::array<std::uint8_t, N>> ext_bytes(std::string_view where, std::string_v
 Ext<std::array<std::int8_t, 4>> ext_i8_array(std::string_view where, std::string_view key, const Plain& value);
 Ext<std::array<std::uint16_t, 64>> ext_u16_array(std::string_view where, std::string_view key, const Plain& value);
 Ext<std::array<std::uint8_t, 18>> ext_troop_slots(std::string_view where, std::string_view key, const Plain& value);
-Ext<std::vector<std::pair<std::string, std::uint8_t>>> ext_named_characters(std::string_view where,
-                                                                            const Plain& value);
+Ext<std::vector<std::pair<std::string, std::uint8_t>>> ext_named_characters(std::string_view where, const Plain& value);
 Ext<qm::qmm::HeroClass> ext_hero_preset(std::string_view where, std::string_view key, const Plain& value);
 
 // The map's and the hero's raw tables over the header and the two texts.

@@ -58,7 +58,8 @@ std::optional<std::array<std::uint32_t, 2>> default_footprint(std::string_view w
     return std::array<std::uint32_t, 2>{BUILDING_KINDS[*code].across, BUILDING_KINDS[*code].down};
 }
 
-base::Result<qm::qmm::MapObject, pack::diag::Report> object_of(std::string_view where, const pack::map::ObjectSpec& spec) {
+base::Result<qm::qmm::MapObject, pack::diag::Report> object_of(std::string_view where,
+                                                               const pack::map::ObjectSpec& spec) {
     qm::qmm::MapObject o;
     o.x = static_cast<std::uint16_t>(spec.cell.x);
     o.y = static_cast<std::uint16_t>(spec.cell.y);

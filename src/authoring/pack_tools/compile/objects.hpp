@@ -21,7 +21,8 @@ std::optional<std::uint8_t> building_code(std::string_view word);
 // Cells across and down; none for a word without a code.
 std::optional<std::array<std::uint32_t, 2>> default_footprint(std::string_view word);
 
-base::Result<qm::qmm::MapObject, pack::diag::Report> object_of(std::string_view where, const pack::map::ObjectSpec& spec);
+base::Result<qm::qmm::MapObject, pack::diag::Report> object_of(std::string_view where,
+                                                               const pack::map::ObjectSpec& spec);
 
 struct Ordered {
     std::vector<qm::qmm::MapObject> objects;

@@ -117,87 +117,94 @@ constexpr Field POINT[] = {
 template <class R>
 Compile<base::Unit> put(std::string_view where, const std::string& key, const Field& f, const Plain& v,
                         RawRecord<R>& raw, std::array<std::string*, 3> texts) {
-    const auto ints = [&](std::size_t n, std::int64_t lo, std::int64_t hi) { return ext_ints(where, key, v, n, lo, hi); };
+    const auto ints = [&](std::size_t n, std::int64_t lo, std::int64_t hi) {
+        return ext_ints(where, key, v, n, lo, hi);
+    };
     switch (f.form) {
-    case Form::U8:
-    case Form::I8:
-    case Form::U16: {
-        const std::int64_t lo = f.form == Form::I8 ? -128 : 0;
-        const std::int64_t hi = f.form == Form::I8 ? 127 : f.form == Form::U8 ? 255 : 65535;
-        auto n = ext_int(where, key, v, lo, hi);
-        if (!n) return base::err(std::move(n.error()));
-        if (f.form == Form::U16) raw.u16(f.at, static_cast<std::uint16_t>(*n));
-        else raw.u8(f.at, static_cast<std::uint8_t>(*n));
-        return base::Unit{};
-    }
-    case Form::Bytes: {
-        auto got = ints(f.n, 0, 255);
-        if (!got) return base::err(std::move(got.error()));
-        for (std::size_t i = 0; i < f.n; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
-        return base::Unit{};
-    }
-    case Form::I8x4: {
-        auto got = ext_i8_array(where, key, v);
-        if (!got) return base::err(std::move(got.error()));
-        for (std::size_t i = 0; i < 4; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
-        return base::Unit{};
-    }
-    case Form::U16s: {
-        // The 64-slot tables have their own reader; shorter ones read as many.
-        std::vector<std::uint16_t> got;
-        if (f.n == 64) {
-            auto all = ext_u16_array(where, key, v);
-            if (!all) return base::err(std::move(all.error()));
-            got.assign(all->begin(), all->end());
-        } else {
-            auto some = ints(f.n, 0, 65535);
-            if (!some) return base::err(std::move(some.error()));
-            for (std::int64_t x : *some) got.push_back(static_cast<std::uint16_t>(x));
+        case Form::U8:
+        case Form::I8:
+        case Form::U16: {
+            const std::int64_t lo = f.form == Form::I8 ? -128 : 0;
+            const std::int64_t hi = f.form == Form::I8 ? 127 : f.form == Form::U8 ? 255 : 65535;
+            auto n = ext_int(where, key, v, lo, hi);
+            if (!n) return base::err(std::move(n.error()));
+            if (f.form == Form::U16) raw.u16(f.at, static_cast<std::uint16_t>(*n));
+            else raw.u8(f.at, static_cast<std::uint8_t>(*n));
+            return base::Unit{};
         }
-        for (std::size_t i = 0; i < got.size(); ++i) raw.u16(f.at + 2 * i, got[i]);
-        return base::Unit{};
-    }
-    case Form::Troops: {
-        auto slots = ext_troop_slots(where, key, v);
-        if (!slots) return base::err(std::move(slots.error()));
-        std::copy(slots->begin(), slots->end(), raw.bytes.begin() + static_cast<std::ptrdiff_t>(f.at));
-        return base::Unit{};
-    }
-    case Form::Text: {
-        auto s = ext_string(where, key, v);
-        if (!s) return base::err(std::move(s.error()));
-        *texts[f.at] = std::move(*s);
-        return base::Unit{};
-    }
-    case Form::Barracks: {
-        const auto* a = std::get_if<pack::read::PlainArray>(&v.value);
-        const std::string at = std::string(where) + ": ext.qmm field `" + key;
-        if (!a) return fail(at + "` is not an array");
-        if (a->size() != 6) return fail(at + "` holds " + std::to_string(a->size()) + " slots: 6 expected");
-        std::array<std::uint8_t, 18> slots{};
-        for (std::size_t s = 0; s < 6; ++s) {
-            const std::string k = key + "[" + std::to_string(s) + "]";
-            const auto* t = std::get_if<pack::read::FreeTable>(&(*a)[s].value);
-            if (!t) return fail(std::string(where) + ": ext.qmm field `" + k + "` is not a table");
-            for (const auto& [name, e] : *t) {
-                const std::size_t place = name == "unit" ? 0 : name == "start_count" ? 1 : name == "max_count" ? 2 : 3;
-                if (place == 3)
-                    return fail(std::string(where) + ": ext.qmm field `" + k + "` has an unknown field `" + name + "`");
-                auto n = ext_int(where, k + "." + name, e, 0, 255);
-                if (!n) return base::err(std::move(n.error()));
-                slots[s * 3 + place] = static_cast<std::uint8_t>(*n);
+        case Form::Bytes: {
+            auto got = ints(f.n, 0, 255);
+            if (!got) return base::err(std::move(got.error()));
+            for (std::size_t i = 0; i < f.n; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
+            return base::Unit{};
+        }
+        case Form::I8x4: {
+            auto got = ext_i8_array(where, key, v);
+            if (!got) return base::err(std::move(got.error()));
+            for (std::size_t i = 0; i < 4; ++i) raw.u8(f.at + i, static_cast<std::uint8_t>((*got)[i]));
+            return base::Unit{};
+        }
+        case Form::U16s: {
+            // The 64-slot tables have their own reader; shorter ones read as many.
+            std::vector<std::uint16_t> got;
+            if (f.n == 64) {
+                auto all = ext_u16_array(where, key, v);
+                if (!all) return base::err(std::move(all.error()));
+                got.assign(all->begin(), all->end());
+            } else {
+                auto some = ints(f.n, 0, 65535);
+                if (!some) return base::err(std::move(some.error()));
+                for (std::int64_t x : *some) got.push_back(static_cast<std::uint16_t>(x));
             }
+            for (std::size_t i = 0; i < got.size(); ++i) raw.u16(f.at + 2 * i, got[i]);
+            return base::Unit{};
         }
-        std::copy(slots.begin(), slots.end(), raw.bytes.begin() + static_cast<std::ptrdiff_t>(f.at));
-        return base::Unit{};
-    }
+        case Form::Troops: {
+            auto slots = ext_troop_slots(where, key, v);
+            if (!slots) return base::err(std::move(slots.error()));
+            std::copy(slots->begin(), slots->end(), raw.bytes.begin() + static_cast<std::ptrdiff_t>(f.at));
+            return base::Unit{};
+        }
+        case Form::Text: {
+            auto s = ext_string(where, key, v);
+            if (!s) return base::err(std::move(s.error()));
+            *texts[f.at] = std::move(*s);
+            return base::Unit{};
+        }
+        case Form::Barracks: {
+            const auto* a = std::get_if<pack::read::PlainArray>(&v.value);
+            const std::string at = std::string(where) + ": ext.qmm field `" + key;
+            if (!a) return fail(at + "` is not an array");
+            if (a->size() != 6) return fail(at + "` holds " + std::to_string(a->size()) + " slots: 6 expected");
+            std::array<std::uint8_t, 18> slots{};
+            for (std::size_t s = 0; s < 6; ++s) {
+                const std::string k = key + "[" + std::to_string(s) + "]";
+                const auto* t = std::get_if<pack::read::FreeTable>(&(*a)[s].value);
+                if (!t) return fail(std::string(where) + ": ext.qmm field `" + k + "` is not a table");
+                for (const auto& [name, e] : *t) {
+                    const std::size_t place = name == "unit"          ? 0
+                                              : name == "start_count" ? 1
+                                              : name == "max_count"   ? 2
+                                                                      : 3;
+                    if (place == 3)
+                        return fail(std::string(where) + ": ext.qmm field `" + k + "` has an unknown field `" + name +
+                                    "`");
+                    auto n = ext_int(where, k + "." + name, e, 0, 255);
+                    if (!n) return base::err(std::move(n.error()));
+                    slots[s * 3 + place] = static_cast<std::uint8_t>(*n);
+                }
+            }
+            std::copy(slots.begin(), slots.end(), raw.bytes.begin() + static_cast<std::ptrdiff_t>(f.at));
+            return base::Unit{};
+        }
     }
     return base::Unit{};
 }
 
 template <class R, std::size_t N>
-Compile<base::Unit> apply(std::string_view where, std::string_view label, const std::optional<pack::read::FreeTable>& ext,
-                          const Field (&table)[N], R& record, std::array<std::string*, 3> texts) {
+Compile<base::Unit> apply(std::string_view where, std::string_view label,
+                          const std::optional<pack::read::FreeTable>& ext, const Field (&table)[N], R& record,
+                          std::array<std::string*, 3> texts) {
     if (!ext) return base::Unit{};
     const auto q = ext->find("qmm");
     if (q == ext->end()) return base::Unit{};
@@ -213,7 +220,8 @@ Compile<base::Unit> apply(std::string_view where, std::string_view label, const 
     for (const auto& named : *t) {
         const auto& name = named.first;  // not bound: clang 14 cannot capture a structured binding
         const auto& v = named.second;
-        const Field* f = std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
+        const Field* f =
+            std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
         if (f == std::end(table))
             return fail(std::string(where) + ": " + std::string(label) + ": unknown ext.qmm field `" + name + "`");
         auto done = put(where, std::string(label) + "." + name, *f, v, raw, into);
@@ -236,15 +244,15 @@ Compile<base::Unit> apply(std::string_view where, std::string_view label, const 
 // The bytes a field's form covers from its place; a text covers none.
 std::size_t width_of(const Field& f) {
     switch (f.form) {
-    case Form::U8:
-    case Form::I8: return 1;
-    case Form::U16: return 2;
-    case Form::Bytes: return f.n;
-    case Form::I8x4: return 4;
-    case Form::U16s: return 2 * f.n;
-    case Form::Troops:
-    case Form::Barracks: return 18;
-    case Form::Text: return 0;
+        case Form::U8:
+        case Form::I8: return 1;
+        case Form::U16: return 2;
+        case Form::Bytes: return f.n;
+        case Form::I8x4: return 4;
+        case Form::U16s: return 2 * f.n;
+        case Form::Troops:
+        case Form::Barracks: return 18;
+        case Form::Text: return 0;
     }
     return 0;
 }
@@ -266,7 +274,8 @@ std::vector<RawClash> clashes_in(const std::optional<pack::read::FreeTable>& ext
     std::vector<Written> written;
     for (const auto& named : *t) {
         const auto& name = named.first;
-        const Field* f = std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
+        const Field* f =
+            std::find_if(std::begin(table), std::end(table), [&](const Field& x) { return x.key == name; });
         if (f == std::end(table) || width_of(*f) == 0) continue;
         R blank;
         RawRecord<R> raw(blank);

@@ -35,7 +35,7 @@ struct Model {
     std::string_view word;
     std::uint8_t code, behaviour;
 };
-constexpr Model MODELS[] = {{"feudal", 4, 0},  {"bandits", 5, 1}, {"peasants", 6, 2}, {"inactive", 7, 0},
+constexpr Model MODELS[] = {{"feudal", 4, 0},       {"bandits", 5, 1}, {"peasants", 6, 2}, {"inactive", 7, 0},
                             {"necromancer", 10, 0}, {"ghosts", 11, 0}, {"zombies", 12, 0}};
 
 std::optional<std::uint8_t> ship_code(std::string_view word) {
@@ -84,7 +84,8 @@ struct Ctx {
         if (const auto hit = units.find(text); hit != units.end()) return hit->second;
         return units.emplace(std::string(text), unit_of(text, unit_ids)).first->second;
     }
-    base::Result<std::array<std::uint8_t, 18>, std::string> troops(const std::vector<pack::map::TroopSpec>& list) const {
+    base::Result<std::array<std::uint8_t, 18>, std::string> troops(
+        const std::vector<pack::map::TroopSpec>& list) const {
         return encode_troops(list, [this](std::string_view text) { return unit(text); });
     }
 
@@ -111,8 +112,9 @@ Compile<qm::qmm::Building> building_of(const Ctx& c, std::size_t index, const pa
         if (*unit > 255) return fail(at + "unit " + std::to_string(*unit) + " does not fit a troop slot");
         barracks[i] = {static_cast<std::uint8_t>(*unit), b.recruit[i].start, b.recruit[i].max};
     }
-    const std::uint16_t gold_max =
-        b.gold_max ? *b.gold_max : b.income >= 16384 ? std::uint16_t{65535} : static_cast<std::uint16_t>(4 * b.income);
+    const std::uint16_t gold_max = b.gold_max          ? *b.gold_max
+                                   : b.income >= 16384 ? std::uint16_t{65535}
+                                                       : static_cast<std::uint16_t>(4 * b.income);
     auto name = c.text(b.name);
     if (!name) return fail(name.error());
     std::string description;
@@ -283,8 +285,8 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
     if (png == package.files.files.end()) return fail(png_path + " is missing");
     std::optional<pack::terrain::Decoded> own;
     if (!decoded)
-        decoded = &own.emplace(
-            pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()), png->second.size(), *palette));
+        decoded = &own.emplace(pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(png->second.data()),
+                                                     png->second.size(), *palette));
     if (!*decoded) {
         pack::diag::Report r;
         for (const auto& p : decoded->error()) r.push(pack::diag::Severity::Error, png_path, std::nullopt, p.message);
@@ -386,7 +388,8 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
             for (std::size_t i = 0; i < map.army.size() && k < 2; ++i)
                 if (map.army[i].value.faction == "enemy") army_values[k++] = static_cast<std::uint8_t>(i + 1);
         } else if (const auto* d = std::get_if<pack::map::DefeatArmy>(&v)) {
-            const auto it = std::find_if(map.army.begin(), map.army.end(), [&](const auto& a) { return a.value.id == d->army; });
+            const auto it =
+                std::find_if(map.army.begin(), map.army.end(), [&](const auto& a) { return a.value.id == d->army; });
             if (it == map.army.end()) return fail(where + ": victory: no army `" + d->army + "`");
             army_values[0] = static_cast<std::uint8_t>(it - map.army.begin() + 1);
         } else if (const auto* cap = std::get_if<pack::map::Capture>(&v)) {
@@ -409,11 +412,12 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
 
     // 10. Victory message.
     std::string message;
-    const std::optional<std::string> wanted =
-        std::visit([](const auto& kind) -> std::optional<std::string> {
+    const std::optional<std::string> wanted = std::visit(
+        [](const auto& kind) -> std::optional<std::string> {
             if constexpr (requires { kind.message; }) return kind.message;
             else return std::nullopt;
-        }, v);
+        },
+        v);
     if (wanted) {
         auto m = c.text(*wanted);
         if (!m) return fail(m.error());
@@ -447,8 +451,10 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
                     }
                     for (std::size_t i : led) {
                         qm::qmm::Army& a = s.armies[i];
-                        const auto it = std::find_if(s.named_characters.begin(), s.named_characters.end(),
-                                                     [&](const auto& nc) { return nc.unit == a.leader && nc.name == a.leader_name; });
+                        const auto it =
+                            std::find_if(s.named_characters.begin(), s.named_characters.end(), [&](const auto& nc) {
+                                return nc.unit == a.leader && nc.name == a.leader_name;
+                            });
                         if (it == s.named_characters.end())
                             return fail(where + ": army[" + std::to_string(i) +
                                         "] leader is not in the raw named_characters list");
@@ -472,12 +478,13 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
                 auto t = texts.get("event." + std::to_string(n) + "." + part);
                 return t ? std::move(*t) : std::string();
             };
-            s.events.push_back(specs[n].to_event(text_or_empty("title"), text_or_empty("question"),
-                                                 text_or_empty("message")));
+            s.events.push_back(
+                specs[n].to_event(text_or_empty("title"), text_or_empty("question"), text_or_empty("message")));
         }
     }
     const std::size_t n = s.events.size();
-    for (const auto& [name, number] : {std::pair{"victory_event", h.victory_event}, std::pair{"defeat_event", h.defeat_event}})
+    for (const auto& [name, number] :
+         {std::pair{"victory_event", h.victory_event}, std::pair{"defeat_event", h.defeat_event}})
         if (number > n) {
             pack::diag::Report r;
             r.push(pack::diag::Severity::Error, where, std::nullopt,

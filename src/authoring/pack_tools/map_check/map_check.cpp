@@ -23,14 +23,16 @@ using pack::diag::Severity;
 
 constexpr std::string_view OUTSIDE_HINT = "cells count from 0 at the top left";
 constexpr std::string_view OBJECT_KINDS[] = {"hills", "mountains", "stones", "trees", "dead_trees", "thicket"};
-constexpr std::string_view BUILDING_TYPES[] = {"palace", "town",   "village",  "castle",           "fort",  "tavern",
-                                               "market", "church", "smithy",   "shipyard",         "altar", "dungeon_entrance",
-                                               "ruins",  "stone_bridge", "wooden_bridge", "obelisk"};
+constexpr std::string_view BUILDING_TYPES[] = {
+    "palace", "town",     "village", "castle",           "fort",  "tavern",       "market",        "church",
+    "smithy", "shipyard", "altar",   "dungeon_entrance", "ruins", "stone_bridge", "wooden_bridge", "obelisk"};
 constexpr std::string_view FACTIONS[] = {"player", "ally", "neighbour", "enemy"};
 constexpr std::string_view MODELS[] = {"feudal", "bandits", "peasants", "inactive", "necromancer", "ghosts", "zombies"};
 constexpr std::string_view SHIPS[] = {"none", "hero", "pirate", "merchant"};
 
-bool one_of(std::string_view s, const auto& list) { return std::find(std::begin(list), std::end(list), s) != std::end(list); }
+bool one_of(std::string_view s, const auto& list) {
+    return std::find(std::begin(list), std::end(list), s) != std::end(list);
+}
 
 std::string joined(const auto& list) {
     std::string out;
@@ -55,7 +57,8 @@ std::string at(long long x, long long y) { return "(" + std::to_string(x) + ", "
 class Lines {
 public:
     explicit Lines(std::string_view text = {}) : size_(text.size()) {
-        for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1)) breaks_.push_back(at);
+        for (auto at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+            breaks_.push_back(at);
     }
     // 1 + the number of line feeds before the offset.
     std::uint32_t at(std::uint32_t offset) const {
@@ -95,7 +98,8 @@ struct Pass {
     std::vector<pack::triggers::MapArmy> army_sites;
     std::uint32_t leaders = 0;
 
-    Pass(const pack::load::Package& p, const pack::map::MapEntry& e, pack::diag::Report& r) : package(p), entry(e), map(*e.map), report(r) {}
+    Pass(const pack::load::Package& p, const pack::map::MapEntry& e, pack::diag::Report& r)
+        : package(p), entry(e), map(*e.map), report(r) {}
 
     const std::string& file() const { return entry.file; }
     std::optional<std::uint32_t> hero_line() const { return table_line(text, "hero"); }
@@ -105,7 +109,8 @@ struct Pass {
     }
     // An error for a hand-made package, a warning for an imported one.
     void soft(std::optional<std::uint32_t> line, std::string message, std::string_view hint) {
-        report.push(imported ? Severity::Warning : Severity::Error, file(), line, std::move(message), std::string(hint));
+        report.push(imported ? Severity::Warning : Severity::Error, file(), line, std::move(message),
+                    std::string(hint));
     }
     void finding(MapFinding f) { imported_warn(folded ? &*folded : nullptr, report, file(), std::move(f)); }
 
@@ -146,8 +151,8 @@ std::set<std::string> keys_of(const Ids& ids) {
 void Pass::story() {
     pack::triggers::check_greeters(package, entry.id, army_sites, file(), report);
     if (!cells) return;
-    pack::triggers::check_map_refs(package, entry.id, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
-                             keys_of(army_ids), keys_of(building_ids), report);
+    pack::triggers::check_map_refs(package, entry.id, static_cast<std::int32_t>(width),
+                                   static_cast<std::int32_t>(height), keys_of(army_ids), keys_of(building_ids), report);
     reachability();
 }
 
@@ -158,7 +163,8 @@ void Pass::reachability() {
     const auto file = package.files.files.find(path);
     std::optional<base::Result<toml_doc::Document, std::string>> parsed;
     const toml_doc::Document* doc =
-        entry.doc && file != package.files.files.end() && entry.doc->source() == file->second ? entry.doc.get() : nullptr;
+        entry.doc && file != package.files.files.end() && entry.doc->source() == file->second ? entry.doc.get()
+                                                                                              : nullptr;
     if (!doc) {
         parsed.emplace(reach::parse(package.files, path));
         if (!parsed->ok()) return;
@@ -169,18 +175,18 @@ void Pass::reachability() {
     auto walk = reach::foot_map(entry.id, *doc, width, height, *cells);
     if (!walk.ok()) return;
     constexpr std::string_view hint =
-        "walkers never cross water: a river is crossed on a bridge (a stone or wooden bridge on each water cell); move the "
+        "walkers never cross water: a river is crossed on a bridge (a stone or wooden bridge on each water cell); move "
+        "the "
         "cell, or add the bridge";
     for (const reach::Site* s : reach::unreached(*walk, story->hero[0], story->hero[1], story->sites)) {
         std::string message = s->label + " cannot be reached on foot " +
-                               (s->origin ? "from its army's cell" : "from the hero's start");
+                              (s->origin ? "from its army's cell" : "from the hero's start");
         const auto& [x, y] = std::visit([](const auto& p) { return std::pair{p[0], p[1]}; }, s->place);
         const bool building = s->label.starts_with("building"), army = s->label.starts_with("army");
         if (folded && (building || army))
             folded->record(building ? "buildings cannot be reached on foot" : "armies cannot be reached on foot", hint,
                            std::nullopt, at(x, y), std::move(message));
-        else
-            report.warning_hint(s->file, std::nullopt, std::move(message), hint);
+        else report.warning_hint(s->file, std::nullopt, std::move(message), hint);
     }
 }
 
@@ -188,7 +194,8 @@ void Pass::header() {
     pack::diag::Report quiet;
     auto palette = pack::terrain::Palette::with_overrides(map.terrain_palette);
     if (!palette.ok())
-        error(table_line(text, "terrain_palette"), palette.error(), "the kinds are the palette's names, the colours #rrggbb");
+        error(table_line(text, "terrain_palette"), palette.error(),
+              "the kinds are the palette's names, the colours #rrggbb");
     const std::string terrain_path = "maps/" + entry.id + "/terrain.png";
     const auto png = package.files.files.find(terrain_path);
     if (png == package.files.files.end()) {
@@ -201,7 +208,8 @@ void Pass::header() {
         std::optional<pack::terrain::Decoded> own;
         if (!known) {
             const auto& bytes = png->second;
-            known = &own.emplace(pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *palette));
+            known = &own.emplace(
+                pack::terrain::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *palette));
         }
         const pack::terrain::Decoded& grid = *known;
         if (grid.ok()) {
@@ -216,24 +224,30 @@ void Pass::header() {
     if (auto date = pack::map::parse_date(map.start_date); !date.ok())
         error(date_line, date.error(), "write the start as YYYY-MM-DD");
     else if (std::tie(date->year, date->month, date->day) > std::make_tuple(8285u, 1u, 17u))
-        error(date_line, "`" + map.start_date + "` is past the last start the game can hold (" + std::string(LAST_START) + ")",
+        error(date_line,
+              "`" + map.start_date + "` is past the last start the game can hold (" + std::string(LAST_START) + ")",
               "write the start as YYYY-MM-DD");
     bool wide = false;
     for (const auto& row : map.relations)
         for (auto v : row) wide = wide || v < -3 || v > 3;
-    if (wide) error(pack::load::key_line(text, "relations"), "a relation is outside \u22123..3", "use whole numbers from -3 to 3");
+    if (wide)
+        error(pack::load::key_line(text, "relations"), "a relation is outside \u22123..3",
+              "use whole numbers from -3 to 3");
 
     const auto& hero = map.hero;
     const auto found = text.find("[hero]");
     const std::uint32_t start_line = found == std::string_view::npos ? 1 : lines.at(static_cast<std::uint32_t>(found));
     if (!outside("the hero's start", hero.cell, start_line))
         if (auto c = code(hero.cell.x, hero.cell.y); c && ground_of(*c) != Ground::Walkable)
-            soft(hero_line(), "the hero starts on " + std::string(surface(*c)) + " (no walking there)", "start him on land");
-    if (hero.classes.empty()) error(hero_line(), "the hero is offered no class", "list one or more of: knight, archmage, ranger");
+            soft(hero_line(), "the hero starts on " + std::string(surface(*c)) + " (no walking there)",
+                 "start him on land");
+    if (hero.classes.empty())
+        error(hero_line(), "the hero is offered no class", "list one or more of: knight, archmage, ranger");
     std::set<std::string_view> seen;
     for (const auto& c : hero.classes) {
         if (c == "knight" || c == "archmage" || c == "ranger") {
-            if (!seen.insert(c).second) report.push(Severity::Error, file(), hero_line(), "hero class `" + c + "` is listed twice");
+            if (!seen.insert(c).second)
+                report.push(Severity::Error, file(), hero_line(), "hero class `" + c + "` is listed twice");
         } else {
             error(hero_line(), "hero class `" + c + "` is unknown", "use knight, archmage or ranger");
         }
@@ -270,7 +284,8 @@ void Pass::objects_and_buildings() {
             if (!raw_class(spec.ext))
                 error(line, "a raw object needs `object.ext.qmm` with `class` (0..255)",
                       "write class = <n> under [object.ext.qmm]");
-            if (!spec.sprite) error(line, "a raw object needs a sprite", "write `sprite = <n>` \u2014 the qm's picture id");
+            if (!spec.sprite)
+                error(line, "a raw object needs a sprite", "write `sprite = <n>` \u2014 the qm's picture id");
         }
         if (outside("an object", spec.cell, line)) continue;
         if (auto c = code(spec.cell.x, spec.cell.y); c && ground_of(*c) == Ground::Water)
@@ -294,18 +309,22 @@ void Pass::objects_and_buildings() {
                       "` give byte " + std::to_string(c.byte) + " different values",
                   "both keys write that byte: give them the same value there, or drop one");
         if (outside(who, b.cell, line)) continue;
-        const auto size = b.size ? *b.size : compile::default_footprint(b.type).value_or(std::array<std::uint32_t, 2>{1, 1});
+        const auto size = b.size ? *b.size
+                                 : compile::default_footprint(b.type).value_or(std::array<std::uint32_t, 2>{1, 1});
         const std::uint32_t w = size[0], h = size[1];
         const bool bridge = is_bridge(b.type);
         if (w < 1 || w > MOST_SIDE || h < 1 || h > MOST_SIDE) {
-            error(line, who + ": size " + std::to_string(w) + "\u00d7" + std::to_string(h) + " is outside 1 to " + std::to_string(MOST_SIDE),
+            error(line,
+                  who + ": size " + std::to_string(w) + "\u00d7" + std::to_string(h) + " is outside 1 to " +
+                      std::to_string(MOST_SIDE),
                   "a footprint is 1 to " + std::to_string(MOST_SIDE) + " cells a side: size = [width, height]");
         } else {
             const std::uint32_t rows = w > h ? h + 1 : h;
             bool stop = false;
             for (std::uint32_t dy = 0; dy < rows && !stop; ++dy)
                 for (std::uint32_t dx = 0; dx < w; ++dx) {
-                    const long long cx = static_cast<long long>(b.cell.x) - dx, cy = static_cast<long long>(b.cell.y) - dy;
+                    const long long cx = static_cast<long long>(b.cell.x) - dx,
+                                    cy = static_cast<long long>(b.cell.y) - dy;
                     if (cx < 0 || cy < 0) {
                         error(line, who + ": its footprint goes past the top or left edge",
                               "move the building's cell down or right, or make it smaller");
@@ -322,9 +341,8 @@ void Pass::objects_and_buildings() {
                     covered[cell / 64] |= std::uint64_t{1} << (cell % 64);
                     const std::string*& held = footprints[cell];
                     if (held && *held != b.id)
-                        finding({who + " overlaps building `" + *held + "` at " + at(cx, cy), line,
-                                 "buildings overlap", "one building per cell: move one of them or make it smaller",
-                                 at(cx, cy), false});
+                        finding({who + " overlaps building `" + *held + "` at " + at(cx, cy), line, "buildings overlap",
+                                 "one building per cell: move one of them or make it smaller", at(cx, cy), false});
                     held = &b.id;
                 }
         }
@@ -339,29 +357,34 @@ void Pass::objects_and_buildings() {
         }
         check_troops(b.garrison, units, file(), line, who, report);
         if (b.recruit.size() > 6)
-            error(line, who + " recruits " + std::to_string(b.recruit.size()) + " kinds: six at most", "keep six recruit slots");
+            error(line, who + " recruits " + std::to_string(b.recruit.size()) + " kinds: six at most",
+                  "keep six recruit slots");
         for (const auto& r : b.recruit) {
             if (auto u = compile::unit_of(r.unit, units); !u.ok())
                 error(line, who + ": recruit: " + u.error(), "name a qm: unit or a unit of this package");
             if (r.max < r.start)
-                soft(line, who + ": recruit `" + r.unit + "` starts with " + std::to_string(r.start) + " and holds " +
-                               std::to_string(r.max) + " at most",
+                soft(line,
+                     who + ": recruit `" + r.unit + "` starts with " + std::to_string(r.start) + " and holds " +
+                         std::to_string(r.max) + " at most",
                      "the stock at the start is at most the maximum");
         }
     }
 
     if (const auto* id = footprint_at(map.hero.cell.x, map.hero.cell.y))
-        soft(hero_line(), "the hero starts inside building `" + *id + "`'s footprint", "start him on a cell no building covers");
+        soft(hero_line(), "the hero starts inside building `" + *id + "`'s footprint",
+             "start him on a cell no building covers");
     for (const auto& o : map.object)
         if (const auto* id = footprint_at(o.value.cell.x, o.value.cell.y))
-            finding({"an object at " + at(o.value.cell.x, o.value.cell.y) + " is inside building `" + *id + "`'s footprint",
-                     lines.at(o.span.start), "objects stand inside buildings' footprints",
-                     "it is drawn over the building: move it off the footprint", at(o.value.cell.x, o.value.cell.y), true});
+            finding(
+                {"an object at " + at(o.value.cell.x, o.value.cell.y) + " is inside building `" + *id + "`'s footprint",
+                 lines.at(o.span.start), "objects stand inside buildings' footprints",
+                 "it is drawn over the building: move it off the footprint", at(o.value.cell.x, o.value.cell.y), true});
 }
 
 void Pass::armies_and_lanterns() {
     if (map.army.size() > MOST_ARMIES)
-        error(std::nullopt, std::to_string(map.army.size()) + " armies: a map holds 255 at most", "an army is one byte in the file");
+        error(std::nullopt, std::to_string(map.army.size()) + " armies: a map holds 255 at most",
+              "an army is one byte in the file");
     for (std::size_t i = 0; i < map.army.size(); ++i) {
         const auto& a = map.army[i].value;
         const auto line = lines.at(map.army[i].span.start);
@@ -374,12 +397,16 @@ void Pass::armies_and_lanterns() {
                      "the hero is the player's army: a player army is not a map army", where, false});
         else if (!one_of(a.faction, FACTIONS))
             error(line, who + ": faction `" + a.faction + "` is unknown", "use player, ally, neighbour or enemy");
-        if (!one_of(a.model, MODELS)) error(line, who + ": model `" + a.model + "` is unknown", "use one of: " + joined(MODELS));
-        if (a.ship && !one_of(*a.ship, SHIPS)) error(line, who + ": ship `" + *a.ship + "` is unknown", "use none, hero, pirate or merchant");
+        if (!one_of(a.model, MODELS))
+            error(line, who + ": model `" + a.model + "` is unknown", "use one of: " + joined(MODELS));
+        if (a.ship && !one_of(*a.ship, SHIPS))
+            error(line, who + ": ship `" + *a.ship + "` is unknown", "use none, hero, pirate or merchant");
         if (a.gold > MOST_GOLD)
-            soft(line, who + ": gold " + std::to_string(a.gold) + " is above 65535", "an army's gold is two bytes in the file");
+            soft(line, who + ": gold " + std::to_string(a.gold) + " is above 65535",
+                 "an army's gold is two bytes in the file");
         if (a.troops.empty())
-            finding({who + " has no troops", line, "armies have no troops", "give it one to six troop slots", where, false});
+            finding({who + " has no troops", line, "armies have no troops", "give it one to six troop slots", where,
+                     false});
         check_troops(a.troops, units, file(), line, who, report);
         if (a.leader) {
             ++leaders;
@@ -390,16 +417,19 @@ void Pass::armies_and_lanterns() {
         if (outside(who, a.cell, line)) continue;
         bool near = false;
         for (long long dy = -1; dy <= 1 && !near; ++dy)
-            for (long long dx = -1; dx <= 1 && !near; ++dx) near = footprint_at(a.cell.x + dx, a.cell.y + dy) != nullptr;
+            for (long long dx = -1; dx <= 1 && !near; ++dx)
+                near = footprint_at(a.cell.x + dx, a.cell.y + dy) != nullptr;
         army_sites.push_back({line, a.id, near});
         if (const auto* b = footprint_at(a.cell.x, a.cell.y))
-            finding({who + " stands inside building `" + *b + "`'s footprint", line, "armies stand inside buildings' footprints",
-                     "move it onto a cell no building covers", where, false});
+            finding({who + " stands inside building `" + *b + "`'s footprint", line,
+                     "armies stand inside buildings' footprints", "move it onto a cell no building covers", where,
+                     false});
         if (auto c = code(a.cell.x, a.cell.y)) {
             const bool ship = a.ship && *a.ship != "none";
             const auto g = ground_of(*c);
             if (g == Ground::Water && !ship)
-                soft(line, who + " stands on water without a ship", "set ship = \"pirate\" (or hero, merchant), or move it onto land");
+                soft(line, who + " stands on water without a ship",
+                     "set ship = \"pirate\" (or hero, merchant), or move it onto land");
             else if (g != Ground::Water && ship)
                 soft(line, who + " has a ship but stands on land", "a ship sails water: move it or drop the ship");
             else if (g == Ground::Blocked)
@@ -407,17 +437,21 @@ void Pass::armies_and_lanterns() {
         }
     }
     if (leaders > MOST_LEADERS)
-        error(std::nullopt, std::to_string(leaders) + " named leaders: a scenario holds 32 at most", "keep up to 32 named characters");
+        error(std::nullopt, std::to_string(leaders) + " named leaders: a scenario holds 32 at most",
+              "keep up to 32 named characters");
     if (map.point.size() > MOST_POINTS)
-        error(std::nullopt, std::to_string(map.point.size()) + " points: a map holds 255 at most", "a point is one byte in the file");
+        error(std::nullopt, std::to_string(map.point.size()) + " points: a map holds 255 at most",
+              "a point is one byte in the file");
     for (const auto& p : map.point) {
         const auto line = lines.at(p.span.start);
         if (p.value.radius > MOST_RADIUS)
-            soft(line, "a lantern's radius is " + std::to_string(p.value.radius) + " cells: 24 at most", "use a radius from 0 to 24");
+            soft(line, "a lantern's radius is " + std::to_string(p.value.radius) + " cells: 24 at most",
+                 "use a radius from 0 to 24");
         if (outside("a lantern", p.value.cell, line)) continue;
         if (const auto* b = footprint_at(p.value.cell.x, p.value.cell.y))
-            finding({"a lantern stands inside building `" + *b + "`'s footprint", line, "lanterns stand inside buildings' footprints",
-                     "move it onto a cell no building covers", at(p.value.cell.x, p.value.cell.y), false});
+            finding({"a lantern stands inside building `" + *b + "`'s footprint", line,
+                     "lanterns stand inside buildings' footprints", "move it onto a cell no building covers",
+                     at(p.value.cell.x, p.value.cell.y), false});
     }
 }
 
@@ -425,11 +459,15 @@ void Pass::victory() {
     const auto line = lines.at(map.victory.span.start);
     const auto& v = map.victory.value;
     if (std::holds_alternative<pack::map::DefeatAll>(v)) {
-        const auto enemies = std::count_if(map.army.begin(), map.army.end(), [](const auto& a) { return a.value.faction == "enemy"; });
+        const auto enemies =
+            std::count_if(map.army.begin(), map.army.end(), [](const auto& a) { return a.value.faction == "enemy"; });
         if (enemies == 0)
-            error(line, "defeat_all: the map has no enemy army to beat", "add an army with faction = \"enemy\", or use another victory");
+            error(line, "defeat_all: the map has no enemy army to beat",
+                  "add an army with faction = \"enemy\", or use another victory");
         else if (enemies >= 3)
-            error(line, "defeat_all counts " + std::to_string(enemies) + " enemy armies: at most 2 in this slice (one event checks two armies)",
+            error(line,
+                  "defeat_all counts " + std::to_string(enemies) +
+                      " enemy armies: at most 2 in this slice (one event checks two armies)",
                   "use defeat_army for the armies that matter, or keep two enemy armies");
     } else if (const auto* d = std::get_if<pack::map::DefeatArmy>(&v)) {
         if (!army_ids.contains(d->army)) {
@@ -484,23 +522,28 @@ void check_troops(const std::vector<pack::map::TroopSpec>& troops, const compile
                   std::optional<std::uint32_t> line, std::string_view owner, pack::diag::Report& r) {
     const std::string who(owner);
     if (troops.size() > 6)
-        r.error_hint(file, line, who + " has " + std::to_string(troops.size()) + " troop slots: six at most", "merge the kinds into six slots");
+        r.error_hint(file, line, who + " has " + std::to_string(troops.size()) + " troop slots: six at most",
+                     "merge the kinds into six slots");
     for (const auto& t : troops) {
         auto u = compile::unit_of(t.unit, unit_ids);
         if (u.ok() && *u >= 1 && *u <= 3)
             r.error_hint(file, line, who + ": troop `" + t.unit + "` is a hero class",
                          "hero classes are not troops: use a unit such as qm:swordsman");
         else if (!u.ok())
-            r.error_hint(file, line, who + ": troop `" + t.unit + "`: " + u.error(), "name a qm: unit or a unit of this package");
+            r.error_hint(file, line, who + ": troop `" + t.unit + "`: " + u.error(),
+                         "name a qm: unit or a unit of this package");
         if (t.level == 0)
-            r.error_hint(file, line, who + ": troop `" + t.unit + "` has level 0", "levels start at 1 (the first level the game shows)");
-        if (t.count == 0) r.error_hint(file, line, who + ": troop `" + t.unit + "` has count 0", "a slot with no units is left out");
+            r.error_hint(file, line, who + ": troop `" + t.unit + "` has level 0",
+                         "levels start at 1 (the first level the game shows)");
+        if (t.count == 0)
+            r.error_hint(file, line, who + ": troop `" + t.unit + "` has count 0", "a slot with no units is left out");
     }
 }
 
 void imported_warn(pack::diag::ImportedWarnings* imported, pack::diag::Report& r, std::string_view file, MapFinding f) {
     if (!imported) {
-        r.push(f.warning ? Severity::Warning : Severity::Error, file, f.line, std::move(f.message), std::string(f.hint));
+        r.push(f.warning ? Severity::Warning : Severity::Error, file, f.line, std::move(f.message),
+               std::string(f.hint));
         return;
     }
     imported->record(f.key, f.hint, f.line, f.where, std::move(f.message));
@@ -517,8 +560,9 @@ void check_map(const pack::load::Package& package, const pack::map::MapEntry& en
     pass.text = pack::load::text_of(package.files.files, entry.file, quiet).value_or("");
     pass.lines = Lines(pass.text);
     if (!pass.imported && has_raw(entry))
-        report.error_hint(entry.file, std::nullopt, "only imported packages may carry raw .QMm data",
-                          "add `imported_from = \"<source file name>\"` to package.toml (the importer does), or drop the raw data");
+        report.error_hint(
+            entry.file, std::nullopt, "only imported packages may carry raw .QMm data",
+            "add `imported_from = \"<source file name>\"` to package.toml (the importer does), or drop the raw data");
     if (pass.imported) pass.folded = pack::diag::ImportedWarnings{entry.id, {}};
     pass.header();
     pass.objects_and_buildings();
@@ -537,9 +581,11 @@ void check_maps(const pack::load::Package& package, pack::diag::Report& report, 
         seen.insert(path.substr(5, slash - 5));
         const std::string_view rest = std::string_view(path).substr(slash + 1);
         if (rest.find('/') != std::string_view::npos)
-            report.warning_hint(path, std::nullopt, "not read: a map folder holds map.toml, terrain.png, events.qmm.toml only",
+            report.warning_hint(path, std::nullopt,
+                                "not read: a map folder holds map.toml, terrain.png, events.qmm.toml only",
                                 "move the file or remove it");
-        else if (rest != "map.toml" && rest != "terrain.png" && rest != "events.qmm.toml" && !pack::load::is_game_file(path))
+        else if (rest != "map.toml" && rest != "terrain.png" && rest != "events.qmm.toml" &&
+                 !pack::load::is_game_file(path))
             report.warning_hint(path, std::nullopt,
                                 "not read: a map folder holds map.toml and terrain.png and events.qmm.toml only",
                                 "move the file or remove it");

@@ -40,7 +40,8 @@ struct TextUse {
 };
 
 // With terrains, a map's picture is taken from there when it is listed.
-void check_maps(const pack::load::Package& package, pack::diag::Report& report, const compile::Terrains* terrains = nullptr);
+void check_maps(const pack::load::Package& package, pack::diag::Report& report,
+                const compile::Terrains* terrains = nullptr);
 void check_map(const pack::load::Package& package, const pack::map::MapEntry& entry, pack::diag::Report& report,
                const compile::Terrains* terrains = nullptr);
 
@@ -50,7 +51,8 @@ std::optional<std::uint32_t> table_line(std::string_view text, std::string_view 
 void check_troops(const std::vector<pack::map::TroopSpec>& troops, const compile::Ids& unit_ids, std::string_view file,
                   std::optional<std::uint32_t> line, std::string_view owner, pack::diag::Report& report);
 
-void imported_warn(pack::diag::ImportedWarnings* imported, pack::diag::Report& report, std::string_view file, MapFinding finding);
+void imported_warn(pack::diag::ImportedWarnings* imported, pack::diag::Report& report, std::string_view file,
+                   MapFinding finding);
 
 std::vector<TextUse> text_keys(const pack::load::Package& package);
 

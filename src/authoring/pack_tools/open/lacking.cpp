@@ -74,7 +74,8 @@ void lacking(const pack::load::Package& package, std::string_view map_id, const 
     std::erase_if(rest.units, [&](std::uint32_t u) { return w.told.contains(u); });
     if (rest.empty()) return;
     report.push(severity, entry->second.file, std::nullopt,
-                "map `" + std::string(map_id) + "` refers to " + rest.text() + ", which " + std::string(whose) + " lacks",
+                "map `" + std::string(map_id) + "` refers to " + rest.text() + ", which " + std::string(whose) +
+                    " lacks",
                 std::string("its raw records or events name them: the game refuses to play the map without them"));
 }
 

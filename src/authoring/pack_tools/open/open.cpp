@@ -47,12 +47,9 @@ Opening open(const std::filesystem::path& path, const std::optional<std::string>
     const pack::diag::Report report = check::check(package);
     if (report.has_errors()) return base::err(path.string() + " does not check:\n" + report.to_text());
     std::string id;
-    if (map)
-        id = *map;
-    else if (!package.maps.empty())
-        id = package.maps.begin()->first;
-    else
-        return base::err(std::string("the package has no map (maps/<id>/map.toml)"));
+    if (map) id = *map;
+    else if (!package.maps.empty()) id = package.maps.begin()->first;
+    else return base::err(std::string("the package has no map (maps/<id>/map.toml)"));
     auto compiled = compile::compile_with(package, tables_of(install), lang, id, &report);
     if (!compiled.ok()) return base::err(compiled.error().to_text());
     return build(package, hash, path, id, std::move(*compiled), lang);
@@ -68,9 +65,16 @@ Opening build(const pack::load::Package& package, std::uint64_t hash, const std:
         for (const auto& e : story.error()) text += (text.empty() ? "" : "\n") + e.text();
         return base::err(std::move(text));
     }
-    return Opened{package.manifest->id, package.manifest->version, path.string(), std::string(map),
-                  std::move(compiled.scenario), std::move(compiled.units), std::move(compiled.items),
-                  std::move(compiled.unit_frames), std::move(*story), hash};
+    return Opened{package.manifest->id,
+                  package.manifest->version,
+                  path.string(),
+                  std::string(map),
+                  std::move(compiled.scenario),
+                  std::move(compiled.units),
+                  std::move(compiled.items),
+                  std::move(compiled.unit_frames),
+                  std::move(*story),
+                  hash};
 }
 
 void Opened::start(rules::playthrough::Game& game) const {

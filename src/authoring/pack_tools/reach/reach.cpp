@@ -62,7 +62,7 @@ struct ObjectKind {
     std::uint8_t type;
     std::uint8_t sprite;
 };
-constexpr ObjectKind OBJECT_KINDS[] = {{"hills", 1, 10}, {"mountains", 5, 10}, {"stones", 8, 10},
+constexpr ObjectKind OBJECT_KINDS[] = {{"hills", 1, 10}, {"mountains", 5, 10},    {"stones", 8, 10},
                                        {"trees", 9, 0},  {"dead_trees", 10, 108}, {"thicket", 11, 0}};
 
 }  // namespace
@@ -79,8 +79,7 @@ void walk_value(Value v, std::string_view file, std::string_view label, std::vec
     if (!v.document()) return;
     if (v.kind() == Kind::Array)
         for (Value e : v.elements()) walk_value(e, file, label, raws, spawns);
-    else if (v.kind() == Kind::Table)
-        walk_table(v, file, label, raws, spawns);
+    else if (v.kind() == Kind::Table) walk_table(v, file, label, raws, spawns);
 }
 
 void walk_table(Value table, std::string_view file, std::string_view label, std::vector<Raw>& raws, Spawns& spawns) {
@@ -114,7 +113,8 @@ void walk_table(Value table, std::string_view file, std::string_view label, std:
             for (Value e : v.elements()) cells = cells && numbers<2>(e).has_value();
             if (cells) {
                 const bool patrol = key == "patrol";
-                for (Value e : v.elements()) raws.push_back({shown, std::string(file), *numbers<2>(e), army(patrol), patrol});
+                for (Value e : v.elements())
+                    raws.push_back({shown, std::string(file), *numbers<2>(e), army(patrol), patrol});
                 continue;
             }
         }
@@ -153,12 +153,14 @@ base::Result<Story, std::string> story(const pack::load::Package& package, std::
     });
     each_table(root, "building", [&](Value b) {
         if (auto cell = numbers<2>(get(b, "cell")))
-            out.sites.push_back({"building `" + std::string(text_at(b, "id").value_or("")) + "`", path, *cell, std::nullopt, true});
+            out.sites.push_back(
+                {"building `" + std::string(text_at(b, "id").value_or("")) + "`", path, *cell, std::nullopt, true});
     });
     each_table(root, "point", [&](Value p) {
         const auto id = text_at(p, "id");
         const auto cell = numbers<2>(get(p, "cell"));
-        if (id && cell) out.sites.push_back({"travel point `" + std::string(*id) + "`", path, *cell, std::nullopt, true});
+        if (id && cell)
+            out.sites.push_back({"travel point `" + std::string(*id) + "`", path, *cell, std::nullopt, true});
     });
     std::vector<Raw> raws;
     Spawns spawns;
@@ -339,8 +341,7 @@ std::vector<const Site*> unreached(const rules::map::TileMap& map, std::int32_t 
             if (x0 >= x1 || y0 >= y1) continue;
             const auto& seen = flood(from);
             for (std::int64_t y = y0; y < y1 && !reached; ++y)
-                for (std::int64_t x = x0; x < x1 && !reached; ++x)
-                    reached = reached_at(seen, x, y);
+                for (std::int64_t x = x0; x < x1 && !reached; ++x) reached = reached_at(seen, x, y);
         } else {
             const Cell c = std::get<Cell>(s.place);
             if (!map.inside(c[0], c[1])) continue;

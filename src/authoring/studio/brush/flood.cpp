@@ -23,7 +23,8 @@ std::vector<Cell> flood_masked(const std::vector<std::uint8_t>& codes, std::uint
         const Cell c = queue.front();
         queue.pop_front();
         out.push_back(c);
-        const Cell next[4] = {{c.first - 1, c.second}, {c.first + 1, c.second}, {c.first, c.second - 1}, {c.first, c.second + 1}};
+        const Cell next[4] = {
+            {c.first - 1, c.second}, {c.first + 1, c.second}, {c.first, c.second - 1}, {c.first, c.second + 1}};
         for (const auto& [nx, ny] : next) {
             if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
             const std::size_t i = std::size_t(ny) * width + std::size_t(nx);

@@ -81,7 +81,8 @@ void finish(std::vector<edit::Edit>& out, const std::string& path, std::vector<s
             const std::vector<std::string>& fragments) {
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    for (auto it = indices.rbegin(); it != indices.rend(); ++it) out.push_back(edit::Edit{edit::Edit::Delete{object_at(path, *it)}});
+    for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+        out.push_back(edit::Edit{edit::Edit::Delete{object_at(path, *it)}});
     if (fragments.empty()) return;
     std::string text;
     for (const std::string& f : fragments) text += f;
@@ -111,7 +112,8 @@ std::vector<edit::Edit> forest_edits(const std::string& path, const std::vector<
             fragments.push_back(object_fragment("thicket", c.first, c.second, false, 0));
         } else {
             const std::uint32_t f = std::min<std::uint32_t>(family, 9);
-            const auto sprite = static_cast<std::uint8_t>(f * 12 + static_cast<std::uint32_t>(cell_draw(c.first, c.second)));
+            const auto sprite =
+                static_cast<std::uint8_t>(f * 12 + static_cast<std::uint32_t>(cell_draw(c.first, c.second)));
             fragments.push_back(object_fragment(family < 8 ? "trees" : "dead_trees", c.first, c.second, true, sprite));
         }
     }
@@ -137,7 +139,8 @@ std::vector<edit::Edit> hill_edits(const std::string& path, const std::vector<Ob
                                    std::int64_t y, std::uint32_t size) {
     std::vector<std::size_t> gone;
     for (const ObjectRow& r : rows)
-        if (r.cell == Cell{x, y} && (r.kind == "hills" || r.kind == "mountains" || r.kind == "stones")) gone.push_back(r.index);
+        if (r.cell == Cell{x, y} && (r.kind == "hills" || r.kind == "mountains" || r.kind == "stones"))
+            gone.push_back(r.index);
     const auto sprite = static_cast<std::uint8_t>(std::min<std::uint32_t>(size, 25) * 10);
     std::vector<edit::Edit> out;
     finish(out, path, std::move(gone), {object_fragment("hills", x, y, true, sprite)});

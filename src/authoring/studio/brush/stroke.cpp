@@ -66,7 +66,8 @@ std::vector<Cell> scatter(const std::vector<Cell>& cells, std::uint32_t density,
     const std::uint64_t d = std::min<std::uint32_t>(density, 100);
     std::vector<Cell> out;
     for (const Cell& c : cells) {
-        std::uint64_t h = (std::uint64_t(c.first) * 0x9E3779B97F4A7C15ull) ^ seed ^ (std::uint64_t(c.second) * 0xC2B2AE3D27D4EB4Full);
+        std::uint64_t h = (std::uint64_t(c.first) * 0x9E3779B97F4A7C15ull) ^ seed ^
+                          (std::uint64_t(c.second) * 0xC2B2AE3D27D4EB4Full);
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;

@@ -60,7 +60,8 @@ struct ReadTree {
 };
 
 template <class Tree, class A>
-base::Result<std::size_t, std::string> pick_in(const A& array, std::string_view name, const std::optional<Pick>& which) {
+base::Result<std::size_t, std::string> pick_in(const A& array, std::string_view name,
+                                               const std::optional<Pick>& which) {
     const std::string n(name);
     if (!which) return base::err("`" + n + "` is an array of tables: name an entry");
     if (const auto* at = std::get_if<std::size_t>(&which->what)) {
@@ -148,7 +149,9 @@ base::Result<std::string, std::string> remove_key(std::string_view text, const D
 
 Hop entry_id(std::string name, std::string id) { return Hop{std::move(name), Pick::id(std::move(id))}; }
 
-base::Result<te::Table*, std::string> walk(te::Table& root, const Path& path) { return walk_in<EditTree>(&root, path, false); }
+base::Result<te::Table*, std::string> walk(te::Table& root, const Path& path) {
+    return walk_in<EditTree>(&root, path, false);
+}
 
 base::Result<te::Table*, std::string> walk_create(te::Table& root, const Path& path) {
     return walk_in<EditTree>(&root, path, true);

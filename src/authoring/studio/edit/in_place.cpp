@@ -27,9 +27,7 @@ const std::string* key_of(const Edit& e) {
     return nullptr;
 }
 
-bool keyed(const Edit& e) {
-    return std::holds_alternative<Edit::Move>(e.what) || key_of(e) != nullptr;
-}
+bool keyed(const Edit& e) { return std::holds_alternative<Edit::Move>(e.what) || key_of(e) != nullptr; }
 
 Locator block_locator(const Locator& at) { return Locator{at.file, at.kind, at.id, 0}; }
 
@@ -83,7 +81,8 @@ InPlace<Shift> edit_in_place(std::string_view text, SpanList& spans, const Edit&
     out.reserve(text.size() + nb.size());
     out.append(text.substr(0, start)).append(nb).append(text.substr(p));
     const std::size_t index = spans[*i].first.index;
-    spans[*i] = {Locator{at.file, at.kind, one->first.id, index}, Range{start + one->second.start, start + one->second.end}};
+    spans[*i] = {Locator{at.file, at.kind, one->first.id, index},
+                 Range{start + one->second.start, start + one->second.end}};
     move_from(spans, p, static_cast<std::ptrdiff_t>(nb.size()) - static_cast<std::ptrdiff_t>(p - start));
     // The edited entry itself starts before p, so the move left it alone.
     return std::pair{std::move(out), Shift{Shift::What::Changed, at.kind, index, nb}};
@@ -107,14 +106,16 @@ InPlace<Shift> insert_fast(std::string_view text, SpanList& spans, const Locator
     std::size_t i = 0;
     for (const auto& [l, r] : own.value()) {
         const Range moved{r.start + s.offset, r.end + s.offset};
-        const auto where = std::find_if(spans.begin(), spans.end(), [&](const auto& e) { return e.second.start >= moved.start; });
+        const auto where =
+            std::find_if(spans.begin(), spans.end(), [&](const auto& e) { return e.second.start >= moved.start; });
         spans.insert(where, std::pair{Locator{at.file, at.kind, l.id, count + i}, moved});
         ++i;
     }
     return std::pair{std::move(s.text), Shift{Shift::What::Added, at.kind, count, piece}};
 }
 
-InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList& spans, const std::vector<Edit>& edits) {
+InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList& spans,
+                                                const std::vector<Edit>& edits) {
     if (!plain_lines(text)) return std::nullopt;
     for (const Edit& e : edits) {
         if (!keyed(e)) return std::nullopt;
@@ -150,7 +151,8 @@ InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList&
         if (!one) return std::nullopt;
         if (const std::size_t nl = block.find('\n', one->second.end); nl != std::string::npos && nl + 1 != block.size())
             return std::nullopt;
-        pieces.push_back(BatchPiece{std::move(block), pos, start, p, one->second, first.kind, spans[pos].first.index, one->first.id});
+        pieces.push_back(BatchPiece{std::move(block), pos, start, p, one->second, first.kind, spans[pos].first.index,
+                                    one->first.id});
     }
     SpanList out_spans;
     out_spans.reserve(spans.size());
@@ -165,7 +167,8 @@ InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList&
             const BatchPiece& piece = pieces[next++];
             out.append(text.substr(c, piece.start - c)).append(piece.block);
             const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(piece.start) + d);
-            out_spans.push_back({Locator{l.file, piece.kind, piece.id, piece.index}, Range{at + piece.range.start, at + piece.range.end}});
+            out_spans.push_back({Locator{l.file, piece.kind, piece.id, piece.index},
+                                 Range{at + piece.range.start, at + piece.range.end}});
             d += static_cast<std::ptrdiff_t>(piece.block.size()) - static_cast<std::ptrdiff_t>(piece.end - piece.start);
             c = piece.end;
             prev_end = piece.end;
@@ -182,7 +185,8 @@ InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList&
     return std::pair{std::move(out), std::move(shifts)};
 }
 
-InPlace<std::vector<Shift>> remove_all_in_place(std::string_view text, SpanList& spans, const std::vector<Locator>& locators) {
+InPlace<std::vector<Shift>> remove_all_in_place(std::string_view text, SpanList& spans,
+                                                const std::vector<Locator>& locators) {
     for (const Locator& l : locators)
         if (l.kind == Kind::Hero) return std::nullopt;
     std::string out(text);

@@ -36,16 +36,16 @@ InPlace<Shift> insert_fast(std::string_view text, SpanList& spans, const Locator
 InPlace<std::vector<Shift>> edit_batch_in_place(std::string_view text, SpanList& spans, const std::vector<Edit>& edits);
 // Each locator is looked up after the removals before it.
 InPlace<std::vector<Shift>> remove_all_in_place(std::string_view text, SpanList& spans,
-                                                  const std::vector<Locator>& locators);
+                                                const std::vector<Locator>& locators);
 
 Edit with_locator(const Edit& edit, const Locator& at);
 
 // One entry's part of a batch: its rewritten block.
 struct BatchPiece {
     std::string block;
-    std::size_t position = 0;  // in the span list
+    std::size_t position = 0;        // in the span list
     std::size_t start = 0, end = 0;  // the old block
-    Range range;  // the entry in the new block
+    Range range;                     // the entry in the new block
     Kind kind = Kind::Hero;
     std::size_t index = 0;
     std::optional<std::string> id;

@@ -94,7 +94,8 @@ std::string Edit::label() const {
     if (const auto* s = std::get_if<Set>(&what)) return "set " + s->key + " of " + name;
     if (const auto* l = std::get_if<SetList>(&what)) return "set " + l->key + " of " + name;
     if (const auto* r = std::get_if<RemoveKey>(&what)) return "remove " + r->key + " from " + name;
-    if (const auto* a = std::get_if<Add>(&what)) return "add " + std::string(kind_name(a->at.kind)) + " " + a->at.id.value_or("");
+    if (const auto* a = std::get_if<Add>(&what))
+        return "add " + std::string(kind_name(a->at.kind)) + " " + a->at.id.value_or("");
     return "delete " + name;
 }
 
@@ -189,7 +190,8 @@ base::Result<Spliced, std::string> splice_table(std::string_view text, const Spa
     if (any) {
         point = past_line(text, last);
         const std::size_t line_end = text.find('\n', point);
-        std::string_view line = text.substr(point, (line_end == std::string_view::npos ? text.size() : line_end) - point);
+        std::string_view line =
+            text.substr(point, (line_end == std::string_view::npos ? text.size() : line_end) - point);
         const std::size_t lead = line.find_first_not_of(" \t");
         if (lead != std::string_view::npos) line.remove_prefix(lead);
         else line = {};
@@ -220,7 +222,8 @@ base::Result<Spliced, std::string> splice_table(std::string_view text, const Spa
 Range removed_lines(std::string_view text, std::size_t start, std::size_t end) {
     const std::size_t nl = start == 0 ? std::string_view::npos : text.rfind('\n', start - 1);
     Range r{nl == std::string_view::npos ? 0 : nl + 1, past_line(text, end)};
-    if (r.start >= 2 && text[r.start - 2] == '\n' && text[r.start - 1] == '\n' && r.end < text.size() && text[r.end] == '\n')
+    if (r.start >= 2 && text[r.start - 2] == '\n' && text[r.start - 1] == '\n' && r.end < text.size() &&
+        text[r.end] == '\n')
         ++r.end;
     return r;
 }

@@ -38,7 +38,8 @@ std::string Locator::name() const {
 
 std::uint32_t line_of(std::string_view text, const toml_doc::SyntaxError& error) {
     const std::size_t upto = std::min<std::size_t>(error.span.start, text.size());
-    return 1 + static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
+    return 1 +
+           static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upto), '\n'));
 }
 
 std::size_t body_end(toml_doc::Value table, std::size_t end) {
@@ -59,7 +60,8 @@ SpanList spans_in(const std::string& file, toml_doc::Value root) {
     SpanList out;
     if (const toml_doc::Key hero = root.find("hero"); hero && has_header(hero.value())) {
         const auto span = hero.value().span();
-        out.push_back({Locator{file, Kind::Hero, std::nullopt, 0}, Range{span.start, body_end(hero.value(), span.end)}});
+        out.push_back(
+            {Locator{file, Kind::Hero, std::nullopt, 0}, Range{span.start, body_end(hero.value(), span.end)}});
     }
     for (const Kind kind : {Kind::Building, Kind::Army, Kind::Point, Kind::Object}) {
         const toml_doc::Key key = root.find(kind_name(kind));
@@ -68,12 +70,14 @@ SpanList spans_in(const std::string& file, toml_doc::Value root) {
         for (const toml_doc::Value member : key.value().elements()) {
             if (has_header(member)) {
                 const auto span = member.span();
-                out.push_back({Locator{file, kind, id_of(member), index}, Range{span.start, body_end(member, span.end)}});
+                out.push_back(
+                    {Locator{file, kind, id_of(member), index}, Range{span.start, body_end(member, span.end)}});
             }
             ++index;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second.start < b.second.start; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a.second.start < b.second.start; });
     return out;
 }
 
@@ -99,7 +103,8 @@ base::Result<toml_doc::Value, std::string> table_ref(const toml_doc::Document& d
     const toml_doc::Value root = doc.root();
     if (at.kind == Kind::Hero) {
         const toml_doc::Key hero = root.find("hero");
-        if (!hero || hero.value().kind() != toml_doc::Kind::Table) return base::err(std::string("the map has no [hero] table"));
+        if (!hero || hero.value().kind() != toml_doc::Kind::Table)
+            return base::err(std::string("the map has no [hero] table"));
         return hero.value();
     }
     const std::string kind(kind_name(at.kind));
@@ -110,7 +115,8 @@ base::Result<toml_doc::Value, std::string> table_ref(const toml_doc::Document& d
     for (const toml_doc::Value m : key.value().elements()) members.push_back(m);
     std::size_t position = at.index;
     if (at.id) {
-        const auto found = std::find_if(members.begin(), members.end(), [&](toml_doc::Value m) { return id_of(m) == at.id; });
+        const auto found =
+            std::find_if(members.begin(), members.end(), [&](toml_doc::Value m) { return id_of(m) == at.id; });
         if (found == members.end()) return base::err("no [[" + kind + "]] with id \"" + *at.id + "\"");
         position = static_cast<std::size_t>(found - members.begin());
     }
@@ -136,12 +142,14 @@ base::Result<toml_doc::edit::Table*, std::string> table_mut(toml_doc::edit::Docu
     if (at.id) {
         const auto found = std::find_if(array->members.begin(), array->members.end(), [&](const auto& m) {
             const te::Entry* id = m->find("id");
-            return id && id->item.value() && id->item.value()->kind == toml_doc::Kind::String && id->item.value()->text == *at.id;
+            return id && id->item.value() && id->item.value()->kind == toml_doc::Kind::String &&
+                   id->item.value()->text == *at.id;
         });
         if (found == array->members.end()) return base::err("no [[" + kind + "]] with id \"" + *at.id + "\"");
         position = static_cast<std::size_t>(found - array->members.begin());
     }
-    if (position >= array->members.size()) return base::err("no [[" + kind + "]] entry " + std::to_string(position + 1));
+    if (position >= array->members.size())
+        return base::err("no [[" + kind + "]] entry " + std::to_string(position + 1));
     return array->members[position].get();
 }
 

@@ -55,7 +55,8 @@ std::vector<CellRect> footprint_rects(std::int64_t x, std::int64_t y, std::int64
     for (std::int64_t r = first; r <= cy; ++r) spans[r] = {clamp32(cx - w + 1), clamp32(cx)};
     out.reserve(spans.size());
     for (const auto& [row, cols] : spans)
-        out.push_back(CellRect{cols.first, static_cast<std::int32_t>(row), cols.second, static_cast<std::int32_t>(row)});
+        out.push_back(
+            CellRect{cols.first, static_cast<std::int32_t>(row), cols.second, static_cast<std::int32_t>(row)});
     return out;
 }
 

@@ -84,12 +84,29 @@ const std::vector<std::string_view>& keys_of(edit::Kind kind) {
 
 std::string_view label_of(std::string_view key) {
     static constexpr std::pair<std::string_view, std::string_view> LABELS[] = {
-        {"id", "Id"},         {"type", "Type"},       {"name", "Name"},       {"description", "Description"},
-        {"cell", "Cell"},     {"size", "Size"},       {"faction", "Faction"}, {"income", "Income"},
-        {"gold_max", "Max gold"}, {"garrison", "Garrison"}, {"recruit", "Recruit"}, {"model", "Model"},
-        {"ship", "Ship"},     {"gold", "Gold"},       {"mana", "Mana"},       {"troops", "Troops"},
-        {"leader", "Leader"}, {"battle", "Battle"},   {"radius", "Radius"},   {"active", "Active"},
-        {"kind", "Kind"},     {"sprite", "Sprite"},   {"classes", "Classes"},
+        {"id", "Id"},
+        {"type", "Type"},
+        {"name", "Name"},
+        {"description", "Description"},
+        {"cell", "Cell"},
+        {"size", "Size"},
+        {"faction", "Faction"},
+        {"income", "Income"},
+        {"gold_max", "Max gold"},
+        {"garrison", "Garrison"},
+        {"recruit", "Recruit"},
+        {"model", "Model"},
+        {"ship", "Ship"},
+        {"gold", "Gold"},
+        {"mana", "Mana"},
+        {"troops", "Troops"},
+        {"leader", "Leader"},
+        {"battle", "Battle"},
+        {"radius", "Radius"},
+        {"active", "Active"},
+        {"kind", "Kind"},
+        {"sprite", "Sprite"},
+        {"classes", "Classes"},
     };
     for (const auto& [k, l] : LABELS)
         if (k == key) return l;
@@ -148,7 +165,8 @@ base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_v
             if (const auto n = whole<std::int64_t>(text)) return one(toml_doc::edit::Value::integer(*n));
             return base::err(fill("`{key}` takes a whole number, not \"{text}\"", key, text));
         case Type::Switch:
-            if (trimmed(text) == "true" || trimmed(text) == "false") return one(toml_doc::edit::Value::boolean(trimmed(text) == "true"));
+            if (trimmed(text) == "true" || trimmed(text) == "false")
+                return one(toml_doc::edit::Value::boolean(trimmed(text) == "true"));
             return base::err(fill("`{key}` takes true or false, not \"{text}\"", key, text));
         case Type::Cell: {
             std::string_view rest = trimmed(text);
@@ -158,7 +176,8 @@ base::Result<edit::Edit, std::string> set(const edit::Locator& at, std::string_v
             bool ok = true;
             for (size_t from = 0;;) {
                 const size_t comma = rest.find(',', from);
-                const auto n = whole<std::int32_t>(rest.substr(from, comma == std::string_view::npos ? rest.npos : comma - from));
+                const auto n =
+                    whole<std::int32_t>(rest.substr(from, comma == std::string_view::npos ? rest.npos : comma - from));
                 ok = ok && n.has_value();
                 if (n) xy.push_back(*n);
                 if (comma == std::string_view::npos) break;

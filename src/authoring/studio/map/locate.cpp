@@ -38,7 +38,8 @@ std::optional<std::size_t> number_of(const Map& names, const std::string& id, st
 
 }  // namespace
 
-std::optional<edit::Locator> locator_of(const std::string& path, const pack::map::MapFile& file, const Selection& selection) {
+std::optional<edit::Locator> locator_of(const std::string& path, const pack::map::MapFile& file,
+                                        const Selection& selection) {
     using S = Selection;
     return std::visit(
         [&](const auto& s) -> std::optional<edit::Locator> {
@@ -65,7 +66,8 @@ std::optional<edit::Locator> locator_now(Workspace& workspace, const std::string
     if (!at || (at->kind != edit::Kind::Point && at->kind != edit::Kind::Object)) return at;
     const edit::Kind kind = at->kind;
     auto count = workspace.with_spans(path, [&](const edit::SpanList& spans) {
-        return std::size_t(std::count_if(spans.begin(), spans.end(), [&](const auto& s) { return s.first.kind == kind; }));
+        return std::size_t(
+            std::count_if(spans.begin(), spans.end(), [&](const auto& s) { return s.first.kind == kind; }));
     });
     if (!count || count.value() == 0) return std::nullopt;
     const std::size_t parsed = kind == edit::Kind::Point ? file.point.size() : file.object.size();
@@ -103,8 +105,8 @@ std::optional<std::pair<float, float>> centre_of(const pack::map::MapFile& file,
     return std::pair<float, float>{static_cast<float>(c->first) + 0.5f, static_cast<float>(c->second) + 0.5f};
 }
 
-std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
-                             std::int64_t y) {
+std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
+                             std::int64_t x, std::int64_t y) {
     const auto& s = compiled.scenario;
     for (std::size_t i = 0; i < s.armies.size(); ++i) {
         if (s.armies[i].x != x || s.armies[i].y != y) continue;
@@ -147,7 +149,8 @@ std::vector<CellRect> outline_of(const pack_tools::compile::Compiled& compiled, 
 std::vector<Cell> footprint_cells_of(const qm::qmm::Scenario& scenario) {
     std::vector<Cell> out;
     for (const auto& b : scenario.buildings)
-        for (const CellRect& r : geometry::footprint_rects(b.x, b.y, std::max<int>(b.width, 1), std::max<int>(b.height, 1)))
+        for (const CellRect& r :
+             geometry::footprint_rects(b.x, b.y, std::max<int>(b.width, 1), std::max<int>(b.height, 1)))
             for (std::int64_t x = r.x0; x <= r.x1; ++x) out.emplace_back(x, r.y0);
     return out;
 }

@@ -23,7 +23,8 @@ namespace studio::map {
 using geometry::Cell;
 using geometry::CellRect;
 
-std::optional<edit::Locator> locator_of(const std::string& path, const pack::map::MapFile& file, const Selection& selection);
+std::optional<edit::Locator> locator_of(const std::string& path, const pack::map::MapFile& file,
+                                        const Selection& selection);
 // A point or object index is trusted only while the text holds as many
 // entries of its kind as the parsed file did.
 std::optional<edit::Locator> locator_now(Workspace& workspace, const std::string& path, const pack::map::MapFile& file,
@@ -35,8 +36,8 @@ std::optional<std::pair<float, float>> centre_of(const pack::map::MapFile& file,
 
 // Armies first, then buildings by footprint, then the hero; an army or a
 // building that the name tables do not name hits nothing.
-std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file, std::int64_t x,
-                             std::int64_t y);
+std::optional<Selection> hit(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
+                             std::int64_t x, std::int64_t y);
 std::vector<CellRect> outline_of(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
                                  const Selection& selection);
 // Building after building, the extra row included; shared cells twice.

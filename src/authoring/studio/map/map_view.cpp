@@ -17,16 +17,18 @@ const Built* MapView::current() const {
 
 Built* MapView::current() { return const_cast<Built*>(static_cast<const MapView*>(this)->current()); }
 
-std::vector<pack::diag::Diagnostic> MapView::install(std::string_view map_id,
-                                                     std::variant<pack_tools::compile::Compiled, pack::diag::Report> result) {
+std::vector<pack::diag::Diagnostic> MapView::install(
+    std::string_view map_id, std::variant<pack_tools::compile::Compiled, pack::diag::Report> result) {
     if (!shown || *shown != map_id) return {};
     if (auto* report = std::get_if<pack::diag::Report>(&result)) return std::move(report->diagnostics);
     ++map_counter, ++objects_counter;
-    built = Built{std::string(map_id), std::move(std::get<pack_tools::compile::Compiled>(result)), map_counter, objects_counter};
+    built = Built{std::string(map_id), std::move(std::get<pack_tools::compile::Compiled>(result)), map_counter,
+                  objects_counter};
     return {};
 }
 
-bool MapView::patch_objects(std::string_view old_text, std::string_view new_text, const std::vector<edit::Edit>& edits) {
+bool MapView::patch_objects(std::string_view old_text, std::string_view new_text,
+                            const std::vector<edit::Edit>& edits) {
     Built* b = current();
     if (!b || b->compiled.order.text != old_text) return false;
     const std::string file = "maps/" + *shown + "/map.toml";

@@ -46,10 +46,13 @@ void targets_in(std::vector<Selection>& out, const pack::diag::Diagnostic& d, st
                 if (auto s = selection_of(at)) out.push_back(std::move(*s));
         }
     }
-    if (auto id = quoted_after(d.message, "overlaps building ")) out.push_back(Selection{Selection::Building{std::move(*id)}});
+    if (auto id = quoted_after(d.message, "overlaps building "))
+        out.push_back(Selection{Selection::Building{std::move(*id)}});
     if (here && !d.line) {
-        if (auto id = quoted_after(d.message, "building ")) out.push_back(Selection{Selection::Building{std::move(*id)}});
-        else if (auto army = quoted_after(d.message, "army ")) out.push_back(Selection{Selection::Army{std::move(*army)}});
+        if (auto id = quoted_after(d.message, "building "))
+            out.push_back(Selection{Selection::Building{std::move(*id)}});
+        else if (auto army = quoted_after(d.message, "army "))
+            out.push_back(Selection{Selection::Army{std::move(*army)}});
     }
 }
 

@@ -34,7 +34,9 @@ std::string_view trim(std::string_view s) {
 
 std::string package_toml(const std::string& id) {
     return "# A new package (Morvek Studio). Its map is maps/main; its names are in texts/.\n"
-           "id = \"" + id + "\"\n"
+           "id = \"" +
+           id +
+           "\"\n"
            "version = \"0.1.0\"\n"
            "format = 1\n"
            "title = \"package.title\"\n"
@@ -122,7 +124,8 @@ std::string slug(std::string_view name) {
 base::Result<fs::path, std::string> create(const fs::path& parent, std::string_view typed) {
     const std::string_view name = trim(typed);
     if (name.empty()) return base::err(std::string(i18n::tr("The package needs a folder name.")));
-    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos || name == "." || name == "..")
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos || name == "." ||
+        name == "..")
         return base::err(std::string(name) + ": not a folder name.");
     std::error_code ec;
     if (!fs::is_directory(parent, ec)) return base::err(parent.string() + ": not a folder.");
@@ -136,8 +139,10 @@ base::Result<fs::path, std::string> create(const fs::path& parent, std::string_v
     const std::string id = slug(name);
     const std::vector<std::pair<std::string, std::string>> texts = {
         {"package.toml", package_toml(id)},
-        {"texts/en.toml", texts_toml(name, "A new package made in Morvek Studio.", "Main map", "A meadow of grass. The hero stands in its middle; beat the raiders.", "Raiders")},
-        {"texts/ru.toml", texts_toml(name, "Новый пакет, сделанный в Morvek Studio.", "Главная карта", "Луг. Герой стоит посреди него; разбейте разбойников.", "Разбойники")},
+        {"texts/en.toml", texts_toml(name, "A new package made in Morvek Studio.", "Main map",
+                                     "A meadow of grass. The hero stands in its middle; beat the raiders.", "Raiders")},
+        {"texts/ru.toml", texts_toml(name, "Новый пакет, сделанный в Morvek Studio.", "Главная карта",
+                                     "Луг. Герой стоит посреди него; разбейте разбойников.", "Разбойники")},
         {"maps/main/map.toml", std::string(MAP_TOML)},
         {"triggers/main.toml", story::trigger_file_head("main") + std::string(TRIGGERS_TOML)},
     };
@@ -170,7 +175,8 @@ base::Result<fs::path, std::string> copy_example(const fs::path& parent, const f
     // a time (one program runs), so what stands there is an older one's.
     const fs::path part = parent / ("." + name.string() + ".part");
     fs::remove_all(part, ec);
-    if (::mkdir(part.c_str(), 0777) != 0) return base::err(part.string() + ": " + std::generic_category().message(errno));
+    if (::mkdir(part.c_str(), 0777) != 0)
+        return base::err(part.string() + ": " + std::generic_category().message(errno));
     const auto drop = [&] {
         std::error_code ignored;
         fs::remove_all(part, ignored);

@@ -18,8 +18,8 @@ void shift_from(std::vector<std::uint32_t>& position, std::uint32_t at, int by) 
 
 }  // namespace
 
-bool apply(std::vector<MapObject>& objects, pack_tools::compile::ObjectOrder& order, const std::vector<edit::Edit>& edits,
-           std::uint32_t width, std::uint32_t height) {
+bool apply(std::vector<MapObject>& objects, pack_tools::compile::ObjectOrder& order,
+           const std::vector<edit::Edit>& edits, std::uint32_t width, std::uint32_t height) {
     std::vector<MapObject> list = objects;
     std::vector<std::uint32_t> position = order.position;
     const bool sorted = order.sorted;

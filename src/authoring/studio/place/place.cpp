@@ -12,14 +12,13 @@ namespace {
 
 namespace te = toml_doc::edit;
 
-edit::Kind kind_of(const Item& item) {
-    return static_cast<edit::Kind>(item.what.index() + 1);
-}
+edit::Kind kind_of(const Item& item) { return static_cast<edit::Kind>(item.what.index() + 1); }
 
 std::string cell_text(const Item& item) { return "[" + std::to_string(item.x) + ", " + std::to_string(item.y) + "]"; }
 
 bool is_texts_file(std::string_view path) {
-    return path.size() > 5 && path.substr(0, 6) == "texts/" && path.size() >= 11 && path.substr(path.size() - 5) == ".toml";
+    return path.size() > 5 && path.substr(0, 6) == "texts/" && path.size() >= 11 &&
+           path.substr(path.size() - 5) == ".toml";
 }
 
 // The package's texts files: those on disk and those made since it opened.
@@ -42,15 +41,17 @@ std::string fragment(std::string_view map_id, const Item& item, const std::optio
     const std::string i = id.value_or("");
     const std::string m(map_id);
     if (const auto* b = std::get_if<Item::Building>(&item.what))
-        return "[[building]]\nid = " + te::quoted(i) + "\ntype = " + te::quoted(b->type) + "\nname = " +
-               te::quoted(m + ".building." + i + ".name") + "\ncell = " + cell_text(item) + "\nfaction = \"neighbour\"\n";
+        return "[[building]]\nid = " + te::quoted(i) + "\ntype = " + te::quoted(b->type) +
+               "\nname = " + te::quoted(m + ".building." + i + ".name") + "\ncell = " + cell_text(item) +
+               "\nfaction = \"neighbour\"\n";
     if (const auto* a = std::get_if<Item::Army>(&item.what))
-        return "[[army]]\nid = " + te::quoted(i) + "\nname = " + te::quoted(m + ".army." + i + ".name") + "\ncell = " +
-               cell_text(item) + "\nfaction = \"neighbour\"\nmodel = " + te::quoted(a->model) +
+        return "[[army]]\nid = " + te::quoted(i) + "\nname = " + te::quoted(m + ".army." + i + ".name") +
+               "\ncell = " + cell_text(item) + "\nfaction = \"neighbour\"\nmodel = " + te::quoted(a->model) +
                "\ntroops = [{ unit = \"qm:militiaman\", level = 1, count = 3 }]\n";
     if (std::holds_alternative<Item::Point>(item.what))
         return "[[point]]\ncell = " + cell_text(item) + "\nradius = 3\nactive = true\n";
-    return "[[object]]\nkind = " + te::quoted(std::get<Item::Object>(item.what).kind) + "\ncell = " + cell_text(item) + "\n";
+    return "[[object]]\nkind = " + te::quoted(std::get<Item::Object>(item.what).kind) + "\ncell = " + cell_text(item) +
+           "\n";
 }
 
 std::string unique_id(std::string_view prefix, const std::set<std::string, std::less<>>& in_use) {

@@ -107,7 +107,8 @@ base::Result<std::size_t, std::string> clear_inner(Workspace& ws, std::string_vi
     for (const auto& [loc, range] : read.value().second) {
         if (loc.kind == edit::Kind::Hero || !target.allows(std::uint8_t(loc.kind))) continue;
         const auto cell = brush::cell_of_fragment(std::string_view(text).substr(range.start, range.end - range.start));
-        if (!cell || !in_mask(selection, cell->first, cell->second) || !target.cell_ok(cell->first, cell->second)) continue;
+        if (!cell || !in_mask(selection, cell->first, cell->second) || !target.cell_ok(cell->first, cell->second))
+            continue;
         notes.emplace_back(range.start, loc);
     }
     std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -191,7 +192,7 @@ base::Result<std::size_t, std::string> paste_to(Workspace& ws, std::string_view 
         }
         std::optional<std::string> id;
         if (field(entry.text, "id")) {
-            const std::string prefix = entry.table == 1 ? field(entry.text, "type").value_or("building")
+            const std::string prefix = entry.table == 1   ? field(entry.text, "type").value_or("building")
                                        : entry.table == 2 ? "army"
                                                           : "point";
             id = place::unique_id(prefix, (*in_use)[entry.table]);
@@ -211,7 +212,8 @@ base::Result<std::size_t, std::string> paste_to(Workspace& ws, std::string_view 
     }
     std::vector<edit::Edit> edits;
     for (auto& [table, text] : added)
-        edits.push_back(edit::Edit{edit::Edit::Add{edit::Locator{path, edit::Kind(table), std::nullopt, 0}, std::move(text)}});
+        edits.push_back(
+            edit::Edit{edit::Edit::Add{edit::Locator{path, edit::Kind(table), std::nullopt, 0}, std::move(text)}});
     if (!edits.empty())
         if (auto e = ws.apply_all("paste", edits)) return fail(*e);
     ws.end_group("paste");

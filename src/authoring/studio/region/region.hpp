@@ -31,8 +31,8 @@ struct ClipTable {
 };
 
 struct Clip {
-    std::vector<std::uint8_t> codes;  // width × height, row by row
-    std::vector<ClipTable> entries;   // in map-file order
+    std::vector<std::uint8_t> codes;                // width × height, row by row
+    std::vector<ClipTable> entries;                 // in map-file order
     std::optional<std::vector<std::uint8_t>> mask;  // 0 or 1 a cell; none: every cell
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -56,8 +56,8 @@ struct Target {
     bool allows(std::uint8_t table) const;
 };
 
-base::Result<Clip, std::string> copy_selection(Workspace& workspace, std::string_view map, const select::Mask& selection,
-                                               const Target& target);
+base::Result<Clip, std::string> copy_selection(Workspace& workspace, std::string_view map,
+                                               const select::Mask& selection, const Target& target);
 // A clear inside the caller's undo group; the number of deleted entries.
 base::Result<std::size_t, std::string> clear_inner(Workspace& workspace, std::string_view map,
                                                    const select::Mask& selection, const Target& target);
@@ -79,7 +79,8 @@ std::string stamp_text(const Clip& clip);
 base::Result<std::string, std::string> stamp_picture(const Clip& clip);
 // The pair read back exactly as written; none for anything else.
 std::optional<Clip> read_stamp(std::string_view text, std::string_view picture);
-std::optional<std::vector<std::uint8_t>> decode_codes(std::string_view picture, std::uint32_t width, std::uint32_t height);
+std::optional<std::vector<std::uint8_t>> decode_codes(std::string_view picture, std::uint32_t width,
+                                                      std::uint32_t height);
 
 // Over a stamp of the same name; the old pair stays whole when any write fails.
 std::optional<std::string> save_stamp(const std::filesystem::path& package, std::string_view name, const Clip& clip);

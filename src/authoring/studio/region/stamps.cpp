@@ -21,7 +21,8 @@ namespace studio::region {
 
 namespace {
 
-constexpr std::string_view FIRST_LINE = "# A stamp of Morvek Studio: a copied part of a map. The engine ignores .editor/.\n";
+constexpr std::string_view FIRST_LINE =
+    "# A stamp of Morvek Studio: a copied part of a map. The engine ignores .editor/.\n";
 constexpr std::string_view NAME_RULE = " is not a stamp name: letters, digits, spaces, - and _ (up to 40)";
 
 std::string_view trim_name(std::string_view name) { return search::unicode::trim(name); }
@@ -37,7 +38,8 @@ std::optional<std::uint32_t> size_value(const toml_doc::Value root, std::string_
 }
 
 // Exactly `height` strings of exactly `width` characters: "#" in, anything else out.
-std::optional<std::vector<std::uint8_t>> read_mask(const toml_doc::Value mask, std::uint32_t width, std::uint32_t height) {
+std::optional<std::vector<std::uint8_t>> read_mask(const toml_doc::Value mask, std::uint32_t width,
+                                                   std::uint32_t height) {
     if (mask.kind() != toml_doc::Kind::Array || mask.size() != height) return std::nullopt;
     std::vector<std::uint8_t> out;
     out.reserve(std::size_t(std::uint64_t(width) * height));
@@ -80,7 +82,8 @@ bool valid_name(std::string_view name) {
         const std::size_t at = i;
         const char32_t c = text::next_utf8(t, i);
         if (text::utf8_size(t, at) == 0) return false;
-        if (!(c == U' ' || c == U'-' || c == U'_' || search::unicode::is_alphabetic(c) || search::unicode::is_numeric(c)))
+        if (!(c == U' ' || c == U'-' || c == U'_' || search::unicode::is_alphabetic(c) ||
+              search::unicode::is_numeric(c)))
             return false;
         if (++count > 40) return false;
     }
@@ -120,12 +123,15 @@ base::Result<std::string, std::string> stamp_picture(const Clip& clip) {
     return std::string(png.begin(), png.end());
 }
 
-std::optional<std::vector<std::uint8_t>> decode_codes(std::string_view picture, std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0 || width > qm::gfx::MAX_OUTSIDE_SIDE || height > qm::gfx::MAX_OUTSIDE_SIDE) return std::nullopt;
+std::optional<std::vector<std::uint8_t>> decode_codes(std::string_view picture, std::uint32_t width,
+                                                      std::uint32_t height) {
+    if (width == 0 || height == 0 || width > qm::gfx::MAX_OUTSIDE_SIDE || height > qm::gfx::MAX_OUTSIDE_SIDE)
+        return std::nullopt;
     if (!rgb8_header(picture, width, height)) return std::nullopt;
     const std::optional<qm::gfx::Image> image = qm::gfx::decode_png(picture, qm::gfx::MAX_OUTSIDE_SIDE);
     const std::uint64_t cells = std::uint64_t(width) * height;
-    if (!image || image->width != width || image->height != height || image->rgba.size() != cells * 4) return std::nullopt;
+    if (!image || image->width != width || image->height != height || image->rgba.size() != cells * 4)
+        return std::nullopt;
     const pack::terrain::Palette palette = pack::terrain::Palette::defaults();
     std::vector<std::uint8_t> codes(cells);
     for (std::uint64_t i = 0; i < cells; ++i) {

@@ -91,7 +91,8 @@ Mask Mask::of_wand(const std::vector<std::uint8_t>& codes, std::uint32_t width, 
     Mask m = empty(width, height);
     if (codes.size() != m.bits.size() || x < 0 || y < 0 || x >= width || y >= height) return m;
     if (contiguous) {
-        for (const auto& [cx, cy] : brush::flood(codes, width, height, x, y)) m.bits[std::size_t(cy) * width + std::size_t(cx)] = 1;
+        for (const auto& [cx, cy] : brush::flood(codes, width, height, x, y))
+            m.bits[std::size_t(cy) * width + std::size_t(cx)] = 1;
         return m;
     }
     const std::uint8_t code = codes[std::size_t(y) * width + std::size_t(x)];

@@ -27,10 +27,8 @@ void rows_of(toml_doc::Value table, std::string_view key, std::vector<Row>& rows
         return;
     }
     for (const toml_doc::Value item : list.elements()) {
-        if (item.kind() == Kind::Table && item.form() == toml_doc::TableForm::Inline)
-            rows.push_back(built(item));
-        else
-            kept = true;
+        if (item.kind() == Kind::Table && item.form() == toml_doc::TableForm::Inline) rows.push_back(built(item));
+        else kept = true;
     }
 }
 
@@ -118,8 +116,7 @@ std::optional<DialogDraft> dialog_draft(std::string_view text, std::string_view 
     d.text = string_at(*t, "text").value_or("");
     d.speaker = string_at(*t, "speaker");
     if (const toml_doc::Key choices = t->find("choice")) {
-        if (choices.value().kind() != Kind::Array)
-            d.choices_kept = true;
+        if (choices.value().kind() != Kind::Array) d.choices_kept = true;
         else
             for (const toml_doc::Value c : choices.value().elements()) {
                 if (c.kind() != Kind::Table) {

@@ -31,7 +31,8 @@ std::string free_trigger_id(const std::vector<pack::load::Located<pack::triggers
                std::any_of(triggers.begin(), triggers.end(), [&](const auto& t) { return t.value.id == id; });
     };
     std::string id;
-    for (std::size_t n = 1; id = "trigger_" + std::to_string(n), taken(id); ++n) {}
+    for (std::size_t n = 1; id = "trigger_" + std::to_string(n), taken(id); ++n) {
+    }
     return id;
 }
 

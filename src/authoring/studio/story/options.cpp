@@ -19,12 +19,9 @@ void spawned_and_named(const std::vector<tr::Cond>& conds, const std::vector<tr:
     for (const tr::Cond& c : conds)
         if (const auto* n = std::get_if<tr::cond::HasNamedUnit>(&c)) o.named.push_back(n->name);
     for (const tr::Action& a : actions) {
-        if (const auto* s = std::get_if<tr::act::SpawnArmy>(&a))
-            o.armies.push_back(s->army);
-        else if (const auto* g = std::get_if<tr::act::GiveUnit>(&a); g && g->named)
-            o.named.push_back(*g->named);
-        else if (const auto* r = std::get_if<tr::act::RemoveUnit>(&a))
-            o.named.push_back(r->named);
+        if (const auto* s = std::get_if<tr::act::SpawnArmy>(&a)) o.armies.push_back(s->army);
+        else if (const auto* g = std::get_if<tr::act::GiveUnit>(&a); g && g->named) o.named.push_back(*g->named);
+        else if (const auto* r = std::get_if<tr::act::RemoveUnit>(&a)) o.named.push_back(r->named);
     }
 }
 

@@ -32,68 +32,42 @@ Row area_value(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y
 
 Row default_value(ArgKind kind, std::string_view key, const Options& o, const std::optional<std::string>& dialog) {
     switch (kind.tag) {
-        case ArgTag::Int:
-            return int_row(kind.min > 0 ? kind.min : kind.max < 0 ? kind.max : 0);
-        case ArgTag::Flag:
-            return te::Value::boolean(key == "value" || key == "clear" || key == "permanent");
-        case ArgTag::FixedTrue:
-            return te::Value::boolean(true);
+        case ArgTag::Int: return int_row(kind.min > 0 ? kind.min : kind.max < 0 ? kind.max : 0);
+        case ArgTag::Flag: return te::Value::boolean(key == "value" || key == "clear" || key == "permanent");
+        case ArgTag::FixedTrue: return te::Value::boolean(true);
         case ArgTag::Cell:
-        case ArgTag::Area:
-            return cell_value({0, 0});
-        case ArgTag::Patrol:
-            return te::Value::array({cell_value({0, 0}), cell_value({1, 0})});
-        case ArgTag::Var:
-            return te::Value::string(o.vars.empty() ? "" : o.vars.front().first);
-        case ArgTag::VarValue:
-            return int_row(0);
+        case ArgTag::Area: return cell_value({0, 0});
+        case ArgTag::Patrol: return te::Value::array({cell_value({0, 0}), cell_value({1, 0})});
+        case ArgTag::Var: return te::Value::string(o.vars.empty() ? "" : o.vars.front().first);
+        case ArgTag::VarValue: return int_row(0);
         case ArgTag::Army:
-        case ArgTag::ArmyOrBuilding:
-            return first_or_empty(o.armies);
-        case ArgTag::Building:
-            return first_or_empty(o.buildings);
-        case ArgTag::Dialog:
-            return first_or_empty(o.dialogs);
-        case ArgTag::Choice:
-            return first_or_empty(dialog ? o.choices_of(*dialog) : std::vector<std::string>{});
-        case ArgTag::Item:
-            return first_or_empty(o.items);
-        case ArgTag::Unit:
-            return first_or_empty(o.units);
+        case ArgTag::ArmyOrBuilding: return first_or_empty(o.armies);
+        case ArgTag::Building: return first_or_empty(o.buildings);
+        case ArgTag::Dialog: return first_or_empty(o.dialogs);
+        case ArgTag::Choice: return first_or_empty(dialog ? o.choices_of(*dialog) : std::vector<std::string>{});
+        case ArgTag::Item: return first_or_empty(o.items);
+        case ArgTag::Unit: return first_or_empty(o.units);
         case ArgTag::Troops:
             return te::Value::array(o.units.empty() ? std::vector<Row>{}
                                                     : std::vector<Row>{te::Value::string(o.units.front())});
-        case ArgTag::Spell:
-            return first_or_empty(o.spells);
-        case ArgTag::Map:
-            return first_or_empty(o.maps);
-        case ArgTag::Named:
-            return first_or_empty(o.named);
+        case ArgTag::Spell: return first_or_empty(o.spells);
+        case ArgTag::Map: return first_or_empty(o.maps);
+        case ArgTag::Named: return first_or_empty(o.named);
         case ArgTag::Faction:
-        case ArgTag::Side:
-            return te::Value::string("enemy");
-        case ArgTag::Op:
-            return te::Value::string(key == "op" ? "==" : ">=");
-        case ArgTag::Model:
-            return te::Value::string("bandits");
-        case ArgTag::OfKind:
-            return te::Value::string("army");
-        case ArgTag::Holder:
-            return te::Value::string(key == "to" ? "pack" : "player");
-        case ArgTag::HolderOrGarrison:
-            return te::Value::string("player");
-        case ArgTag::HeroFigure:
-            return te::Value::string("default");
-        case ArgTag::HeroOrArmy:
-            return te::Value::string("hero");
+        case ArgTag::Side: return te::Value::string("enemy");
+        case ArgTag::Op: return te::Value::string(key == "op" ? "==" : ">=");
+        case ArgTag::Model: return te::Value::string("bandits");
+        case ArgTag::OfKind: return te::Value::string("army");
+        case ArgTag::Holder: return te::Value::string(key == "to" ? "pack" : "player");
+        case ArgTag::HolderOrGarrison: return te::Value::string("player");
+        case ArgTag::HeroFigure: return te::Value::string("default");
+        case ArgTag::HeroOrArmy: return te::Value::string("hero");
         case ArgTag::Text:
             return te::Value::string(key == "rules"                              ? "qm"
                                      : key == "quest" || key == "complete_quest" ? "new_quest"
                                                                                  : "");
-        case ArgTag::TextKey:
-            return te::Value::string("");
-        case ArgTag::NewArmy:
-            return te::Value::string("army_new");
+        case ArgTag::TextKey: return te::Value::string("");
+        case ArgTag::NewArmy: return te::Value::string("army_new");
     }
     return te::Value::string("");
 }
@@ -103,10 +77,8 @@ std::optional<Row> new_row(Section section, std::string_view kind, const Options
     const KindSpec* s = spec(section, kind);
     if (!s) return std::nullopt;
     Row row = te::Value::inline_table({});
-    if (section == Section::When)
-        row.entries.emplace_back("event", te::Value::string(kind));
-    else
-        row.entries.emplace_back(s->key, default_value(*s->main, s->key, options, dialog));
+    if (section == Section::When) row.entries.emplace_back("event", te::Value::string(kind));
+    else row.entries.emplace_back(s->key, default_value(*s->main, s->key, options, dialog));
     std::vector<std::string> seen;
     const auto dialog_of_row = [&]() -> std::optional<std::string> {
         const Row* d = row_find(row, "dialog");
@@ -151,12 +123,9 @@ std::optional<pack::triggers::Problem> validate(Section section, const Row& row)
         return std::move(parsed).error();
     };
     switch (section) {
-        case Section::When:
-            return problem(pack::triggers::parse_event(*table));
-        case Section::If:
-            return problem(pack::triggers::parse_cond(*table));
-        default:
-            return problem(pack::triggers::parse_action(*table));
+        case Section::When: return problem(pack::triggers::parse_event(*table));
+        case Section::If: return problem(pack::triggers::parse_cond(*table));
+        default: return problem(pack::triggers::parse_action(*table));
     }
 }
 

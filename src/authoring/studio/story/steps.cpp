@@ -107,9 +107,10 @@ base::Result<Created, std::string> add_choice_steps(const pack::load::Package& p
     const std::string key = std::string(dialog) + "." + out.id;
     for (const auto& [lang, keys] : package.texts) out.steps.push_back(cell_step(lang, key, out.id));
     if (inline_list) {
-        inline_list->push_back(te::Value::inline_table({{"id", te::Value::string(out.id)}, {"text", te::Value::string(key)}}));
-        out.steps.push_back(
-            Step{Step::Edit{d->file, {set_dialog_key(dialog, "choice", edit::array_value(std::move(*inline_list), true))}}});
+        inline_list->push_back(
+            te::Value::inline_table({{"id", te::Value::string(out.id)}, {"text", te::Value::string(key)}}));
+        out.steps.push_back(Step{
+            Step::Edit{d->file, {set_dialog_key(dialog, "choice", edit::array_value(std::move(*inline_list), true))}}});
     } else {
         out.steps.push_back(Step{Step::Edit{d->file, {add_choice(dialog, out.id, key)}}});
     }
@@ -183,8 +184,7 @@ Error apply_steps(Workspace& ws, const std::vector<Step>& steps, const std::stri
     ws.begin_group();
     for (const Step& s : steps) {
         Error e;
-        if (const auto* c = std::get_if<Step::Create>(&s.what))
-            e = ws.create_text_file(c->path, c->text, label);
+        if (const auto* c = std::get_if<Step::Create>(&s.what)) e = ws.create_text_file(c->path, c->text, label);
         else {
             const auto& edit = std::get<Step::Edit>(s.what);
             e = ws.apply_doc(edit.path, label, edit.edits);

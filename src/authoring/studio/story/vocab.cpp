@@ -95,12 +95,9 @@ base::Result<std::vector<KindSpec>, std::string> kinds_of(const std::vector<std:
 
 const std::vector<KindSpec>& Vocabulary::of(Section s) const {
     switch (s) {
-        case Section::When:
-            return when;
-        case Section::If:
-            return if_;
-        default:
-            return then;
+        case Section::When: return when;
+        case Section::If: return if_;
+        default: return then;
     }
 }
 

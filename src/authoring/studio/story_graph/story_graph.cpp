@@ -47,34 +47,22 @@ std::string event_text(const tr::Event& event) {
     return std::visit(
         [](const auto& e) -> std::string {
             using E = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<E, tr::when::GameStart>)
-                return "game_start";
-            else if constexpr (std::is_same_v<E, tr::when::DayStart>)
-                return "day_start";
-            else if constexpr (std::is_same_v<E, tr::when::WeekStart>)
-                return "week_start";
-            else if constexpr (std::is_same_v<E, tr::when::NewMoon>)
-                return "new_moon";
-            else if constexpr (std::is_same_v<E, tr::when::HeroEnters>)
-                return "hero_enters " + place_text(e.at);
+            if constexpr (std::is_same_v<E, tr::when::GameStart>) return "game_start";
+            else if constexpr (std::is_same_v<E, tr::when::DayStart>) return "day_start";
+            else if constexpr (std::is_same_v<E, tr::when::WeekStart>) return "week_start";
+            else if constexpr (std::is_same_v<E, tr::when::NewMoon>) return "new_moon";
+            else if constexpr (std::is_same_v<E, tr::when::HeroEnters>) return "hero_enters " + place_text(e.at);
             else if constexpr (std::is_same_v<E, tr::when::HeroEntersBuilding>)
                 return "hero_enters_building " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::ArmyDefeated>)
-                return "army_defeated " + e.army;
-            else if constexpr (std::is_same_v<E, tr::when::BuildingCaptured>)
-                return "building_captured " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::BuildingLost>)
-                return "building_lost " + e.building;
-            else if constexpr (std::is_same_v<E, tr::when::SimVictory>)
-                return "sim_victory";
+            else if constexpr (std::is_same_v<E, tr::when::ArmyDefeated>) return "army_defeated " + e.army;
+            else if constexpr (std::is_same_v<E, tr::when::BuildingCaptured>) return "building_captured " + e.building;
+            else if constexpr (std::is_same_v<E, tr::when::BuildingLost>) return "building_lost " + e.building;
+            else if constexpr (std::is_same_v<E, tr::when::SimVictory>) return "sim_victory";
             else if constexpr (std::is_same_v<E, tr::when::DialogChoice>)
                 return "dialog_choice " + e.dialog + "." + e.choice;
-            else if constexpr (std::is_same_v<E, tr::when::VarChanged>)
-                return "var_changed " + e.var;
-            else if constexpr (std::is_same_v<E, tr::when::ArmyArrives>)
-                return "army_arrives " + e.army;
-            else
-                return "hero_meets_army " + e.army;
+            else if constexpr (std::is_same_v<E, tr::when::VarChanged>) return "var_changed " + e.var;
+            else if constexpr (std::is_same_v<E, tr::when::ArmyArrives>) return "army_arrives " + e.army;
+            else return "hero_meets_army " + e.army;
         },
         event);
 }

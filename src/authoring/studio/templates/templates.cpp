@@ -8,8 +8,10 @@ namespace te = toml_doc::edit;
 
 std::string fill_placeholders(std::string_view text, const Names& names) {
     std::string out(text);
-    const std::pair<std::string_view, const std::optional<std::string>*> places[] = {
-        {"\"my_dialog\"", &names.dialog}, {"\"my_choice\"", &names.choice}, {"\"my_army\"", &names.army}, {"\"my_var\"", &names.var}};
+    const std::pair<std::string_view, const std::optional<std::string>*> places[] = {{"\"my_dialog\"", &names.dialog},
+                                                                                     {"\"my_choice\"", &names.choice},
+                                                                                     {"\"my_army\"", &names.army},
+                                                                                     {"\"my_var\"", &names.var}};
     for (const auto& [placeholder, name] : places) {
         if (!*name) continue;
         const std::string with = te::quoted(**name);
@@ -24,11 +26,11 @@ std::string fill_placeholders(std::string_view text, const Names& names) {
 }
 
 base::Result<std::vector<Field>, std::string> trigger_fields(std::string_view text, std::string_view trigger,
-                                                            std::string_view map) {
+                                                             std::string_view map) {
     auto doc = te::parse(text);
     if (!doc)
-        return base::err("the template does not parse: line " + std::to_string(edit::line_of(text, doc.error())) + ": " +
-                         doc.error().message);
+        return base::err("the template does not parse: line " + std::to_string(edit::line_of(text, doc.error())) +
+                         ": " + doc.error().message);
     const te::Entry* triggers = doc.value().root.find("trigger");
     const te::ArrayOfTables* array = triggers ? triggers->item.tables() : nullptr;
     if (!array || array->members.empty()) return base::err(std::string("the template has no [[trigger]] table"));

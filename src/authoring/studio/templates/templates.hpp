@@ -28,6 +28,6 @@ using Field = std::pair<std::string, toml_doc::edit::Value>;
 // The first [[trigger]] table's keys in order, `id` and `map` set to the
 // new trigger's.
 base::Result<std::vector<Field>, std::string> trigger_fields(std::string_view text, std::string_view trigger,
-                                                            std::string_view map);
+                                                             std::string_view map);
 
 }  // namespace studio::templates

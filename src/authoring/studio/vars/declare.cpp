@@ -22,12 +22,9 @@ std::vector<std::string> declared_in(std::string_view text) {
 
 std::optional<NewVariable> new_variable(const pack::load::Package& package, const story::TextSource& texts) {
     std::string path;
-    if (!package.vars.empty())
-        path = package.vars.front().file;
-    else if (!package.triggers.empty())
-        path = package.triggers.front().file;
-    else
-        return std::nullopt;
+    if (!package.vars.empty()) path = package.vars.front().file;
+    else if (!package.triggers.empty()) path = package.triggers.front().file;
+    else return std::nullopt;
     std::vector<std::string> names;
     for (const auto& v : package.vars) names.push_back(v.value.name);
     // Declared since the last build: the package does not know them yet.

@@ -11,8 +11,8 @@
 namespace qm::sprites::cards {
 inline const auto& describe(record::Of<RawCard>) {
     using record::field;
-    static const auto d = record::fields<RawCard>("card", field("foot", &RawCard::foot), field("verts", &RawCard::verts),
-                                                  field("tris", &RawCard::tris),
+    static const auto d = record::fields<RawCard>("card", field("foot", &RawCard::foot),
+                                                  field("verts", &RawCard::verts), field("tris", &RawCard::tris),
                                                   field("ground", &RawCard::ground).or_default())
                               .object_only();
     return d;
@@ -51,7 +51,9 @@ std::string hex_key(uint64_t key) {
 
 }  // namespace
 
-std::filesystem::path path(const std::filesystem::path& folder, uint64_t key) { return folder / (hex_key(key) + ".json"); }
+std::filesystem::path path(const std::filesystem::path& folder, uint64_t key) {
+    return folder / (hex_key(key) + ".json");
+}
 
 platform::TempName temp_name(uint64_t key) { return {hex_key(key), &WRITE_COUNTER}; }
 

@@ -26,10 +26,8 @@ uint64_t find(std::vector<uint64_t>& parents, uint64_t i) {
 void unite(std::vector<uint64_t>& parents, uint64_t i, uint64_t j) {
     const uint64_t a = find(parents, i), b = find(parents, j);
     if (a == b) return;
-    if (a < b)
-        parents[b] = a;
-    else
-        parents[a] = b;
+    if (a < b) parents[b] = a;
+    else parents[a] = b;
 }
 
 namespace {

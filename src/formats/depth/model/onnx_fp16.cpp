@@ -71,29 +71,28 @@ base::Result<std::vector<Field>, Fail> fields(std::string_view s, std::string_vi
         f.number = uint32_t(key >> 3);
         f.wire = Wire(key & 7);
         switch (f.wire) {
-        case VARINT:
-            if (!varint(s, at, f.value)) return base::err(Fail(std::string(what) + ": a cut varint"));
-            break;
-        case I64:
-            if (s.size() - at < 8) return base::err(Fail(std::string(what) + ": a cut number"));
-            std::memcpy(&f.value, s.data() + at, 8);
-            at += 8;
-            break;
-        case I32:
-            if (s.size() - at < 4) return base::err(Fail(std::string(what) + ": a cut number"));
-            std::memcpy(&f.value, s.data() + at, 4);
-            at += 4;
-            break;
-        case LEN: {
-            uint64_t n = 0;
-            if (!varint(s, at, n) || n > s.size() - at)
-                return base::err(Fail(std::string(what) + ": a length beyond the end"));
-            f.bytes = s.substr(at, size_t(n));
-            at += size_t(n);
-            break;
-        }
-        default:
-            return base::err(Fail(std::string(what) + ": wire type " + std::to_string(int(f.wire))));
+            case VARINT:
+                if (!varint(s, at, f.value)) return base::err(Fail(std::string(what) + ": a cut varint"));
+                break;
+            case I64:
+                if (s.size() - at < 8) return base::err(Fail(std::string(what) + ": a cut number"));
+                std::memcpy(&f.value, s.data() + at, 8);
+                at += 8;
+                break;
+            case I32:
+                if (s.size() - at < 4) return base::err(Fail(std::string(what) + ": a cut number"));
+                std::memcpy(&f.value, s.data() + at, 4);
+                at += 4;
+                break;
+            case LEN: {
+                uint64_t n = 0;
+                if (!varint(s, at, n) || n > s.size() - at)
+                    return base::err(Fail(std::string(what) + ": a length beyond the end"));
+                f.bytes = s.substr(at, size_t(n));
+                at += size_t(n);
+                break;
+            }
+            default: return base::err(Fail(std::string(what) + ": wire type " + std::to_string(int(f.wire))));
         }
         f.whole = s.substr(start, at - start);
         out.push_back(f);

@@ -9,16 +9,17 @@ namespace {
 
 // The tables list the older tokens first and the later additions after.
 constexpr std::array<std::string_view, 21> FIRST = {
-    "SpearDefense", "HorseAtack", "ArmorIgnore", "ArmyMedic", "Merchant", "DeathCurse", "GodAnger",
-    "GodStrike", "Unvulnerabe", "VampirsGist", "OldVampirsGist", "Evasive", "Ghost", "Artillery",
-    "Garrison", "AddPayment", "Poison", "Dead", "FastDead", "Counterblow", "FlankStrike",
+    "SpearDefense", "HorseAtack",  "ArmorIgnore", "ArmyMedic",      "Merchant", "DeathCurse",  "GodAnger",
+    "GodStrike",    "Unvulnerabe", "VampirsGist", "OldVampirsGist", "Evasive",  "Ghost",       "Artillery",
+    "Garrison",     "AddPayment",  "Poison",      "Dead",           "FastDead", "Counterblow", "FlankStrike",
 };
 constexpr std::array<std::string_view, 31> LATER = {
-    "Hunger", "Berserk", "Exhaustion", "Drying", "CtrPoison", "Suicide", "Caster", "Splash",
-    "Fortify", "Dominate", "PoisonS", "Concentration", "Potent", "Stun", "FirstShot", "Bastion",
-    "Flying", "Bleed", "PreventiveStrike", "Flock", "ArmorBreaker", "NoHeal", "FasterAttack",
-    "PoisonArmorIgnore", "HoldLine", "Neutralize", "KillingStrike", "BloodThrist", "Assault",
-    "EternalGift", "FateGift",
+    "Hunger",           "Berserk",    "Exhaustion",    "Drying",      "CtrPoison",    "Suicide",
+    "Caster",           "Splash",     "Fortify",       "Dominate",    "PoisonS",      "Concentration",
+    "Potent",           "Stun",       "FirstShot",     "Bastion",     "Flying",       "Bleed",
+    "PreventiveStrike", "Flock",      "ArmorBreaker",  "NoHeal",      "FasterAttack", "PoisonArmorIgnore",
+    "HoldLine",         "Neutralize", "KillingStrike", "BloodThrist", "Assault",      "EternalGift",
+    "FateGift",
 };
 static_assert(FIRST.size() + LATER.size() == Bonus::KNOWN_COUNT);
 
@@ -40,7 +41,8 @@ std::optional<Bonus> Bonus::known_token(std::string_view text) {
 std::array<Bonus, Bonus::KNOWN_COUNT> Bonus::known() {
     return [&]<size_t... I>(std::index_sequence<I...>) {
         return std::array<Bonus, KNOWN_COUNT>{Bonus(static_cast<Kind>(I))...};
-    }(std::make_index_sequence<KNOWN_COUNT>{});
+    }
+    (std::make_index_sequence<KNOWN_COUNT>{});
 }
 
 std::ostream& operator<<(std::ostream& os, const Bonus& b) {

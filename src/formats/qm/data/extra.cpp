@@ -6,8 +6,9 @@
 namespace qm::data {
 
 size_t Extra::lower_bound(std::string_view key) const {
-    const auto it = std::lower_bound(begin(), end(), key,
-                                     [](const value_type& e, std::string_view k) { return std::string_view(e.first) < k; });
+    const auto it = std::lower_bound(begin(), end(), key, [](const value_type& e, std::string_view k) {
+        return std::string_view(e.first) < k;
+    });
     return static_cast<size_t>(it - begin());
 }
 

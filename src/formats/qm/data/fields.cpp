@@ -142,7 +142,8 @@ void Fields::warn(std::string_view key, std::string_view value, std::string_view
 }
 
 base::Result<uint32_t, std::string> Fields::not_an_id(const FieldKey& key, const std::string_view* value) const {
-    return base::err(warning_line(section_.name, key.text, value ? *value : std::string_view(), "not an id, entry skipped"));
+    return base::err(
+        warning_line(section_.name, key.text, value ? *value : std::string_view(), "not an id, entry skipped"));
 }
 
 void Fields::listed_mods(uint32_t first, Mods& out) const {

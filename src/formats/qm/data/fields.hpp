@@ -259,7 +259,8 @@ private:
 }
 
 template <class F>
-[[gnu::always_inline]] inline auto Fields::enum_opt(const FieldKey& key, F&& parse) const -> decltype(parse(std::string_view{})) {
+[[gnu::always_inline]] inline auto Fields::enum_opt(const FieldKey& key, F&& parse) const
+    -> decltype(parse(std::string_view{})) {
     const std::string_view* v = entry(key);
     if (!v || v->empty()) return std::nullopt;
     auto r = parse(*v);

@@ -88,7 +88,8 @@ void read_army_generation(const text::ini::Section& s, GlobalOptions& g, std::ve
                 if (auto id = strict_u32(piece)) {
                     ids.push_back(*id);
                 } else if (warned++ < MAX_ID_WARNINGS_PER_ENTRY) {
-                    warnings.push_back(warning_line(s.name, key, value, std::string(piece) + " is not a unit id, ignored"));
+                    warnings.push_back(
+                        warning_line(s.name, key, value, std::string(piece) + " is not a unit id, ignored"));
                 }
             }
             if (comma == std::string_view::npos) break;

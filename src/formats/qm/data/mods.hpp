@@ -103,7 +103,8 @@ private:
     static constexpr std::array<value_type, Stat::COUNT> blank() {
         return []<size_t... I>(std::index_sequence<I...>) {
             return std::array<value_type, Stat::COUNT>{value_type{Stat(static_cast<Stat::Value>(I)), 0}...};
-        }(std::make_index_sequence<Stat::COUNT>{});
+        }
+        (std::make_index_sequence<Stat::COUNT>{});
     }
 
     std::array<value_type, Stat::COUNT> slots_ = blank();

@@ -11,9 +11,9 @@ namespace {
 
 constexpr KeyList SPELL_KEYS(
     {
-        "Icon1", "Icon2", "Icon3", "ColorC1", "ColorC2", "ColorC3", "Effect1", "Effect2", "Effect3", "Name",
-        "CostGold", "CostMana", "Type", "TimeWork", "TimeCast", "Target", "DeltaFixedHits", "DeltaPercentHits",
-        "p-LifeLose",
+        "Icon1",    "Icon2",   "Icon3",          "ColorC1",          "ColorC2",    "ColorC3", "Effect1",
+        "Effect2",  "Effect3", "Name",           "CostGold",         "CostMana",   "Type",    "TimeWork",
+        "TimeCast", "Target",  "DeltaFixedHits", "DeltaPercentHits", "p-LifeLose",
     },
     "dp");
 
@@ -79,7 +79,9 @@ void read_spell(const Fields& f, SpellDef& d, RowText::Pool& texts, std::vector<
     d.cost_gold = f.integer(SPELL_KEYS["CostGold"]);
     d.cost_mana = f.integer(SPELL_KEYS["CostMana"]);
     if (const std::string_view* v = f.entry(SPELL_KEYS["Type"]); v && !v->empty()) {
-        d.type = *v == "Life" ? MagicKind::LifeMagic : *v == "Death" ? MagicKind::DeathMagic : MagicKind::ElementalMagic;
+        d.type = *v == "Life"    ? MagicKind::LifeMagic
+                 : *v == "Death" ? MagicKind::DeathMagic
+                                 : MagicKind::ElementalMagic;
     }
     d.time_work = f.opt_int(SPELL_KEYS["TimeWork"]);
     d.time_cast = f.opt_int(SPELL_KEYS["TimeCast"]);

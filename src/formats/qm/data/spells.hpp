@@ -34,7 +34,7 @@ struct SpellEffect {
 struct SpellDef {
     int32_t id = 0;  // the section's position in the file, from 1
     RowText name;
-    std::array<SpellIcon, 3> icons;                   // levels 1 to 3
+    std::array<SpellIcon, 3> icons;                     // levels 1 to 3
     std::array<std::optional<SpellEffect>, 3> effects;  // levels 1 to 3
     int32_t cost_gold = 0;
     int32_t cost_mana = 0;

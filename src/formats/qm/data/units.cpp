@@ -14,11 +14,24 @@ namespace {
 
 constexpr KeyList UNIT_KEYS(
     {
-        "GlobalIndex", "Name", "Descript", "IconIndex", "Cost", "CostMultipler", "CostGoldDiv", "StartExpirience",
-        "LevelMultipler", "Hits", "AttackBlow", "AttackShot", "MagicPower", "DefenceBlow", "DefenceShot",
-        "ProtectLife", "ProtectDeath", "ProtectElemental", "Initiative", "Manevres", "Regen", "Vampirizm", "Magic",
-        "MagicDirection", "Nature", "Bonus", "Surrender", "Evasion", "MinMagicPower", "ManaDrain", "NextUnit1",
-        "NextUnit2", "NextUnit3", "NextUnit1Level", "NextUnit2Level", "NextUnit3Level",
+        "GlobalIndex",    "Name",
+        "Descript",       "IconIndex",
+        "Cost",           "CostMultipler",
+        "CostGoldDiv",    "StartExpirience",
+        "LevelMultipler", "Hits",
+        "AttackBlow",     "AttackShot",
+        "MagicPower",     "DefenceBlow",
+        "DefenceShot",    "ProtectLife",
+        "ProtectDeath",   "ProtectElemental",
+        "Initiative",     "Manevres",
+        "Regen",          "Vampirizm",
+        "Magic",          "MagicDirection",
+        "Nature",         "Bonus",
+        "Surrender",      "Evasion",
+        "MinMagicPower",  "ManaDrain",
+        "NextUnit1",      "NextUnit2",
+        "NextUnit3",      "NextUnit1Level",
+        "NextUnit2Level", "NextUnit3Level",
     },
     "d");
 
@@ -153,7 +166,8 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
     std::vector<Named> by_name(places);
     auto place_of = [&](std::string_view name, size_t hash) -> Named& {
         size_t at = hash & (places - 1);
-        while (by_name[at].id != 0 && (by_name[at].hash != hash || by_name[at].name != name)) at = (at + 1) & (places - 1);
+        while (by_name[at].id != 0 && (by_name[at].hash != hash || by_name[at].name != name))
+            at = (at + 1) & (places - 1);
         return by_name[at];
     };
     for (const UnitDef& u : out.value) {
@@ -180,7 +194,8 @@ Loaded<std::vector<UnitDef>> parse_units(const text::ini::Ini& ini) {
             const std::optional<uint32_t> target = id_of(c.unit_name);
             if (!target) {
                 out.warnings.push_back(std::string(u.name) + " (GlobalIndex " + std::to_string(u.global_index) +
-                                       "): upgrade to " + std::string(c.unit_name) + ": no unit of that name, no option");
+                                       "): upgrade to " + std::string(c.unit_name) +
+                                       ": no unit of that name, no option");
                 continue;
             }
             u.upgrades.push_back({texts.add(c.unit_name), target, c.level, c.slot});

@@ -5,15 +5,15 @@ namespace qm::data {
 namespace {
 
 constexpr std::array<std::string_view, Stat::COUNT> STAT_KEYS = {
-    "Hits", "AttackBlow", "DefenceBlow", "AttackShot", "DefenceShot", "MagicPower", "Initiative",
-    "Manevres", "ProtectLife", "ProtectDeath", "ProtectElemental", "Regen", "Vampirizm",
+    "Hits",     "AttackBlow",  "DefenceBlow",  "AttackShot",       "DefenceShot", "MagicPower", "Initiative",
+    "Manevres", "ProtectLife", "ProtectDeath", "ProtectElemental", "Regen",       "Vampirizm",
 };
 
 }  // namespace
 
 std::array<Stat, Stat::COUNT> Stat::all() {
-    return {Hits, AttackBlow, DefenceBlow, AttackShot, DefenceShot, MagicPower, Initiative,
-            Manevres, ProtectLife, ProtectDeath, ProtectElemental, Regen, Vampirizm};
+    return {Hits,     AttackBlow,  DefenceBlow,  AttackShot,       DefenceShot, MagicPower, Initiative,
+            Manevres, ProtectLife, ProtectDeath, ProtectElemental, Regen,       Vampirizm};
 }
 std::string_view Stat::key() const { return STAT_KEYS[v_]; }
 

@@ -25,8 +25,19 @@ inline constexpr std::array<std::string_view, 3> SPELL_TARGET_NAMES = {"Hero", "
 class Stat {
 public:
     enum Value : uint8_t {
-        Hits, AttackBlow, DefenceBlow, AttackShot, DefenceShot, MagicPower, Initiative, Manevres,
-        ProtectLife, ProtectDeath, ProtectElemental, Regen, Vampirizm,
+        Hits,
+        AttackBlow,
+        DefenceBlow,
+        AttackShot,
+        DefenceShot,
+        MagicPower,
+        Initiative,
+        Manevres,
+        ProtectLife,
+        ProtectDeath,
+        ProtectElemental,
+        Regen,
+        Vampirizm,
     };
     static constexpr size_t COUNT = 13;
     constexpr Stat(Value v) : v_(v) {}

@@ -9,10 +9,10 @@
 
 namespace qm::gfx {
 
-const std::array<const char*, 16> TERRAIN_FILES = {
-    "Shallow.lit", "Water.lit", "DeepWater.lit", "FlameLand.lit", "Road.lit", "LowLand.lit",
-    "land.lit",    "plain.lit", "Swamp.lit",     "DeepSwamp.lit", "Desert.lit", "Badground.lit",
-    "Rock.lit",    "Dust.lit",  "Snow.lit",      "Ice.lit"};
+const std::array<const char*, 16> TERRAIN_FILES = {"Shallow.lit", "Water.lit",     "DeepWater.lit", "FlameLand.lit",
+                                                   "Road.lit",    "LowLand.lit",   "land.lit",      "plain.lit",
+                                                   "Swamp.lit",   "DeepSwamp.lit", "Desert.lit",    "Badground.lit",
+                                                   "Rock.lit",    "Dust.lit",      "Snow.lit",      "Ice.lit"};
 
 QmResult<std::filesystem::path> file(const std::filesystem::path& install, const std::string& rel) {
     auto found = stored::find_path(install, rel);

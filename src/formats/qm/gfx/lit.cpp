@@ -109,11 +109,11 @@ inline void transpose64(uint64_t (&a)[64]) {
 
 // A plane whose bounds and ranks are checked.
 struct PlaneHead {
-    const uint8_t* q;     // quantiser
-    const uint8_t* r;     // rank table
-    const int8_t* coef;   // m bytes per rank
-    uint64_t m;           // blocks
-    uint64_t next;        // where the next plane starts
+    const uint8_t* q;    // quantiser
+    const uint8_t* r;    // rank table
+    const int8_t* coef;  // m bytes per rank
+    uint64_t m;          // blocks
+    uint64_t next;       // where the next plane starts
 };
 
 QmResult<PlaneHead> plane_head(Bytes b, uint64_t p, uint32_t wp, uint32_t hp) {
@@ -194,7 +194,7 @@ QmResult<BytePlane> byte_plane(Bytes b, uint64_t p, uint32_t wp, uint32_t hp, co
             for (int y = 0; y < 8; ++y) std::memcpy(out + y * uint64_t(wp), &row, 8);
             return;
         }
-        block_rows(list, n, t, tv, [&](int y, const v2d (&s)[4]) { row_bytes(s, out + y * uint64_t(wp)); });
+        block_rows(list, n, t, tv, [&](int y, const v2d(&s)[4]) { row_bytes(s, out + y * uint64_t(wp)); });
     });
     return BytePlane{std::move(plane), head->next};
 }

@@ -59,7 +59,7 @@ void row(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* 
             g[h] = rounded(_mm_add_pd(_mm_add_pd(yd, _mm_mul_pd(kgu, ud)), _mm_mul_pd(kgv, vd)));
             b[h] = rounded(_mm_add_pd(yd, _mm_mul_pd(kb, ud)));
         }
-        auto bytes = [](const __m128i (&v)[4]) {
+        auto bytes = [](const __m128i(&v)[4]) {
             const __m128i w = _mm_packs_epi32(_mm_unpacklo_epi64(v[0], v[1]), _mm_unpacklo_epi64(v[2], v[3]));
             return _mm_packus_epi16(w, w);  // the clamp to 0 to 255
         };

@@ -98,10 +98,8 @@ uint64_t key_for(const std::string& name, uint64_t size, unsigned __int128 mtime
 std::optional<uint64_t> source_key(const fs::path& path) {
     std::error_code ec;
     std::optional<stored::Stored> file;
-    if (fs::is_regular_file(path, ec))
-        file = stored::Stored::at(path);
-    else
-        file = stored::Stored::at(path).converted();
+    if (fs::is_regular_file(path, ec)) file = stored::Stored::at(path);
+    else file = stored::Stored::at(path).converted();
     if (!file) return std::nullopt;
     struct stat st;
     if (::stat(file->path.c_str(), &st) != 0) return std::nullopt;
@@ -140,8 +138,8 @@ std::vector<uint8_t> encode(uint64_t key, const std::vector<gfx::Image>& picture
         if (p.rgba.size() > size_t(LZ4_MAX_INPUT_SIZE)) return {};  // not storable; callers skip
         int bound = LZ4_compressBound(int(p.rgba.size()));
         block.resize(size_t(bound));
-        int n = LZ4_compress_default(reinterpret_cast<const char*>(p.rgba.data()), block.data(), int(p.rgba.size()),
-                                     bound);
+        int n =
+            LZ4_compress_default(reinterpret_cast<const char*>(p.rgba.data()), block.data(), int(p.rgba.size()), bound);
         if (n <= 0) return {};
         put32(out, uint32_t(n));
         out.insert(out.end(), block.begin(), block.begin() + n);

@@ -97,7 +97,8 @@ std::optional<Image> decode_picture(std::string_view bytes, uint32_t max_side) {
     }
     if (bytes.starts_with("\xff\xd8\xff") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
         return decode_stb(bytes, max_side);
-    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") return decode_webp(bytes, max_side);
+    if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP")
+        return decode_webp(bytes, max_side);
     return std::nullopt;
 }
 

@@ -229,7 +229,8 @@ QmResult<Loaded> load(const std::string& path) {
     auto folder = picture_cache::cache_dir();
     auto key = picture_cache::source_key(path);
     if (folder && key)
-        if (auto hit = picture_cache::read(*folder, *key)) return Loaded{std::move(*hit), Source{Source::Kind::Cache, {}}};
+        if (auto hit = picture_cache::read(*folder, *key))
+            return Loaded{std::move(*hit), Source{Source::Kind::Cache, {}}};
     auto pics = gfx::decode_uncached(path);
     if (!pics) return base::err(std::move(pics).error());
     Source src{Source::Kind::Decoded, {}};

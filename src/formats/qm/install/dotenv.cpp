@@ -79,7 +79,7 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
         if (!bytes.error().not_found())
             diag::log(".env: " + diag::shown(file.string()) + " cannot be read (" +
                       (bytes.error().code == std::errc::is_a_directory ? std::string("it is a folder")
-                                                                        : bytes.error().code.message()) +
+                                                                       : bytes.error().code.message()) +
                       "); its variables are not used");
         return false;
     }
@@ -111,10 +111,8 @@ bool load_dotenv_file(const fs::path& file, bool morvek_only) {
         if (raw_key.find('\0') != std::string::npos || value.find('\0') != std::string::npos ||
             ::setenv(raw_key.c_str(), value.c_str(), 0) != 0)
             continue;
-        if (morvek && !diag::is_secret_name(raw_key))
-            diag::log("  " + key + "=" + diag::shown(value));
-        else
-            diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
+        if (morvek && !diag::is_secret_name(raw_key)) diag::log("  " + key + "=" + diag::shown(value));
+        else diag::log("  " + key + std::string(diag::VALUE_NOT_LOGGED));
     }
     return true;
 }

@@ -37,7 +37,8 @@ static std::string_view first_component(std::string_view rel) { return rel.subst
 
 bool is_install_path(std::string_view rel) {
     if (::text::ascii::iequals(first_component(rel), MAPS_DIR)) return true;
-    for (std::string_view n : {"_Global.ini", "Rus_Units.ini", "Rus_Spells.ini", "Rus_Artefacts.ini", "Rus_Quelmarch.ini"})
+    for (std::string_view n :
+         {"_Global.ini", "Rus_Units.ini", "Rus_Spells.ini", "Rus_Artefacts.ini", "Rus_Quelmarch.ini"})
         if (::text::ascii::iequals(rel, n)) return true;
     return false;
 }

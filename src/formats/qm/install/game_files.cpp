@@ -24,10 +24,8 @@ std::optional<std::vector<std::string>> check_game_files(const std::filesystem::
     for (const auto& p : r.differing) diag::log("install: " + p + " differs from the Hearthmend archive (kept)");
     std::vector<std::string> needed;
     for (const auto& p : r.missing) {
-        if (qm::integrity::needed_to_play(p))
-            needed.push_back(p);
-        else
-            diag::log("install: " + p + " is missing, and Morvek does not read it (not required)");
+        if (qm::integrity::needed_to_play(p)) needed.push_back(p);
+        else diag::log("install: " + p + " is missing, and Morvek does not read it (not required)");
     }
     if (needed.empty()) return std::nullopt;
     return needed;

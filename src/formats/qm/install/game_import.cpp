@@ -245,8 +245,8 @@ void recover(const fs::path& given) {
     const bool whole = old_here || qm::stored::has_owned_marker(fresh);
     if (!qm::stored::may_write_game(back) || !whole || (!old_here && !qm::install::is_install(back))) {
         diag::log("game import: a game swap into " + target.string() + " was cut off; " + what + back.string() +
-                  " is left as it is (" + (whole ? "not a Quelmarch install Morvek wrote" : "its unpacking did not finish") +
-                  ")");
+                  " is left as it is (" +
+                  (whole ? "not a Quelmarch install Morvek wrote" : "its unpacking did not finish") + ")");
         return;
     }
     if (::rename(back.c_str(), target.c_str()) != 0) {

@@ -73,6 +73,6 @@ void recover(const std::filesystem::path& target);
 std::filesystem::path sibling(const std::filesystem::path& path, std::string_view tag);
 // Appends every file (and link) below the folder, relative to the base.
 base::Status<qm::QmError::Io> collect_files(const std::filesystem::path& base, const std::filesystem::path& folder,
-                                                std::vector<std::filesystem::path>& list);
+                                            std::vector<std::filesystem::path>& list);
 
 }  // namespace qm::install::game_import

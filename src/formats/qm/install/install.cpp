@@ -167,7 +167,7 @@ QmResult<QmInstall> QmInstall::load(const fs::path& folder) {
     in.maps = std::move(maps.value());
 
     in.english = qm::text::english::Dictionary::load_prefix(folder, "Eng",
-                                                      {&unit_ini.value(), &item_ini.value(), &spell_ini.value()});
+                                                            {&unit_ini.value(), &item_ini.value(), &spell_ini.value()});
 
     return in;
 }
@@ -180,7 +180,9 @@ std::optional<size_t> QmInstall::unit_picture_frame(int32_t key) const {
     return it->second;
 }
 
-QmResult<QmInstall> QmInstall::from_env(const ModFolders& mods) { return detail::from_env_with(guard_game_files, mods); }
+QmResult<QmInstall> QmInstall::from_env(const ModFolders& mods) {
+    return detail::from_env_with(guard_game_files, mods);
+}
 
 QmResult<QmInstall> detail::from_env_with(const GameFileGuard& guard, const ModFolders& mods) {
     Pending pending;
@@ -236,10 +238,8 @@ bool begin_load(const ModFolders& mods) {
         waits = mods.waits(*found);
     }
     std::lock_guard lock(PENDING_LOCK);
-    if (found)
-        PENDING_LOCATE = *found;
-    else
-        PENDING_LOCATE = NothingFound{};
+    if (found) PENDING_LOCATE = *found;
+    else PENDING_LOCATE = NothingFound{};
     return waits;
 }
 

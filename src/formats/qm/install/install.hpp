@@ -49,7 +49,7 @@ struct QmInstall {
     std::vector<qm::data::ArtefactDef> artefacts;
     std::vector<qm::data::SpellDef> spells;
     qm::data::GlobalOptions options;
-    std::vector<MapEntry> maps;  // sorted by name
+    std::vector<MapEntry> maps;                            // sorted by name
     std::optional<qm::text::english::Dictionary> english;  // English texts for the Russian tables
     PlayOptions play;
 

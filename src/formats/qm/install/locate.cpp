@@ -97,8 +97,8 @@ std::optional<fs::path> search(const fs::path& folder, int depth) {
 }
 
 std::optional<fs::path> locate_with(const std::optional<std::string>& qm_dir,
-                                    const std::optional<fs::path>& exe_install,
-                                    const std::optional<fs::path>& config, const std::vector<fs::path>& roots) {
+                                    const std::optional<fs::path>& exe_install, const std::optional<fs::path>& config,
+                                    const std::vector<fs::path>& roots) {
     if (qm_dir) {
         // Remembered and used as an absolute path.
         const fs::path p = qm_dir_path(*qm_dir);
@@ -156,10 +156,8 @@ std::optional<fs::path> locate() {
                       why_not_install(*dir) + ")");
     }
     auto found = locate_with(env("MORVEK_QM_DIR"), own, config_file(), platform::install_roots());
-    if (!found)
-        diag::log(std::string("install: none found. ") + ADVICE);
-    else
-        diag::log("install: " + found->string());
+    if (!found) diag::log(std::string("install: none found. ") + ADVICE);
+    else diag::log("install: " + found->string());
     return found;
 }
 
@@ -183,10 +181,8 @@ void set_located(const fs::path& folder) {
 
 std::optional<fs::path> config_file() {
     std::optional<fs::path> dir;
-    if (auto v = env("MORVEK_CONFIG_DIR"))
-        dir = fs::path(*v);
-    else
-        dir = platform::app_dir();
+    if (auto v = env("MORVEK_CONFIG_DIR")) dir = fs::path(*v);
+    else dir = platform::app_dir();
     if (!dir) return std::nullopt;
     return *dir / "install";
 }

@@ -35,7 +35,8 @@ bool needed_to_play(std::string_view path) {
         const std::string ext = last_lower.substr(dot + 1);
         if (ext == "exe" || ext == "dll" || ext == "ico") return false;
     }
-    for (std::string_view n : {"license.txt", "qmmapedit.ini", "rus_mapedit.ini", "ddrawcompat.ini", "qmmapedit_rus.ini"})
+    for (std::string_view n :
+         {"license.txt", "qmmapedit.ini", "rus_mapedit.ini", "ddrawcompat.ini", "qmmapedit_rus.ini"})
         if (last_lower == n) return false;
     return true;
 }

@@ -6,17 +6,18 @@ namespace qm::integrity {
 
 inline const auto& describe(record::Of<ArchiveInfo>) {
     using record::field;
-    static const auto d = record::fields<ArchiveInfo>("ArchiveInfo", field("name", &ArchiveInfo::name),
-                                                      field("size", &ArchiveInfo::size),
-                                                      field("sha256", &ArchiveInfo::sha256), field("top", &ArchiveInfo::top))
-                              .object_only();
+    static const auto d =
+        record::fields<ArchiveInfo>("ArchiveInfo", field("name", &ArchiveInfo::name), field("size", &ArchiveInfo::size),
+                                    field("sha256", &ArchiveInfo::sha256), field("top", &ArchiveInfo::top))
+            .object_only();
     return d;
 }
 
 inline const auto& describe(record::Of<FileEntry>) {
     using record::field;
     static const auto d = record::fields<FileEntry>("FileEntry", field("path", &FileEntry::path),
-                                                    field("size", &FileEntry::size), field("sha256", &FileEntry::sha256))
+                                                    field("size", &FileEntry::size),
+                                                    field("sha256", &FileEntry::sha256))
                               .object_only();
     return d;
 }

@@ -98,7 +98,8 @@ base::Result<uint64_t, std::string> repair(const fs::path& install, const Manife
         std::string bytes;
         char buf[1 << 16];
         while (bytes.size() < limit) {
-            la_ssize_t n = archive_read_data(a.get(), buf, static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - bytes.size())));
+            la_ssize_t n = archive_read_data(a.get(), buf,
+                                             static_cast<size_t>(std::min<uint64_t>(sizeof buf, limit - bytes.size())));
             if (n < 0) return base::err(name + ": " + archive::error_text(a.get()));
             if (n == 0) break;
             bytes.append(buf, static_cast<size_t>(n));

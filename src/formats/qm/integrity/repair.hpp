@@ -16,7 +16,6 @@ namespace qm::integrity {
 // The number of files repaired, or a ready-to-show text. Stops at the first
 // failure; files moved into place before it stay.
 base::Result<uint64_t, std::string> repair(const std::filesystem::path& install, const Manifest& m,
-                                           const std::filesystem::path& archive,
-                                           const std::vector<std::string>& names);
+                                           const std::filesystem::path& archive, const std::vector<std::string>& names);
 
 }  // namespace qm::integrity

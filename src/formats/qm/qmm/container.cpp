@@ -64,7 +64,8 @@ base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8
     if (done) return base::Unit{};
     switch (done.error().kind) {
         case Kind::TooLarge:
-            return base::err(QmError::Bzip2{"the map decompresses to more than " + std::to_string(limit >> 20) + " MiB"});
+            return base::err(
+                QmError::Bzip2{"the map decompresses to more than " + std::to_string(limit >> 20) + " MiB"});
         case Kind::Truncated: return base::err(QmError::Bzip2{"the stream ends before its end marker"});
         case Kind::Library: break;
     }
@@ -104,9 +105,18 @@ std::vector<uint8_t> encode(Tag tag, std::span<const uint8_t> payload) {
     std::vector<uint8_t> out;
     out.reserve(payload.size() / 4 + HEADER);
     const auto len = static_cast<uint32_t>(payload.size());
-    const uint8_t head[HEADER] = {'A', 'I', 'p', 'f', 13, 10, static_cast<uint8_t>(tag & 0xff), 0,
-                                  static_cast<uint8_t>(len), static_cast<uint8_t>(len >> 8),
-                                  static_cast<uint8_t>(len >> 16), static_cast<uint8_t>(len >> 24)};
+    const uint8_t head[HEADER] = {'A',
+                                  'I',
+                                  'p',
+                                  'f',
+                                  13,
+                                  10,
+                                  static_cast<uint8_t>(tag & 0xff),
+                                  0,
+                                  static_cast<uint8_t>(len),
+                                  static_cast<uint8_t>(len >> 8),
+                                  static_cast<uint8_t>(len >> 16),
+                                  static_cast<uint8_t>(len >> 24)};
     out.insert(out.end(), head, head + HEADER);
 
     if (auto done = archive::bzip2::deflate_into(payload, 9, out); !done)

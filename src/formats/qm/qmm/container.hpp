@@ -49,8 +49,7 @@ std::vector<uint8_t> encode(Tag tag, std::span<const uint8_t> payload);
 
 // Decompresses exactly one bzip2 stream, appending to out; what follows its
 // end marker is ignored, and out may not grow beyond `limit` bytes.
-base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8_t>& out,
-                                  uint64_t limit = MAX_PAYLOAD);
+base::Status<QmError> bunzip_into(std::span<const uint8_t> in, std::vector<uint8_t>& out, uint64_t limit = MAX_PAYLOAD);
 
 // Scrambles or descrambles (the same step) a body in place.
 void scramble(std::span<uint8_t> body, Scramble f);

@@ -44,7 +44,7 @@ template <class T>
 inline constexpr size_t WIDTH = Width<T>::value;
 
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void get(const uint8_t* p, T& v) {
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(&v, p, sizeof(T));
@@ -65,7 +65,7 @@ void get(const uint8_t* p, std::array<T, N>& a) {
 }
 
 template <class T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void put(uint8_t* p, const T& v) {
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(p, &v, sizeof(T));

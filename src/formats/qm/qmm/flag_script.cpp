@@ -17,10 +17,8 @@ FlagScript FlagScript::parse(std::string_view script) {
     if (!name.empty() && name[0] == '-') f.minus_name = std::string(name.substr(1));
     if (eq != std::string_view::npos) {
         const std::string_view after = script.substr(eq + 1);
-        if (!after.empty() && after[0] == '/')
-            f.slash_value = std::string(after.substr(1));
-        else
-            f.value = std::string(after);
+        if (!after.empty() && after[0] == '/') f.slash_value = std::string(after.substr(1));
+        else f.value = std::string(after);
     }
     return f;
 }

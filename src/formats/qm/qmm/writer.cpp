@@ -18,7 +18,8 @@ template <class R>
 void append_records(const std::vector<R>& recs, std::vector<uint8_t>& out) {
     const size_t at = out.size();
     out.resize(at + recs.size() * R::SIZE);
-    for (size_t i = 0; i < recs.size(); ++i) recs[i].write(std::span<uint8_t, R::SIZE>(out.data() + at + i * R::SIZE, R::SIZE));
+    for (size_t i = 0; i < recs.size(); ++i)
+        recs[i].write(std::span<uint8_t, R::SIZE>(out.data() + at + i * R::SIZE, R::SIZE));
 }
 
 void append_text(const std::string& t, std::vector<uint8_t>& out) {

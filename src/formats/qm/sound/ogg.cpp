@@ -70,8 +70,8 @@ QmResult<Pcm> parse_ogg(gfx::Bytes bytes) {
     long rate = info->rate;
     int channels = info->channels;
     if (rate < long(MIN_RATE) || rate > long(MAX_RATE) || channels < 1 || channels > 2)
-        return base::err(bad("Ogg Vorbis at " + std::to_string(rate) + " Hz with " + std::to_string(channels) +
-                             " channels"));
+        return base::err(
+            bad("Ogg Vorbis at " + std::to_string(rate) + " Hz with " + std::to_string(channels) + " channels"));
     Pcm out;
     out.rate = uint32_t(rate);
     out.channels = uint16_t(channels);

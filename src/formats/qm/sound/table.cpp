@@ -16,7 +16,8 @@ bool same_ci(const std::string& a, const std::string& b) { return ::text::ascii:
 
 QmResult<std::string> read_found(const std::filesystem::path& p) { return gfx::read_whole(stored::Stored::at(p)); }
 
-std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::string>>& list, const std::string& key) {
+std::optional<std::string> lookup(const std::vector<std::pair<std::string, std::string>>& list,
+                                  const std::string& key) {
     for (const auto& [k, v] : list)
         if (same_ci(k, key)) return v;
     return std::nullopt;

@@ -161,7 +161,7 @@ windows::BoxTable windows::parse_boxes(std::string_view text) {
 
 lights::LightMap lights::parse(std::string_view text) {
     static const std::pair<const char*, PointKind> KINDS[] = {
-        {"window", PointKind::Window}, {"door", PointKind::Door},   {"gate", PointKind::Gate},
+        {"window", PointKind::Window},   {"door", PointKind::Door}, {"gate", PointKind::Gate},
         {"chimney", PointKind::Chimney}, {"flag", PointKind::Flag}, {"sails", PointKind::Sails}};
     LightMap out;
     auto file = record::read<docs::LightFile>(text);
@@ -191,7 +191,8 @@ cards::CardMap cards::parse(std::string_view text) {
         if (!key) continue;
         SpriteCards entry{{}, sprite.w, sprite.h};
         for (const auto& c : sprite.cards)
-            if (auto card = checked(RawCard{c.foot, c.verts, c.tris, c.ground})) entry.cards.push_back(std::move(*card));
+            if (auto card = checked(RawCard{c.foot, c.verts, c.tris, c.ground}))
+                entry.cards.push_back(std::move(*card));
         if (!entry.cards.empty()) out[*key] = std::move(entry);
     }
     return out;

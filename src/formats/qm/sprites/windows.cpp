@@ -223,8 +223,7 @@ std::vector<uint8_t> emissive(const gfx::Image& im, const std::vector<Box>& boxe
             float u = y > 0 ? b[(y - 1) * W + x] : 0.0f, d = y + 1 < H ? b[(y + 1) * W + x] : 0.0f;
             a[y * W + x] = (u + 2.0f * b[y * W + x] + d) * 0.25f;
         }
-    for (int64_t i = 0; i < N; ++i)
-        mask[i] = opaque[i] ? uint8_t(std::min(std::round(a[i] * 1.25f), 255.0f)) : 0;
+    for (int64_t i = 0; i < N; ++i) mask[i] = opaque[i] ? uint8_t(std::min(std::round(a[i] * 1.25f), 255.0f)) : 0;
     return mask;
 }
 

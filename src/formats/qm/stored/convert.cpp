@@ -98,7 +98,7 @@ base::Status<QmError::Io> walk(const fs::path& root, F&& visit) {
 }
 
 base::Status<QmError::Io> compress_steps(const fs::path& path, const std::string& name, const fs::path& work,
-                                     const fs::path& target) {
+                                         const fs::path& target) {
     // Only a regular file is a picture: a link is not followed, and a pipe
     // or device must not block or feed the conversion.
     Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -357,9 +357,9 @@ qm::unpack::Done unpack_owned(const std::vector<qm::unpack::Found>& founds, cons
 
 qm::unpack::Done unpack_owned_with(const fs::path& dest, const std::function<qm::unpack::Done()>& step) {
     if (!may_write_game(dest))
-        return base::err(qm::unpack::UnpackError::message(
-            dest.string() + " holds files Morvek did not write (no " + std::string(OWNED_MARKER) +
-            "): the game is not unpacked over them"));
+        return base::err(qm::unpack::UnpackError::message(dest.string() + " holds files Morvek did not write (no " +
+                                                          std::string(OWNED_MARKER) +
+                                                          "): the game is not unpacked over them"));
     // Marked before the first member lands, so an unpack cut off half-way
     // leaves a folder that the next attempt may still write.
     std::error_code ec;

@@ -23,7 +23,9 @@ using platform::write_all;
 
 namespace {
 
-IoError errno_error(int e, const fs::path& p) { return platform::path_error(p, std::error_code(e, std::generic_category())); }
+IoError errno_error(int e, const fs::path& p) {
+    return platform::path_error(p, std::error_code(e, std::generic_category()));
+}
 
 // Removes one entry of an open folder; a folder is emptied first, through
 // descriptors opened without following links. Gives 0 or the first errno.
@@ -81,7 +83,8 @@ base::Status<IoError> copy_file(const fs::path& from, const fs::path& to) {
                 return base::err(sys_error(from));
             }
             if (n == 0) break;
-            if (auto w = write_all(out->get(), std::string_view(buf.data(), static_cast<size_t>(n)), work); !w) return w;
+            if (auto w = write_all(out->get(), std::string_view(buf.data(), static_cast<size_t>(n)), work); !w)
+                return w;
         }
         if (::fsync(out->get()) != 0 || !out->close()) return base::err(sys_error(work));
         if (::rename(work.c_str(), to.c_str()) != 0) return base::err(sys_error(to));

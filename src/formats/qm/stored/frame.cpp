@@ -45,8 +45,8 @@ base::Result<std::string, QmError::Io> decode(std::string_view frame, uint64_t c
     const uint64_t content = *size;
     if (content > cap)
         return base::err(QmError::Io::invalid_data("the frame says " + std::to_string(content) +
-                                               " bytes, more than the " + std::to_string(cap) +
-                                               " a converted copy may hold"));
+                                                   " bytes, more than the " + std::to_string(cap) +
+                                                   " a converted copy may hold"));
 
     const auto flg = static_cast<unsigned char>(frame[4]);
     uint64_t at = (flg & 0x01) ? 19 : 15;
@@ -83,7 +83,7 @@ base::Result<std::string, QmError::Io> decode(std::string_view frame, uint64_t c
         // Never produce more than the header promised.
         if (out.size() > content)
             return base::err(QmError::Io::invalid_data("decoded more than " + std::to_string(content) +
-                                                   " bytes, the frame says " + std::to_string(content)));
+                                                       " bytes, the frame says " + std::to_string(content)));
         src += src_size;
         left -= src_size;
         if (hint == 0) break;
@@ -91,7 +91,7 @@ base::Result<std::string, QmError::Io> decode(std::string_view frame, uint64_t c
     }
     if (out.size() != content)
         return base::err(QmError::Io::invalid_data("decoded " + std::to_string(out.size()) + " bytes, the frame says " +
-                                               std::to_string(content)));
+                                                   std::to_string(content)));
     return out;
 }
 
@@ -99,8 +99,7 @@ std::string encode(std::string_view bytes) {
     // The library reads a content size of 0 as "unknown" and leaves the field
     // out; an empty picture still gets the fixed header, with its checksum
     // and the checksum of no content.
-    if (bytes.empty())
-        return std::string("\x04\x22\x4d\x18\x6c\x40\0\0\0\0\0\0\0\0\x09\0\0\0\0\x05\x5d\xcc\x02", 23);
+    if (bytes.empty()) return std::string("\x04\x22\x4d\x18\x6c\x40\0\0\0\0\0\0\0\0\x09\0\0\0\0\x05\x5d\xcc\x02", 23);
     LZ4F_preferences_t prefs{};
     prefs.frameInfo.blockSizeID = bytes.size() <= 65536    ? LZ4F_max64KB
                                   : bytes.size() <= 262144 ? LZ4F_max256KB

@@ -66,8 +66,8 @@ private:
 
 // The entry of the folder named so in any ASCII case; with files_only, only a
 // regular file qualifies. The exact name is tried before any listing.
-std::optional<std::filesystem::path> named(const std::filesystem::path& folder, std::string_view name,
-                                           bool files_only, Listings* memo = nullptr);
+std::optional<std::filesystem::path> named(const std::filesystem::path& folder, std::string_view name, bool files_only,
+                                           Listings* memo = nullptr);
 
 // The game file in either form, then in the overlay's base folder.
 std::optional<Stored> find(const std::filesystem::path& folder, std::string_view name, Listings* memo = nullptr);

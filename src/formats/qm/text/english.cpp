@@ -45,12 +45,12 @@ void add_pairs(const ini::Ini& r, const ini::Ini& t, std::unordered_map<std::str
     size_t at = 0;
     for (; same && at < r.sections.size(); ++at) same = r.sections[at].name == t.sections[at].name;
     if (!same) {
-        const std::string where =
-            r.sections.size() != t.sections.size()
-                ? std::to_string(t.sections.size()) + " sections, " + std::string(russian_file) + " has " +
-                      std::to_string(r.sections.size())
-                : "section " + std::to_string(at) + " is [" + std::string(t.sections[at - 1].name) + "], not [" +
-                      std::string(r.sections[at - 1].name) + "]";
+        const std::string where = r.sections.size() != t.sections.size()
+                                      ? std::to_string(t.sections.size()) + " sections, " + std::string(russian_file) +
+                                            " has " + std::to_string(r.sections.size())
+                                      : "section " + std::to_string(at) + " is [" +
+                                            std::string(t.sections[at - 1].name) + "], not [" +
+                                            std::string(r.sections[at - 1].name) + "]";
         diag::log("english: " + std::string(translated_file) + " does not match " + std::string(russian_file) + " (" +
                   where + "); its texts are not used");
         return;
@@ -78,7 +78,8 @@ void translate(const Dictionary& d, Row& row, bool descript) {
 
 std::optional<std::string_view> bundled(std::string_view name) {
     for (const BundledFile* f = BUNDLED_FILES; f->name; ++f)
-        if (::text::ascii::iequals(f->name, name)) return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
+        if (::text::ascii::iequals(f->name, name))
+            return std::string_view(reinterpret_cast<const char*>(f->bytes), f->size);
     return std::nullopt;
 }
 
@@ -92,7 +93,8 @@ std::optional<ini::Ini> read(const fs::path& folder, std::string_view file) {
 
 std::string data_file(std::string_view prefix, std::string_view russian_file) {
     size_t us = russian_file.find('_');
-    return std::string(prefix) + "_" + std::string(us == std::string_view::npos ? russian_file : russian_file.substr(us + 1));
+    return std::string(prefix) + "_" +
+           std::string(us == std::string_view::npos ? russian_file : russian_file.substr(us + 1));
 }
 
 std::optional<ini::Ini> data_ini(const fs::path& folder, std::string_view prefix, std::string_view russian_file,
@@ -155,7 +157,8 @@ std::optional<std::string> header_name(std::string_view first_line) {
 
 std::optional<std::string> units_prefix(std::string_view file_name) {
     const std::string suffix = data_file("", "Rus_Units.ini");
-    if (file_name.size() < suffix.size() || !::text::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
+    if (file_name.size() < suffix.size() ||
+        !::text::ascii::iequals(file_name.substr(file_name.size() - suffix.size()), suffix))
         return std::nullopt;
     std::string_view prefix = file_name.substr(0, file_name.size() - suffix.size());
     if (prefix.empty() || ::text::ascii::iequals(prefix, "Rus")) return std::nullopt;

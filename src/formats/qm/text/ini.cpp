@@ -43,10 +43,10 @@ bool is_dropped(unsigned char b) { return b <= 0x0C; }
 
 // One line of raw bytes: where it ends and what it holds, found in one pass.
 struct Line {
-    size_t end;     // the CR that ends it, or the end of the bytes
-    Marks marks;    // from the line's start; close only once asked for
-    bool dropped;   // a byte 0x00..0x0C
-    size_t high;    // from the line's start, the first byte 0x80 or above
+    size_t end;    // the CR that ends it, or the end of the bytes
+    Marks marks;   // from the line's start; close only once asked for
+    bool dropped;  // a byte 0x00..0x0C
+    size_t high;   // from the line's start, the first byte 0x80 or above
 };
 
 Line scan_line(std::string_view bytes, size_t start) {
@@ -116,8 +116,8 @@ Plain scan_plain(std::string_view bytes, size_t start) {
         const auto cr = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, CR)));
         const uint32_t below = (cr & (0u - cr)) - 1;
         // Compared as signed, the high bytes are below 0x0D as well.
-        const auto other =
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN))));
+        const auto other = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, FIRST_KEPT), _mm_cmpeq_epi8(v, OPEN))));
         return Chunk{cr, other & below, static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, EQ))) & below};
     };
     // The first chunk apart: most lines end in it, and no '=' came before.
@@ -345,7 +345,7 @@ private:
     Entry* section_entries_ = nullptr;
     Entry* entry_at_ = nullptr;
     Entry* entry_end_ = nullptr;
-    size_t next_entries_;  // the first block: about a line in sixteen bytes
+    size_t next_entries_;       // the first block: about a line in sixteen bytes
     size_t entries_block_ = 0;  // the entries' block, in the store's list
     std::vector<std::string_view> lines_;
     const char* kept_end_ = nullptr;  // the end of the kept bytes
@@ -366,7 +366,9 @@ Ini Ini::adopting_cp1251(std::string&& bytes) {
 // kept: where a copy of the bytes lies in the store (or the bytes themselves).
 Ini Ini::Reader::read_cp1251(std::string_view bytes, const char* kept) && {
     // Lines that need no change are views into the kept bytes.
-    auto in_copy = [&](std::string_view raw) { return std::string_view(kept + (raw.data() - bytes.data()), raw.size()); };
+    auto in_copy = [&](std::string_view raw) {
+        return std::string_view(kept + (raw.data() - bytes.data()), raw.size());
+    };
     kept_end_ = kept + bytes.size();
     std::string cleaned;
     size_t at = 0;

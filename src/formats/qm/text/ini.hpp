@@ -43,10 +43,8 @@ public:
     static Ini from_cp1251(std::string_view bytes);
     // The same, keeping the bytes themselves instead of a copy.
     template <class S>
-        requires std::same_as<S, std::string>
-    static Ini from_cp1251(S&& bytes) {
-        return adopting_cp1251(std::move(bytes));
-    }
+    requires std::same_as<S, std::string>
+    static Ini from_cp1251(S&& bytes) { return adopting_cp1251(std::move(bytes)); }
     // Text already in UTF-8 (built-in ini text): lines end at LF.
     static Ini parse(std::string_view text);
 

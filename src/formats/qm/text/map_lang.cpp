@@ -25,10 +25,8 @@ std::optional<MapLang> of_texts(std::span<const std::string_view> texts) {
         while (i < t.size()) {
             char32_t c = ::text::next_utf8(t, i);
             if (!search::unicode::is_alphabetic(c)) continue;
-            if (c >= 0x400 && c <= 0x4FF)
-                ++cyr;
-            else if (c < 0x80 || (c >= 0xC0 && c <= 0x24F))
-                ++lat;
+            if (c >= 0x400 && c <= 0x4FF) ++cyr;
+            else if (c < 0x80 || (c >= 0xC0 && c <= 0x24F)) ++lat;
         }
     }
     const uint64_t n = cyr + lat;
@@ -59,7 +57,9 @@ std::optional<MapLang> of_file_name(std::string_view name) {
     std::string_view s(stem);
     std::string_view first = s.substr(0, first_end);
     std::string_view last = last_start == std::string_view::npos ? s : s.substr(last_start + 1);
-    auto either = [&](std::string_view a, std::string_view b) { return first == a || first == b || last == a || last == b; };
+    auto either = [&](std::string_view a, std::string_view b) {
+        return first == a || first == b || last == a || last == b;
+    };
     if (either("en", "eng")) return MapLang::English;
     if (either("ru", "rus")) return MapLang::Russian;
     return std::nullopt;

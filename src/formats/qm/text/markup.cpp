@@ -92,7 +92,8 @@ std::vector<Row> wrap_by(std::string_view text, const RowWidth& width, float siz
 }
 
 std::vector<Row> wrap(std::string_view text, float width, float size, const Measure& measure) {
-    return wrap_by(text, [width](size_t) { return width; }, size, measure);
+    return wrap_by(
+        text, [width](size_t) { return width; }, size, measure);
 }
 
 std::vector<float> justify(std::string_view row, float size, float target, const Measure& measure) {

@@ -20,22 +20,16 @@ namespace {
 // The WHATWG index for bytes 0x80 to 0xFF. 0x98 maps to U+0098 there, while
 // some system converters leave it undefined.
 constexpr std::array<char16_t, 128> HIGH = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410,
+    0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D,
+    0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A,
+    0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
+    0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
 }  // namespace
@@ -60,12 +54,11 @@ constexpr std::array<uint32_t, 256> make_packed() {
     std::array<uint32_t, 256> packed{};
     for (uint32_t b = 0; b < 256; ++b) {
         const uint32_t c = b < 0x80 ? b : uint32_t(HIGH[b - 0x80]);
-        if (c < 0x80)
-            packed[b] = (1u << 24) | c;
-        else if (c < 0x800)
-            packed[b] = (2u << 24) | ((0x80 | (c & 0x3F)) << 8) | (0xC0 | (c >> 6));
+        if (c < 0x80) packed[b] = (1u << 24) | c;
+        else if (c < 0x800) packed[b] = (2u << 24) | ((0x80 | (c & 0x3F)) << 8) | (0xC0 | (c >> 6));
         else
-            packed[b] = (3u << 24) | ((0x80 | (c & 0x3F)) << 16) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | (0xE0 | (c >> 12));
+            packed[b] = (3u << 24) | ((0x80 | (c & 0x3F)) << 16) | ((0x80 | ((c >> 6) & 0x3F)) << 8) |
+                        (0xE0 | (c >> 12));
     }
     return packed;
 }
@@ -148,7 +141,8 @@ constexpr bool pairs_cover(const Tables& t) {
     for (int b = 0xA0; b < 0xC0; ++b)
         if ((t.row_lead[(b >> 4) - 0xA][b & 0xF] == 0) != (b == 0xB9)) return false;
     for (int b = 0xC0; b < 0x100; ++b)
-        if (uint8_t(PACKED[b]) != t.letter_lead[b >> 4] || uint8_t(PACKED[b] >> 8) != uint8_t(b + t.letter_adjust[b >> 4]))
+        if (uint8_t(PACKED[b]) != t.letter_lead[b >> 4] ||
+            uint8_t(PACKED[b] >> 8) != uint8_t(b + t.letter_adjust[b >> 4]))
             return false;
     return true;
 }
@@ -246,8 +240,9 @@ struct Chunk16 {
         const __m128i at_b = _mm_adds_epu8(_mm_sub_epi8(x, _mm_set1_epi8(char(0xB0))), in_row);
         const __m128i lead = _mm_or_si128(_mm_shuffle_epi8(letter_lead, nibble),
                                           _mm_or_si128(_mm_shuffle_epi8(lead_a, at_a), _mm_shuffle_epi8(lead_b, at_b)));
-        const __m128i adjust = _mm_add_epi8(_mm_shuffle_epi8(letter_adjust, nibble),
-                                            _mm_add_epi8(_mm_shuffle_epi8(adjust_a, at_a), _mm_shuffle_epi8(adjust_b, at_b)));
+        const __m128i adjust =
+            _mm_add_epi8(_mm_shuffle_epi8(letter_adjust, nibble),
+                         _mm_add_epi8(_mm_shuffle_epi8(adjust_a, at_a), _mm_shuffle_epi8(adjust_b, at_b)));
         const __m128i trail = _mm_add_epi8(x, adjust);
         const __m128i lo = _mm_shuffle_epi8(_mm_unpacklo_epi8(lead, trail), load16(TABLES.compress[high & 0xFF]));
         const __m128i hi = _mm_shuffle_epi8(_mm_unpackhi_epi8(lead, trail), load16(TABLES.compress[high >> 8 & 0xFF]));
@@ -285,9 +280,8 @@ struct Chunk32 {
     [[gnu::target("avx2,popcnt")]] Chunk32()
         : letter_lead(load32(TABLES.letter_lead)), letter_adjust(load32(TABLES.letter_adjust)),
           lead_a(load32(TABLES.row_lead[0])), adjust_a(load32(TABLES.row_adjust[0])),
-          lead_b(load32(TABLES.row_lead[1])), adjust_b(load32(TABLES.row_adjust[1])),
-          low4(_mm256_set1_epi8(0x0F)), row_a(_mm256_set1_epi8(char(0xA0))), in_row(_mm256_set1_epi8(0x70)),
-          numero(_mm256_set1_epi8(char(0xB9))) {}
+          lead_b(load32(TABLES.row_lead[1])), adjust_b(load32(TABLES.row_adjust[1])), low4(_mm256_set1_epi8(0x0F)),
+          row_a(_mm256_set1_epi8(char(0xA0))), in_row(_mm256_set1_epi8(0x70)), numero(_mm256_set1_epi8(char(0xB9))) {}
 
     [[gnu::target("avx2,popcnt")]] static __m256i loadu32(const unsigned char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -309,12 +303,12 @@ struct Chunk32 {
         const __m256i nibble = _mm256_and_si256(_mm256_srli_epi16(x, 4), low4);
         const __m256i at_a = _mm256_adds_epu8(_mm256_sub_epi8(x, row_a), in_row);
         const __m256i at_b = _mm256_adds_epu8(_mm256_sub_epi8(x, _mm256_set1_epi8(char(0xB0))), in_row);
-        const __m256i lead = _mm256_or_si256(
-            _mm256_shuffle_epi8(letter_lead, nibble),
-            _mm256_or_si256(_mm256_shuffle_epi8(lead_a, at_a), _mm256_shuffle_epi8(lead_b, at_b)));
-        const __m256i adjust = _mm256_add_epi8(
-            _mm256_shuffle_epi8(letter_adjust, nibble),
-            _mm256_add_epi8(_mm256_shuffle_epi8(adjust_a, at_a), _mm256_shuffle_epi8(adjust_b, at_b)));
+        const __m256i lead =
+            _mm256_or_si256(_mm256_shuffle_epi8(letter_lead, nibble),
+                            _mm256_or_si256(_mm256_shuffle_epi8(lead_a, at_a), _mm256_shuffle_epi8(lead_b, at_b)));
+        const __m256i adjust =
+            _mm256_add_epi8(_mm256_shuffle_epi8(letter_adjust, nibble),
+                            _mm256_add_epi8(_mm256_shuffle_epi8(adjust_a, at_a), _mm256_shuffle_epi8(adjust_b, at_b)));
         const __m256i trail = _mm256_add_epi8(x, adjust);
         // Unpacking keeps to the 16-byte lanes: lo holds the pairs of bytes
         // 0..7 and 16..23, hi those of 8..15 and 24..31.
@@ -384,8 +378,10 @@ struct Path {
 // POPCNT two 16-byte chunks, the rest (and other machines) the table.
 constexpr Path PATHS[] = {
 #if defined(__x86_64__) || defined(__i386__)
-    {"avx2", decode_by_avx2, decode_short_by_ssse3, [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},
-    {"ssse3", decode_by_ssse3, decode_short_by_ssse3, [] { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }},
+    {"avx2", decode_by_avx2, decode_short_by_ssse3,
+     [] { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"); }},
+    {"ssse3", decode_by_ssse3, decode_short_by_ssse3,
+     [] { return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt"); }},
 #endif
     {"table", decode_by_table, decode_by_table, [] { return true; }},
 };

@@ -37,10 +37,8 @@ std::string zip_name_text(std::string_view raw) {
     std::string out;
     out.reserve(raw.size() * 2);
     for (unsigned char c : raw) {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-            ::text::append_utf8(out, CP866_HIGH[c - 0x80]);
+        if (c < 0x80) out += static_cast<char>(c);
+        else ::text::append_utf8(out, CP866_HIGH[c - 0x80]);
     }
     return out;
 }
@@ -76,10 +74,8 @@ base::Result<std::unique_ptr<ArchiveReader>, std::string> ArchiveReader::open(in
     if (!impl->a) return base::err(std::string("out of memory"));
     // Zip names without the UTF-8 flag come through as their raw bytes (no
     // hdrcharset); zip_name_text decides what they are.
-    if (format == Format::Zip)
-        archive_read_support_format_zip_seekable(impl->a);
-    else
-        archive_read_support_format_7zip(impl->a);
+    if (format == Format::Zip) archive_read_support_format_zip_seekable(impl->a);
+    else archive_read_support_format_7zip(impl->a);
     if (archive_read_open_fd(impl->a, fd, READ_BLOCK) != ARCHIVE_OK) return base::err(archive::error_text(impl->a));
     return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(impl)));
 }
@@ -102,14 +98,11 @@ base::Result<std::optional<Member>, std::string> ArchiveReader::next() {
     Member out;
     if (raw) out.raw = raw;
     if (raw) {
-        if (m.format == Format::Zip)
-            out.name = zip_name_text(raw);
-        else if (::text::is_utf8(raw))
-            out.name = std::string(raw);
+        if (m.format == Format::Zip) out.name = zip_name_text(raw);
+        else if (::text::is_utf8(raw)) out.name = std::string(raw);
     }
-    out.size = archive_entry_size_is_set(e) && archive_entry_size(e) > 0
-                   ? static_cast<uint64_t>(archive_entry_size(e))
-                   : 0;
+    out.size = archive_entry_size_is_set(e) && archive_entry_size(e) > 0 ? static_cast<uint64_t>(archive_entry_size(e))
+                                                                         : 0;
     out.dir_flag = archive_entry_filetype(e) == AE_IFDIR;
     out.other_kind = archive_entry_filetype(e) != AE_IFDIR && archive_entry_filetype(e) != AE_IFREG;
     return std::optional<Member>(std::move(out));

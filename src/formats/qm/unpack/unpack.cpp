@@ -81,10 +81,8 @@ std::vector<Found> find_archives(const std::vector<fs::path>& folders) {
         std::sort(archives.begin(), archives.end());
         for (const auto& a : archives) {
             auto found = inspect(a);
-            if (!found)
-                diag::log("unpack: " + a.string() + ": " + found.error());
-            else if (found.value())
-                out.push_back(std::move(*found.value()));
+            if (!found) diag::log("unpack: " + a.string() + ": " + found.error());
+            else if (found.value()) out.push_back(std::move(*found.value()));
         }
     }
     return out;
@@ -94,8 +92,7 @@ Done unpack(const std::vector<Found>& founds, const fs::path& dest, const Progre
     return unpack_within(founds, dest, progress, std::min(total_of(founds), CALL_LIMIT));
 }
 
-Done unpack_within(const std::vector<Found>& founds, const fs::path& dest, const Progress& progress,
-                   uint64_t limit) {
+Done unpack_within(const std::vector<Found>& founds, const fs::path& dest, const Progress& progress, uint64_t limit) {
     if (auto made = make_dest(dest); !made) return made;
     Counter count = counter(progress, limit, total_of(founds));
     for (Holds pass : {Holds::Game, Holds::Patch})

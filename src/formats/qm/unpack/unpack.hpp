@@ -21,8 +21,8 @@ namespace qm::unpack {
 enum class Format { SevenZ, Zip };
 
 struct Entry {
-    std::string name;  // as stored in the archive
-    uint64_t size = 0; // declared uncompressed size
+    std::string name;   // as stored in the archive
+    uint64_t size = 0;  // declared uncompressed size
     bool is_dir = false;
     bool operator==(const Entry&) const = default;
 };
@@ -31,9 +31,9 @@ enum class Holds { Game, Patch };
 
 struct Found {
     std::filesystem::path path;
-    std::string name;   // the archive's file name, used in every message
-    std::string top;    // the archive's folder holding the game; empty at the root
-    uint64_t total = 0; // declared bytes of the files that land in the game folder
+    std::string name;    // the archive's file name, used in every message
+    std::string top;     // the archive's folder holding the game; empty at the root
+    uint64_t total = 0;  // declared bytes of the files that land in the game folder
     Holds holds = Holds::Game;
     bool operator==(const Found&) const = default;
 };
@@ -75,8 +75,7 @@ Done unpack_file(int fd, const Found& found, const std::filesystem::path& dest, 
 
 // One archive (fd read from its start) of a known format into dest; a
 // Message here is not yet prefixed with the archive's name.
-Done unpack_stream(int fd, Format format, const Found& found, const std::filesystem::path& dest,
-                   const Counter& count);
+Done unpack_stream(int fd, Format format, const Found& found, const std::filesystem::path& dest, const Counter& count);
 
 Counter counter(Progress progress, uint64_t limit, uint64_t total);
 UnpackError write_error(const QmError::Io& e, const std::filesystem::path& folder);
@@ -117,7 +116,7 @@ private:
     std::filesystem::path dest_;
     bool in_place_;
     std::vector<std::string> folder_;  // the components of the open folder below dest
-    platform::Fd fd_;  // the open folder
+    platform::Fd fd_;                  // the open folder
 };
 // Creates the folder dest/rel with the same rule for links.
 IoDone make_folders(const std::filesystem::path& dest, const std::filesystem::path& rel);

@@ -81,7 +81,8 @@ base::Result<Fd, QmError::Io> open_folders(const fs::path& dest, const std::vect
 
 // The cause alone: callers name the file themselves.
 IoDone write_all(int fd, const char* p, size_t n) {
-    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w) return base::err(QmError::Io{.code = w.error().code});
+    if (auto w = platform::write_all(fd, std::string_view(p, n), {}); !w)
+        return base::err(QmError::Io{.code = w.error().code});
     return base::Unit{};
 }
 

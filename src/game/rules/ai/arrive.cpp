@@ -199,7 +199,8 @@ std::optional<uint8_t> ai_arrive_rules(playthrough::Game& g, uint32_t uid, const
         Army& a = w.armies[*found];
         if (totals(c, a.troops, a.mind.defence).raise_cost > 0) {
             const double window = std::max(c.options.max_time_resurection, 0);
-            std::erase_if(a.troops, [&](const world::Troop& t) { return t.died_at && now > window + double(*t.died_at); });
+            std::erase_if(a.troops,
+                          [&](const world::Troop& t) { return t.died_at && now > window + double(*t.died_at); });
         }
     }
     // Contacts.
@@ -335,7 +336,9 @@ std::optional<uint8_t> ai_arrive_rules(playthrough::Game& g, uint32_t uid, const
                     g.ai_stats.captures += 1;
                     // The story hears of it when the slice ends ("building_lost").
                     if (from_player && g.has_story()) g.lost_buildings.push_back(loc.id);
-                    report(g, i18n::fill(i18n::tr("{name} took {place}."), {{"name", army_name(me.name)}, {"place", building_name(loc)}}),
+                    report(g,
+                           i18n::fill(i18n::tr("{name} took {place}."),
+                                      {{"name", army_name(me.name)}, {"place", building_name(loc)}}),
                            loc.tile[0], loc.tile[1], from_player);
                 } else if (loc.kind == LocationKind::Altar || loc.kind == LocationKind::Ruins) {
                     loc.owner = world::NeutralOwner{};
@@ -409,7 +412,9 @@ std::optional<uint8_t> ai_arrive(playthrough::Game& g, uint32_t uid, const HeroS
     if (g.world.armies[*i].mind.goal) {
         if (auto* at = std::get_if<goals::Attack>(&g.world.armies[*i].mind.goal->goal)) {
             const map::Cell here = g.world.armies[*i].tile(m);
-            auto near = [&](map::Cell c) { return std::abs(c.first - here.first) <= 1 && std::abs(c.second - here.second) <= 1; };
+            auto near = [&](map::Cell c) {
+                return std::abs(c.first - here.first) <= 1 && std::abs(c.second - here.second) <= 1;
+            };
             if (auto* army = std::get_if<goals::ArmyTarget>(&at->target)) {
                 for (size_t k = 0; k < g.world.armies.size(); ++k) {
                     const world::Army& t = g.world.armies[k];

@@ -156,8 +156,9 @@ void army_beaten(playthrough::Game& g, size_t i, bool by_ai) {
     a.mind.verdict.reset();
     if (!by_ai && !a.ai.respawn_all && !a.troops.empty()) a.troops.resize(1);
     if (a.troops.empty()) return;
-    const double due = a.home && a.ai.respawn_days != 0 ? g.clock.minutes + static_cast<double>(a.ai.respawn_days) * 1440.0
-                                                         : std::numeric_limits<double>::max();
+    const double due = a.home && a.ai.respawn_days != 0
+                           ? g.clock.minutes + static_cast<double>(a.ai.respawn_days) * 1440.0
+                           : std::numeric_limits<double>::max();
     g.world.respawns.push_back({due, std::move(a)});
 }
 
@@ -207,11 +208,13 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
             tr.kept_death.reset();
         }
     };
-    for (size_t k = 0; k < attacker.troops.size() && k < f.hp[0].size(); ++k) write_back(a.troops[attacker.troops[k]], f.hp[0][k]);
+    for (size_t k = 0; k < attacker.troops.size() && k < f.hp[0].size(); ++k)
+        write_back(a.troops[attacker.troops[k]], f.hp[0][k]);
     if (building) {
         world::Location& l = w.locations[t];
         size_t k = 0;
-        for (; k < defender.troops.size() && k < f.hp[1].size(); ++k) write_back(l.garrison[defender.troops[k]], f.hp[1][k]);
+        for (; k < defender.troops.size() && k < f.hp[1].size(); ++k)
+            write_back(l.garrison[defender.troops[k]], f.hp[1][k]);
         k = defender.troops.size();
         for (world::Stationed& s : l.stationed)
             if (k < f.hp[1].size()) {
@@ -221,7 +224,8 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
             }
     } else {
         world::Army& b = w.armies[t];
-        for (size_t k = 0; k < defender.troops.size() && k < f.hp[1].size(); ++k) write_back(b.troops[defender.troops[k]], f.hp[1][k]);
+        for (size_t k = 0; k < defender.troops.size() && k < f.hp[1].size(); ++k)
+            write_back(b.troops[defender.troops[k]], f.hp[1][k]);
     }
     mark_dirty(w.armies, a_uid);
     if (!building) mark_dirty(w.armies, b_uid);
@@ -234,7 +238,8 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
     world::Army& att = w.armies[i];
     if (sa > 0) {
         for (size_t k = 0; k < attacker.troops.size() && k < f.hp[0].size(); ++k)
-            if (f.hp[0][k] > 0) ai_gain_xp(c, g.rng, att.troops[attacker.troops[k]], award(0, k), o.ai_expirience_percent, loot);
+            if (f.hp[0][k] > 0)
+                ai_gain_xp(c, g.rng, att.troops[attacker.troops[k]], award(0, k), o.ai_expirience_percent, loot);
         revive_leader(c, att.troops);
         for (world::Troop& tr : att.troops)
             if (tr.died_at) give_up_worn(tr, loot);
@@ -266,7 +271,8 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
         } else {
             world::Army& b = w.armies[t];
             for (size_t k = 0; k < defender.troops.size() && k < f.hp[1].size(); ++k)
-                if (f.hp[1][k] > 0) ai_gain_xp(c, g.rng, b.troops[defender.troops[k]], award(1, k), o.ai_expirience_percent, loot);
+                if (f.hp[1][k] > 0)
+                    ai_gain_xp(c, g.rng, b.troops[defender.troops[k]], award(1, k), o.ai_expirience_percent, loot);
             revive_leader(c, b.troops);
             for (world::Troop& tr : b.troops)
                 if (tr.died_at) give_up_worn(tr, loot);
@@ -277,7 +283,8 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
                 world::Location& l = w.locations[t];
                 using K = world::LocationKind;
                 if (l.kind == K::Town || l.kind == K::Castle || l.kind == K::Fort) {
-                    add_gold(att.gold, int64_t{std::max(l.gold_income, 0)} + std::max(l.treasure_gold, 0) + std::max(l.tribute_gold, 0));
+                    add_gold(att.gold, int64_t{std::max(l.gold_income, 0)} + std::max(l.treasure_gold, 0) +
+                                           std::max(l.tribute_gold, 0));
                     l.tribute_gold = 0;
                     l.treasure_gold = 0;
                 } else {
@@ -340,21 +347,28 @@ bool ai_battle(playthrough::Game& g, size_t i, bool building, size_t t) {
         notice.cell = {cell.first, cell.second};
         notice.at = now;
         if (g.ai_notices.size() >= NOTICES_KEPT)
-            g.ai_notices.erase(g.ai_notices.begin(), g.ai_notices.end() - static_cast<std::ptrdiff_t>(NOTICES_KEPT - 1));
+            g.ai_notices.erase(g.ai_notices.begin(),
+                               g.ai_notices.end() - static_cast<std::ptrdiff_t>(NOTICES_KEPT - 1));
         g.ai_notices.push_back(std::move(notice));
     }
     if (building) {
         if (sa == 0) {
             const world::Location& l = w.locations[t];
-            report(g, i18n::fill(i18n::tr("{name} fell at the walls of {place}."), {{"name", n}, {"place", building_name(l)}}),
+            report(g,
+                   i18n::fill(i18n::tr("{name} fell at the walls of {place}."),
+                              {{"name", n}, {"place", building_name(l)}}),
                    l.tile[0], l.tile[1], std::holds_alternative<world::PlayerOwner>(l.owner));
             att.mind.beaten_mark = true;
             att.mind.standing.reset();
         }
     } else {
         const std::string m = army_name(w.armies[t].name);
-        if (sb == 0) report(g, i18n::fill(i18n::tr("{winner} defeated {loser}."), {{"winner", n}, {"loser", m}}), cell.first, cell.second, false);
-        else if (sa == 0) report(g, i18n::fill(i18n::tr("{winner} defeated {loser}."), {{"winner", m}, {"loser", n}}), cell.first, cell.second, false);
+        if (sb == 0)
+            report(g, i18n::fill(i18n::tr("{winner} defeated {loser}."), {{"winner", n}, {"loser", m}}), cell.first,
+                   cell.second, false);
+        else if (sa == 0)
+            report(g, i18n::fill(i18n::tr("{winner} defeated {loser}."), {{"winner", m}, {"loser", n}}), cell.first,
+                   cell.second, false);
         if (sa == 0) {
             att.mind.beaten_mark = true;
             att.mind.standing.reset();

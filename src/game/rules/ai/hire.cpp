@@ -30,8 +30,7 @@ int32_t hire_base_xp(const playthrough::Game& g, size_t army) {
     if (!a.ai.exp_like_player) return 0;
     const content::Content& c = *g.content;
     int64_t sum = 0;
-    for (const units::Unit& u : g.squad)
-        sum += u.xp + strength_q(c, u.def, units::Stats::of_level(c, u.def, u.level));
+    for (const units::Unit& u : g.squad) sum += u.xp + strength_q(c, u.def, units::Stats::of_level(c, u.def, u.level));
     return saturate(sum / (static_cast<int64_t>(g.squad.size()) + 2));
 }
 
@@ -60,8 +59,10 @@ void ai_hire_gain(const content::Content& c, rng::Rng& r, world::Troop& t, int32
         };
         const int32_t e = t.level;
         const double raw = sum(std::max(e, 1)) - sum(e - 1);
-        const int64_t need = std::isfinite(raw) ? std::clamp<int64_t>(static_cast<int64_t>(std::nearbyint(std::clamp(raw, -3e18, 3e18))), INT32_MIN, INT32_MAX)
-                                                : INT32_MAX;
+        const int64_t need =
+            std::isfinite(raw) ? std::clamp<int64_t>(static_cast<int64_t>(std::nearbyint(std::clamp(raw, -3e18, 3e18))),
+                                                     INT32_MIN, INT32_MAX)
+                               : INT32_MAX;
         if (total < need || need <= 0) {
             t.xp = static_cast<int32_t>(total);
             return;
@@ -119,16 +120,21 @@ bool fill_from_offers(playthrough::Game& g, size_t army, size_t location, bool g
         const int32_t spare = spare_gold(g, army);
         if ((garrison ? spare <= reserve : spare == 0) || list.size() >= cap) break;
         const auto order = role_order(c, list, garrison ? l.garrison_defence : a.mind.defence);
-        const qm::data::Nature::Value nature = a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
+        const qm::data::Nature::Value nature =
+            a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
         const bool x74 = !garrison && !a.troops.empty() && a.troops[0].unit == 74;
         auto* owner = std::get_if<world::ArmyOwner>(&l.owner);
         const bool own = owner && owner->id == a.id;
-        const int8_t rel = a.faction == 1 ? l.attitude : a.faction >= 2 && a.faction <= 4 ? attitude_toward(l, a.faction) : 0;
+        const int8_t rel = a.faction == 1                     ? l.attitude
+                           : a.faction >= 2 && a.faction <= 4 ? attitude_toward(l, a.faction)
+                                                              : 0;
         bool hired = false, ended = false;
         for (size_t i = 0; i < 3 && !hired && !ended; ++i) {
             for (uint8_t k = 0; k < 6 && !hired; ++k) {
-                auto offer = std::find_if(l.recruits.begin(), l.recruits.end(), [&](const world::Recruit& r) { return r.slot == k; });
-                if (offer != l.recruits.end() && offer->stock && *offer->stock > 0 && attack_kind(c, offer->unit) == order[i]) {
+                auto offer = std::find_if(l.recruits.begin(), l.recruits.end(),
+                                          [&](const world::Recruit& r) { return r.slot == k; });
+                if (offer != l.recruits.end() && offer->stock && *offer->stock > 0 &&
+                    attack_kind(c, offer->unit) == order[i]) {
                     const auto& d = c.unit(offer->unit);
                     const bool fits = d.nature == nature || (x74 && d.nature != qm::data::Nature::Undead);
                     const int32_t price = economy::relation_price(d.cost, rel, own);
@@ -221,7 +227,8 @@ void hand_out(const content::Content& c, Holders h, std::vector<uint32_t>& pack,
         return d ? std::llabs(int64_t{d->cost}) : 0;
     };
     while (!work.empty() && pack.size() < 12) {
-        auto it = std::max_element(work.begin(), work.end(), [&](uint32_t x, uint32_t y) { return price(x) < price(y); });
+        auto it =
+            std::max_element(work.begin(), work.end(), [&](uint32_t x, uint32_t y) { return price(x) < price(y); });
         if (price(*it) == 0) break;
         pack.push_back(*it);
         work.erase(it);

@@ -199,7 +199,8 @@ bool ai_move_run(playthrough::Game& g, AiMove& mv, const HeroSpots& during, cons
         }
         map::Cell c2 = cur;
         if (has_path) c2 = next;
-        else if (a.mind.stand_facing) c2 = {cur.first + (*a.mind.stand_facing)[0], cur.second + (*a.mind.stand_facing)[1]};
+        else if (a.mind.stand_facing)
+            c2 = {cur.first + (*a.mind.stand_facing)[0], cur.second + (*a.mind.stand_facing)[1]};
         int64_t w = int64_t{cost_at(m, grid, c2)} * mult * 100;
         if (pace != 100) w = w * 100 / pace;
         if (a.path.size() >= 2) {

@@ -32,7 +32,9 @@ bool fortified(LocationKind k) {
     return k == LocationKind::Town || k == LocationKind::Castle || k == LocationKind::Fort || k == LocationKind::Ruins;
 }
 
-Priorities priorities_of(const playthrough::Game& g, const Army& a) { return Priorities::of(g.content->options, a.ai.model); }
+Priorities priorities_of(const playthrough::Game& g, const Army& a) {
+    return Priorities::of(g.content->options, a.ai.model);
+}
 
 bool hero_sails(const playthrough::Game& g) { return g.aboard(); }
 
@@ -59,7 +61,9 @@ int64_t spare_gold_raw(const playthrough::Game& g, size_t army) {
     return std::min<int64_t>(a.gold, r);
 }
 
-int32_t spare_gold(const playthrough::Game& g, size_t army) { return saturate(std::max<int64_t>(spare_gold_raw(g, army), 0)); }
+int32_t spare_gold(const playthrough::Game& g, size_t army) {
+    return saturate(std::max<int64_t>(spare_gold_raw(g, army), 0));
+}
 
 int32_t army_score_of(const playthrough::Game& g, size_t army, std::optional<size_t> target, const Side& own) {
     const Army& a = g.world.armies.at(army);
@@ -86,8 +90,9 @@ int32_t army_score_of(const playthrough::Game& g, size_t army, std::optional<siz
                 def.defence = std::max(loc.garrison_defence, 0);
         }
         def.strength_bd = g.hero_strength_bd;
-        other_speed = g.speed_set ? static_cast<int32_t>(std::min<uint32_t>(*g.speed_set, INT32_MAX))
-                                  : g.archetype == 3 ? 4 : 5;
+        other_speed = g.speed_set        ? static_cast<int32_t>(std::min<uint32_t>(*g.speed_set, INT32_MAX))
+                      : g.archetype == 3 ? 4
+                                         : 5;
         l = relation_toward(a, 1);
         m = hero_relation(g, a.faction);
     }
@@ -120,7 +125,8 @@ int32_t building_score_with(const playthrough::Game& g, size_t army, size_t loca
     // Village.
     int64_t v = 0;
     if (l.tribute_gold != 0 && (own_it || l.kind == LocationKind::Village)) {
-        const double w = (1.0 - l.tribute_gold / (G + pri.gold_village)) * (static_cast<double>(pri.max_village) - pri.min_village);
+        const double w = (1.0 - l.tribute_gold / (G + pri.gold_village)) *
+                         (static_cast<double>(pri.max_village) - pri.min_village);
         v = pri.min_village + std::max<int64_t>(fpu_round(w), 0);
         if (a.ai.style != Style::Feudal) v *= 3;
     }
@@ -131,7 +137,8 @@ int32_t building_score_with(const playthrough::Game& g, size_t army, size_t loca
     if (spare >= 1 && !hostile) {
         int64_t recruit = 0;
         if (a.troops.size() <= 11 && !l.recruits.empty()) {
-            const qm::data::Nature::Value nature = a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
+            const qm::data::Nature::Value nature =
+                a.troops.empty() ? qm::data::Nature::Normal : qm::data::Nature::Value(c.unit(a.troops[0].unit).nature);
             int64_t n = 0, total = 0;
             for (const world::Recruit& r : l.recruits) {
                 const auto& d = c.unit(r.unit);
@@ -171,8 +178,10 @@ int32_t building_score_with(const playthrough::Game& g, size_t army, size_t loca
     if (a.faction == 1) foe = l.attitude < 0 || h < 0;
     else if (a.faction >= 2 && a.faction <= 4) foe = h < 0 || location_relation(l, a.faction) < 0;
     else foe = h < 0;
-    if (foe && !own_it && a.ai.style != Style::Peasant && fortified(l.kind) && !(l.kind == LocationKind::Town && h >= -2)) {
-        int64_t n = fpu_round(static_cast<double>(pri.min_attack_castle) * 50.0 / (static_cast<double>(l.gold_income) + 1.0));
+    if (foe && !own_it && a.ai.style != Style::Peasant && fortified(l.kind) &&
+        !(l.kind == LocationKind::Town && h >= -2)) {
+        int64_t n =
+            fpu_round(static_cast<double>(pri.min_attack_castle) * 50.0 / (static_cast<double>(l.gold_income) + 1.0));
         if (n == 0 || n == 1) n = 1;
         const bool defended = !l.garrison.empty() || !l.stationed.empty();
         if (defended) {
@@ -190,7 +199,8 @@ int32_t building_score_with(const playthrough::Game& g, size_t army, size_t loca
                                           ? ours + fpu_round(a0 * a.ai.aggression / 100.0) > 0
                                           : their <= static_cast<double>(static_cast<int64_t>(b0) / 2);
                 if (possible)
-                    n = std::max<int64_t>(n + fpu_round((1.0 - ours / a0 + their / b0) * (o.zero_density * 30.0) + 1.0), 1);
+                    n = std::max<int64_t>(n + fpu_round((1.0 - ours / a0 + their / b0) * (o.zero_density * 30.0) + 1.0),
+                                          1);
                 else n = -100000;
             }
         } else {
@@ -203,8 +213,7 @@ int32_t building_score_with(const playthrough::Game& g, size_t army, size_t loca
             if (!guard.patrols || guard.patrol_radius != 0 || guard.mind.goal || guard.mind.standing != location)
                 continue;
             auto it = a.mind.scores.find(guard.uid);
-            if ((it != a.mind.scores.end() && it->second < 0) || army_score_of(g, army, ct.army, own) < 0)
-                k = -100000;
+            if ((it != a.mind.scores.end() && it->second < 0) || army_score_of(g, army, ct.army, own) < 0) k = -100000;
         }
     }
     // Garrison.
@@ -297,12 +306,13 @@ bool ai_plan(playthrough::Game& g, size_t army, const Scan& scan, const HeroSpot
             for (size_t l = 0; l < g.world.locations.size(); ++l) {
                 const Location& loc = g.world.locations[l];
                 if (!loc.has_barracks) continue;
-                const bool friendly = a.faction == 1 ? loc.attitude >= 0
+                const bool friendly = a.faction == 1                     ? loc.attitude >= 0
                                       : a.faction >= 2 && a.faction <= 4 ? location_relation(loc, a.faction) >= 0
-                                                                           : true;
+                                                                         : true;
                 if (!friendly) continue;
-                const int64_t cost = t.raise_cost >= 1 && (loc.kind == LocationKind::Town || loc.kind == LocationKind::Church)
-                                         ? 3 * want : want;
+                const int64_t cost =
+                    t.raise_cost >= 1 && (loc.kind == LocationKind::Town || loc.kind == LocationKind::Church) ? 3 * want
+                                                                                                              : want;
                 if (a.mind.buildings.size() <= l) a.mind.buildings.resize(l + 1, 0);
                 if (cost < a.mind.buildings[l]) a.mind.buildings[l] = saturate(cost);
             }

@@ -35,9 +35,9 @@ const flood_pool::PlanOutput& PlanMemo::get(const map::TileMap& m, const std::ve
         last_ = flood_pool::compute_with(m, costs, mask, targets, from, blocked, tag, options);
         return last_;
     }
-    const int32_t head[] = {m.width,         m.height,       static_cast<int32_t>(m.grid),
-                            from.first,      from.second,    static_cast<int32_t>(tag),
-                            options.window,  options.radius, options.direct};
+    const int32_t head[] = {m.width,        m.height,       static_cast<int32_t>(m.grid),
+                            from.first,     from.second,    static_cast<int32_t>(tag),
+                            options.window, options.radius, options.direct};
     std::string& key = key_;
     key.clear();
     key.reserve(sizeof head + 4 * sizeof(uint64_t) + sizeof(uint16_t) * (costs.size() + mask.size()) +

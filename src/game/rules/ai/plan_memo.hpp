@@ -33,9 +33,9 @@ public:
     // flood_pool::compute_with's plan, from the memo when it holds it; the
     // answer stays valid until the next call.
     const flood_pool::PlanOutput& get(const map::TileMap& m, const std::vector<uint16_t>& costs,
-                               const std::vector<uint16_t>& mask, const std::vector<flood_pool::Target>& targets,
-                               map::Cell from, const std::vector<map::Cell>& blocked, uint32_t tag,
-                               const flood_pool::Options& options);
+                                      const std::vector<uint16_t>& mask, const std::vector<flood_pool::Target>& targets,
+                                      map::Cell from, const std::vector<map::Cell>& blocked, uint32_t tag,
+                                      const flood_pool::Options& options);
 
     size_t size() const { return slots_.size(); }
     bool on() const { return on_; }

@@ -9,9 +9,9 @@ namespace rules::ai {
 
 Style style_of_kind(uint8_t kind) {
     switch (kind) {
-    case 5: return Style::Rogue;
-    case 6: return Style::Peasant;
-    default: return Style::Feudal;  // 4, 7, 10 to 12 have rows saying Feudal; the rest have none
+        case 5: return Style::Rogue;
+        case 6: return Style::Peasant;
+        default: return Style::Feudal;  // 4, 7, 10 to 12 have rows saying Feudal; the rest have none
     }
 }
 
@@ -20,7 +20,10 @@ AiProfile AiProfile::from_qm(const qm::qmm::Army& a) {
     const uint8_t behaviour = a.unknown_53[59 - 53];
     AiProfile p;
     p.enabled = true;
-    p.style = behaviour < 3 ? static_cast<Style>(behaviour) : (a.model == 5 ? Style::Rogue : a.model == 6 ? Style::Peasant : Style::Feudal);
+    p.style = behaviour < 3 ? static_cast<Style>(behaviour)
+                            : (a.model == 5   ? Style::Rogue
+                               : a.model == 6 ? Style::Peasant
+                                              : Style::Feudal);
     p.model = std::min<uint64_t>(a.target_model, 4);
     p.aggression = static_cast<int8_t>(a.unknown_69[0]);
     for (size_t i = 0; i < 4; ++i) p.relations[i] = static_cast<uint8_t>(a.attitudes[i]);

@@ -9,8 +9,7 @@ namespace rules::ai {
 
 int32_t army_score(const SimResult& sim, int32_t g, int8_t f, int32_t k, int32_t z, int32_t e, int32_t v,
                    int32_t end_turn) {
-    const int64_t a0 = sim.attacker_before, a1 = sim.attacker_after, b0 = sim.defender_before,
-                  b1 = sim.defender_after;
+    const int64_t a0 = sim.attacker_before, a1 = sim.attacker_after, b0 = sim.defender_before, b1 = sim.defender_after;
     if (sim.turns == end_turn || (b0 <= b1 && a0 <= a1)) return 0;
     const int64_t t = fpu_round(static_cast<double>(b0) * g / 100.0);
     const int64_t their = std::max<int64_t>(std::min(b0, b1) - t, 0);

@@ -37,7 +37,9 @@ void ai_trade(playthrough::Game& g, size_t army, size_t location) {
     if (!l.shop || r < 0 || !keeps) return;
     const auto* owner = std::get_if<world::ArmyOwner>(&l.owner);
     const bool own = owner && owner->id == a.id;
-    const auto converted = [&](int32_t p) { return economy::relation_price(p == INT32_MIN ? INT32_MAX : std::abs(p), r, own); };
+    const auto converted = [&](int32_t p) {
+        return economy::relation_price(p == INT32_MIN ? INT32_MAX : std::abs(p), r, own);
+    };
 
     // Selling comes first: what it carries and the shop would pay for.
     std::vector<uint32_t> kept;
@@ -152,7 +154,8 @@ void ai_reshuffle(playthrough::Game& g, size_t army, size_t location) {
         for (size_t k = 0; k < 3; ++k) acc[3 + k] = round(h * static_cast<double>(sum[k]) / 100);
         acc[0] = 0;
     }
-    const int64_t adjust = l.kind == world::LocationKind::Fort ? 150 - 4 * int64_t{l.gold_income} : -2 * int64_t{l.gold_income};
+    const int64_t adjust = l.kind == world::LocationKind::Fort ? 150 - 4 * int64_t{l.gold_income}
+                                                               : -2 * int64_t{l.gold_income};
     for (size_t k = 0; k < 3; ++k) acc[k] = std::max<int64_t>(acc[k] + adjust, 0);
 
     std::vector<world::Troop> garrison_list;
@@ -164,7 +167,9 @@ void ai_reshuffle(playthrough::Game& g, size_t army, size_t location) {
         acc[0] += round(q * pool[i].strength);
     }
 
-    const auto unassigned = [&] { return std::any_of(pool.begin(), pool.end(), [](const Entry& e) { return !e.assigned; }); };
+    const auto unassigned = [&] {
+        return std::any_of(pool.begin(), pool.end(), [](const Entry& e) { return !e.assigned; });
+    };
     for (int round_no = 0; round_no < 200 && unassigned(); ++round_no) {
         const size_t chosen = static_cast<size_t>(std::min_element(acc.begin(), acc.end()) - acc.begin());
         const uint8_t wanted = kinds[chosen % 3];
@@ -208,7 +213,8 @@ void ai_reshuffle(playthrough::Game& g, size_t army, size_t location) {
 
     // Fresh cells: the army's leader keeps his, the rest take the first free ones.
     const auto seat = [&](std::vector<world::Troop>& list, size_t from) {
-        std::vector<world::Troop> placed(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())));
+        std::vector<world::Troop> placed(list.begin(),
+                                         list.begin() + static_cast<std::ptrdiff_t>(std::min(from, list.size())));
         for (size_t i = from; i < list.size(); ++i) {
             if (auto cell = free_slot(c, placed)) list[i].slot = *cell;
             placed.push_back(list[i]);

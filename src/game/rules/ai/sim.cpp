@@ -35,9 +35,9 @@ int64_t strength_of(const content::Content& c, const Side& s, std::vector<std::o
 }  // namespace
 
 Fought fight(const content::Content& c, const Side& a, const Side& b, const SideRecords& records, bool awards) {
-    battle::AiFightResult r =
-        battle::ai_fight(c, {a.units, a.defence, a.strength_bd, a.bare}, {b.units, b.defence, b.strength_bd, b.bare},
-                         c.options.battle_end_turn, &records, awards);
+    battle::AiFightResult r = battle::ai_fight(c, {a.units, a.defence, a.strength_bd, a.bare},
+                                               {b.units, b.defence, b.strength_bd, b.bare}, c.options.battle_end_turn,
+                                               &records, awards);
     Fought f;
     std::vector<int32_t> start[2];
     for (const units::Unit& u : a.units) start[0].push_back(u.hp);

@@ -100,7 +100,7 @@ private:
     std::vector<SimCondition> conditions_;
     std::vector<int32_t> after_;
     std::vector<Slot> slots_;
-    SlotTable table_;  // the first fight of each key
+    SlotTable table_;           // the first fight of each key
     std::vector<int64_t> key_;  // the key asked for, reused
     size_t limit_ = MAX_ENTRIES;
     SideRecords scratch_{};

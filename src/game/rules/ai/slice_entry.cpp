@@ -9,7 +9,8 @@
 namespace rules::playthrough {
 
 bool Game::ai_move_run(Pause& p, const Budget& budget) {
-    return frame_probe::time(frame_probe::Stage::ai_move, [&] { return ai::ai_move_run(*this, p.ai, p.during, p.end, budget); });
+    return frame_probe::time(frame_probe::Stage::ai_move,
+                             [&] { return ai::ai_move_run(*this, p.ai, p.during, p.end, budget); });
 }
 
 void Game::armies_snap() { ai::armies_snap(*this); }

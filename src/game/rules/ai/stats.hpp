@@ -53,8 +53,8 @@ const auto& describe(record::Of<AiStats>) {
 template <class = void>
 const auto& describe(record::Of<AiNews>) {
     using record::field;
-    static const auto d = record::fields<AiNews>("AiNews", field("text", &AiNews::text),
-                                                 field("tile", &AiNews::tile), field("at", &AiNews::at));
+    static const auto d = record::fields<AiNews>("AiNews", field("text", &AiNews::text), field("tile", &AiNews::tile),
+                                                 field("at", &AiNews::at));
     return d;
 }
 

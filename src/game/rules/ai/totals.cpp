@@ -46,8 +46,8 @@ TroopTotals totals(const content::Content& c, const std::vector<world::Troop>& t
             missing += m - h;
         }
     }
-    return {saturate(wages), saturate(upkeep), saturate(heal), saturate(raise), saturate(max_hp), saturate(missing),
-            saturate(strength)};
+    return {saturate(wages),  saturate(upkeep),  saturate(heal),    saturate(raise),
+            saturate(max_hp), saturate(missing), saturate(strength)};
 }
 
 std::array<uint8_t, 3> role_order(const content::Content& c, const std::vector<world::Troop>& troops, int32_t defence) {
@@ -61,10 +61,12 @@ std::array<uint8_t, 3> role_order(const content::Content& c, const std::vector<w
         else if (p < b && a < b) w += v;
         else if (b < a && p < a) s += 2 * v;
     }
-    if (w < s && w < m) return s < m ? std::array<uint8_t, 3>{KIND_WARRIOR, KIND_SHOOTER, KIND_MAGE}
-                                     : std::array<uint8_t, 3>{KIND_WARRIOR, KIND_MAGE, KIND_SHOOTER};
-    if (s < m) return w < m ? std::array<uint8_t, 3>{KIND_SHOOTER, KIND_WARRIOR, KIND_MAGE}
-                            : std::array<uint8_t, 3>{KIND_SHOOTER, KIND_MAGE, KIND_WARRIOR};
+    if (w < s && w < m)
+        return s < m ? std::array<uint8_t, 3>{KIND_WARRIOR, KIND_SHOOTER, KIND_MAGE}
+                     : std::array<uint8_t, 3>{KIND_WARRIOR, KIND_MAGE, KIND_SHOOTER};
+    if (s < m)
+        return w < m ? std::array<uint8_t, 3>{KIND_SHOOTER, KIND_WARRIOR, KIND_MAGE}
+                     : std::array<uint8_t, 3>{KIND_SHOOTER, KIND_MAGE, KIND_WARRIOR};
     return w < s ? std::array<uint8_t, 3>{KIND_MAGE, KIND_WARRIOR, KIND_SHOOTER}
                  : std::array<uint8_t, 3>{KIND_MAGE, KIND_SHOOTER, KIND_WARRIOR};
 }

@@ -33,8 +33,7 @@ namespace {
 
 int32_t measure_of(const content::Content& c, uint32_t unit, const units::Stats& s, int32_t defence) {
     const auto& def = c.unit(unit);
-    return strength_measure(def.cost_multipler,
-                            experience::strength(s, defence, c.options.shot_weapon_range));
+    return strength_measure(def.cost_multipler, experience::strength(s, defence, c.options.shot_weapon_range));
 }
 
 }  // namespace

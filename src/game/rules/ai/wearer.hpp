@@ -15,7 +15,7 @@ namespace rules::ai {
 template <class W>
 concept Wearer = requires(W& w, const W& cw, const content::Content& c, uint32_t item, int32_t bonus) {
     { cw.gain_of(c, item, bonus) } -> std::same_as<std::optional<int32_t>>;
-    { w.wear_item(c, item) };
+    {w.wear_item(c, item)};
 };
 
 }  // namespace rules::ai

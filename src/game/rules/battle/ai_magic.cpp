@@ -67,15 +67,20 @@ MagicChoice life(const Battle& b, size_t a, const Lists& l) {
             return target(*t);
         if (auto t = best_of(b, l.supporting, [&](const Fighter& x) -> int64_t {
                 if (x.buff.defence > 0 || x.actions < 1) return 0;
-                const int64_t v = sat64(__int128{x.power} * x.stats[Stat::Manevres] * 100) /
-                                  std::max<int64_t>(int64_t{x.stats[Stat::DefenceBlow]} + x.stats[Stat::DefenceShot] + 20, 1);
-                if (shooters) return x.ai_role == 2 ? sat64(__int128{v} * 2) : x.slot.row == Row::Front ? sat64(__int128{v} * 3) : v;
+                const int64_t v =
+                    sat64(__int128{x.power} * x.stats[Stat::Manevres] * 100) /
+                    std::max<int64_t>(int64_t{x.stats[Stat::DefenceBlow]} + x.stats[Stat::DefenceShot] + 20, 1);
+                if (shooters)
+                    return x.ai_role == 2             ? sat64(__int128{v} * 2)
+                           : x.slot.row == Row::Front ? sat64(__int128{v} * 3)
+                                                      : v;
                 return x.slot.row == Row::Back ? v / 5 : v;
             }))
             return target(*t);
     }
     if (use == 2) return {};
-    if (auto t = best_of(b, l.harmful, [&](const Fighter& x) { return b.life_strike_score(a, size_t(&x - b.fighters.data())); }))
+    if (auto t = best_of(b, l.harmful,
+                         [&](const Fighter& x) { return b.life_strike_score(a, size_t(&x - b.fighters.data())); }))
         return target(*t);
     return {};
 }
@@ -119,7 +124,8 @@ MagicChoice death(const Battle& b, size_t a, const Lists& l) {
             const size_t ti = size_t(&x - b.fighters.data());
             const int64_t d = blow(ti);
             if (d < 1) return 0;
-            const bool weakened = x.buff.attack < 0 || x.buff.defence < 0 || x.buff.initiative < 0 || x.buff.actions < 0;
+            const bool weakened = x.buff.attack < 0 || x.buff.defence < 0 || x.buff.initiative < 0 ||
+                                  x.buff.actions < 0;
             const __int128 hits = weakened ? __int128{me.actions} * d : __int128{me.actions - 1} * d + (d / K) / 2 + 1;
             const int64_t kill = hits >= x.hp ? 20 - 2 * (x.hp / d) : 0;
             int64_t m;
@@ -238,10 +244,8 @@ MagicChoice elemental(const Battle& b, size_t a, Lists l) {
     const Best& A = larger(hasten, heal);
     const Best& Bv = larger(slow, strike);
     const Best* win = nullptr;
-    if (A.found && (!Bv.found || A.value > Bv.value))
-        win = &A;
-    else if (Bv.found)
-        win = &Bv;
+    if (A.found && (!Bv.found || A.value > Bv.value)) win = &A;
+    else if (Bv.found) win = &Bv;
     if (win && win->value > 0) return target(win->who);
     return {};
 }
@@ -256,14 +260,10 @@ int32_t power_level(bool hearthmend, int64_t p) {
 MagicChoice magic_choice(const Battle& b, size_t a, const Options& options) {
     const Lists l = lists_of(b, options);
     switch (b.fighters[a].now.school) {
-        case 0:
-            return life(b, a, l);
-        case 1:
-            return elemental(b, a, l);
-        case 2:
-            return death(b, a, l);
-        default:
-            return {};
+        case 0: return life(b, a, l);
+        case 1: return elemental(b, a, l);
+        case 2: return death(b, a, l);
+        default: return {};
     }
 }
 

@@ -37,7 +37,8 @@ Plan Battle::ai_move(size_t a, const std::vector<std::pair<size_t, OptionKind>>&
                 if (x.slot.row != Row::Reserve) continue;
                 cands.push_back({double(int64_t{x.now.max_hp()} - x.hp), x.slot, {Choice::Tag::Act, k, t}});
             }
-            if (const auto best = ai::best_positive(cands, order)) return Plan::act(best->payload.kind, best->payload.target);
+            if (const auto best = ai::best_positive(cands, order))
+                return Plan::act(best->payload.kind, best->payload.target);
             cands.clear();
         }
         for (const Slot& s : list) {

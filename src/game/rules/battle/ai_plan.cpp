@@ -39,18 +39,13 @@ struct Scorer {
         const int32_t own_actions = t.stats[Stat::Manevres];
         double act = own_actions == 0 ? 1746819073.5 : double(own_actions) + (t.actions < 0 ? t.actions / 2.0 : 0.0);
         int64_t c;
-        if (t.ai_role == 0)
-            c = b.physical_damage(target, a, OptionKind::Melee);
-        else if (t.ai_role == 1)
-            c = b.physical_damage(target, a, OptionKind::Shot);
-        else
-            c = t.power;
+        if (t.ai_role == 0) c = b.physical_damage(target, a, OptionKind::Melee);
+        else if (t.ai_role == 1) c = b.physical_damage(target, a, OptionKind::Shot);
+        else c = t.power;
         const __int128 threat = arith::round_even(act * double(c + 1));
         __int128 score;
-        if (kills(t, d))
-            score = threat * 100;
-        else
-            score = __int128{d} * threat * (poison_doubles(t, d) ? 2 : 1);
+        if (kills(t, d)) score = threat * 100;
+        else score = __int128{d} * threat * (poison_doubles(t, d) ? 2 : 1);
         return double(ai::sat64(score));
     }
 
@@ -67,10 +62,8 @@ struct Scorer {
             } else if (t.ai_role == 1) {
                 v = v * 3 / 2;
             } else {
-                if (t.now.direction == 1 && body_of(t.stats) == body_of(me().stats))
-                    v = v * 7 / 8;
-                else
-                    v = v * 7 / 4;
+                if (t.now.direction == 1 && body_of(t.stats) == body_of(me().stats)) v = v * 7 / 8;
+                else v = v * 7 / 4;
                 if (t.stats[Stat::Manevres] == 1) v = v / 2;
             }
         }
@@ -87,7 +80,8 @@ std::optional<size_t> option_on(const std::vector<std::pair<size_t, OptionKind>>
 // A front-line fighter better used behind steps back, or swaps to the flank.
 std::optional<Plan> withdrawal(const Battle& b, size_t a, const std::vector<std::pair<size_t, OptionKind>>& options) {
     const Fighter& f = b.fighters[a];
-    if (f.slot.row != Row::Front || f.stats.has(Bonus(Bonus::Ghost)) || f.actions < 2 || f.ai_role == 0) return std::nullopt;
+    if (f.slot.row != Row::Front || f.stats.has(Bonus(Bonus::Ghost)) || f.actions < 2 || f.ai_role == 0)
+        return std::nullopt;
     const int32_t melee = f.stats[Stat::AttackBlow];
     if (!(melee <= f.stats[Stat::AttackShot] || melee <= f.mana)) return std::nullopt;
     size_t front = 0, total = 0;
@@ -110,7 +104,8 @@ std::optional<Plan> withdrawal(const Battle& b, size_t a, const std::vector<std:
     const uint8_t cols = b.formation.columns;
     if (front >= 2 && cols >= 2) {
         if (f.slot.col == 1 && b.at(other, Row::Front, uint8_t(cols - 1))) list.push_back({1.0, {Row::Front, 0}, 0});
-        if (f.slot.col == cols - 2 && b.at(other, Row::Front, 0)) list.push_back({1.0, {Row::Front, uint8_t(cols - 1)}, 0});
+        if (f.slot.col == cols - 2 && b.at(other, Row::Front, 0))
+            list.push_back({1.0, {Row::Front, uint8_t(cols - 1)}, 0});
     }
     const auto best = ai::best_positive(list, b.formation.col_order());
     if (!best) return std::nullopt;

@@ -54,7 +54,8 @@ void Battle::auto_arrange(uint8_t side) {
         units::Stats rating = f.stats;
         rating[Stat::MagicPower] = f.mana;
         if (f.stats.has(Bonus(Bonus::Garrison)) && building_defence[side] >= 10)
-            for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::DefenceShot}) rating[s] = arith::mul(rating[s], 2);
+            for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::DefenceShot})
+                rating[s] = arith::mul(rating[s], 2);
         Member m;
         m.index = i;
         m.role = ai_power_role(rating, ai_style[side] != 0).second;

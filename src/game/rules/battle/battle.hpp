@@ -82,7 +82,8 @@ struct Fighter {
     uint8_t ai_role = 0;
     uint8_t named = 0;
 
-    static Fighter create(const content::Content& c, const units::Unit& member, Team team, std::optional<size_t> origin);
+    static Fighter create(const content::Content& c, const units::Unit& member, Team team,
+                          std::optional<size_t> origin);
 
     bool has(const qm::data::Bonus& b) const { return stats.has(b); }
     int32_t max_hp() const { return now.max_hp(); }

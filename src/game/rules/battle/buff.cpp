@@ -26,7 +26,8 @@ Buff bless_table(const qm::data::GlobalOptions& o, uint8_t school, int32_t p, bo
                     arith::sat(3 * q / at_least_1(arith::mul(2, o.bless_main_spell)) + 1), 0, 0};
         case 1: return {0, 0, arith::sat(q / at_least_1(o.wizard_main_spell) + 1), action_step(p, hm)};
         case 2:
-            return {arith::sat(q / at_least_1(o.bless_main_spell) + 1), arith::sat(q / at_least_1(o.bless_next_spell)), 0, 0};
+            return {arith::sat(q / at_least_1(o.bless_main_spell) + 1), arith::sat(q / at_least_1(o.bless_next_spell)),
+                    0, 0};
         default: return {};
     }
 }
@@ -34,11 +35,13 @@ Buff bless_table(const qm::data::GlobalOptions& o, uint8_t school, int32_t p, bo
 Buff curse_table(const qm::data::GlobalOptions& o, uint8_t school, int32_t p, bool hm) {
     const int64_t q = p;
     switch (school) {
-        case 0: return {arith::sat(-(q / 10)), arith::sat(-(q / at_least_1(arith::mul(2, o.curse_main_spell) / 3)) - 1), 0, 0};
+        case 0:
+            return {arith::sat(-(q / 10)), arith::sat(-(q / at_least_1(arith::mul(2, o.curse_main_spell) / 3)) - 1), 0,
+                    0};
         case 1: return {0, 0, arith::sat(-(q / at_least_1(o.wizard_main_spell)) - 1), -action_step(p, hm)};
         case 2:
-            return {arith::sat(-(q / at_least_1(o.curse_main_spell)) - 1), arith::sat(-(q / at_least_1(o.curse_next_spell))),
-                    0, 0};
+            return {arith::sat(-(q / at_least_1(o.curse_main_spell)) - 1),
+                    arith::sat(-(q / at_least_1(o.curse_next_spell))), 0, 0};
         default: return {};
     }
 }

@@ -60,8 +60,8 @@ int32_t Battle::physical_damage(size_t attacker, size_t defender, OptionKind kin
     int32_t dmg = arith::sub(atk, arith::add(def, u));
     if (dmg <= 0) dmg = 1;
     const bool evasive = has(d, Bonus::Evasive) || has(d, Bonus::VampirsGist) || has(d, Bonus::OldVampirsGist);
-    if (evasive ||
-        (!hm && has(d, Bonus::Assault) && assault_cut(building_defence[static_cast<uint8_t>(a.team)], a.buff.initiative)))
+    if (evasive || (!hm && has(d, Bonus::Assault) &&
+                    assault_cut(building_defence[static_cast<uint8_t>(a.team)], a.buff.initiative)))
         dmg = arith::mul(dmg, 2) / 3;
     if (has(d, Bonus::Garrison) && u > 9) dmg = arith::mul(dmg, 2) / 3;
     if (shot && (has(d, Bonus::Dead) || has(d, Bonus::FastDead))) dmg = arith::mul(dmg, 3) / 10;
@@ -85,7 +85,9 @@ int32_t Battle::hostile_power_of(size_t caster, size_t target, int32_t p) const 
     const uint8_t school = c.now.school;
     if (has(c, Bonus::Potent) || school == units::SCHOOL_NONE) return p;
     const units::Stats& tn = at_index(target).now;
-    const int32_t q = std::max(0, tn[school == 0 ? Stat::ProtectLife : school == 1 ? Stat::ProtectElemental : Stat::ProtectDeath]);
+    const int32_t q = std::max(0, tn[school == 0   ? Stat::ProtectLife
+                                     : school == 1 ? Stat::ProtectElemental
+                                                   : Stat::ProtectDeath]);
     if (q > 100) return 0;
     return arith::sat(arith::round_div(__int128{p} * (100 - q), 100));
 }
@@ -95,12 +97,9 @@ int32_t Battle::strike_damage(size_t caster, size_t target, int32_t p) const {
     const uint8_t school = c.now.school;
     if (!has(c, Bonus::Potent) && school != units::SCHOOL_NONE) {
         const uint8_t body = body_of(at_index(target).stats);
-        if (body == 1 && school == 0)
-            p = arith::mul(p, 2);
-        else if (body == 1 && school == 2)
-            p = p / 2;
-        else if (body == 1 || body == 2 || school == 1)
-            p = arith::mul(p, 3) / 4;
+        if (body == 1 && school == 0) p = arith::mul(p, 2);
+        else if (body == 1 && school == 2) p = p / 2;
+        else if (body == 1 || body == 2 || school == 1) p = arith::mul(p, 3) / 4;
     }
     if (c.mana > 0) {
         if (has(c, Bonus::GodAnger)) p = arith::add(p, 10);

@@ -48,10 +48,8 @@ void Battle::collapse(Team side) {
                 f.slot.row = Row::Front;
                 if (from == Row::Reserve) f.actions = 0;
             }
-        if (from == Row::Back)
-            say(*this, player ? "Your rear steps forward" : "The enemy rear steps forward");
-        else
-            say(*this, player ? "Your reserve steps forward" : "The enemy reserve steps forward");
+        if (from == Row::Back) say(*this, player ? "Your rear steps forward" : "The enemy rear steps forward");
+        else say(*this, player ? "Your reserve steps forward" : "The enemy reserve steps forward");
         return;
     }
 }

@@ -39,12 +39,9 @@ std::vector<Slot> Battle::moves(size_t index) const {
             if (f.team == Team::Player && !player_cell(formation, r, k)) continue;
             const bool from_reserve = f.slot.row == Row::Reserve;
             bool allowed;
-            if (from_reserve)
-                allowed = r != Row::Reserve && f.ready;
-            else if (r == Row::Reserve)
-                allowed = f.ready;
-            else
-                allowed = std::abs(int32_t{k} - int32_t{f.slot.col}) <= 1;
+            if (from_reserve) allowed = r != Row::Reserve && f.ready;
+            else if (r == Row::Reserve) allowed = f.ready;
+            else allowed = std::abs(int32_t{k} - int32_t{f.slot.col}) <= 1;
             if (allowed) out.push_back(s);
         }
     return out;
@@ -71,7 +68,8 @@ MoveResult Battle::move_card(Slot from, Slot to) {
     auto scope = rec::battle_scope(rec::battle_act::MoveCard{from, to});
     if (!unbegun) return MoveResult::WrongPhase;
     if (static_cast<uint8_t>(to.row) > 2 || !player_cell(formation, to.row, to.col)) return MoveResult::NotAllowed;
-    if (!(formation.columns == 6 && formation.with_reserve) && to.col >= formation.columns) return MoveResult::NotAllowed;
+    if (!(formation.columns == 6 && formation.with_reserve) && to.col >= formation.columns)
+        return MoveResult::NotAllowed;
     if (std::find(benched_slots.begin(), benched_slots.end(), to) != benched_slots.end()) return MoveResult::NotAllowed;
     const auto found = at(Team::Player, from.row, from.col);
     if (!found) return MoveResult::NotAllowed;

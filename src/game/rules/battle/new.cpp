@@ -122,16 +122,18 @@ void Battle::retitle(std::shared_ptr<const content::Content> c) {
 }
 
 bool Battle::side_alive(Team side) const {
-    return std::any_of(fighters.begin(), fighters.end(), [&](const Fighter& f) { return f.team == side && f.living(); });
+    return std::any_of(fighters.begin(), fighters.end(),
+                       [&](const Fighter& f) { return f.team == side && f.living(); });
 }
 
 size_t Battle::living_count() const {
-    return static_cast<size_t>(std::count_if(fighters.begin(), fighters.end(), [](const Fighter& f) { return f.living(); }));
+    return static_cast<size_t>(
+        std::count_if(fighters.begin(), fighters.end(), [](const Fighter& f) { return f.living(); }));
 }
 
 size_t Battle::living_of(Team side) const {
-    return static_cast<size_t>(
-        std::count_if(fighters.begin(), fighters.end(), [&](const Fighter& f) { return f.team == side && f.living(); }));
+    return static_cast<size_t>(std::count_if(fighters.begin(), fighters.end(),
+                                             [&](const Fighter& f) { return f.team == side && f.living(); }));
 }
 
 size_t Battle::position_of(size_t index) const {

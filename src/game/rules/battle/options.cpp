@@ -12,9 +12,7 @@ using qm::data::Stat;
 namespace {
 
 // 0 strikes and heals, 1 strikes only, 2 heals only.
-uint8_t magic_use(const units::Stats& s) {
-    return s.direction == 1 ? 1 : s.direction == 2 ? 2 : 0;
-}
+uint8_t magic_use(const units::Stats& s) { return s.direction == 1 ? 1 : s.direction == 2 ? 2 : 0; }
 
 }  // namespace
 

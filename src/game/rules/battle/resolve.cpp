@@ -108,7 +108,8 @@ struct Resolver {
             say(b, long_strike ? "{name} kills {tname} with a long strike ({dealt})" : "{name} kills {tname} ({dealt})",
                 {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
         else
-            say(b, long_strike ? "{name} hits {tname} with a long strike for {dealt}" : "{name} hits {tname} for {dealt}",
+            say(b,
+                long_strike ? "{name} hits {tname} with a long strike for {dealt}" : "{name} hits {tname} for {dealt}",
                 {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
         if (t().hp > 0 && has(t(), Bonus::Counterblow)) {
             const int32_t c = b.physical_damage(target, actor, OptionKind::Melee);
@@ -136,8 +137,7 @@ struct Resolver {
         b.on_hit(actor, target, d, true);
         if (t().hp < 1)
             say(b, "{name} kills {tname} ({dealt})", {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
-        else
-            say(b, "{name} hits {tname} for {dealt}", {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
+        else say(b, "{name} hits {tname} for {dealt}", {{"name", a().name}, {"tname", t().name}, {"dealt", dealt}});
         return {{}, dealt, OptionKind::Shot, b.kill_check(target, actor)};
     }
 
@@ -153,13 +153,15 @@ struct Resolver {
             const int32_t d = b.strike_damage(actor, target, pp);
             out.dealt = deal(d);
             v = d;
-            say(b, "{name} hits {tname} with magic for {dealt}", {{"name", a().name}, {"tname", t().name}, {"dealt", out.dealt}});
+            say(b, "{name} hits {tname} with magic for {dealt}",
+                {{"name", a().name}, {"tname", t().name}, {"dealt", out.dealt}});
             if (a().now.school == 2 && a().now[Stat::Vampirizm] > 0) drink(d, false);
         } else {
             out.buff = curse_laid(b, actor, pp);
             b.apply_buff(actor, target, out.buff);
             t().cursed = true;
-            say(b, "{name} curses {tname}: {what}", {{"name", a().name}, {"tname", t().name}, {"what", out.buff.describe()}});
+            say(b, "{name} curses {tname}: {what}",
+                {{"name", a().name}, {"tname", t().name}, {"what", out.buff.describe()}});
             const uint8_t school = a().now.school;
             if ((school == 1 || school == 2) && body_of(a().stats) == 1) {
                 const int32_t k = pp / std::max(b.content->options.curse_main_spell, 1) / 2 + 1;
@@ -214,7 +216,8 @@ struct Resolver {
             if (t().blessed) laid.actions = 0;
             b.apply_buff(actor, target, laid);
             t().blessed = true;
-            say(b, "{name} blesses {tname}: {what}", {{"name", a().name}, {"tname", t().name}, {"what", blessing.describe()}});
+            say(b, "{name} blesses {tname}: {what}",
+                {{"name", a().name}, {"tname", t().name}, {"what", blessing.describe()}});
             out.buff = blessing;
         }
         splash(4);

@@ -39,14 +39,17 @@ void Battle::begin() {
     for (const Fighter& f : benched)
         if (f.team == Team::Player && f.origin) start_slots.emplace_back(*f.origin, f.slot);
 
-    const bool front_held =
-        std::any_of(fighters.begin(), fighters.end(),
-                    [](const Fighter& f) { return f.team == Team::Player && f.living() && f.slot.row == formation::Row::Front; }) ||
-        std::any_of(benched_slots.begin(), benched_slots.end(),
-                    [](const formation::Slot& s) { return s.row == formation::Row::Front; });
+    const bool front_held = std::any_of(fighters.begin(), fighters.end(),
+                                        [](const Fighter& f) {
+                                            return f.team == Team::Player && f.living() &&
+                                                   f.slot.row == formation::Row::Front;
+                                        }) ||
+                            std::any_of(benched_slots.begin(), benched_slots.end(),
+                                        [](const formation::Slot& s) { return s.row == formation::Row::Front; });
     if (!front_held)
         for (Fighter& f : fighters)
-            if (f.team == Team::Player && f.hp > 0 && f.slot.row == formation::Row::Back) f.slot.row = formation::Row::Front;
+            if (f.team == Team::Player && f.hp > 0 && f.slot.row == formation::Row::Back)
+                f.slot.row = formation::Row::Front;
 
     const content::Content& c = *content;
     for (Fighter& f : fighters) {
@@ -74,7 +77,8 @@ void Battle::begin() {
     for (Fighter& f : fighters) {
         const auto side = static_cast<uint8_t>(f.team);
         if (f.has(Bonus(Bonus::Garrison)) && building_defence[side] > 9)
-            for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::DefenceShot}) f.stats[s] = arith::mul(f.stats[s], 2);
+            for (Stat s : {Stat::AttackBlow, Stat::DefenceBlow, Stat::DefenceShot})
+                f.stats[s] = arith::mul(f.stats[s], 2);
         if (f.team == Team::Player) f.stats[Stat::Initiative] = arith::add(f.stats[Stat::Initiative], 1);
         const auto [power, role] = ai_power_role(f.stats, ai_style[side] != 0);
         f.power = power;
@@ -260,7 +264,8 @@ bool Battle::sit_out(size_t squad_index, bool out) {
         benched.insert(at, std::move(f));
         return true;
     }
-    auto it = std::find_if(benched.begin(), benched.end(), [&](const Fighter& f) { return f.origin && *f.origin == squad_index; });
+    auto it = std::find_if(benched.begin(), benched.end(),
+                           [&](const Fighter& f) { return f.origin && *f.origin == squad_index; });
     if (it == benched.end()) return false;
     Fighter f = std::move(*it);
     benched.erase(it);
@@ -294,9 +299,7 @@ Preview Battle::preview(size_t actor, size_t target, OptionKind kind) const {
     switch (kind) {
         case OptionKind::Melee:
         case OptionKind::LongStrike:
-        case OptionKind::Shot:
-            out.amount = std::min(physical_damage(actor, target, kind), std::max(t.hp, 0));
-            break;
+        case OptionKind::Shot: out.amount = std::min(physical_damage(actor, target, kind), std::max(t.hp, 0)); break;
         case OptionKind::MagicStrike: {
             int32_t d = strike_damage(actor, target, hostile_power_of(actor, target, p));
             if (a.has(Bonus(Bonus::Drying))) d = arith::add(d, std::max(1, arith::mul(t.max_hp(), 8) / 100));
@@ -324,8 +327,7 @@ bool Battle::start_action(size_t index) {
     f.actions -= 1;
     f.spent += 1;
     if (f.bleed > 0) {
-        const int64_t b = int64_t{f.bleed} *
-                          (int64_t{f.stats[Stat::AttackBlow]} + f.stats[Stat::AttackShot] + f.mana);
+        const int64_t b = int64_t{f.bleed} * (int64_t{f.stats[Stat::AttackBlow]} + f.stats[Stat::AttackShot] + f.mana);
         int64_t loss = b < -99 ? 0 : std::min<int64_t>(b / 100, std::max(f.hp, 0));
         if (f.team == Team::Player && god) loss = 0;
         if (loss >= 1) {

@@ -39,10 +39,8 @@ void mana_rule(const Battle& b, Fighter& f) {
         if (school == 0) {
             r = std::max(r, 15);
         } else if (school == 1) {
-            if (r < 0)
-                r = (body == 1 || body == 3) ? 0 : 15;
-            else if (r < 15)
-                r = 15;
+            if (r < 0) r = (body == 1 || body == 3) ? 0 : 15;
+            else if (r < 15) r = 15;
         } else if (body == 1) {
             r = std::max(r, 25);
         }
@@ -101,8 +99,7 @@ void Battle::start_turn() {
             f.actions = arith::add(f.actions, 1);
         if (round == 1) {
             int32_t bonus = 0;
-            if (hm && has(f, Bonus::FirstShot))
-                bonus = 60;
+            if (hm && has(f, Bonus::FirstShot)) bonus = 60;
             else if (has(f, Bonus::Artillery) || (!hm && has(f, Bonus::FirstShot)))
                 bonus = building_defence[side] >= 10 ? 60 : 30;
             f.turn_initiative = arith::add(f.turn_initiative, bonus);
@@ -150,10 +147,8 @@ void Battle::start_turn() {
         if (applies) {
             const int32_t before = f.hp;
             f.hp = arith::sat(std::min<int64_t>(max, int64_t{f.hp} + u));
-            if (u < 0)
-                say(*this, "{name} loses {loss} to poison", {{"name", f.name}, {"loss", before - f.hp}});
-            else
-                say(*this, "{name} regenerates +{change}", {{"name", f.name}, {"change", f.hp - before}});
+            if (u < 0) say(*this, "{name} loses {loss} to poison", {{"name", f.name}, {"loss", before - f.hp}});
+            else say(*this, "{name} regenerates +{change}", {{"name", f.name}, {"change", f.hp - before}});
             if (f.hp <= 0) {
                 f.standing = false;
                 fall_upkeep();

@@ -150,12 +150,10 @@ std::string_view Cheat::name() const { return row_name(v.index()); }
 
 std::string ParseError::message() const {
     switch (kind) {
-    case Kind::Empty:
-        return say("Type a command; help lists them.");
-    case Kind::Unknown:
-        return i18n::fill(i18n::tr("Unknown command \"{word}\"; help lists them."), {{"word", text}});
-    case Kind::Usage:
-        break;
+        case Kind::Empty: return say("Type a command; help lists them.");
+        case Kind::Unknown:
+            return i18n::fill(i18n::tr("Unknown command \"{word}\"; help lists them."), {{"word", text}});
+        case Kind::Usage: break;
     }
     return i18n::fill(i18n::tr("Usage: {usage}"), {{"usage", text}});
 }
@@ -178,65 +176,81 @@ base::Result<Cheat, ParseError> parse(std::string_view line) {
     };
     Cheat c;
     switch (row) {
-    case 1:
-    case 2:
-    case 5:
-    case 6:
-    case 10:
-    case 11:
-    case 15: {
-        static constexpr std::pair<int64_t, int64_t> RANGE[ROWS] = {
-            {}, {-1000000, 1000000}, {-1000000, 1000000}, {}, {}, {1, 1000000}, {1, 99}, {}, {}, {}, {1, 720},
-            {1, 65535}, {}, {}, {}, {1, 20}, {}, {}, {}};
-        const auto n = number(RANGE[row].first, RANGE[row].second);
-        if (!n) return base::err(usage_error(row));
-        if (row == 1) c.v = Gold{*n};
-        if (row == 2) c.v = Mana{*n};
-        if (row == 5) c.v = Xp{*n};
-        if (row == 6) c.v = Level{*n};
-        if (row == 10) c.v = Time{*n};
-        if (row == 11) c.v = EventCheat{static_cast<uint16_t>(*n)};
-        if (row == 15) c.v = Speed{*n};
-        return c;
-    }
-    case 7:
-    case 8:
-        if (arg.empty()) return base::err(usage_error(row));
-        if (row == 7) c.v = Item{std::string(arg)};
-        else c.v = Spell{std::string(arg)};
-        return c;
-    case 9: {
-        const auto w = words(arg);
-        if (w.empty()) return base::err(usage_error(row));
-        UnitCheat u{std::string(arg), std::nullopt};
-        if (w.size() >= 2) {
-            if (const auto n = signed_number(w.back())) {
-                if (*n < 1 || *n > 99) return base::err(usage_error(row));
-                u.level = static_cast<int32_t>(*n);
-                u.name.clear();
-                for (size_t i = 0; i + 1 < w.size(); ++i) {
-                    if (i) u.name += ' ';
-                    u.name += w[i];
+        case 1:
+        case 2:
+        case 5:
+        case 6:
+        case 10:
+        case 11:
+        case 15: {
+            static constexpr std::pair<int64_t, int64_t> RANGE[ROWS] = {{},
+                                                                        {-1000000, 1000000},
+                                                                        {-1000000, 1000000},
+                                                                        {},
+                                                                        {},
+                                                                        {1, 1000000},
+                                                                        {1, 99},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {1, 720},
+                                                                        {1, 65535},
+                                                                        {},
+                                                                        {},
+                                                                        {},
+                                                                        {1, 20},
+                                                                        {},
+                                                                        {},
+                                                                        {}};
+            const auto n = number(RANGE[row].first, RANGE[row].second);
+            if (!n) return base::err(usage_error(row));
+            if (row == 1) c.v = Gold{*n};
+            if (row == 2) c.v = Mana{*n};
+            if (row == 5) c.v = Xp{*n};
+            if (row == 6) c.v = Level{*n};
+            if (row == 10) c.v = Time{*n};
+            if (row == 11) c.v = EventCheat{static_cast<uint16_t>(*n)};
+            if (row == 15) c.v = Speed{*n};
+            return c;
+        }
+        case 7:
+        case 8:
+            if (arg.empty()) return base::err(usage_error(row));
+            if (row == 7) c.v = Item{std::string(arg)};
+            else c.v = Spell{std::string(arg)};
+            return c;
+        case 9: {
+            const auto w = words(arg);
+            if (w.empty()) return base::err(usage_error(row));
+            UnitCheat u{std::string(arg), std::nullopt};
+            if (w.size() >= 2) {
+                if (const auto n = signed_number(w.back())) {
+                    if (*n < 1 || *n > 99) return base::err(usage_error(row));
+                    u.level = static_cast<int32_t>(*n);
+                    u.name.clear();
+                    for (size_t i = 0; i + 1 < w.size(); ++i) {
+                        if (i) u.name += ' ';
+                        u.name += w[i];
+                    }
                 }
             }
+            c.v = std::move(u);
+            return c;
         }
-        c.v = std::move(u);
-        return c;
-    }
-    default:
-        if (!arg.empty()) return base::err(usage_error(row));
-        switch (row) {
-        case 0: c.v = Help{}; break;
-        case 3: c.v = Reveal{}; break;
-        case 4: c.v = Heal{}; break;
-        case 12: c.v = Win{}; break;
-        case 13: c.v = Lose{}; break;
-        case 14: c.v = God{}; break;
-        case 16: c.v = Noclip{}; break;
-        case 17: c.v = Peace{}; break;
-        default: c.v = Routes{}; break;
-        }
-        return c;
+        default:
+            if (!arg.empty()) return base::err(usage_error(row));
+            switch (row) {
+                case 0: c.v = Help{}; break;
+                case 3: c.v = Reveal{}; break;
+                case 4: c.v = Heal{}; break;
+                case 12: c.v = Win{}; break;
+                case 13: c.v = Lose{}; break;
+                case 14: c.v = God{}; break;
+                case 16: c.v = Noclip{}; break;
+                case 17: c.v = Peace{}; break;
+                default: c.v = Routes{}; break;
+            }
+            return c;
     }
 }
 
@@ -313,9 +327,7 @@ std::vector<Suggestion> suggestions(std::string_view input, const Names& names) 
     }
     if (query.empty()) return out;
     const std::string folded = search::fold(query);
-    auto add = [&](const std::string& name) {
-        out.push_back({command + " " + name + suffix, name, "", false});
-    };
+    auto add = [&](const std::string& name) { out.push_back({command + " " + name + suffix, name, "", false}); };
     for (const auto& name : *list)
         if (out.size() < MAX && search::fold(name).starts_with(folded)) add(name);
     for (const auto& name : *list)
@@ -360,8 +372,8 @@ base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game,
     if (win || std::holds_alternative<Lose>(cheat.v)) {
         if (!battle) return base::err(say("Only in battle."));
         battle::Battle& b = *battle;
-        if (b.outcome() != battle::Outcome::Ongoing || b.end ||
-            !b.side_alive(battle::Team::Player) || !b.side_alive(battle::Team::Enemy))
+        if (b.outcome() != battle::Outcome::Ongoing || b.end || !b.side_alive(battle::Team::Player) ||
+            !b.side_alive(battle::Team::Enemy))
             return base::err(say("The battle is over."));
         b.force_end(win ? battle::Team::Player : battle::Team::Enemy);
         if (game) mark(*game, cheat);
@@ -445,8 +457,8 @@ base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game,
                 const std::string from = g.clock.label();
                 Done d;
                 d.events = g.wait(static_cast<uint32_t>(c.hours));
-                d.lines.push_back(i18n::fill(i18n::tr("Time passes: {from} → {to}."),
-                                             {{"from", from}, {"to", g.clock.label()}}));
+                d.lines.push_back(
+                    i18n::fill(i18n::tr("Time passes: {from} → {to}."), {{"from", from}, {"to", g.clock.label()}}));
                 return d;
             } else if constexpr (std::is_same_v<C, EventCheat>) {
                 if (!g.script) return base::err(say("This game has no events."));
@@ -466,8 +478,7 @@ base::Result<Done, std::string> run(const Cheat& cheat, playthrough::Game* game,
                 std::vector<formation::Slot> taken;
                 for (const auto& u : g.squad) taken.push_back(u.slot);
                 const auto slot = content.formation.new_unit_slot(taken);
-                if (!slot || g.squad.size() >= g.max_squad())
-                    return base::err(say("No room in the army."));
+                if (!slot || g.squad.size() >= g.max_squad()) return base::err(say("No room in the army."));
                 auto member = units::Unit::create(content, f->id, *slot);
                 member.level = c.level.value_or(1);
                 member.heal_full(content);

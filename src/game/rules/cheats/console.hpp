@@ -32,24 +32,42 @@ inline constexpr size_t ROWS = 19;
 extern const Row TABLE[ROWS];
 
 struct Help {};
-struct Gold { int32_t amount = 0; };
-struct Mana { int32_t amount = 0; };
+struct Gold {
+    int32_t amount = 0;
+};
+struct Mana {
+    int32_t amount = 0;
+};
 struct Reveal {};
 struct Heal {};
-struct Xp { int32_t amount = 0; };
-struct Level { int32_t level = 0; };
-struct Item { std::string query; };
-struct Spell { std::string query; };
+struct Xp {
+    int32_t amount = 0;
+};
+struct Level {
+    int32_t level = 0;
+};
+struct Item {
+    std::string query;
+};
+struct Spell {
+    std::string query;
+};
 struct UnitCheat {
     std::string name;
     std::optional<int32_t> level;
 };
-struct Time { int32_t hours = 0; };
-struct EventCheat { uint16_t number = 0; };
+struct Time {
+    int32_t hours = 0;
+};
+struct EventCheat {
+    uint16_t number = 0;
+};
 struct Win {};
 struct Lose {};
 struct God {};
-struct Speed { int32_t factor = 0; };
+struct Speed {
+    int32_t factor = 0;
+};
 struct Noclip {};
 struct Peace {};
 struct Routes {};

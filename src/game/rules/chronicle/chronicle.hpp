@@ -199,8 +199,8 @@ const auto& describe(record::Of<Event>) {
 }
 template <class = void>
 const auto& describe(record::Of<Catalog>) {
-    static const auto d = record::fields<Catalog>("Catalog", record::field("key", &Catalog::key),
-                                                  record::field("args", &Catalog::args));
+    static const auto d =
+        record::fields<Catalog>("Catalog", record::field("key", &Catalog::key), record::field("args", &Catalog::args));
     return d;
 }
 template <class = void>
@@ -238,8 +238,8 @@ namespace rules::chronicle {
 
 template <class = void>
 const auto& describe(record::Of<Text>) {
-    static const auto d = record::fields<Text>("Text", record::field("text", &Text::text),
-                                               record::field("answer", &Text::answer));
+    static const auto d =
+        record::fields<Text>("Text", record::field("text", &Text::text), record::field("answer", &Text::answer));
     return d;
 }
 template <class = void>
@@ -250,18 +250,18 @@ const auto& describe(record::Of<Battle>) {
                                                  field("foe_losses", &Battle::foe_losses));
     return d;
 }
-#define MORVEK_ONE_FIELD(T, key)                                                          \
-    template <class = void>                                                               \
-    const auto& describe(record::Of<T>) {                                                 \
-        static const auto d = record::fields<T>(#T, record::field(#key, &T::key));        \
-        return d;                                                                         \
+#define MORVEK_ONE_FIELD(T, key) \
+    template <class = void> \
+    const auto& describe(record::Of<T>) { \
+        static const auto d = record::fields<T>(#T, record::field(#key, &T::key)); \
+        return d; \
     }
-#define MORVEK_UNIT_COUNT(T)                                                              \
-    template <class = void>                                                               \
-    const auto& describe(record::Of<T>) {                                                 \
-        static const auto d = record::fields<T>(#T, record::field("unit", &T::unit),      \
-                                                record::field("count", &T::count));       \
-        return d;                                                                         \
+#define MORVEK_UNIT_COUNT(T) \
+    template <class = void> \
+    const auto& describe(record::Of<T>) { \
+        static const auto d = \
+            record::fields<T>(#T, record::field("unit", &T::unit), record::field("count", &T::count)); \
+        return d; \
     }
 MORVEK_ONE_FIELD(Captured, location)
 MORVEK_ONE_FIELD(FirstVisit, location)
@@ -291,9 +291,9 @@ const auto& describe(record::Of<EarlierDaysNotRecorded>) {
 template <class = void>
 const auto& describe(record::Of<EntryKind>) {
     static const auto d = record::variant_names<EntryKind>(
-        "EntryKind", {"Text", "Battle", "Captured", "FirstVisit", "Hired", "Dismissed", "Fell", "LevelUp",
-                      "SpellLearned", "ArtefactFound", "ArtefactBought", "QuestTaken", "QuestDone", "Noon",
-                      "EarlierDaysNotRecorded"});
+        "EntryKind",
+        {"Text", "Battle", "Captured", "FirstVisit", "Hired", "Dismissed", "Fell", "LevelUp", "SpellLearned",
+         "ArtefactFound", "ArtefactBought", "QuestTaken", "QuestDone", "Noon", "EarlierDaysNotRecorded"});
     return d;
 }
 template <class = void>

@@ -36,7 +36,8 @@ Totals totals_of(std::span<const Chapter> run, std::uint64_t now) {
                 t.foe_losses = add_saturated(t.foe_losses, b->foe_losses);
             } else if (std::holds_alternative<Captured>(e.kind)) {
                 t.captured = add_saturated(t.captured, 1);
-            } else if (std::holds_alternative<ArtefactFound>(e.kind) || std::holds_alternative<ArtefactBought>(e.kind)) {
+            } else if (std::holds_alternative<ArtefactFound>(e.kind) ||
+                       std::holds_alternative<ArtefactBought>(e.kind)) {
                 t.artefacts = add_saturated(t.artefacts, 1);
             } else if (std::holds_alternative<QuestDone>(e.kind)) {
                 t.quests_done = add_saturated(t.quests_done, 1);
@@ -71,7 +72,8 @@ std::optional<Summary> Chronicle::summary(std::size_t first, std::uint64_t now, 
     auto& h = s.highlights;
     for (const auto& ch : run)
         for (const auto& e : ch.entries) {
-            if (const auto* b = std::get_if<Battle>(&e.kind)) keep_greatest(h.biggest_battle, battle, e, add_saturated(b->own_losses, b->foe_losses));
+            if (const auto* b = std::get_if<Battle>(&e.kind))
+                keep_greatest(h.biggest_battle, battle, e, add_saturated(b->own_losses, b->foe_losses));
             else if (const auto* k = std::get_if<Hired>(&e.kind)) keep_greatest(h.most_hired, hired, e, k->count);
             else if (const auto* n = std::get_if<Noon>(&e.kind)) keep_greatest(h.richest, gold, e, n->gold);
         }

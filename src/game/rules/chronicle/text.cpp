@@ -103,13 +103,17 @@ std::pair<std::string, std::optional<std::string>> body(const GameView& g, const
                 std::optional<std::string> detail;
                 if (!text.empty()) detail = text;
                 if (!k.answer) return {head, detail};
-                return {fill(tr("{text} Answer: {answer}."), {{"text", head}, {"answer", tr(*k.answer ? "Yes" : "No")}}),
+                return {fill(tr("{text} Answer: {answer}."),
+                             {{"text", head}, {"answer", tr(*k.answer ? "Yes" : "No")}}),
                         detail};
             } else if constexpr (std::is_same_v<K, ch::Battle>) {
                 auto foe = k.foe ? foe_name(g, *k.foe) : std::nullopt;
                 if (foe)
                     return {fill(tr("Battle with {foe}: {result}. Our losses: {own}, theirs: {theirs}."),
-                                 {{"foe", *foe}, {"result", result_word(k.won)}, {"own", k.own_losses}, {"theirs", k.foe_losses}}),
+                                 {{"foe", *foe},
+                                  {"result", result_word(k.won)},
+                                  {"own", k.own_losses},
+                                  {"theirs", k.foe_losses}}),
                             std::nullopt};
                 return {fill(tr("Battle: {result}. Our losses: {own}, theirs: {theirs}."),
                              {{"result", result_word(k.won)}, {"own", k.own_losses}, {"theirs", k.foe_losses}}),
@@ -179,17 +183,23 @@ std::vector<std::string> highlight_lines(const GameView& g, const ch::Summary& s
             auto foe = b->foe ? foe_name(g, *b->foe) : std::nullopt;
             if (foe)
                 out.push_back(fill(tr("Biggest battle — day {day}: against {foe}, {result} (losses {own} : {theirs})"),
-                                   {{"day", day}, {"foe", *foe}, {"result", result_word(b->won)}, {"own", b->own_losses},
+                                   {{"day", day},
+                                    {"foe", *foe},
+                                    {"result", result_word(b->won)},
+                                    {"own", b->own_losses},
                                     {"theirs", b->foe_losses}}));
             else
                 out.push_back(fill(tr("Biggest battle — day {day}: {result} (losses {own} : {theirs})"),
-                                   {{"day", day}, {"result", result_word(b->won)}, {"own", b->own_losses},
+                                   {{"day", day},
+                                    {"result", result_word(b->won)},
+                                    {"own", b->own_losses},
                                     {"theirs", b->foe_losses}}));
         }
     if (h.most_hired)
         if (const auto* k = std::get_if<ch::Hired>(&h.most_hired->kind))
             out.push_back(fill(tr("Most hired at once — {count} {unit} (day {day})"),
-                               {{"count", k->count}, {"unit", name_or_unknown(g.unit_name, k->unit)},
+                               {{"count", k->count},
+                                {"unit", name_or_unknown(g.unit_name, k->unit)},
                                 {"day", ch::day_number(h.most_hired->at_minutes, s.from_minutes)}}));
     if (h.richest)
         if (const auto* n = std::get_if<ch::Noon>(&h.richest->kind))

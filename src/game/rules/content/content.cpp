@@ -93,8 +93,7 @@ Content Content::builtin() {
     qm::data::GlobalOptions options;
     options.hero_expirience_modificator = 100;
     options.price_percent = 100;
-    Content c(std::move(units), std::move(items), std::move(spells), std::move(options),
-              formation::Formation{true, 6});
+    Content c(std::move(units), std::move(items), std::move(spells), std::move(options), formation::Formation{true, 6});
     if (words::russian()) use_russian_texts(c);
     return c;
 }

@@ -53,9 +53,7 @@ public:
     size_t size() const;
 
 private:
-    static uint64_t key(uint32_t unit, int32_t level) {
-        return uint64_t{unit} << 32 | static_cast<uint32_t>(level);
-    }
+    static uint64_t key(uint32_t unit, int32_t level) { return uint64_t{unit} << 32 | static_cast<uint32_t>(level); }
     mutable std::mutex mutex_;
     mutable std::unordered_map<uint64_t, uint32_t> costs_;
 };
@@ -80,8 +78,7 @@ public:
     Content();
     // Takes the tables; switches off; indexes built; an empty cache.
     Content(std::vector<qm::data::UnitDef> units, std::vector<qm::data::ArtefactDef> items,
-            std::vector<qm::data::SpellDef> spells, qm::data::GlobalOptions options,
-            formation::Formation formation);
+            std::vector<qm::data::SpellDef> spells, qm::data::GlobalOptions options, formation::Formation formation);
     // Out of line: defined once rather than in every file that holds one.
     ~Content();
     Content(const Content&);

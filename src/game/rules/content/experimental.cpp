@@ -92,9 +92,7 @@ ExperimentalRules RulesWire::rules() const {
     MORVEK_RULE_SWITCHES(MORVEK_RULE_IN)
 #undef MORVEK_RULE_IN
     // Older records kept the item limits as separate switches.
-    bool allow = allow_duplicate_items ? *allow_duplicate_items
-                 : no_duplicate_items  ? !*no_duplicate_items
-                                       : false;
+    bool allow = allow_duplicate_items ? *allow_duplicate_items : no_duplicate_items ? !*no_duplicate_items : false;
     r.six_cells = six_cells ? *six_cells : (multiple_rings || multiple_amulets);
     r.unlimited_items = unlimited_items || multiple_rings || multiple_amulets || multiple_weapons || allow;
     return r;

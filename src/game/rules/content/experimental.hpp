@@ -32,25 +32,25 @@ enum class WireForm : uint8_t { Plain, WhenOn, Inherited, Optional, OptionalWhen
 // field and key, the screens' title, its group, its place in the screens'
 // list (SWITCHES), its file form and, for an inheritable fix, its flag.
 // A new switch is one row here (an inheritable fix also takes a flag above).
-#define MORVEK_RULE_SWITCHES(X)                                                                               \
-    X(simultaneous_bonuses, "All special bonuses simultaneously", Cheat, 12, Plain, 0)                        \
-    X(two_potions, "At most two potions per character", Cheat, 14, Plain, 0)                                  \
-    X(six_cells, "Six equipment cells", Cheat, 15, Optional, 0)                                               \
-    X(unlimited_items, "No item limits", Cheat, 13, Plain, 0)                                                 \
-    X(free_units, "Free units", Cheat, 16, Plain, 0)                                                          \
-    X(auto_promotion, "Automatic promotion", Cheat, 17, Plain, 0)                                             \
-    X(undying_units, "Units don't die", Cheat, 18, Plain, 0)                                                  \
-    X(fast_ai, "Faster AI", Fix, 0, Plain, 0)                                                                 \
-    X(bless_once, "Bless once a turn", Fix, 1, Inherited, INHERIT_BLESS_ONCE)                                 \
-    X(undead_poison_immune, "Poison spares the Undead", Fix, 2, Inherited, INHERIT_UNDEAD_POISON_IMMUNE)      \
-    X(unlimited_spells, "No spell book limit", Fix, 3, Inherited, INHERIT_UNLIMITED_SPELLS)                   \
-    X(merchant_item, "Merchant discount from an item", Fix, 4, Inherited, INHERIT_MERCHANT_ITEM)              \
-    X(rear_service_flat, "Rear Service always \u221230%", Fix, 5, Inherited, INHERIT_REAR_SERVICE_FLAT)       \
-    X(building_store, "Store in your own buildings", Fix, 6, Inherited, INHERIT_BUILDING_STORE)               \
-    X(death_curse_counter, "Death curse on counter blows", Fix, 7, Plain, 0)                                  \
-    X(no_corpse_garrison, "No corpses in garrisons", Fix, 8, WhenOn, 0)                                       \
-    X(strict_initiative, "Strict initiative order", Fix, 9, WhenOn, 0)                                        \
-    X(arrange_new_units, "Arrange new units", Fix, 10, WhenOn, 0)                                             \
+#define MORVEK_RULE_SWITCHES(X) \
+    X(simultaneous_bonuses, "All special bonuses simultaneously", Cheat, 12, Plain, 0) \
+    X(two_potions, "At most two potions per character", Cheat, 14, Plain, 0) \
+    X(six_cells, "Six equipment cells", Cheat, 15, Optional, 0) \
+    X(unlimited_items, "No item limits", Cheat, 13, Plain, 0) \
+    X(free_units, "Free units", Cheat, 16, Plain, 0) \
+    X(auto_promotion, "Automatic promotion", Cheat, 17, Plain, 0) \
+    X(undying_units, "Units don't die", Cheat, 18, Plain, 0) \
+    X(fast_ai, "Faster AI", Fix, 0, Plain, 0) \
+    X(bless_once, "Bless once a turn", Fix, 1, Inherited, INHERIT_BLESS_ONCE) \
+    X(undead_poison_immune, "Poison spares the Undead", Fix, 2, Inherited, INHERIT_UNDEAD_POISON_IMMUNE) \
+    X(unlimited_spells, "No spell book limit", Fix, 3, Inherited, INHERIT_UNLIMITED_SPELLS) \
+    X(merchant_item, "Merchant discount from an item", Fix, 4, Inherited, INHERIT_MERCHANT_ITEM) \
+    X(rear_service_flat, "Rear Service always \u221230%", Fix, 5, Inherited, INHERIT_REAR_SERVICE_FLAT) \
+    X(building_store, "Store in your own buildings", Fix, 6, Inherited, INHERIT_BUILDING_STORE) \
+    X(death_curse_counter, "Death curse on counter blows", Fix, 7, Plain, 0) \
+    X(no_corpse_garrison, "No corpses in garrisons", Fix, 8, WhenOn, 0) \
+    X(strict_initiative, "Strict initiative order", Fix, 9, WhenOn, 0) \
+    X(arrange_new_units, "Arrange new units", Fix, 10, WhenOn, 0) \
     X(keep_xp, "Experience kept on promotion", Fix, 11, OptionalWhenOn, 0)
 
 #define MORVEK_RULE_COUNT(name, title, group, place, form, bit) +1

@@ -39,28 +39,25 @@ struct RulesWire {
 // written only when on.
 template <WireForm F, class Field>
 auto wire_field(Field f) {
-    if constexpr (F == WireForm::WhenOn)
-        return f.or_default().skip_if(record::when_false);
-    else if constexpr (F == WireForm::OptionalWhenOn)
-        return f.or_default().skip_if(record::when_none);
-    else
-        return f.or_default();
+    if constexpr (F == WireForm::WhenOn) return f.or_default().skip_if(record::when_false);
+    else if constexpr (F == WireForm::OptionalWhenOn) return f.or_default().skip_if(record::when_none);
+    else return f.or_default();
 }
 
 template <class = void>
 const auto& describe(record::Of<RulesWire>) {
     using record::field;
     using W = RulesWire;
-#define MORVEK_RULE_DESCRIBE(name, title, group, place, form, bit) \
-    wire_field<WireForm::form>(field(#name, &W::name)),
+#define MORVEK_RULE_DESCRIBE(name, title, group, place, form, bit) wire_field<WireForm::form>(field(#name, &W::name)),
     static const auto d = record::fields<W>("RulesWire",
-        MORVEK_RULE_SWITCHES(MORVEK_RULE_DESCRIBE)
-        field("inherited", &W::inherited).or_default().skip_if(record::when_empty),
-        field("multiple_rings", &W::multiple_rings).read_only(),
-        field("multiple_amulets", &W::multiple_amulets).read_only(),
-        field("multiple_weapons", &W::multiple_weapons).read_only(),
-        field("allow_duplicate_items", &W::allow_duplicate_items).read_only(),
-        field("no_duplicate_items", &W::no_duplicate_items).read_only());
+                                            MORVEK_RULE_SWITCHES(MORVEK_RULE_DESCRIBE) field("inherited", &W::inherited)
+                                                .or_default()
+                                                .skip_if(record::when_empty),
+                                            field("multiple_rings", &W::multiple_rings).read_only(),
+                                            field("multiple_amulets", &W::multiple_amulets).read_only(),
+                                            field("multiple_weapons", &W::multiple_weapons).read_only(),
+                                            field("allow_duplicate_items", &W::allow_duplicate_items).read_only(),
+                                            field("no_duplicate_items", &W::no_duplicate_items).read_only());
 #undef MORVEK_RULE_DESCRIBE
     return d;
 }

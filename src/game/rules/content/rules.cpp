@@ -83,9 +83,7 @@ int32_t Content::levels_from(uint32_t unit_id, int32_t& level, int32_t& xp) cons
     return gained;
 }
 
-bool Content::paid_in_mana(uint32_t unit_id) const {
-    return unit(unit_id).nature == qm::data::Nature::Elemental;
-}
+bool Content::paid_in_mana(uint32_t unit_id) const { return unit(unit_id).nature == qm::data::Nature::Elemental; }
 
 int64_t Content::wage(uint32_t unit_id) const {
     int64_t cost = unit(unit_id).cost;

@@ -34,8 +34,8 @@ void feed(uint32_t& h, uint32_t v) {
 }
 
 struct Found {
-    std::optional<size_t> body;      // where a version-1 code's body starts
-    std::optional<uint32_t> newer;   // the first other version
+    std::optional<size_t> body;     // where a version-1 code's body starts
+    std::optional<uint32_t> newer;  // the first other version
 };
 
 Found find_prefix(std::string_view text) {
@@ -89,8 +89,7 @@ uint16_t crc16(const uint8_t* data, size_t size) {
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < size; ++i) {
         crc ^= static_cast<uint16_t>(data[i] << 8);
-        for (int b = 0; b < 8; ++b)
-            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int b = 0; b < 8; ++b) crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }
@@ -194,7 +193,8 @@ base::Result<Decoded, DecodeError> decode(std::string_view text, const content::
     const std::vector<uint8_t> bytes = from_base58(body);
     if (bytes.size() < MIN_BYTES) return base::err(damaged());
     const size_t end = bytes.size() - 2;
-    if (crc16(bytes.data(), end) != static_cast<uint16_t>(bytes[end] | bytes[end + 1] << 8)) return base::err(damaged());
+    if (crc16(bytes.data(), end) != static_cast<uint16_t>(bytes[end] | bytes[end + 1] << 8))
+        return base::err(damaged());
 
     Decoded d;
     Reader r{bytes, end, 3};
@@ -250,10 +250,9 @@ std::string message(const base::Result<Decoded, DecodeError>& r) {
         }
     }
     if (r->missing_units > 0 || r->missing_items > 0)
-        return i18n::fill(
-            i18n::tr(
-                "Battle loaded without {units} units and {items} items this game lacks: the code was made on another install or mod."),
-            {{"units", r->missing_units}, {"items", r->missing_items}});
+        return i18n::fill(i18n::tr("Battle loaded without {units} units and {items} items this game lacks: the code "
+                                   "was made on another install or mod."),
+                          {{"units", r->missing_units}, {"items", r->missing_items}});
     if (r->other_content)
         return std::string(i18n::tr("Battle loaded. The code was made on another install or mod: units may differ."));
     return std::string(i18n::tr("Battle loaded from the code."));

@@ -17,15 +17,15 @@ bool shop_sells(const content::Content& c, world::LocationKind kind, uint32_t it
     const auto& def = c.item(item);
     const ArtefactType t = def.type;
     switch (kind) {
-    case LocationKind::Town:
-    case LocationKind::Market:
-        if (t == ArtefactType::Potion || t == ArtefactType::Item) return false;
-        break;
-    case LocationKind::Church:
-        if (t != ArtefactType::Amulet && t != ArtefactType::Potion) return false;
-        break;
-    default:
-        if (t == ArtefactType::Item) return false;
+        case LocationKind::Town:
+        case LocationKind::Market:
+            if (t == ArtefactType::Potion || t == ArtefactType::Item) return false;
+            break;
+        case LocationKind::Church:
+            if (t != ArtefactType::Amulet && t != ArtefactType::Potion) return false;
+            break;
+        default:
+            if (t == ArtefactType::Item) return false;
     }
     const bool death = def.magic && *def.magic == qm::data::MagicKind::DeathMagic;
     if ((kind == LocationKind::Town || kind == LocationKind::Church) && death) return false;
@@ -94,10 +94,8 @@ public:
     bool filled(size_t w) const { return w >= places_.size() || places_[w].has_value(); }
     void put(size_t w, uint32_t item) {
         if (w >= places_.size()) return;  // a shop without places keeps its draws but takes nothing
-        if (item == 0)
-            places_[w].reset();
-        else
-            places_[w] = Good{item, false};
+        if (item == 0) places_[w].reset();
+        else places_[w] = Good{item, false};
     }
 
     void rebuild(economy::Candidates& cand, Band b) const {

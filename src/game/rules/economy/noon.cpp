@@ -117,14 +117,13 @@ economy::NoonPay Game::pay_noon() {
     }
 
     // 9.
-    result.unpaid = static_cast<size_t>(std::count_if(squad.begin(), squad.end(), [](const units::Unit& u) { return u.unpaid; }));
+    result.unpaid =
+        static_cast<size_t>(std::count_if(squad.begin(), squad.end(), [](const units::Unit& u) { return u.unpaid; }));
 
     // 10. One item of every AI army's memory.
     for (auto& a : world.armies) {
-        if (a.uid != 0)
-            a.mind.clean.erase(0);
-        else
-            a.mind.clean.clear();
+        if (a.uid != 0) a.mind.clean.erase(0);
+        else a.mind.clean.clear();
     }
 
     // 11.

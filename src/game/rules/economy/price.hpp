@@ -36,8 +36,8 @@ inline __int128 quotient_to_even(__int128 n, __int128 d) {
 
 // Clamps to the signed or unsigned 32-bit range.
 inline int32_t clamp_i32(__int128 v) {
-    return static_cast<int32_t>(std::clamp<__int128>(v, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<__int128>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 inline uint32_t clamp_u32(__int128 v) {

@@ -73,31 +73,30 @@ economy::OfferOutcome Game::accept_offer() {
     l.tribute_gold = 0;
     l.tribute_mana = 0;
     switch (kind) {
-    case VillageOffer::Blessing: {
-        const uint32_t id = blessing(*content, offer_roll);
-        if (spell(id)) spell_on_player(id, true);
-        return {K::Blessing, id};
-    }
-    case VillageOffer::Priest: {
-        if (!spell(1)) return {};
-        const auto outcome = spell_on_player(1, true);
-        const auto* done = std::get_if<magic::Done>(&outcome);
-        return {K::Priest, done ? done->hits : 0};
-    }
-    case VillageOffer::Furs:
-        pack.add(FURS);
-        return {K::Furs, FURS};
-    case VillageOffer::Witch:
-        offer_mana_due = static_cast<int32_t>(std::clamp<int64_t>(int64_t{offer_roll} * 50 + 300, INT32_MIN, INT32_MAX));
-        return {K::Witch, offer_mana_due};
-    case VillageOffer::Innkeeper: {
-        const uint64_t minute = now();
-        for (auto& u : squad) {
-            u.unpaid = false;
-            u.last_paid = minute;
+        case VillageOffer::Blessing: {
+            const uint32_t id = blessing(*content, offer_roll);
+            if (spell(id)) spell_on_player(id, true);
+            return {K::Blessing, id};
         }
-        return {K::Innkeeper, static_cast<int64_t>(squad.size())};
-    }
+        case VillageOffer::Priest: {
+            if (!spell(1)) return {};
+            const auto outcome = spell_on_player(1, true);
+            const auto* done = std::get_if<magic::Done>(&outcome);
+            return {K::Priest, done ? done->hits : 0};
+        }
+        case VillageOffer::Furs: pack.add(FURS); return {K::Furs, FURS};
+        case VillageOffer::Witch:
+            offer_mana_due =
+                static_cast<int32_t>(std::clamp<int64_t>(int64_t{offer_roll} * 50 + 300, INT32_MIN, INT32_MAX));
+            return {K::Witch, offer_mana_due};
+        case VillageOffer::Innkeeper: {
+            const uint64_t minute = now();
+            for (auto& u : squad) {
+                u.unpaid = false;
+                u.last_paid = minute;
+            }
+            return {K::Innkeeper, static_cast<int64_t>(squad.size())};
+        }
     }
     return {};
 }

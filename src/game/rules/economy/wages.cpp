@@ -61,7 +61,8 @@ int32_t Game::daily_income() const {
 }
 
 bool Game::squad_has_any(const qm::data::Bonus& ability) const {
-    return std::any_of(squad.begin(), squad.end(), [&](const units::Unit& u) { return u.stats(*content).has(ability); });
+    return std::any_of(squad.begin(), squad.end(),
+                       [&](const units::Unit& u) { return u.stats(*content).has(ability); });
 }
 
 bool Game::buyer_is_merchant() const {
@@ -120,8 +121,7 @@ std::optional<std::pair<int32_t, bool>> Game::resurrect_price(size_t index) cons
     const auto& u = squad[index];
     if (u.hp > 0) return std::nullopt;
     const auto& def = content->unit(u.def);
-    const __int128 n =
-        static_cast<__int128>(std::max(def.cost, 0)) * std::max(content->options.resurect_const, 0);
+    const __int128 n = static_cast<__int128>(std::max(def.cost, 0)) * std::max(content->options.resurect_const, 0);
     const int32_t price = economy::clamp_i32(economy::quotient_to_even(n, percent_p(*content)));
     return std::pair{price, content->paid_in_mana(u.def)};
 }

@@ -163,7 +163,8 @@ bool has_spells_op(const qm::qmm::Event& e, EventWorld& w) {
 
 std::optional<std::uint16_t> EventEngine::next_to_open(EventWorld& w) const {
     for (std::size_t i = 0; i < events.size(); ++i)
-        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1), w)) return static_cast<std::uint16_t>(i + 1);
+        if (events[i].kind == 1 && opens(static_cast<std::uint16_t>(i + 1), w))
+            return static_cast<std::uint16_t>(i + 1);
     if (const auto p = w.point())
         for (std::uint16_t n : events_at(*p))
             if (opens(n, w)) return n;
@@ -188,8 +189,8 @@ Bar bar_of(const qm::qmm::Event& e, const EventState& s, EventWorld& w) {
     const auto now = static_cast<std::int64_t>(w.now());
     const auto f = static_cast<std::int64_t>(s.last_fired.value_or(0));
     if (e.duration == 0 ? f >= now - 60 : now < f) return Bar::Guard;
-    const std::int64_t start_used =
-        s.start ? static_cast<std::int64_t>(*s.start) : std::int64_t{static_cast<std::int32_t>(e.start_time)};
+    const std::int64_t start_used = s.start ? static_cast<std::int64_t>(*s.start)
+                                            : std::int64_t{static_cast<std::int32_t>(e.start_time)};
     const std::int64_t m = std::max<std::int64_t>(start_used, 0);
     const std::int64_t u = std::max<std::int64_t>(e.duration, 1) * 60;
     const std::uint32_t r = s.times;

@@ -45,8 +45,7 @@ EventEngine EventEngine::from_parts(std::vector<qm::qmm::Event> events,
         auto& entry = e.by_place[place];
         if (entry.empty()) entry.reserve(static_cast<std::size_t>(std::count_if(list.begin(), list.end(), named)));
         for (std::uint16_t n : list)
-            if (named(n) && std::find(entry.begin(), entry.end(), n) == entry.end())
-                entry.push_back(n);
+            if (named(n) && std::find(entry.begin(), entry.end(), n) == entry.end()) entry.push_back(n);
     }
     e.state.reserve(e.events.size());
     for (const auto& ev : e.events) e.state.push_back(EventState::from_record(ev));

@@ -127,9 +127,7 @@ struct EventEngine {
     const qm::qmm::Event* event(std::uint16_t n) const {
         return n == 0 || n > events.size() ? nullptr : &events[n - 1];
     }
-    const EventState* state_of(std::uint16_t n) const {
-        return n == 0 || n > state.size() ? nullptr : &state[n - 1];
-    }
+    const EventState* state_of(std::uint16_t n) const { return n == 0 || n > state.size() ? nullptr : &state[n - 1]; }
     std::uint32_t times_fired(std::uint16_t n) const {
         const EventState* s = state_of(n);
         return s ? s->times : 0;

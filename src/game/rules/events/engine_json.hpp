@@ -58,11 +58,10 @@ template <class = void>
 const auto& describe(record::Of<EventState>) {
     using record::field;
     using S = EventState;
-    static const auto d =
-        record::fields<S>("EventState", field("answer", &S::answer), field("times", &S::times),
-                          field("start", &S::start), field("last_fired", &S::last_fired),
-                          field("odd_answer", &S::odd_answer))
-            .object_only();
+    static const auto d = record::fields<S>("EventState", field("answer", &S::answer), field("times", &S::times),
+                                            field("start", &S::start), field("last_fired", &S::last_fired),
+                                            field("odd_answer", &S::odd_answer))
+                              .object_only();
     return d;
 }
 

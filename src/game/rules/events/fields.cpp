@@ -17,10 +17,31 @@ bool in(std::uint16_t o, std::uint16_t lo, std::uint16_t hi) { return o >= lo &&
 std::optional<Width> field(std::uint16_t o) {
     switch (o) {
         case 2: return Width::U32;
-        case 6: case 8: case 57: case 59: case 62: case 64: case 70: case 72: case 77: case 79:
-        case 124: case 126: case 128: case 130: case 132: case 134: case 138:
-            return Width::U16;
-        case 11: case 13: case 19: case 21: case 25: case 83: case 85: case 89: return Width::I16;
+        case 6:
+        case 8:
+        case 57:
+        case 59:
+        case 62:
+        case 64:
+        case 70:
+        case 72:
+        case 77:
+        case 79:
+        case 124:
+        case 126:
+        case 128:
+        case 130:
+        case 132:
+        case 134:
+        case 138: return Width::U16;
+        case 11:
+        case 13:
+        case 19:
+        case 21:
+        case 25:
+        case 83:
+        case 85:
+        case 89: return Width::I16;
         case 17: return Width::I8;
         default: break;
     }

@@ -32,8 +32,10 @@ inline std::pair<std::int64_t, std::int64_t> locate(std::uint16_t n, std::int64_
 
 inline std::size_t width_bytes(Width w) {
     switch (w) {
-        case Width::U8: case Width::I8: return 1;
-        case Width::U16: case Width::I16: return 2;
+        case Width::U8:
+        case Width::I8: return 1;
+        case Width::U16:
+        case Width::I16: return 2;
         case Width::U32: return 4;
     }
     return 1;

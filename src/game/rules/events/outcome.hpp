@@ -57,7 +57,8 @@ using EventOutcome = std::variant<Fired, ItemsLost, UnitsLost, MeetingArmy, Ques
 template <class = void>
 const auto& describe(record::Of<Fired>) {
     using record::field;
-    static const auto d = record::fields<Fired>("Fired", field("event", &Fired::event), field("message", &Fired::message));
+    static const auto d =
+        record::fields<Fired>("Fired", field("event", &Fired::event), field("message", &Fired::message));
     return d;
 }
 template <class = void>
@@ -90,8 +91,8 @@ const auto& describe(record::Of<Numbered<Tag>>) {
 template <class = void>
 const auto& describe(record::Of<QuestCompleted>) {
     using record::field;
-    static const auto d = record::fields<QuestCompleted>(
-        "QuestCompleted", field("quest", &QuestCompleted::quest), field("by", &QuestCompleted::by));
+    static const auto d = record::fields<QuestCompleted>("QuestCompleted", field("quest", &QuestCompleted::quest),
+                                                         field("by", &QuestCompleted::by));
     return d;
 }
 template <class = void>

@@ -47,10 +47,11 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
     const auto given = [](std::uint8_t v) { return v != 0; };
     if (std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), given)) {
         auto [pack, worn] = w.player_items();
-        const bool held = std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(), [&, &pack = pack, &worn = worn](std::uint8_t i) {
-            return i != 0 && (std::find(pack.begin(), pack.end(), i) != pack.end() ||
-                              std::find(worn.begin(), worn.end(), i) != worn.end());
-        });
+        const bool held = std::any_of(r.artifacts_remove.begin(), r.artifacts_remove.end(),
+                                      [&, &pack = pack, &worn = worn](std::uint8_t i) {
+                                          return i != 0 && (std::find(pack.begin(), pack.end(), i) != pack.end() ||
+                                                            std::find(worn.begin(), worn.end(), i) != worn.end());
+                                      });
         if (held) {
             std::vector<std::uint8_t> taken;
             for (std::uint8_t item : r.artifacts_remove)
@@ -61,7 +62,8 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
 
     const bool alone = w.hero_alone();
     for (std::size_t i = 0; i < 4; ++i)
-        if (r.units_add[i] != 0) w.add_unit(r.units_add[i], r.units_add_named[i], r.units_from_army != 0, r.units_from_army);
+        if (r.units_add[i] != 0)
+            w.add_unit(r.units_add[i], r.units_add_named[i], r.units_from_army != 0, r.units_from_army);
     w.arrange_joined(alone);
     if (r.units_from_army != 0 && meeting == r.units_from_army && w.army_inactive(r.units_from_army)) meeting.reset();
 
@@ -71,7 +73,8 @@ bool EventEngine::show(std::uint16_t n, EventWorld& w, std::vector<EventOutcome>
         w.player_units(units);
         bool any = false;
         for (std::size_t i = 0; i < 4 && !any; ++i)
-            if (r.units_remove[i] != 0) any = find_unit(units, r.units_remove[i], r.units_remove_named[i], 1).has_value();
+            if (r.units_remove[i] != 0)
+                any = find_unit(units, r.units_remove[i], r.units_remove_named[i], 1).has_value();
         if (any) {
             std::vector<std::uint32_t> lost;
             for (std::size_t i = 0; i < 4; ++i) {
@@ -243,9 +246,7 @@ void EventEngine::operation(std::uint16_t n, std::uint8_t code, EventWorld& w) {
         case 13:
             if (target) w.give_unit_xp(*target, y >= 0, unsigned_slot(y), z);
             break;
-        case 15:
-            branch = std::pair{x, y};
-            break;
+        case 15: branch = std::pair{x, y}; break;
         case 16:
             for (std::uint8_t sp : r.spells_learned)
                 if (sp != 0) w.forget_spell(sp);
@@ -257,11 +258,8 @@ void EventEngine::operation(std::uint16_t n, std::uint8_t code, EventWorld& w) {
         case 19:
             if (x >= 1 && x <= 255) w.set_army_target(static_cast<std::uint8_t>(x), y, z);
             break;
-        case 20:
-            w.teleport_player(x, y);
-            break;
-        default:
-            break;
+        case 20: w.teleport_player(x, y); break;
+        default: break;
     }
     // The edits: codes 1 and 2 (and 128 to 255, read as signed) from the
     // first record, and the second record's code from the low byte at 11.

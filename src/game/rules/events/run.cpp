@@ -155,8 +155,7 @@ std::vector<std::uint16_t> EventEngine::hall(EventWorld& w) const {
     if (!p || !std::holds_alternative<AtBuilding>(*p) || all_on_visit.contains(*p)) return out;
     for (std::uint16_t n : events_at(*p)) {
         const std::uint8_t kind = events[n - 1].kind;
-        if ((kind == 3 || kind == 4) && opens(n, w))
-            out.push_back(n);
+        if ((kind == 3 || kind == 4) && opens(n, w)) out.push_back(n);
     }
     return out;
 }

@@ -79,8 +79,8 @@ int32_t strength(const units::Stats& s, int32_t b, int32_t threshold) {
         e = D + b;
         w = RD + b;
     }
-    double L = round_even((std::exp(static_cast<double>(e) / 21.5) / 1.17 +
-                           std::exp((c + static_cast<double>(w)) / 30.3) / 1.07) * h);
+    double L = round_even(
+        (std::exp(static_cast<double>(e) / 21.5) / 1.17 + std::exp((c + static_cast<double>(w)) / 30.3) / 1.07) * h);
     if (!f.any) {
         L = L + h;
     } else {
@@ -105,7 +105,7 @@ int32_t strength(const units::Stats& s, int32_t b, int32_t threshold) {
                 P = 0.2 * m + 0.8 * m * (n - 1.0) / n;
                 if (s.school == 1) P = P + 25.0;
                 break;
-            case 2: P = m; break;  // ToAlly
+            case 2: P = m; break;         // ToAlly
             default: P = 1.2 * m; break;  // ToAll or none
         }
     }

@@ -15,7 +15,8 @@ const auto& describe(record::Of<Row>) {
 template <class = void>
 const auto& describe(record::Of<Slot>) {
     using record::field;
-    static const auto d = record::fields<Slot>("Slot", field("row", &Slot::row), field("col", &Slot::col)).object_only();
+    static const auto d =
+        record::fields<Slot>("Slot", field("row", &Slot::row), field("col", &Slot::col)).object_only();
     return d;
 }
 

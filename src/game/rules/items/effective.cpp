@@ -106,7 +106,8 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
     if (B[Stat::AttackBlow] == 0) W[Stat::AttackBlow] = 0;
     if (B[Stat::AttackShot] == 0) W[Stat::AttackShot] = 0;
     if (B[Stat::MagicPower] == 0) W[Stat::MagicPower] = 0;
-    for (size_t k : {Stat::ProtectLife, Stat::ProtectDeath, Stat::ProtectElemental}) W[k] = std::clamp<int64_t>(W[k], 0, 99);
+    for (size_t k : {Stat::ProtectLife, Stat::ProtectDeath, Stat::ProtectElemental})
+        W[k] = std::clamp<int64_t>(W[k], 0, 99);
     for (size_t k : {Stat::Regen, Stat::Vampirizm}) W[k] = std::min<int64_t>(W[k], 99);
     if (u.def >= 1 && u.def <= 3 && u.hp == 1) W[Stat::Initiative] = 1;
 
@@ -145,8 +146,7 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
 // rebuild_stats's steps for the hit points alone, in its order: the value at
 // the level, fixed values of worn items, points of potions, items and spells,
 // their percents, then the drain.
-int32_t max_hits(const content::Content& c, const units::Unit& u,
-                 std::span<const qm::data::SpellDef* const> spells) {
+int32_t max_hits(const content::Content& c, const units::Unit& u, std::span<const qm::data::SpellDef* const> spells) {
     int64_t w = units::Stats::hits_of_level(c, u.def, u.level);
     const qm::data::ArtefactDef* worn[6];
     const size_t n_worn = worn_items(c, u, worn);

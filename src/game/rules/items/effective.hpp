@@ -32,8 +32,7 @@ units::Stats rebuild_stats(const content::Content& c, const units::Unit& u,
                            std::span<const qm::data::SpellDef* const> spells);
 // rebuild_stats(c, u, spells).max_hp(), without the rest: the hit points
 // are asked for far more often than the whole statistics.
-int32_t max_hits(const content::Content& c, const units::Unit& u,
-                 std::span<const qm::data::SpellDef* const> spells);
+int32_t max_hits(const content::Content& c, const units::Unit& u, std::span<const qm::data::SpellDef* const> spells);
 
 // A potion's healing: its fixed hit-point value, 0 when it has none.
 int32_t heal_amount(const qm::data::ArtefactDef& item);

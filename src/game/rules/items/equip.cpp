@@ -15,8 +15,8 @@ using qm::data::ArtefactType;
 namespace {
 
 constexpr std::array<std::string_view, 13> NAMES = {
-    "NoFreeSlot", "SameType", "SecondWeapon", "WrongClass", "Unholy", "WrongSchool", "NotAllowed",
-    "NotWearable", "Dead", "NotAPotion", "PotionLimit", "PackFull", "NoSuchItem",
+    "NoFreeSlot",  "SameType", "SecondWeapon", "WrongClass",  "Unholy",   "WrongSchool", "NotAllowed",
+    "NotWearable", "Dead",     "NotAPotion",   "PotionLimit", "PackFull", "NoSuchItem",
 };
 constexpr std::array<std::string_view, 13> TEXTS = {
     "No free slot.",
@@ -37,8 +37,7 @@ constexpr std::array<std::string_view, 10> KIND_NAMES = {
     "melee weapon", "ranged weapon", "staff", "armour", "helm", "shield", "ring", "amulet", "potion", "trade goods",
 };
 constexpr uint32_t HOLY[] = {12, 46, 59, 72, 73, 74, 75, 76, 77, 85, 94, 120, 131};
-constexpr uint32_t NOBLE[] = {1,  2,  3,  11, 13, 15, 36, 42, 45, 46, 48, 49,
-                              53, 56, 58, 69, 70, 72, 73, 77, 89, 97, 99};
+constexpr uint32_t NOBLE[] = {1, 2, 3, 11, 13, 15, 36, 42, 45, 46, 48, 49, 53, 56, 58, 69, 70, 72, 73, 77, 89, 97, 99};
 
 }  // namespace
 

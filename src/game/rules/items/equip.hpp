@@ -20,8 +20,19 @@ struct Unit;
 namespace rules::items {
 
 enum class EquipError : uint8_t {
-    NoFreeSlot, SameType, SecondWeapon, WrongClass, Unholy, WrongSchool, NotAllowed, NotWearable, Dead,
-    NotAPotion, PotionLimit, PackFull, NoSuchItem,
+    NoFreeSlot,
+    SameType,
+    SecondWeapon,
+    WrongClass,
+    Unholy,
+    WrongSchool,
+    NotAllowed,
+    NotWearable,
+    Dead,
+    NotAPotion,
+    PotionLimit,
+    PackFull,
+    NoSuchItem,
 };
 
 // The interface text, in the language in force.

@@ -10,25 +10,70 @@ namespace rules::items {
 namespace {
 
 constexpr std::array<std::string_view, 13> STAT_LABELS = {
-    "hits", "attack", "defence", "shot", "shot defence", "magic", "initiative", "actions",
-    "life prot.", "death prot.", "elem. prot.", "regen %", "vampirism %",
+    "hits",    "attack",     "defence",     "shot",        "shot defence", "magic",       "initiative",
+    "actions", "life prot.", "death prot.", "elem. prot.", "regen %",      "vampirism %",
 };
 
 constexpr std::array<std::string_view, qm::data::Bonus::KNOWN_COUNT> BONUS_NAMES = {
-    "Long weapon", "Fast attack", "Piercing blow", "Healer", "Expert trader", "Death's curse",
-    "Wrath of God", "Anger of God", "Invulnerable", "Dark gift", "Dark art", "Evasive", "Ghost",
-    "Barrage", "Garrison", "Quartermaster", "Poisoned weapon", "Undead", "Fast undead", "Counterblow",
-    "Flank strike", "Hunger", "Berserk", "Exhausting magic", "Withering magic", "Poisonous body",
-    "Last strike", "Spellcaster", "Sweeping blow", "Entrenchment", "Dominance", "Strong poison",
-    "Concentration", "Potent magic", "Stunning blow", "First shot", "Bastion", "Flying",
-    "Bleeding wounds", "Preventive strike", "Strength in numbers", "Armour breaker", "Festering wounds",
-    "Swift assault", "Poisoned piercing", "Hold the line", "Neutralising blow", "Killing strike",
-    "Bloodthirst", "Assault", "Lasting gift", "Gift of fate",
+    "Long weapon",
+    "Fast attack",
+    "Piercing blow",
+    "Healer",
+    "Expert trader",
+    "Death's curse",
+    "Wrath of God",
+    "Anger of God",
+    "Invulnerable",
+    "Dark gift",
+    "Dark art",
+    "Evasive",
+    "Ghost",
+    "Barrage",
+    "Garrison",
+    "Quartermaster",
+    "Poisoned weapon",
+    "Undead",
+    "Fast undead",
+    "Counterblow",
+    "Flank strike",
+    "Hunger",
+    "Berserk",
+    "Exhausting magic",
+    "Withering magic",
+    "Poisonous body",
+    "Last strike",
+    "Spellcaster",
+    "Sweeping blow",
+    "Entrenchment",
+    "Dominance",
+    "Strong poison",
+    "Concentration",
+    "Potent magic",
+    "Stunning blow",
+    "First shot",
+    "Bastion",
+    "Flying",
+    "Bleeding wounds",
+    "Preventive strike",
+    "Strength in numbers",
+    "Armour breaker",
+    "Festering wounds",
+    "Swift assault",
+    "Poisoned piercing",
+    "Hold the line",
+    "Neutralising blow",
+    "Killing strike",
+    "Bloodthirst",
+    "Assault",
+    "Lasting gift",
+    "Gift of fate",
 };
 
 std::string signed_text(int32_t v) { return (v >= 0 ? "+" : "") + std::to_string(v); }
 
-std::string stat_label(uint8_t stat) { return stat < STAT_LABELS.size() ? words::tr(STAT_LABELS[stat]) : std::string(); }
+std::string stat_label(uint8_t stat) {
+    return stat < STAT_LABELS.size() ? words::tr(STAT_LABELS[stat]) : std::string();
+}
 
 }  // namespace
 

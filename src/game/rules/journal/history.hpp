@@ -54,19 +54,18 @@ const auto& describe(record::Of<EntryKind>) {
 template <class = void>
 const auto& describe(record::Of<Entry>) {
     using record::field;
-    static const auto d = record::fields<Entry>(
-        "Entry", field("kind", &Entry::kind), field("event", &Entry::event),
-        field("story", &Entry::story).skip_if(record::when_none), field("chapter", &Entry::chapter),
-        field("minutes", &Entry::minutes), field("title", &Entry::title), field("text", &Entry::text));
+    static const auto d = record::fields<Entry>("Entry", field("kind", &Entry::kind), field("event", &Entry::event),
+                                                field("story", &Entry::story).skip_if(record::when_none),
+                                                field("chapter", &Entry::chapter), field("minutes", &Entry::minutes),
+                                                field("title", &Entry::title), field("text", &Entry::text));
     return d;
 }
 template <class = void>
 const auto& describe(record::Of<History>) {
     using record::field;
-    static const auto d =
-        record::fields<History>("History", field("entries", &History::entries),
-                                field("chapter", &History::chapter).or_default(),
-                                field("titles", &History::titles).or_default());
+    static const auto d = record::fields<History>("History", field("entries", &History::entries),
+                                                  field("chapter", &History::chapter).or_default(),
+                                                  field("titles", &History::titles).or_default());
     return d;
 }
 

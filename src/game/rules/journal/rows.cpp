@@ -46,9 +46,7 @@ std::string GameView::fill_text(std::string_view text) const {
     return without_cr(replace_all(text, "#HERONAME", hero_name));
 }
 
-std::string GameView::story(std::string_view key) const {
-    return story_text ? story_text(key) : std::string(key);
-}
+std::string GameView::story(std::string_view key) const { return story_text ? story_text(key) : std::string(key); }
 
 std::string GameView::fill_title(std::string_view title) const {
     std::string_view t = search::unicode::trim(title);
@@ -105,7 +103,8 @@ Row GameView::quest_row(std::uint16_t n) const {
     r.title = t.empty() ? std::string(event_word()) : std::string(t);
     r.text = without_cr(e->question.empty() ? e->message : e->question + "\n" + e->message);
     if (journal)
-        if (const Entry* q = newest_map_entry(*journal, EntryKind::Quest, n)) r.minutes = static_cast<double>(q->minutes);
+        if (const Entry* q = newest_map_entry(*journal, EntryKind::Quest, n))
+            r.minutes = static_cast<double>(q->minutes);
     if (const events::EventState* s = script->state_of(n); s && s->last_fired) r.elapsed = since(now, *s->last_fired);
     return r;
 }
@@ -124,7 +123,8 @@ std::vector<Row> GameView::journal_rows(std::uint8_t tab) const {
                 out.push_back(std::move(r));
             }
             if (script)
-                for (auto it = script->journal.rbegin(); it != script->journal.rend(); ++it) out.push_back(quest_row(*it));
+                for (auto it = script->journal.rbegin(); it != script->journal.rend(); ++it)
+                    out.push_back(quest_row(*it));
             break;
         }
         case 1: {

@@ -30,7 +30,7 @@ struct GameView {
     const events::EventEngine* script = nullptr;  // none without map events
     std::string hero_name;
     std::function<std::string(std::string_view)> story_text;  // empty: no package story
-    std::uint64_t now = 0;  // the clock's whole minutes
+    std::uint64_t now = 0;                                    // the clock's whole minutes
 
     // "#HERONAME" replaced by the hero's name, carriage returns removed.
     std::string fill_text(std::string_view text) const;

@@ -25,7 +25,9 @@ using qm::data::SpellTarget;
 
 constexpr size_t BOOK_REACH = 15;
 
-bool curse_spell(const qm::data::SpellDef& s) { return s.target == SpellTarget::Enemy || s.target == SpellTarget::OneEnemy; }
+bool curse_spell(const qm::data::SpellDef& s) {
+    return s.target == SpellTarget::Enemy || s.target == SpellTarget::OneEnemy;
+}
 
 // The recorded form: none for the hero's own side, else the army's number.
 recording::actions::Target target_arg(const magic::CastTarget& t) {
@@ -122,8 +124,9 @@ std::vector<size_t> Game::spell_targets() const {
     for (size_t i = 0; i < world.armies.size(); ++i) {
         if (!can_curse(i)) continue;
         const auto c = world.armies[i].tile(world.tiles());
-        const int64_t d = hex ? map::hex_distance(here.first, here.second, c.first, c.second)
-                              : std::max(std::abs(int64_t{c.first} - here.first), std::abs(int64_t{c.second} - here.second));
+        const int64_t d =
+            hex ? map::hex_distance(here.first, here.second, c.first, c.second)
+                : std::max(std::abs(int64_t{c.first} - here.first), std::abs(int64_t{c.second} - here.second));
         found.push_back({d, i});
     }
     std::sort(found.begin(), found.end());
@@ -195,13 +198,14 @@ base::Result<std::pair<std::vector<Event>, magic::CastOutcome>, magic::CastError
         const size_t from = events.size();
         pass_time(events, slice);
         rest -= slice;
-        const bool stop = std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), [](const Event& e) {
-            const auto* se = std::get_if<ScriptEvent>(&e);
-            if (!se) return false;
-            if (std::holds_alternative<events::Question>(se->outcome)) return true;
-            const auto* f = std::get_if<events::Fired>(&se->outcome);
-            return f && f->message;
-        });
+        const bool stop =
+            std::any_of(events.begin() + static_cast<std::ptrdiff_t>(from), events.end(), [](const Event& e) {
+                const auto* se = std::get_if<ScriptEvent>(&e);
+                if (!se) return false;
+                if (std::holds_alternative<events::Question>(se->outcome)) return true;
+                const auto* f = std::get_if<events::Fired>(&se->outcome);
+                return f && f->message;
+            });
         if (stop) break;
     }
     const size_t from = events.size();

@@ -13,8 +13,7 @@ uint64_t minute_clamp(__int128 v) {
     return static_cast<uint64_t>(std::clamp<__int128>(v, 0, std::numeric_limits<uint64_t>::max()));
 }
 
-void touch(const qm::data::SpellDef& spell, units::Unit& u, int32_t max, uint64_t now,
-           bool lasting) {
+void touch(const qm::data::SpellDef& spell, units::Unit& u, int32_t max, uint64_t now, bool lasting) {
     drop_expired(u.spells, now);
     const auto id = static_cast<uint32_t>(spell.id);
     const __int128 e = static_cast<__int128>(spell.time_work.value_or(0)) * 60;
@@ -25,10 +24,8 @@ void touch(const qm::data::SpellDef& spell, units::Unit& u, int32_t max, uint64_
         if (!u.spells[i]) slot = i;
     if (!slot) return;  // four other spells: no room, no effect
     auto& s = u.spells[*slot];
-    if (s)
-        s->until = minute_clamp(static_cast<__int128>(s->until) + e);
-    else
-        s = units::SpellSlot{id, minute_clamp(static_cast<__int128>(now) + e)};
+    if (s) s->until = minute_clamp(static_cast<__int128>(s->until) + e);
+    else s = units::SpellSlot{id, minute_clamp(static_cast<__int128>(now) + e)};
 
     if (u.hp != 0) {
         const bool had = u.hp > 0;
@@ -43,10 +40,8 @@ void touch(const qm::data::SpellDef& spell, units::Unit& u, int32_t max, uint64_
             u.drain = static_cast<int32_t>(std::max<int64_t>(u.drain - h, 0));
         }
         const int64_t percent = spell.delta_percent_hits.value_or(0);
-        if (percent > 0)
-            hits += int64_t{max} * percent / 100;
-        else if (percent < 0)
-            hits += hits * percent / 100;
+        if (percent > 0) hits += int64_t{max} * percent / 100;
+        else if (percent < 0) hits += hits * percent / 100;
         if (hits < 0) {
             u.hp = 0;
             if (had) u.died_at = now;
@@ -88,14 +83,13 @@ std::vector<SpellLine> spell_lines(std::span<const units::SpellSlots> groups, ui
             if (!s || s->until <= now) continue;
             const std::pair key{s->spell, s->until >= LASTING_FROM};
             auto it = std::find_if(mine.begin(), mine.end(), [&](const auto& m) { return m.first == key; });
-            if (it == mine.end())
-                mine.push_back({key, s->until});
-            else
-                it->second = std::max(it->second, s->until);
+            if (it == mine.end()) mine.push_back({key, s->until});
+            else it->second = std::max(it->second, s->until);
         }
         for (const auto& [key, until] : mine) {
-            auto it = std::find_if(lines.begin(), lines.end(),
-                                   [&, &key = key](const SpellLine& l) { return l.spell == key.first && l.lasting == key.second; });
+            auto it = std::find_if(lines.begin(), lines.end(), [&, &key = key](const SpellLine& l) {
+                return l.spell == key.first && l.lasting == key.second;
+            });
             if (it == lines.end()) {
                 lines.push_back({until, 1, groups.size(), key.first, key.second});
             } else {

@@ -16,8 +16,8 @@ class Content;
 namespace rules::magic {
 
 struct UnitsSpelled {
-    bool alive = false;             // some unit has hit points afterwards
-    std::vector<int32_t> max_hp;    // each unit's maximum before the spell
+    bool alive = false;           // some unit has hit points afterwards
+    std::vector<int32_t> max_hp;  // each unit's maximum before the spell
 };
 
 UnitsSpelled spell_on_units(const content::Content& c, const qm::data::SpellDef& spell, std::span<units::Unit> units,

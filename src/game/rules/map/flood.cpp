@@ -55,7 +55,7 @@ inline uint32_t lane_bits(V4 m) {
 // relaxation order over them.
 struct Block {
     V4 active[3];
-    V4 diagonal[3];  // factor 3
+    V4 diagonal[3];        // factor 3
     uint8_t slots[3][16];  // a row's lane bits as relaxation-order bits
     uint8_t lane[8];       // relaxation slot → lane
     int count = 0;         // slots

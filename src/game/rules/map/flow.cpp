@@ -13,7 +13,8 @@ constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 template <class F>
 void around(int32_t w, int32_t h, uint32_t c, F&& f) {
-    int32_t x = static_cast<int32_t>(c % static_cast<uint32_t>(w)), y = static_cast<int32_t>(c / static_cast<uint32_t>(w));
+    int32_t x = static_cast<int32_t>(c % static_cast<uint32_t>(w)),
+            y = static_cast<int32_t>(c / static_cast<uint32_t>(w));
     for (int k = 0; k < 8; ++k) {
         int32_t nx = x + DX[k], ny = y + DY[k];
         if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
@@ -73,7 +74,8 @@ std::vector<std::pair<float, float>> flow_field(const map::TileMap& m) {
     std::vector<uint32_t> open_cells;
     for (uint32_t i = 0; i < n; ++i) {
         if (!water[i]) continue;
-        int32_t x = static_cast<int32_t>(i % static_cast<uint32_t>(w)), y = static_cast<int32_t>(i / static_cast<uint32_t>(w));
+        int32_t x = static_cast<int32_t>(i % static_cast<uint32_t>(w)),
+                y = static_cast<int32_t>(i / static_cast<uint32_t>(w));
         bool o = x == 0 || y == 0 || x == w - 1 || y == h - 1;
         if (!o) {
             o = true;

@@ -28,11 +28,19 @@ struct Neighbours {
 inline Neighbours neighbours(Grid g, int32_t x, int32_t y) {
     Neighbours n;
     if (g == Grid::Square) {
-        n.cells = {{{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}, {x - 1, y - 1}, {x + 1, y - 1}, {x - 1, y + 1}, {x + 1, y + 1}}};
+        n.cells = {{{x - 1, y},
+                    {x + 1, y},
+                    {x, y - 1},
+                    {x, y + 1},
+                    {x - 1, y - 1},
+                    {x + 1, y - 1},
+                    {x - 1, y + 1},
+                    {x + 1, y + 1}}};
         n.count = 8;
     } else {
         int32_t o = y & 1;
-        n.cells = {{{x - 1, y}, {x + 1, y}, {x - 1 + o, y - 1}, {x + o, y - 1}, {x - 1 + o, y + 1}, {x + o, y + 1}, {}, {}}};
+        n.cells = {
+            {{x - 1, y}, {x + 1, y}, {x - 1 + o, y - 1}, {x + o, y - 1}, {x - 1 + o, y + 1}, {x + o, y + 1}, {}, {}}};
         n.count = 6;
     }
     return n;

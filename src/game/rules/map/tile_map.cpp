@@ -64,8 +64,7 @@ std::shared_ptr<const TileMap> TileMap::blank() {
 
 TileMap TileMap::from_codes(Grid grid, int32_t width, int32_t height, std::vector<uint8_t> codes,
                             std::vector<Decoration> decorations) {
-    if (width < 0 || height < 0 ||
-        static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != codes.size())
+    if (width < 0 || height < 0 || static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != codes.size())
         diag::panic("terrain size");
     TileMap m;
     m.grid = grid;
@@ -161,9 +160,7 @@ TileMap TileMap::parse(std::string_view picture) {
                 case U',': code = 8; break;
                 case U'.': code = 6; break;
                 case U'=': code = 4; break;
-                default:
-                    code = 4;
-                    marks.push_back({l[c], c, r});
+                default: code = 4; marks.push_back({l[c], c, r});
             }
         }
     }

@@ -150,9 +150,10 @@ public:
             out[7] = left ? index - 1 : UINT32_MAX;
         } else {
             Neighbours n = neighbours(grid, x, y);
-            for (int k = 0; k < 6; ++k) out[k] = inside(n.cells[k].first, n.cells[k].second)
-                                                     ? static_cast<uint32_t>(this->index(n.cells[k].first, n.cells[k].second))
-                                                     : UINT32_MAX;
+            for (int k = 0; k < 6; ++k)
+                out[k] = inside(n.cells[k].first, n.cells[k].second)
+                             ? static_cast<uint32_t>(this->index(n.cells[k].first, n.cells[k].second))
+                             : UINT32_MAX;
             out[6] = out[7] = UINT32_MAX;
         }
     }

@@ -136,8 +136,8 @@ std::string joined(const std::vector<uint32_t>& ids) {
 std::string Unknown::text() const {
     std::string u = joined(units), i = joined(items);
     const char* tmpl = !units.empty() && !items.empty() ? "units {units}; items {items}"
-                       : !units.empty()                ? "units {units}"
-                                                       : "items {items}";
+                       : !units.empty()                 ? "units {units}"
+                                                        : "items {items}";
     return words::fill(words::tr(tmpl), {{"units", u}, {"items", i}});
 }
 

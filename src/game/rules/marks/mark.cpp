@@ -56,11 +56,10 @@ const RuleTitle RULE_TITLES[RULE_COUNT] = {
 };
 
 std::array<bool, RULE_COUNT> rules_on(const content::ExperimentalRules& r) {
-    return {r.simultaneous_bonuses, r.unlimited_items, r.two_potions,       r.six_cells,
-            r.free_units,           r.auto_promotion,  r.undying_units,     r.fast_ai,
-            r.bless_once,           r.undead_poison_immune, r.unlimited_spells, r.merchant_item,
-            r.rear_service_flat,    r.building_store,  r.death_curse_counter, r.no_corpse_garrison,
-            r.strict_initiative,    r.arrange_new_units, r.keep_xp};
+    return {r.simultaneous_bonuses, r.unlimited_items,   r.two_potions,       r.six_cells,      r.free_units,
+            r.auto_promotion,       r.undying_units,     r.fast_ai,           r.bless_once,     r.undead_poison_immune,
+            r.unlimited_spells,     r.merchant_item,     r.rear_service_flat, r.building_store, r.death_curse_counter,
+            r.no_corpse_garrison,   r.strict_initiative, r.arrange_new_units, r.keep_xp};
 }
 
 bool RunMark::worsen(Level l, Reason r) {
@@ -76,7 +75,8 @@ void RunMark::absorb(const RunMark& other) {
         reason = other.reason;
     }
     for (const auto& p : other.settings) {
-        bool have = std::any_of(settings.begin(), settings.end(), [&](const SettingPair& s) { return s.first == p.first; });
+        bool have =
+            std::any_of(settings.begin(), settings.end(), [&](const SettingPair& s) { return s.first == p.first; });
         if (!have) settings.push_back(p);
     }
 }
@@ -99,8 +99,8 @@ RunMark regrade(RunMark m) {
                 m.reason = Setting{p.first};
                 return m;
             }
-        bool none_count = std::all_of(m.settings.begin(), m.settings.end(),
-                                      [](const SettingPair& p) { return counts_not(p.first); });
+        bool none_count =
+            std::all_of(m.settings.begin(), m.settings.end(), [](const SettingPair& p) { return counts_not(p.first); });
         if (none_count) {
             m.level = Level::Green;
             m.reason = Honest{};

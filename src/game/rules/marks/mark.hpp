@@ -145,11 +145,10 @@ const auto& describe(record::Of<Reason>) {
 template <class = void>
 const auto& describe(record::Of<RunMark>) {
     using record::field;
-    static const auto d = record::fields<RunMark>(
-        "RunMark", field("level", &RunMark::level), field("reason", &RunMark::reason),
-        field("settings", &RunMark::settings).or_default().skip_if(record::when_empty));
+    static const auto d =
+        record::fields<RunMark>("RunMark", field("level", &RunMark::level), field("reason", &RunMark::reason),
+                                field("settings", &RunMark::settings).or_default().skip_if(record::when_empty));
     return d;
 }
 
 }  // namespace rules::marks
-

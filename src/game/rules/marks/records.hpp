@@ -65,8 +65,8 @@ void record_victory(std::string_view name, const RunMark& mark);
 
 template <class = void>
 const auto& describe(record::Of<Record>) {
-    static const auto d = record::fields<Record>("Record", record::field("mark", &Record::mark),
-                                                 record::field("date", &Record::date));
+    static const auto d =
+        record::fields<Record>("Record", record::field("mark", &Record::mark), record::field("date", &Record::date));
     return d;
 }
 template <class = void>

@@ -106,8 +106,8 @@ battle::Battle Game::start_battle() {
     std::vector<formation::Slot> kept_out;
     for (size_t i = 0; i < squad.size(); ++i) {
         const units::Unit& u = squad[i];
-        const bool fights =
-            i == 0 || (u.hp > 0 && !(u.battle_disabled && allow_unit_benching) && (!u.unpaid || army != nullptr));
+        const bool fights = i == 0 ||
+                            (u.hp > 0 && !(u.battle_disabled && allow_unit_benching) && (!u.unpaid || army != nullptr));
         if (fights) mine.emplace_back(i, u);
         else kept_out.push_back(u.slot);
     }
@@ -185,8 +185,8 @@ battle::Battle Game::start_battle() {
     std::string text = "BATTLE starts against " + label + " at " + cell_text(tile()) + "; building defence player " +
                        std::to_string(player_defence) + " / enemy " + std::to_string(enemy_defence) + "; AI " + ai_name;
     for (const battle::Fighter& f : b.fighters)
-        text += "\n  " + std::string(f.team == battle::Team::Player ? "Player" : "Enemy") + " " + slot_text(f.slot) + " " +
-                f.name + " lv" + std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" +
+        text += "\n  " + std::string(f.team == battle::Team::Player ? "Player" : "Enemy") + " " + slot_text(f.slot) +
+                " " + f.name + " lv" + std::to_string(f.level) + " hp " + std::to_string(f.hp) + "/" +
                 std::to_string(f.max_hp()) + fighter_stats_text(c, f);
     play_log(clock, text);
     return b;
@@ -367,7 +367,8 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
         result.outcome = Lost{};
     } else if (outcome == battle::Outcome::Ongoing) {
         if (fought)
-            if (const auto* a = std::get_if<ArmyFoe>(&*fought)) world.armies[a->army].ignore_until = clock.minutes + 120.0;
+            if (const auto* a = std::get_if<ArmyFoe>(&*fought))
+                world.armies[a->army].ignore_until = clock.minutes + 120.0;
         result.outcome = Unfinished{result.fallen};
     } else if (!fought) {
         result.outcome = WonNothing{};
@@ -440,7 +441,8 @@ BattleResult Game::resolve_battle(const battle::Battle& b) {
     }
     uint32_t own_losses = 0, foe_losses = 0;
     for (const battle::Fighter& f : b.fighters) (f.team == battle::Team::Player ? own_losses : foe_losses) += f.hp < 1;
-    chronicle.record(now(), chronicle::Battle{{hero_cell.first, hero_cell.second}, foe_ref, won, own_losses, foe_losses});
+    chronicle.record(now(),
+                     chronicle::Battle{{hero_cell.first, hero_cell.second}, foe_ref, won, own_losses, foe_losses});
     if (captured) chronicle.record(now(), chronicle::Captured{world.locations[*captured].id});
     for (const auto& [i, level] : result.level_ups)
         if (i == 0) chronicle.record(now(), chronicle::LevelUp{level});
@@ -500,7 +502,8 @@ bool Game::retreat_battle() {
     goal.reset();
     talk_to.reset();
     const map::Cell here = tile();
-    if (back && map::Cell{(*back)[0], (*back)[1]} != here && step_contact((*back)[0], (*back)[1]).kind == ContactKind::Nothing) {
+    if (back && map::Cell{(*back)[0], (*back)[1]} != here &&
+        step_contact((*back)[0], (*back)[1]).kind == ContactKind::Nothing) {
         const map::Point centre = world.tiles().center((*back)[0], (*back)[1]);
         pos = {centre.first, centre.second};
         move_to_cell(here.first, here.second, (*back)[0], (*back)[1]);

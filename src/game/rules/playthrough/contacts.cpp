@@ -83,8 +83,8 @@ std::optional<Event> Game::contact_army() const {
         if (world.armies[i].ai.enabled && ai_contact(world.armies[i]) == AiContact::Meet) return Met{i};
     const map::Cell hero = tile();
     const auto here = world.location_covering(hero.first, hero.second);
-    const bool sheltered =
-        here && !world::is_bridge(world.locations.at(*here).kind) && !is_players(world.locations.at(*here));
+    const bool sheltered = here && !world::is_bridge(world.locations.at(*here).kind) &&
+                           !is_players(world.locations.at(*here));
     for (size_t i = world.armies.size(); i-- > 0;) {
         const world::Army& a = world.armies[i];
         if (a.ai.enabled) {
@@ -126,40 +126,41 @@ void Game::enter_building(uint64_t index, bool scripts_first, std::vector<Event>
         chronicle.note_first_visit(now(), l.id);
     offer.reset();
 
-    if (l.kind == K::Village && l.tribute_gold >= 1 && offered_at != index && village_ready() == std::pair<bool, size_t>{true, index}) {
+    if (l.kind == K::Village && l.tribute_gold >= 1 && offered_at != index &&
+        village_ready() == std::pair<bool, size_t>{true, index}) {
         using economy::VillageOffer;
         const content::Content& c = *content;
         const auto half = squad.size() / 2;
         const auto considered = [&](VillageOffer o) {
             switch (o) {
-            case VillageOffer::Innkeeper: {
-                size_t unpaid = 0;
-                int64_t wages = 0;
-                for (const units::Unit& u : squad) {
-                    unpaid += u.unpaid;
-                    if (u.hp <= 0) continue;
-                    const auto [w, in_mana] = unit_wage(u);
-                    if (!in_mana) wages += w;
+                case VillageOffer::Innkeeper: {
+                    size_t unpaid = 0;
+                    int64_t wages = 0;
+                    for (const units::Unit& u : squad) {
+                        unpaid += u.unpaid;
+                        if (u.hp <= 0) continue;
+                        const auto [w, in_mana] = unit_wage(u);
+                        if (!in_mana) wages += w;
+                    }
+                    return unpaid >= half && int64_t{gold} - wages + stored_income < 0;
                 }
-                return unpaid >= half && int64_t{gold} - wages + stored_income < 0;
-            }
-            case VillageOffer::Priest: {
-                int64_t missing = 0;
-                size_t alive = 0;
-                for (const units::Unit& u : squad) {
-                    if (u.hp <= 0) continue;
-                    ++alive;
-                    missing += std::max(u.max_hp(c) - u.hp, 0);
+                case VillageOffer::Priest: {
+                    int64_t missing = 0;
+                    size_t alive = 0;
+                    for (const units::Unit& u : squad) {
+                        if (u.hp <= 0) continue;
+                        ++alive;
+                        missing += std::max(u.max_hp(c) - u.hp, 0);
+                    }
+                    return c.spell(1) != nullptr && missing > 50 && alive >= half;
                 }
-                return c.spell(1) != nullptr && missing > 50 && alive >= half;
-            }
-            case VillageOffer::Blessing: return running_spells(*this) <= squad.size();
-            case VillageOffer::Furs: {
-                size_t furs = 0;
-                for (const auto& cell : pack.cells()) furs += cell == 135u;
-                return c.try_item(135) != nullptr && pack.size() <= 24 && furs <= 2;
-            }
-            case VillageOffer::Witch: return mana < gold && spells.size() >= 3 && running_spells(*this) == 0;
+                case VillageOffer::Blessing: return running_spells(*this) <= squad.size();
+                case VillageOffer::Furs: {
+                    size_t furs = 0;
+                    for (const auto& cell : pack.cells()) furs += cell == 135u;
+                    return c.try_item(135) != nullptr && pack.size() <= 24 && furs <= 2;
+                }
+                case VillageOffer::Witch: return mana < gold && spells.size() >= 3 && running_spells(*this) == 0;
             }
             return false;
         };

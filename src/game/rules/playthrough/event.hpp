@@ -94,8 +94,8 @@ struct PackageDialog {
     bool operator==(const PackageDialog&) const = default;
 };
 
-using Event = std::variant<Arrived, Encounter, Met, Captured, DayReport, ScriptEvent, BattleNews, LevelUp,
-                           TributeEvent, SpellCast, EventSpell, PackageDialog>;
+using Event = std::variant<Arrived, Encounter, Met, Captured, DayReport, ScriptEvent, BattleNews, LevelUp, TributeEvent,
+                           SpellCast, EventSpell, PackageDialog>;
 
 // Whether the event stops game time at once and is shown before anything
 // else happens.

@@ -63,7 +63,7 @@ struct Cond;
 struct Act;
 struct Who;
 struct Moments;
-}
+}  // namespace rules::triggers
 namespace rules::script {
 struct HallEntry;
 }
@@ -159,16 +159,16 @@ public:
     ai::AiStats ai_stats;
     std::vector<ai::AiNews> ai_log;
     std::vector<ai::AiBattleNotice> ai_notices;  // never saved
-    uint8_t archetype = 1;  // 3 the ranger, who walks at pace 4
-    std::vector<magic::ActiveSpell> effects;  // read from older saves only
+    uint8_t archetype = 1;                       // 3 the ranger, who walks at pace 4
+    std::vector<magic::ActiveSpell> effects;     // read from older saves only
     std::optional<uint64_t> map_start;
     std::optional<save::ScenarioRef> origin;
     std::optional<std::string> campaign;
     std::optional<script::NextMap> carried;
     bool wide_row = true;
     std::optional<ships::Ship> ship;
-    bool ship_bought = false;            // rented, not yet boarded: until the next step
-    std::optional<uint64_t> ship_yard;   // the shipyard where the hero last came ashore
+    bool ship_bought = false;           // rented, not yet boarded: until the next step
+    std::optional<uint64_t> ship_yard;  // the shipyard where the hero last came ashore
     std::optional<uint64_t> noon_due;
     std::optional<uint32_t> speed_set;  // a pace set by a map event, in place of the class's
     std::optional<uint8_t> hero_figure;
@@ -391,7 +391,7 @@ public:
     std::array<bool, 2> walk_flags{};
     float step_elapsed = 0.0f;
     float stretch_minutes = 0.0f;
-    bool snapped = false;  // (snap_due is the world-map AI block's)
+    bool snapped = false;                                     // (snap_due is the world-map AI block's)
     bool pause_pending() const { return pause.has_value(); }  // a slice stopped part-way, its AI moves unfinished
     // Runs a pending paused slice to its end (tick.cpp).
     void finish_pause();

@@ -115,7 +115,8 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
         world::Location* home = &world.locations[*a.home];
         using K = world::LocationKind;
         if ((a.ai.style == ai::Style::Rogue || a.ai.style == ai::Style::Peasant) &&
-            (home->kind == K::Village || home->kind == K::Shipyard || home->kind == K::Altar || home->kind == K::Ruins)) {
+            (home->kind == K::Village || home->kind == K::Shipyard || home->kind == K::Altar ||
+             home->kind == K::Ruins)) {
             const bool was_players = std::holds_alternative<world::PlayerOwner>(home->owner);
             home->owner = world::ArmyOwner{a.id};
             home->faction = a.faction;
@@ -131,7 +132,8 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
                 std::optional<uint32_t> found;
                 for (K k : {K::Town, K::Castle, K::Fort}) {
                     for (size_t i = 0; i < world.locations.size() && !found; ++i)
-                        if (world.locations[i].kind == k && held_by(world.locations[i])) found = static_cast<uint32_t>(i);
+                        if (world.locations[i].kind == k && held_by(world.locations[i]))
+                            found = static_cast<uint32_t>(i);
                     if (found) break;
                 }
                 if (!found) {
@@ -189,7 +191,8 @@ void Game::begin_slice(uint8_t kind, std::vector<Event>& events, double minutes)
     // a step the hero is still on the cell he left.
     const map::Cell c_cell = hero;
     const std::optional<map::Cell> ahead =
-        facing ? std::optional<map::Cell>(map::Cell{hero.first + (*facing)[0], hero.second + (*facing)[1]}) : std::nullopt;
+        facing ? std::optional<map::Cell>(map::Cell{hero.first + (*facing)[0], hero.second + (*facing)[1]})
+               : std::nullopt;
     if (step_from) {
         const map::Cell from{(*step_from)[0], (*step_from)[1]};
         p.during = {from, c_cell, from, false};
@@ -216,7 +219,8 @@ std::optional<SliceEnd> Game::run_pause(const Budget& budget, std::vector<Event>
     for (const Arrival& a : std::exchange(arrivals, {})) {
         at_arrival(a);
         const triggers::Cell cell{static_cast<int32_t>(a.x), static_cast<int32_t>(a.y)};
-        std::vector<Event> story = story_events(triggers::When{triggers::moment::ArmyArrives{a.army, cell, a.building}});
+        std::vector<Event> story =
+            story_events(triggers::When{triggers::moment::ArmyArrives{a.army, cell, a.building}});
         ai_events.insert(ai_events.end(), story.begin(), story.end());
     }
     // The arrivals set the clock to their own minutes; the slice ends where it ends.

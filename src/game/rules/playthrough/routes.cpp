@@ -39,7 +39,8 @@ bool Game::set_destination(int32_t column, int32_t row) {
             }
     }
     const map::Cell hero = tile();
-    click_buildings = {widen(world.location_covering(column, row)), widen(world.location_covering(hero.first, hero.second))};
+    click_buildings = {widen(world.location_covering(column, row)),
+                       widen(world.location_covering(hero.first, hero.second))};
     path = std::move(route);
     goal = CellPair{column, row};
     wait_ticks = 0;
@@ -59,7 +60,7 @@ Game::Path Game::plan(int32_t column, int32_t row) const {
         }
     const map::Cell hero = tile();
     const std::array<std::optional<uint64_t>, 2> skip{widen(world.location_covering(column, row)),
-                                                     widen(world.location_covering(hero.first, hero.second))};
+                                                      widen(world.location_covering(hero.first, hero.second))};
     return plan_from({hero.first, hero.second}, {column, row}, skip, uid.has_value(), uid, true);
 }
 
@@ -110,13 +111,13 @@ Game::Path Game::plan_from(CellPair from, CellPair to, std::array<std::optional<
         const world::Location& l = world.locations[i];
         bool blocks = false;
         switch (l.kind) {
-        case K::Castle:
-        case K::Fort: blocks = l.attitude < 1; break;
-        case K::Ruins: blocks = !std::holds_alternative<world::PlayerOwner>(l.owner); break;
-        case K::Camp: blocks = !l.cleared && l.attitude < 1; break;
-        case K::StoneBridge:
-        case K::WoodenBridge: blocks = sailing; break;
-        default: break;
+            case K::Castle:
+            case K::Fort: blocks = l.attitude < 1; break;
+            case K::Ruins: blocks = !std::holds_alternative<world::PlayerOwner>(l.owner); break;
+            case K::Camp: blocks = !l.cleared && l.attitude < 1; break;
+            case K::StoneBridge:
+            case K::WoodenBridge: blocks = sailing; break;
+            default: break;
         }
         if (!blocks || l.size[0] < 1) continue;
         const int32_t w = l.size[0], h = l.size[1];

@@ -55,7 +55,8 @@ bool Game::step_playing() const {
 std::vector<Event> Game::tick_shown_within(const Budget& budget, float seconds) {
     const size_t shown_before = revealed.size();
     for (Stamped& s : stamp_last(tick_within(budget, seconds))) held.push_back(std::move(s));
-    for (size_t i = shown_before; i < revealed.size(); ++i) held_revealed.emplace_back(stretches, std::move(revealed[i]));
+    for (size_t i = shown_before; i < revealed.size(); ++i)
+        held_revealed.emplace_back(stretches, std::move(revealed[i]));
     revealed.resize(std::min(revealed.size(), shown_before));
 
     const bool playing = step_playing();

@@ -104,7 +104,8 @@ base::Result<int32_t, TradeError> Game::sell(size_t cell) {
 }
 
 std::optional<items::EquipError> Game::equip(size_t member, size_t cell) {
-    auto recorded = recording::actions::scope(*this, recording::actions::Equip{static_cast<uint32_t>(member), static_cast<uint32_t>(cell)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Equip{static_cast<uint32_t>(member),
+                                                                               static_cast<uint32_t>(cell)});
     finish_pause();
     if (member >= squad.size() || cell >= pack.size() || !pack.cell(cell)) return items::EquipError::NoSuchItem;
     const uint32_t item = *pack.cell(cell);
@@ -119,8 +120,8 @@ std::optional<items::EquipError> Game::equip(size_t member, size_t cell) {
 }
 
 std::optional<items::EquipError> Game::unequip(size_t member, size_t worn) {
-    auto recorded =
-        recording::actions::scope(*this, recording::actions::Unequip{static_cast<uint32_t>(member), static_cast<uint32_t>(worn)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Unequip{static_cast<uint32_t>(member),
+                                                                                 static_cast<uint32_t>(worn)});
     finish_pause();
     if (member >= squad.size() || worn > 5 || !squad[member].items[worn]) return items::EquipError::NoSuchItem;
     units::Unit& u = squad[member];
@@ -132,7 +133,8 @@ std::optional<items::EquipError> Game::unequip(size_t member, size_t worn) {
 }
 
 std::optional<items::EquipError> Game::drink(size_t member, size_t cell) {
-    auto recorded = recording::actions::scope(*this, recording::actions::Drink{static_cast<uint32_t>(member), static_cast<uint32_t>(cell)});
+    auto recorded = recording::actions::scope(*this, recording::actions::Drink{static_cast<uint32_t>(member),
+                                                                               static_cast<uint32_t>(cell)});
     finish_pause();
     std::unique_ptr<bool[]> alive(new bool[squad.size()]);
     for (size_t i = 0; i < squad.size(); ++i) alive[i] = squad[i].hp > 0;
@@ -172,7 +174,8 @@ bool Game::move_unit(size_t member, formation::Slot cell) {
 }
 
 bool Game::set_unit_battle_disabled(size_t member, bool flag) {
-    auto recorded = recording::actions::scope(*this, recording::actions::SetUnitBattleDisabled{static_cast<uint32_t>(member), flag});
+    auto recorded = recording::actions::scope(
+        *this, recording::actions::SetUnitBattleDisabled{static_cast<uint32_t>(member), flag});
     finish_pause();
     if (member < 1 || !allow_unit_benching || member >= squad.size() || squad[member].hp <= 0) return false;
     squad[member].battle_disabled = flag;
@@ -180,7 +183,8 @@ bool Game::set_unit_battle_disabled(size_t member, bool flag) {
 }
 
 bool set_unit_sign_off(Game& g, size_t member, bool off) {
-    auto recorded = recording::actions::scope(g, recording::actions::SetUnitSignOff{static_cast<uint32_t>(member), off});
+    auto recorded =
+        recording::actions::scope(g, recording::actions::SetUnitSignOff{static_cast<uint32_t>(member), off});
     g.finish_pause();
     if (member < 1 || member >= g.squad.size()) return false;
     g.squad[member].sign_off = off;
@@ -209,8 +213,7 @@ std::pair<uint8_t, uint32_t> Game::music_rotate(uint32_t current) {
     const auto pick = music::rotate(current, rng);
     // The pick draws from the game's generator: a replay must make it at
     // the same place.
-    recording::hook::record_input(recording::stream::MusicPick{pick.first},
-                                  recording::stream::Stamp{stretches, asks});
+    recording::hook::record_input(recording::stream::MusicPick{pick.first}, recording::stream::Stamp{stretches, asks});
     return pick;
 }
 

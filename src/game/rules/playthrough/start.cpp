@@ -144,7 +144,7 @@ void Game::set_hero_name(std::string_view text) {
 }
 
 RuleSettings Game::rule_settings() const {
-    return RuleSettings{walk_pace, improved_ai, max_ai, max_guard, experimental.keep_xp,
+    return RuleSettings{walk_pace,      improved_ai,         max_ai, max_guard, experimental.keep_xp,
                         keep_formation, allow_unit_benching, pursue};
 }
 

@@ -284,9 +284,8 @@ std::vector<Event> Game::tick_within(const Budget& budget, float seconds) {
         }
         bool go_on = r->go_on;
         if (!r->stepped) {
-            if (!endless_wait && std::any_of(ev.begin(), ev.end(), [](const Event& e) {
-                    return std::holds_alternative<DayReport>(e);
-                }))
+            if (!endless_wait &&
+                std::any_of(ev.begin(), ev.end(), [](const Event& e) { return std::holds_alternative<DayReport>(e); }))
                 go_on = false;
             if (reading) {
                 if (wait_ticks > 0 && reading_steps > 0 && !foe) {

@@ -133,8 +133,7 @@ void arrange_troops(const content::Content& c, std::vector<world::Troop>& troops
         if (i < troops.size()) troops[i].slot = slot;
 }
 
-Game Game::unstarted(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s,
-                     uint8_t hero_class) {
+Game Game::unstarted(std::shared_ptr<const content::Content> content, const qm::qmm::Scenario& s, uint8_t hero_class) {
     const content::Content& c = *content;
     world::World world = world::World::from_scenario(s, c);
     world::HeroStart start = world.hero_start(s, c, hero_class);

@@ -52,8 +52,7 @@ void put_field(std::string& b, const BattleAct& a) { put_battle_act(b, a); }
 
 // Unsigned action fields keep the low bits of what was written.
 template <class T>
-    requires std::is_unsigned_v<T> && (!std::is_same_v<T, bool>)
-bool get_field(Reader& r, T& out, std::string& error) {
+requires std::is_unsigned_v<T> &&(!std::is_same_v<T, bool>)bool get_field(Reader& r, T& out, std::string& error) {
     auto n = r.u();
     if (!n) return error = std::move(n).error(), false;
     out = static_cast<T>(*n);
@@ -73,9 +72,7 @@ bool take(Got<T> got, T& out, std::string& error) {
 }
 bool get_field(Reader& r, bool& out, std::string& e) { return take(get_flag(r), out, e); }
 bool get_field(Reader& r, formation::Slot& out, std::string& e) { return take(get_slot(r), out, e); }
-bool get_field(Reader& r, std::optional<formation::Slot>& out, std::string& e) {
-    return take(get_opt_slot(r), out, e);
-}
+bool get_field(Reader& r, std::optional<formation::Slot>& out, std::string& e) { return take(get_opt_slot(r), out, e); }
 bool get_field(Reader& r, Target& out, std::string& e) { return take(get_target(r), out, e); }
 bool get_field(Reader& r, std::string& out, std::string& e) {
     auto n = r.u();

@@ -49,8 +49,10 @@ void apply_game(playthrough::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, FinishOffer>) g.finish_offer();
             else if constexpr (std::is_same_v<A, CollectTribute>) (void)g.collect_tribute();
             else if constexpr (std::is_same_v<A, RentShip>) (void)g.rent_ship();
-            else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>) (void)g.set_unit_battle_disabled(a.member, a.disabled);
-            else if constexpr (std::is_same_v<A, SetUnitSignOff>) (void)playthrough::set_unit_sign_off(g, a.member, a.off);
+            else if constexpr (std::is_same_v<A, SetUnitBattleDisabled>)
+                (void)g.set_unit_battle_disabled(a.member, a.disabled);
+            else if constexpr (std::is_same_v<A, SetUnitSignOff>)
+                (void)playthrough::set_unit_sign_off(g, a.member, a.off);
             else if constexpr (std::is_same_v<A, StopWalk>) g.stop_walk();
             else if constexpr (std::is_same_v<A, CutWait>) g.cut_wait();
             else if constexpr (std::is_same_v<A, SetFormation>) g.set_formation(a.first, a.second);
@@ -64,14 +66,15 @@ void apply_game(playthrough::Game& g, const PlayerAction& action) {
             else if constexpr (std::is_same_v<A, LeaveInGarrison>) (void)g.leave_in_garrison(a.member, a.to);
             else if constexpr (std::is_same_v<A, TakeFromStore>) (void)g.take_from_store(a.index);
             else if constexpr (std::is_same_v<A, TakeFromGarrison>) (void)g.take_from_garrison(a.index, a.to, a.all);
-            else if constexpr (std::is_same_v<A, SwapWithGarrison>) (void)g.swap_with_garrison(a.member, a.index, a.all);
+            else if constexpr (std::is_same_v<A, SwapWithGarrison>)
+                (void)g.swap_with_garrison(a.member, a.index, a.all);
             else if constexpr (std::is_same_v<A, MoveGuard>) (void)g.move_guard(a.index, a.to);
             else if constexpr (std::is_same_v<A, Dismiss>) (void)g.dismiss(a.member);
             else if constexpr (std::is_same_v<A, SetRuleSettings>) {
                 const snapshot::Settings& s = a.settings;
                 g.set_rule_settings(playthrough::RuleSettings{s.walk_pace, s.improved_ai, s.max_ai, s.max_guard,
-                                                       s.keep_xp_on_promotion, s.keep_formation,
-                                                       s.allow_unit_benching, s.pursue});
+                                                              s.keep_xp_on_promotion, s.keep_formation,
+                                                              s.allow_unit_benching, s.pursue});
             } else if constexpr (std::is_same_v<A, AnswerQuestion> || std::is_same_v<A, EventWindowClosed> ||
                                  std::is_same_v<A, ReleaseUnshownWindow> || std::is_same_v<A, WindowClosed> ||
                                  std::is_same_v<A, DrainEvents> || std::is_same_v<A, ForceEvent> ||
@@ -92,7 +95,8 @@ std::vector<playthrough::Event> apply_game_events(playthrough::Game& g, const Pl
         auto taken = g.take_hall_entry(t->entry);
         return taken ? std::move(taken).value() : std::vector<playthrough::Event>{};
     }
-    if (const auto* p = std::get_if<PickDialogChoice>(&action)) return playthrough::pick_dialog_choice(g, p->dialog, p->choice);
+    if (const auto* p = std::get_if<PickDialogChoice>(&action))
+        return playthrough::pick_dialog_choice(g, p->dialog, p->choice);
     if (std::holds_alternative<WindowClosed>(action)) return g.window_closed();
     if (const auto* r = std::get_if<ReleaseUnshownWindow>(&action)) return g.release_unshown_window(r->yes);
     if (std::holds_alternative<DrainEvents>(action)) return g.drain_events();
@@ -120,7 +124,8 @@ void apply_battle(battle::Battle& b, const BattleAct& act) {
                 (void)b.hero_auto_play_to_end();
             } else if constexpr (std::is_same_v<A, MaxPlayToEnd>) {
                 (void)battle::max_ai::max_play_to_end(b, battle::max_ai::MaxSettings::play_out());
-            } else if constexpr (std::is_same_v<A, ForceEnd>) b.force_end(a.won ? battle::Team::Player : battle::Team::Enemy);
+            } else if constexpr (std::is_same_v<A, ForceEnd>)
+                b.force_end(a.won ? battle::Team::Player : battle::Team::Enemy);
             else if constexpr (std::is_same_v<A, OwnCell>) (void)b.own_cell();
             else if constexpr (std::is_same_v<A, Begin>) b.start_play();
             else if constexpr (std::is_same_v<A, SitOut>) (void)b.sit_out(a.member, a.out);

@@ -15,8 +15,8 @@ inline const auto& describe(record::Of<BattleStart>) {
         field("enemy", &B::enemy), field("bench", &B::bench), field("xp_correction", &B::xp_correction),
         field("improved_ai", &B::improved_ai), field("max_ai", &B::max_ai), field("max_guard", &B::max_guard),
         field("god", &B::god), field("bare_enemy", &B::bare_enemy), field("building_defence", &B::building_defence),
-        field("patch", &B::patch), field("max_stakes", &B::max_stakes).or_default(),
-        field("day", &B::day).or_default(), field("formation_cols", &B::formation_cols).skip_if(record::when_none));
+        field("patch", &B::patch), field("max_stakes", &B::max_stakes).or_default(), field("day", &B::day).or_default(),
+        field("formation_cols", &B::formation_cols).skip_if(record::when_none));
     return d;
 }
 

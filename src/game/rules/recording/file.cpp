@@ -276,8 +276,9 @@ base::Result<std::unique_ptr<Writer>, std::string> Writer::open(const std::files
     w->positions_ = std::make_shared<Channel<uint64_t>>();
     w->path_ = path;
     try {
-        w->thread_ = diag::spawn_uncounted("replay-writer", [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
-                                                   pos]() mutable { run_writer(*jobs, *positions, std::move(fd), pos); });
+        w->thread_ = diag::spawn_uncounted("replay-writer",
+                                           [jobs = w->jobs_, positions = w->positions_, fd = std::move(fd),
+                                            pos]() mutable { run_writer(*jobs, *positions, std::move(fd), pos); });
     } catch (const std::system_error& e) {
         // No writer, no replay: the game goes on unrecorded, and a fresh
         // file that only holds its header goes.
@@ -287,8 +288,7 @@ base::Result<std::unique_ptr<Writer>, std::string> Writer::open(const std::files
     return w;
 }
 
-base::Result<std::unique_ptr<Writer>, std::string> Writer::fresh(const std::filesystem::path& folder,
-                                                                 uint64_t millis,
+base::Result<std::unique_ptr<Writer>, std::string> Writer::fresh(const std::filesystem::path& folder, uint64_t millis,
                                                                  const header::ReplayHeader& header) {
     std::string last;
     for (uint64_t n = millis; n < millis + 1000; ++n) {

@@ -33,8 +33,11 @@ bool deploy_act(const actions::BattleAct& a) {
 
 stream::Patch patch_of(const battle::PatchGlobals& g, uint32_t key) {
     stream::Patch p;
-    p.p = {static_cast<uint32_t>(g.side_blocks[0]), static_cast<uint32_t>(g.side_blocks[1]), key,
-           static_cast<uint32_t>(g.hunger_counter), static_cast<uint32_t>(g.hunger_seen),
+    p.p = {static_cast<uint32_t>(g.side_blocks[0]),
+           static_cast<uint32_t>(g.side_blocks[1]),
+           key,
+           static_cast<uint32_t>(g.hunger_counter),
+           static_cast<uint32_t>(g.hunger_seen),
            static_cast<uint32_t>(g.screen_living)};
     return p;
 }

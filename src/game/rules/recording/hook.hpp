@@ -29,11 +29,11 @@ public:
 // Lists, not deques: a part holds few starts, and a deque allocates on every
 // move, as an install does.
 struct Playback {
-    std::vector<std::pair<uint32_t, stream::Patch>> starts;         // seed, patch, first taken first
-    std::vector<std::tuple<uint64_t, uint32_t, uint8_t>> music;     // stretch, ask, track
+    std::vector<std::pair<uint32_t, stream::Patch>> starts;           // seed, patch, first taken first
+    std::vector<std::tuple<uint64_t, uint32_t, uint8_t>> music;       // stretch, ask, track
     std::map<std::pair<uint32_t, uint32_t>, stream::Decision> maxes;  // (battle, move index)
-    std::map<uint32_t, stream::Patch> patches;                      // by battle number
-    std::map<uint32_t, bool> deploys;                               // by battle number
+    std::map<uint32_t, stream::Patch> patches;                        // by battle number
+    std::map<uint32_t, bool> deploys;                                 // by battle number
 
     static Playback of(const std::vector<stream::Entry>& entries);
 };

@@ -76,7 +76,8 @@ Step Player::wait_for(uint64_t stretch, float& budget) {
 Drifted Player::tick_toward(uint64_t stretch, bool exact, uint32_t ask) {
     playthrough::Game& g = played();
     if (stretch < g.stretches)
-        return "the game passed the recorded stretch " + std::to_string(stretch) + " (now " + stamp_text(stamp_of(g)) + ")";
+        return "the game passed the recorded stretch " + std::to_string(stretch) + " (now " + stamp_text(stamp_of(g)) +
+               ")";
     if (++ticks > MAX_TICKS)
         return "the game never reached stretch " + std::to_string(stretch) + " (now " + stamp_text(stamp_of(g)) + ")";
     g.zero_step = stretch + 1;
@@ -92,7 +93,8 @@ Step Player::reach_exact(uint64_t stretch, uint32_t ask, float& budget) {
         playthrough::Game& g = played();
         if (g.stretches == stretch && g.asks == ask && g.held.empty()) return true;
         if (g.stretches == stretch && g.asks > ask)
-            return "the game passed the recorded place " + stamp_text({stretch, ask}) + " (now " + stamp_text(stamp_of(g)) + ")";
+            return "the game passed the recorded place " + stamp_text({stretch, ask}) + " (now " +
+                   stamp_text(stamp_of(g)) + ")";
         if (budget <= 0.0f) return false;
         if (auto d = tick_toward(stretch, g.stretches == stretch && g.asks < ask, ask)) return *d;
         budget -= tick;
@@ -117,7 +119,8 @@ battle::Battle Player::start_battle() {
     return b;
 }
 
-std::variant<battle::Battle, bool, std::string> Player::start_battle_for_view(const stream::Stamp& stamp, float& budget) {
+std::variant<battle::Battle, bool, std::string> Player::start_battle_for_view(const stream::Stamp& stamp,
+                                                                              float& budget) {
     Step w = wait_for(stamp.stretch, budget);
     if (auto* d = std::get_if<std::string>(&w)) return *d;
     if (!std::get<bool>(w)) return false;
@@ -147,7 +150,8 @@ Step Player::apply_budget(const stream::Entry& entry, float& budget) {
         if (battle) g.battle_write_back(battle->battle);
         const uint64_t hash = snapshot::state_hash(g);
         if (hash == h->hash) return true;
-        return "drift at " + stamp_text(at) + ": the state hashes " + hash_text(hash) + ", recorded " + hash_text(h->hash);
+        return "drift at " + stamp_text(at) + ": the state hashes " + hash_text(hash) + ", recorded " +
+               hash_text(h->hash);
     }
     const auto* action = std::get_if<PlayerAction>(&entry.input);
     if (!action) return true;  // GameStart, MaxDecision, BattlePatch reach the game through the hook

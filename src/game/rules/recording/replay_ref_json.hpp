@@ -12,9 +12,9 @@ namespace rules::recording::file {
 template <class = void>
 const auto& describe(record::Of<ReplayRef>) {
     using record::field;
-    static const auto d = record::fields<ReplayRef>("ReplayRef", field("file", &ReplayRef::file),
-                                                    field("pos", &ReplayRef::pos),
-                                                    field("tag", &ReplayRef::tag).or_default().skip_if(record::when_none));
+    static const auto d =
+        record::fields<ReplayRef>("ReplayRef", field("file", &ReplayRef::file), field("pos", &ReplayRef::pos),
+                                  field("tag", &ReplayRef::tag).or_default().skip_if(record::when_none));
     return d;
 }
 

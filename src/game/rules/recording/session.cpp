@@ -14,9 +14,9 @@ namespace rules::recording::session {
 namespace {
 
 uint64_t millis_now() {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return ms < 0 ? 0 : static_cast<uint64_t>(ms);
 }
 
@@ -128,7 +128,8 @@ void Session::close(playthrough::Game* g) {
         Inner& in = shared_->inner;
         in.flush();
         if (g) {
-            if (auto c = snapshot::capture(*g)) in.writer->send(block(file::CHECKPOINT, std::move(c).value(), *g, day_index(*g)));
+            if (auto c = snapshot::capture(*g))
+                in.writer->send(block(file::CHECKPOINT, std::move(c).value(), *g, day_index(*g)));
         }
         (void)in.writer->position();
     }

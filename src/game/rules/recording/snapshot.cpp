@@ -150,11 +150,11 @@ inline const auto& describe(record::Of<ArmyState>) {
 inline const auto& describe(record::Of<Timing>) {
     using record::field;
     using T = Timing;
-    static const auto d = record::fields<T>(
-        "Timing", field("step_elapsed", &T::step_elapsed).as<NanF32>(),
-        field("since_step", &T::since_step).as<NanF32>(), field("stretch_minutes", &T::stretch_minutes).as<NanF32>(),
-        field("snap_due", &T::snap_due), field("snapped", &T::snapped),
-        field("hero_glide", &T::hero_glide).as<NanGlide>().or_default());
+    static const auto d = record::fields<T>("Timing", field("step_elapsed", &T::step_elapsed).as<NanF32>(),
+                                            field("since_step", &T::since_step).as<NanF32>(),
+                                            field("stretch_minutes", &T::stretch_minutes).as<NanF32>(),
+                                            field("snap_due", &T::snap_due), field("snapped", &T::snapped),
+                                            field("hero_glide", &T::hero_glide).as<NanGlide>().or_default());
     return d;
 }
 
@@ -164,9 +164,8 @@ inline const auto& describe(record::Of<Rules>) {
     static const auto d = record::fields<R>(
         "Rules", field("rng", &R::rng), field("event_rng", &R::event_rng), field("music_wait", &R::music_wait),
         field("stretches", &R::stretches), field("asks", &R::asks), field("wait_ticks", &R::wait_ticks),
-        field("endless_wait", &R::endless_wait), field("reading", &R::reading),
-        field("queued_casts", &R::queued_casts), field("step_base", &R::step_base),
-        field("step_from", &R::step_from), field("battle_troops", &R::battle_troops),
+        field("endless_wait", &R::endless_wait), field("reading", &R::reading), field("queued_casts", &R::queued_casts),
+        field("step_base", &R::step_base), field("step_from", &R::step_from), field("battle_troops", &R::battle_troops),
         field("click_buildings", &R::click_buildings), field("waiting_entry", &R::waiting_entry),
         field("formation_before_battle", &R::formation_before_battle), field("walk_flags", &R::walk_flags),
         field("held", &R::held), field("ai_events", &R::ai_events), field("finished_events", &R::finished_events),
@@ -249,8 +248,8 @@ std::string error_text(const record::Error& e) { return e.text(); }
 }  // namespace
 
 Settings settings_of(const playthrough::Game& g) {
-    return Settings{g.improved_ai,    g.max_ai,           g.max_guard, g.experimental.keep_xp,
-                    g.keep_formation, g.allow_unit_benching, g.pursue, g.walk_pace};
+    return Settings{g.improved_ai,         g.max_ai, g.max_guard, g.experimental.keep_xp, g.keep_formation,
+                    g.allow_unit_benching, g.pursue, g.walk_pace};
 }
 
 std::optional<std::string> at_rest(const playthrough::Game& g) {
@@ -327,19 +326,19 @@ std::optional<Package> package_of(const playthrough::Game& g) {
 }
 
 base::Result<playthrough::Game, std::string> Snapshot::restore(std::shared_ptr<const content::Content> content,
-                                                        const std::optional<Install>& install,
-                                                        const std::optional<std::string>& map,
-                                                        const std::optional<Package>& package) const {
+                                                               const std::optional<Install>& install,
+                                                               const std::optional<std::string>& map,
+                                                               const std::optional<Package>& package) const {
     auto text = unpack(bytes, MAX_BODY);
     if (!text) return base::err(std::move(text).error());
     return restore_body(*text, std::move(content), install, map, package);
 }
 
 base::Result<playthrough::Game, std::string> restore_body(std::string_view text,
-                                                   std::shared_ptr<const content::Content> content,
-                                                   const std::optional<Install>& install,
-                                                   const std::optional<std::string>& map,
-                                                   const std::optional<Package>& package) {
+                                                          std::shared_ptr<const content::Content> content,
+                                                          const std::optional<Install>& install,
+                                                          const std::optional<std::string>& map,
+                                                          const std::optional<Package>& package) {
     auto body = record::read<BodyIn>(text);
     if (!body) return base::err(error_text(body.error()));
     if (body->version != 1) return base::err("a snapshot of version " + std::to_string(body->version));
@@ -420,9 +419,8 @@ base::Result<playthrough::Game, std::string> restore_body(std::string_view text,
 
     const formation::Formation& f = base->formation;
     const bool wide = f.columns == 6 && f.with_reserve;
-    content::Content built = wide != g.wide_row
-                                 ? base->with_formation(formation::Formation{true, uint8_t(g.wide_row ? 6 : 4)})
-                                 : *base;
+    content::Content built =
+        wide != g.wide_row ? base->with_formation(formation::Formation{true, uint8_t(g.wide_row ? 6 : 4)}) : *base;
     g.content = std::make_shared<const content::Content>(built.with_experimental(g.experimental));
     g.map_bytes = map_bytes;
 

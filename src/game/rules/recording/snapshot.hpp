@@ -42,7 +42,7 @@ inline uint8_t hashing() { return HASHING.slot(); }
 std::optional<std::string> at_rest(const playthrough::Game& g);
 
 struct Captured {
-    std::string body;  // mode 0, uncompressed
+    std::string body;   // mode 0, uncompressed
     uint64_t hash = 0;  // the state hash of the same moment
 };
 base::Result<Captured, std::string> capture(const playthrough::Game& g);
@@ -81,9 +81,9 @@ struct Snapshot {
     std::string bytes;
 
     base::Result<playthrough::Game, std::string> restore(std::shared_ptr<const content::Content> content,
-                                                  const std::optional<Install>& install,
-                                                  const std::optional<std::string>& map,
-                                                  const std::optional<Package>& package = std::nullopt) const;
+                                                         const std::optional<Install>& install,
+                                                         const std::optional<std::string>& map,
+                                                         const std::optional<Package>& package = std::nullopt) const;
 };
 
 // One bzip2 stream at a level, and its capped inverse.

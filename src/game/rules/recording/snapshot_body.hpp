@@ -12,9 +12,9 @@
 namespace rules::recording::snapshot {
 
 base::Result<playthrough::Game, std::string> restore_body(std::string_view body,
-                                                   std::shared_ptr<const content::Content> content,
-                                                   const std::optional<Install>& install,
-                                                   const std::optional<std::string>& map,
-                                                   const std::optional<Package>& package = std::nullopt);
+                                                          std::shared_ptr<const content::Content> content,
+                                                          const std::optional<Install>& install,
+                                                          const std::optional<std::string>& map,
+                                                          const std::optional<Package>& package = std::nullopt);
 
 }  // namespace rules::recording::snapshot

@@ -20,9 +20,9 @@ struct LightLocation {
 const auto& describe(record::Of<LightLocation>) {
     using record::field;
     using L = LightLocation;
-    static const auto d = record::fields<L>("Location", field("kind", &L::kind), field("owner", &L::owner),
-                                            field("cleared", &L::cleared))
-                              .object_only();
+    static const auto d =
+        record::fields<L>("Location", field("kind", &L::kind), field("owner", &L::owner), field("cleared", &L::cleared))
+            .object_only();
     return d;
 }
 
@@ -51,9 +51,9 @@ struct LightGame {
 const auto& describe(record::Of<LightGame>) {
     using record::field;
     using G = LightGame;
-    static const auto d = record::fields<G>("Game", field("squad", &G::squad), field("world", &G::world),
-                                            field("origin", &G::origin))
-                              .object_only();
+    static const auto d =
+        record::fields<G>("Game", field("squad", &G::squad), field("world", &G::world), field("origin", &G::origin))
+            .object_only();
     return d;
 }
 

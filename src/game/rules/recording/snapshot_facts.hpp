@@ -25,7 +25,7 @@ struct Facts {
     // statics (names, ids) a restore would give them.
     std::string origin;
     std::vector<LocationFacts> locations;  // in the world's order
-    bool fallen = false;  // no squad member has hit points left
+    bool fallen = false;                   // no squad member has hit points left
     bool operator==(const Facts&) const = default;
 };
 

@@ -92,10 +92,7 @@ base::Result<ReplayPlayer, std::string> ReplayPlayer::open(const std::filesystem
 ReplayPlayer::ReplayPlayer(file::ReplayFile replay, std::shared_ptr<const content::Content> content,
                            std::optional<std::filesystem::path> install, std::optional<std::string> map,
                            std::optional<snapshot::Package> package)
-    : replay_(std::move(replay)),
-      content_(std::move(content)),
-      install_(std::move(install)),
-      map_(std::move(map)),
+    : replay_(std::move(replay)), content_(std::move(content)), install_(std::move(install)), map_(std::move(map)),
       package_(std::move(package)) {
     for (const auto& s : replay_.segments) spans_.push_back(battle_spans(s.entries));
     KeepPatch keep;
@@ -394,7 +391,8 @@ std::vector<BattleAct> ReplayPlayer::take_battle_actions() {
         if (const auto* a = action_of(e)) {
             if (const auto* b = std::get_if<Battle>(a)) out.push_back(b->act);
             else pending_.push_back(e);
-        } else if (std::holds_alternative<stream::GameStart>(e.input) || std::holds_alternative<stream::MusicPick>(e.input)) {
+        } else if (std::holds_alternative<stream::GameStart>(e.input) ||
+                   std::holds_alternative<stream::MusicPick>(e.input)) {
             pending_.push_back(e);
         }
     }

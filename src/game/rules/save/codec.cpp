@@ -134,7 +134,7 @@ SaveResult<std::string> unpack(std::string_view bytes, std::size_t cap) {
 }
 
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,
-                                                                         std::string_view name) {
+                                                                        std::string_view name) {
     auto text = platform::read_file(path);
     if (!text) return base::err(text.error());
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(text->begin(), text->end());

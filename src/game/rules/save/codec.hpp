@@ -57,7 +57,7 @@ std::optional<std::string> unbase64(std::string_view text);
 
 // The reference of a map file and its bytes.
 base::Result<std::pair<ScenarioRef, Bytes>, platform::FileError> of_map(const std::filesystem::path& path,
-                                                                         std::string_view name);
+                                                                        std::string_view name);
 
 SaveResult<SaveMeta> meta_of(const playthrough::Game& g, SaveKind kind, std::string_view name);
 // The clock a save's time is read from: the one the save book shows, which

@@ -23,13 +23,19 @@ std::string SaveError::text() const {
     using i18n::fill;
     return std::visit(
         Cases{
-            [&](const Io& c) { return fill(t("cannot read or write the save: {e}"), {{"e", c.e}}); },
-            [&](const Damaged& c) { return fill(t("the save is damaged: {e}"), {{"e", t(c.e)}}); },
+            [&](const Io& c) {
+                return fill(t("cannot read or write the save: {e}"), {{"e", c.e}});
+            },
+            [&](const Damaged& c) {
+                return fill(t("the save is damaged: {e}"), {{"e", t(c.e)}});
+            },
             [&](const Version& c) {
                 return fill(t("the save is from another version (format {v}, this one reads {current})"),
                             {{"v", c.v}, {"current", SAVE_VERSION}});
             },
-            [&](const UnknownScenario&) { return std::string(t("this game's scenario is unknown, it cannot be saved")); },
+            [&](const UnknownScenario&) {
+                return std::string(t("this game's scenario is unknown, it cannot be saved"));
+            },
             [&](const NoInstall&) {
                 return std::string(t("this save needs your Quelmarch install: set MORVEK_QM_DIR"));
             },
@@ -44,7 +50,9 @@ std::string SaveError::text() const {
             [&](const MapChanged& c) {
                 return fill(t("the map \"{m}\" has changed since the game was saved"), {{"m", c.m}});
             },
-            [&](const Mismatch& c) { return fill(t("the save does not fit the map or the data: {e}"), {{"e", c.e}}); },
+            [&](const Mismatch& c) {
+                return fill(t("the save does not fit the map or the data: {e}"), {{"e", c.e}});
+            },
             [&](const MissingContent& c) {
                 return fill(t("The save «{name}» uses units or items that are not in your game ({ids}). It was made "
                               "with another mod: choose that mod and load it again."),

@@ -52,8 +52,7 @@ struct SaveError {
     Case what;
 
     template <class C>
-        requires std::constructible_from<Case, C>
-    SaveError(C c) : what(std::move(c)) {}
+    requires std::constructible_from<Case, C> SaveError(C c) : what(std::move(c)) {}
     SaveError(const platform::FileError& e) : what(Io{e.text}) {}
     static SaveError from_file_error(const platform::FileError& e) { return SaveError(Io{e.text}); }
 

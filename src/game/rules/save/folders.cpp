@@ -141,8 +141,7 @@ std::optional<fs::path> default_dir() {
         static std::once_flag said;
         std::call_once(said, [&] {
             diag::log("saves: MORVEK_SAVE_DIR=" + diag::shown(v) + " is not a folder; saves go to " +
-                      (app ? (*app / "saves").string() : std::string("no folder (HOME names none)")) +
-                      " instead");
+                      (app ? (*app / "saves").string() : std::string("no folder (HOME names none)")) + " instead");
         });
     }
     if (!app) return std::nullopt;
@@ -288,7 +287,8 @@ void claim_old_saves(const fs::path& root, const fs::path& games, const fs::path
         fs::create_directories(games / sub, ec);
         if (ec) continue;
         const std::set<std::string> old_pins = pins(root / sub);
-        for (const SaveEntry& e : by_time(root, std::string_view(sub) == "manual" ? SaveKind::Manual : SaveKind::Auto)) {
+        for (const SaveEntry& e :
+             by_time(root, std::string_view(sub) == "manual" ? SaveKind::Manual : SaveKind::Auto)) {
             if (!belongs(e.meta, maps)) continue;
             const fs::path target = games / sub / e.path.filename();
             fs::rename(e.path, target, ec);

@@ -28,10 +28,11 @@ std::optional<std::string> out_of_range(const playthrough::Game& g, const conten
         if (at && *at >= locations) return said(field, *at);
         return std::nullopt;
     };
-    for (const auto& [field, at] : {std::pair<std::string_view, const std::optional<uint64_t>*>{"location", &g.location},
-                                    {"bridge_stood_on", &g.bridge_stood_on},
-                                    {"ship_yard", &g.ship_yard},
-                                    {"offered_at", &g.offered_at}})
+    for (const auto& [field, at] :
+         {std::pair<std::string_view, const std::optional<uint64_t>*>{"location", &g.location},
+          {"bridge_stood_on", &g.bridge_stood_on},
+          {"ship_yard", &g.ship_yard},
+          {"offered_at", &g.offered_at}})
         if (auto bad = location(field, *at)) return bad;
     if (g.offer && g.offer->first >= locations) return said("offer", g.offer->first);
     if (g.foe) {

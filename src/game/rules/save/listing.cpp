@@ -101,7 +101,7 @@ const char* sub_of(SaveKind kind) { return kind == SaveKind::Manual ? "manual" :
 }  // namespace
 
 std::optional<FileStamp> stamp_of(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     FileStamp s;
     s.size = static_cast<std::uint64_t>(st.st_size);
@@ -126,8 +126,9 @@ std::vector<StampedPath> files_in(const fs::path& folder) {
         if (it->path().extension() != ".mvsave") continue;
         if (auto s = stamp_of(it->path())) out.emplace_back(it->path(), *s);
     }
-    std::sort(out.begin(), out.end(),
-              [](const StampedPath& a, const StampedPath& b) { return newer_file(a.second, a.first, b.second, b.first); });
+    std::sort(out.begin(), out.end(), [](const StampedPath& a, const StampedPath& b) {
+        return newer_file(a.second, a.first, b.second, b.first);
+    });
     return out;
 }
 
@@ -197,7 +198,8 @@ std::vector<ListedSave> list_files(const fs::path& games, SaveKind kind) {
         if (failed_meta(path, stamp)) continue;
         ListedSave row;
         row.meta = cached_meta(path, stamp);
-        row.time = stamp.modified && stamp.modified->seconds > 0 ? static_cast<std::uint64_t>(stamp.modified->seconds) : 0;
+        row.time = stamp.modified && stamp.modified->seconds > 0 ? static_cast<std::uint64_t>(stamp.modified->seconds)
+                                                                 : 0;
         row.pinned = pinned.contains(path.filename().native());
         row.path = path;
         row.stamp = stamp;
@@ -341,7 +343,8 @@ base::Status<platform::FileError> delete_save(const fs::path& path) {
     std::error_code ec;
     if (!fs::remove(path, ec)) {
         if (pinned) (void)set_pinned(path, true);
-        return base::err(ec ? platform::path_error(path, ec) : platform::path_error(path, std::make_error_code(std::errc::no_such_file_or_directory)));
+        return base::err(ec ? platform::path_error(path, ec)
+                            : platform::path_error(path, std::make_error_code(std::errc::no_such_file_or_directory)));
     }
     if (!meta || !meta->replay || !recording::file::replay_name_ok(meta->replay->file)) return base::Unit{};
     const std::string& replay = meta->replay->file;

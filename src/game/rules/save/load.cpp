@@ -61,9 +61,9 @@ const auto& describe(record::Of<KeepXpRulesIn>) {
     return d;
 }
 const auto& describe(record::Of<KeepXpGameIn>) {
-    static const auto d = record::fields<KeepXpGameIn>(
-                              "KeepXpGameIn", record::field("experimental", &KeepXpGameIn::experimental))
-                              .object_only();
+    static const auto d =
+        record::fields<KeepXpGameIn>("KeepXpGameIn", record::field("experimental", &KeepXpGameIn::experimental))
+            .object_only();
     return d;
 }
 const auto& describe(record::Of<KeepXpIn>) {
@@ -155,8 +155,8 @@ SaveResult<Fresh> fresh_of(const SaveMeta& meta, std::optional<Bytes> embedded,
             return base::err(SaveError::MissingContent{meta.name, meta.mod, std::move(missing)});
         f.map_bytes = std::move(bytes);
         f.world = world::World::from_scenario(*map, qc);
-        f.plants = rng::plant_layer(static_cast<int32_t>(map->header.width), static_cast<int32_t>(map->header.height),
-                                    *map);
+        f.plants =
+            rng::plant_layer(static_cast<int32_t>(map->header.width), static_cast<int32_t>(map->header.height), *map);
         f.engine = events::EventEngine::create(*map);
         f.draws = map->armies.size();
         f.content = install->content;
@@ -226,8 +226,8 @@ SaveResult<std::pair<SaveMeta, playthrough::Game>> decode_text(const std::string
     return save_of_tokens(text_tokens(text));
 }
 
-SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g, std::shared_ptr<const content::Content> content,
-                               const Install* install) {
+SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g,
+                                      std::shared_ptr<const content::Content> content, const Install* install) {
     if (!version_ok(meta.version)) return base::err(SaveError::Version{meta.version});
     recording::hook::EngineScope engine;
     g.replay = meta.replay;
@@ -248,7 +248,8 @@ SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g,
     std::set<uint8_t> map_armies;
     for (const auto* list : {&f.world.armies, &f.world.inactive})
         for (const world::Army& a : *list) map_armies.insert(a.id);
-    if (auto fit = g.world.restore_statics(std::move(f.world)); !fit) return base::err(SaveError::Mismatch{fit.error()});
+    if (auto fit = g.world.restore_statics(std::move(f.world)); !fit)
+        return base::err(SaveError::Mismatch{fit.error()});
     if (g.script) {
         if (!f.engine) return base::err(SaveError::Mismatch{std::string(i18n::tr("events saved for the demo"))});
         if (auto bad = edits_out_of_range(*g.script, f.engine->count())) return base::err(out_of_range_error(*bad));
@@ -286,14 +287,15 @@ SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g,
 }
 
 SaveResult<playthrough::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
-                            const Install* install) {
+                                   const Install* install) {
     finish_pending_writes();
     auto bytes = platform::read_file(path);
     if (!bytes) return base::err(SaveError(bytes.error()));
     auto decoded = decode(*bytes);
     if (!decoded) {
         // The player reads which part is damaged; the log keeps the reader's account.
-        if (decoded.error().is<SaveError::Damaged>()) diag::log("load: " + path.string() + ": " + decoded.error().log_text());
+        if (decoded.error().is<SaveError::Damaged>())
+            diag::log("load: " + path.string() + ": " + decoded.error().log_text());
         return base::err(decoded.error());
     }
     return restore(decoded->first, std::move(decoded->second), std::move(content), install);

@@ -29,10 +29,10 @@ SaveResult<std::pair<SaveMeta, playthrough::Game>> decode(std::string_view file_
 // The same over the document's text, once unpacked.
 SaveResult<SaveMeta> decode_meta_text(const std::string& text);
 SaveResult<std::pair<SaveMeta, playthrough::Game>> decode_text(const std::string& text);
-SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g, std::shared_ptr<const content::Content> content,
-                               const Install* install);
+SaveResult<playthrough::Game> restore(const SaveMeta& meta, playthrough::Game g,
+                                      std::shared_ptr<const content::Content> content, const Install* install);
 SaveResult<playthrough::Game> load(const std::filesystem::path& path, std::shared_ptr<const content::Content> content,
-                            const Install* install);
+                                   const Install* install);
 
 // Older saves kept spells in lists; they move onto the units' spell slots.
 void migrate_spells(playthrough::Game& g);

@@ -59,9 +59,10 @@ const auto& describe(record::Of<SaveMeta>) {
     using M = SaveMeta;
     static const auto d = record::fields<M>(
         "SaveMeta", field("version", &M::version), field("kind", &M::kind), field("name", &M::name),
-        field("scenario", &M::scenario), field("title", &M::title), field("hero", &M::hero),
-        field("date", &M::date), field("saved_at", &M::saved_at), field("cheats", &M::cheats).or_default(),
-        field("mod", &M::mod).skip_if(record::when_none), field("battle_foe", &M::battle_foe).skip_if(record::when_none),
+        field("scenario", &M::scenario), field("title", &M::title), field("hero", &M::hero), field("date", &M::date),
+        field("saved_at", &M::saved_at), field("cheats", &M::cheats).or_default(),
+        field("mod", &M::mod).skip_if(record::when_none),
+        field("battle_foe", &M::battle_foe).skip_if(record::when_none),
         field("replay", &M::replay).template as<recording::file::ReplayPlace>().skip_if(record::when_none));
     return d;
 }

@@ -176,7 +176,8 @@ SaveResult<fs::path> store_autosave(const fs::path& games, const SaveMeta& meta,
     if (!folder) return base::err(folder.error());
     std::vector<SaveEntry> candidates;
     for (SaveEntry& e : by_time(games, SaveKind::Auto))
-        if (!e.pinned && e.meta.name != SESSION_NAME && e.path != session_path(games)) candidates.push_back(std::move(e));
+        if (!e.pinned && e.meta.name != SESSION_NAME && e.path != session_path(games))
+            candidates.push_back(std::move(e));
     std::optional<fs::path> target;
     for (auto it = candidates.rbegin(); it != candidates.rend() && !target; ++it) {
         if (it->meta.name != meta.name) continue;

@@ -58,7 +58,8 @@ namespace rules::playthrough {
 std::optional<script::NextMap> Game::next_map() const {
     if (!script || !script->ended || !std::holds_alternative<events::Victory>(*script->ended)) return std::nullopt;
     std::string name;
-    if (script->branch) name = script::branch_name(script->next_map_file, script->branch->first, script->branch->second);
+    if (script->branch)
+        name = script::branch_name(script->next_map_file, script->branch->first, script->branch->second);
     else name = std::string(script::trim(script->next_map_file));
     if (name.empty()) return std::nullopt;
     if (!script::bare_map_name(name)) {

@@ -17,7 +17,8 @@ std::pair<bool, uint64_t> Game::activate(uint8_t id) {
     for (size_t i = 0; i < w.armies.size(); ++i)
         if (w.armies[i].id == id) return {true, i};
     auto in = std::find_if(w.inactive.begin(), w.inactive.end(), [id](const world::Army& a) { return a.id == id; });
-    auto rs = std::find_if(w.respawns.begin(), w.respawns.end(), [id](const ai::Respawn& r) { return r.army.id == id; });
+    auto rs =
+        std::find_if(w.respawns.begin(), w.respawns.end(), [id](const ai::Respawn& r) { return r.army.id == id; });
     const bool from_inactive = in != w.inactive.end();
     if (!from_inactive && rs == w.respawns.end()) return {false, 0};
     const world::Army& found = from_inactive ? *in : rs->army;
@@ -71,7 +72,8 @@ std::pair<bool, uint64_t> Game::activate(uint8_t id) {
     const uint32_t uid = a.uid;
     ai::insert_army(*this, std::move(a));
     ai::mark_dirty(w.armies, uid);
-    const auto placed = std::find_if(w.armies.begin(), w.armies.end(), [uid](const world::Army& o) { return o.uid == uid; });
+    const auto placed =
+        std::find_if(w.armies.begin(), w.armies.end(), [uid](const world::Army& o) { return o.uid == uid; });
     const auto index = static_cast<uint64_t>(placed - w.armies.begin());
     ai::ai_wander(*this, index);
     return {true, index};

@@ -69,7 +69,8 @@ std::vector<world::Troop>* troops_of(world::World& w, const events::EventTarget&
 
 // The squad's cells, into a list kept from call to call: events add and
 // arrange units often, and each asks where the squad stands.
-const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& squad, std::vector<formation::Slot>& out) {
+const std::vector<formation::Slot>& taken_cells(const std::vector<units::Unit>& squad,
+                                                std::vector<formation::Slot>& out) {
     out.clear();
     for (const auto& u : squad) out.push_back(u.slot);
     return out;
@@ -129,7 +130,8 @@ std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>> GameWorld::playe
     const auto held = [](const std::optional<std::uint32_t>& c) { return c.has_value(); };
     out.first.reserve(static_cast<std::size_t>(std::count_if(g_.pack.cells().begin(), g_.pack.cells().end(), held)));
     std::size_t worn = 0;
-    for (const auto& u : g_.squad) worn += static_cast<std::size_t>(std::count_if(u.items.begin(), u.items.end(), held));
+    for (const auto& u : g_.squad)
+        worn += static_cast<std::size_t>(std::count_if(u.items.begin(), u.items.end(), held));
     out.second.reserve(worn);
     for (const auto& c : g_.pack.cells())
         if (c) out.first.push_back(static_cast<std::uint8_t>(*c));
@@ -180,7 +182,8 @@ std::optional<events::Place> GameWorld::point() {
     const auto [c, r] = g_.tile();
     std::optional<events::Place> out;
     for (const auto& p : g_.world.points)
-        if (static_cast<std::int64_t>(p.column) == c && static_cast<std::int64_t>(p.row) == r) out = events::AtPoint{p.id};
+        if (static_cast<std::int64_t>(p.column) == c && static_cast<std::int64_t>(p.row) == r)
+            out = events::AtPoint{p.id};
     return out;
 }
 
@@ -595,8 +598,7 @@ void GameWorld::set_spells(const events::EventTarget& t, bool one_unit, std::siz
     }
 }
 
-void GameWorld::set_named_unit(const events::EventTarget& t, std::size_t slot, std::uint8_t named,
-                               std::uint8_t unit) {
+void GameWorld::set_named_unit(const events::EventTarget& t, std::size_t slot, std::uint8_t named, std::uint8_t unit) {
     std::uint32_t holder = 0;
     if (std::holds_alternative<events::TargetPlayer>(t)) {
         if (slot < g_.squad.size()) g_.squad[slot].named = named;
@@ -662,7 +664,9 @@ void GameWorld::set_army_model(const events::EventTarget& t, std::uint8_t figure
         if (Army* army = listed(g_.world, a->id)) army->figure = figure;
 }
 
-std::int64_t GameWorld::random(std::int64_t low, std::int64_t high) { return events::event_random(g_.event_rng, low, high); }
+std::int64_t GameWorld::random(std::int64_t low, std::int64_t high) {
+    return events::event_random(g_.event_rng, low, high);
+}
 
 void GameWorld::set_army_target(std::uint8_t id, std::int32_t column, std::int32_t row) {
     if (Army* a = find_in(g_.world.armies, id)) {

@@ -45,14 +45,15 @@ template <class = void>
 const auto& describe(record::Of<NextMap>) {
     using record::field;
     using N = NextMap;
-    static const auto d = record::fields<N>(
-        "NextMap", field("experimental", &N::experimental).or_default(), field("name", &N::name),
-        field("branch", &N::branch), field("gold", &N::gold), field("mana", &N::mana),
-        field("fame", &N::fame).or_default(), field("hero", &N::hero), field("spells", &N::spells),
-        field("hero_items", &N::hero_items), field("inventory", &N::inventory), field("army", &N::army),
-        field("flags", &N::flags), field("class", &N::hero_class), field("hero_name", &N::hero_name),
-        field("figure", &N::figure), field("journal", &N::journal), field("chronicle", &N::chronicle).or_default())
-                              .object_only();
+    static const auto d =
+        record::fields<N>("NextMap", field("experimental", &N::experimental).or_default(), field("name", &N::name),
+                          field("branch", &N::branch), field("gold", &N::gold), field("mana", &N::mana),
+                          field("fame", &N::fame).or_default(), field("hero", &N::hero), field("spells", &N::spells),
+                          field("hero_items", &N::hero_items), field("inventory", &N::inventory),
+                          field("army", &N::army), field("flags", &N::flags), field("class", &N::hero_class),
+                          field("hero_name", &N::hero_name), field("figure", &N::figure), field("journal", &N::journal),
+                          field("chronicle", &N::chronicle).or_default())
+            .object_only();
     return d;
 }
 

@@ -32,8 +32,7 @@ struct PutBack {
 
 // Runs one engine call with the engine out of the game; none without one.
 template <class Call>
-auto engine_call(Game& g, Call call)
-    -> std::optional<std::invoke_result_t<Call, ev::EventEngine&, ev::EventWorld&>> {
+auto engine_call(Game& g, Call call) -> std::optional<std::invoke_result_t<Call, ev::EventEngine&, ev::EventWorld&>> {
     if (!g.script) return std::nullopt;
     ev::EventEngine engine = std::move(*g.script);
     g.script.reset();

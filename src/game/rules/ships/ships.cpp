@@ -122,10 +122,8 @@ void Game::move_to_cell(int32_t from_column, int32_t from_row, int32_t to_column
 
     if (at_sea != aboard()) element_changed(*this, at_sea);
 
-    if (at_sea)
-        ship = ships::Ship{{to_column, to_row}, true};
-    else if (!parked_ship())
-        ship.reset();
+    if (at_sea) ship = ships::Ship{{to_column, to_row}, true};
+    else if (!parked_ship()) ship.reset();
     ship_bought = false;
     left_ship = false;
 }

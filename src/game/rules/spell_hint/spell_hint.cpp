@@ -15,7 +15,8 @@ int32_t of(const Mods& m, Stat s) {
     return 0;
 }
 
-void entry(std::vector<EffectEntry>& out, const Lookup& lookup, int32_t v, std::string_view key, std::string_view suffix) {
+void entry(std::vector<EffectEntry>& out, const Lookup& lookup, int32_t v, std::string_view key,
+           std::string_view suffix) {
     if (v == 0) return;
     std::string text = lookup(key);
     text += ' ';

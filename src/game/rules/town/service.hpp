@@ -24,8 +24,21 @@ std::string_view name(Tab t);
 
 struct ServiceError {
     enum class Kind : uint32_t {
-        NotHere, CannotAfford, NotWounded, NotDead, SquadFull, GarrisonFull, Hero, Named, Dead, Unpaid,
-        AlreadyKnown, BookFull, NoSuchUnit, PackFull, NoSuchItem,
+        NotHere,
+        CannotAfford,
+        NotWounded,
+        NotDead,
+        SquadFull,
+        GarrisonFull,
+        Hero,
+        Named,
+        Dead,
+        Unpaid,
+        AlreadyKnown,
+        BookFull,
+        NoSuchUnit,
+        PackFull,
+        NoSuchItem,
     };
     Kind kind = Kind::NotHere;
     uint32_t price = 0;  // Unpaid only

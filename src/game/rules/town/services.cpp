@@ -85,9 +85,7 @@ std::vector<uint32_t> Game::store_here() const {
     return service_location()->treasure;
 }
 
-bool Game::knows_spell(uint32_t spell) const {
-    return std::find(spells.begin(), spells.end(), spell) != spells.end();
-}
+bool Game::knows_spell(uint32_t spell) const { return std::find(spells.begin(), spells.end(), spell) != spells.end(); }
 
 std::vector<const qm::data::SpellDef*> Game::spells_here() const {
     std::vector<const qm::data::SpellDef*> out;
@@ -148,10 +146,8 @@ void Game::open_garrison() {
     for (auto& u : squad) u.seen = t;
     for (auto& s : world.locations[*location].stationed) {
         units::Unit& u = s.unit;
-        if (since(t, u.last_paid) <= town::PAY_WINDOW)
-            u.unpaid = false;
-        else
-            u.unpaid = since(t, u.seen) < town::PAY_WINDOW;
+        if (since(t, u.last_paid) <= town::PAY_WINDOW) u.unpaid = false;
+        else u.unpaid = since(t, u.seen) < town::PAY_WINDOW;
     }
 }
 
@@ -204,8 +200,8 @@ std::optional<ServiceError> Game::leave_in_garrison(size_t member, std::optional
 }
 
 std::optional<ServiceError> Game::swap_with_garrison(size_t member, size_t index, bool renew_pay) {
-    auto recorded = act::scope(
-        *this, act::SwapWithGarrison{static_cast<uint32_t>(member), static_cast<uint32_t>(index), renew_pay});
+    auto recorded = act::scope(*this, act::SwapWithGarrison{static_cast<uint32_t>(member), static_cast<uint32_t>(index),
+                                                            renew_pay});
     if (!has_tab(*this, Tab::Garrison)) return refusal(Kind::NotHere);
     if (auto e = may_leave(*this, member)) return e;
     auto& stationed = world.locations[*location].stationed;
@@ -222,8 +218,7 @@ std::optional<ServiceError> Game::swap_with_garrison(size_t member, size_t index
 }
 
 std::optional<ServiceError> Game::take_from_garrison(size_t index, std::optional<formation::Slot> to, bool pay_flag) {
-    auto recorded =
-        act::scope(*this, act::TakeFromGarrison{static_cast<uint32_t>(index), to, pay_flag});
+    auto recorded = act::scope(*this, act::TakeFromGarrison{static_cast<uint32_t>(index), to, pay_flag});
     if (!has_tab(*this, Tab::Garrison)) return refusal(Kind::NotHere);
     world::Location& l = world.locations[*location];
     if (!players(l) || !castle_or_fort(l) || index >= l.stationed.size()) return refusal(Kind::NoSuchUnit);

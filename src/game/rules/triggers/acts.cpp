@@ -34,7 +34,8 @@ std::string goal_text(const Story& s, const ag::Goal& g) {
         return "go_to [" + std::to_string(x->cell[0]) + ", " + std::to_string(x->cell[1]) + "]";
     if (const auto* x = std::get_if<ag::GoToBuilding>(&g)) return "go_to_building " + compile::building_name(s, x->id);
     if (const auto* x = std::get_if<ag::Follow>(&g)) return "follow " + target_text(s, x->target);
-    if (const auto* x = std::get_if<ag::Patrol>(&g)) return "patrol through " + std::to_string(x->points.size()) + " cells";
+    if (const auto* x = std::get_if<ag::Patrol>(&g))
+        return "patrol through " + std::to_string(x->points.size()) + " cells";
     return "attack " + target_text(s, std::get<ag::Attack>(g).target);
 }
 
@@ -74,8 +75,8 @@ std::vector<world::Troop> make_troops(const std::vector<std::uint32_t>& units) {
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     std::int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                                                       : std::numeric_limits<std::int64_t>::min();
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
     return r;
 }
 
@@ -208,7 +209,8 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
                 world::Army& placed = world.armies[index];
                 for (world::Troop& t : placed.troops)
                     if (t.last_paid == 0) t.last_paid = minute;
-                placed.mind.defence = placed.mind.standing ? world.locations[*placed.mind.standing].garrison_defence : 0;
+                placed.mind.defence = placed.mind.standing ? world.locations[*placed.mind.standing].garrison_defence
+                                                           : 0;
                 placed.mind.idle = 0;
                 placed.mind.no_path = true;
                 placed.budget = 0.0f;

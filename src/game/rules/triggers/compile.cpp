@@ -200,10 +200,10 @@ std::optional<When> Builder::moment(const pt::Event& w) {
                 fail("sim_victory" + NOT_YET, "");
                 return std::nullopt;
             },
-            [](const p::DialogChoice& x) -> std::optional<When> { return When{m::DialogChoice{x.dialog, x.choice}}; },
-            [&](const p::VarChanged& x) {
-                return with<When>(var(x.var), [&](bool) { return m::VarChanged{x.var}; });
+            [](const p::DialogChoice& x) -> std::optional<When> {
+                return When{m::DialogChoice{x.dialog, x.choice}};
             },
+            [&](const p::VarChanged& x) { return with<When>(var(x.var), [&](bool) { return m::VarChanged{x.var}; }); },
             [&](const p::ArmyArrives& x) -> std::optional<When> {
                 std::optional<std::uint16_t> b;
                 if (x.building) {
@@ -246,7 +246,9 @@ std::optional<Cond> Builder::condition(const pt::Cond& c) {
                 if (!i) return std::nullopt;
                 return with<Cond>(holder(x.holder), [&](Who h) { return cond::HasItem{*i, h}; });
             },
-            [&](const p::Gold& x) -> std::optional<Cond> { return Cond{cond::Gold{cmp(x.cmp), x.value}}; },
+            [&](const p::Gold& x) -> std::optional<Cond> {
+                return Cond{cond::Gold{cmp(x.cmp), x.value}};
+            },
             [&](const p::ArmyAlive& x) {
                 return with<Cond>(army(x.army), [&](auto a) { return cond::ArmyAlive{a, x.alive}; });
             },
@@ -269,29 +271,30 @@ std::optional<ai::goals::Goal> Builder::goal(const pt::GoalSpec& g, bool& clear)
         if (!name) return ag::GoalTarget{ag::HeroTarget{}};
         return with<ag::GoalTarget>(army(*name), [](auto a) { return ag::ArmyTarget{a}; });
     };
-    return std::visit(
-        base::Visit{
-            [](const p::GoTo& x) -> std::optional<ag::Goal> { return ag::Goal{ag::GoTo{{x.at.x, x.at.y}}}; },
-            [&](const p::GoToBuilding& x) {
-                return with<ag::Goal>(building(x.building), [](auto b) { return ag::GoToBuilding{b}; });
-            },
-            [&](const p::Follow& x) {
-                return with<ag::Goal>(aim(x.army), [](const auto& t) { return ag::Follow{t}; });
-            },
-            [](const p::Patrol& x) -> std::optional<ag::Goal> {
-                ag::Patrol out;
-                for (const auto& c : x.cells) out.points.push_back({c.x, c.y});
-                return ag::Goal{out};
-            },
-            [&](const p::Attack& x) {
-                return with<ag::Goal>(aim(x.army), [](const auto& t) { return ag::Attack{t}; });
-            },
-            [&](const p::Clear&) -> std::optional<ag::Goal> {
-                clear = true;
-                return ag::Goal{};
-            },
-        },
-        g);
+    return std::visit(base::Visit{
+                          [](const p::GoTo& x) -> std::optional<ag::Goal> {
+                              return ag::Goal{ag::GoTo{{x.at.x, x.at.y}}};
+                          },
+                          [&](const p::GoToBuilding& x) {
+                              return with<ag::Goal>(building(x.building), [](auto b) { return ag::GoToBuilding{b}; });
+                          },
+                          [&](const p::Follow& x) {
+                              return with<ag::Goal>(aim(x.army), [](const auto& t) { return ag::Follow{t}; });
+                          },
+                          [](const p::Patrol& x) -> std::optional<ag::Goal> {
+                              ag::Patrol out;
+                              for (const auto& c : x.cells) out.points.push_back({c.x, c.y});
+                              return ag::Goal{out};
+                          },
+                          [&](const p::Attack& x) {
+                              return with<ag::Goal>(aim(x.army), [](const auto& t) { return ag::Attack{t}; });
+                          },
+                          [&](const p::Clear&) -> std::optional<ag::Goal> {
+                              clear = true;
+                              return ag::Goal{};
+                          },
+                      },
+                      g);
 }
 
 // The outer optional is the failure; an inner none cannot happen (every
@@ -310,7 +313,9 @@ std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
     };
     return std::visit(
         base::Visit{
-            [&](const p::Set& x) { return from(var(x.var), [&](bool) { return act::Set{x.var, x.value}; }); },
+            [&](const p::Set& x) { return from(var(x.var), [&](bool) {
+                                       return act::Set{x.var, x.value};
+                                   }); },
             [&](const p::Add& x) {
                 return from(var(x.var), [&](bool) { return act::Add{x.var, x.value, x.min, x.max}; });
             },
@@ -343,14 +348,15 @@ std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
                 }
                 return ok(act::GiveUnit{*u, n});
             },
-            [&](const p::GiveXp& x) {
-                return from(holder(x.holder), [&](Who h) { return act::GiveXp{x.amount, h}; });
-            },
+            [&](const p::GiveXp& x) { return from(holder(x.holder), [&](Who h) {
+                                          return act::GiveXp{x.amount, h};
+                                      }); },
             [&](const p::SpawnArmy& x) -> R {
                 auto id = army(x.army);
                 if (!id) return std::nullopt;
-                return from(units(x.troops),
-                            [&](const auto& t) { return act::SpawnArmy{*id, Cell{x.at.x, x.at.y}, x.faction, x.model, t}; });
+                return from(units(x.troops), [&](const auto& t) {
+                    return act::SpawnArmy{*id, Cell{x.at.x, x.at.y}, x.faction, x.model, t};
+                });
             },
             [&](const p::RemoveArmy& x) { return from(army(x.army), [](auto id) { return act::RemoveArmy{id}; }); },
             [&](const p::StartBattle& x) -> R {
@@ -358,7 +364,9 @@ std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
                     return refused("start_battle with rules = \"" + x.rules + "\" (a field battle)");
                 return from(army(x.army), [](auto id) { return act::StartBattle{id}; });
             },
-            [&](const p::TeleportHero& x) { return ok(act::TeleportHero{Cell{x.at.x, x.at.y}}); },
+            [&](const p::TeleportHero& x) {
+                return ok(act::TeleportHero{Cell{x.at.x, x.at.y}});
+            },
             [&](const p::TeleportArmy& x) -> R {
                 auto id = army(x.army);
                 if (!id) return std::nullopt;
@@ -416,7 +424,9 @@ std::optional<std::optional<Act>> Builder::action(const pt::Action& a) {
             [&](const p::VictoryTo&) { return refused("victory_to"); },
             [&](const p::Travel&) { return refused("travel"); },
             [&](const p::Ending&) { return refused("end_campaign"); },
-            [&](const p::Quest& x) { return ok(act::Quest{x.id, x.title, x.text}); },
+            [&](const p::Quest& x) {
+                return ok(act::Quest{x.id, x.title, x.text});
+            },
             [&](const p::CompleteQuest& x) { return ok(act::CompleteQuest{x.id}); },
             [&](const p::RestoreArmy&) { return ok(act::RestoreArmy{}); },
         },
@@ -614,29 +624,28 @@ std::string moment_name(const Story& s, const When& w) {
 bool matches(const When& trigger, const When& raised) {
     namespace m = moment;
     if (trigger.v.index() != raised.v.index()) return false;
-    return std::visit(
-        base::Visit{
-            [&](const m::HeroEnters& t) {
-                const auto& r = std::get<m::HeroEnters>(raised.v).at;
-                if (r.area) return t.at == r;
-                if (!t.at.area) return t.at.x == r.x && t.at.y == r.y;
-                return std::int64_t{t.at.x} <= r.x && r.x < std::int64_t{t.at.x} + t.at.w &&
-                       std::int64_t{t.at.y} <= r.y && r.y < std::int64_t{t.at.y} + t.at.h;
-            },
-            [&](const m::ArmyArrives& t) {
-                const auto& r = std::get<m::ArmyArrives>(raised.v);
-                if (t.army != r.army) return false;
-                if (t.at && t.at != r.at) return false;
-                if (t.building && t.building != r.building) return false;
-                return true;
-            },
-            [&](const m::GameStart&) { return true; },
-            [&](const m::DayStart&) { return true; },
-            [&](const m::WeekStart&) { return true; },
-            [&](const m::NewMoon&) { return true; },
-            [&](const auto& t) { return When{t} == raised; },
-        },
-        trigger.v);
+    return std::visit(base::Visit{
+                          [&](const m::HeroEnters& t) {
+                              const auto& r = std::get<m::HeroEnters>(raised.v).at;
+                              if (r.area) return t.at == r;
+                              if (!t.at.area) return t.at.x == r.x && t.at.y == r.y;
+                              return std::int64_t{t.at.x} <= r.x && r.x < std::int64_t{t.at.x} + t.at.w &&
+                                     std::int64_t{t.at.y} <= r.y && r.y < std::int64_t{t.at.y} + t.at.h;
+                          },
+                          [&](const m::ArmyArrives& t) {
+                              const auto& r = std::get<m::ArmyArrives>(raised.v);
+                              if (t.army != r.army) return false;
+                              if (t.at && t.at != r.at) return false;
+                              if (t.building && t.building != r.building) return false;
+                              return true;
+                          },
+                          [&](const m::GameStart&) { return true; },
+                          [&](const m::DayStart&) { return true; },
+                          [&](const m::WeekStart&) { return true; },
+                          [&](const m::NewMoon&) { return true; },
+                          [&](const auto& t) { return When{t} == raised; },
+                      },
+                      trigger.v);
 }
 
 }  // namespace rules::triggers::compile

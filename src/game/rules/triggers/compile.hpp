@@ -23,9 +23,9 @@ class Resolve;
 namespace rules::triggers::compile {
 
 struct StoryError {
-    std::string at;       // file ":" line of the trigger or dialog
+    std::string at;  // file ":" line of the trigger or dialog
     std::string message;
-    std::string code;     // "T004", "T005", "V001" or empty
+    std::string code;  // "T004", "T005", "V001" or empty
     std::string text() const { return at + ": " + message; }
     bool operator==(const StoryError&) const = default;
 };
@@ -40,8 +40,7 @@ std::uint32_t story_seed(std::string_view package_id, std::string_view map_id);
 
 std::string moment_name(const Story& story, const When& moment);
 bool matches(const When& trigger, const When& raised);
-std::string named_text(const std::map<std::string, std::string>& texts, std::string_view name,
-                       std::string_view map_id);
+std::string named_text(const std::map<std::string, std::string>& texts, std::string_view name, std::string_view map_id);
 
 // A story name: the story's entry, else "#" and the number.
 std::string army_name(const Story& story, std::uint8_t army);

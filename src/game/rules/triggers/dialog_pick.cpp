@@ -15,8 +15,8 @@ namespace tr = triggers;
 
 std::vector<Event> pick_dialog_choice(Game& game, std::string_view dialog, std::string_view choice) {
     if (!game.story) return {};
-    auto recorded = recording::actions::scope(
-        game, recording::actions::PickDialogChoice{std::string(dialog), std::string(choice)});
+    auto recorded =
+        recording::actions::scope(game, recording::actions::PickDialogChoice{std::string(dialog), std::string(choice)});
     auto open = std::find_if(game.triggers.open.begin(), game.triggers.open.end(), [&](const tr::PendingDialog& d) {
         if (d.id != dialog) return false;
         if (d.choices.empty()) return choice.empty();

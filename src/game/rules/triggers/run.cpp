@@ -42,7 +42,8 @@ bool compare(tr::Cmp c, std::int64_t a, std::int64_t b) {
 
 bool in_area(const tr::Area& a, std::int32_t x, std::int32_t y) {
     if (!a.area) return a.x == x && a.y == y;
-    return a.x <= x && std::int64_t{x} < std::int64_t{a.x} + a.w && a.y <= y && std::int64_t{y} < std::int64_t{a.y} + a.h;
+    return a.x <= x && std::int64_t{x} < std::int64_t{a.x} + a.w && a.y <= y &&
+           std::int64_t{y} < std::int64_t{a.y} + a.h;
 }
 
 using script::building_by_code;
@@ -82,8 +83,8 @@ std::vector<Event> Game::story_events(std::string_view moment, int64_t value) {
     else if (moment == "week_start") w = tr::When{m::WeekStart{}};
     else if (moment == "new_moon") w = tr::When{m::NewMoon{}};
     else if (moment == "hero_enters")  // the row in the high half, the column in the low
-        w = tr::When{m::HeroEnters{tr::Area::cell(static_cast<std::int32_t>(value & 0xFFFFFFFF),
-                                                  static_cast<std::int32_t>(value >> 32))}};
+        w = tr::When{m::HeroEnters{
+            tr::Area::cell(static_cast<std::int32_t>(value & 0xFFFFFFFF), static_cast<std::int32_t>(value >> 32))}};
     else if (moment == "hero_enters_building") w = tr::When{m::HeroEntersBuilding{u16}};
     else if (moment == "army_defeated") w = tr::When{m::ArmyDefeated{u8}};
     else if (moment == "building_captured") w = tr::When{m::BuildingCaptured{u16}};
@@ -196,15 +197,17 @@ bool Game::holds(const tr::Cond& c) {
                         const auto& cells = pack.cells();
                         if (std::any_of(cells.begin(), cells.end(), [&](const auto& c) { return c == x.item; }))
                             return true;
-                        return std::any_of(squad.begin(), squad.end(), [&](const units::Unit& u) { return worn(u.items); });
+                        return std::any_of(squad.begin(), squad.end(),
+                                           [&](const units::Unit& u) { return worn(u.items); });
                     }
                     case K::ArmyTroops: {
                         const world::Army* a = listed_army(world, x.holder.id);
                         return a && std::find(a->items.begin(), a->items.end(), x.item) != a->items.end();
                     }
                     case K::Character:
-                        return std::any_of(squad.begin(), squad.end(),
-                                           [&](const units::Unit& u) { return u.named == x.holder.id && worn(u.items); });
+                        return std::any_of(squad.begin(), squad.end(), [&](const units::Unit& u) {
+                            return u.named == x.holder.id && worn(u.items);
+                        });
                     case K::Garrison: {
                         const world::Location* l = building_by_code(world, x.holder.building);
                         if (!l) return false;

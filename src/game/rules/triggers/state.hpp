@@ -28,16 +28,32 @@ struct PendingDialog {
 
 // One entry of the story trace.
 namespace trace {
-struct Fired { std::string trigger, moment; bool operator==(const Fired&) const = default; };
+struct Fired {
+    std::string trigger, moment;
+    bool operator==(const Fired&) const = default;
+};
 struct DialogOpened {
     std::string dialog;
     std::vector<std::string> choices;
     bool operator==(const DialogOpened&) const = default;
 };
-struct VarSet { std::string var; pack::triggers::VarValue value; bool operator==(const VarSet&) const = default; };
-struct Spawned { std::string army; bool operator==(const Spawned&) const = default; };
-struct Ended { Ending ending{}; bool operator==(const Ended&) const = default; };
-struct GoalSet { std::string army, goal; bool operator==(const GoalSet&) const = default; };
+struct VarSet {
+    std::string var;
+    pack::triggers::VarValue value;
+    bool operator==(const VarSet&) const = default;
+};
+struct Spawned {
+    std::string army;
+    bool operator==(const Spawned&) const = default;
+};
+struct Ended {
+    Ending ending{};
+    bool operator==(const Ended&) const = default;
+};
+struct GoalSet {
+    std::string army, goal;
+    bool operator==(const GoalSet&) const = default;
+};
 // An AI army reached its goal's cell (a building's when it names one).
 struct ArmyArrived {
     std::uint32_t x = 0, y = 0;
@@ -63,7 +79,8 @@ struct TriggerState {
     std::optional<std::vector<std::pair<std::uint64_t, Trace>>> trace;
 
     bool empty() const {
-        return vars.empty() && fired.empty() && rng == 0 && dialogs.empty() && spawned.empty() && !ended && open.empty();
+        return vars.empty() && fired.empty() && rng == 0 && dialogs.empty() && spawned.empty() && !ended &&
+               open.empty();
     }
     bool operator==(const TriggerState& o) const {
         return vars == o.vars && fired == o.fired && rng == o.rng && dialogs == o.dialogs && spawned == o.spawned &&
@@ -91,11 +108,11 @@ template <class = void>
 const auto& describe(record::Of<TriggerState>) {
     using record::field;
     using T = TriggerState;
-    static const auto d = record::fields<T>(
-        "TriggerState", field("vars", &T::vars).or_default(), field("fired", &T::fired).or_default(),
-        field("rng", &T::rng).or_default(), field("dialogs", &T::dialogs).or_default(),
-        field("spawned", &T::spawned).or_default(), field("ended", &T::ended),
-        field("open", &T::open).or_default().skip_if(record::when_empty));
+    static const auto d = record::fields<T>("TriggerState", field("vars", &T::vars).or_default(),
+                                            field("fired", &T::fired).or_default(), field("rng", &T::rng).or_default(),
+                                            field("dialogs", &T::dialogs).or_default(),
+                                            field("spawned", &T::spawned).or_default(), field("ended", &T::ended),
+                                            field("open", &T::open).or_default().skip_if(record::when_empty));
     return d;
 }
 

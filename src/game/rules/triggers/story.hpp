@@ -42,9 +42,7 @@ struct Who {
     std::uint16_t building = 0;  // the garrison's building code
 
     // Kind in the low byte, the id in the second, the building in the high half.
-    std::uint32_t code() const {
-        return std::uint32_t(kind) | std::uint32_t{id} << 8 | std::uint32_t{building} << 16;
-    }
+    std::uint32_t code() const { return std::uint32_t(kind) | std::uint32_t{id} << 8 | std::uint32_t{building} << 16; }
     // Kinds above 4 count as 4.
     static Who of_code(std::uint32_t code) {
         const auto k = static_cast<std::uint8_t>(code & 0xFF);
@@ -56,24 +54,56 @@ struct Who {
 
 
 namespace moment {
-struct GameStart { bool operator==(const GameStart&) const = default; };
-struct DayStart { bool operator==(const DayStart&) const = default; };
-struct WeekStart { bool operator==(const WeekStart&) const = default; };
-struct NewMoon { bool operator==(const NewMoon&) const = default; };
-struct HeroEnters { Area at; bool operator==(const HeroEnters&) const = default; };
-struct HeroEntersBuilding { std::uint16_t building = 0; bool operator==(const HeroEntersBuilding&) const = default; };
-struct ArmyDefeated { std::uint8_t army = 0; bool operator==(const ArmyDefeated&) const = default; };
-struct BuildingCaptured { std::uint16_t building = 0; bool operator==(const BuildingCaptured&) const = default; };
-struct BuildingLost { std::uint16_t building = 0; bool operator==(const BuildingLost&) const = default; };
+struct GameStart {
+    bool operator==(const GameStart&) const = default;
+};
+struct DayStart {
+    bool operator==(const DayStart&) const = default;
+};
+struct WeekStart {
+    bool operator==(const WeekStart&) const = default;
+};
+struct NewMoon {
+    bool operator==(const NewMoon&) const = default;
+};
+struct HeroEnters {
+    Area at;
+    bool operator==(const HeroEnters&) const = default;
+};
+struct HeroEntersBuilding {
+    std::uint16_t building = 0;
+    bool operator==(const HeroEntersBuilding&) const = default;
+};
+struct ArmyDefeated {
+    std::uint8_t army = 0;
+    bool operator==(const ArmyDefeated&) const = default;
+};
+struct BuildingCaptured {
+    std::uint16_t building = 0;
+    bool operator==(const BuildingCaptured&) const = default;
+};
+struct BuildingLost {
+    std::uint16_t building = 0;
+    bool operator==(const BuildingLost&) const = default;
+};
 struct ArmyArrives {
     std::uint8_t army = 0;
     std::optional<Cell> at;
     std::optional<std::uint16_t> building;
     bool operator==(const ArmyArrives&) const = default;
 };
-struct DialogChoice { std::string dialog, choice; bool operator==(const DialogChoice&) const = default; };
-struct VarChanged { std::string var; bool operator==(const VarChanged&) const = default; };
-struct HeroMeetsArmy { std::uint8_t army = 0; bool operator==(const HeroMeetsArmy&) const = default; };
+struct DialogChoice {
+    std::string dialog, choice;
+    bool operator==(const DialogChoice&) const = default;
+};
+struct VarChanged {
+    std::string var;
+    bool operator==(const VarChanged&) const = default;
+};
+struct HeroMeetsArmy {
+    std::uint8_t army = 0;
+    bool operator==(const HeroMeetsArmy&) const = default;
+};
 }  // namespace moment
 
 // A moment a trigger waits for, and a moment the game raises.
@@ -91,10 +121,25 @@ struct Moments {
 };
 
 namespace cond {
-struct Var { std::string name; Cmp cmp = Cmp::Eq; VarValue value; bool operator==(const Var&) const = default; };
-struct Random { std::uint8_t percent = 0; bool operator==(const Random&) const = default; };
-struct HeroAt { Area at; bool operator==(const HeroAt&) const = default; };
-struct ArmyAt { std::uint8_t army = 0; Area at; bool operator==(const ArmyAt&) const = default; };
+struct Var {
+    std::string name;
+    Cmp cmp = Cmp::Eq;
+    VarValue value;
+    bool operator==(const Var&) const = default;
+};
+struct Random {
+    std::uint8_t percent = 0;
+    bool operator==(const Random&) const = default;
+};
+struct HeroAt {
+    Area at;
+    bool operator==(const HeroAt&) const = default;
+};
+struct ArmyAt {
+    std::uint8_t army = 0;
+    Area at;
+    bool operator==(const ArmyAt&) const = default;
+};
 struct HasNamedUnit {
     std::uint8_t named = 0;
     std::uint32_t unit = 0;
@@ -102,9 +147,21 @@ struct HasNamedUnit {
     bool present = true;
     bool operator==(const HasNamedUnit&) const = default;
 };
-struct HasItem { std::uint32_t item = 0; Who holder; bool operator==(const HasItem&) const = default; };
-struct Gold { Cmp cmp = Cmp::Eq; std::int64_t value = 0; bool operator==(const Gold&) const = default; };
-struct ArmyAlive { std::uint8_t army = 0; bool alive = true; bool operator==(const ArmyAlive&) const = default; };
+struct HasItem {
+    std::uint32_t item = 0;
+    Who holder;
+    bool operator==(const HasItem&) const = default;
+};
+struct Gold {
+    Cmp cmp = Cmp::Eq;
+    std::int64_t value = 0;
+    bool operator==(const Gold&) const = default;
+};
+struct ArmyAlive {
+    std::uint8_t army = 0;
+    bool alive = true;
+    bool operator==(const ArmyAlive&) const = default;
+};
 struct BuildingOwner {
     std::uint16_t building = 0;
     std::uint8_t faction = 0;
@@ -126,12 +183,22 @@ struct Cond {
 };
 
 // What set_faction, set_relation and add_units act on.
-struct ArmyRef { std::uint8_t id = 0; bool operator==(const ArmyRef&) const = default; };
-struct BuildingRef { std::uint16_t code = 0; bool operator==(const BuildingRef&) const = default; };
+struct ArmyRef {
+    std::uint8_t id = 0;
+    bool operator==(const ArmyRef&) const = default;
+};
+struct BuildingRef {
+    std::uint16_t code = 0;
+    bool operator==(const BuildingRef&) const = default;
+};
 using Target = std::variant<ArmyRef, BuildingRef>;
 
 namespace act {
-struct Set { std::string var; VarValue value; bool operator==(const Set&) const = default; };
+struct Set {
+    std::string var;
+    VarValue value;
+    bool operator==(const Set&) const = default;
+};
 struct Add {
     std::string var;
     std::int64_t value = 0;
@@ -143,15 +210,29 @@ struct RandomVar {
     std::int64_t min = 0, max = 0;
     bool operator==(const RandomVar&) const = default;
 };
-struct Dialog { std::string id; bool operator==(const Dialog&) const = default; };
-struct GiveGold { std::int64_t amount = 0; bool operator==(const GiveGold&) const = default; };
-struct GiveItem { std::uint32_t item = 0; Who holder; bool operator==(const GiveItem&) const = default; };
+struct Dialog {
+    std::string id;
+    bool operator==(const Dialog&) const = default;
+};
+struct GiveGold {
+    std::int64_t amount = 0;
+    bool operator==(const GiveGold&) const = default;
+};
+struct GiveItem {
+    std::uint32_t item = 0;
+    Who holder;
+    bool operator==(const GiveItem&) const = default;
+};
 struct GiveUnit {
     std::uint32_t unit = 0;
     std::uint8_t named = 0;
     bool operator==(const GiveUnit&) const = default;
 };
-struct GiveXp { std::int64_t amount = 0; Who holder; bool operator==(const GiveXp&) const = default; };
+struct GiveXp {
+    std::int64_t amount = 0;
+    Who holder;
+    bool operator==(const GiveXp&) const = default;
+};
 struct SpawnArmy {
     std::uint8_t army = 0;
     Cell at{};
@@ -159,22 +240,39 @@ struct SpawnArmy {
     std::vector<std::uint32_t> troops;
     bool operator==(const SpawnArmy&) const = default;
 };
-struct RemoveArmy { std::uint8_t army = 0; bool operator==(const RemoveArmy&) const = default; };
-struct StartBattle { std::uint8_t army = 0; bool operator==(const StartBattle&) const = default; };
-struct TeleportHero { Cell at{}; bool operator==(const TeleportHero&) const = default; };
+struct RemoveArmy {
+    std::uint8_t army = 0;
+    bool operator==(const RemoveArmy&) const = default;
+};
+struct StartBattle {
+    std::uint8_t army = 0;
+    bool operator==(const StartBattle&) const = default;
+};
+struct TeleportHero {
+    Cell at{};
+    bool operator==(const TeleportHero&) const = default;
+};
 struct TeleportArmy {
     std::uint8_t army = 0;
     std::variant<Cell, std::uint16_t> to;  // a cell or a building code
     bool operator==(const TeleportArmy&) const = default;
 };
-struct SetFaction { Target target; std::uint8_t faction = 0; bool operator==(const SetFaction&) const = default; };
+struct SetFaction {
+    Target target;
+    std::uint8_t faction = 0;
+    bool operator==(const SetFaction&) const = default;
+};
 struct SetRelation {
     Target target;
     std::uint8_t side = 0;
     std::int8_t value = 0;
     bool operator==(const SetRelation&) const = default;
 };
-struct AddUnits { Target target; std::vector<std::uint32_t> troops; bool operator==(const AddUnits&) const = default; };
+struct AddUnits {
+    Target target;
+    std::vector<std::uint32_t> troops;
+    bool operator==(const AddUnits&) const = default;
+};
 struct CastOnArmy {
     std::uint32_t spell = 0;
     Who holder;
@@ -182,19 +280,44 @@ struct CastOnArmy {
     bool permanent = false;
     bool operator==(const CastOnArmy&) const = default;
 };
-struct RemoveSpells { Who holder; bool operator==(const RemoveSpells&) const = default; };
-struct RemoveSpellFromBook { std::uint32_t spell = 0; bool operator==(const RemoveSpellFromBook&) const = default; };
-struct End { Ending ending = Ending::Victory; bool operator==(const End&) const = default; };
+struct RemoveSpells {
+    Who holder;
+    bool operator==(const RemoveSpells&) const = default;
+};
+struct RemoveSpellFromBook {
+    std::uint32_t spell = 0;
+    bool operator==(const RemoveSpellFromBook&) const = default;
+};
+struct End {
+    Ending ending = Ending::Victory;
+    bool operator==(const End&) const = default;
+};
 struct SetGoal {
     std::uint8_t army = 0;
     std::optional<ai::goals::Goal> goal;  // none: clear
     bool operator==(const SetGoal&) const = default;
 };
-struct ArmySpeed { std::uint8_t army = 0; std::int32_t percent = 0; bool operator==(const ArmySpeed&) const = default; };
-struct RemoveUnit { std::uint8_t named = 0; Who holder; bool operator==(const RemoveUnit&) const = default; };
-struct Quest { std::string id, title, text; bool operator==(const Quest&) const = default; };
-struct CompleteQuest { std::string id; bool operator==(const CompleteQuest&) const = default; };
-struct RestoreArmy { bool operator==(const RestoreArmy&) const = default; };
+struct ArmySpeed {
+    std::uint8_t army = 0;
+    std::int32_t percent = 0;
+    bool operator==(const ArmySpeed&) const = default;
+};
+struct RemoveUnit {
+    std::uint8_t named = 0;
+    Who holder;
+    bool operator==(const RemoveUnit&) const = default;
+};
+struct Quest {
+    std::string id, title, text;
+    bool operator==(const Quest&) const = default;
+};
+struct CompleteQuest {
+    std::string id;
+    bool operator==(const CompleteQuest&) const = default;
+};
+struct RestoreArmy {
+    bool operator==(const RestoreArmy&) const = default;
+};
 }  // namespace act
 
 struct Act {

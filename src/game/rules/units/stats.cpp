@@ -15,8 +15,8 @@ using qm::data::Stat;
 namespace {
 
 std::array<int32_t, Stat::COUNT> base_values(const qm::data::UnitDef& u) {
-    return {u.hits, u.attack_blow, u.defence_blow, u.attack_shot, u.defence_shot, u.magic_power,
-            u.initiative, u.manevres, u.protect_life, u.protect_death, u.protect_elemental, u.regen,
+    return {u.hits,       u.attack_blow, u.defence_blow, u.attack_shot,   u.defence_shot,      u.magic_power,
+            u.initiative, u.manevres,    u.protect_life, u.protect_death, u.protect_elemental, u.regen,
             u.vampirizm};
 }
 

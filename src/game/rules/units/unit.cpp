@@ -27,7 +27,7 @@ namespace {
 // The known spells on the unit. At most four slots: a small fixed buffer
 // keeps this allocation-free.
 std::span<const qm::data::SpellDef* const> active_spells(const content::Content& c, const SpellSlots& spells,
-                                                          const qm::data::SpellDef* (&active)[4]) {
+                                                         const qm::data::SpellDef* (&active)[4]) {
     size_t n = 0;
     for (const auto& s : spells)
         if (s)

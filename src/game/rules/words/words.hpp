@@ -28,7 +28,6 @@ struct Match {
 };
 // Every word of the query (case folded, ё as е) in the main text or one of
 // the further texts; an empty query matches.
-std::optional<Match> matches(std::string_view query, std::string_view main,
-                             std::span<const std::string_view> further);
+std::optional<Match> matches(std::string_view query, std::string_view main, std::span<const std::string_view> further);
 
 }  // namespace rules::words

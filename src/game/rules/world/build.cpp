@@ -191,7 +191,8 @@ Placed place_troops(const content::Content& c, std::vector<formation::Slot> take
             const auto n = static_cast<uint64_t>(std::max(g.count, 0));
             out.not_placed += n;
             if (n == 0) continue;
-            auto same = std::find_if(out.lacking.begin(), out.lacking.end(), [&](const auto& l) { return l.first == g.unit; });
+            auto same =
+                std::find_if(out.lacking.begin(), out.lacking.end(), [&](const auto& l) { return l.first == g.unit; });
             if (same == out.lacking.end()) out.lacking.emplace_back(g.unit, n);
             else same->second += n;
             continue;
@@ -232,7 +233,8 @@ World World::from_scenario(const qm::qmm::Scenario& s, const content::Content& c
     std::vector<map::Decoration> decorations;
     decorations.reserve(s.objects.size());
     for (const auto& o : s.objects) decorations.push_back(map::decoration(o.x, o.y, o.object_class, o.sprite));
-    map::TileMap tiles = map::TileMap::from_codes(map::Grid::Square, width, height, std::move(codes), std::move(decorations));
+    map::TileMap tiles =
+        map::TileMap::from_codes(map::Grid::Square, width, height, std::move(codes), std::move(decorations));
 
     World w = empty(s.texts[0], map::TileMap(), static_cast<double>(s.header.start_value) + 1.0);
     for (size_t i = 0; i < 4; ++i)

@@ -11,8 +11,9 @@ namespace rules::world {
 namespace {
 
 constexpr std::string_view LABELS[LOCATION_KINDS] = {
-    "Palace", "Town", "Village", "Castle", "Fort", "Tavern", "Market", "Church", "Smithy",
-    "Shipyard", "Altar", "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk", "Bandit camp"};
+    "Palace", "Town",         "Village",       "Castle",   "Fort",       "Tavern",
+    "Market", "Church",       "Smithy",        "Shipyard", "Altar",      "Dungeon entrance",
+    "Ruins",  "Stone bridge", "Wooden bridge", "Obelisk",  "Bandit camp"};
 
 }  // namespace
 

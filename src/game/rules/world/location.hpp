@@ -20,8 +20,23 @@ class Content;
 namespace rules::world {
 
 enum class LocationKind : uint8_t {
-    Palace, Town, Village, Castle, Fort, Tavern, Market, Church, Smithy, Shipyard, Altar, Entrance, Ruins,
-    StoneBridge, WoodenBridge, Obelisk, Camp
+    Palace,
+    Town,
+    Village,
+    Castle,
+    Fort,
+    Tavern,
+    Market,
+    Church,
+    Smithy,
+    Shipyard,
+    Altar,
+    Entrance,
+    Ruins,
+    StoneBridge,
+    WoodenBridge,
+    Obelisk,
+    Camp
 };
 inline constexpr size_t LOCATION_KINDS = 17;
 

@@ -58,7 +58,8 @@ constexpr std::string_view PICTURE =
     "~~T..,.,.,,,,..~~~~~~~~~~~~~~~~~~TTTTTT.......~~~~~~~~~~~~~~~~~~\n"
     "~~~~~.....T~~~~~~~~~~~~~~~~~~~~~~~~~TTT...~~~~~~~~~~~~~~~~~~~~~~\n";
 
-constexpr const char* DEMO_UNITS[] = {"spearman", "archer", "swordsman", "healer", "bandit", "bandit_archer", "bandit_chief"};
+constexpr const char* DEMO_UNITS[] = {"spearman", "archer",        "swordsman",   "healer",
+                                      "bandit",   "bandit_archer", "bandit_chief"};
 
 // Only after World::standard's check: every demo unit is there.
 uint32_t demo_unit(const content::Content& c, std::string_view key) {

@@ -20,8 +20,8 @@ World World::empty(std::string name, map::TileMap tiles, double start_minutes) {
     w.map = std::make_shared<const map::TileMap>(std::move(tiles));
     w.start = clock::Clock{start_minutes};
     auto b = [](int v) { return static_cast<uint8_t>(static_cast<int8_t>(v)); };
-    w.relations = {{{b(3), b(2), b(1), b(-2)}, {b(2), b(3), b(1), b(-2)}, {b(1), b(1), b(3), b(1)},
-                    {b(-2), b(-2), b(1), b(3)}}};
+    w.relations = {
+        {{b(3), b(2), b(1), b(-2)}, {b(2), b(3), b(1), b(-2)}, {b(1), b(1), b(3), b(1)}, {b(-2), b(-2), b(1), b(3)}}};
     return w;
 }
 
@@ -44,7 +44,9 @@ void World::place_buildings(map::TileMap m) {
     for (size_t i = 0; i < locations.size(); ++i) {
         Location& l = locations[i];
         int64_t ax = l.anchor[0], ay = l.anchor[1], w = l.size[0], h = l.size[1];
-        auto clampc = [](int64_t v, int32_t last) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max(last, 0))); };
+        auto clampc = [](int64_t v, int32_t last) {
+            return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::max(last, 0)));
+        };
         l.tile = {clampc(ax - w + 1 + w / 2, m.width - 1), clampc(ay - h + 1 + h / 2, m.height - 1)};
         int64_t rows = h + (w > h ? 1 : 0);
         for (int64_t r = 0; r < rows; ++r)

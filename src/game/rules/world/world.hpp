@@ -89,7 +89,8 @@ struct Placed {
 std::vector<Troop> gang(const content::Content& c);
 
 // Seats troop groups on free formation cells.
-Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken, const std::vector<TroopGroup>& groups);
+Placed place_troops(const content::Content& c, std::vector<formation::Slot> taken,
+                    const std::vector<TroopGroup>& groups);
 
 struct World {
     // Copies, moves and the destructor are compiled once, out of line; the
@@ -121,8 +122,8 @@ struct World {
     std::vector<std::string> character_names;
     std::vector<std::string> army_names;  // number n at place n - 1
     std::vector<uint32_t> region_sizes;
-    std::vector<uint8_t> navigable;  // one byte per cell, 1 where a ship may sail
-    std::vector<int32_t> regions;    // one label per cell
+    std::vector<uint8_t> navigable;                         // one byte per cell, 1 where a ship may sail
+    std::vector<int32_t> regions;                           // one label per cell
     std::unordered_map<uint64_t, uint32_t> cell_locations;  // cell key to location index
 
     const map::TileMap& tiles() const { return *map; }
@@ -164,7 +165,6 @@ struct World {
     // The attitude toward the player of an army of the faction, from the
     // player's relations row and the army's own attitude.
     int8_t attitude_of(uint8_t faction, int8_t own) const;
-
 };
 
 inline uint64_t cell_key(int32_t column, int32_t row) {

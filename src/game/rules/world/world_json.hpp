@@ -31,8 +31,8 @@ template <class = void>
 const auto& describe(record::Of<Troop>) {
     using record::field;
     using T = Troop;
-    static const auto d = record::fields<T>("Troop",
-        field("unit", &T::unit), field("level", &T::level), field("slot", &T::slot),
+    static const auto d = record::fields<T>(
+        "Troop", field("unit", &T::unit), field("level", &T::level), field("slot", &T::slot),
         field("hurt", &T::hurt).or_default(), field("xp", &T::xp).or_default(),
         field("worn", &T::worn).template as<items::CellsCodec>().or_default(), field("died_at", &T::died_at),
         field("kept_death", &T::kept_death), field("unpaid", &T::unpaid).or_default(),
@@ -55,8 +55,8 @@ template <class = void>
 const auto& describe(record::Of<Army>) {
     using record::field;
     using A = Army;
-    static const auto d = record::fields<A>("Army",
-        field("id", &A::id), field("uid", &A::uid), field("model", &A::model),
+    static const auto d = record::fields<A>(
+        "Army", field("id", &A::id), field("uid", &A::uid), field("model", &A::model),
         field("figure", &A::figure).or_value(uint8_t{255}), field("pos", &A::pos), field("home", &A::home),
         field("post", &A::post), field("box_centre", &A::box_centre), field("patrols", &A::patrols),
         field("patrol_radius", &A::patrol_radius), field("troops", &A::troops), field("faction", &A::faction),
@@ -118,8 +118,8 @@ template <class = void>
 const auto& describe(record::Of<ShopSave>) {
     using record::field;
     using S = ShopSave;
-    static const auto d = record::fields<S>("ShopSave",
-        field("places", &S::places), field("random", &S::random), field("price", &S::price),
+    static const auto d = record::fields<S>(
+        "ShopSave", field("places", &S::places), field("random", &S::random), field("price", &S::price),
         field("timer", &S::timer), field("fixed", &S::fixed).or_default(), field("stock", &S::stock).or_default());
     return d;
 }
@@ -157,18 +157,18 @@ template <class = void>
 const auto& describe(record::Of<Location>) {
     using record::field;
     using L = Location;
-    static const auto d = record::fields<L>("Location",
-        field("id", &L::id), field("kind", &L::kind), field("tile", &L::tile), field("anchor", &L::anchor),
+    static const auto d = record::fields<L>(
+        "Location", field("id", &L::id), field("kind", &L::kind), field("tile", &L::tile), field("anchor", &L::anchor),
         field("size", &L::size), field("picture", &L::picture), field("owner", &L::owner),
         field("faction", &L::faction), field("attitude", &L::attitude),
         field("relations", &L::relations)
             .or_value(std::array<uint8_t, 4>{NO_RELATION, NO_RELATION, NO_RELATION, NO_RELATION}),
-        field("gold_income", &L::gold_income), field("gold_max", &L::gold_max),
-        field("mana_income", &L::mana_income), field("mana_max", &L::mana_max),
-        field("tribute_gold", &L::tribute_gold), field("tribute_mana", &L::tribute_mana),
-        field("garrison", &L::garrison), field("garrison_defence", &L::garrison_defence),
-        field("strengths_bare", &L::strengths_bare).or_default(), field("stationed", &L::stationed),
-        field("recruits", &L::recruits), field("recruit_all_types", &L::recruit_all_types),
+        field("gold_income", &L::gold_income), field("gold_max", &L::gold_max), field("mana_income", &L::mana_income),
+        field("mana_max", &L::mana_max), field("tribute_gold", &L::tribute_gold),
+        field("tribute_mana", &L::tribute_mana), field("garrison", &L::garrison),
+        field("garrison_defence", &L::garrison_defence), field("strengths_bare", &L::strengths_bare).or_default(),
+        field("stationed", &L::stationed), field("recruits", &L::recruits),
+        field("recruit_all_types", &L::recruit_all_types),
         field("shop", &L::shop).template as<ShopCodec>().or_default(), field("treasure_gold", &L::treasure_gold),
         field("treasure", &L::treasure), field("loot_rolls", &L::loot_rolls), field("spells", &L::spells),
         field("events", &L::events), field("linked", &L::linked), field("cleared", &L::cleared));
@@ -195,10 +195,10 @@ template <class = void>
 const auto& describe(record::Of<World>) {
     using record::field;
     using W = World;
-    static const auto d = record::fields<W>("World",
-        field("locations", &W::locations), field("armies", &W::armies), field("inactive", &W::inactive),
-        field("gang", &W::gang), field("start", &W::start), field("relations", &W::relations),
-        field("demo", &W::demo), field("dropped_units", &W::dropped_units), field("next_uid", &W::next_uid),
+    static const auto d = record::fields<W>(
+        "World", field("locations", &W::locations), field("armies", &W::armies), field("inactive", &W::inactive),
+        field("gang", &W::gang), field("start", &W::start), field("relations", &W::relations), field("demo", &W::demo),
+        field("dropped_units", &W::dropped_units), field("next_uid", &W::next_uid),
         field("respawns", &W::respawns).or_default());
     return d;
 }

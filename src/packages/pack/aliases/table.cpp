@@ -27,7 +27,9 @@ base::Result<Table, std::string> read_table(std::string_view text) {
         if (k.name() == "unit") into = &t.unit;
         else if (k.name() == "item") into = &t.item;
         else if (k.name() == "spell") into = &t.spell;
-        else return base::err("unknown field `" + toml_doc::echo(k.name()) + "`, expected one of `unit`, `item`, `spell`");
+        else
+            return base::err("unknown field `" + toml_doc::echo(k.name()) +
+                             "`, expected one of `unit`, `item`, `spell`");
         const toml_doc::Value section = k.value();
         if (section.kind() != toml_doc::Kind::Table) return base::err("`" + std::string(k.name()) + "` is not a table");
         for (toml_doc::Key a : section.keys()) {

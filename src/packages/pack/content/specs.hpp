@@ -60,15 +60,15 @@ namespace pack::content {
 inline const auto& keys(read::Of<UnitSpec>) {
     using namespace read;
     using U = UnitSpec;
-    static const auto k = record<U>(
-        "UnitSpec", required("id", &U::id), required("base", &U::base), required("name", &U::name),
-        optional("description", &U::description), optional("cost", &U::cost), optional("hits", &U::hits),
-        optional("attack_blow", &U::attack_blow), optional("attack_shot", &U::attack_shot),
-        optional("magic_power", &U::magic_power), optional("defence_blow", &U::defence_blow),
-        optional("defence_shot", &U::defence_shot), optional("protect_life", &U::protect_life),
-        optional("protect_death", &U::protect_death), optional("protect_elemental", &U::protect_elemental),
-        optional("initiative", &U::initiative), optional("manevres", &U::manevres), optional("regen", &U::regen),
-        optional("vampirism", &U::vampirism), optional("evasion", &U::evasion));
+    static const auto k =
+        record<U>("UnitSpec", required("id", &U::id), required("base", &U::base), required("name", &U::name),
+                  optional("description", &U::description), optional("cost", &U::cost), optional("hits", &U::hits),
+                  optional("attack_blow", &U::attack_blow), optional("attack_shot", &U::attack_shot),
+                  optional("magic_power", &U::magic_power), optional("defence_blow", &U::defence_blow),
+                  optional("defence_shot", &U::defence_shot), optional("protect_life", &U::protect_life),
+                  optional("protect_death", &U::protect_death), optional("protect_elemental", &U::protect_elemental),
+                  optional("initiative", &U::initiative), optional("manevres", &U::manevres),
+                  optional("regen", &U::regen), optional("vampirism", &U::vampirism), optional("evasion", &U::evasion));
     return k;
 }
 

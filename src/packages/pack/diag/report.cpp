@@ -6,7 +6,8 @@ namespace pack::diag {
 
 void Report::push(Severity s, std::string_view file, std::optional<std::uint32_t> line, std::string message,
                   std::optional<std::string> hint) {
-    diagnostics.push_back({s, std::nullopt, std::string(file), line, std::nullopt, std::move(message), std::move(hint)});
+    diagnostics.push_back(
+        {s, std::nullopt, std::string(file), line, std::nullopt, std::move(message), std::move(hint)});
 }
 
 void Report::push_at(Severity s, std::string code, std::string_view file, std::optional<std::uint32_t> line,

@@ -58,8 +58,8 @@ struct ImportedWarnings {
     std::string map;
     std::vector<Group> groups;
 
-    void record(std::string_view what, std::string_view hint, std::optional<std::uint32_t> line,
-                std::string_view place, std::string message);
+    void record(std::string_view what, std::string_view hint, std::optional<std::uint32_t> line, std::string_view place,
+                std::string message);
     void flush(std::string_view file, Report& report);
 };
 

@@ -76,8 +76,7 @@ Done Walk::file(int fd, const fs::path& entry, const std::string& path) {
 }
 
 Done Walk::collect(int dir, const fs::path& folder, const std::string& prefix, std::uint32_t depth) {
-    if (depth > MAX_DEPTH)
-        return fail("the package's folders nest deeper than 32 levels (at " + prefix + ")");
+    if (depth > MAX_DEPTH) return fail("the package's folders nest deeper than 32 levels (at " + prefix + ")");
     std::vector<std::string> names;
     {
         const int copy = ::dup(dir);
@@ -227,7 +226,8 @@ base::Result<Files, std::string> Files::from_dir(const fs::path& folder) {
 base::Result<Files, std::string> Files::load(const fs::path& path) {
     // The bytes of the path are looked up; the text form is for messages.
     const std::string text = shown(path);
-    if (auto why = refused_path(text)) return fail(text + " is " + *why + ": a package is read from this computer only");
+    if (auto why = refused_path(text))
+        return fail(text + " is " + *why + ": a package is read from this computer only");
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return fail("no such package folder or file: " + text);
     if (S_ISDIR(st.st_mode)) return from_dir(path);
@@ -237,7 +237,8 @@ base::Result<Files, std::string> Files::load(const fs::path& path) {
     if (fd.get() < 0) return fail("cannot read " + text + ": " + os_error(errno));
     std::string bytes;
     int error = 0;
-    if (!read_fd(fd.get(), MAX_ARCHIVE, static_cast<std::uint64_t>(st.st_size), bytes, error)) return fail("cannot read " + text + ": " + os_error(error));
+    if (!read_fd(fd.get(), MAX_ARCHIVE, static_cast<std::uint64_t>(st.st_size), bytes, error))
+        return fail("cannot read " + text + ": " + os_error(error));
     if (bytes.size() > MAX_ARCHIVE) return fail(text + " is larger than 64 MiB");
     return from_zip(bytes);
 }

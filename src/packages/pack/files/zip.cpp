@@ -21,7 +21,9 @@ namespace {
 std::uint32_t u16(std::string_view b, std::size_t at) {
     return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 1])) << 8;
 }
-std::uint64_t u32(std::string_view b, std::size_t at) { return u16(b, at) | static_cast<std::uint64_t>(u16(b, at + 2)) << 16; }
+std::uint64_t u32(std::string_view b, std::size_t at) {
+    return u16(b, at) | static_cast<std::uint64_t>(u16(b, at + 2)) << 16;
+}
 std::uint64_t u64(std::string_view b, std::size_t at) { return u32(b, at) | u32(b, at + 4) << 32; }
 
 // The records really in the central directory, up to one past the limit,
@@ -131,8 +133,8 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
     // no first walk: the reading walk admits each entry again before its
     // bytes. Otherwise the first walk finds the entry that does not fit
     // before anything is decompressed.
-    const bool fits = counted && counted->sizes_known && counted->count <= MAX_FILES &&
-                      counted->largest <= MAX_FILE && counted->declared <= MAX_TOTAL;
+    const bool fits = counted && counted->sizes_known && counted->count <= MAX_FILES && counted->largest <= MAX_FILE &&
+                      counted->declared <= MAX_TOTAL;
     Budget budget;
     std::optional<Central> first_names = counted;
     archive_entry* e = nullptr;
@@ -163,7 +165,8 @@ base::Result<Files, std::string> Files::from_zip(std::string_view bytes) {
         if (folder(name)) continue;
         const auto path = safe_path(name);
         if (!path) {
-            refuse(set.refused, name, "unsafe path in the archive: absolute paths, `..` and backslashes are not allowed",
+            refuse(set.refused, name,
+                   "unsafe path in the archive: absolute paths, `..` and backslashes are not allowed",
                    "pack the package's folder as it is, without a parent folder entry");
             continue;
         }

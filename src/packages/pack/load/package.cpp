@@ -40,9 +40,8 @@ private:
 };
 
 template <class T, class File, class Spec>
-void entries(Package& p, diag::Report& report, std::string_view folder,
-             read::Read<File> (*reader)(std::string_view), std::vector<read::Spanned<Spec>> File::*list,
-             std::vector<Located<Spec>>& into) {
+void entries(Package& p, diag::Report& report, std::string_view folder, read::Read<File> (*reader)(std::string_view),
+             std::vector<read::Spanned<Spec>> File::*list, std::vector<Located<Spec>>& into) {
     for (auto it = p.files.files.lower_bound(std::string(folder)); it != p.files.files.end(); ++it) {
         const std::string& path = it->first;
         if (!path.starts_with(folder)) break;
@@ -245,7 +244,9 @@ void each_assignment(std::string_view text, F&& f) {
 
 // A key holding "=" or ending in a blank is not what the pass indexes: such
 // a key is found by reading the lines for "key" then "=".
-bool unindexed(std::string_view key) { return key.find('=') != std::string_view::npos || (!key.empty() && blank(key.back())); }
+bool unindexed(std::string_view key) {
+    return key.find('=') != std::string_view::npos || (!key.empty() && blank(key.back()));
+}
 
 std::optional<std::uint32_t> scan_unindexed(std::string_view text, std::string_view key) {
     std::uint32_t line = 1;

@@ -40,7 +40,8 @@ base::Result<std::pair<std::string, std::string>, std::string> parse_requirement
     const std::string_view id = text.substr(0, at), req = text.substr(at + 1);
     bool id_ok = !id.empty();
     for (char c : id) id_ok = id_ok && (c == '-' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
-    if (!id_ok) return base::err("`" + std::string(id) + "` is not a package id: use lowercase letters, digits and - only");
+    if (!id_ok)
+        return base::err("`" + std::string(id) + "` is not a package id: use lowercase letters, digits and - only");
     if (req != "*") {
         std::string_view v = req;
         if (v.starts_with(">=") || v.starts_with("<=")) v.remove_prefix(2);

@@ -34,13 +34,13 @@ struct Manifest {
 
 inline const auto& keys(read::Of<Manifest>) {
     using namespace read;
-    static const auto k = record<Manifest>(
-        "Manifest", required("id", &Manifest::id), required("version", &Manifest::version),
-        required("format", &Manifest::format), required("title", &Manifest::title),
-        optional("description", &Manifest::description), required("author", &Manifest::author),
-        required("license", &Manifest::license), defaulted("base", &Manifest::base),
-        defaulted("requires", &Manifest::requires_), defaulted("rules", &Manifest::rules),
-        optional("imported_from", &Manifest::imported_from));
+    static const auto k =
+        record<Manifest>("Manifest", required("id", &Manifest::id), required("version", &Manifest::version),
+                         required("format", &Manifest::format), required("title", &Manifest::title),
+                         optional("description", &Manifest::description), required("author", &Manifest::author),
+                         required("license", &Manifest::license), defaulted("base", &Manifest::base),
+                         defaulted("requires", &Manifest::requires_), defaulted("rules", &Manifest::rules),
+                         optional("imported_from", &Manifest::imported_from));
     return k;
 }
 

@@ -96,7 +96,8 @@ base::Result<Date, std::string> parse_date(std::string_view text) {
     if (n != 3) return not_a_date();
     const Date d{parts[0], parts[1], parts[2]};
     if (d.month < 1 || d.month > 12)
-        return base::err("month " + std::to_string(d.month) + " in `" + whole + "`: months run 1 to 12 (30-day months)");
+        return base::err("month " + std::to_string(d.month) + " in `" + whole +
+                         "`: months run 1 to 12 (30-day months)");
     if (d.day < 1 || d.day > 30)
         return base::err("day " + std::to_string(d.day) + " in `" + whole + "`: days run 1 to 30 (30-day months)");
     return d;

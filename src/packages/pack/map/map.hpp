@@ -73,7 +73,7 @@ struct BuildingSpec {
     std::string type;
     std::string name;  // a text key
     std::optional<std::string> description;
-    Cell cell;  // the bottom-right cell of the footprint
+    Cell cell;                                         // the bottom-right cell of the footprint
     std::optional<std::array<std::uint32_t, 2>> size;  // width, height; none: the type's footprint
     std::string faction;
     std::uint16_t income = 0;
@@ -222,24 +222,24 @@ namespace pack::map {
 inline const auto& keys(read::Of<TroopSpec>) {
     using namespace read;
     using T = TroopSpec;
-    static const auto k = record<T>("TroopSpec", required("unit", &T::unit), defaulted("level", &T::level),
-                                    required("count", &T::count));
+    static const auto k =
+        record<T>("TroopSpec", required("unit", &T::unit), defaulted("level", &T::level), required("count", &T::count));
     return k;
 }
 
 inline const auto& keys(read::Of<LeaderSpec>) {
     using namespace read;
     using T = LeaderSpec;
-    static const auto k = record<T>("LeaderSpec", required("unit", &T::unit), defaulted("level", &T::level),
-                                    required("name", &T::name));
+    static const auto k =
+        record<T>("LeaderSpec", required("unit", &T::unit), defaulted("level", &T::level), required("name", &T::name));
     return k;
 }
 
 inline const auto& keys(read::Of<RecruitSpec>) {
     using namespace read;
     using T = RecruitSpec;
-    static const auto k = record<T>("RecruitSpec", required("unit", &T::unit), required("start", &T::start),
-                                    required("max", &T::max));
+    static const auto k =
+        record<T>("RecruitSpec", required("unit", &T::unit), required("start", &T::start), required("max", &T::max));
     return k;
 }
 
@@ -274,11 +274,11 @@ inline const auto& keys(read::Of<BuildingSpec>) {
 inline const auto& keys(read::Of<ArmySpec>) {
     using namespace read;
     using T = ArmySpec;
-    static const auto k = record<T>(
-        "ArmySpec", required("id", &T::id), required("name", &T::name), required("cell", &T::cell),
-        required("faction", &T::faction), required("model", &T::model), defaulted("ship", &T::ship),
-        defaulted("gold", &T::gold), defaulted("troops", &T::troops), defaulted("leader", &T::leader),
-        defaulted("battle", &T::battle), defaulted("ext", &T::ext));
+    static const auto k =
+        record<T>("ArmySpec", required("id", &T::id), required("name", &T::name), required("cell", &T::cell),
+                  required("faction", &T::faction), required("model", &T::model), defaulted("ship", &T::ship),
+                  defaulted("gold", &T::gold), defaulted("troops", &T::troops), defaulted("leader", &T::leader),
+                  defaulted("battle", &T::battle), defaulted("ext", &T::ext));
     return k;
 }
 
@@ -304,12 +304,12 @@ inline const auto& keys(read::Of<VictoryRepr>) {
 inline const auto& keys(read::Of<MapFile>) {
     using namespace read;
     using T = MapFile;
-    static const auto k = record<T>(
-        "MapFile", required("title", &T::title), defaulted("description", &T::description),
-        required("start_date", &T::start_date), required("relations", &T::relations),
-        defaulted("terrain_palette", &T::terrain_palette), required("hero", &T::hero),
-        defaulted("object", &T::object), defaulted("building", &T::building), defaulted("army", &T::army),
-        defaulted("point", &T::point), required("victory", &T::victory), defaulted("ext", &T::ext));
+    static const auto k = record<T>("MapFile", required("title", &T::title), defaulted("description", &T::description),
+                                    required("start_date", &T::start_date), required("relations", &T::relations),
+                                    defaulted("terrain_palette", &T::terrain_palette), required("hero", &T::hero),
+                                    defaulted("object", &T::object), defaulted("building", &T::building),
+                                    defaulted("army", &T::army), defaulted("point", &T::point),
+                                    required("victory", &T::victory), defaulted("ext", &T::ext));
     return k;
 }
 

@@ -4,9 +4,7 @@ namespace pack::qmm_events {
 
 namespace {
 
-std::uint16_t le16(const std::array<std::uint8_t, 2>& b) {
-    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
+std::uint16_t le16(const std::array<std::uint8_t, 2>& b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
 
 // Two's complement as the record stores it.
 std::uint16_t bits(std::int16_t v) { return static_cast<std::uint16_t>(v); }

@@ -159,12 +159,11 @@ inline const auto& keys(read::Of<ResultsSpec>) {
         defaulted("artifacts_remove", &T::artifacts_remove), defaulted("activate_armies", &T::activate_armies),
         defaulted("deactivate_army", &T::deactivate_army), defaulted("completes_quest", &T::completes_quest),
         defaulted("delay_hours", &T::delay_hours), defaulted("light_lanterns", &T::light_lanterns),
-        defaulted("removed_units_to_army", &T::removed_units_to_army),
-        defaulted("new_hero_class", &T::new_hero_class), defaulted("chained_event", &T::chained_event),
-        defaulted("units_from_army", &T::units_from_army), defaulted("move_to_hero", &T::move_to_hero),
-        defaulted("show_army", &T::show_army), defaulted("hero_one_hp", &T::hero_one_hp),
-        defaulted("start_battle_with", &T::start_battle_with), defaulted("no_meeting", &T::no_meeting),
-        defaulted("repeat_after_yes", &T::repeat_after_yes));
+        defaulted("removed_units_to_army", &T::removed_units_to_army), defaulted("new_hero_class", &T::new_hero_class),
+        defaulted("chained_event", &T::chained_event), defaulted("units_from_army", &T::units_from_army),
+        defaulted("move_to_hero", &T::move_to_hero), defaulted("show_army", &T::show_army),
+        defaulted("hero_one_hp", &T::hero_one_hp), defaulted("start_battle_with", &T::start_battle_with),
+        defaulted("no_meeting", &T::no_meeting), defaulted("repeat_after_yes", &T::repeat_after_yes));
     return k;
 }
 

@@ -34,7 +34,9 @@ bool found(Ctx& c, Value v, std::string& out) {
     switch (v.kind()) {
         case Kind::String: out = "string \"" + toml_doc::echo(v.text()) + "\""; break;
         case Kind::Integer: out = integer_text(*toml_doc::to_integer(v.literal())); break;
-        case Kind::Float: out = "floating point `" + toml_doc::float_text(*toml_doc::to_float(v.literal())) + "`"; break;
+        case Kind::Float:
+            out = "floating point `" + toml_doc::float_text(*toml_doc::to_float(v.literal())) + "`";
+            break;
         case Kind::Boolean: out = v.boolean() ? "boolean `true`" : "boolean `false`"; break;
         case Kind::DateTime:
         case Kind::Table: out = "map"; break;

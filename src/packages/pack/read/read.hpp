@@ -148,8 +148,7 @@ constexpr const char* integer_name() {
 }
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && sizeof(I) <= 8)
-struct Reader<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && sizeof(I) <= 8) struct Reader<I> {
     static bool read(Ctx& c, toml_doc::Value v, I& out) {
         __int128 n = 0;
         if (!read_integer(c, v, static_cast<__int128>(std::numeric_limits<I>::min()),
@@ -211,10 +210,12 @@ struct Reader<std::optional<T>> {
 
 // Records: found through keys(Of<T>) by argument-dependent lookup.
 template <class T>
-concept Declared = requires { keys(Of<T>{}); };
+concept Declared = requires {
+    keys(Of<T>{});
+};
 
 template <class T>
-    requires Declared<T>
+requires Declared<T>
 struct Reader<T> {
     static bool read(Ctx& c, toml_doc::Value v, T& out) { return keys(Of<T>{}).read(c, v, out); }
 };

@@ -35,9 +35,9 @@ struct Reading {
     bool past_header = false;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int colour_type = 0;  // as the header gives it
-    bool transparent = false;  // a tRNS chunk
-    unsigned channels = 0;  // after the expansions: 3 or 4
+    int colour_type = 0;             // as the header gives it
+    bool transparent = false;        // a tRNS chunk
+    unsigned channels = 0;           // after the expansions: 3 or 4
     std::uint8_t* pixels = nullptr;  // MAX_SIDE * MAX_SIDE * 4 bytes
     png_bytep rows[MAX_SIDE] = {};
 };
@@ -186,21 +186,24 @@ base::Result<TerrainGrid, std::vector<TerrainProblem>> decode(const std::uint8_t
     }
     if (outcome == Outcome::FrameFailed) {
         problems.push_back({std::string("terrain.png cannot be read (") + r.error + ")",
-                            "save the terrain as an 8-bit RGB or indexed PNG", {}});
+                            "save the terrain as an 8-bit RGB or indexed PNG",
+                            {}});
         return base::err(std::move(problems));
     }
     if (outcome == Outcome::Judged) {
         if (!side_ok(r.width) || !side_ok(r.height))
-            problems.push_back({"terrain is " + std::to_string(r.width) + "\u00d7" + std::to_string(r.height) +
-                                    " cells: a map is 50, 100 or 200 cells on each side",
-                                "resize the picture to 50\u00d750, 100\u00d7100 or 200\u00d7200 (one pixel is one cell)",
-                                {}});
+            problems.push_back(
+                {"terrain is " + std::to_string(r.width) + "\u00d7" + std::to_string(r.height) +
+                     " cells: a map is 50, 100 or 200 cells on each side",
+                 "resize the picture to 50\u00d750, 100\u00d7100 or 200\u00d7200 (one pixel is one cell)",
+                 {}});
         const bool grey_alpha = r.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA ||
                                 (r.colour_type == PNG_COLOR_TYPE_GRAY && r.transparent);
         if (r.colour_type == PNG_COLOR_TYPE_GRAY || r.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA)
             problems.push_back({std::string("terrain.png is ") + (grey_alpha ? "GrayscaleAlpha" : "Grayscale") +
                                     ": the terrain must be an RGB or an indexed picture",
-                                "save it as RGB or indexed colour (a palette), one colour per terrain kind", {}});
+                                "save it as RGB or indexed colour (a palette), one colour per terrain kind",
+                                {}});
         return base::err(std::move(problems));
     }
 

@@ -4,13 +4,37 @@
 
 namespace pack::triggers {
 
-const std::vector<std::string_view> ACTION_WORDS{
-    "set",          "add",          "random_var",  "dialog",      "give_gold",   "give_item",
-    "give_unit",    "give_xp",      "spawn_army",  "remove_army", "start_battle", "teleport_hero",
-    "teleport_army", "set_faction", "set_relation", "add_units",  "cast_on_army", "remove_spells",
-    "remove_spell_from_book", "victory", "defeat", "army_goal",   "army_speed",  "hero_figure",
-    "army_figure",  "remove_unit",  "travel",      "ending",      "quest",       "complete_quest",
-    "restore_army"};
+const std::vector<std::string_view> ACTION_WORDS{"set",
+                                                 "add",
+                                                 "random_var",
+                                                 "dialog",
+                                                 "give_gold",
+                                                 "give_item",
+                                                 "give_unit",
+                                                 "give_xp",
+                                                 "spawn_army",
+                                                 "remove_army",
+                                                 "start_battle",
+                                                 "teleport_hero",
+                                                 "teleport_army",
+                                                 "set_faction",
+                                                 "set_relation",
+                                                 "add_units",
+                                                 "cast_on_army",
+                                                 "remove_spells",
+                                                 "remove_spell_from_book",
+                                                 "victory",
+                                                 "defeat",
+                                                 "army_goal",
+                                                 "army_speed",
+                                                 "hero_figure",
+                                                 "army_figure",
+                                                 "remove_unit",
+                                                 "travel",
+                                                 "ending",
+                                                 "quest",
+                                                 "complete_quest",
+                                                 "restore_army"};
 
 namespace {
 
@@ -134,8 +158,10 @@ Parsed<Figure> hero_figure_of(const Value& v) {
 Parsed<Figure> army_figure_of(const Table& t) {
     const Value* u = find(t, "unit");
     const Value* m = find(t, "model");
-    if (u && m) return fail("`army_figure` takes `unit` or `model`, not both", "pick one: a unit's picture or an army model");
-    if (!u && !m) return fail("`army_figure` needs `unit` or `model`", "e.g. `unit = \"qm:bandit\"` or `model = \"bandits\"`");
+    if (u && m)
+        return fail("`army_figure` takes `unit` or `model`, not both", "pick one: a unit's picture or an army model");
+    if (!u && !m)
+        return fail("`army_figure` needs `unit` or `model`", "e.g. `unit = \"qm:bandit\"` or `model = \"bandits\"`");
     if (u) {
         MORVEK_TRY(unit, unit_ref(*u));
         return Figure{figure::Unit{std::move(unit).value()}};
@@ -205,8 +231,8 @@ Parsed<Action> read_action(const Table& t, const std::string& w, const Value& ma
         MORVEK_TRY(faction, faction_of(**f));
         MORVEK_TRY(troops_v, need(t, w, "troops"));
         MORVEK_TRY(troops, units_of(**troops_v));
-        return Action{SpawnArmy{std::move(army).value(), *at, *faction,
-                                static_cast<std::uint8_t>(model->value_or(5)), std::move(troops).value()}};
+        return Action{SpawnArmy{std::move(army).value(), *at, *faction, static_cast<std::uint8_t>(model->value_or(5)),
+                                std::move(troops).value()}};
     }
     if (w == "remove_army") {
         MORVEK_TRY(army, name_of(main, "army"));
@@ -231,7 +257,8 @@ Parsed<Action> read_action(const Table& t, const std::string& w, const Value& ma
         const Value* to = find(t, "to");
         const Value* at = find(t, "at");
         if (!to == !at)
-            return fail("`teleport_army` needs `at = [x, y]` or `to = \"<building>\"`, not both", "pick one destination");
+            return fail("`teleport_army` needs `at = [x, y]` or `to = \"<building>\"`, not both",
+                        "pick one destination");
         if (to) {
             MORVEK_TRY(b, name_of(*to, "building"));
             return Action{TeleportArmy{std::move(army).value(), destination::Building{std::move(b).value()}}};
@@ -289,7 +316,8 @@ Parsed<Action> read_action(const Table& t, const std::string& w, const Value& ma
                 if (g == key) goals.push_back(key);
         if (goals.empty()) return fail("`army_goal` needs one goal", "one of: " + joined(GOAL_WORDS, ", "));
         if (goals.size() > 1)
-            return fail("`army_goal` takes one goal, not " + joined(goals, " and "), "split it into one action per goal");
+            return fail("`army_goal` takes one goal, not " + joined(goals, " and "),
+                        "split it into one action per goal");
         MORVEK_TRY(goal, goal_of(t, goals[0]));
         return Action{ArmyGoal{std::move(army).value(), std::move(goal).value()}};
     }

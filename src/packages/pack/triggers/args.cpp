@@ -24,7 +24,9 @@ std::optional<std::int64_t> whole(const Value& v) {
 
 Problem bad(std::string message, std::string hint) { return {std::move(message), std::move(hint), std::nullopt}; }
 
-base::Err<Problem> fail(std::string message, std::string hint) { return base::err(bad(std::move(message), std::move(hint))); }
+base::Err<Problem> fail(std::string message, std::string hint) {
+    return base::err(bad(std::move(message), std::move(hint)));
+}
 
 std::string tick(std::string_view s) { return "`" + std::string(s) + "`"; }
 
@@ -34,10 +36,10 @@ std::string_view cmp_text(Cmp c) {
 }
 
 const std::vector<std::string_view> ARGUMENT_WORDS{
-    "value", "op", "at", "faction", "to", "of", "in", "unit", "named", "class", "spell", "all", "building",
-    "army", "item", "min", "max", "minutes", "permanent", "towards", "troops", "model", "choice", "event",
-    "garrison", "percent", "go_to", "go_to_building", "follow", "patrol", "attack", "clear", "next", "var",
-    "title", "text", "rules"};
+    "value",  "op",    "at",       "faction", "to",       "of",      "in",    "unit",           "named",     "class",
+    "spell",  "all",   "building", "army",    "item",     "min",     "max",   "minutes",        "permanent", "towards",
+    "troops", "model", "choice",   "event",   "garrison", "percent", "go_to", "go_to_building", "follow",    "patrol",
+    "attack", "clear", "next",     "var",     "title",    "text",    "rules"};
 
 std::string joined(const std::vector<std::string_view>& words, std::string_view sep) {
     std::string out;
@@ -118,7 +120,8 @@ Parsed<std::string> name_of(const Value& v, std::string_view what) {
     if (!s) return s;
     bool valid = !s->empty();
     for (char c : *s) valid = valid && name_char(c);
-    if (!valid) return fail(tick(*s) + " is not a valid " + std::string(what) + " name", "use lowercase letters, digits and _");
+    if (!valid)
+        return fail(tick(*s) + " is not a valid " + std::string(what) + " name", "use lowercase letters, digits and _");
     return s;
 }
 
@@ -213,8 +216,8 @@ Parsed<Holder> holder_of(const Value& v, std::string_view what) {
 
 namespace {
 
-Parsed<refs::Ref> ref_of(const Value& v, std::string_view label, const std::string& parse_hint, bool (*fits)(const refs::Ref&),
-                         std::string_view what, const std::string& hint) {
+Parsed<refs::Ref> ref_of(const Value& v, std::string_view label, const std::string& parse_hint,
+                         bool (*fits)(const refs::Ref&), std::string_view what, const std::string& hint) {
     auto s = str_of(v, label);
     if (!s) return base::err(std::move(s).error());
     auto r = refs::Ref::parse(*s);
@@ -230,7 +233,8 @@ bool base_or_package(const refs::Ref& r, refs::Kind kind) { return !r.base() || 
 Parsed<refs::Ref> item_ref(const Value& v) {
     return ref_of(
         v, "an item", "an item is qm:item/<alias> or a package's item id",
-        [](const refs::Ref& r) { return base_or_package(r, refs::Kind::Item); }, "an item", "use qm:item/<alias> for an item");
+        [](const refs::Ref& r) { return base_or_package(r, refs::Kind::Item); }, "an item",
+        "use qm:item/<alias> for an item");
 }
 
 Parsed<refs::Ref> unit_ref(const Value& v) {

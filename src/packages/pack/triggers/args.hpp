@@ -34,8 +34,8 @@ base::Err<Problem> fail(std::string message, std::string hint);
 std::string tick(std::string_view s);
 
 // Takes a reader's value, or returns its problem from the calling reader.
-#define MORVEK_TRY(name, ...)                                     \
-    auto name = (__VA_ARGS__);                                    \
+#define MORVEK_TRY(name, ...) \
+    auto name = (__VA_ARGS__); \
     if (!name) return ::base::err(std::move(name).error())
 
 using Table = read::FreeTable;

@@ -102,8 +102,8 @@ void Ctx::cond(diag::Report& r, std::string_view file, std::uint32_t line, const
                                                kind_text(kind_of_value(x.value)),
                                            "compare with a value of the variable's type");
                        if (*k == VarKind::Bool && x.cmp != Cmp::Eq && x.cmp != Cmp::Ne)
-                           coded_at(r, "V002", file, line, at, tick(x.name) + " is true or false: only == and != compare it",
-                                    "use == or !=");
+                           coded_at(r, "V002", file, line, at,
+                                    tick(x.name) + " is true or false: only == and != compare it", "use == or !=");
                    },
                    [&](const cond::HasItem& x) { item(r, file, line, place, x.item); },
                    [&](const cond::HasSpell& x) { spell(r, file, line, place, x.spell); },
@@ -118,8 +118,8 @@ void Ctx::cond(diag::Report& r, std::string_view file, std::uint32_t line, const
                c);
 }
 
-void Ctx::action(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place,
-                 const Action& a, std::set<std::string>& opened) const {
+void Ctx::action(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place, const Action& a,
+                 std::set<std::string>& opened) const {
     auto soon = [&](const std::string& what) { coded_at(r, "T005", file, line, place, what + SOON, SOON_HINT); };
     auto open = [&](const std::string& id) {
         if (dialogs.contains(id)) opened.insert(id);
@@ -209,7 +209,8 @@ void Ctx::unit(diag::Report& r, std::string_view file, std::uint32_t line, const
     if (const auto* b = ref.base()) {
         // A base item or spell named as a unit is no unit either.
         if (b->kind != refs::Kind::Unit)
-            coded_at(r, "T004", file, line, place, tick(ref.text()) + " is not a unit", "a speaker is a unit: qm:<alias>");
+            coded_at(r, "T004", file, line, place, tick(ref.text()) + " is not a unit",
+                     "a speaker is a unit: qm:<alias>");
         else if (!aliases::table().of(refs::Kind::Unit).contains(b->alias))
             coded_at(r, "T004", file, line, place, "unknown unit " + tick(ref.text()),
                      suggest_alias(refs::Kind::Unit, b->alias));
@@ -320,8 +321,9 @@ void check(const load::Package& pkg, diag::Report& report) {
                 const std::string* w = written(x);
                 if (!w || !b.contains(*w) || a.contains(*w) || c.contains(*w)) continue;
                 report.push(Severity::Warning, lt.file, lt.line,
-                            tick(*w) + " is set when the story starts, from a condition, and only later triggers "
-                                       "read it: it keeps its value from the start",
+                            tick(*w) +
+                                " is set when the story starts, from a condition, and only later triggers "
+                                "read it: it keeps its value from the start",
                             "read the condition where " + tick(*w) + " is needed, or set " + tick(*w) +
                                 " where what it copies changes");
                 break;
@@ -368,7 +370,8 @@ void check(const load::Package& pkg, diag::Report& report) {
         auto near = closest(q->id, quest_ids);
         report.push(Severity::Error, pa.file, pa.line,
                     "`complete_quest` of quest " + tick(q->id) + ", which no `quest` action adds",
-                    near ? "did you mean " + tick(*near) + "?" : "a `quest` action with this id adds it: check the spelling");
+                    near ? "did you mean " + tick(*near) + "?"
+                         : "a `quest` action with this id adds it: check the spelling");
     }
 
     // 7. Dialogs never opened.

@@ -36,8 +36,10 @@ struct Ctx {
     std::map<std::string, const Dialog*> dialogs;  // the first of an id wins
 
     explicit Ctx(const load::Package& p);
-    std::optional<VarKind> var(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& name) const;
-    void cond(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place, const Cond& c) const;
+    std::optional<VarKind> var(diag::Report& r, std::string_view file, std::uint32_t line,
+                               const std::string& name) const;
+    void cond(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place,
+              const Cond& c) const;
     void action(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place, const Action& a,
                 std::set<std::string>& opened) const;
     void item(diag::Report& r, std::string_view file, std::uint32_t line, const std::string& place,

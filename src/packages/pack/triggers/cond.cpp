@@ -2,7 +2,7 @@
 
 namespace pack::triggers {
 
-const std::vector<std::string_view> COND_WORDS{"var",  "random",     "hero_at",        "army_at",  "has_named_unit",
+const std::vector<std::string_view> COND_WORDS{"var",      "random", "hero_at",    "army_at",        "has_named_unit",
                                                "has_item", "gold",   "army_alive", "building_owner", "has_spell"};
 
 namespace {
@@ -73,8 +73,8 @@ Parsed<Cond> parse_cond(const Table& t) {
         MORVEK_TRY(name, name_of(main, "named character"));
         MORVEK_TRY(u, need(t, w, "unit"));
         MORVEK_TRY(unit, unit_ref(**u));
-        return Cond{cond::HasNamedUnit{std::move(holder).value(), std::move(name).value(), std::move(unit).value(),
-                                       *present}};
+        return Cond{
+            cond::HasNamedUnit{std::move(holder).value(), std::move(name).value(), std::move(unit).value(), *present}};
     }
     if (w == "has_item") {
         MORVEK_TRY(holder, holder_key(t, w, "in", holder::Player{}));

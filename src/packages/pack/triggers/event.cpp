@@ -4,9 +4,9 @@
 namespace pack::triggers {
 
 const std::vector<std::string_view> EVENT_WORDS{
-    "game_start", "day_start",     "week_start",  "new_moon",    "hero_enters",   "hero_enters_building",
-    "army_defeated", "building_captured", "building_lost", "sim_victory", "dialog_choice", "var_changed",
-    "army_arrives", "hero_meets_army"};
+    "game_start",           "day_start",     "week_start",        "new_moon",       "hero_enters",
+    "hero_enters_building", "army_defeated", "building_captured", "building_lost",  "sim_victory",
+    "dialog_choice",        "var_changed",   "army_arrives",      "hero_meets_army"};
 
 namespace {
 

@@ -63,7 +63,7 @@ Parsed<Trigger> parse_trigger(const RawTrigger& raw) {
     MORVEK_TRY(when, parse_event(raw.when));
     MORVEK_TRY(conds, all_of(raw.if_, &parse_cond));
     MORVEK_TRY(actions, all_of(raw.then, &parse_action));
-    return Trigger{raw.id, raw.map, std::move(when).value(), std::move(conds).value(), std::move(actions).value(),
+    return Trigger{raw.id,   raw.map, std::move(when).value(), std::move(conds).value(), std::move(actions).value(),
                    raw.once, chance};
 }
 

@@ -37,12 +37,14 @@ void remove_quietly(const std::filesystem::path& p) {
     std::filesystem::remove(p, ec);
 }
 
-std::string system_error(const std::filesystem::path& p, std::error_code ec) { return p.string() + ": " + ec.message(); }
+std::string system_error(const std::filesystem::path& p, std::error_code ec) {
+    return p.string() + ": " + ec.message();
+}
 
 void run_download() {
     const std::optional<std::filesystem::path> cache = platform::cache_dir();
-    base::Status<std::string> r =
-        cache ? download(*cache / "models") : base::Status<std::string>(base::err(std::string("no folder for the model")));
+    base::Status<std::string> r = cache ? download(*cache / "models")
+                                        : base::Status<std::string>(base::err(std::string("no folder for the model")));
     Phase& ph = PHASE();
     if (!r) diag::log("depth model download failed: " + r.error());
     else ++DOWNLOADS;
@@ -124,7 +126,8 @@ base::Status<std::string> check(const std::filesystem::path& path, uint64_t size
 
 base::Status<std::string> download(const std::filesystem::path& folder) {
     const Source source = current();
-    if (source.address.empty() || source.size == 0) return base::err(std::string("no depth model is published for this build"));
+    if (source.address.empty() || source.size == 0)
+        return base::err(std::string("no depth model is published for this build"));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return base::err(system_error(folder, ec));
@@ -138,15 +141,12 @@ base::Status<std::string> download(const std::filesystem::path& folder) {
         if (ph.phase == 1 && source.size > 0) ph.percent = uint8_t(std::min<uint64_t>(bytes * 100 / source.size, 99));
     };
     // Never more than the published size: a longer body fails as over it.
-    const auto r = update::stream_watched(source.address, part, 0, 900, false, 0, progress, [] { return false; },
-                                          source.size);
+    const auto r = update::stream_watched(
+        source.address, part, 0, 900, false, 0, progress, [] { return false; }, source.size);
     base::Status<std::string> outcome = base::Unit{};
-    if (!r)
-        outcome = base::err(r.error());
-    else if (*r != 200)
-        outcome = base::err("HTTP " + std::to_string(*r));
-    else if (auto c = check(part, source.size, source.sha256); !c)
-        outcome = base::err(c.error());
+    if (!r) outcome = base::err(r.error());
+    else if (*r != 200) outcome = base::err("HTTP " + std::to_string(*r));
+    else if (auto c = check(part, source.size, source.sha256); !c) outcome = base::err(c.error());
     else {
         std::filesystem::rename(part, final_path, ec);
         if (ec) outcome = base::err(system_error(final_path, ec));

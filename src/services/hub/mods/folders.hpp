@@ -45,9 +45,9 @@ const auto& describe(record::Of<Active>) {
 template <class = void>
 const auto& describe(record::Of<LayerStamp>) {
     using record::field;
-    static const auto d =
-        record::fields<LayerStamp>("LayerStamp", field("id", &LayerStamp::id), field("version", &LayerStamp::version),
-                                   field("files", &LayerStamp::files));
+    static const auto d = record::fields<LayerStamp>("LayerStamp", field("id", &LayerStamp::id),
+                                                     field("version", &LayerStamp::version),
+                                                     field("files", &LayerStamp::files));
     return d;
 }
 template <class = void>

@@ -200,7 +200,8 @@ Result build(const fs::path& base, const std::vector<BuildLayer>& layers, const 
             const std::string out_logical = logical_rel(path);
             if (qm::stored::is_compressible(fs::path(out_logical).filename().string())) {
                 const std::string low = text::ascii::lower(path);
-                for (const std::string& gone : {text::ascii::lower(out_logical), text::ascii::lower(out_logical) + ".lz4"})
+                for (const std::string& gone :
+                     {text::ascii::lower(out_logical), text::ascii::lower(out_logical) + ".lz4"})
                     if (gone != low) names.erase(gone);
             }
             fs::copy_file(full, to, fs::copy_options::overwrite_existing, ec);
@@ -284,8 +285,8 @@ std::optional<qm::stored::Stored> top_file(const fs::path& folder, std::string_v
     return found->converted();
 }
 
-std::optional<std::string> layer_bytes(const fs::path& hub, const fs::path& base,
-                                       const std::vector<std::string>& chain, std::string_view name) {
+std::optional<std::string> layer_bytes(const fs::path& hub, const fs::path& base, const std::vector<std::string>& chain,
+                                       std::string_view name) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (auto f = top_file(mod_files_dir(hub, *it), name)) {
             auto bytes = f->read();

@@ -31,9 +31,9 @@ struct Manifest {
 template <class = void>
 const auto& describe(record::Of<ManifestFile>) {
     using record::field;
-    static const auto d =
-        record::fields<ManifestFile>("ManifestFile", field("path", &ManifestFile::path),
-                                     field("size", &ManifestFile::size), field("sha256", &ManifestFile::sha256));
+    static const auto d = record::fields<ManifestFile>("ManifestFile", field("path", &ManifestFile::path),
+                                                       field("size", &ManifestFile::size),
+                                                       field("sha256", &ManifestFile::sha256));
     return d;
 }
 template <class = void>

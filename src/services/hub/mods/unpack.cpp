@@ -47,10 +47,8 @@ std::string name_text(std::string_view raw) {
     if (text::is_utf8(raw)) return std::string(raw);
     std::string out;
     for (const unsigned char c : raw) {
-        if (c < 0x80)
-            out += static_cast<char>(c);
-        else
-            text::append_utf8(out, CP437_HIGH[c - 0x80]);
+        if (c < 0x80) out += static_cast<char>(c);
+        else text::append_utf8(out, CP437_HIGH[c - 0x80]);
     }
     return out;
 }
@@ -157,7 +155,8 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
     if (!listed) {
         // The reader's account of what is wrong, where it has one.
         auto refused = qm::unpack::entries_of(fd.get(), qm::unpack::Format::Zip);
-        return base::err(at + ": not a zip (" + (refused ? std::string("no central directory") : refused.error()) + ")");
+        return base::err(at + ": not a zip (" + (refused ? std::string("no central directory") : refused.error()) +
+                         ")");
     }
     if (listed->size() > max_entries)
         return base::err(at + ": " + std::to_string(listed->size()) + " entries, at most " +
@@ -204,7 +203,9 @@ base::Result<std::vector<std::string>, std::string> unpack_zip_within(const fs::
         const qm::unpack::Member& m = **next;
         std::string name = name_text(m.raw);
         if (auto it = central.find(slashed(m.raw)); it != central.end()) central.erase(it);
-        else return base::err(at + ": damaged: the member " + diag::shown(name) + " is named otherwise in its directory");
+        else
+            return base::err(at + ": damaged: the member " + diag::shown(name) +
+                             " is named otherwise in its directory");
         if (m.dir_flag || name.ends_with('/') || name.ends_with('\\')) {
             if (auto s = (*reader)->skip(); !s) return base::err(at + ": " + s.error());
             continue;
@@ -279,8 +280,8 @@ base::Result<base::Unit, std::string> walk(const fs::path& root, const fs::path&
                 out.push_back({key, p, true});
                 if (auto r = self(self, fd.get(), ent->d_name, p, key + '/'); !r) return r;
             } else if (S_ISREG(st.st_mode)) {
-                out.push_back({std::move(key), paths ? dir / n : fs::path(), false, std::uint64_t(st.st_size), std::int64_t(st.st_mtime),
-                               std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
+                out.push_back({std::move(key), paths ? dir / n : fs::path(), false, std::uint64_t(st.st_size),
+                               std::int64_t(st.st_mtime), std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)});
             }
         }
         above.pop_back();

@@ -19,8 +19,9 @@ std::vector<std::string> installed_matching(const fs::path& hub, const fs::path&
         if (e.kind != Kind::Mod) continue;
         auto chain = mods::layer_chain(list, id);
         if (!chain) continue;
-        auto tables = qm::install::read_tables(
-            base, [&](std::string_view name) { return mods::layer_bytes(hub, base, *chain, name); });
+        auto tables = qm::install::read_tables(base, [&](std::string_view name) {
+            return mods::layer_bytes(hub, base, *chain, name);
+        });
         if (!tables) continue;
         Ids have;
         for (const auto& u : tables.value().first) have.units.push_back(u.global_index);
@@ -56,8 +57,9 @@ std::optional<std::uint64_t> download_size(const Catalog& catalog, const ::hub::
         if (!pe) return std::nullopt;
         for (const FileRef* f : pe->files_for(lang)) {
             // Sizes come from the catalog: the sum stops at the largest number rather than wrap.
-            total = f->size > std::numeric_limits<std::uint64_t>::max() - total ? std::numeric_limits<std::uint64_t>::max()
-                                                                                  : total + f->size;
+            total = f->size > std::numeric_limits<std::uint64_t>::max() - total
+                        ? std::numeric_limits<std::uint64_t>::max()
+                        : total + f->size;
         }
     }
     return total;
@@ -73,10 +75,12 @@ Offer offer(const Need& need, bool installed, std::optional<std::uint64_t> size)
 }
 
 std::optional<std::string> offer_id(const Offer& offer) {
-    return std::visit([](const auto& o) -> std::optional<std::string> {
-        if constexpr (requires { o.id; }) return o.id;
-        else return std::nullopt;
-    }, offer);
+    return std::visit(
+        [](const auto& o) -> std::optional<std::string> {
+            if constexpr (requires { o.id; }) return o.id;
+            else return std::nullopt;
+        },
+        offer);
 }
 
 }  // namespace hub::save_mod

@@ -49,7 +49,7 @@ struct Transfer {
     CURL* easy = nullptr;
     char errbuf[CURL_ERROR_SIZE] = {};
     ReplyHeaders reply;
-    std::string failure;  // set by a callback that stopped the transfer
+    std::string failure;   // set by a callback that stopped the transfer
     bool refused = false;  // a non-2xx reply: its body is not taken
     std::uint64_t received = 0;
     std::uint64_t cap = BODY_CAP;
@@ -86,8 +86,7 @@ struct Transfer {
                 return false;
             }
             int fd = ::open(stream->path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(stream->offset)) != 0 ||
-                ::lseek(fd, 0, SEEK_END) < 0) {
+            if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(stream->offset)) != 0 || ::lseek(fd, 0, SEEK_END) < 0) {
                 failure = platform::sys_error(stream->path).text;
                 if (fd >= 0) ::close(fd);
                 return false;
@@ -224,8 +223,8 @@ struct Easy {
     ~Easy() { curl_easy_cleanup(h); }
 };
 
-void set_common(CURL* h, Transfer& t, const Config& config, std::uint32_t time_limit, Slist& resolve,
-                Slist& connect_to, const std::string& url) {
+void set_common(CURL* h, Transfer& t, const Config& config, std::uint32_t time_limit, Slist& resolve, Slist& connect_to,
+                const std::string& url) {
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -309,8 +308,7 @@ base::Result<std::uint16_t, std::string> Curl::stream(const Stream& request) {
     CURLcode code = CURLE_OK;
     auto stop = run(t, config_, {request.cancel, request.more, request.threshold}, code);
     if (stop) return base::err(*stop);
-    if (t.refused || (code == CURLE_OK && (t.status() < 200 || t.status() > 299)))
-        return base::err(status_failure(t));
+    if (t.refused || (code == CURLE_OK && (t.status() < 200 || t.status() > 299))) return base::err(status_failure(t));
     if (!t.failure.empty()) return base::err(t.failure);
     if (code != CURLE_OK) return base::err(library_text(code, t.errbuf));
     if (!t.started) return base::err(std::string("an empty answer"));

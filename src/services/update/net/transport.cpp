@@ -53,8 +53,7 @@ std::shared_ptr<Transport> current() {
     auto& t = detail::SLOT;
     // Developer services take the downloads too: the feed and the
     // configuration then come from the local services tool.
-    if (!t)
-        t = std::make_shared<Curl>(cloud::http::run_developer_config().value_or(Config{}));
+    if (!t) t = std::make_shared<Curl>(cloud::http::run_developer_config().value_or(Config{}));
     return t;
 }
 

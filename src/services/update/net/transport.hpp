@@ -22,8 +22,8 @@ inline constexpr std::uint64_t BODY_CAP = 4u << 20;
 
 struct Get {
     std::string_view address;
-    std::uint32_t time_limit = 60;       // seconds, the whole call
-    std::uint64_t cap = BODY_CAP;        // bytes of body
+    std::uint32_t time_limit = 60;           // seconds, the whole call
+    std::uint64_t cap = BODY_CAP;            // bytes of body
     const Validators* validators = nullptr;  // a conditional request when set
 };
 
@@ -38,8 +38,8 @@ struct Stream {
     std::filesystem::path path;  // the file the body goes into
     std::uint64_t offset = 0;    // bytes of it to keep and continue from
     std::uint32_t time_limit = 3600;
-    bool more = false;              // more addresses follow: a slow transfer gives up early
-    std::uint64_t threshold = 0;    // bytes a window must bring when more follow
+    bool more = false;                        // more addresses follow: a slow transfer gives up early
+    std::uint64_t threshold = 0;              // bytes a window must bring when more follow
     std::optional<std::uint64_t> size_limit;  // the file may not grow past this: over_size(limit)
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -88,13 +88,15 @@ inline const auto& describe(record::Of<ScreenStats>) {
 }
 inline const auto& describe(record::Of<LoadTime>) {
     using record::field;
-    static const auto d = record::fields<LoadTime>("LoadTime", field("what", &LoadTime::what), field("ms", &LoadTime::ms));
+    static const auto d =
+        record::fields<LoadTime>("LoadTime", field("what", &LoadTime::what), field("ms", &LoadTime::ms));
     return d;
 }
 inline const auto& describe(record::Of<MemoryStats>) {
     using record::field;
     using M = MemoryStats;
-    static const auto d = record::fields<M>("MemoryStats", field("peak_ram_mb", &M::peak_ram_mb).skip_if(record::when_none),
+    static const auto d = record::fields<M>("MemoryStats",
+                                            field("peak_ram_mb", &M::peak_ram_mb).skip_if(record::when_none),
                                             field("peak_vram_mb", &M::peak_vram_mb).skip_if(record::when_none),
                                             field("low_memory_warnings", &M::low_memory_warnings));
     return d;

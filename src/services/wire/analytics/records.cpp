@@ -73,8 +73,8 @@ bool payload_at(record::Reader& r, const record::Token& at, const record::Value&
 }
 
 template <std::size_t... I>
-bool payload(std::size_t index, record::Reader& r, const record::Token& at, const record::Value& rest,
-             EventKind& out, std::index_sequence<I...>) {
+bool payload(std::size_t index, record::Reader& r, const record::Token& at, const record::Value& rest, EventKind& out,
+             std::index_sequence<I...>) {
     bool done = false;
     (void)((I == index ? (done = payload_at<I>(r, at, rest, out), true) : false) || ...);
     return done;
@@ -193,9 +193,7 @@ struct KindRules {
         if (k.last_battle) WIRE_TRY(battle(*k.last_battle));
         return check::at_most("seconds_in_map", k.seconds_in_map, 10000000);
     }
-    Checked operator()(const OlderSaveLoaded& k) const {
-        return check::at_most("save_version", k.save_version, 10000);
-    }
+    Checked operator()(const OlderSaveLoaded& k) const { return check::at_most("save_version", k.save_version, 10000); }
     Checked operator()(const SettingsChanged& k) const {
         WIRE_TRY(check::count("changed", k.changed.size(), 64));
         for (const auto& s : k.changed) {

@@ -140,8 +140,8 @@ struct EventBatch {
 };
 
 // The seven places an outbound link is shown.
-inline constexpr const char* LINK_PLACES[] = {"site-popup",   "site-footer",        "site-home-list",
-                                              "site-home-button", "game-desktop", "game-phone-upright",
+inline constexpr const char* LINK_PLACES[] = {"site-popup",         "site-footer",  "site-home-list",
+                                              "site-home-button",   "game-desktop", "game-phone-upright",
                                               "game-phone-sideways"};
 
 inline const auto& describe(record::Of<Ping>) {
@@ -169,11 +169,11 @@ inline const auto& describe(record::Of<InstallDelete>) {
 inline const auto& describe(record::Of<CrashReport>) {
     using record::field;
     using C = CrashReport;
-    static const auto d = record::fields<C>(
-        "CrashReport", field("schema", &C::schema), field("install_id", &C::install_id), field("morvek", &C::morvek),
-        field("platform", &C::platform), field("game", &C::game), field("screen", &C::screen), field("at", &C::at),
-        field("settings", &C::settings), field("panic_text", &C::panic_text), field("log", &C::log),
-        field("has_save", &C::has_save));
+    static const auto d =
+        record::fields<C>("CrashReport", field("schema", &C::schema), field("install_id", &C::install_id),
+                          field("morvek", &C::morvek), field("platform", &C::platform), field("game", &C::game),
+                          field("screen", &C::screen), field("at", &C::at), field("settings", &C::settings),
+                          field("panic_text", &C::panic_text), field("log", &C::log), field("has_save", &C::has_save));
     return d;
 }
 inline const auto& describe(record::Of<MapOutcome>) {
@@ -205,8 +205,7 @@ inline const auto& describe(record::Of<MapStart>) {
     using record::field;
     using M = MapStart;
     static const auto d = record::fields<M>("MapStart", field("map", &M::map), field("map_hash", &M::map_hash),
-                                            field("difficulty", &M::difficulty),
-                                            field("ai_strength", &M::ai_strength),
+                                            field("difficulty", &M::difficulty), field("ai_strength", &M::ai_strength),
                                             field("experiments", &M::experiments));
     return d;
 }
@@ -220,16 +219,15 @@ inline const auto& describe(record::Of<Progress>) {
 inline const auto& describe(record::Of<MapEnd>) {
     using record::field;
     using M = MapEnd;
-    static const auto d = record::fields<M>(
-        "MapEnd", field("map", &M::map), field("outcome", &M::outcome), field("last_day", &M::last_day),
-        field("last_screen", &M::last_screen), field("last_battle", &M::last_battle),
-        field("seconds_in_map", &M::seconds_in_map));
+    static const auto d = record::fields<M>("MapEnd", field("map", &M::map), field("outcome", &M::outcome),
+                                            field("last_day", &M::last_day), field("last_screen", &M::last_screen),
+                                            field("last_battle", &M::last_battle),
+                                            field("seconds_in_map", &M::seconds_in_map));
     return d;
 }
 inline const auto& describe(record::Of<OlderSaveLoaded>) {
     using record::field;
-    static const auto d = record::fields<OlderSaveLoaded>("OlderSaveLoaded",
-                                                          field("source", &OlderSaveLoaded::source),
+    static const auto d = record::fields<OlderSaveLoaded>("OlderSaveLoaded", field("source", &OlderSaveLoaded::source),
                                                           field("save_version", &OlderSaveLoaded::save_version));
     return d;
 }
@@ -268,4 +266,3 @@ Checked validate(const EventBatch& v);
 Checked names(const std::vector<std::string>& list);
 
 }  // namespace wire::analytics
-

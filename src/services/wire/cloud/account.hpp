@@ -58,8 +58,8 @@ inline const auto& describe(record::Of<LinkIssued>) {
 }
 inline const auto& describe(record::Of<LinkRedeem>) {
     using record::field;
-    static const auto d =
-        record::fields<LinkRedeem>("LinkRedeem", field("schema", &LinkRedeem::schema), field("code", &LinkRedeem::code));
+    static const auto d = record::fields<LinkRedeem>("LinkRedeem", field("schema", &LinkRedeem::schema),
+                                                     field("code", &LinkRedeem::code));
     return d;
 }
 inline const auto& describe(record::Of<LinkRedeemed>) {

@@ -61,9 +61,8 @@ inline const auto& describe(record::Of<SaveMeta>) {
     static const auto d = record::fields<M>(
         "SaveMeta", field("schema", &M::schema), field("game", &M::game), field("map", &M::map),
         field("kind", &M::kind), field("device_id", &M::device_id), field("device", &M::device),
-        field("name", &M::name), field("saved_at", &M::saved_at), field("morvek", &M::morvek),
-        field("size", &M::size), field("sha256", &M::sha256), field("raw_sha256", &M::raw_sha256),
-        field("pinned", &M::pinned));
+        field("name", &M::name), field("saved_at", &M::saved_at), field("morvek", &M::morvek), field("size", &M::size),
+        field("sha256", &M::sha256), field("raw_sha256", &M::raw_sha256), field("pinned", &M::pinned));
     return d;
 }
 inline const auto& describe(record::Of<SaveEntry>) {

@@ -115,10 +115,9 @@ inline const auto& describe(record::Of<BenchScene>) {
 inline const auto& describe(record::Of<BenchReport>) {
     using record::field;
     using B = BenchReport;
-    static const auto d = record::fields<B>("BenchReport", field("schema", &B::schema), field("morvek", &B::morvek),
-                                            field("at", &B::at), field("device", &B::device),
-                                            field("settings", &B::settings).as<LaterWins>(),
-                                            field("scenes", &B::scenes));
+    static const auto d = record::fields<B>(
+        "BenchReport", field("schema", &B::schema), field("morvek", &B::morvek), field("at", &B::at),
+        field("device", &B::device), field("settings", &B::settings).as<LaterWins>(), field("scenes", &B::scenes));
     return d;
 }
 

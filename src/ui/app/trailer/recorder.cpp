@@ -110,7 +110,8 @@ std::string debug_form(bool save, const std::string& text) {
 std::string debug_form(const ::trailer::Target& target) {
     auto f = [](float v) { return one_decimal(v); };
     if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) return "Cell(" + f(c->x) + ", " + f(c->y) + ")";
-    if (const auto* h = std::get_if<::trailer::target::Hero>(&target)) return "Hero(" + f(h->dx) + ", " + f(h->dy) + ")";
+    if (const auto* h = std::get_if<::trailer::target::Hero>(&target))
+        return "Hero(" + f(h->dx) + ", " + f(h->dy) + ")";
     const auto& a = std::get<::trailer::target::Army>(target);
     return "Army(" + std::to_string(a.id) + ", " + f(a.dx) + ", " + f(a.dy) + ")";
 }
@@ -120,7 +121,8 @@ std::optional<MapPoint> resolve(const rules::playthrough::Game& g, const ::trail
     if (const auto* c = std::get_if<::trailer::target::Cell>(&target)) {
         const int32_t i = int32_t(std::floor(c->x)), j = int32_t(std::floor(c->y));
         const float fx = c->x - float(i), fy = c->y - float(j);
-        const MapPoint a = centre(g, i, j), b = centre(g, i + 1, j), d = centre(g, i, j + 1), e = centre(g, i + 1, j + 1);
+        const MapPoint a = centre(g, i, j), b = centre(g, i + 1, j), d = centre(g, i, j + 1),
+                       e = centre(g, i + 1, j + 1);
         const MapPoint top{a[0] + (b[0] - a[0]) * fx, a[1] + (b[1] - a[1]) * fx};
         const MapPoint bottom{d[0] + (e[0] - d[0]) * fx, d[1] + (e[1] - d[1]) * fx};
         return MapPoint{top[0] + (bottom[0] - top[0]) * fy, top[1] + (bottom[1] - top[1]) * fy};
@@ -154,12 +156,12 @@ void start_sound(const App& app, const Config& c) {
     std::shared_ptr<SoundTrack> track;
     if (c.out) {
         const uint32_t rate = qm::sound::raw_rate_from_env();
-        track = SoundTrack::open(*c.out, [folder = *dir, rate](const std::string& name)
-                                             -> base::Result<qm::sound::Pcm, std::string> {
-            auto pcm = qm::sound::read_sound(folder, name, rate);
-            if (!pcm) return base::err(pcm.error().text());
-            return std::move(pcm).value();
-        });
+        track = SoundTrack::open(
+            *c.out, [folder = *dir, rate](const std::string& name) -> base::Result<qm::sound::Pcm, std::string> {
+                auto pcm = qm::sound::read_sound(folder, name, rate);
+                if (!pcm) return base::err(pcm.error().text());
+                return std::move(pcm).value();
+            });
     }
     rt().sound = SoundRec{*dir, std::move(*table), std::move(box), c.shot()->music, {}, std::move(track)};
 }
@@ -194,15 +196,20 @@ std::string look_text(const std::vector<std::pair<std::string, std::string>>& lo
 void apply_look(settings::Settings& s, const std::string& key, const std::string& v) {
     using daylight::LightMode;
     if (key == "lighting")
-        s.map_light = v == "on" ? LightMode::GameClock : v == "cycle" ? LightMode::Cycle
-                    : v == "fixed" ? LightMode::Fixed : LightMode::Off;
+        s.map_light = v == "on"      ? LightMode::GameClock
+                      : v == "cycle" ? LightMode::Cycle
+                      : v == "fixed" ? LightMode::Fixed
+                                     : LightMode::Off;
     else if (key == "shadows") s.map_shadows = v == "sun" ? daylight::ShadowMode::Sun : daylight::ShadowMode::Painted;
     else if (key == "water") s.map_live_water = v == "on";
     else if (key == "water_rate")
-        s.map_water_rate = v == "every" ? water::FrameRate::EveryFrame : v == "third" ? water::FrameRate::EveryThird
-                                                                                       : water::FrameRate::EveryOther;
+        s.map_water_rate = v == "every"   ? water::FrameRate::EveryFrame
+                           : v == "third" ? water::FrameRate::EveryThird
+                                          : water::FrameRate::EveryOther;
     else if (key == "water_quality")
-        s.map_water_quality = v == "high" ? water::Quality::High : v == "low" ? water::Quality::Low : water::Quality::Medium;
+        s.map_water_quality = v == "high"  ? water::Quality::High
+                              : v == "low" ? water::Quality::Low
+                                           : water::Quality::Medium;
     else if (key == "weather") s.map_weather = v == "on";
     else if (key == "living") s.map_living = v == "on";
     else if (key == "mist") s.map_mist = mist::parse(v);
@@ -243,9 +250,10 @@ bool apply_settings(App& app, const ::trailer::Shot& shot) {
         for (const auto& [k, v] : shot.look)
             if (k == "preset") preset = v;
         if (preset) {
-            const auto p = *preset == "low" ? quality_preset::Preset::Low
-                         : *preset == "medium" ? quality_preset::Preset::Medium
-                         : *preset == "high" ? quality_preset::Preset::High : quality_preset::Preset::Original;
+            const auto p = *preset == "low"      ? quality_preset::Preset::Low
+                           : *preset == "medium" ? quality_preset::Preset::Medium
+                           : *preset == "high"   ? quality_preset::Preset::High
+                                                 : quality_preset::Preset::Original;
             quality_preset::set(app.audio.settings, p);
         }
         for (const auto& [k, v] : shot.look)
@@ -303,7 +311,8 @@ void set_up(App& app, const Config& c) {
                         "; without an install, a shot plays a saved game (`save <file>`)");
         if (!entry) return stop("no map " + name + " in the install");
         if (!app.install_content) return stop("no install content");
-        rules::playthrough::Game g = new_game::start_game(app.content, entry, app.install_content, hero_class(hero), "");
+        rules::playthrough::Game g =
+            new_game::start_game(app.content, entry, app.install_content, hero_class(hero), "");
         // set_game forgets the shows: a shot starts on the open map, with no reveal.
         app.set_game(std::move(g));
         app.dialogs.clear();
@@ -562,7 +571,8 @@ bool after_frame(App& app, const ReadBack& read) {
     if (view && n % shot.fps == 0) log("battle at " + fixed2(double(n) / shot.fps) + "s: " + view->state_line());
     if (c->mode == Mode::Plan && n % 30 == 0) log("frame " + std::to_string(n) + ": " + vm_rss());
     if (!rt().done) {
-        const bool capture = c->mode == Mode::Render || (c->mode == Mode::Preview && n % std::max<uint64_t>(c->every, 1) == 0);
+        const bool capture = c->mode == Mode::Render ||
+                             (c->mode == Mode::Preview && n % std::max<uint64_t>(c->every, 1) == 0);
         // No read-back without a sink to take it.
         if (capture && rt().sinks) {
             Frame f = read();
@@ -598,7 +608,8 @@ uint8_t auto_close(const dialog::Dialog& d) {
     return yes ? 1 : 2;
 }
 
-ScreenResult battle_on_map(rules::playthrough::Game& g, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
+ScreenResult battle_on_map(rules::playthrough::Game& g, std::optional<std::string>& notice,
+                           std::deque<dialog::Dialog>& dialogs) {
     const Config* c = running();
     if (!c || (c->shot() && c->shot()->battles_show)) return std::nullopt;
     rules::battle::Battle b = g.start_battle();

@@ -45,6 +45,6 @@ uint8_t auto_close(const dialog::Dialog& dialog);
 // A pending battle settled on the map: the screen to show (the world map or
 // the victory screen), or none when the battle screen opens as usual.
 ScreenResult battle_on_map(rules::playthrough::Game& game, std::optional<std::string>& notice,
-                                          std::deque<dialog::Dialog>& dialogs);
+                           std::deque<dialog::Dialog>& dialogs);
 
 }  // namespace ui::trailer

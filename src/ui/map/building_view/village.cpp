@@ -10,8 +10,8 @@ namespace ui::building_view {
 
 namespace {
 
-constexpr shell::Color WHITE{0.996f, 0.996f, 0.996f, 1}, EMPTY{1.0f, 0.686f, 0.333f, 1},
-    GOLD{1.0f, 1.0f, 0.608f, 1}, MANA{0.529f, 1.0f, 1.0f, 1};
+constexpr shell::Color WHITE{0.996f, 0.996f, 0.996f, 1}, EMPTY{1.0f, 0.686f, 0.333f, 1}, GOLD{1.0f, 1.0f, 0.608f, 1},
+    MANA{0.529f, 1.0f, 1.0f, 1};
 
 struct OfferTexts {
     const char* picture;
@@ -86,8 +86,8 @@ std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, i
     return out;
 }
 
-std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given, float k,
-                                    float text_size) {
+std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given,
+                                    float k, float text_size) {
     std::vector<TextLine> out;
     for (const TextLine& p : village_paragraphs(game, gold_given, mana_given)) {
         if (p.first.empty()) {

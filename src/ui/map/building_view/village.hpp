@@ -24,8 +24,8 @@ using TextLine = std::pair<std::string, shell::Color>;
 // The tribute text's lines before wrapping: greeting, gap, what was given.
 std::vector<TextLine> village_paragraphs(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given);
 // The same lines wrapped to 598k at the text size.
-std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given, float k,
-                                    float text_size);
+std::vector<TextLine> village_lines(const rules::playthrough::Game& game, int32_t gold_given, int32_t mana_given,
+                                    float k, float text_size);
 
 // The offer dialog for the pending offer; answered, its outcome's.
 dialog::Dialog offer_dialog(const rules::playthrough::Game& game, rules::economy::VillageOffer kind, bool answered);

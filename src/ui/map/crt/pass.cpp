@@ -127,9 +127,9 @@ void end_frame() {
     const Uniforms u = uniforms(s.strength, q, s.curve, W, H, glow.size.w, glow.size.h);
     const shell::MaterialId m = *material;
     const std::pair<const char*, shell::UniformValue> values[] = {
-        {"Screen", u.screen},     {"GlowTexel", u.glow_texel}, {"Period", u.period},      {"Scan", u.scan},
-        {"Relief", u.relief},     {"Vignette", u.vignette},    {"Curve", u.curve},        {"CornerPx", u.corner_px},
-        {"Boost", u.boost},       {"GlowAmt", u.glow_amt},     {"ConvPx", u.conv_px}};
+        {"Screen", u.screen}, {"GlowTexel", u.glow_texel}, {"Period", u.period}, {"Scan", u.scan},
+        {"Relief", u.relief}, {"Vignette", u.vignette},    {"Curve", u.curve},   {"CornerPx", u.corner_px},
+        {"Boost", u.boost},   {"GlowAmt", u.glow_amt},     {"ConvPx", u.conv_px}};
     for (const auto& [name, value] : values) gpu.set_uniform(m, name, value);
     gpu.set_texture(m, "Glow", glow.texture);
     // The target holds its rows top-down, so it is drawn upright.

@@ -75,12 +75,27 @@ struct TimeInfo {
     Color fill;
 };
 const std::array<TimeInfo, 3> TIMES = {{
-    {"1 h", "GP-ButtonLeft", "GP-ButtonLeftDown", "GP-Button-Alpha", "Wait 1 hour, the hero stays where he is (1)",
-     "cp_Wait1Hour", {0.62f, 0.12f, 0.08f, 1}},
-    {"Hero", "GP-ButtonCenter", "GP-ButtonCenterDown", "GP-ButtonCenter-Alpha", "Move the view to the hero (Tab)",
-     "cp_ShowHero", {0.12f, 0.5f, 0.2f, 1}},
-    {"4 h", "GP-ButtonRight", "GP-ButtonRightDown", "GP-Button-Alpha", "Wait 4 hours, the hero stays where he is (4)",
-     "cp_Wait4Hour", {0.62f, 0.12f, 0.08f, 1}},
+    {"1 h",
+     "GP-ButtonLeft",
+     "GP-ButtonLeftDown",
+     "GP-Button-Alpha",
+     "Wait 1 hour, the hero stays where he is (1)",
+     "cp_Wait1Hour",
+     {0.62f, 0.12f, 0.08f, 1}},
+    {"Hero",
+     "GP-ButtonCenter",
+     "GP-ButtonCenterDown",
+     "GP-ButtonCenter-Alpha",
+     "Move the view to the hero (Tab)",
+     "cp_ShowHero",
+     {0.12f, 0.5f, 0.2f, 1}},
+    {"4 h",
+     "GP-ButtonRight",
+     "GP-ButtonRightDown",
+     "GP-Button-Alpha",
+     "Wait 4 hours, the hero stays where he is (4)",
+     "cp_Wait4Hour",
+     {0.62f, 0.12f, 0.08f, 1}},
 }};
 
 const Color OUTLINE{0.8f, 0.8f, 0.84f, 1};
@@ -102,7 +117,9 @@ struct Made {
 inline constinit local::Local<std::optional<Made>> TEXTURE{[] { return std::optional<Made>(); }};
 }  // namespace lower_strip_gradient
 
-Color scaled(Color c, float f) { return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a}; }
+Color scaled(Color c, float f) {
+    return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), c.a};
+}
 
 // The source game's own text while the interface is Russian, else the English one.
 std::string tip_text(std::string_view key, std::string_view english) {
@@ -247,9 +264,9 @@ std::pair<uint8_t, std::optional<std::string>> oval(uint8_t index, Rect r, OvalL
 Rect time_rect(uint8_t index, const Rect& bar, float v) {
     const float cx = bar.x + bar.w / 2;
     switch (index) {
-    case 0: return {cx - 134 * v, bar.y + 11 * v, 80 * v, 42 * v};
-    case 1: return {cx - 51 * v, bar.y + 5 * v, 102 * v, 54 * v};
-    default: return {cx + 54 * v, bar.y + 11 * v, 80 * v, 42 * v};
+        case 0: return {cx - 134 * v, bar.y + 11 * v, 80 * v, 42 * v};
+        case 1: return {cx - 51 * v, bar.y + 5 * v, 102 * v, 54 * v};
+        default: return {cx + 54 * v, bar.y + 11 * v, 80 * v, 42 * v};
     }
 }
 
@@ -289,8 +306,7 @@ Lines time_lines(const rules::playthrough::Game& g) {
     else if (g.reading)
         out.emplace_back(fill(i18n::tr("Reading: {left}"), rules::clock::duration_label(g.reading_steps * 30.0)),
                          third);
-    else if (g.wait_ticks != 0)
-        out.emplace_back(std::string(i18n::tr("waiting…")), third);
+    else if (g.wait_ticks != 0) out.emplace_back(std::string(i18n::tr("waiting…")), third);
     return out;
 }
 
@@ -341,10 +357,16 @@ void resources(const rules::playthrough::Game& g, const display::Insets& safe, f
     const std::array<Figure, 4> figs = {{
         {std::to_string(g.mana), std::string(i18n::tr("mana")), "Res-Magic", {0.45f, 0.85f, 1.0f, 1}, 1},
         {std::to_string(g.gold), std::string(i18n::tr("gold")), "Res-Money", {1.0f, 0.82f, 0.42f, 1}, 0},
-        {"+ " + std::to_string(g.daily_income()), std::string(i18n::tr("income")), "Res-Income",
-         {1.0f, 0.82f, 0.42f, 1}, 2},
-        {wages_text(g.daily_wages(), g.daily_mana_wages()), std::string(i18n::tr("wages")), "Res-Payment",
-         {1.0f, 0.62f, 0.25f, 1}, 3},
+        {"+ " + std::to_string(g.daily_income()),
+         std::string(i18n::tr("income")),
+         "Res-Income",
+         {1.0f, 0.82f, 0.42f, 1},
+         2},
+        {wages_text(g.daily_wages(), g.daily_mana_wages()),
+         std::string(i18n::tr("wages")),
+         "Res-Payment",
+         {1.0f, 0.62f, 0.25f, 1},
+         3},
     }};
     const float base = y0 + h / 2 + vsize * 0.36f;
     const float test_y = std::min(base + std::max(vsize, lsize) * 0.25f, sh);
@@ -360,7 +382,8 @@ void resources(const rules::playthrough::Game& g, const display::Insets& safe, f
             // The drawn icon fills its square: it too keeps inside the strip.
             dialog::resource_icon(f.kind, c, y0 + h / 2, std::min(24 * k, h));
         }
-        qm_font::with_face(Face::Regular, [&] { widgets::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
+        qm_font::with_face(Face::Regular,
+                           [&] { widgets::shadow_text(f.label, f.colour, c - 16 * k - lw, base, lsize); });
         qm_font::with_face(Face::Label, [&] { widgets::shadow_text(f.value, f.colour, c + 16 * k, base, vsize); });
     }
 }
@@ -394,7 +417,8 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& g, const Lo
     else chrome::fill(lower, {0.2f, 0.2f, 0.2f, 1});
     if (auto orn = chrome::bottom_bar_ornament(); orn && orn->h > 0 && lower.h > 0) {
         const float ow = lower.h * float(orn->w) / float(orn->h);
-        for (float cx = x + w / 4; cx - ow / 2 < x + w; cx += w / 4) chrome::tex(*orn, {cx - ow / 2, lower.y, ow, lower.h}, {1, 1, 1, 1});
+        for (float cx = x + w / 4; cx - ow / 2 < x + w; cx += w / 4)
+            chrome::tex(*orn, {cx - ow / 2, lower.y, ow, lower.h}, {1, 1, 1, 1});
     }
     resources(g, display::safe_area(), lower.y, lower.h, x, w, float(scr.w), float(scr.h));
     // The middle: the time buttons under the pointer, else the time.

@@ -57,8 +57,8 @@ void resources(const rules::playthrough::Game& game, const display::Insets& safe
 
 // Where figure i's centre goes: its eighth point, moved inward to fit a
 // rounded corner.
-float figure_centre(const display::Insets& safe, int i, float bar_x, float bar_w, float left_extent,
-                    float right_extent, float test_y, float screen_w, float screen_h);
+float figure_centre(const display::Insets& safe, int i, float bar_x, float bar_w, float left_extent, float right_extent,
+                    float test_y, float screen_w, float screen_h);
 
 std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& game, const Looks& looks, bool time_allowed);
 

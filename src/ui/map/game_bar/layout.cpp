@@ -24,8 +24,8 @@ const std::array<std::pair<float, float>, 64>& circle() {
     return table;
 }
 
-bool discs_fit(DiscTest disc, const display::Insets& safe, const std::array<shell::Rect, 4>& group, float mid,
-               float sw, float sh) {
+bool discs_fit(DiscTest disc, const display::Insets& safe, const std::array<shell::Rect, 4>& group, float mid, float sw,
+               float sh) {
     for (const shell::Rect& s : group)
         if (!disc(safe, s.x + s.w / 2, mid, std::min(s.w, s.h) * 0.7f / 2, sw, sh)) return false;
     return true;
@@ -33,9 +33,7 @@ bool discs_fit(DiscTest disc, const display::Insets& safe, const std::array<shel
 
 }  // namespace
 
-Corners corners_of(const display::Insets& safe) {
-    return {safe.more[0], safe.more[1], safe.more[2], safe.more[3]};
-}
+Corners corners_of(const display::Insets& safe) { return {safe.more[0], safe.more[1], safe.more[2], safe.more[3]}; }
 
 bool point_on_screen(const display::Insets& safe, float px, float py, float w, float h) {
     if (!(px >= 0 && px <= w && py >= 0 && py <= h)) return false;
@@ -52,8 +50,7 @@ bool point_on_screen(const display::Insets& safe, float px, float py, float w, f
     }};
     for (const Corner& k : order) {
         if (k.r <= 0) continue;
-        if (std::fabs(px - k.ax) <= k.r && std::fabs(py - k.ay) <= k.r)
-            return std::hypot(px - k.ix, py - k.iy) <= k.r;
+        if (std::fabs(px - k.ax) <= k.r && std::fabs(py - k.ay) <= k.r) return std::hypot(px - k.ix, py - k.iy) <= k.r;
     }
     return true;
 }

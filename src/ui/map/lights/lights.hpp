@@ -28,8 +28,8 @@ static_assert(sizeof(PointLight) == 32);
 
 struct Frame {
     std::optional<std::vector<PointLight>> lights;
-    float level = 0;       // 0 or below: no lights
-    uint8_t quality = 0;   // 0 high, 1 medium, 2 low
+    float level = 0;      // 0 or below: no lights
+    uint8_t quality = 0;  // 0 high, 1 medium, 2 low
     // A light list is present and the night shines.
     bool on() const { return lights && level > 0; }
 };

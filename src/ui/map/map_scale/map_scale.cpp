@@ -37,7 +37,8 @@ std::optional<shell::Size> target_size(float scale, float w, float h, bool panni
     if (!(scale < 1) || panning) return std::nullopt;
     if (!(w >= 1 && w <= 8192 && h >= 1 && h <= 8192)) return std::nullopt;
     const float tw = std::trunc(w), th = std::trunc(h);
-    return shell::Size{uint32_t(std::max(std::ceil(scale * tw), 1.0f)), uint32_t(std::max(std::ceil(scale * th), 1.0f))};
+    return shell::Size{uint32_t(std::max(std::ceil(scale * tw), 1.0f)),
+                       uint32_t(std::max(std::ceil(scale * th), 1.0f))};
 }
 
 void draw(shell::Gpu& gpu, shell::Color clear, const std::function<void()>& map, float setting) {

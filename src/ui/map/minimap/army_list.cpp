@@ -99,7 +99,8 @@ std::optional<MapXY> army_list(const rules::playthrough::Game& g, Rect outer, st
         const bool row_hovered = p.x >= r.x && p.x <= r.x + r.w && p.y >= ry && p.y <= ry + l->row;
         if (row_hovered) chrome::fill({r.x, ry, r.w, l->row}, {1, 1, 1, 0.14f});
         const bool ally = rules::world::relation(a.ai.relations[0]) > 0 && g.meeting_marked(a.id);
-        const shell::Color col = ally ? option_color("ColorMarkAlly", 0xFFA000) : option_color("ColorMarkEnemy", 0x0042FF);
+        const shell::Color col = ally ? option_color("ColorMarkAlly", 0xFFA000)
+                                      : option_color("ColorMarkEnemy", 0x0042FF);
         widgets::circle(r.x + 7 * k, cy, 3.5f * k, {0, 0, 0, 1});
         widgets::circle(r.x + 7 * k, cy, 2.5f * k, col);
         const std::string_view name = a.shown_name().empty() ? fallback : a.shown_name();

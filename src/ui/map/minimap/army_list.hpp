@@ -24,6 +24,7 @@ bool list_under_pointer(const rules::playthrough::Game& game, Rect outer, float 
 size_t scrolled_top(size_t top, float v, size_t n, size_t q);
 // The longest prefix, cut at whole characters, that fits with "…".
 std::string shortened(std::string_view name, float width, float size);
-std::optional<MapXY> army_list(const rules::playthrough::Game& game, Rect outer, std::string_view fallback, float bottom);
+std::optional<MapXY> army_list(const rules::playthrough::Game& game, Rect outer, std::string_view fallback,
+                               float bottom);
 
 }  // namespace ui::minimap

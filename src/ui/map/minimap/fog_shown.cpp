@@ -133,9 +133,8 @@ std::vector<uint8_t> darkness_of(int32_t w, int32_t h, const rules::fog::Fog& fo
     std::vector<bool> in(size_t(w) * size_t(h), false);
     for (const Cell& c : set)
         if (c[0] >= 0 && c[1] >= 0 && c[0] < w && c[1] < h) in[size_t(c[1]) * size_t(w) + size_t(c[0])] = true;
-    return rule_over(w, h, [&](size_t i) {
-        return in[i] || !fog.explored(int32_t(i % size_t(w)), int32_t(i / size_t(w)));
-    });
+    return rule_over(w, h,
+                     [&](size_t i) { return in[i] || !fog.explored(int32_t(i % size_t(w)), int32_t(i / size_t(w))); });
 }
 
 bool FogShown::track(const rules::fog::Fog& fog, std::span<const Cell> held_back) {

@@ -27,14 +27,14 @@ struct FogBox {
 };
 
 struct FogShown {
-    std::vector<uint8_t> alpha;      // the darkness of each cell
-    std::vector<uint8_t> scratch;    // the next darkness during a full pass
-    std::vector<uint32_t> sums;      // dark cells, summed over (w + 1) x (h + 1)
-    std::vector<uint64_t> held;      // held-back cells, one bit a cell
+    std::vector<uint8_t> alpha;    // the darkness of each cell
+    std::vector<uint8_t> scratch;  // the next darkness during a full pass
+    std::vector<uint32_t> sums;    // dark cells, summed over (w + 1) x (h + 1)
+    std::vector<uint64_t> held;    // held-back cells, one bit a cell
     std::vector<uint64_t> prev_shown;
     std::vector<uint64_t> shown;
-    std::vector<float> values;       // the darkness 0..255, what readers use
-    std::vector<uint8_t> rgba;       // (0, 0, 0, darkness)
+    std::vector<float> values;  // the darkness 0..255, what readers use
+    std::vector<uint8_t> rgba;  // (0, 0, 0, darkness)
     uint64_t key = 0;
     int32_t width = 0, height = 0;
     bool prev_valid = false;

@@ -93,7 +93,8 @@ std::vector<uint8_t> ground_bytes(const rules::playthrough::Game& g, qm_art::QmA
                     const int32_t x = d.column - dx, y = d.row - dy;
                     if (x < 0 || y < 0 || x >= W || y >= H) continue;
                     auto& p = c[size_t(y) * size_t(W) + size_t(x)];
-                    p = {uint8_t((2 * p[0] + red) / 3), uint8_t((2 * p[1] + green) / 3), uint8_t((2 * p[2] + blue) / 3)};
+                    p = {uint8_t((2 * p[0] + red) / 3), uint8_t((2 * p[1] + green) / 3),
+                         uint8_t((2 * p[2] + blue) / 3)};
                 }
         }
         for (auto& p : c)
@@ -109,11 +110,13 @@ std::vector<uint8_t> ground_bytes(const rules::playthrough::Game& g, qm_art::QmA
         if (x >= 0 && y >= 0 && x < W && y < H) c[size_t(y) * size_t(W) + size_t(x)] = {230, 230, 230};
     });
     std::vector<uint8_t> rgba(n * 4);
-    for (size_t i = 0; i < n; ++i) rgba[i * 4] = c[i][0], rgba[i * 4 + 1] = c[i][1], rgba[i * 4 + 2] = c[i][2], rgba[i * 4 + 3] = 255;
+    for (size_t i = 0; i < n; ++i)
+        rgba[i * 4] = c[i][0], rgba[i * 4 + 1] = c[i][1], rgba[i * 4 + 2] = c[i][2], rgba[i * 4 + 3] = 255;
     return rgba;
 }
 
-std::optional<chrome::Texture> ground(const rules::playthrough::Game& g, qm_art::QmArt* art, const GroundColor& colour) {
+std::optional<chrome::Texture> ground(const rules::playthrough::Game& g, qm_art::QmArt* art,
+                                      const GroundColor& colour) {
     MiniTex& t = MINI_TEX.slot();
     const uint64_t key = ground_key(g, art != nullptr);
     if (t.texture && t.key == key) return t.texture;
@@ -133,8 +136,9 @@ std::optional<chrome::Texture> ground(const rules::playthrough::Game& g, qm_art:
         gpu->update_texture(t.texture->id, 0, 0, uint32_t(m.width), uint32_t(m.height), rgba);
     } else {
         if (t.texture) textures::delete_texture(*gpu, t.texture->id);
-        t.texture = chrome::Texture{gpu->create_texture(uint32_t(m.width), uint32_t(m.height), rgba, shell::Filter::Linear),
-                                    uint32_t(m.width), uint32_t(m.height)};
+        t.texture =
+            chrome::Texture{gpu->create_texture(uint32_t(m.width), uint32_t(m.height), rgba, shell::Filter::Linear),
+                            uint32_t(m.width), uint32_t(m.height)};
     }
     t.key = key;
     return t.texture;

@@ -24,7 +24,8 @@ uint64_t ground_key(const rules::playthrough::Game& game, bool art);
 // The picture's bytes (RGBA) and the mean luminance of its colours.
 std::vector<uint8_t> ground_bytes(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour,
                                   float* luma);
-std::optional<chrome::Texture> ground(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour);
+std::optional<chrome::Texture> ground(const rules::playthrough::Game& game, qm_art::QmArt* art,
+                                      const GroundColor& colour);
 // The ground and the shown fog of a window of cells, stretched over the destination.
 void picture(const rules::playthrough::Game& game, qm_art::QmArt* art, const GroundColor& colour, Rect dest,
              std::array<int32_t, 2> start, std::array<int32_t, 2> end);

@@ -76,18 +76,20 @@ Color building_colour(const rules::world::Location& l) {
     using K = LocationKind;
     const bool player = std::holds_alternative<rules::world::PlayerOwner>(l.owner);
     switch (l.kind) {
-    case K::Castle:
-    case K::Fort:
-        if (player) return colour_of("ColorBuildingPlayer", 64, 223, 64);
-        return l.attitude > 0 ? colour_of("ColorBuildingAlly", 0, 160, 255) : colour_of("ColorBuildingEnemy", 255, 66, 0);
-    case K::Village:
-        return l.tribute_gold != 0 ? colour_of("ColorVillageFull", 255, 255, 0) : colour_of("ColorVillageEmpty", 255, 160, 0);
-    case K::Shipyard: return colour_of("ColorHarbor", 40, 160, 255);
-    case K::Smithy:
-    case K::Altar:
-    case K::Entrance:
-    case K::Ruins: return colour_of("ColorRuin", 195, 195, 195);
-    default: return colour_of("ColorNeutral", 255, 255, 255);
+        case K::Castle:
+        case K::Fort:
+            if (player) return colour_of("ColorBuildingPlayer", 64, 223, 64);
+            return l.attitude > 0 ? colour_of("ColorBuildingAlly", 0, 160, 255)
+                                  : colour_of("ColorBuildingEnemy", 255, 66, 0);
+        case K::Village:
+            return l.tribute_gold != 0 ? colour_of("ColorVillageFull", 255, 255, 0)
+                                       : colour_of("ColorVillageEmpty", 255, 160, 0);
+        case K::Shipyard: return colour_of("ColorHarbor", 40, 160, 255);
+        case K::Smithy:
+        case K::Altar:
+        case K::Entrance:
+        case K::Ruins: return colour_of("ColorRuin", 195, 195, 195);
+        default: return colour_of("ColorNeutral", 255, 255, 255);
     }
 }
 
@@ -98,24 +100,24 @@ std::optional<Rect> icon_of(const rules::world::Location& l, int size) {
     const float a = grid[size_t(size)][0], b = grid[size_t(size)][1];
     auto cell = [&](int c, int r) { return Rect{a + float(c) * b, float(r) * b, b, b}; };
     switch (l.kind) {
-    case K::Palace:
-    case K::Town: {
-        static constexpr std::array<Rect, 3> castle{{{0, 72, 26, 12}, {0, 84, 26, 20}, {0, 104, 26, 24}}};
-        return castle[size_t(size)];
-    }
-    case K::Village:
-    case K::Tavern:
-    case K::Market:
-    case K::Smithy: return cell(0, 2);
-    case K::Castle:
-    case K::Fort: return cell(0, 3);
-    case K::Church: return size == 0 ? cell(0, 4) : cell(1, 4);
-    case K::Shipyard: return cell(1, 1);
-    case K::Altar: return l.picture[1] == 2 ? cell(1, 0) : cell(0, 1);
-    case K::Entrance: return cell(1, 2);
-    case K::Ruins: return cell(1, 3);
-    case K::Camp: return cell(0, 1);
-    default: return std::nullopt;
+        case K::Palace:
+        case K::Town: {
+            static constexpr std::array<Rect, 3> castle{{{0, 72, 26, 12}, {0, 84, 26, 20}, {0, 104, 26, 24}}};
+            return castle[size_t(size)];
+        }
+        case K::Village:
+        case K::Tavern:
+        case K::Market:
+        case K::Smithy: return cell(0, 2);
+        case K::Castle:
+        case K::Fort: return cell(0, 3);
+        case K::Church: return size == 0 ? cell(0, 4) : cell(1, 4);
+        case K::Shipyard: return cell(1, 1);
+        case K::Altar: return l.picture[1] == 2 ? cell(1, 0) : cell(0, 1);
+        case K::Entrance: return cell(1, 2);
+        case K::Ruins: return cell(1, 3);
+        case K::Camp: return cell(0, 1);
+        default: return std::nullopt;
     }
 }
 
@@ -142,10 +144,14 @@ std::vector<shell::Vec2> clip(std::vector<shell::Vec2> pts, Rect r) {
         pts = std::move(out);
     };
     auto at_x = [](float x) {
-        return [x](shell::Vec2 a, shell::Vec2 b) { return shell::Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+        return [x](shell::Vec2 a, shell::Vec2 b) {
+            return shell::Vec2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
     };
     auto at_y = [](float y) {
-        return [y](shell::Vec2 a, shell::Vec2 b) { return shell::Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+        return [y](shell::Vec2 a, shell::Vec2 b) {
+            return shell::Vec2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
     };
     pass([&](shell::Vec2 p) { return p.x >= r.x; }, at_x(r.x));
     pass([&](shell::Vec2 p) { return p.x <= r.x + r.w; }, at_x(r.x + r.w));
@@ -250,7 +256,8 @@ void reset() {
 
 std::optional<std::pair<float, float>> stored_size(std::optional<std::pair<float, float>> s) {
     if (!s || !std::isfinite(s->first) || !std::isfinite(s->second)) return std::nullopt;
-    return std::pair{std::clamp(s->first, SMALLEST_SIDE, LARGEST_SIDE), std::clamp(s->second, SMALLEST_SIDE, LARGEST_SIDE)};
+    return std::pair{std::clamp(s->first, SMALLEST_SIDE, LARGEST_SIDE),
+                     std::clamp(s->second, SMALLEST_SIDE, LARGEST_SIDE)};
 }
 
 namespace {
@@ -313,7 +320,8 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
     auto strip = [&](float x, float y, float w, float h) {
         if (w > 0 && h > 0) chrome::fill({x, y, w, h}, black);
     };
-    const float pt = std::clamp(pic.y, rect.y, rect.y + rect.h), pb = std::clamp(pic.y + pic.h, rect.y, rect.y + rect.h);
+    const float pt = std::clamp(pic.y, rect.y, rect.y + rect.h),
+                pb = std::clamp(pic.y + pic.h, rect.y, rect.y + rect.h);
     strip(rect.x, rect.y, rect.w, pt - rect.y);
     strip(rect.x, pb, rect.w, rect.y + rect.h - pb);
     strip(rect.x, pt, pic.x - rect.x, pb - pt);
@@ -398,7 +406,8 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         const auto c = a.tile(m);
         if (!g.fog.explored(c.first, c.second) || g.world.location_at(c.first, c.second)) continue;
         const bool ally = rules::world::relation(a.ai.relations[0]) > 0 && g.meeting_marked(a.id);
-        mark(centre(c.first, c.second), ally ? colour_of("ColorMarkAlly", 0, 160, 255) : colour_of("ColorMarkEnemy", 255, 66, 0));
+        mark(centre(c.first, c.second),
+             ally ? colour_of("ColorMarkAlly", 0, 160, 255) : colour_of("ColorMarkEnemy", 255, 66, 0));
     }
     // 8. The camera's view.
     const Color fill{1, 1, 1, 0.18f}, edge{0.85f, 0.85f, 0.85f, 0.6f};
@@ -474,7 +483,8 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
             const std::pair<float, float> by_h{aspect * (h - BORDER_BOTH) + BORDER_BOTH, h};
             std::pair<float, float> pick = by_w;
             if (drag->vertical && !drag->horizontal) pick = by_h;
-            else if (drag->vertical && drag->horizontal && by_h.first * by_h.second > by_w.first * by_w.second) pick = by_h;
+            else if (drag->vertical && drag->horizontal && by_h.first * by_h.second > by_w.first * by_w.second)
+                pick = by_h;
             const Rect sized = outer_sized(narrowed(area), pick, corner, k, aspect);
             SIZE.slot() = std::pair{sized.w / k, sized.h / k};
             wish_resize(drag->horizontal, drag->vertical, corner);
@@ -484,8 +494,10 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         const float mg = std::max(BORDER * k, 6.0f);
         const float vx = left(corner) ? rect.x + rect.w : rect.x;
         const float hy = bottom(corner) ? rect.y : rect.y + rect.h;
-        const float sy0 = bottom(corner) ? rect.y - mg : rect.y, sy1 = bottom(corner) ? rect.y + rect.h : rect.y + rect.h + mg;
-        const float sx0 = left(corner) ? rect.x : rect.x - mg, sx1 = left(corner) ? rect.x + rect.w + mg : rect.x + rect.w;
+        const float sy0 = bottom(corner) ? rect.y - mg : rect.y,
+                    sy1 = bottom(corner) ? rect.y + rect.h : rect.y + rect.h + mg;
+        const float sx0 = left(corner) ? rect.x : rect.x - mg,
+                    sx1 = left(corner) ? rect.x + rect.w + mg : rect.x + rect.w;
         const bool horizontal = std::fabs(p.x - vx) <= mg && p.y >= sy0 && p.y <= sy1;
         const bool vertical = std::fabs(p.y - hy) <= mg && p.x >= sx0 && p.x <= sx1;
         if (horizontal || vertical) {
@@ -503,7 +515,8 @@ std::optional<MapXY> window(const rules::playthrough::Game& g, qm_art::QmArt* ar
         if (!primary_down()) {
             const Rect a = narrowed(area);
             const bool l = rect.x + rect.w / 2 < a.x + a.w / 2, t = rect.y + rect.h / 2 < a.y + a.h / 2;
-            CORNER.slot() = l ? (t ? Corner::TopLeft : Corner::BottomLeft) : (t ? Corner::TopRight : Corner::BottomRight);
+            CORNER.slot() = l ? (t ? Corner::TopLeft : Corner::BottomLeft)
+                              : (t ? Corner::TopRight : Corner::BottomRight);
             mv.moving = false;
         }
         cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::SizeAll);

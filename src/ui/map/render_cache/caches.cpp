@@ -19,9 +19,7 @@ void clear_filling() {
     FILLING.with_borrow_mut([](std::optional<Placed>& p) { p.reset(); });
 }
 
-void camera_into(shell::Gpu& gpu, const Placed& p) {
-    gpu.set_camera(shell::Camera2D::from_rect(p.second, p.first.id));
-}
+void camera_into(shell::Gpu& gpu, const Placed& p) { gpu.set_camera(shell::Camera2D::from_rect(p.second, p.first.id)); }
 
 // A picture drawn as it stands, replacing what lies under it (blending
 // would only cost: the picture covers the pixels either way).
@@ -114,8 +112,7 @@ void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const
     });
 }
 
-void fill_ground_redraw(shell::Gpu& gpu, const shell::RenderTarget& target, bool second_layer,
-                        const DrawLayer& layer) {
+void fill_ground_redraw(shell::Gpu& gpu, const shell::RenderTarget& target, bool second_layer, const DrawLayer& layer) {
     fill(gpu, target, [&] {
         if (lab::clear_targets()) gpu.clear({0, 0, 0, 0});
         layer(1);

@@ -50,8 +50,7 @@ void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect 
 // The uses of fill; `layer` draws a terrain layer by its number.
 using DrawLayer = std::function<void(int)>;
 void fill_ground_timed(shell::Gpu& gpu, const shell::RenderTarget& target, const DrawLayer& layer);
-void fill_ground_redraw(shell::Gpu& gpu, const shell::RenderTarget& target, bool second_layer,
-                        const DrawLayer& layer);
+void fill_ground_redraw(shell::Gpu& gpu, const shell::RenderTarget& target, bool second_layer, const DrawLayer& layer);
 // Up to four strips in physical pixels; an end entry stops the walk, an
 // empty one is skipped.
 struct Strip {

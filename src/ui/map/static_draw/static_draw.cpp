@@ -154,9 +154,8 @@ void store(shell::Gpu& gpu, const Key& key, size_t objects, std::vector<std::pai
     }
     for (const Chunk& ch : chunks) r.chunks.push_back(gpu.create_static(ch.vertices, ch.indices));
     const std::string line = "static draw: recorded decorations=" + std::to_string(stored) +
-                             " states=" + std::to_string(r.states.size()) + " chunks=" +
-                             std::to_string(chunks.size()) + " vertices=" + std::to_string(vertices) +
-                             " indices=" + std::to_string(indices);
+                             " states=" + std::to_string(r.states.size()) + " chunks=" + std::to_string(chunks.size()) +
+                             " vertices=" + std::to_string(vertices) + " indices=" + std::to_string(indices);
     // The run log reaches the standard error itself when it has no file.
     diag::log(line);
     Store& s = STORE.slot();

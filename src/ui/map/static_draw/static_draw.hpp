@@ -79,7 +79,7 @@ struct Step {
     enum Tag : uint8_t { Live = 0, Head = 1, Inside = 2, Tail = 3 };
     Tag tag = Live;
     uint32_t run = 0;
-    uint32_t state = 0;  // head and tail
+    uint32_t state = 0;                                  // head and tail
     uint32_t chunk = 0, first_index = 0, end_index = 0;  // tail
     bool operator==(const Step&) const = default;
 };
@@ -126,8 +126,7 @@ Capture capture(shell::Gpu& gpu, const std::function<void()>& draw);
 // Builds and stores the recording of a pass (one capture per object index),
 // replacing the old one; the line "static draw: recorded ..." goes to the
 // run log.
-void store(shell::Gpu& gpu, const Key& key, size_t objects,
-           std::vector<std::pair<uint32_t, Capture>>& captures);
+void store(shell::Gpu& gpu, const Key& key, size_t objects, std::vector<std::pair<uint32_t, Capture>>& captures);
 // The head's check after it was drawn: its draw call has the stored state.
 bool head_holds(shell::Gpu& gpu, const shell::BatchPos& before, uint32_t state);
 // A run's stored range: joined to the open batch when it is short (and no

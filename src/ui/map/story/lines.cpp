@@ -49,7 +49,8 @@ std::vector<Visual> chronicle_visual(const std::vector<Line>& lines, const std::
     std::vector<Visual> out;
     out.reserve(lines.size() * 2);
     for (const Line& l : lines) {
-        if (!out.empty() && !std::holds_alternative<visual::Gap>(out.back())) out.emplace_back(std::in_place_type<visual::Gap>);
+        if (!out.empty() && !std::holds_alternative<visual::Gap>(out.back()))
+            out.emplace_back(std::in_place_type<visual::Gap>);
         if (const auto* ch = std::get_if<line::Chapter>(&l)) {
             out.emplace_back(visual::Heading{ch->number});
         } else if (const auto* d = std::get_if<line::Day>(&l)) {
@@ -72,8 +73,7 @@ std::vector<Visual> chronicle_visual(const std::vector<Line>& lines, const std::
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     return chronicle_visual(lines, rows, size, width, [&](std::string_view text, float w, float s) {
         std::vector<std::string> out;
-        for (auto& r : qm::text::markup::wrap(text, w, s, measure))
-            out.push_back(std::move(r.text));
+        for (auto& r : qm::text::markup::wrap(text, w, s, measure)) out.push_back(std::move(r.text));
         return out;
     });
 }

@@ -18,21 +18,38 @@ struct Chronicle;
 namespace ui::story {
 
 namespace line {
-struct Chapter { uint32_t number = 0; bool operator==(const Chapter&) const = default; };
-struct Row { uint64_t index = 0; bool operator==(const Row&) const = default; };
-struct Day { uint64_t day = 0; bool operator==(const Day&) const = default; };
+struct Chapter {
+    uint32_t number = 0;
+    bool operator==(const Chapter&) const = default;
+};
+struct Row {
+    uint64_t index = 0;
+    bool operator==(const Row&) const = default;
+};
+struct Day {
+    uint64_t day = 0;
+    bool operator==(const Day&) const = default;
+};
 }  // namespace line
 using Line = std::variant<line::Chapter, line::Row, line::Day>;
 
 namespace visual {
-struct Heading { uint32_t chapter = 0; bool operator==(const Heading&) const = default; };
-struct Day { uint64_t day = 0; bool operator==(const Day&) const = default; };
+struct Heading {
+    uint32_t chapter = 0;
+    bool operator==(const Heading&) const = default;
+};
+struct Day {
+    uint64_t day = 0;
+    bool operator==(const Day&) const = default;
+};
 struct Text {
     std::string text;
     bool more = false;  // set on every line of a row but its last
     bool operator==(const Text&) const = default;
 };
-struct Gap { bool operator==(const Gap&) const = default; };
+struct Gap {
+    bool operator==(const Gap&) const = default;
+};
 }  // namespace visual
 using Visual = std::variant<visual::Heading, visual::Day, visual::Text, visual::Gap>;
 

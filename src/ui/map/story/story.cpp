@@ -102,20 +102,20 @@ dialog::Dialog event_dialog(const Game& g, uint16_t event, bool question) {
     const auto& r = e->results;
     const auto& content = *g.content;
     switch (r.picture) {
-    case 0:
-        if (e->picture)
-            if (auto t = custom_picture(*e->picture)) d.picture = dialog::Custom{*t};
-        break;
-    case 200:
-    case 201:
-        if (auto t = chrome::win_ugs(r.picture == 200 ? "Stnd-1" : "Stnd-2")) d.picture = dialog::Art{*t};
-        break;
-    case 202:
-        if (auto leader = g.last_met_leader()) d.picture = dialog::Portrait{*leader};
-        break;
-    default:
-        if (content.try_unit(r.picture)) d.picture = dialog::Portrait{r.picture};
-        break;
+        case 0:
+            if (e->picture)
+                if (auto t = custom_picture(*e->picture)) d.picture = dialog::Custom{*t};
+            break;
+        case 200:
+        case 201:
+            if (auto t = chrome::win_ugs(r.picture == 200 ? "Stnd-1" : "Stnd-2")) d.picture = dialog::Art{*t};
+            break;
+        case 202:
+            if (auto leader = g.last_met_leader()) d.picture = dialog::Portrait{*leader};
+            break;
+        default:
+            if (content.try_unit(r.picture)) d.picture = dialog::Portrait{r.picture};
+            break;
     }
     if (question) return d;
     for (uint8_t s : r.spells_learned)
@@ -129,7 +129,8 @@ dialog::Dialog event_dialog(const Game& g, uint16_t event, bool question) {
             if (i != 0 && content.try_item(i)) d.items_received.push_back(i);
     if (!op) {
         const auto line = [&](dialog::Resource kind, std::string_view pattern, uint16_t raw) {
-            if (raw != 0) d.resources.emplace_back(kind, i18n::fill(i18n::tr(pattern), {{"n", amount_text(int16_t(raw))}}));
+            if (raw != 0)
+                d.resources.emplace_back(kind, i18n::fill(i18n::tr(pattern), {{"n", amount_text(int16_t(raw))}}));
         };
         line(dialog::Resource::Gold, "Gold {n}", r.gold);
         line(dialog::Resource::Mana, "Mana {n}", r.mana);
@@ -167,7 +168,8 @@ void show(const Game& g, const rules::events::EventOutcome& o, std::deque<dialog
                         if (g.content->try_unit(u)) d->units_departed.push_back(u);
                 }
             } else if constexpr (std::is_same_v<T, MeetingArmy>) {
-                if (auto* d = last_window_of(dialogs, x.event); d && d->picture) d->picture_caption = leader_caption(g, x.army);
+                if (auto* d = last_window_of(dialogs, x.event); d && d->picture)
+                    d->picture_caption = leader_caption(g, x.army);
             } else if constexpr (std::is_same_v<T, Question>) {
                 dialogs.push_back(event_dialog(g, x.event, true));
             } else if constexpr (std::is_same_v<T, QuestAdded>) {

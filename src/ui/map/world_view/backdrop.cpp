@@ -95,7 +95,8 @@ void veil() {
 
 void backdrop_world(const rules::playthrough::Game& g, qm_art::QmArt* art) {
     if (shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr)
-        map_scale::draw(*gpu, BACKGROUND, [&] { backdrop_layers(g, art); }, map_scale::SETTING.slot());
+        map_scale::draw(
+            *gpu, BACKGROUND, [&] { backdrop_layers(g, art); }, map_scale::SETTING.slot());
     else backdrop_layers(g, art);
     veil();
 }
@@ -120,8 +121,11 @@ std::optional<LeftOut> blit_around(shell::Gpu& gpu, shell::TextureId picture, sh
     if (!units.w || !units.h) return std::nullopt;
     const float sx = float(px.w) / float(units.w), sy = float(px.h) / float(units.h);
     // A pixel's centre inside the rectangle, with a pixel to spare a side.
-    LeftOut out{picture, int32_t(std::floor(hidden.x * sx)) + 1, int32_t(std::floor(hidden.y * sy)) + 1,
-                int32_t(std::ceil((hidden.x + hidden.w) * sx)) - 1, int32_t(std::ceil((hidden.y + hidden.h) * sy)) - 1,
+    LeftOut out{picture,
+                int32_t(std::floor(hidden.x * sx)) + 1,
+                int32_t(std::floor(hidden.y * sy)) + 1,
+                int32_t(std::ceil((hidden.x + hidden.w) * sx)) - 1,
+                int32_t(std::ceil((hidden.y + hidden.h) * sy)) - 1,
                 gpu.frame_counter()};
     out.x0 = std::max(out.x0, 0), out.y0 = std::max(out.y0, 0);
     out.x1 = std::min(out.x1, int32_t(px.w)), out.y1 = std::min(out.y1, int32_t(px.h));
@@ -226,7 +230,8 @@ uint64_t freeze_key(const rules::playthrough::Game& g) {
     return base::siphash13(0, 0, h.bytes);
 }
 
-MapResult window_backdrop(rules::playthrough::Game& g, qm_art::QmArt* art, uint8_t command, std::optional<shell::Rect> hidden) {
+MapResult window_backdrop(rules::playthrough::Game& g, qm_art::QmArt* art, uint8_t command,
+                          std::optional<shell::Rect> hidden) {
     struct Restore {
         float k = display::WINDOW_K;
         ~Restore() { display::WINDOW_K = k; }
@@ -234,7 +239,8 @@ MapResult window_backdrop(rules::playthrough::Game& g, qm_art::QmArt* art, uint8
     // The bar is drawn over the picture: a window that reaches it hides nothing.
     if (hidden) {
         const Rect b = bar_rect(), m{b.x - 16, b.y - 16, b.w + 32, b.h + 32};
-        if (hidden->x < m.x + m.w && m.x < hidden->x + hidden->w && hidden->y < m.y + m.h && m.y < hidden->y + hidden->h)
+        if (hidden->x < m.x + m.w && m.x < hidden->x + hidden->w && hidden->y < m.y + m.h &&
+            m.y < hidden->y + hidden->h)
             hidden.reset();
     }
     display::WINDOW_K = 0;
@@ -252,18 +258,18 @@ MapResult window_backdrop(rules::playthrough::Game& g, qm_art::QmArt* art, uint8
     pan_frame::cover_bar();
     if (oval == game_bar::NO_OVAL || blocked) return std::nullopt;
     switch (oval == command ? game_bar::NO_OVAL : oval) {
-    case 0: return Next{NextKind::LeaveGame};
-    case 1: return Next{NextKind::Options};
-    case 2:
-        // The save takes the hero where he stands: the rules' own stop, a
-        // wait of no hours, which breaks off a reading under way.
-        g.begin_wait(0);
-        return Next{NextKind::Save};
-    case 3: return Next{NextKind::Load};
-    case 4: return Next{NextKind::Hero};
-    case 5: return Next{NextKind::Army};
-    case 6: return Next{NextKind::SpellBook};
-    default: return Next{NextKind::WorldMap};
+        case 0: return Next{NextKind::LeaveGame};
+        case 1: return Next{NextKind::Options};
+        case 2:
+            // The save takes the hero where he stands: the rules' own stop, a
+            // wait of no hours, which breaks off a reading under way.
+            g.begin_wait(0);
+            return Next{NextKind::Save};
+        case 3: return Next{NextKind::Load};
+        case 4: return Next{NextKind::Hero};
+        case 5: return Next{NextKind::Army};
+        case 6: return Next{NextKind::SpellBook};
+        default: return Next{NextKind::WorldMap};
     }
 }
 
@@ -279,8 +285,10 @@ uint64_t battle_backdrop_key(const rules::playthrough::Game& g) {
     if (last.free_centre) h.put((*last.free_centre)[0]), h.put((*last.free_centre)[1]);
     const MapPoint hero = hero_display_pos(g);
     h.put(hero[0]), h.put(hero[1]);
-    h.put(uint8_t(view_modes::tilt_view())), h.put(uint8_t(view_modes::first_person())), h.put(view_modes::far_ground()), h.put(uint8_t(view_modes::EYES));
-    h.put(view_modes::VIEW_PITCH), h.put(view_modes::VIEW_YAW), h.put(uint8_t(view_modes::EXTEND_EDGE)), h.put(uint8_t(mist::MODE.slot()));
+    h.put(uint8_t(view_modes::tilt_view())), h.put(uint8_t(view_modes::first_person())),
+        h.put(view_modes::far_ground()), h.put(uint8_t(view_modes::EYES));
+    h.put(view_modes::VIEW_PITCH), h.put(view_modes::VIEW_YAW), h.put(uint8_t(view_modes::EXTEND_EDGE)),
+        h.put(uint8_t(mist::MODE.slot()));
     h.put(uint8_t(g.fog.enabled)), h.put(g.fog.generation.value);
     const auto held = g.unshown_cells();
     h.put(uint64_t(held.size()));

@@ -217,8 +217,8 @@ Camera Camera::looking_in(const rules::playthrough::Game& game, Rect area, float
             trailer::FITTED.slot() = t.distance;
             if (tune->bend > 0) t.bend = tune_bend(*tune, t.target, t.yaw, std::min(tune->bend, 89.0f));
         } else if (view_modes::first_person()) {
-            t = view25::TiltCamera::first_person(area, view25::FarGround(view_modes::far_ground()), view_modes::tunes().third, f[0], f[1], s,
-                                                  yaw);
+            t = view25::TiltCamera::first_person(area, view25::FarGround(view_modes::far_ground()),
+                                                 view_modes::tunes().third, f[0], f[1], s, yaw);
         } else {
             t.target = {f[0], f[1]};
             t.distance = half.y / (s * TAN_17_5);
@@ -234,9 +234,7 @@ Camera Camera::looking_in(const rules::playthrough::Game& game, Rect area, float
     return c;
 }
 
-MapPoint Camera::focus() const {
-    return {(origin.x + area.w / 2) / scale, (origin.y + area.h / 2) / scale};
-}
+MapPoint Camera::focus() const { return {(origin.x + area.w / 2) / scale, (origin.y + area.h / 2) / scale}; }
 
 Vec2 Camera::screen_at(MapPoint p) const {
     if (!view) return flat_at(p);
@@ -305,8 +303,22 @@ shell::Mat4 view_model(const Camera& c, Rect area) {
 shell::Mat4 ground_model(const Camera& c, Rect area, float lift) {
     // Flat drawing point (x, y) to the ground point ((x + ox) / s, lift, (y + oy) / s).
     shell::Mat4 g;
-    g.m = {1 / c.scale, 0, 0, 0, 0, 0, 1 / c.scale, 0, 0, 0, 0, 0, (c.origin.x - c.area.x) / c.scale, lift,
-           (c.origin.y - c.area.y) / c.scale, 1};
+    g.m = {1 / c.scale,
+           0,
+           0,
+           0,
+           0,
+           0,
+           1 / c.scale,
+           0,
+           0,
+           0,
+           0,
+           0,
+           (c.origin.x - c.area.x) / c.scale,
+           lift,
+           (c.origin.y - c.area.y) / c.scale,
+           1};
     return view_model(c, area) * g;
 }
 

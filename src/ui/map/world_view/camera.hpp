@@ -49,9 +49,7 @@ struct Camera {
     // (`picture_scale`), so flat tiles fall on whole pixels.
     Camera snapped() const;
     // Flat drawing point of a map point (the ground drawings' space).
-    Vec2 flat_at(MapPoint p) const {
-        return {p[0] * scale - origin.x + area.x, p[1] * scale - origin.y + area.y};
-    }
+    Vec2 flat_at(MapPoint p) const { return {p[0] * scale - origin.x + area.x, p[1] * scale - origin.y + area.y}; }
 };
 
 // The map's screen rectangle: the screen above the game bar.

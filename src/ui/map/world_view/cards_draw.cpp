@@ -42,7 +42,9 @@ std::vector<Card> tilt_cards(std::span<const Card> cards, float pitch, float yaw
     return shifted_cards(cards, memo::sin_cos_degrees(pitch).first - 1, yaw, e);
 }
 
-std::vector<Card> lean_cards(std::span<const Card> cards, float yaw, float e) { return shifted_cards(cards, 0, yaw, e); }
+std::vector<Card> lean_cards(std::span<const Card> cards, float yaw, float e) {
+    return shifted_cards(cards, 0, yaw, e);
+}
 
 sharp::Mesh card_mesh_form(const Card& card, shell::Rect r, shell::Color colour, float x, float y, float scale,
                            float tw, float th, const SunLight& sun) {
@@ -99,7 +101,8 @@ void draw_outline(shell::Gpu& gpu, const CardSource& src, std::span<const Card> 
     static constexpr int offsets[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     chrome::silhouette([&] {
         for (const auto& d : offsets)
-            each_card(gpu, src, cards, {1.0f, 0.82f, 0.42f, 0.9f * vis}, x + w * float(d[0]), y + w * float(d[1]), scale);
+            each_card(gpu, src, cards, {1.0f, 0.82f, 0.42f, 0.9f * vis}, x + w * float(d[0]), y + w * float(d[1]),
+                      scale);
     });
 }
 
@@ -125,8 +128,8 @@ void draw_with_parts(shell::Gpu& gpu, const qm_art::Atlas& atlas, const qm_art::
 }  // namespace
 
 void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_art::Slot& slot,
-                         std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot,
-                         float vis, const qm_art::Living* living, const PickRequest& pick) {
+                         std::span<const Card> cards, bool picked, float x, float y, float scale, Vec2 foot, float vis,
+                         const qm_art::Living* living, const PickRequest& pick) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || cards.empty()) return;
     frame_probe::sprite(slot.rect.w * slot.scale * scale, slot.rect.h * slot.scale * scale);
@@ -160,8 +163,9 @@ void draw_building_group(const Camera& c, const qm_art::Atlas& atlas, const qm_a
                           [&](float v) { draw_outline(*gpu, src, std::span(&card, 1), x, y, scale, v); });
         });
     each([&](const Card& card, Vec2 at) {
-        standing_card(c, at, foot, trimmed, vis, &pick,
-                      [&](float v) { each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale, sun); });
+        standing_card(c, at, foot, trimmed, vis, &pick, [&](float v) {
+            each_card(*gpu, src, std::span(&card, 1), {1, 1, 1, v}, x, y, scale, sun);
+        });
     });
 }
 

@@ -41,10 +41,10 @@ void picture_step(ShadowBatches& out, const qm_art::ShadowForm& f, float x, floa
     const std::array<float, 4> box{f.trim_offset[0], f.trim_offset[1], f.trim_size[0], f.trim_size[1]};
     for (const ShadowLight& l : lights(building, index, foot.x, foot.y)) {
         const shadow::Projection p = projection(x, y, l, k, foot_row);
-        const auto sharp = p.picture_mesh_ramp_box(shadow::Ramp::A, box, {l.opacity, s, 1}, f.whole_size[1],
-                                                   f.whole_source, tex);
-        const auto soft = p.picture_mesh_ramp_box(shadow::Ramp::D, box, {l.opacity, s, 1}, f.whole_size[1],
-                                                  f.whole_source, tex);
+        const auto sharp =
+            p.picture_mesh_ramp_box(shadow::Ramp::A, box, {l.opacity, s, 1}, f.whole_size[1], f.whole_source, tex);
+        const auto soft =
+            p.picture_mesh_ramp_box(shadow::Ramp::D, box, {l.opacity, s, 1}, f.whole_size[1], f.whole_source, tex);
         if (sharp) out.sharp.push(*sharp);
         if (soft) out.soft.push(*soft);
     }
@@ -88,8 +88,8 @@ ShadowBatches cast_shadows(const Camera& c, qm_art::QmArt* art, std::span<const 
             picture_step(out, *f, at.x, at.y, foot_row, foot, true, index, k, tex, ground, lights);
             continue;
         }
-        const std::vector<Card> leaned =
-            lean.leaned() ? tilt_cards(*cards, lean.pitch, lean.yaw, foot_row) : std::vector<Card>(*cards);
+        const std::vector<Card> leaned = lean.leaned() ? tilt_cards(*cards, lean.pitch, lean.yaw, foot_row)
+                                                       : std::vector<Card>(*cards);
         for (const Card& card : leaned) {
             if (card.ground) continue;
             const Vec2 fp{at.x + card.foot[0] * k, at.y + card.foot[1] * k};
@@ -234,8 +234,9 @@ void bake_layer(const rules::playthrough::Game& g, qm_art::QmArt& art, const Sha
         if (location_explored(g, i)) buildings.push_back({i, &l});
     }
     const ShadowLight sun{cast.dx, cast.dy, cast.length, cast.weight};
-    ShadowBatches b = cast_shadows(c, &art, objects, buildings, bake_shade(c, m),
-                                   [sun](bool, size_t, float, float) { return std::vector<ShadowLight>{sun}; }, lean);
+    ShadowBatches b = cast_shadows(
+        c, &art, objects, buildings, bake_shade(c, m),
+        [sun](bool, size_t, float, float) { return std::vector<ShadowLight>{sun}; }, lean);
     Fill fill(*gpu, target);
     gpu->clear({0, 0, 0, 0});
     b.sharp.draw_coverage(*gpu, sa->sharp.id);
@@ -252,8 +253,8 @@ uint64_t shadow_key(uint64_t layer, const Cast& cast) {
 }
 
 void figure_groups(std::vector<FigureGroup>& out, qm_art::QmArt* art, const Camera& c,
-                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::playthrough::Game& g, float strength,
-                   shell::Rect view) {
+                   const std::vector<FigureCast>& casts, const Cast& cast, const rules::playthrough::Game& g,
+                   float strength, shell::Rect view) {
     if (!art) return;
     const auto& m = g.world.tiles();
     for (const FigureCast& f : casts) {
@@ -268,12 +269,14 @@ void figure_groups(std::vector<FigureGroup>& out, qm_art::QmArt* art, const Came
         const auto cell = rules::map::tile_at(grid_of(c), f.position[0], f.position[1]);
         if (!m.inside(cell.first, cell.second)) continue;
         float v = 1;
-        if (g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1) v = 1 - minimap::fog_amount_at(cell.first, cell.second, g.fog);
+        if (g.fog.enabled && g.fog.w >= 1 && g.fog.h >= 1)
+            v = 1 - minimap::fog_amount_at(cell.first, cell.second, g.fog);
         if (m.surface(cell.first, cell.second) < 3) v *= 0.5f;
         if (!(v > 0)) continue;
         int row = 5;
         if (f.facing)
-            row = facing_row(c, {((*f.facing)[0] - f.position[0]) * c.scale, ((*f.facing)[1] - f.position[1]) * c.scale});
+            row =
+                facing_row(c, {((*f.facing)[0] - f.position[0]) * c.scale, ((*f.facing)[1] - f.position[1]) * c.scale});
         const float side = float(sheet->blurred.w / 8);
         auto group = std::find_if(out.begin(), out.end(), [&](const FigureGroup& x) { return x.name == f.name; });
         if (group == out.end()) {

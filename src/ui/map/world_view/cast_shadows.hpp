@@ -88,7 +88,7 @@ std::array<Cast, 2> sun_casts(const std::optional<daylight::Casts>& casts);
 struct ShadowSpace {
     Vec2 origin{}, size{};  // map units
     uint32_t pw = 1, ph = 1;
-    float density = 1;      // target pixels per map unit
+    float density = 1;  // target pixels per map unit
     bool operator==(const ShadowSpace&) const = default;
 
     // The quad laying the target on the ground, its colour (0.48, 0.5, 0.62, weight).

@@ -51,8 +51,8 @@ std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes) {
 }
 
 MapResult tap_commands(rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
-                          const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
-                          bool right_release) {
+                       const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
+                       bool right_release) {
     MapResult result;
     const bool idle = hero_idle(g, v);
     const auto hero = g.tile();
@@ -170,38 +170,38 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& g, bool blo
 }
 
 MapResult bar_commands(rules::playthrough::Game& g, MapView& v, std::pair<uint8_t, uint8_t> answer,
-                          std::optional<std::string>& notice, const Gates& gates, double now) {
+                       std::optional<std::string>& notice, const Gates& gates, double now) {
     MapResult r;
     switch (answer.first) {
-    case 0: r = Next{NextKind::LeaveGame}; break;
-    case 1: r = Next{NextKind::Options}; break;
-    case 2:
-        g.begin_wait(0);
-        r = Next{NextKind::Save};
-        break;
-    case 3: r = Next{NextKind::Load}; break;
-    case 4: r = Next{NextKind::Hero}; break;
-    case 5:
-        notice.reset();
-        r = Next{NextKind::Army};
-        break;
-    case 6:
-        notice.reset();
-        r = Next{NextKind::SpellBook};
-        break;
-    case 7: v.minimap_on = !v.minimap_on; break;
-    default:
-        if (action_key(Action::Journal)) r = Next{NextKind::Hero};
-        else if (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape))) {
-            if (v.minimap_on) v.minimap_on = false;
-            else r = Next{NextKind::LeaveGame};
-        } else if (!g.foe && action_key(Action::SpellBook)) {
-            notice.reset();
-            r = Next{NextKind::SpellBook};
-        } else if (action_key(Action::HeroArmy)) {
+        case 0: r = Next{NextKind::LeaveGame}; break;
+        case 1: r = Next{NextKind::Options}; break;
+        case 2:
+            g.begin_wait(0);
+            r = Next{NextKind::Save};
+            break;
+        case 3: r = Next{NextKind::Load}; break;
+        case 4: r = Next{NextKind::Hero}; break;
+        case 5:
             notice.reset();
             r = Next{NextKind::Army};
-        }
+            break;
+        case 6:
+            notice.reset();
+            r = Next{NextKind::SpellBook};
+            break;
+        case 7: v.minimap_on = !v.minimap_on; break;
+        default:
+            if (action_key(Action::Journal)) r = Next{NextKind::Hero};
+            else if (!gates.blocked && widgets::key(uint16_t(shell::Key::Escape))) {
+                if (v.minimap_on) v.minimap_on = false;
+                else r = Next{NextKind::LeaveGame};
+            } else if (!g.foe && action_key(Action::SpellBook)) {
+                notice.reset();
+                r = Next{NextKind::SpellBook};
+            } else if (action_key(Action::HeroArmy)) {
+                notice.reset();
+                r = Next{NextKind::Army};
+            }
     }
     if (answer.second == 0) g.begin_wait(1);
     else if (answer.second == 1 && !v.centre_glide && v.free_centre) v.centre_glide = Glide{now, *v.free_centre};

@@ -21,9 +21,9 @@ struct Gates {
 };
 
 // A tap on the map (step 16): the screen it opens, if any.
-MapResult tap_commands(rules::playthrough::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
-                          const Gates& gates, std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs,
-                          bool right_release);
+MapResult tap_commands(rules::playthrough::Game& game, MapView& view, const Camera& camera,
+                       std::optional<CellXY> pointed, const Gates& gates, std::optional<std::string>& notice,
+                       std::deque<dialog::Dialog>& dialogs, bool right_release);
 
 // The wait keys.
 void wait_keys(rules::playthrough::Game& game, const MapView& view, const Gates& gates);
@@ -34,7 +34,7 @@ std::pair<uint8_t, uint8_t> draw_bar(const rules::playthrough::Game& game, bool 
                                      bool may_wait);
 // The game bar's command and wait choice, then the window keys.
 MapResult bar_commands(rules::playthrough::Game& game, MapView& view, std::pair<uint8_t, uint8_t> answer,
-                          std::optional<std::string>& notice, const Gates& gates, double now);
+                       std::optional<std::string>& notice, const Gates& gates, double now);
 
 // The WALK line of the play log.
 std::string walk_line(CellXY from, CellXY to, size_t steps, uint64_t minutes);

@@ -89,7 +89,8 @@ void turn_and_ease(const rules::playthrough::Game& g, const MapView& v, int64_t 
     if (!view_modes::tilt_view()) return;
     // Elapsed time is capped, so a stall does not swing the view round.
     const float seconds = float(std::min<int64_t>(std::max<int64_t>(elapsed_ms, 0), 100)) / 1000.0f;
-    view_modes::VIEW_YAW = eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), seconds, view_modes::auto_turn_on());
+    view_modes::VIEW_YAW =
+        eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), seconds, view_modes::auto_turn_on());
     if (std::isnan(view_modes::VIEW_YAW_TARGET)) view_modes::VIEW_YAW_TARGET = view_modes::view_yaw_target();
 }
 
@@ -97,8 +98,10 @@ void tilt_and_turn_keys(bool dialog_open, int32_t turn_count) {
     if (!view_modes::tilt_view() || dialog_open) return;
     using shell::Key;
     if (!view_modes::first_person()) {
-        if (widgets::key(uint16_t(Key::PageUp))) view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() - 5, 35.0f, 75.0f);
-        if (widgets::key(uint16_t(Key::PageDown))) view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() + 5, 35.0f, 75.0f);
+        if (widgets::key(uint16_t(Key::PageUp)))
+            view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() - 5, 35.0f, 75.0f);
+        if (widgets::key(uint16_t(Key::PageDown)))
+            view_modes::VIEW_PITCH = std::clamp(view_modes::view_pitch() + 5, 35.0f, 75.0f);
     }
     float turn = 0;
     if (widgets::key(uint16_t('Q'))) turn -= 45;
@@ -112,7 +115,8 @@ void tilt_and_turn_keys(bool dialog_open, int32_t turn_count) {
 
 std::optional<Compass> place_compass(const Camera& c, std::span<const Rect> avoid, float sw, float sh) {
     if (!c.view) return std::nullopt;
-    if (!(std::fabs(view_modes::wrap_degrees(view_modes::view_yaw())) > 0.001f || std::fabs(view_modes::wrap_degrees(view_modes::view_yaw_target())) > 0.001f))
+    if (!(std::fabs(view_modes::wrap_degrees(view_modes::view_yaw())) > 0.001f ||
+          std::fabs(view_modes::wrap_degrees(view_modes::view_yaw_target())) > 0.001f))
         return std::nullopt;
     const float size = display::DP > 0 ? display::DP * 48 : chrome::k() * 40;
     const float margin = 0.2f * size;
@@ -178,8 +182,10 @@ bool drag_frame(const rules::playthrough::Game& g, MapView& v, bool blocked) {
     if (v.drag_state == DRAG_MOVING || std::hypot(dx, dy) > 4) {
         const Camera c = Camera::looking_in(g, map_area(), v.zoom, v.drag_centre);
         Vec2 off{dx / c.scale, dy / c.scale};
-        if (c.view) off = c.view->ground_of_screen(dx / c.scale, dy / (c.scale * std::sin(c.view->pitch * 3.14159265f / 180)));
-        const Camera moved = Camera::looking_in(g, map_area(), v.zoom, {v.drag_centre[0] - off.x, v.drag_centre[1] - off.y});
+        if (c.view)
+            off = c.view->ground_of_screen(dx / c.scale, dy / (c.scale * std::sin(c.view->pitch * 3.14159265f / 180)));
+        const Camera moved =
+            Camera::looking_in(g, map_area(), v.zoom, {v.drag_centre[0] - off.x, v.drag_centre[1] - off.y});
         v.free_centre = moved.focus();
         v.drag_state = DRAG_MOVING;
         cursor::SYSTEM.slot() = uint8_t(shell::SystemCursor::Hand);

@@ -51,8 +51,7 @@ std::vector<std::string> point_lines(const rules::playthrough::Game& g, const ru
     if (p.radius >= 1)
         name = i18n::fill(i18n::tr("lantern r{r}{lit}"),
                           {{"r", uint64_t(p.radius)}, {"lit", p.lit ? i18n::tr(", lit") : std::string_view()}});
-    else
-        name = std::string(i18n::tr("event point"));
+    else name = std::string(i18n::tr("event point"));
     std::vector<std::string> lines{"#" + std::to_string(p.id) + " " + name + " (" + std::to_string(p.column) + ", " +
                                    std::to_string(p.row) + ")"};
     add_events(g, rules::events::AtPoint{p.id}, lines);
@@ -68,9 +67,10 @@ std::vector<std::string> place_lines(const rules::playthrough::Game& g, const ru
 
 std::vector<std::string> panel_lines(const rules::playthrough::Game& g, std::optional<CellXY> pointed) {
     const auto hero = g.tile();
-    std::vector<std::string> lines{std::string(i18n::tr("Debug (F3)")),
-                                   i18n::fill(i18n::tr("Hero at ({x}, {y}), {time}"),
-                                              {{"x", int64_t(hero.first)}, {"y", int64_t(hero.second)}, {"time", g.clock.label()}})};
+    std::vector<std::string> lines{
+        std::string(i18n::tr("Debug (F3)")),
+        i18n::fill(i18n::tr("Hero at ({x}, {y}), {time}"),
+                   {{"x", int64_t(hero.first)}, {"y", int64_t(hero.second)}, {"time", g.clock.label()}})};
     if (pointed)
         lines.push_back(i18n::fill(i18n::tr("Pointer at ({x}, {y})"),
                                    {{"x", int64_t(pointed->first)}, {"y", int64_t(pointed->second)}}));
@@ -130,7 +130,8 @@ void draw_debug(const rules::playthrough::Game& g, const Camera& c) {
         widgets::circle(q.x, q.y, 4, col);
         const auto lines = point_lines(g, pt);
         place(lines, col, q.x + 6, q.y + 6);
-        if (pointed && pointed->first == int32_t(pt.column) && pointed->second == int32_t(pt.row)) hovered = {lines, col};
+        if (pointed && pointed->first == int32_t(pt.column) && pointed->second == int32_t(pt.row))
+            hovered = {lines, col};
     }
     // 5. Places with events.
     const shell::Color pink{1, 0.55f, 0.85f, 1};

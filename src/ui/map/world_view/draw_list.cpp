@@ -123,8 +123,8 @@ void sort_draw_list(DrawList& list) {
         memo.scratch.assign(from.begin() + ptrdiff_t(head), from.end());
         insertion_sort(memo.scratch.begin(), memo.scratch.end());
         list.resize(from.size());
-        std::merge(from.begin(), from.begin() + ptrdiff_t(head), memo.scratch.begin(), memo.scratch.end(),
-                   list.begin(), key_less);
+        std::merge(from.begin(), from.begin() + ptrdiff_t(head), memo.scratch.begin(), memo.scratch.end(), list.begin(),
+                   key_less);
     } else {
         radix_sort(from, list, memo.scratch);
     }
@@ -163,7 +163,8 @@ void fill_draw_list(const rules::playthrough::Game& g, const Camera& c, DrawList
     }
     if (const auto ship = g.parked_ship(); ship && g.fog.explored(ship->first, ship->second)) {
         const auto sc = m.center(ship->first, ship->second);
-        list.push_back({entry_key(c, 4, {ship->first, ship->second}, {sc.first, sc.second}), {Drawable::ParkedShip, 0}});
+        list.push_back(
+            {entry_key(c, 4, {ship->first, ship->second}, {sc.first, sc.second}), {Drawable::ParkedShip, 0}});
     }
     const auto hero = g.tile();
     list.push_back({entry_key(c, 4, {hero.first, hero.second}, hero_display_pos(g)), {Drawable::Hero, 0}});

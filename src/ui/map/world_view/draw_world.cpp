@@ -142,9 +142,9 @@ void background(const Camera& c) {
         const auto at = [](float x, float y, uint8_t r, uint8_t g, uint8_t b) {
             return shell::Vertex{{x, y, 0}, {0.5f, 0.5f}, {r, g, b, 255}, {}};
         };
-        const shell::Vertex sky[6] = {at(v.x, v.y, 76, 140, 204),          at(v.x + v.w, v.y, 76, 140, 204),
-                                      at(v.x, *horizon, 204, 226, 242),     at(v.x + v.w, *horizon, 204, 226, 242),
-                                      at(v.x, v.y + v.h, 204, 226, 242),    at(v.x + v.w, v.y + v.h, 204, 226, 242)};
+        const shell::Vertex sky[6] = {at(v.x, v.y, 76, 140, 204),        at(v.x + v.w, v.y, 76, 140, 204),
+                                      at(v.x, *horizon, 204, 226, 242),  at(v.x + v.w, *horizon, 204, 226, 242),
+                                      at(v.x, v.y + v.h, 204, 226, 242), at(v.x + v.w, v.y + v.h, 204, 226, 242)};
         static constexpr uint16_t TRIS[12] = {0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4};
         sharp::plain_draw(*gpu);
         gpu->draw_mesh(sky, TRIS, 0);
@@ -175,10 +175,12 @@ void draw_world_in(const WorldDraw& r, const Camera& c) {
     // The hero's distance from the eye and, in the chase view over bent
     // ground, his box on the screen: what the near fades of this drawing
     // measure against. Both are forgotten when it ends.
-    HERO_EYE_DISTANCE.slot() = !c.flat() && (view_modes::trailer() || view_modes::first_person()) ? hero_eye_distance(g, c)
-                                                                          : std::numeric_limits<float>::infinity();
-    HERO_ON_SCREEN.slot() =
-        view_modes::first_person() && !c.flat() && !c.view->fixed_eye && c.bent() ? hero_on_screen(g, r.art, c) : std::nullopt;
+    HERO_EYE_DISTANCE.slot() = !c.flat() && (view_modes::trailer() || view_modes::first_person())
+                                   ? hero_eye_distance(g, c)
+                                   : std::numeric_limits<float>::infinity();
+    HERO_ON_SCREEN.slot() = view_modes::first_person() && !c.flat() && !c.view->fixed_eye && c.bent()
+                                ? hero_on_screen(g, r.art, c)
+                                : std::nullopt;
     struct Forget {
         ~Forget() {
             HERO_EYE_DISTANCE.slot() = std::numeric_limits<float>::infinity();
@@ -285,8 +287,8 @@ void draw_world_scaled(const WorldDraw& r) {
     shell::Shell* sh = shell::active();
     if (!sh) return draw_world(r);
     // The scaled picture starts from the map's own clear colour.
-    map_scale::draw(sh->gpu(), {10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1}, [&] { draw_world(r); },
-                    map_scale::SETTING.slot());
+    map_scale::draw(
+        sh->gpu(), {10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1}, [&] { draw_world(r); }, map_scale::SETTING.slot());
 }
 
 }  // namespace ui::world_view

@@ -118,7 +118,8 @@ void draw_garlands(const rules::playthrough::Game& g, qm_art::QmArt* art, const 
     const bool cheap = holiday::CHEAP.slot();
     const double t = map_anim::now();
     const auto glow = glow_texture();
-    static constexpr shell::Color COLOURS[4] = {{1, 0.15f, 0.15f, 1}, {0.2f, 1, 0.3f, 1}, {1, 0.8f, 0.25f, 1}, {0.3f, 0.55f, 1, 1}};
+    static constexpr shell::Color COLOURS[4] = {
+        {1, 0.15f, 0.15f, 1}, {0.2f, 1, 0.3f, 1}, {1, 0.8f, 0.25f, 1}, {0.3f, 0.55f, 1, 1}};
     chrome::additive([&] {
         for (size_t i = 0; i < g.world.locations.size(); ++i) {
             const auto& l = g.world.locations[i];
@@ -131,22 +132,25 @@ void draw_garlands(const rules::playthrough::Game& g, qm_art::QmArt* art, const 
             const Vec2 foot = building_foot(l, c);
             const float h = shade.at(c, foot);
             if (h < 0.01f) continue;
-            standing(c, foot, b, h, [&](float) {
-                for (const holiday::GarlandLight& p : *points) {
-                    const Vec2 at{b.x + p.x * c.scale / 32, b.y + p.y * c.scale / 32};
-                    const float s = std::sin(12.9898f * p.x + 78.233f * p.y) * 43758.547f;
-                    const auto [index, brightness] =
-                        holiday::garland_show(p.colour, p.index & 1, t, s - std::floor(s), at.x);
-                    const float alpha = std::clamp(brightness * light * h, 0.0f, 1.0f);
-                    shell::Color col = COLOURS[index % 4];
-                    col.a = alpha;
-                    widgets::circle(at.x, at.y, 2, col);
-                    if (!cheap && glow) {
-                        col.a = alpha * 0.5f;
-                        sharp::draw(glow->id, at.x - 4, at.y - 4, col, sharp::DrawParams::sized(8, 8));
+            standing(
+                c, foot, b, h,
+                [&](float) {
+                    for (const holiday::GarlandLight& p : *points) {
+                        const Vec2 at{b.x + p.x * c.scale / 32, b.y + p.y * c.scale / 32};
+                        const float s = std::sin(12.9898f * p.x + 78.233f * p.y) * 43758.547f;
+                        const auto [index, brightness] =
+                            holiday::garland_show(p.colour, p.index & 1, t, s - std::floor(s), at.x);
+                        const float alpha = std::clamp(brightness * light * h, 0.0f, 1.0f);
+                        shell::Color col = COLOURS[index % 4];
+                        col.a = alpha;
+                        widgets::circle(at.x, at.y, 2, col);
+                        if (!cheap && glow) {
+                            col.a = alpha * 0.5f;
+                            sharp::draw(glow->id, at.x - 4, at.y - 4, col, sharp::DrawParams::sized(8, 8));
+                        }
                     }
-                }
-            }, false);
+                },
+                false);
         }
     });
 }

@@ -32,12 +32,14 @@ float game_hour(const rules::playthrough::Game& game);
 void begin_effects(const rules::playthrough::Game& game, const Camera& camera, qm_art::QmArt* art = nullptr);
 // The tint over the camera's viewport (screen pixels) when the frame has
 // light, with the glows of the lights the figures carry.
-void draw_daylight(const rules::playthrough::Game& game, const Camera& camera, const std::optional<daylight::Light>& light);
+void draw_daylight(const rules::playthrough::Game& game, const Camera& camera,
+                   const std::optional<daylight::Light>& light);
 // On the ground before the standing things: the sun's shadows, the point
 // lights' shadows and pools, and the ships' wakes while live water runs.
 void draw_ground_effects(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera);
 // Over the drawn map: the lit windows at night.
-void draw_night_windows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
+void draw_night_windows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
+                        const Shade& shade);
 
 // The ships' trails, by army index (the hero's under water::HERO_WAKE).
 inline constinit local::Local<water::Wakes> WAKES{[] { return water::Wakes(); }};

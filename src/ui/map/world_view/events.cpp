@@ -87,9 +87,12 @@ std::string outcome_words(const Game& g, const rules::events::EventOutcome& o) {
             else {
                 std::string what;
                 if constexpr (std::is_same_v<T, Fired>) what = x.message ? "fired (message)" : "fired";
-                else if constexpr (std::is_same_v<T, ItemsLost>) what = "takes " + counted(x.items.size(), "item", "items");
-                else if constexpr (std::is_same_v<T, UnitsLost>) what = "takes " + counted(x.units.size(), "unit", "units");
-                else if constexpr (std::is_same_v<T, MeetingArmy>) what = "meets army " + std::to_string(unsigned(x.army));
+                else if constexpr (std::is_same_v<T, ItemsLost>)
+                    what = "takes " + counted(x.items.size(), "item", "items");
+                else if constexpr (std::is_same_v<T, UnitsLost>)
+                    what = "takes " + counted(x.units.size(), "unit", "units");
+                else if constexpr (std::is_same_v<T, MeetingArmy>)
+                    what = "meets army " + std::to_string(unsigned(x.army));
                 else if constexpr (std::is_same_v<T, Question>) what = "asks";
                 else if constexpr (std::is_same_v<T, Declined>) what = "declined";
                 else if constexpr (std::is_same_v<T, Victory>) what = "wins the map";
@@ -106,7 +109,8 @@ std::string cast_words(const Game& g, const SpellCast& c) {
     const std::string on = std::holds_alternative<rules::magic::Army>(c.target)
                                ? army_by_uid(g, std::get<rules::magic::Army>(c.target).uid)
                                : std::string("the squad");
-    if (std::holds_alternative<rules::magic::Interrupted>(c.outcome)) return "CAST " + spell + " on " + on + " broken off";
+    if (std::holds_alternative<rules::magic::Interrupted>(c.outcome))
+        return "CAST " + spell + " on " + on + " broken off";
     if (std::holds_alternative<rules::magic::TargetLost>(c.outcome))
         return "CAST " + spell + " lost: the target left the map";
     const auto& d = std::get<rules::magic::Done>(c.outcome);
@@ -211,7 +215,8 @@ std::optional<std::string> describe(const Event& e, const Game& g) {
                         {{"g", int64_t(gt->amount)}, {"mana", int64_t(t->mana)}});
         const auto* item = g.content->try_item(std::get<ItemTribute>(t->paid).item);
         const std::string name = item ? std::string(item->name) : std::string(tr("an unknown item"));
-        return fill(tr("The village pays with a {item} and {mana} mana."), {{"item", name}, {"mana", int64_t(t->mana)}});
+        return fill(tr("The village pays with a {item} and {mana} mana."),
+                    {{"item", name}, {"mana", int64_t(t->mana)}});
     }
     if (const auto* s = std::get_if<SpellCast>(&e)) {
         const auto* spell = g.spell(s->spell);
@@ -282,7 +287,7 @@ void spell_effect(const qm::data::SpellDef& spell, uint32_t target, uint32_t arm
 }
 
 MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::string>& notice,
-                           std::deque<dialog::Dialog>& dialogs) {
+                        std::deque<dialog::Dialog>& dialogs) {
     MapResult result;
     std::optional<std::pair<int32_t, int32_t>> tribute;
     for (const Event& e : events) {
@@ -318,7 +323,8 @@ MapResult handle_events(Game& g, std::vector<Event> events, std::optional<std::s
         } else if (const auto* es = std::get_if<EventSpell>(&e)) {
             const auto* spell = g.spell(es->spell);
             if (!spell) continue;
-            const bool evil = spell->target == qm::data::SpellTarget::Enemy || spell->target == qm::data::SpellTarget::OneEnemy;
+            const bool evil = spell->target == qm::data::SpellTarget::Enemy ||
+                              spell->target == qm::data::SpellTarget::OneEnemy;
             audio::cue(evil ? audio::CueKind::SpellEvil : audio::CueKind::SpellGood);
             spell_effect(*spell, 0, 0);
         }

@@ -18,7 +18,7 @@
 namespace ui::world_view {
 
 MapResult handle_events(rules::playthrough::Game& game, std::vector<rules::playthrough::Event> events,
-                           std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
+                        std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The notice of one event, or none.
 std::optional<std::string> describe(const rules::playthrough::Event& event, const rules::playthrough::Game& game);

@@ -46,8 +46,8 @@ std::optional<std::string> army_figure(uint8_t figure, uint8_t ship) {
     if (ship == 3) return "Ship-Merchant";
     if (ship == 2) return "Ship-Pirat";
     if (ship != 0) return SHIP_VESLA;
-    static constexpr const char* names[13] = {"Hero-Knight", "Hero-Mage", "Hero-Ranger", SHIP_VESLA,   "Rogue",
-                                              "Peasant",     "Knight",    "Necromant",   "Zombie",     "Ghost",
+    static constexpr const char* names[13] = {"Hero-Knight", "Hero-Mage",     "Hero-Ranger", SHIP_VESLA, "Rogue",
+                                              "Peasant",     "Knight",        "Necromant",   "Zombie",   "Ghost",
                                               "Mage",        "Ship-Merchant", "Ship-Pirat"};
     if (figure >= 13) return std::nullopt;
     return names[figure];
@@ -56,9 +56,9 @@ std::optional<std::string> army_figure(uint8_t figure, uint8_t ship) {
 std::string hero_figure_name(std::optional<uint8_t> f, uint8_t archetype, bool aboard) {
     if (aboard) return SHIP_VESLA;
     if (f) {
-        static constexpr const char* names[13] = {"Knight", "Hero-Knight", "Hero-Mage", "Hero-Ranger", "Knight",
-                                                  "Rogue",  "Peasant",     "Knight",    "Knight",      "Knight",
-                                                  "Necromant", "Ghost",    "Zombie"};
+        static constexpr const char* names[13] = {"Knight",    "Hero-Knight", "Hero-Mage", "Hero-Ranger", "Knight",
+                                                  "Rogue",     "Peasant",     "Knight",    "Knight",      "Knight",
+                                                  "Necromant", "Ghost",       "Zombie"};
         return *f >= 1 && *f <= 12 ? names[*f] : "Knight";
     }
     return archetype == 2 ? "Hero-Mage" : archetype == 3 ? "Hero-Ranger" : "Hero-Knight";
@@ -92,8 +92,7 @@ bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapP
     if (!rect) return false;
     const auto sheet = art->figure_sheet_texture(name);
     int row = 5;
-    if (target)
-        row = facing_row(c, {((*target)[0] - p[0]) * c.scale, ((*target)[1] - p[1]) * c.scale});
+    if (target) row = facing_row(c, {((*target)[0] - p[0]) * c.scale, ((*target)[1] - p[1]) * c.scale});
     const float cell = float(sheet->w / 8);
     frame_probe::sprite(rect->w, rect->h);
     const shell::Rect source{float(std::min<uint32_t>(frame, 7)) * cell, float(row) * cell, cell, cell};
@@ -168,7 +167,8 @@ void draw_hero(const rules::playthrough::Game& g, qm_art::QmArt* art, const Came
     if (g.aboard()) {
         const bool still = g.path.empty() && g.wait_ticks == 0 && !g.location;
         const uint32_t frame = still ? rules::idle::hero_ship_idle_frame(int64_t(seconds * 1000)) : walk;
-        if (!draw_figure(art, SHIP_VESLA, target, frame, c, true, pos, v)) draw_ship(c, {0.35f, 0.8f, 0.45f, 1}, pos, v);
+        if (!draw_figure(art, SHIP_VESLA, target, frame, c, true, pos, v))
+            draw_ship(c, {0.35f, 0.8f, 0.45f, 1}, pos, v);
         return;
     }
     if (draw_figure(art, hero_figure_name(g.hero_figure, g.archetype, false), target, walk, c, false, pos, v)) return;
@@ -179,7 +179,8 @@ void draw_hero(const rules::playthrough::Game& g, qm_art::QmArt* art, const Came
 shell::Rect hero_picture(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c) {
     const MapPoint pos = hero_display_pos(g);
     const bool aboard = g.aboard();
-    if (const auto r = figure_rect(art, hero_figure_name(g.hero_figure, g.archetype, aboard), c, aboard, pos)) return *r;
+    if (const auto r = figure_rect(art, hero_figure_name(g.hero_figure, g.archetype, aboard), c, aboard, pos))
+        return *r;
     const Vec2 f = foot_of(c, pos);
     return {f.x - 15, f.y - 25, 30, 30};
 }

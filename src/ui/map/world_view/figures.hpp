@@ -47,13 +47,14 @@ bool draw_figure(qm_art::QmArt* art, const std::string& name, std::optional<MapP
 void draw_ship(const Camera& camera, shell::Color sail, MapPoint position, float visibility = 1);
 // An army's frame: its walk frame, else its idle run's (the run restarts when the army moved).
 uint32_t army_frame(const rules::playthrough::Game& game, const rules::world::Army& army, double seconds);
-void draw_army(const rules::playthrough::Game& game, size_t army, qm_art::QmArt* art, const Camera& camera, double seconds,
-               float visibility = 1);
+void draw_army(const rules::playthrough::Game& game, size_t army, qm_art::QmArt* art, const Camera& camera,
+               double seconds, float visibility = 1);
 void draw_hero(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, double seconds,
                float visibility = 1);
 // The hero's picture on the screen, the box it is culled and picked by: its
 // figure's cell (the ship's aboard), else the 30-point box of its token.
 shell::Rect hero_picture(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera);
-void draw_parked_ship(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, float visibility = 1);
+void draw_parked_ship(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
+                      float visibility = 1);
 
 }  // namespace ui::world_view

@@ -106,8 +106,8 @@ struct FogCut {
     shell::TextureId texture = 0;
     sharp::Sprite fog;
     bool same_inputs(const FogCut& o) const {
-        return transform.m == o.transform.m && scissor == o.scissor && texture == o.texture &&
-               fog.dest == o.fog.dest && fog.source == o.fog.source;
+        return transform.m == o.transform.m && scissor == o.scissor && texture == o.texture && fog.dest == o.fog.dest &&
+               fog.source == o.fog.source;
     }
 };
 
@@ -135,7 +135,8 @@ std::optional<FogCut> plan_fog_cut(const shell::Gpu& gpu, const minimap::BoxLaye
         return std::nullopt;
     // The pixels the quad may touch, within the scissor already set.
     int32_t x0 = int32_t(std::max(std::floor(qx0), 0.0)), y0 = int32_t(std::max(std::floor(qy0), 0.0));
-    int32_t x1 = int32_t(std::min(std::ceil(qx1), double(screen.w))), y1 = int32_t(std::min(std::ceil(qy1), double(screen.h)));
+    int32_t x1 = int32_t(std::min(std::ceil(qx1), double(screen.w))),
+            y1 = int32_t(std::min(std::ceil(qy1), double(screen.h)));
     if (const auto& before = cut.scissor) {
         x0 = std::max(x0, before->x), y0 = std::max(y0, before->y);
         x1 = std::min(x1, before->x + before->w), y1 = std::min(y1, before->y + before->h);
@@ -170,8 +171,7 @@ std::optional<FogCut> plan_fog_cut(const shell::Gpu& gpu, const minimap::BoxLaye
             if (to <= open) return;
             if (!cut.mixed.empty() && cut.mixed.back().y == p0 && cut.mixed.back().x + cut.mixed.back().w >= open)
                 cut.mixed.back().w = to - cut.mixed.back().x;
-            else
-                cut.mixed.push_back({open, p0, to - open, p1 - p0});
+            else cut.mixed.push_back({open, p0, to - open, p1 - p0});
         };
         for (int32_t c = cv0; c < cv1;) {
             const uint8_t k = kind[size_t(c)];
@@ -226,8 +226,9 @@ bool draw_fog_cut(shell::Gpu& gpu, const minimap::BoxLayer& layer, const FogCut&
 
 // The fog quad of the flat view over the camera's viewport or the map's box.
 sharp::Sprite fog_sprite(const Camera& c, const minimap::BoxLayer& layer, const shell::Rect& box) {
-    return view_modes::EXTEND_EDGE ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
-                       : sharp::Sprite{box, {0, 0, float(layer.texture.w), float(layer.texture.h)}, {1, 1, 1, 1}};
+    return view_modes::EXTEND_EDGE
+               ? sharp::Sprite{c.viewport, fog_window(c), {1, 1, 1, 1}}
+               : sharp::Sprite{box, {0, 0, float(layer.texture.w), float(layer.texture.h)}, {1, 1, 1, 1}};
 }
 
 // The cut the ground was drawn around this frame (see skip_dark_ground).
@@ -330,7 +331,8 @@ void draw_fog(const rules::playthrough::Game& g, const Camera& c, const std::opt
             // Mist covers the hidden cells and, in the flat view, what lies
             // beyond the map (the open edges of a source past the texture).
             const float tw = float(layer->texture.w), th = float(layer->texture.h);
-            mist::FogDraw f{layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, fog_light(c), 1};
+            mist::FogDraw f{
+                layer->texture.id, {layer->texture.w, layer->texture.h}, box, {0, 0, tw, th}, fog_light(c), 1};
             if (c.flat() && box.w > 0 && box.h > 0) {
                 const shell::Rect& v = c.viewport;
                 f.rect = v;

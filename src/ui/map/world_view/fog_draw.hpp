@@ -65,6 +65,7 @@ std::vector<shell::IRect> uncovered(shell::IRect bounds, std::span<const shell::
 // The fog, darkened by the shows' extra darkness (one value a cell, may be empty).
 void draw_fog(const rules::playthrough::Game& game, const Camera& camera, std::span<const float> shown = {});
 // The same with the frame's fog picture `fog_layer` already made.
-void draw_fog(const rules::playthrough::Game& game, const Camera& camera, const std::optional<minimap::BoxLayer>& layer);
+void draw_fog(const rules::playthrough::Game& game, const Camera& camera,
+              const std::optional<minimap::BoxLayer>& layer);
 
 }  // namespace ui::world_view

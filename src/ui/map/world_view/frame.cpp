@@ -173,15 +173,15 @@ float map_frame_time() {
 float view_step(float dt) { return std::clamp(std::isfinite(dt) ? dt : 0.0f, 0.0f, 0.033333335f); }
 
 MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
-                         std::deque<dialog::Dialog>& dialogs) {
+                      std::deque<dialog::Dialog>& dialogs) {
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     // 1. The clear colour.
     if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     const bool blocked = widgets::BLOCKED.slot();
     const bool hidden = interface_hidden();
     // 2. Meeting marks while the map is quiet.
-    const bool quiet = dialogs.empty() && v.shows.empty() && !v.return_glide && v.spell_fx.empty() &&
-                       g.held.empty() && g.held_revealed.empty() && g.revealed.empty() && !g.pause_pending();
+    const bool quiet = dialogs.empty() && v.shows.empty() && !v.return_glide && v.spell_fx.empty() && g.held.empty() &&
+                       g.held_revealed.empty() && g.revealed.empty() && !g.pause_pending();
     if (quiet) g.refresh_meeting_marks();
     // 4. Clocks.
     const double now = map_now();
@@ -193,8 +193,10 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
     std::pair<int, int> keys{0, 0};
     if (!blocked && !frame_input::HELD.slot()) {
         using shell::Key;
-        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) - int(frame_input::is_key_down(uint16_t(Key::Left)));
-        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) - int(frame_input::is_key_down(uint16_t(Key::Up)));
+        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) -
+                     int(frame_input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) -
+                      int(frame_input::is_key_down(uint16_t(Key::Up)));
     }
     // 6. Zoom.
     const Rect area = map_area();
@@ -267,7 +269,8 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
         const Rect bar = bar_rect();
         if (bar.h > 0 && bar.x > 0) frame_input::swipe_area(0, bar.y, bar.x, bar.h, mapped::SwipeKind::Pan, 0);
         const float right = float(screen.w) - (bar.x + bar.w);
-        if (bar.h > 0 && right > 0) frame_input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, mapped::SwipeKind::Pan, 0);
+        if (bar.h > 0 && right > 0)
+            frame_input::swipe_area(bar.x + bar.w, bar.y, right, bar.h, mapped::SwipeKind::Pan, 0);
         if (v.minimap_on && !covered.empty()) {
             const Rect& o = covered.front();
             frame_input::swipe_area(o.x, o.y, o.w, o.h, mapped::SwipeKind::DragSource, 0);
@@ -291,7 +294,9 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
         const rules::map::Cell before = g.tile();
         events = stage(Stage::tick, [&] { return g.tick_shown_within(within, seconds); });
         using frame_probe::Kind;
-        frame_probe::set_kind(g.tile() != before ? Kind::WalkStep : g.path.empty() ? Kind::Idle : Kind::Walk,
+        frame_probe::set_kind(g.tile() != before ? Kind::WalkStep
+                              : g.path.empty()   ? Kind::Idle
+                                                 : Kind::Walk,
                               view_modes::tilt_view());
     }
     if (MapResult r = handle_events(g, std::move(events), notice, dialogs)) result = std::move(r);
@@ -412,7 +417,7 @@ MapResult world_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& 
 }
 
 MapResult frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std::optional<std::string>& notice,
-                   std::deque<dialog::Dialog>& dialogs, bool test_play) {
+                std::deque<dialog::Dialog>& dialogs, bool test_play) {
     (void)test_play;
     MapResult r;
     if (!photo_frame(g, art, v, !dialogs.empty())) {
@@ -421,15 +426,24 @@ MapResult frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, std
     }
     const mapped::Point p = frame_input::pointer();
     const MapPoint fc = v.free_centre.value_or(MapPoint{NAN, NAN});
-    const IdleKey key{v.zoom, v.zoom_step, fc[0], fc[1], p.x, p.y, view_modes::view_pitch(), view_modes::view_yaw(), view_modes::view_yaw_target()};
+    const IdleKey key{v.zoom,
+                      v.zoom_step,
+                      fc[0],
+                      fc[1],
+                      p.x,
+                      p.y,
+                      view_modes::view_pitch(),
+                      view_modes::view_yaw(),
+                      view_modes::view_yaw_target()};
     const std::optional<IdleKey> before = IDLE_KEY.slot();
     IDLE_KEY.slot() = key;
-    const bool still = frame_input::get_keys_pressed().empty() && !frame_input::any_press() && !frame_input::is_mouse_button_down(0) &&
-                       !frame_input::is_mouse_button_down(2) && frame_input::mouse_wheel().x == 0 && frame_input::mouse_wheel().y == 0;
+    const bool still = frame_input::get_keys_pressed().empty() && !frame_input::any_press() &&
+                       !frame_input::is_mouse_button_down(0) && !frame_input::is_mouse_button_down(2) &&
+                       frame_input::mouse_wheel().x == 0 && frame_input::mouse_wheel().y == 0;
     const bool waiting = g.wait_ticks != 0 && !g.reading;
     const bool idle = still && before && same_bits(*before, key) && dialogs.empty() && g.path.empty() && !waiting &&
-                      !v.return_glide && !v.centre_glide && !v.current_show && v.shows.empty() &&
-                      v.spell_fx.empty() && v.toasts.empty() && !view_modes::auto_turn_on();
+                      !v.return_glide && !v.centre_glide && !v.current_show && v.shows.empty() && v.spell_fx.empty() &&
+                      v.toasts.empty() && !view_modes::auto_turn_on();
     frame_cap::IDLE = idle;
     return r;
 }

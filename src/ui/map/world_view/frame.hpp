@@ -31,10 +31,10 @@ inline constinit local::Local<std::optional<float>> LAST_TICK{[] { return std::o
 // The entry while the world map is the screen: photo mode or the frame
 // driver, then the idle decision for the frame pacer.
 MapResult frame(rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view, std::optional<std::string>& notice,
-                   std::deque<dialog::Dialog>& dialogs, bool test_play);
+                std::deque<dialog::Dialog>& dialogs, bool test_play);
 
 MapResult world_frame(rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view,
-                         std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
+                      std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs);
 
 // The interface clock and the frame time the map runs on (the override's in tests).
 double map_now();

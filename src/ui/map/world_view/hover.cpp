@@ -62,7 +62,8 @@ cursor::Hover map_hover(const rules::playthrough::Game& g, CellXY cell, bool ove
         cursor::HoverLocation hl;
         hl.cursor_class = uint8_t(l.kind == LocationKind::Camp ? LocationKind::Fort : l.kind);
         for (const auto& a : g.world.armies)
-            if (a.mind.standing == *at) hl.armies.push_back({rules::world::relation(a.ai.relations[0]), g.meeting_marked(a.id)});
+            if (a.mind.standing == *at)
+                hl.armies.push_back({rules::world::relation(a.ai.relations[0]), g.meeting_marked(a.id)});
         hl.garrison = !l.cleared && !l.garrison.empty();
         hl.neutral_owner = std::holds_alternative<rules::world::NeutralOwner>(l.owner);
         hl.attitude = l.attitude;
@@ -87,8 +88,8 @@ HoverLook hover_look(const rules::playthrough::Game& g, CellXY cell, const curso
     const auto kind = LocationKind(l.cursor_class);
     const bool hold = kind == LocationKind::Village || kind == LocationKind::Castle || kind == LocationKind::Fort ||
                       kind == LocationKind::Ruins;
-    const bool hostile_station = std::any_of(l.armies.begin(), l.armies.end(),
-                                             [](const cursor::HoverArmy& a) { return a.attitude <= 0; });
+    const bool hostile_station =
+        std::any_of(l.armies.begin(), l.armies.end(), [](const cursor::HoverArmy& a) { return a.attitude <= 0; });
     if (rules::world::is_bridge(kind)) mark(!l.armies.empty());
     else if (kind == LocationKind::Ruins && !l.garrison) mark(false);
     else if (hold && hostile_station) mark(true);
@@ -158,8 +159,8 @@ PickHighlight pick_shown(const rules::playthrough::Game& g, MapView& v, const Ca
 
 }  // namespace
 
-PickHighlight pick_highlight(const rules::playthrough::Game& g, MapView& v, const Camera& c, std::optional<CellXY> pointed,
-                             const HighlightGates& gates, double now) {
+PickHighlight pick_highlight(const rules::playthrough::Game& g, MapView& v, const Camera& c,
+                             std::optional<CellXY> pointed, const HighlightGates& gates, double now) {
     PickHighlight out = pick_shown(g, v, c, pointed, gates, now);
     // The lit place still follows the pointer; only its mark is left out.
     if (gates.hidden) out.kind = 2;

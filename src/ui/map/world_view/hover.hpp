@@ -31,7 +31,7 @@ struct HighlightGates {
 PickHighlight pick_highlight(const rules::playthrough::Game& game, MapView& view, const Camera& camera,
                              std::optional<CellXY> pointed, const HighlightGates& gates, double now);
 // Frame step 28: the hover state and its cursor, while the busy latch is off.
-void hover_step(const rules::playthrough::Game& game, MapView& view, const Camera& camera, std::optional<CellXY> pointed,
-                const HighlightGates& gates);
+void hover_step(const rules::playthrough::Game& game, MapView& view, const Camera& camera,
+                std::optional<CellXY> pointed, const HighlightGates& gates);
 
 }  // namespace ui::world_view

@@ -59,7 +59,8 @@ bool location_explored(const rules::playthrough::Game& g, size_t index) {
     LocExplored& e = LOC_EXPLORED.slot();
     const auto& locations = g.world.locations;
     const uint64_t fog = fog_stamp(g.fog), map = g.world.tiles().generation;
-    if (e.fog != fog || e.map != map || e.count != locations.size()) e = {fog, map, locations.size(), std::vector<uint8_t>(locations.size(), 0)};
+    if (e.fog != fog || e.map != map || e.count != locations.size())
+        e = {fog, map, locations.size(), std::vector<uint8_t>(locations.size(), 0)};
     if (index >= locations.size()) return false;
     uint8_t& s = e.states[index];
     if (s == 0) {
@@ -95,7 +96,8 @@ MapPoint carried_point(MapPoint p, Vec2 d, float height, float scale) {
     return {p[0] + k * n.x * 0.5f / scale, p[1] + (-0.8660254f * k - g + k * n.y * 0.5f) / scale};
 }
 
-std::vector<PointLight> point_lights(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, float strength) {
+std::vector<PointLight> point_lights(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
+                                     float strength) {
     std::vector<PointLight> out;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return out;
     const auto& m = g.world.tiles();

@@ -65,8 +65,7 @@ void gather_lights(const rules::playthrough::Game& game, qm_art::QmArt* art, con
 // The glow: 64 x 64 white, full alpha in the middle falling to 0 at the
 // inscribed circle.
 std::vector<uint8_t> glow_texels();
-inline constinit local::Local<std::optional<chrome::Texture>> GLOW_TEX{
-    [] { return std::optional<chrome::Texture>(); }};
+inline constinit local::Local<std::optional<chrome::Texture>> GLOW_TEX{[] { return std::optional<chrome::Texture>(); }};
 std::optional<chrome::Texture> glow_texture();
 
 // The warm pools of the building lights on the ground (flat drawing points).

@@ -41,9 +41,7 @@ bool explored_at(const rules::playthrough::Game& g, MapPoint p) {
 
 // The extras run only in the flat view or an unbent tilt, zoomed in, while
 // the map animates.
-bool extras_shown(const Camera& c) {
-    return !c.bent() && extras_strength(c.scale) > 0 && map_anim::LEVEL.slot() > 0;
-}
+bool extras_shown(const Camera& c) { return !c.bent() && extras_strength(c.scale) > 0 && map_anim::LEVEL.slot() > 0; }
 
 bool holiday_running() { return holiday::ON.slot() && holiday::MOD_RUNNING.slot(); }
 
@@ -106,8 +104,8 @@ void draw_sleigh(const rules::playthrough::Game& g, const Camera& c, const Fligh
     for (const FallingPresent& p : falling_presents(f, now)) {
         if (!explored_at(g, p.dropped_at)) continue;
         const Vec2 at = c.screen_at(p.dropped_at);
-        sharp::draw(sleigh.present.id, at.x + p.drift - side / 2, at.y - lift + p.fall - side / 2,
-                    {1, 1, 1, p.alpha}, sharp::DrawParams::sized(side, side));
+        sharp::draw(sleigh.present.id, at.x + p.drift - side / 2, at.y - lift + p.fall - side / 2, {1, 1, 1, p.alpha},
+                    sharp::DrawParams::sized(side, side));
     }
 }
 
@@ -217,7 +215,8 @@ void chimney_puffs(Vec2 chimney, uint64_t seed, double t, uint32_t per_chimney, 
         if (!(alpha > 0.004f)) continue;
         const float jitter = (unit_random((seed ^ SALT_PARTICLE) + j) - 0.5f) * 0.15f;
         out.push_back({{chimney.x + scale * (sway * k + jitter), chimney.y - 1.5f * scale * k},
-                       scale * (0.5f * k + 0.2f), alpha});
+                       scale * (0.5f * k + 0.2f),
+                       alpha});
     }
 }
 

@@ -82,6 +82,7 @@ uint64_t chimney_seed(CellXY cell, uint64_t chimney);
 // The last step of the world drawing: birds or the sleigh, in screen points.
 void draw_flying_extras(const rules::playthrough::Game& game, const Camera& camera);
 // After the standing things: the chimney smoke of the buildings in view.
-void draw_chimney_smoke(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, const Shade& shade);
+void draw_chimney_smoke(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera,
+                        const Shade& shade);
 
 }  // namespace ui::world_view

@@ -26,7 +26,8 @@ float screen_height() {
 std::vector<minimap::MapXY> tilted_outline(const Camera& c) {
     const view25::TiltCamera& t = *c.view;
     const Rect a = c.area;
-    const std::array<Vec2, 4> corners{Vec2{a.x, a.y}, Vec2{a.x + a.w, a.y}, Vec2{a.x + a.w, a.y + a.h}, Vec2{a.x, a.y + a.h}};
+    const std::array<Vec2, 4> corners{Vec2{a.x, a.y}, Vec2{a.x + a.w, a.y}, Vec2{a.x + a.w, a.y + a.h},
+                                      Vec2{a.x, a.y + a.h}};
     constexpr float reach = 240;
     std::vector<minimap::MapXY> out;
     for (size_t e = 0; e < 4; ++e) {
@@ -79,7 +80,8 @@ std::vector<Rect> minimap_cover(const rules::playthrough::Game& g, bool shown, R
 std::optional<MapPoint> draw_minimap(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& cam) {
     minimap::View view;
     if (cam.flat()) {
-        view.flat = Rect{cam.origin.x / cam.scale, cam.origin.y / cam.scale, cam.area.w / cam.scale, cam.area.h / cam.scale};
+        view.flat =
+            Rect{cam.origin.x / cam.scale, cam.origin.y / cam.scale, cam.area.w / cam.scale, cam.area.h / cam.scale};
     } else {
         view.outline = tilted_outline(cam);
         view.yaw = cam.view->yaw;
@@ -90,7 +92,9 @@ std::optional<MapPoint> draw_minimap(const rules::playthrough::Game& g, qm_art::
         const auto& m = g.world.tiles();
         const Rect outer = minimap::outer_at(m.width, m.height, cam.area, chrome::k());
         const float bottom = screen_height() - bar_height_now();
-        if (const auto p = minimap::army_list(g, outer, dialog::caption_text_in("Info", "NoNameArmy", "Unknown army"), bottom)) to = *p;
+        if (const auto p =
+                minimap::army_list(g, outer, dialog::caption_text_in("Info", "NoNameArmy", "Unknown army"), bottom))
+            to = *p;
     }
     return to;
 }

@@ -83,7 +83,8 @@ void decorations(const rules::playthrough::Game& g, const Camera& c, const Visib
     if (!view_modes::decor::ON) return;
     kept = decor::current(g);
     const auto& all = *kept;
-    auto it = std::lower_bound(all.begin(), all.end(), cells.top(), [](const Decoration& o, int32_t r) { return o.row < r; });
+    auto it =
+        std::lower_bound(all.begin(), all.end(), cells.top(), [](const Decoration& o, int32_t r) { return o.row < r; });
     for (; it != all.end() && it->row < cells.bottom(); ++it) {
         if (!cells.column_in(it->column) || !object_explored(g.fog, *it)) continue;
         const Vec2 foot = object_foot(*it, c);
@@ -97,23 +98,41 @@ void draw_decoration(const WorldDraw& r, const Camera& c, const Decoration& o, V
     const shell::Rect p = object_picture(o, r.art, c);
     const float v = small_fade(std::min(p.w, p.h) * look.density);
     if (v <= 0) return;
-    under_sprite_fog(c, object_fog(o, c), [&] {
-        standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); });
-    });
+    under_sprite_fog(c, object_fog(o, c),
+                     [&] { standing(c, foot, p, v, [&](float vis) { draw_object(o, r.art, c, look, vis); }); });
 }
 
 uint64_t bits(float v) { return std::bit_cast<uint32_t>(v); }
 
-void memo_key(const rules::playthrough::Game& g, const Camera& c, const VisibleCells& cells, std::vector<uint64_t>& key) {
+void memo_key(const rules::playthrough::Game& g, const Camera& c, const VisibleCells& cells,
+              std::vector<uint64_t>& key) {
     const auto& m = g.world.tiles();
     const auto word = [](int32_t v) { return uint64_t(int64_t(v)); };
-    key.assign({m.generation,        m.decorations.size(),   uint64_t(c.second_layout), g.fog.generation.value,
-            uint64_t(g.fog.enabled), uint64_t(g.fog.w),  uint64_t(g.fog.h),        word(cells.x0),
-            word(cells.x1),      word(cells.y0),         word(cells.y1),           word(cells.sideways),
-            word(cells.above),   word(VisibleCells::BELOW),
-            bits(c.origin.x),    bits(c.origin.y),       bits(c.scale),            bits(c.area.x),
-            bits(c.area.y),      bits(c.area.w),         bits(c.area.h),           bits(c.viewport.x),
-            bits(c.viewport.y),  bits(c.viewport.w),     bits(c.viewport.h)});
+    key.assign({m.generation,
+                m.decorations.size(),
+                uint64_t(c.second_layout),
+                g.fog.generation.value,
+                uint64_t(g.fog.enabled),
+                uint64_t(g.fog.w),
+                uint64_t(g.fog.h),
+                word(cells.x0),
+                word(cells.x1),
+                word(cells.y0),
+                word(cells.y1),
+                word(cells.sideways),
+                word(cells.above),
+                word(VisibleCells::BELOW),
+                bits(c.origin.x),
+                bits(c.origin.y),
+                bits(c.scale),
+                bits(c.area.x),
+                bits(c.area.y),
+                bits(c.area.w),
+                bits(c.area.h),
+                bits(c.viewport.x),
+                bits(c.viewport.y),
+                bits(c.viewport.w),
+                bits(c.viewport.h)});
 }
 
 // The buffers of the visible-cell search, kept between frames: a panned
@@ -352,7 +371,9 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
     }
     // The hills drawn before count in this pass's summary.
     const HillChecks hills = std::exchange(HILL_CHECKS.slot(), {});
-    if (fast::Core* core = fast.flat ? &fast.flat->core : fast.depth ? &fast.depth->core : nullptr;
+    if (fast::Core* core = fast.flat    ? &fast.flat->core
+                           : fast.depth ? &fast.depth->core
+                                        : nullptr;
         core && core->mode == fast::CHECK) {
         core->compared = hills.compared;
         core->differ = hills.differ;
@@ -379,7 +400,8 @@ void object_pass(const WorldDraw& r, const Camera& c, const DrawList& list, cons
             continue;
         }
         const auto draw = [&] { draw_map_object(r, c, e, look, fast); };
-        const bool animated = e.index < m.decorations.size() && m.decorations[e.index].kind == 9 && look.anim_level != 0;
+        const bool animated = e.index < m.decorations.size() && m.decorations[e.index].kind == 9 &&
+                              look.anim_level != 0;
         if (!gpu || (!recording && !replay) || k >= (replay ? replay->plan.size() : list.size())) {
             draw();
         } else if (recording) {
@@ -481,10 +503,10 @@ std::optional<std::vector<uint64_t>> static_key(const WorldDraw& r, const Camera
     memo_key(g, c, cells, key);
     const ObjectLook look = object_look();
     const shell::Vec2 fog = sharp::FOG_CELL.slot();
-    for (const uint64_t w : {bits(look.density), bits(look.anim_level), uint64_t(look.lights),
-                             bits(sharp::RASTER.slot()), uint64_t(r.art ? r.art->atlas().has_value() : false),
-                             r.art ? r.art->generation() : 0,
-                             sprite_fog::UPLOADS.slot(), uint64_t(0), bits(fog.x), bits(fog.y)})
+    for (const uint64_t w :
+         {bits(look.density), bits(look.anim_level), uint64_t(look.lights), bits(sharp::RASTER.slot()),
+          uint64_t(r.art ? r.art->atlas().has_value() : false), r.art ? r.art->generation() : 0,
+          sprite_fog::UPLOADS.slot(), uint64_t(0), bits(fog.x), bits(fog.y)})
         key.push_back(w);
     return key;
 }
@@ -534,12 +556,13 @@ void draw_objects(const WorldDraw& r, const Camera& c, DrawList& list) {
         }
         mode = static_draw::begin(*gpu, key, storable, !c.flat());
     }
-    const uint64_t floor_key = replay_floor::key_of({std::bit_cast<uint32_t>(c.origin.x), std::bit_cast<uint32_t>(c.origin.y),
-                                                     std::bit_cast<uint32_t>(c.scale), std::bit_cast<uint32_t>(c.area.x),
-                                                     std::bit_cast<uint32_t>(c.area.y), std::bit_cast<uint32_t>(c.area.w),
-                                                     std::bit_cast<uint32_t>(c.area.h), uint32_t(!c.flat())});
+    const uint64_t floor_key = replay_floor::key_of(
+        {std::bit_cast<uint32_t>(c.origin.x), std::bit_cast<uint32_t>(c.origin.y), std::bit_cast<uint32_t>(c.scale),
+         std::bit_cast<uint32_t>(c.area.x), std::bit_cast<uint32_t>(c.area.y), std::bit_cast<uint32_t>(c.area.w),
+         std::bit_cast<uint32_t>(c.area.h), uint32_t(!c.flat())});
     replay_floor::sprites(floor_key, g.path.empty(), [&] {
-        sharp::session_pass(true, look.lights, [&] { object_pass(r, c, list, look, mode); }, 1);
+        sharp::session_pass(
+            true, look.lights, [&] { object_pass(r, c, list, look, mode); }, 1);
     });
     if (gpu) gpu->set_model(model);
 }
@@ -567,8 +590,8 @@ void draw_entry(const WorldDraw& r, const Camera& c, const DrawEntry& e) {
             // Bridges lie on the ground.
             if (rules::world::is_bridge(l.kind)) return ground(c, [&] { draw_building(l, r.art, c, picked); });
             // Only the tilted views leave pick quads.
-            const PickRequest pick = c.flat() ? PickRequest{}
-                                              : PickRequest::of_region(PICK_LOCATION, e.index, building_region(r.art, l));
+            const PickRequest pick =
+                c.flat() ? PickRequest{} : PickRequest::of_region(PICK_LOCATION, e.index, building_region(r.art, l));
             under_sprite_fog(c, building_fog(l, c), [&] {
                 if (building_cards(r, c, l, picked, pick)) return;
                 standing_picked(c, building_foot(l, c), building_picture(l, r.art, c), 1, pick,

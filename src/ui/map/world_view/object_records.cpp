@@ -36,8 +36,7 @@ shell::Vertex vertex(float x, float y, float u, float v, const uint8_t (&c)[4], 
     return {{x, y, 0}, {u, v}, {c[0], c[1], c[2], c[3]}, {normal.x, normal.y, normal.z, normal.w}};
 }
 
-void quad(sharp::Mesh& mesh, const std::array<Vec2, 4>& at, const Piece& p, const uint8_t (&c)[4],
-          shell::Vec4 normal) {
+void quad(sharp::Mesh& mesh, const std::array<Vec2, 4>& at, const Piece& p, const uint8_t (&c)[4], shell::Vec4 normal) {
     // Written in place: the buffer keeps its four vertices between quads.
     mesh.vertices.resize(4);
     shell::Vertex* v = mesh.vertices.data();
@@ -95,8 +94,8 @@ Rec rec_of(const rules::map::Decoration& o, const qm_art::Atlas& atlas, const Ca
     if (!full) return r;
     r.kind = o.kind == 9 ? Kind::Tree : Kind::Plain;
     r.seed = o.phase;
-    const auto p = rules::map::center(c.second_layout ? rules::map::Grid::Square : rules::map::Grid::Hex, o.column,
-                                      o.row);
+    const auto p =
+        rules::map::center(c.second_layout ? rules::map::Grid::Square : rules::map::Grid::Hex, o.column, o.row);
     r.anchor = {p.first + 0.5f, p.second + (c.second_layout ? 0.34375f : 0.4330127f)};
     const PictureForm whole = form_of(*full);
     const Vec2 a = o.kind >= 1 && o.kind <= 8 ? Vec2{16, 11} : o.kind <= 11 ? Vec2{float(o.offset), 0} : Vec2{0, 0};
@@ -110,12 +109,8 @@ std::shared_ptr<const Records> records(const rules::map::TileMap& m, uint64_t ar
                                        const Camera& c, float tw, float th) {
     Store& store = RECS.slot();
     const shell::Gpu* gpu = sharp::gpu();
-    const Key key{art,
-                  m.generation,
-                  m.decorations.size(),
-                  gpu ? gpu->instance() : 0,
-                  hash_of(store, m),
-                  c.second_layout};
+    const Key key{
+        art, m.generation, m.decorations.size(), gpu ? gpu->instance() : 0, hash_of(store, m), c.second_layout};
     if (store.records && store.key == key) return store.records;
     auto list = std::make_shared<Records>();
     list->recs.reserve(m.decorations.size());

@@ -89,8 +89,7 @@ std::shared_ptr<const Records> records(const rules::map::TileMap& tiles, uint64_
 // `scale` screen pixels per source pixel: top left, top right, bottom
 // right, bottom left. The plain quad's normal carries the sharp scale times
 // the pass factor `k`, the tree quad's the plain scale; both the fog cell.
-void plain_quad(sharp::Mesh& mesh, const Piece& piece, float alpha, float x, float y, float scale, float k,
-                Vec2 fog);
+void plain_quad(sharp::Mesh& mesh, const Piece& piece, float alpha, float x, float y, float scale, float k, Vec2 fog);
 // The tree leans with `sway` pixels at the top, less towards its foot;
 // its alpha is truncated to a byte.
 void tree_quad(sharp::Mesh& mesh, const Piece& piece, float alpha, float x, float y, float scale, float sway,

@@ -31,7 +31,9 @@ Vec2 cell_centre(const Camera& c, int32_t x, int32_t y) {
     return {p.first, p.second};
 }
 
-Vec2 on_screen(const Camera& c, Vec2 p) { return {p.x * c.scale - c.origin.x + c.area.x, p.y * c.scale - c.origin.y + c.area.y}; }
+Vec2 on_screen(const Camera& c, Vec2 p) {
+    return {p.x * c.scale - c.origin.x + c.area.x, p.y * c.scale - c.origin.y + c.area.y};
+}
 
 Color rgb(int r, int g, int b, float a = 1) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
 
@@ -158,7 +160,7 @@ bool object_explored(const rules::fog::Fog& fog, const Decoration& o) {
 }
 
 Vec2 bridge_offset(uint8_t kind, uint8_t index) {
-    static constexpr int stone[10][2] = {{2, 27}, {11, 22}, {0, 22}, {11, 22}, {11, 26},
+    static constexpr int stone[10][2] = {{2, 27}, {11, 22}, {0, 22},  {11, 22}, {11, 26},
                                          {1, 22}, {13, 23}, {18, 27}, {22, 22}, {16, 24}};
     static constexpr int wooden[10][2] = {{11, 24}, {10, 25}, {11, 24}, {10, 24}, {8, 22},
                                           {9, 27},  {9, 23},  {9, 32},  {35, 21}, {36, 34}};
@@ -233,8 +235,8 @@ void draw_placeholder(const Decoration& o, const Camera& c, float vis) {
             const float v = 1 + 0.5f * float(o.variant / 10);
             const Vec2 apex{m, b - 0.9f * s * v};
             widgets::triangle(apex, {m - 0.6f * s * v, b}, {m + 0.6f * s * v, b}, faded(rgb(120, 116, 112), vis));
-            widgets::triangle(apex, {m - 0.15f * s * v, apex.y + 0.2f * s * v}, {m + 0.15f * s * v, apex.y + 0.2f * s * v},
-                              faded(rgb(235, 235, 240), vis));
+            widgets::triangle(apex, {m - 0.15f * s * v, apex.y + 0.2f * s * v},
+                              {m + 0.15f * s * v, apex.y + 0.2f * s * v}, faded(rgb(235, 235, 240), vis));
             return;
         }
         case 8: widgets::circle(m, b - 0.2f * s, 0.25f * s, faded(rgb(150, 150, 150), vis)); return;
@@ -306,7 +308,8 @@ void draw_object(const Decoration& o, qm_art::QmArt* art, const Camera& c, const
         mesh.clear();
         const float w = f.whole_size.x * px, h = f.whole_size.y * px;
         frame_probe::sprite(w, h);
-        const float tw = float(std::max<uint32_t>(atlas->texture.w, 1)), th = float(std::max<uint32_t>(atlas->texture.h, 1));
+        const float tw = float(std::max<uint32_t>(atlas->texture.w, 1)),
+                    th = float(std::max<uint32_t>(atlas->texture.h, 1));
         const shell::Rect s = f.whole_source;
         const float pos[4][2] = {{at.x + amp, at.y}, {at.x + w + amp, at.y}, {at.x + w, at.y + h}, {at.x, at.y + h}};
         const float uv[4][2] = {{s.x, s.y}, {s.x + s.w, s.y}, {s.x + s.w, s.y + s.h}, {s.x, s.y + s.h}};

@@ -36,9 +36,9 @@ struct SunLight {
 struct ObjectLook {
     float anim_level = 1;  // map animation, 0 when off
     int64_t anim_ms = 0;
-    bool lights = false;   // building lights: whole pictures
+    bool lights = false;  // building lights: whole pictures
     SunLight sun;
-    float density = 1;     // device pixels per screen point
+    float density = 1;  // device pixels per screen point
 };
 
 // One atlas picture in source pixels: the trimmed part and the whole.

@@ -155,8 +155,9 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
     }
     // 10. The map.
     frame_input::swipe_area(0, 0, SW, SH, mapped::SwipeKind::Pan, 0);
-    if (m.strip) frame_input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
-                                   mapped::SwipeKind::DragSource, 0);
+    if (m.strip)
+        frame_input::swipe_area(layout.strip.x, layout.strip.y, layout.strip.w, layout.strip.h,
+                                mapped::SwipeKind::DragSource, 0);
     shell::Gpu* gpu = shell::active() ? &shell::active()->gpu() : nullptr;
     if (gpu) gpu->clear({10 / 255.0f, 12 / 255.0f, 10 / 255.0f, 1});
     WorldDraw req;
@@ -179,9 +180,8 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
             // Where the shot went, in a desktop window: a density of 1 on a
             // wide screen is one.
             if (!display::phone_form(dp, SW, SH))
-                push_toast(v,
-                           i18n::fill(i18n::tr("Photos folder: {folder}"), {{"folder", path.parent_path().string()}}),
-                           now);
+                push_toast(
+                    v, i18n::fill(i18n::tr("Photos folder: {folder}"), {{"folder", path.parent_path().string()}}), now);
         } else {
             push_toast(v, i18n::fill(i18n::tr("The shot was not saved: {error}"), {{"error", written.error()}}), now);
         }
@@ -189,7 +189,8 @@ bool photo_frame(rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v, bo
     // 12. The strip, the cursor and the toasts.
     const photo::ButtonStates shown = m.strip ? photo::states(layout) : photo::ButtonStates{};
     if (m.strip) photo::draw_strip(layout, shown, phone, dp);
-    const bool over_button = m.strip && std::any_of(shown.hovered.begin(), shown.hovered.end(), [](bool b) { return b; });
+    const bool over_button = m.strip &&
+                             std::any_of(shown.hovered.begin(), shown.hovered.end(), [](bool b) { return b; });
     // The drawn cursor on the strip's buttons and for touchpad mode's pointer;
     // over the map a mouse is the system's own pointer.
     if (over_button || touchpad::enabled()) cursor::WANT.slot() = 0;

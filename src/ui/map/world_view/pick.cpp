@@ -105,7 +105,8 @@ std::optional<CellXY> tap_target(const rules::playthrough::Game& game, qm_art::Q
     return best ? best : pointed;
 }
 
-std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_t ax, int32_t ay, int32_t w, int32_t h) {
+std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_t ax, int32_t ay, int32_t w,
+                                    int32_t h) {
     const CellXY mid{ax - (w - 1) + w / 2, ay - (h - 1) + h / 2};
     if (game.can_target(mid.first, mid.second)) return mid;
     const int32_t rows = w > h ? h + 1 : h;
@@ -141,7 +142,8 @@ std::optional<CellXY> pointed_tile(const rules::playthrough::Game& game, const C
     return camera.tile_under_mouse();
 }
 
-bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::playthrough::Game& game) {
+bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell,
+                const rules::playthrough::Game& game) {
     if (preview && preview->target == target && !preview->cells.empty()) return false;
     const auto route = game.route_to(target.first, target.second);
     if (route.empty()) {
@@ -163,7 +165,8 @@ bool cuts_walk(uint16_t key, bool tilted) {
         if (key == k) return false;
     if (tilted && (key == uint16_t('E') || key == uint16_t('Q'))) return false;
     using keymap::Action;
-    for (Action a : {Action::Minimap, Action::CentreHero, Action::Music, Action::Help, Action::Language, Action::QuickSave})
+    for (Action a :
+         {Action::Minimap, Action::CentreHero, Action::Music, Action::Help, Action::Language, Action::QuickSave})
         if (key == keymap::key_for(a)) return false;
     return true;
 }

@@ -57,7 +57,8 @@ std::optional<CellXY> building_cell(const rules::playthrough::Game& game, int32_
 
 // False for a second click on the planned target (the caller walks); else
 // plans and says whether there is a route.
-bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell, const rules::playthrough::Game& game);
+bool plan_click(std::optional<RoutePreview>& preview, CellXY target, CellXY hero_cell,
+                const rules::playthrough::Game& game);
 
 bool cuts_walk(uint16_t key, bool tilted);
 

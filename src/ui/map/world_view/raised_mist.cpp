@@ -56,7 +56,8 @@ RaisedGround raised_ground(const view25::Bend& b, shell::Vec3 eye, Rect r, Rect 
                 const float x = r.x + r.w * fx, y = r.y + r.h * fy;
                 const shell::Vec3 p = b.point(x, y);
                 const float horizon = b.horizon_at(x, y);
-                const float f = std::isfinite(horizon) ? raised_fade(std::clamp((horizon - b.reach(x, y)) / 3, 0.0f, 1.0f)) : 1;
+                const float f =
+                    std::isfinite(horizon) ? raised_fade(std::clamp((horizon - b.reach(x, y)) / 3, 0.0f, 1.0f)) : 1;
                 // Past the curve's turn the ground faces away from the eye:
                 // its mist would show through the near slope.
                 const float e = 0.05f;
@@ -94,7 +95,8 @@ bool raises_mist(const Camera& c) {
     return pass != PASS_FILL && (pass != PASS_SHEET || c.bent());
 }
 
-void draw_raised_mist(const rules::playthrough::Game& g, const Camera& c, const std::optional<minimap::BoxLayer>& layer) {
+void draw_raised_mist(const rules::playthrough::Game& g, const Camera& c,
+                      const std::optional<minimap::BoxLayer>& layer) {
     if (!raises_mist(c)) return;
     if (!(c.scale > 0) || !std::isfinite(c.scale)) return;
     shell::Gpu* gpu = sharp::gpu();

@@ -20,7 +20,9 @@ int32_t scroll_speed_from(std::optional<std::string> over, std::optional<std::st
     return std::clamp(s, 0, 100);
 }
 
-int32_t scroll_speed() { return scroll_speed_from(game_texts::option_override("ScrollSpeed"), game_texts::option_text("ScrollSpeed")); }
+int32_t scroll_speed() {
+    return scroll_speed_from(game_texts::option_override("ScrollSpeed"), game_texts::option_text("ScrollSpeed"));
+}
 
 MapPoint scroll_step(int32_t speed, int64_t elapsed_ms, float zoom, float p, int dx, int dy) {
     const double t = double(std::clamp<int64_t>(elapsed_ms, 0, 100));
@@ -80,8 +82,8 @@ void pan(const rules::playthrough::Game& g, MapView& v, Vec2 d, bool blocked) {
 
 std::string scroll_check_line(std::optional<std::pair<int32_t, int32_t>> origin, uint64_t differ, uint32_t worst,
                               uint64_t above_one) {
-    const std::string o = origin ? "Some((" + std::to_string(origin->first) + ", " + std::to_string(origin->second) + "))"
-                                 : "None";
+    const std::string o =
+        origin ? "Some((" + std::to_string(origin->first) + ", " + std::to_string(origin->second) + "))" : "None";
     return "scroll check: origin " + o + " " + std::to_string(differ) + " px differ in the view (worst level " +
            std::to_string(worst) + ", " + std::to_string(above_one) + " by more than 1)";
 }

@@ -74,7 +74,8 @@ void clear_figures() {
 
 // Buildings drawn as placeholder boxes have no silhouette: in the flat view
 // each box casts a solid shadow, ramped out towards its tip.
-void box_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c, const std::array<Cast, 2>& casts) {
+void box_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& c,
+                 const std::array<Cast, 2>& casts) {
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu || !c.flat() || !(c.scale > 0) || !std::isfinite(c.scale)) return;
     const qm_art::Atlas* atlas = art && art->atlas() ? &*art->atlas() : nullptr;
@@ -97,8 +98,8 @@ void box_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Ca
             p.scale = px;
             p.foot = size.y;
             p.length = k.length;
-            if (const auto mesh = p.picture_mesh_ramp_box(shadow::Ramp::B, {0, 0, size.x, size.y},
-                                                          {k.weight, 0.75f, 1}, size.y, {0, 0}, {1, 1}))
+            if (const auto mesh = p.picture_mesh_ramp_box(shadow::Ramp::B, {0, 0, size.x, size.y}, {k.weight, 0.75f, 1},
+                                                          size.y, {0, 0}, {1, 1}))
                 boxes.push(*mesh);
         }
         boxes.draw(*gpu, 0);
@@ -113,8 +114,7 @@ uint64_t layer_key(const rules::playthrough::Game& g, const Camera& c, const Sha
     map.put(int32_t(m.width)).put(int32_t(m.height)).put(uint8_t(second_of(g)));
     map.put(m.generation).put(uint64_t(m.decorations.size())).put(uint64_t(g.world.locations.size()));
     // The drawn shape of every building: a changed picture casts another shadow.
-    for (const Location& l : g.world.locations)
-        map.put(uint8_t(l.kind)).put(l.anchor).put(l.size).put(l.picture);
+    for (const Location& l : g.world.locations) map.put(uint8_t(l.kind)).put(l.anchor).put(l.size).put(l.picture);
     memo::KeyBytes k;
     k.put(map.hash()).put(s.density).put(s.pw).put(s.ph).put(s.origin.x).put(s.origin.y).put(s.size.x).put(s.size.y);
     const bool lean = unbent_tilt(c);
@@ -160,8 +160,13 @@ void refresh_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, cons
     if (!slot || slot->layer_key != key || slot->gpu != gpu->instance() || slot->art != art->generation()) {
         if (slot)
             for (ShadowLayer& l : slot->layers) drop(*gpu, slot->gpu, l.target);
-        slot = ShadowMap{gpu->instance(), art->generation(), key,
-                         space, fog_stamp(g.fog), -std::numeric_limits<double>::infinity(), {}};
+        slot = ShadowMap{gpu->instance(),
+                         art->generation(),
+                         key,
+                         space,
+                         fog_stamp(g.fog),
+                         -std::numeric_limits<double>::infinity(),
+                         {}};
         rebuild = true;
     } else if (slot->fog_stamp != fog_stamp(g.fog) && now - slot->last_bake >= 0.5) {
         slot->fog_stamp = fog_stamp(g.fog);
@@ -195,7 +200,8 @@ void refresh_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, cons
         ++keep;
     for (size_t i = keep; i < targets.size(); ++i) gpu->delete_render_target(targets[i]);
     targets.resize(keep);
-    while (targets.size() < used.size()) targets.push_back(gpu->create_render_target(region->pw, region->ph, shell::Filter::Linear));
+    while (targets.size() < used.size())
+        targets.push_back(gpu->create_render_target(region->pw, region->ph, shell::Filter::Linear));
     const Camera target_camera = space_camera(*region, second_of(g));
     const std::vector<FigureCast> figures = figures_now(g);
     for (size_t i = 0; i < used.size(); ++i) {

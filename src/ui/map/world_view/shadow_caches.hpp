@@ -54,8 +54,7 @@ uint64_t layer_key(const rules::playthrough::Game& game, const Camera& camera, c
 // Bit 0 for a tilted unbent camera, with its pitch and yaw to the nearest 2 degrees.
 Lean bake_lean(const Camera& camera);
 // The figure shadows' region: the view with eight cells around it, inside the space.
-std::optional<ShadowSpace> figure_region(const Camera& camera, const ShadowSpace& whole, int32_t width,
-                                         int32_t height);
+std::optional<ShadowSpace> figure_region(const Camera& camera, const ShadowSpace& whole, int32_t width, int32_t height);
 
 // Once a frame before the map (not while a cache is being filled).
 void refresh_shadows(const rules::playthrough::Game& game, qm_art::QmArt* art, const Camera& camera, double now);

@@ -27,7 +27,7 @@ bool lays_darkness(const Showing& show, int32_t width, int32_t height, float p);
 uint8_t cell_alpha(const Showing& show, uint64_t cell, float distance, float p);
 
 // The extra darkness (0 to 1 a cell) the shows lay over the fog at a time.
-std::vector<float> show_darkness(const std::deque<Showing>& shows, const std::optional<Showing>& current,
-                                 int32_t width, int32_t height, double now);
+std::vector<float> show_darkness(const std::deque<Showing>& shows, const std::optional<Showing>& current, int32_t width,
+                                 int32_t height, double now);
 
 }  // namespace ui::world_view

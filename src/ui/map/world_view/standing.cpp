@@ -56,7 +56,8 @@ float near_fade(float d) { return smooth(std::clamp(2 * (d - 2.5f), 0.0f, 1.0f))
 
 bool overlaps_widened(const std::array<Vec2, 4>& q, shell::Rect r, float m) {
     float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-    for (const Vec2& p : q) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const Vec2& p : q)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     return x0 < r.x + r.w + m && x1 > r.x - m && y0 < r.y + r.h + m && y1 > r.y - m;
 }
 
@@ -115,7 +116,8 @@ std::optional<HeroBox> hero_on_screen(const rules::playthrough::Game& g, qm_art:
     const auto q = picture_quad(c, area, standing_model(c, foot), hero_picture(g, art, c));
     if (!q) return std::nullopt;
     float x0 = (*q)[0].x, x1 = x0, y0 = (*q)[0].y, y1 = y0;
-    for (const Vec2& p : *q) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const Vec2& p : *q)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     return HeroBox{x0, y0, x1 - x0, y1 - y0, foot_depth(c, foot)};
 }
 
@@ -186,8 +188,8 @@ Nearness nearness(const Camera& c, Rect area, const Stood& stood, Vec2 foot, Vec
     const view25::TiltCamera& t = *c.view;
     const shell::Vec3 e = t.eye();
     const shell::Vec3 a = fade_foot == foot ? stood.anchor : stood_at(c, fade_foot).anchor;
-    const float d = std::max(std::sqrt((e.x - a.x) * (e.x - a.x) + (e.y - a.y) * (e.y - a.y) + (e.z - a.z) * (e.z - a.z)),
-                             0.001f);
+    const float d =
+        std::max(std::sqrt((e.x - a.x) * (e.x - a.x) + (e.y - a.y) * (e.y - a.y) + (e.z - a.z) * (e.z - a.z)), 0.001f);
     n.lod = (area.h / 2 / std::tan(t.fov * 3.14159265f / 360.0f)) / (c.scale * d);
     if (!std::isfinite(n.lod) || n.lod <= 0) n.lod = 1;
     if (!near_faded) return n;

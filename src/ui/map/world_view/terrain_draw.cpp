@@ -92,7 +92,8 @@ std::vector<WrapPiece> wrapped_pieces(uint32_t tw, uint32_t th, Rect d, float sx
     if (cols.size() * rows.size() > MAX_WRAP_PIECES) return out;
     for (const auto& r : rows)
         for (const auto& c : cols)
-            out.push_back({{d.x + kx * c[1], d.y + ky * r[1], kx * c[2] + 0.6f, ky * r[2] + 0.6f}, {c[0], r[0], c[2], r[2]}});
+            out.push_back(
+                {{d.x + kx * c[1], d.y + ky * r[1], kx * c[2] + 0.6f, ky * r[2] + 0.6f}, {c[0], r[0], c[2], r[2]}});
     return out;
 }
 
@@ -106,7 +107,8 @@ CellRange terrain_cells(const GroundCells& m, const Camera& c) {
     CellRange r;
     const double c0 = std::floor(double(c.origin.x) / c.scale - 1);
     const double r0 = std::floor(double(c.origin.y) / c.scale / h - 1);
-    const double cols = std::trunc(double(c.viewport.w) / c.scale), rows = std::trunc(double(c.viewport.h) / (c.scale * h));
+    const double cols = std::trunc(double(c.viewport.w) / c.scale),
+                 rows = std::trunc(double(c.viewport.h) / (c.scale * h));
     r.c0 = std::max(view_modes::saturate<int32_t>(c0), 0);
     r.c1 = std::min<int64_t>(m.width, int64_t(view_modes::saturate<int32_t>(cols + c0 + 3)));
     r.r0 = std::max(view_modes::saturate<int32_t>(r0), 0);
@@ -181,7 +183,8 @@ void on_ground_clips(shell::Gpu& gpu, const std::function<void(const std::option
     for (shell::IRect r : *clips) {
         if (before) {
             const int32_t x0 = std::max(r.x, before->x), y0 = std::max(r.y, before->y);
-            const int32_t x1 = std::min(r.x + r.w, before->x + before->w), y1 = std::min(r.y + r.h, before->y + before->h);
+            const int32_t x1 = std::min(r.x + r.w, before->x + before->w),
+                          y1 = std::min(r.y + r.h, before->y + before->h);
             r = {x0, y0, x1 - x0, y1 - y0};
         }
         if (r.w <= 0 || r.h <= 0) continue;
@@ -361,11 +364,11 @@ shell::Size cache_size() {
 
 const char* plan_name(terrain::GroundPlan::Kind k) {
     switch (k) {
-    case terrain::GroundPlan::Reuse: return "Copy";
-    case terrain::GroundPlan::Water: return "Refresh";
-    case terrain::GroundPlan::Scroll: return "Scroll";
-    case terrain::GroundPlan::Moving: return "Moving";
-    case terrain::GroundPlan::Fill: return "Fill";
+        case terrain::GroundPlan::Reuse: return "Copy";
+        case terrain::GroundPlan::Water: return "Refresh";
+        case terrain::GroundPlan::Scroll: return "Scroll";
+        case terrain::GroundPlan::Moving: return "Moving";
+        case terrain::GroundPlan::Fill: return "Fill";
     }
     return "?";
 }
@@ -413,8 +416,10 @@ std::string ground_step_text(const std::optional<terrain::GroundPlan>& p) {
 ScrollDiff compare_pictures(const shell::Image& a, const shell::Image& b, shell::IRect region) {
     ScrollDiff d;
     if (a.w != b.w || a.h != b.h || a.rgba.size() != b.rgba.size() || a.rgba.size() < size_t(a.w) * a.h * 4) return d;
-    const int64_t x0 = std::clamp<int64_t>(region.x, 0, a.w), x1 = std::clamp<int64_t>(int64_t(region.x) + region.w, 0, a.w);
-    const int64_t y0 = std::clamp<int64_t>(region.y, 0, a.h), y1 = std::clamp<int64_t>(int64_t(region.y) + region.h, 0, a.h);
+    const int64_t x0 = std::clamp<int64_t>(region.x, 0, a.w),
+                  x1 = std::clamp<int64_t>(int64_t(region.x) + region.w, 0, a.w);
+    const int64_t y0 = std::clamp<int64_t>(region.y, 0, a.h),
+                  y1 = std::clamp<int64_t>(int64_t(region.y) + region.h, 0, a.h);
     for (int64_t y = y0; y < y1; ++y)
         for (int64_t x = x0; x < x1; ++x) {
             const size_t at = (size_t(y) * a.w + size_t(x)) * 4;
@@ -433,8 +438,7 @@ namespace {
 
 // Draws the whole ground afresh beside the shifted picture and logs how far
 // they differ in the view.
-void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water,
-                  const shell::RenderTarget& cached) {
+void scroll_check(const LayerPath& path, const Camera& camera, bool frame_water, const shell::RenderTarget& cached) {
     shell::Gpu& gpu = path.gpu;
     const shell::RenderTarget fresh = gpu.create_render_target(cached.size.w, cached.size.h, shell::Filter::Nearest);
     render_cache::fill(gpu, fresh, [&] {
@@ -469,7 +473,8 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     const uint32_t water_frame = frame_water ? qm::gfx::water_frame(path.clock_ms) : 0;
     std::optional<terrain::GroundPlan> plan;
     if (live && layer.options().cache && !render_cache::filling_target() && simple) {
-        const terrain::PanShift shift = origin ? terrain::PanShift{true, origin->first, origin->second} : terrain::PanShift{};
+        const terrain::PanShift shift = origin ? terrain::PanShift{true, origin->first, origin->second}
+                                               : terrain::PanShift{};
         plan = layer.ground_target(*gpu, cache_size(), key, shift, frame_water, water_frame);
     }
     const bool check = std::getenv("MORVEK_SCROLL_CHECK") != nullptr;
@@ -485,39 +490,39 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
     const render_cache::DrawLayer fill = [&](int p) { path.part(snapped, uint8_t(p)); };
     frame_probe::time(Stage::ground_cache, [&] {
         switch (plan->kind) {
-        case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
-        case terrain::GroundPlan::Fill:
-            ++view_modes::BENCH_COUNTS.fills;
-            render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill);
-            break;
-        case terrain::GroundPlan::Scroll: {
-            const shell::Size sz = plan->current.size;
-            if (plan->previous)
-                render_cache::fill_space(*gpu, plan->current, {0, 0, float(sz.w), float(sz.h)},
-                                         plan->previous->texture, plan->offset.first, plan->offset.second,
-                                         float(sz.w), float(sz.h));
-            std::array<render_cache::Strip, 4> strips{};
-            for (size_t i = 0; i < strips.size(); ++i) {
-                if (i < plan->bands.size()) strips[i].rect = plan->bands[i];
-                else strips[i].end = true;
+            case terrain::GroundPlan::Water: render_cache::fill_second_layer(*gpu, plan->current, fill); break;
+            case terrain::GroundPlan::Fill:
+                ++view_modes::BENCH_COUNTS.fills;
+                render_cache::fill_ground_redraw(*gpu, plan->current, frame_water, fill);
+                break;
+            case terrain::GroundPlan::Scroll: {
+                const shell::Size sz = plan->current.size;
+                if (plan->previous)
+                    render_cache::fill_space(*gpu, plan->current, {0, 0, float(sz.w), float(sz.h)},
+                                             plan->previous->texture, plan->offset.first, plan->offset.second,
+                                             float(sz.w), float(sz.h));
+                std::array<render_cache::Strip, 4> strips{};
+                for (size_t i = 0; i < strips.size(); ++i) {
+                    if (i < plan->bands.size()) strips[i].rect = plan->bands[i];
+                    else strips[i].end = true;
+                }
+                path.strip = true;
+                render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
+                path.strip = false;
+                if (plan->water) render_cache::fill_second_layer(*gpu, plan->current, fill);
+                if (check) scroll_check(path, snapped, frame_water, plan->current);
+                break;
             }
-            path.strip = true;
-            render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
-            path.strip = false;
-            if (plan->water) render_cache::fill_second_layer(*gpu, plan->current, fill);
-            if (check) scroll_check(path, snapped, frame_water, plan->current);
-            break;
-        }
-        default: break;
+            default: break;
         }
     });
-    if (auto target = layer.water_picture_prepare(*gpu, m.codes, uint32_t(m.width), uint32_t(m.height), flow_of(path.flow),
-                                                  terrain::Keying::Token, m.generation, true, path.clock_ms,
-                                                  origin ? key ^ ((uint64_t(uint32_t(origin->first)) << 32 |
-                                                                   uint32_t(origin->second)) *
-                                                                  0x9E3779B97F4A7C15ull)
-                                                         : key,
-                                                  plan->current.size))
+    if (auto target = layer.water_picture_prepare(
+            *gpu, m.codes, uint32_t(m.width), uint32_t(m.height), flow_of(path.flow), terrain::Keying::Token,
+            m.generation, true, path.clock_ms,
+            origin
+                ? key ^ ((uint64_t(uint32_t(origin->first)) << 32 | uint32_t(origin->second)) * 0x9E3779B97F4A7C15ull)
+                : key,
+            plan->current.size))
         render_cache::fill_ground_timed(*gpu, *target, fill);
     gpu_probe::point(Stage::gpu_ground_cache);
     shown(2);

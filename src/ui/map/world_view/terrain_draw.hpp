@@ -64,7 +64,8 @@ struct GroundCells {
     int32_t width = 0, height = 0;
     rules::map::Grid grid = rules::map::Grid::Square;
 
-    GroundCells(std::span<const uint8_t> c, int32_t w, int32_t h, rules::map::Grid g) : codes(c), width(w), height(h), grid(g) {}
+    GroundCells(std::span<const uint8_t> c, int32_t w, int32_t h, rules::map::Grid g)
+        : codes(c), width(w), height(h), grid(g) {}
     GroundCells(const rules::map::TileMap& m) : GroundCells(m.codes, m.width, m.height, m.grid) {}
     size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width) + size_t(x); }
 };

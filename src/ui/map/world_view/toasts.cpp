@@ -14,8 +14,8 @@ float toast_alpha(double created, double now) {
     return float(std::clamp((created - now + TOAST_LIFE) / 0.6, 0.0, 1.0));
 }
 
-std::vector<ToastBox> toast_layout(Toasts& toasts, bool compact, double now, float bottom, float size, float k,
-                                   float W, const std::vector<float>& widths) {
+std::vector<ToastBox> toast_layout(Toasts& toasts, bool compact, double now, float bottom, float size, float k, float W,
+                                   const std::vector<float>& widths) {
     std::erase_if(toasts, [&](const auto& t) { return !(now - t.second < TOAST_LIFE); });
     const float t = compact ? size : std::max(18 * k, 14.0f);
     const float H = compact ? std::max(1.6f * size, 30 * k) : std::max(30 * k, 24.0f);

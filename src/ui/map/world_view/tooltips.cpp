@@ -72,16 +72,22 @@ float width_in(Face face, std::string_view text, float size) {
     return qm_font::with_face(face, [&] { return widgets::measure(text, qm_font::native_size(face, size)).width; });
 }
 
-bool is_hold(LocationKind k) { return k == LocationKind::Castle || k == LocationKind::Fort || k == LocationKind::Ruins; }
+bool is_hold(LocationKind k) {
+    return k == LocationKind::Castle || k == LocationKind::Fort || k == LocationKind::Ruins;
+}
 
 }  // namespace
 
 shell::Color ink_colour(Ink ink, uint8_t style) {
     switch (ink) {
         case Ink::Plain:
-            return style == TIP_HOSTILE ? rgb(235, 165, 75) : style == TIP_NEUTRAL ? rgb(155, 155, 155) : rgb(155, 255, 155);
+            return style == TIP_HOSTILE   ? rgb(235, 165, 75)
+                   : style == TIP_NEUTRAL ? rgb(155, 155, 155)
+                                          : rgb(155, 255, 155);
         case Ink::Name:
-            return style == TIP_HOSTILE ? rgb(255, 175, 85) : style == TIP_NEUTRAL ? rgb(175, 175, 175) : rgb(155, 255, 155);
+            return style == TIP_HOSTILE   ? rgb(255, 175, 85)
+                   : style == TIP_NEUTRAL ? rgb(175, 175, 175)
+                                          : rgb(155, 255, 155);
         case Ink::Lore: return rgb(235, 165, 75);
         case Ink::Note: return rgb(255, 175, 85);
         case Ink::Condition: return {0.55f, 0.72f, 1.0f, 1};
@@ -113,7 +119,8 @@ Tooltip army_tooltip(const rules::playthrough::Game& g, const rules::world::Army
                          : rules::clock::duration_label(double(line.until > now ? line.until - now : 0));
         std::string label = std::string(spell->name) + " (" + remaining;
         if (line.count < line.of)
-            label += ", " + i18n::fill(i18n::tr("{n} of {total}"), {{"n", uint64_t(line.count)}, {"total", uint64_t(line.of)}});
+            label += ", " + i18n::fill(i18n::tr("{n} of {total}"),
+                                       {{"n", uint64_t(line.count)}, {"total", uint64_t(line.of)}});
         labels.push_back(label + ")");
     }
     if (!labels.empty()) {
@@ -191,7 +198,8 @@ Tooltip location_tooltip(const rules::playthrough::Game& g, const rules::world::
     } else if ((l.kind == LocationKind::Castle || l.kind == LocationKind::Fort) && !player) {
         t.style = l.attitude <= 0 ? TIP_HOSTILE : TIP_NORMAL;
     } else if (l.kind == LocationKind::Ruins && !player) {
-        const bool alive = std::any_of(l.garrison.begin(), l.garrison.end(), [](const Troop& tr) { return !tr.died_at; });
+        const bool alive =
+            std::any_of(l.garrison.begin(), l.garrison.end(), [](const Troop& tr) { return !tr.died_at; });
         t.style = l.cleared || !alive ? TIP_NEUTRAL : TIP_HOSTILE;
     }
     return t;
@@ -243,7 +251,8 @@ Measure wrap_lines(const Tooltip& tip, float s, float wrap_width) {
         } else {
             const Face f = face_of(ink);
             const float size = face_size(f, s);
-            for (auto& piece : qm_font::with_face(f, [&, &text = text] { return widgets::wrap(text, wrap_width, size); }))
+            for (auto& piece :
+                 qm_font::with_face(f, [&, &text = text] { return widgets::wrap(text, wrap_width, size); }))
                 m.wrapped.emplace_back(std::move(piece), ink);
         }
     }
@@ -263,8 +272,8 @@ TipLayout plan_tooltip(const Tooltip& tip, const TipScreen& sc, const GridShape&
     const float k = sc.k;
     float G = k;
     if (sc.dp > 0) {
-        const float L = snap_scale(std::max(k, std::min({sc.dp, (sc.window_w - 12) / 480,
-                                                          (sc.window_h - sc.bar_height - 4) / 211})));
+        const float L = snap_scale(
+            std::max(k, std::min({sc.dp, (sc.window_w - 12) / 480, (sc.window_h - sc.bar_height - 4) / 211})));
         G = std::max(std::min(L, (sc.window_w - 12) / 480), k);
     }
     const bool gridded = tip.caption || tip.grid_on_top;
@@ -292,7 +301,8 @@ TipLayout plan_tooltip(const Tooltip& tip, const TipScreen& sc, const GridShape&
     TipLayout out = layout(s, k);
     if (tip.grid_on_top && sc.dp > 0) {
         const float A = out.text_h > 0 ? std::min(std::min(out.text_h, 353.0f) + 55, 512.0f) : 47;
-        const float q = std::max(k, std::min({s, (sc.screen_h - sc.bar - A * s) / grid.height, out.width / grid.width}));
+        const float q =
+            std::max(k, std::min({s, (sc.screen_h - sc.bar - A * s) / grid.height, out.width / grid.width}));
         out.q = q;
         out.units_h = height_units(tip, out.text_h, q * grid.height / s);
     }
@@ -354,8 +364,8 @@ shell::Rect draw_tooltip_at(const rules::playthrough::Game& g, const assets::Ass
     });
     float cy = P.y + 37 * s;
     if (tip.grid_on_top) {
-        const float h = formation_grid(g, assets, tip.units, tip.hostile_portraits, P.x + (PW - grid.width * l.q) / 2,
-                                       cy, l.q);
+        const float h =
+            formation_grid(g, assets, tip.units, tip.hostile_portraits, P.x + (PW - grid.width * l.q) / 2, cy, l.q);
         cy += h + 8 * s;
     }
     auto draw_line = [&](const std::string& text, Ink ink, float top) {
@@ -364,7 +374,8 @@ shell::Rect draw_tooltip_at(const rules::playthrough::Game& g, const assets::Ass
         const float size = face_size(f, s);
         qm_font::with_face(f, [&] {
             const float w = width_in(f, text, size);
-            widgets::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink), size);
+            widgets::shadow_text(text, ink_colour(ink, tip.style), P.x + PW / 2 - w / 2, top + s * ink_height(ink),
+                                 size);
         });
     };
     for (const auto& [text, ink] : l.wrapped) {
@@ -499,7 +510,8 @@ std::vector<std::pair<std::string, shell::Color>> spell_hint_lines(const rules::
         const std::string text = info("SpellFriendHint", "Friendly characters cannot be the target of evil spells!");
         for (const std::string& piece : widgets::plain_pieces(text)) {
             const size_t a = piece.find_first_not_of(" \t\r\n"), b = piece.find_last_not_of(" \t\r\n");
-            lines.emplace_back(a == std::string::npos ? "" : piece.substr(a, b - a + 1), shell::Color{1, 0.33f, 0.25f, 1});
+            lines.emplace_back(a == std::string::npos ? "" : piece.substr(a, b - a + 1),
+                               shell::Color{1, 0.33f, 0.25f, 1});
         }
     } else {
         const shell::Color blue{0.45f, 0.7f, 1, 1};
@@ -527,7 +539,8 @@ std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& g, qm_art::Q
     const shell::Rect& vp = c.viewport;
     const shell::Rect bar = bar_rect();
     const bool in_view = ptr.x >= vp.x && ptr.x <= vp.x + vp.w && ptr.y >= vp.y && ptr.y <= vp.y + vp.h;
-    const bool on_bar = bar.h > 0 && ptr.x >= bar.x && ptr.x <= bar.x + bar.w && ptr.y >= bar.y && ptr.y <= bar.y + bar.h;
+    const bool on_bar = bar.h > 0 && ptr.x >= bar.x && ptr.x <= bar.x + bar.w && ptr.y >= bar.y &&
+                        ptr.y <= bar.y + bar.h;
     if (!gates.hidden && gates.hero_idle && !gates.over_minimap && (right || resting) && in_view && !on_bar) {
         if (const auto tip = tooltip_under(g, c, {ptr.x, ptr.y})) {
             assets::Assets a;
@@ -535,8 +548,7 @@ std::optional<uint8_t> tooltip_step(const rules::playthrough::Game& g, qm_art::Q
             if (art) a.art = std::shared_ptr<qm_art::QmArt>(std::shared_ptr<qm_art::QmArt>(), art);
             a.content = g.content;
             const bool legacy = display::DP > 0 || display::TEXT_SIZE != 1;
-            const shell::Rect r =
-                qm_font::legacy_metrics_if(legacy, [&] { return draw_tooltip_at(g, a, *tip); });
+            const shell::Rect r = qm_font::legacy_metrics_if(legacy, [&] { return draw_tooltip_at(g, a, *tip); });
             if (right) cursor = 7;
             else if (!touchpad::enabled() && ptr.x >= r.x && ptr.x <= r.x + r.w && ptr.y >= r.y && ptr.y <= r.y + r.h)
                 cursor = 7;

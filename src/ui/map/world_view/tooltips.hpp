@@ -77,9 +77,9 @@ TipScreen tip_screen();
 struct TipLayout {
     float s = 1, q = 1;
     float width = 348;
-    float units_h = 0;   // H, units
-    float text_h = 0;    // T, units
-    float height = 0;    // pixels
+    float units_h = 0;  // H, units
+    float text_h = 0;   // T, units
+    float height = 0;   // pixels
     std::vector<std::pair<std::string, Ink>> wrapped;
 };
 // Wraps with the interface's fonts; `fits` tells whether some step fitted.

@@ -40,8 +40,8 @@ void watch_map(const rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v
     }
     // 3. Turn and tilt: no automatic turn after the hero here.
     if (view_modes::tilt_view()) {
-        view_modes::VIEW_YAW = eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), float(std::max<int64_t>(elapsed_ms, 0)) / 1000,
-                             view_modes::auto_turn_on());
+        view_modes::VIEW_YAW = eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(),
+                                         float(std::max<int64_t>(elapsed_ms, 0)) / 1000, view_modes::auto_turn_on());
         tilt_and_turn_keys(false, 0);
     }
     // 4, 5. Following or looking around.
@@ -52,8 +52,10 @@ void watch_map(const rules::playthrough::Game& g, qm_art::QmArt* art, MapView& v
     std::pair<int, int> keys{0, 0};
     if (!blocked) {
         using shell::Key;
-        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) - int(frame_input::is_key_down(uint16_t(Key::Left)));
-        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) - int(frame_input::is_key_down(uint16_t(Key::Up)));
+        keys.first = int(frame_input::is_key_down(uint16_t(Key::Right))) -
+                     int(frame_input::is_key_down(uint16_t(Key::Left)));
+        keys.second = int(frame_input::is_key_down(uint16_t(Key::Down))) -
+                      int(frame_input::is_key_down(uint16_t(Key::Up)));
     }
     frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Pan, 0);
     scroll(g, v, elapsed_ms, keys, widgets::BLOCKED.slot(), false);

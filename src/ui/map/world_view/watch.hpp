@@ -15,7 +15,8 @@ class QmArt;
 namespace ui::world_view {
 
 // Draws the replay's map for this frame and applies the view controls.
-void watch_map(const rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view, bool follow, int64_t elapsed_ms);
+void watch_map(const rules::playthrough::Game& game, qm_art::QmArt* art, MapView& view, bool follow,
+               int64_t elapsed_ms);
 // Where the view rests on the hero: his drawn place while he walks, else his cell's centre.
 MapPoint watch_hero_point(const rules::playthrough::Game& game);
 

@@ -79,7 +79,8 @@ float footprint_visibility(const rules::playthrough::Game& g, const Location& l)
     return v;
 }
 
-void draw_building_windows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& camera, const Shade& shade) {
+void draw_building_windows(const rules::playthrough::Game& g, qm_art::QmArt* art, const Camera& camera,
+                           const Shade& shade) {
     const std::optional<lights::Frame>& frame = lights::FRAME.slot();
     if (!frame || !(frame->level > 0)) return;
     const float night = frame->level;

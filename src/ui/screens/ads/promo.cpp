@@ -109,8 +109,9 @@ void sync_tick() {
         auto rx = std::make_shared<std::future<base::Result<bool, std::string>>>(promise->get_future());
         try {
             diag::spawn("ad-copy", [promise, h = hub::Hub(hub::Source::from_env(), *hub_dir), ad = *(*got)->ad,
-                                    ads = *app / "ads"] { promise->set_value(hub::install_ad(h, ad, ads)); })
-                .detach();
+                                    ads = *app / "ads"] {
+                promise->set_value(hub::install_ad(h, ad, ads));
+            }).detach();
         } catch (const std::system_error& e) {
             diag::log(std::string("ads: the copy cannot start: ") + e.what());
             return;

@@ -221,7 +221,8 @@ AiMove BattleView::ai_move() {
         const RecordedAct& front = replay_queue->front();
         const bool ai_step = std::holds_alternative<act::HeroAutoStep>(front) ||
                              std::holds_alternative<act::HeroAutoPlayToEnd>(front) ||
-                             std::holds_alternative<act::MaxPlayToEnd>(front) || std::holds_alternative<act::ForceEnd>(front);
+                             std::holds_alternative<act::MaxPlayToEnd>(front) ||
+                             std::holds_alternative<act::ForceEnd>(front);
         if (ai_step) {
             if (battle.max_ai && rules::recording::play::recorded_max_move(battle)) {
                 searched = true;
@@ -280,10 +281,13 @@ std::pair<bool, bool> BattleView::advance(const Layout& l) {
             if (passes(t0, t1, fx->hit())) {
                 mark_hit(hit_marks, r->target, kind);
                 if (shake_on() && kind <= 3) {
-                    auto max_hp = [&](size_t f) { return f < battle.fighters.size() ? battle.fighters[f].max_hp() : 1; };
+                    auto max_hp = [&](size_t f) {
+                        return f < battle.fighters.size() ? battle.fighters[f].max_hp() : 1;
+                    };
                     shake.hit(shake_strength(r->outcome.dealt, max_hp(r->target), r->outcome.killed), anim);
                     for (const auto& [f, dmg] : r->follow_ups)
-                        shake.hit(shake_strength(dmg, max_hp(f), f < battle.fighters.size() && battle.fighters[f].hp < 1),
+                        shake.hit(shake_strength(dmg, max_hp(f),
+                                                 f < battle.fighters.size() && battle.fighters[f].hp < 1),
                                   anim);
                 }
             }
@@ -372,7 +376,8 @@ std::pair<bool, bool> BattleView::advance(const Layout& l) {
     if (keys && running) {
         bool handled = true;
         if (widgets::key(key_code(shell::Key::Q))) quick_battle();
-        else if ((widgets::key(key_code(shell::Key::Enter)) || widgets::key(key_code(shell::Key::KpEnter))) && at_start())
+        else if ((widgets::key(key_code(shell::Key::Enter)) || widgets::key(key_code(shell::Key::KpEnter))) &&
+                 at_start())
             quick_battle();
         else if (widgets::key(key_code(shell::Key::W))) toggle_watch();
         else if (widgets::key(key_code(shell::Key::S)) && (watch || both_auto())) next_speed();

@@ -126,7 +126,9 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         return x.hero || f == first_enemy ? 1 : x.named ? 2 : 0;
     };
     // A card whose portrait and strip cover it wholly opaque hides what is under it.
-    auto opaque_card = [&](size_t f) { return assets.portrait_opaque(fighter(f).unit) && unit_sheet::strip_opaque(art_of(f)); };
+    auto opaque_card = [&](size_t f) {
+        return assets.portrait_opaque(fighter(f).unit) && unit_sheet::strip_opaque(art_of(f));
+    };
     // So does the side panel's parchment, drawn last.
     std::optional<Rect> panel_later;
     if (!xp && !l.upright && chrome::surface_opaque(2)) panel_later = l.panel;
@@ -144,8 +146,7 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
     const game_look::WindowOut w = game_look::window_styled(l.window, title, 1, running);
     bool closed = false;
     if (w.closed && !exit_open && !widgets::BLOCKED.slot()) closed = true;
-    if (!l.upright)
-        chrome::fill({l.panel.x + l.panel.w + 1, l.panel.y, 1.5f * k, l.panel.h}, {0.8f, 0.8f, 0.84f, 1});
+    if (!l.upright) chrome::fill({l.panel.x + l.panel.w + 1, l.panel.y, 1.5f * k, l.panel.h}, {0.8f, 0.8f, 0.84f, 1});
 
     // 3. Cells.
     each_cell(battle.formation, l, [&](const Cell& c, shell::Vec2 p) {
@@ -177,19 +178,22 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         } else if (!turn) {
             colour = ORANGE;
             if (watch || both_auto()) line = i18n::tr("The AI plays both sides (W: take over)");
-            else if (active && battle.fighters[*active].team == Team::Player) line = i18n::tr("The AI moves your army...");
+            else if (active && battle.fighters[*active].team == Team::Player)
+                line = i18n::tr("The AI moves your army...");
             else line = i18n::tr("The enemy moves...");
         } else if (targets.empty() && free.empty()) {
             line = i18n::tr("Nothing to do: press SPACE to pass an action");
         } else {
-            const auto hint = i18n::lang() == i18n::Lang::Russian ? game_texts::ui_text("Battle", "ExitHint") : std::nullopt;
+            const auto hint = i18n::lang() == i18n::Lang::Russian ? game_texts::ui_text("Battle", "ExitHint")
+                                                                  : std::nullopt;
             line = hint ? *hint : std::string(i18n::tr("To leave the battle, press ESC"));
         }
         qm_font::with_face(qm_font::Face::Regular, [&] {
             widgets::hint_text_in_face({l.strip.x + 30 * k, l.strip.y, l.strip.w - 60 * k, l.strip.h}, line, colour);
         });
-        const std::string turns = i18n::fill(i18n::tr("Turn {round}/{limit}"),
-                                             {{"round", battle.round}, {"limit", std::max(battle.content->options.battle_end_turn, 1)}});
+        const std::string turns =
+            i18n::fill(i18n::tr("Turn {round}/{limit}"),
+                       {{"round", battle.round}, {"limit", std::max(battle.content->options.battle_end_turn, 1)}});
         const float size = std::round(11 * k);
         const float tw = widgets::measure(turns, size).width;
         widgets::text(turns, GOLD, l.strip.x + l.strip.w - 6 * k - tw, l.strip.y + l.strip.h / 2 + size * 0.35f, size);
@@ -249,7 +253,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
         float left = p.x, right = p.x + 70 * u;
         if (x.has_potions) badge("sign-potion", {0.0f, 0.89f, 0.19f, 1}, left), left += 23 * u;
         if (marks.second && buff_up) badge("sign-bless", {0.45f, 0.7f, 1.0f, 1}, left);
-        if (x.bleed < 0 || x.now[qm::data::Stat::Regen] < 0) badge("sign-poison", {0.0f, 0.89f, 0.19f, 1}, right), right -= 23 * u;
+        if (x.bleed < 0 || x.now[qm::data::Stat::Regen] < 0)
+            badge("sign-poison", {0.0f, 0.89f, 0.19f, 1}, right), right -= 23 * u;
         if (marks.first && buff_down) badge("sign-curse", {0.78f, 0.48f, 1.0f, 1}, right);
         if (f < place.size() && place[f] > 0) {
             const Rect box{sq.x + sq.w - 16 * k, sq.y + sq.h - 16 * k, 13 * k, 13 * k};
@@ -270,7 +275,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                              std::find(free.begin(), free.end(), hover->slot) != free.end());
         if (!offers) {
             shell::Vec2 p = l.card_pos(hover->side, display_cell(battle.formation, hover->slot));
-            chrome::outline({p.x + shake_by.x, p.y + shake_by.y, l.card_w, l.card_w}, 1.5f * k, {0.8f, 0.8f, 0.84f, 0.85f});
+            chrome::outline({p.x + shake_by.x, p.y + shake_by.y, l.card_w, l.card_w}, 1.5f * k,
+                            {0.8f, 0.8f, 0.84f, 0.85f});
         }
     }
 
@@ -326,7 +332,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             if (pic) alpha /= 2;
             const bool no_flash = pic && (kind == OptionKind::Heal || kind == OptionKind::Bless);
             if (!no_flash) chrome::fill(sq, {flash.r, flash.g, flash.b, alpha});
-            widgets::text_centered(text, colour, sq.x + sq.w / 2, sq.y + 0.45f * l.card_w - 26 * k * pr, std::round(22 * k));
+            widgets::text_centered(text, colour, sq.x + sq.w / 2, sq.y + 0.45f * l.card_w - 26 * k * pr,
+                                   std::round(22 * k));
         } else {
             const float back_end = hit_at + fx->travel;
             if (fx->echo == 0 && t < back_end && fx->travel > 0) {
@@ -359,11 +366,13 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             const float u = l.card_w / 92;
             if (game_look::xp_veil(sq, phase)) {
                 const float size = std::round(14 * u);
-                const std::string word = i18n::lang() == i18n::Lang::Russian
-                                             ? game_texts::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
-                                             : std::string(i18n::tr("Experience"));
+                const std::string word =
+                    i18n::lang() == i18n::Lang::Russian
+                        ? game_texts::ui_text("Battle", "Expirience").value_or(std::string(i18n::tr("Experience")))
+                        : std::string(i18n::tr("Experience"));
                 qm_font::with_face(qm_font::Face::Label, [&, amount = amount] {
-                    widgets::text_centered(word, {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2, p.y + 30 * u + 0.8f * size, size);
+                    widgets::text_centered(word, {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2,
+                                           p.y + 30 * u + 0.8f * size, size);
                     widgets::text_centered("+ " + std::to_string(amount), {0.216f, 0.706f, 1.0f, 1}, p.x + l.card_w / 2,
                                            p.y + 46 * u + 0.8f * size, size);
                 });
@@ -374,7 +383,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
                                        box.x + box.w / 2, box.y + 15 * k, std::round(15 * k));
             }
             if (!x.hero && levels_gained(*battle.content, x.unit, x.level, x.xp, amount) > 0 && x.level + 1 >= 2)
-                game_look::badge("Sign-Upgrade", {0.0f, 0.89f, 0.19f, 1}, p.x + l.card_w - 12 * k, p.y + 12 * k, 18 * k);
+                game_look::badge("Sign-Upgrade", {0.0f, 0.89f, 0.19f, 1}, p.x + l.card_w - 12 * k, p.y + 12 * k,
+                                 18 * k);
         }
     }
 
@@ -416,7 +426,8 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
             if (!x.buff.describe().empty())
                 s.lines.emplace_back(i18n::fill(i18n::tr("This turn: {mods}"), {{"mods", x.buff.describe()}}),
                                      Color{0.45f, 0.7f, 1.0f, 1});
-            if (x.now[qm::data::Stat::Regen] < 0) s.lines.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
+            if (x.now[qm::data::Stat::Regen] < 0)
+                s.lines.emplace_back(i18n::tr("Poisoned"), Color{0.5f, 1.0f, 0.4f, 1});
             if (x.bleed > 0) s.lines.emplace_back(i18n::tr("Bleeding"), Color{1.0f, 0.33f, 0.25f, 1});
             unit_sheet::Hover hover_item;
             if (l.upright) (void)unit_sheet::draw_band_in_face(assets, *battle.content, l.panel, s, false, hover_item);
@@ -428,8 +439,12 @@ bool BattleView::draw(const Layout& l, std::string_view title, uint64_t game_min
 
     // 11. Frames, the silver line and the desktop hint.
     game_look::window_frames_titled(l.window, chrome::opx());
-    if (l.upright) game_look::silver_line(l.panel.x + 2 * k, l.panel.y + l.panel.h, l.panel.x + l.panel.w, l.panel.y + l.panel.h, 2 * chrome::opx());
-    else game_look::silver_line(l.window.x + 247 * k, l.window.y + 29 * chrome::opx(), l.window.x + 247 * k, l.window.y + l.window.h, 2 * chrome::opx());
+    if (l.upright)
+        game_look::silver_line(l.panel.x + 2 * k, l.panel.y + l.panel.h, l.panel.x + l.panel.w, l.panel.y + l.panel.h,
+                               2 * chrome::opx());
+    else
+        game_look::silver_line(l.window.x + 247 * k, l.window.y + 29 * chrome::opx(), l.window.x + 247 * k,
+                               l.window.y + l.window.h, 2 * chrome::opx());
     if (!l.upright) hint(l);
     return closed;
 }

@@ -50,7 +50,7 @@ bool draw_effect(const rules::content::Content& content, size_t number, shell::R
     const float s = r.w / 92;
     frame_probe::mark_effect();
     draw_effect_centred((*frames)[effect_frame_index(frames->size(), progress)], r.x + r.w / 2,
-                 r.y + r.h / 2 + s * float(e.y_shift), 220 * s);
+                        r.y + r.h / 2 + s * float(e.y_shift), 220 * s);
     return true;
 }
 
@@ -70,7 +70,7 @@ size_t effect_number(const rules::battle::Battle& battle, size_t actor, rules::b
         case K::LongStrike: return 1;
         case K::Shot:
             return rules::battle::battle_sound_of(battle, actor, K::Shot) == rules::battle::BattleSound::StrongShot ? 1
-                                                                                                                 : 0;
+                                                                                                                    : 0;
         case K::MagicStrike:
         case K::Curse: return 2;
         case K::Heal: return 4;

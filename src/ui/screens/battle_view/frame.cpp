@@ -92,16 +92,17 @@ Skeleton run_skeleton(BattleView& v, rules::playthrough::Game* game, const asset
     });
     gpu_probe::point(Stage::gpu_backdrop);
     const bool board = kind != Kind::Map || !v.exit_open || s.opened;
-    if (board) frame_probe::time(Stage::battle_window, [&] {
-        sharp::session([&] {
-            const bool closed = v.draw(s.layout, title, minutes, assets);
-            if (kind != Kind::Replay) {
-                v.exit_clicked = v.exit_clicked || closed;
-                v.controls(s.layout, s.over);
-                if (s.layout.upright) v.hint(s.layout);
-            }
+    if (board)
+        frame_probe::time(Stage::battle_window, [&] {
+            sharp::session([&] {
+                const bool closed = v.draw(s.layout, title, minutes, assets);
+                if (kind != Kind::Replay) {
+                    v.exit_clicked = v.exit_clicked || closed;
+                    v.controls(s.layout, s.over);
+                    if (s.layout.upright) v.hint(s.layout);
+                }
+            });
         });
-    });
     if (board) gpu_probe::point(Stage::gpu_window);
     cursor::WANT.slot() = v.pointer();
     return s;
@@ -114,7 +115,8 @@ std::optional<Screen> BattleView::frame(rules::playthrough::Game& game, const as
     WindowScale restore;
     fit_window(battle, false);
     const std::string title = battle_title(game);
-    const Skeleton s = run_skeleton(*this, &game, assets, Kind::Map, title, rules::clock::whole_minutes(game.clock.minutes));
+    const Skeleton s =
+        run_skeleton(*this, &game, assets, Kind::Map, title, rules::clock::whole_minutes(game.clock.minutes));
 
     if (!s.over || quick_done) {
         if (exit_open && !s.opened) {
@@ -211,7 +213,7 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
     const std::string headline(won ? i18n::tr("Your army wins!") : i18n::tr("The enemy army wins!"));
     const float hs = widgets::fit_size(headline, c.w - 12 * k, std::round(24 * k));
     widgets::shadow_centered(headline, won ? shell::Color{1.0f, 0.82f, 0.42f, 1} : shell::Color{1.0f, 0.33f, 0.25f, 1},
-                            mid, c.y + 34 * k, hs);
+                             mid, c.y + 34 * k, hs);
     std::string reason;
     switch (battle.end_reason().value_or(EndReason::Fallen)) {
         case EndReason::Surrender: reason = i18n::tr("Your army surrenders."); break;
@@ -228,8 +230,8 @@ uint8_t BattleView::frame_custom(const assets::Assets& assets, std::pair<uint32_
         y += 15 * k;
     }
     widgets::shadow_centered(i18n::fill(i18n::tr("Rounds won: {won}, lost: {lost}"),
-                                       {{"won", tally.first}, {"lost", tally.second}}),
-                            {1.0f, 0.82f, 0.42f, 1}, mid, c.y + 96 * k, rs);
+                                        {{"won", tally.first}, {"lost", tally.second}}),
+                             {1.0f, 0.82f, 0.42f, 1}, mid, c.y + 96 * k, rs);
     const float bh = 28 * k * t, bw = c.w - 30 * k, bx = c.x + 15 * k, step = bh + 6 * k;
     const float menu_y = c.y + c.h - step - 4 * k;
     const bool again = widgets::button(i18n::tr("Again (Enter)"), true, {bx, menu_y - 2 * step, bw, bh});
@@ -245,7 +247,8 @@ bool BattleView::frame_replay(rules::playthrough::Game& game, const assets::Asse
     WindowScale restore;
     fit_window(battle, false);
     const std::string title = battle_title(game);
-    return run_skeleton(*this, &game, assets, Kind::Replay, title, rules::clock::whole_minutes(game.clock.minutes)).over;
+    return run_skeleton(*this, &game, assets, Kind::Replay, title, rules::clock::whole_minutes(game.clock.minutes))
+        .over;
 }
 
 }  // namespace ui::battle_view

@@ -113,10 +113,8 @@ std::string preview_text(const Battle& b, size_t actor, size_t target, OptionKin
             }
             return out.empty() ? std::string(i18n::tr("No effect")) : out;
         }
-        case Preview::Kind::Healing:
-            return i18n::fill(i18n::tr("Heals +{h} hits"), {{"h", p.amount}});
-        case Preview::Kind::Damage:
-            break;
+        case Preview::Kind::Healing: return i18n::fill(i18n::tr("Heals +{h} hits"), {{"h", p.amount}});
+        case Preview::Kind::Damage: break;
     }
     const int32_t hp = target < b.fighters.size() ? b.fighters[target].hp : 0;
     if (p.amount >= hp) return i18n::fill(i18n::tr("Damage -{d} hits (kills)"), {{"d", p.amount}});
@@ -136,9 +134,15 @@ std::optional<BattleView::HintLines> BattleView::compute_hint(const Cell& c) con
             const std::string& name = battle.fighters[*f].name;
             std::string first;
             switch (k) {
-                case OptionKind::Curse: first = i18n::fill(i18n::tr("Click to curse \"{name}\""), {{"name", name}}); break;
-                case OptionKind::Heal: first = i18n::fill(i18n::tr("Click to heal \"{name}\""), {{"name", name}}); break;
-                case OptionKind::Bless: first = i18n::fill(i18n::tr("Click to bless \"{name}\""), {{"name", name}}); break;
+                case OptionKind::Curse:
+                    first = i18n::fill(i18n::tr("Click to curse \"{name}\""), {{"name", name}});
+                    break;
+                case OptionKind::Heal:
+                    first = i18n::fill(i18n::tr("Click to heal \"{name}\""), {{"name", name}});
+                    break;
+                case OptionKind::Bless:
+                    first = i18n::fill(i18n::tr("Click to bless \"{name}\""), {{"name", name}});
+                    break;
                 default: first = i18n::fill(i18n::tr("Click to attack \"{name}\""), {{"name", name}}); break;
             }
             HintLines h;

@@ -84,8 +84,8 @@ Layout Layout::create(bool three_rows, uint8_t columns, bool custom, const Input
     } else {
         const float w = round_half_away(836 * k), h = round_half_away(600 * k);
         const float x = round_half_away((in.screen_w - w) / 2);
-        const float extra =
-            in.dp > 0 ? round_half_away(1.5f * round_half_away(26 * k)) - round_half_away(26 * k) : 0.0f;
+        const float extra = in.dp > 0 ? round_half_away(1.5f * round_half_away(26 * k)) - round_half_away(26 * k)
+                                      : 0.0f;
         const float y = round_half_away(std::max((in.screen_h - in.bar - h) / 2, extra + std::max(in.top_inset, 2.0f)));
         l.window = {x, y, w, h};
         l.panel = {x + 2 * k, y + 27 * k, 244 * k, 534 * k - 30 * k * (t - 1)};

@@ -10,7 +10,9 @@ using rules::battle::Battle;
 
 namespace {
 
-void play_out(Battle& b) { (void)rules::battle::max_ai::max_play_to_end(b, rules::battle::max_ai::MaxSettings::play_out()); }
+void play_out(Battle& b) {
+    (void)rules::battle::max_ai::max_play_to_end(b, rules::battle::max_ai::MaxSettings::play_out());
+}
 
 }  // namespace
 

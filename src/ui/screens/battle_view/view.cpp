@@ -98,7 +98,8 @@ std::vector<RecordedAct> acts_from_bytes(const uint8_t* data, size_t size) {
         };
         switch (kind) {
             case 1:
-                if (auto from = slot(a, b), to = slot(c, uint8_t(value)); from && to) out.push_back(act::MoveCard{*from, *to});
+                if (auto from = slot(a, b), to = slot(c, uint8_t(value)); from && to)
+                    out.push_back(act::MoveCard{*from, *to});
                 break;
             case 2:
                 if (auto to = slot(a, b)) out.push_back(act::MoveActive{*to});
@@ -172,7 +173,8 @@ std::string battle_title(const rules::playthrough::Game& game) {
             if (a->army < game.world.armies.size()) {
                 const auto& army = game.world.armies[a->army];
                 const std::string_view shown = army.shown_name();
-                const bool blank = std::all_of(shown.begin(), shown.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+                const bool blank = std::all_of(shown.begin(), shown.end(),
+                                               [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
                 enemy = blank ? army.name : std::string(shown);
             }
         } else if (const auto* g = std::get_if<rules::playthrough::GarrisonFoe>(&*game.foe)) {

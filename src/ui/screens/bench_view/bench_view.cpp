@@ -83,21 +83,21 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     const float k = chrome::k();
     const float x = c.x + 20 * k, w = c.w - 40 * k;
     float y = c.y + 14 * k;
-    widgets::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"), {{"n", std::to_string(p.cell + 1)},
-                                                                 {"m", std::to_string(p.cells)}}),
-                        INK, x, y + 15 * k, 15 * k);
+    widgets::shadow_text(i18n::fill(i18n::tr("Cell {n} of {m}"),
+                                    {{"n", std::to_string(p.cell + 1)}, {"m", std::to_string(p.cells)}}),
+                         INK, x, y + 15 * k, 15 * k);
     y += 26 * k;
     y = paragraph(p.name, INK, x, y, w, 14 * k);
-    const std::string total =
-        std::to_string(unsigned(std::ceil(p.measuring ? p.timing.measure : p.timing.settle)));
+    const std::string total = std::to_string(unsigned(std::ceil(p.measuring ? p.timing.measure : p.timing.settle)));
     const std::string s = std::to_string(shown_seconds(p.elapsed, p.measuring, p.timing));
     widgets::shadow_text(i18n::fill(p.measuring ? i18n::tr("Measuring: {s} s of {total} s")
-                                               : i18n::tr("Settling: {s} s of {total} s"),
-                                   {{"s", s}, {"total", total}}),
-                        NOTE, x, y + 17 * k, 13 * k);
+                                                : i18n::tr("Settling: {s} s of {total} s"),
+                                    {{"s", s}, {"total", total}}),
+                         NOTE, x, y + 17 * k, 13 * k);
     y += 28 * k;
     chrome::fill({x, y, w, 12 * k}, {0, 0, 0, 0.45f});
-    chrome::fill({x, y, w * bar_fraction(p.cell, p.cells, p.elapsed, p.measuring, p.timing), 12 * k}, {0.45f, 0.78f, 0.33f, 1});
+    chrome::fill({x, y, w * bar_fraction(p.cell, p.cells, p.elapsed, p.measuring, p.timing), 12 * k},
+                 {0.45f, 0.78f, 0.33f, 1});
     y += 22 * k;
     paragraph(i18n::tr("Do not touch the screen. The test stops by itself, then its results are shown."), NOTE, x, y, w,
               13 * k);
@@ -162,11 +162,11 @@ Act results(const shell::Rect& c, const bench::Report& r) {
         if (phone) {
             widgets::shadow_text(res.name, INK, x, y + size, size);
             widgets::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
-                                           {{"fps", one(res.figures.fps)},
-                                            {"med", one(res.figures.frame_ms_median)},
-                                            {"p99", one(res.figures.frame_ms_p99)},
-                                            {"slow", std::to_string(res.figures.slow)}}),
-                                NOTE, x, y + 16 * k + size, 12 * k);
+                                            {{"fps", one(res.figures.fps)},
+                                             {"med", one(res.figures.frame_ms_median)},
+                                             {"p99", one(res.figures.frame_ms_p99)},
+                                             {"slow", std::to_string(res.figures.slow)}}),
+                                 NOTE, x, y + 16 * k + size, 12 * k);
         } else {
             columns(texts_of(res), y, INK);
         }
@@ -177,14 +177,15 @@ Act results(const shell::Rect& c, const bench::Report& r) {
                            r.results.size());
     y = bottom + 4 * k;
     const bench::Device& d = r.device;
-    y = paragraph(i18n::fill(i18n::tr("Renderer: {gpu}; Screen: {w}x{h}; Morvek {v}; system: {os}; Vertical sync: {vsync}"),
-                             {{"gpu", d.gpu},
-                              {"w", std::to_string(d.width)},
-                              {"h", std::to_string(d.height)},
-                              {"v", d.version},
-                              {"os", d.os},
-                              {"vsync", d.vsync}}),
-                  NOTE, x, y, c.w - 40 * k, 12 * k);
+    y = paragraph(
+        i18n::fill(i18n::tr("Renderer: {gpu}; Screen: {w}x{h}; Morvek {v}; system: {os}; Vertical sync: {vsync}"),
+                   {{"gpu", d.gpu},
+                    {"w", std::to_string(d.width)},
+                    {"h", std::to_string(d.height)},
+                    {"v", d.version},
+                    {"os", d.os},
+                    {"vsync", d.vsync}}),
+        NOTE, x, y, c.w - 40 * k, 12 * k);
     if (r.saved) {
         std::string text = i18n::fill(i18n::tr("Saved: {path}"), {{"path", *r.saved}});
         if (r.copied) text += ". " + std::string(i18n::tr("The text is on the clipboard."));
@@ -253,35 +254,35 @@ void modal(bench::Host& host) {
     frame_input::SWALLOWED.slot() = true;
     if (out.closed && act == Act::None) act = kind == Kind::Results ? Act::Close : Act::Cancel;
     switch (act) {
-    case Act::None: break;
-    case Act::Mine:
-    case Act::All:
-        if (auto refused = bench::start_run(host, act == Act::All, std::nullopt, false, false))
-            bench::PHASE.with_borrow_mut([&](bench::Phase& p) { p = bench::phase::Failed{*refused}; });
-        break;
-    case Act::Cancel:
-        if (kind == Kind::Progress) bench::cancel(host);
-        else bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; });
-        break;
-    case Act::Close: bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; }); break;
-    case Act::Save: {
-        const std::string text = bench::report_text(*report);
-        const auto saved = host.save(*report);
-        if (saved.index() == 0)
-            if (shell::Shell* sh = shell::active()) sh->set_clipboard(text);
-        bench::PHASE.with_borrow_mut([&](bench::Phase& p) {
-            auto* d = std::get_if<bench::phase::Done>(&p);
-            if (!d || !d->report) return;
-            if (saved.index() == 0) {
-                d->report->saved = std::get<0>(saved);
-                d->report->error.reset();
-                d->report->copied = true;
-            } else {
-                d->report->error = std::get<1>(saved);
-            }
-        });
-        break;
-    }
+        case Act::None: break;
+        case Act::Mine:
+        case Act::All:
+            if (auto refused = bench::start_run(host, act == Act::All, std::nullopt, false, false))
+                bench::PHASE.with_borrow_mut([&](bench::Phase& p) { p = bench::phase::Failed{*refused}; });
+            break;
+        case Act::Cancel:
+            if (kind == Kind::Progress) bench::cancel(host);
+            else bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; });
+            break;
+        case Act::Close: bench::PHASE.with_borrow_mut([](bench::Phase& p) { p = bench::phase::Idle{}; }); break;
+        case Act::Save: {
+            const std::string text = bench::report_text(*report);
+            const auto saved = host.save(*report);
+            if (saved.index() == 0)
+                if (shell::Shell* sh = shell::active()) sh->set_clipboard(text);
+            bench::PHASE.with_borrow_mut([&](bench::Phase& p) {
+                auto* d = std::get_if<bench::phase::Done>(&p);
+                if (!d || !d->report) return;
+                if (saved.index() == 0) {
+                    d->report->saved = std::get<0>(saved);
+                    d->report->error.reset();
+                    d->report->copied = true;
+                } else {
+                    d->report->error = std::get<1>(saved);
+                }
+            });
+            break;
+        }
     }
 }
 

@@ -32,15 +32,15 @@ std::string_view tab_suffix(bool current, uint32_t state) {
 
 uint8_t tab_picture(uint8_t kind) {
     switch (kind) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    case 3: return 3;  // made at run time
-    case 4: return 4;
-    case 5: return 5;
-    case 6:
-    case 7: return 0;
-    default: return 6;
+        case 0: return 1;
+        case 1: return 2;
+        case 2: return 3;
+        case 3: return 3;  // made at run time
+        case 4: return 4;
+        case 5: return 5;
+        case 6:
+        case 7: return 0;
+        default: return 6;
     }
 }
 
@@ -61,9 +61,9 @@ std::optional<chrome::Texture> store_picture(std::string_view suffix, const std:
         });
         if (cov)
             if (auto pic = compose_store_tab(std::move(*base), *cov))
-                entry.texture = chrome::Texture{
-                    sh->gpu().create_texture(pic->width, pic->height, pic->rgba, shell::Filter::Nearest), pic->width,
-                    pic->height};
+                entry.texture = chrome::Texture{sh->gpu().create_texture(pic->width, pic->height, pic->rgba,
+                                                                         shell::Filter::Nearest),
+                                                pic->width, pic->height};
     }
     made.push_back(std::move(entry));
     return made.back().texture;
@@ -80,8 +80,8 @@ void drawn_tab(std::string_view label, Rect r, bool current, bool hovered) {
     const widgets::Measured m = widgets::measure(label, size);
     const float x = r.x + (r.w - m.width) / 2, y = r.y + (r.h + size * 0.72f) / 2;
     widgets::text_exact(label, {1.0f, 0.95f, 0.85f, 0.5f}, x + 1.5f, y - 1.5f, size);
-    widgets::text_exact(label, current ? shell::Color{0.75f, 0.18f, 0.12f, 1} : shell::Color{0.45f, 0.28f, 0.14f, 1},
-                        x, y - 3, size);
+    widgets::text_exact(label, current ? shell::Color{0.75f, 0.18f, 0.12f, 1} : shell::Color{0.45f, 0.28f, 0.14f, 1}, x,
+                        y - 3, size);
 }
 
 }  // namespace

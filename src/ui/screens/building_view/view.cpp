@@ -99,7 +99,8 @@ std::vector<size_t> sorted_rows(const std::vector<size_t>& base, const std::vect
         }
         std::vector<size_t> order(out.size());
         std::iota(order.begin(), order.end(), 0);
-        if (sort == 1) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *keys[a] < *keys[b]; });
+        if (sort == 1)
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *keys[a] < *keys[b]; });
         else std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return *keys[b] < *keys[a]; });
         std::vector<size_t> sorted(out.size());
         for (size_t p = 0; p < order.size(); ++p) sorted[p] = out[order[p]];

@@ -28,10 +28,10 @@ inline constexpr uint8_t TAB_MAIN = 0, TAB_BARRACKS = 1, TAB_GARRISON = 2, TAB_S
 struct CardFx {
     uint8_t kind = 3;
     size_t unit = 0;
-    size_t from = 0;             // kind 0: the recruit card
+    size_t from = 0;               // kind 0: the recruit card
     float from_x = 0, from_y = 0;  // kind 2: the start point
-    uint32_t duration = 0;       // kind 2
-    uint64_t start = 0;          // ms of the interface clock
+    uint32_t duration = 0;         // kind 2
+    uint64_t start = 0;            // ms of the interface clock
     bool operator==(const CardFx&) const = default;
 };
 

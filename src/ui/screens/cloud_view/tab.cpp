@@ -34,9 +34,9 @@ SaveEntry sample(std::string key, std::string device_id, std::string device, std
 std::string title_of(const wire::cloud::SaveMeta& m) {
     if (!m.name.empty()) return m.name;
     switch (m.kind) {
-    case SaveKind::Quick: return std::string(i18n::tr("Quick save"));
-    case SaveKind::Session: return std::string(i18n::tr("Continue"));
-    case SaveKind::Manual: break;
+        case SaveKind::Quick: return std::string(i18n::tr("Quick save"));
+        case SaveKind::Session: return std::string(i18n::tr("Continue"));
+        case SaveKind::Manual: break;
     }
     return std::string(i18n::tr("Private save"));
 }
@@ -73,8 +73,8 @@ std::vector<CloudLine> cloud_lines(const std::vector<SaveEntry>& downloadable, c
             if (e->meta.device_id != id) continue;
             if (!head) {
                 const std::string& d = e->meta.device;
-                lines.push_back(DeviceLine{d.empty() ? std::string(i18n::tr("Another device"))
-                                                     : search::unicode::upper_first(d)});
+                lines.push_back(
+                    DeviceLine{d.empty() ? std::string(i18n::tr("Another device")) : search::unicode::upper_first(d)});
                 head = true;
             }
             lines.push_back(SaveLine{e->id, title_of(e->meta), e->meta.map, e->meta.saved_at, newer});

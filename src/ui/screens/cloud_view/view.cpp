@@ -68,14 +68,14 @@ std::string state_line(bool on, std::optional<Status> status, std::optional<std:
     if (!on) return std::string(i18n::tr("Off"));
     if (!status) return std::string(i18n::tr("Not synced yet"));
     switch (*status) {
-    case Status::NoAccount:
-    case Status::Ready:
-        if (last_sync) return i18n::fill(i18n::tr("Synced {time}"), {{"time", hhmm(*last_sync)}});
-        return std::string(i18n::tr("Not synced yet"));
-    case Status::Working: return std::string(i18n::tr("Syncing…"));
-    case Status::Offline: return std::string(i18n::tr("No connection"));
-    case Status::Full: return std::string(i18n::tr("The cloud is full"));
-    case Status::Failed: break;
+        case Status::NoAccount:
+        case Status::Ready:
+            if (last_sync) return i18n::fill(i18n::tr("Synced {time}"), {{"time", hhmm(*last_sync)}});
+            return std::string(i18n::tr("Not synced yet"));
+        case Status::Working: return std::string(i18n::tr("Syncing…"));
+        case Status::Offline: return std::string(i18n::tr("No connection"));
+        case Status::Full: return std::string(i18n::tr("The cloud is full"));
+        case Status::Failed: break;
     }
     std::string_view reason;
     if (error) {
@@ -113,8 +113,8 @@ std::string failure_detail(const std::optional<api::CloudError>& error) {
 std::string state_help(const std::optional<std::string>& failure) {
     const std::string fixed(i18n::tr("The cloud holds 20 MB per account: delete old saves to upload new ones."));
     if (!failure) return fixed;
-    return *failure + "\n" + std::string(i18n::tr("The game does not try again by itself: press «Sync now».")) +
-           "\n" + fixed;
+    return *failure + "\n" + std::string(i18n::tr("The game does not try again by itself: press «Sync now».")) + "\n" +
+           fixed;
 }
 
 std::string hhmm_at(std::uint64_t seconds, std::int64_t offset) {
@@ -148,7 +148,8 @@ View view() {
             used = 20971520;
         } else if (*scene == "failed") {
             status = Status::Failed;
-            error = api::CloudError(api::Refused{"save meta: map: too long (the limit is 128 characters, this one has 131)"});
+            error = api::CloudError(
+                api::Refused{"save meta: map: too long (the limit is 128 characters, this one has 131)"});
         } else if (*scene == "offline") {
             status = Status::Offline;
             last.reset();

@@ -111,9 +111,11 @@ void hub_offer_step() {
                 std::string remembered;
                 if (auto dir = cloud_store::cloud_dir())
                     if (auto text = cloud_store::read_capped(*dir / "hub_offer.txt", 1 << 20)) remembered = *text;
-                while (!remembered.empty() && std::string_view(" \t\r\n\v\f").find(remembered.back()) != std::string_view::npos)
+                while (!remembered.empty() &&
+                       std::string_view(" \t\r\n\v\f").find(remembered.back()) != std::string_view::npos)
                     remembered.pop_back();
-                if (!missing.empty() && remembered != sig) set(detail::OFFER, std::optional<Offer>(Offer{missing, sig}));
+                if (!missing.empty() && remembered != sig)
+                    set(detail::OFFER, std::optional<Offer>(Offer{missing, sig}));
             }
         }
     }
@@ -234,11 +236,11 @@ void delete_page(Chrome& c) {
 void draw_page(Page p, bool staging) {
     Chrome& c = chrome();
     switch (p) {
-    case Page::Link: link_page(c); break;
-    case Page::Enter: enter_page(c); break;
-    case Page::Phrase: phrase_page(c, staging); break;
-    case Page::Delete: delete_page(c); break;
-    case Page::Closed: break;
+        case Page::Link: link_page(c); break;
+        case Page::Enter: enter_page(c); break;
+        case Page::Phrase: phrase_page(c, staging); break;
+        case Page::Delete: delete_page(c); break;
+        case Page::Closed: break;
     }
 }
 

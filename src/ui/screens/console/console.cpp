@@ -38,7 +38,9 @@ std::string trimmed(std::string_view s) {
 // The panel's measures this frame.
 struct Layout {
     float k, pad, side, width, right, font, line_h, text_x, top, input_base, bottom, row_h, dp;
-    shell::Rect input_box() const { return {5 * k + side, input_base - font - 2 * k, right - 5 * k - side, 2 * k + line_h}; }
+    shell::Rect input_box() const {
+        return {5 * k + side, input_base - font - 2 * k, right - 5 * k - side, 2 * k + line_h};
+    }
     shell::Rect close_box() const { return {side + width - 44 * dp, top, 44 * dp, 44 * dp}; }
 };
 
@@ -159,7 +161,8 @@ InputResult Console::step(bool may_take_keyboard, const Keys& k) {
     if (!open) {
         if (!may_take_keyboard || !toggled) return {};
         open = keyboard = true;
-        if (lines.empty()) print(std::string(i18n::tr("Cheat console: help lists the commands; ~ or Esc closes it.")), OUTPUT);
+        if (lines.empty())
+            print(std::string(i18n::tr("Cheat console: help lists the commands; ~ or Esc closes it.")), OUTPUT);
         return {true, std::nullopt};
     }
     if (!may_take_keyboard) {
@@ -254,8 +257,8 @@ void Console::draw() {
     for (size_t i = begin; i < end; ++i) {
         const Line& ln = lines[i];
         const shell::Color c = ln.kind == ECHO ? DIM : ln.kind == ERROR ? ERROR_COLOUR : TEXT;
-        widgets::text_fit(ln.text, c, l.text_x, l.pad + l.top + l.line_h * (float(i - begin) + 0.8f), l.right - l.text_x,
-                          l.font);
+        widgets::text_fit(ln.text, c, l.text_x, l.pad + l.top + l.line_h * (float(i - begin) + 0.8f),
+                          l.right - l.text_x, l.font);
     }
     widgets::swipe_rows({l.text_x, l.pad + l.top, l.right - l.text_x, 9 * l.line_h}, l.line_h);
 

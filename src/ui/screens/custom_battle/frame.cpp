@@ -120,7 +120,8 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
     // The tabs and the list.
     const float x = cl + 10 * k, y0 = ct + 40 * k + 24 * k * t;
     const float tab_w = (270 * k - 6 * k) / 2;
-    if (widgets::toggle_button(i18n::tr("Unit types"), v.tab == 0, {x, ct + 8 * k, tab_w, 24 * k * t})) audio::cue(0), v.tab = 0;
+    if (widgets::toggle_button(i18n::tr("Unit types"), v.tab == 0, {x, ct + 8 * k, tab_w, 24 * k * t}))
+        audio::cue(0), v.tab = 0;
     if (widgets::toggle_button(i18n::tr("Items"), v.tab == 1, {x + tab_w + 6 * k, ct + 8 * k, tab_w, 24 * k * t}))
         audio::cue(0), v.tab = 1;
     const ListOut lo = v.tab == 0 ? unit_tab(v, c, art, typed, x, y0, k) : item_tab(v, c, art, typed, x, y0, k);
@@ -132,11 +133,13 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
         const float left = cl + (side == 0 ? 292 : 594) * k;
         const auto& army = setup.army(team(side));
         const bool edited = v.side == side;
-        const std::string head = std::string(side == 0 ? i18n::tr("Your army (below)") : i18n::tr("Enemy army (above)")) +
-                                 ": " + std::to_string(army.size()) + "/" + std::to_string(setup.capacity());
+        const std::string head =
+            std::string(side == 0 ? i18n::tr("Your army (below)") : i18n::tr("Enemy army (above)")) + ": " +
+            std::to_string(army.size()) + "/" + std::to_string(setup.capacity());
         const Rect header{left, ct + 8 * k, 0.55f * 290 * k, 24 * k};
         fitted(head, edited ? GOLD : CREAM, header.x, header.y + 18 * k, header.w, whole(14 * k));
-        if (widgets::pointer_in(header.x, header.y, header.w, header.h) && widgets::clicked()) v.side = side, v.selected.reset();
+        if (widgets::pointer_in(header.x, header.y, header.w, header.h) && widgets::clicked())
+            v.side = side, v.selected.reset();
         const bool ai = setup.ai_played[side];
         if (widgets::button(played_by_label(v, side), true,
                             {left + 0.57f * 290 * k, ct + 6 * k, 0.43f * 290 * k, 26 * k * t}))
@@ -196,14 +199,16 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
             const float w = std::min(widgets::measure(label, whole(12 * k)).width + 14 * k, 160 * k);
             const Rect chip{chip_x, y1 + 20 * k, w, 22 * k};
             const uint32_t st = widgets::button_state(chip, true);
-            chrome::fill(chip, (st & widgets::HELD_DOWN) ? Color{0.45f, 0.35f, 0.2f, 1} : Color{0.26f, 0.21f, 0.14f, 1});
+            chrome::fill(chip,
+                         (st & widgets::HELD_DOWN) ? Color{0.45f, 0.35f, 0.2f, 1} : Color{0.26f, 0.21f, 0.14f, 1});
             chrome::outline(chip, 1, {0.65f, 0.62f, 0.55f, 1});
             widgets::text(widgets::ellipsize(label, w - 14 * k, whole(12 * k)), LABEL, chip.x + 7 * k, chip.y + 16 * k,
                           whole(12 * k));
             if (st & widgets::CLICKED) take_off = i;
             chip_x += w + 4 * k;
         }
-        if (p.items.empty()) widgets::text(i18n::tr("none"), CREAM, ix, y1 + 36 * k, whole(12 * k)), chip_x = ix + 40 * k;
+        if (p.items.empty())
+            widgets::text(i18n::tr("none"), CREAM, ix, y1 + 36 * k, whole(12 * k)), chip_x = ix + 40 * k;
         if (v.tab == 0 && ix + 592 * k - chip_x >= 200 * k)
             fitted(i18n::tr("More in the «Items» tab on the left."), CREAM, chip_x + 8 * k, y1 + 36 * k,
                    ix + 592 * k - chip_x - 8 * k, whole(12 * k));
@@ -232,7 +237,8 @@ uint8_t frame(SetupView& v, const rules::content::Content& c, const assets::Asse
     if (!ready) widgets::text(i18n::tr("Both armies need a unit."), RED, cr - 310 * k, low - 8 * k, whole(12 * k));
 
     const double now = clock::now();
-    const bool shortcuts = !field_focus && !widgets::popup_open() && !widgets::BLOCKED.slot() && widgets::shortcut_held();
+    const bool shortcuts = !field_focus && !widgets::popup_open() && !widgets::BLOCKED.slot() &&
+                           widgets::shortcut_held();
     const bool copy = widgets::button(i18n::tr("Copy the battle code"), true, {cl + 10 * k, code_y, 220 * k, h}) ||
                       (shortcuts && widgets::key(uint16_t(shell::Key::C)));
     const bool paste = widgets::button(i18n::tr("Paste the battle code"), true, {cl + 240 * k, code_y, 200 * k, h}) ||

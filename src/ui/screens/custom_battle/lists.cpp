@@ -81,8 +81,7 @@ void name_marked(std::string_view name, std::optional<std::pair<size_t, size_t>>
     }
     if (range && range->first < range->second && range->second <= name.size())
         widgets::text_marked(name, range, color, GOLD, x, y, s);
-    else
-        widgets::text(name, color, x, y, s);
+    else widgets::text(name, color, x, y, s);
 }
 
 void list_note(size_t top, size_t rows, size_t entries, float x, float y, float k) {
@@ -98,7 +97,7 @@ ListOut unit_tab(SetupView& v, const rules::content::Content& c, const assets::A
     const auto rows = rules::custom::unit_list(c, list.filter);
     const size_t total = rules::custom::choices(c).size();
     const auto f = item_filter::field_hinted("custom-battle:units", list.filter, {x, y0, 270 * k, 22 * k}, {},
-                                            rows.size(), total, true, i18n::tr(HINT));
+                                             rows.size(), total, true, i18n::tr(HINT));
     out.used_keys = f.active;
     rules::custom::Setup& setup = v.session.setup;
     const auto add = [&](uint32_t unit) {
@@ -144,9 +143,10 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
     const auto rows = rules::custom::item_list(c, member, v.category, v.price_order, list.filter, namer());
     const size_t total = rules::custom::item_list(c, member, v.category, v.price_order, "", namer()).size();
     const auto f = item_filter::field_hinted("custom-battle:items", list.filter, {x, y0, 270 * k, 22 * k}, {},
-                                            rows.size(), total, true, i18n::tr(HINT));
+                                             rows.size(), total, true, i18n::tr(HINT));
     out.used_keys = f.active;
-    static constexpr std::string_view CATEGORIES[] = {"All", "Weapons", "Armour", "Helms", "Shields", "Rings", "Amulets"};
+    static constexpr std::string_view CATEGORIES[] = {"All",     "Weapons", "Armour", "Helms",
+                                                      "Shields", "Rings",   "Amulets"};
     const float bw = (270 * k - 12 * k) / 4;
     for (uint8_t i = 0; i < 8; ++i) {
         const Rect r{x + float(i % 4) * (bw + 4 * k), y0 + (i < 4 ? 26 : 50) * k, bw, 22 * k};
@@ -189,7 +189,8 @@ ListOut item_tab(SetupView& v, const rules::content::Content& c, const assets::A
         if (widgets::pointer_in(row.x, row.y, row.w, row.h)) over = i;
         if (art) art->draw_item(rows[i].id, x + 4 * k, row.y + k, 22 * k);
         const float base = row.y + 0.7f * 24 * k;
-        name_marked(names[i], rows[i].match.range, member ? CREAM : DIM, x + 32 * k, base, row.w - 82 * k, whole(14 * k));
+        name_marked(names[i], rows[i].match.range, member ? CREAM : DIM, x + 32 * k, base, row.w - 82 * k,
+                    whole(14 * k));
         if (const uint32_t price = rules::custom::price(c, rows[i].id))
             right_text(i18n::fill(i18n::tr("{gold} gold"), {{"gold", price}}), FIGURE, row.x + row.w - 4 * k, base,
                        whole(12 * k));

@@ -67,13 +67,15 @@ std::string copy_code(SetupView& v, const rules::content::Content& c, uint8_t ai
     return code;
 }
 
-void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text, double now) {
+void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text,
+                double now) {
     if (search::unicode::trim(text).empty()) {
         v.notice = CodeNotice{rules::custom_code::empty_clipboard_message(), true, now};
         return;
     }
     if (text.size() > MAX_PASTE) {
-        v.notice = CodeNotice{std::string(i18n::tr("The battle code is damaged: copy it whole and try again.")), true, now};
+        v.notice =
+            CodeNotice{std::string(i18n::tr("The battle code is damaged: copy it whole and try again.")), true, now};
         return;
     }
     const auto r = rules::custom_code::decode(text, c);
@@ -94,7 +96,8 @@ void paste_code(SetupView& v, const rules::content::Content& c, settings::Settin
 }
 
 std::string_view played_by_label(const SetupView& v, size_t army) {
-    return v.session.setup.ai_played[std::min<size_t>(army, 1)] ? i18n::tr("Played by: the AI") : i18n::tr("Played by: you");
+    return v.session.setup.ai_played[std::min<size_t>(army, 1)] ? i18n::tr("Played by: the AI")
+                                                                : i18n::tr("Played by: you");
 }
 
 bool notice_shown(const SetupView& v, double now) { return v.notice && now - v.notice->since < NOTICE_SECONDS; }

@@ -77,7 +77,8 @@ void switch_formation(SetupView& v, const rules::content::Content& c);
 // The code of the set-up; the notice says its length.
 std::string copy_code(SetupView& v, const rules::content::Content& c, uint8_t ai, double now);
 // Loads a code from the clipboard's text, or says why not.
-void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text, double now);
+void paste_code(SetupView& v, const rules::content::Content& c, settings::Settings& s, std::string_view text,
+                double now);
 // The notice's lines while it is young enough.
 bool notice_shown(const SetupView& v, double now);
 uint8_t result_of(bool fight_clicked, bool ready, bool enter, bool filter_used, bool back_or_close, bool escape);

@@ -26,7 +26,7 @@ void draw() {
     const float e = qm_font::native_size(qm_font::FACE.slot(), dp > 0 ? 14 * dp : 13 * k);
     const float h = b.h - top;
     widgets::shadow_centered(i18n::tr("Debug mode is on — FPS may drop"), {0.96f, 0.91f, 0.76f, 1}, b.w / 2,
-                            top + (h + 0.7f * e) / 2, e);
+                             top + (h + 0.7f * e) / 2, e);
 }
 
 }  // namespace ui::debug_banner

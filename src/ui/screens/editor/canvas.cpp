@@ -31,15 +31,28 @@ using shell::Color;
 using shell::Rect;
 
 constexpr std::array<std::array<uint8_t, 3>, 16> GROUND{{
-    {120, 170, 200}, {60, 110, 180}, {28, 60, 130}, {190, 70, 30}, {176, 150, 104}, {96, 146, 64},
-    {112, 160, 70}, {176, 170, 100}, {86, 112, 80}, {52, 70, 52}, {222, 204, 140}, {160, 116, 80},
-    {140, 132, 122}, {92, 66, 54}, {230, 234, 240}, {250, 250, 255},
+    {120, 170, 200},
+    {60, 110, 180},
+    {28, 60, 130},
+    {190, 70, 30},
+    {176, 150, 104},
+    {96, 146, 64},
+    {112, 160, 70},
+    {176, 170, 100},
+    {86, 112, 80},
+    {52, 70, 52},
+    {222, 204, 140},
+    {160, 116, 80},
+    {140, 132, 122},
+    {92, 66, 54},
+    {230, 234, 240},
+    {250, 250, 255},
 }};
 
-constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_13{{{2, 27}, {11, 22}, {0, 22}, {11, 22}, {11, 26},
-                                                           {1, 22}, {13, 23}, {18, 27}, {22, 22}, {16, 24}}};
-constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_14{{{11, 24}, {10, 25}, {11, 24}, {10, 24}, {8, 22},
-                                                           {9, 27}, {9, 23}, {9, 32}, {35, 21}, {36, 34}}};
+constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_13{
+    {{2, 27}, {11, 22}, {0, 22}, {11, 22}, {11, 26}, {1, 22}, {13, 23}, {18, 27}, {22, 22}, {16, 24}}};
+constexpr std::array<std::array<int8_t, 2>, 10> BRIDGE_14{
+    {{11, 24}, {10, 25}, {11, 24}, {10, 24}, {8, 22}, {9, 27}, {9, 23}, {9, 32}, {35, 21}, {36, 34}}};
 
 constexpr Color GOLDEN = look::ACCENT;
 constexpr Color FRAME = look::OUTLINE;
@@ -58,15 +71,15 @@ std::string first_char(std::string_view s) {
 
 const char* figure_sheet_name(uint8_t model) {
     switch (model) {
-    case 1: return "Hero-Knight";
-    case 2: return "Hero-Mage";
-    case 3: return "Hero-Ranger";
-    case 5: return "Rogue";
-    case 6: return "Peasant";
-    case 10: return "Necromant";
-    case 11: return "Ghost";
-    case 12: return "Zombie";
-    default: return "Knight";
+        case 1: return "Hero-Knight";
+        case 2: return "Hero-Mage";
+        case 3: return "Hero-Ranger";
+        case 5: return "Rogue";
+        case 6: return "Peasant";
+        case 10: return "Necromant";
+        case 11: return "Ghost";
+        case 12: return "Zombie";
+        default: return "Knight";
     }
 }
 
@@ -129,8 +142,8 @@ void draw_ground(const ::editor::doc::EditorDoc& doc, qm_art::QmArt* art, const 
     }
     const uint64_t cells = uint64_t(v.x1 - v.x0 + 1) * uint64_t(v.y1 - v.y0 + 1);
     if (cam.zoom < 0.3f || !art || (!layer && cells >= 9000)) {
-        if (overview) chrome::tex(*overview, {cam.sx(0), cam.sy(0), cam.sx(w) - cam.sx(0), cam.sy(h) - cam.sy(0)},
-                                  chrome::WHITE);
+        if (overview)
+            chrome::tex(*overview, {cam.sx(0), cam.sy(0), cam.sx(w) - cam.sx(0), cam.sy(h) - cam.sy(0)}, chrome::WHITE);
         return;
     }
     if (layer) {
@@ -163,39 +176,43 @@ void draw_object(const qm::qmm::MapObject& o, qm_art::QmArt* art, const qm_art::
             const world_view::PictureForm f = world_view::form_of(*slot);
             const float left = X - f.whole_size.x * z / 2, top = Y - f.whole_size.y * z;
             chrome::tex_part(atlas->texture,
-                             {left + f.trim_offset.x * z, top + f.trim_offset.y * z, f.trim_size.x * z, f.trim_size.y * z},
+                             {left + f.trim_offset.x * z, top + f.trim_offset.y * z, f.trim_size.x * z,
+                              f.trim_size.y * z},
                              f.trim_source, chrome::WHITE);
             return;
         }
     // The sheet's own decoration picture, where the atlas has none.
     if (art)
         if (const auto t = art->object_texture(o.object_class, o.sprite)) {
-            chrome::tex(*t, {X - float(t->w) * z / 2, Y - float(t->h) * z, float(t->w) * z, float(t->h) * z}, chrome::WHITE);
+            chrome::tex(*t, {X - float(t->w) * z / 2, Y - float(t->h) * z, float(t->w) * z, float(t->h) * z},
+                        chrome::WHITE);
             return;
         }
     const float w = CELL_W * cam.zoom;
     const float L = float(o.sprite / 10);
     switch (o.object_class) {
-    case 5:
-    case 6: {
-        const float k = L / 2 + 1;
-        widgets::triangle({X, Y - 0.9f * w * k}, {X - 0.6f * w * k, Y}, {X + 0.6f * w * k, Y}, rgb({120, 116, 112}));
-        break;
-    }
-    case 8: widgets::circle(X, Y - 0.2f * w, 0.25f * w, rgb({150, 150, 150})); break;
-    case 9:
-    case 12:
-        widgets::triangle({X, Y - w}, {X - 0.33f * w, Y - 0.1f * w}, {X + 0.33f * w, Y - 0.1f * w}, rgb({40, 100, 44}));
-        break;
-    case 10:
-        widgets::triangle({X, Y - 0.9f * w}, {X - 0.3f * w, Y - 0.1f * w}, {X + 0.3f * w, Y - 0.1f * w},
-                          rgb({110, 90, 50}));
-        break;
-    case 11: widgets::circle(X, Y - 0.4f * w, 0.42f * w, rgb({24, 64, 30})); break;
-    default: {
-        const float k = 0.4f * L + 1;
-        widgets::ellipse(X, Y - 0.2f * w * k, 0.55f * w * k, 0.25f * w * k, rgb({120, 140, 70}));
-    }
+        case 5:
+        case 6: {
+            const float k = L / 2 + 1;
+            widgets::triangle({X, Y - 0.9f * w * k}, {X - 0.6f * w * k, Y}, {X + 0.6f * w * k, Y},
+                              rgb({120, 116, 112}));
+            break;
+        }
+        case 8: widgets::circle(X, Y - 0.2f * w, 0.25f * w, rgb({150, 150, 150})); break;
+        case 9:
+        case 12:
+            widgets::triangle({X, Y - w}, {X - 0.33f * w, Y - 0.1f * w}, {X + 0.33f * w, Y - 0.1f * w},
+                              rgb({40, 100, 44}));
+            break;
+        case 10:
+            widgets::triangle({X, Y - 0.9f * w}, {X - 0.3f * w, Y - 0.1f * w}, {X + 0.3f * w, Y - 0.1f * w},
+                              rgb({110, 90, 50}));
+            break;
+        case 11: widgets::circle(X, Y - 0.4f * w, 0.42f * w, rgb({24, 64, 30})); break;
+        default: {
+            const float k = 0.4f * L + 1;
+            widgets::ellipse(X, Y - 0.2f * w * k, 0.55f * w * k, 0.25f * w * k, rgb({120, 140, 70}));
+        }
     }
 }
 
@@ -204,7 +221,8 @@ void draw_army(const qm::qmm::Army& a, qm_art::QmArt* art, const Cam& cam) {
     const float X = cam.sx(float(a.x) + 0.5f), Y = cam.sy(float(a.y) + 0.5f);
     const Color faction = rgb(faction_colour(a.faction));
     widgets::ellipse(X, Y + 0.1f * u, 0.22f * u, 0.08f * u, {0, 0, 0, 0.3f});
-    const std::optional<chrome::Texture> sheet = art ? art->figure_sheet_texture(figure_sheet_name(a.model)) : std::nullopt;
+    const std::optional<chrome::Texture> sheet = art ? art->figure_sheet_texture(figure_sheet_name(a.model))
+                                                     : std::nullopt;
     if (sheet) {
         chrome::tex_part(*sheet, {X - 0.5f * u, Y - 0.8f * u, u, u}, {0, 320, 64, 64}, chrome::WHITE);
     } else {
@@ -250,7 +268,8 @@ std::optional<CellRect> visible_cells(const Cam& cam, uint32_t w, uint32_t h) {
     const shell::Vec2 b = cam.to_map(cam.view.x + cam.view.w, cam.view.y + cam.view.h);
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return std::nullopt;
     const auto lim = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
-    const CellRect r{lim(std::floor(a.x)) - 1, lim(std::floor(a.y)) - 1, lim(std::ceil(b.x)) + 1, lim(std::ceil(b.y)) + 1};
+    const CellRect r{lim(std::floor(a.x)) - 1, lim(std::floor(a.y)) - 1, lim(std::ceil(b.x)) + 1,
+                     lim(std::ceil(b.y)) + 1};
     return r.clip(w, h);
 }
 
@@ -258,15 +277,17 @@ std::array<uint8_t, 3> ground_colour(uint8_t code) { return GROUND[std::min<uint
 
 std::array<uint8_t, 3> faction_colour(uint8_t faction) {
     switch (faction) {
-    case 1: return {70, 200, 90};
-    case 2: return {70, 130, 230};
-    case 3: return {230, 200, 60};
-    case 4: return {220, 60, 50};
-    default: return {200, 200, 200};
+        case 1: return {70, 200, 90};
+        case 2: return {70, 130, 230};
+        case 3: return {230, 200, 60};
+        case 4: return {220, 60, 50};
+        default: return {200, 200, 200};
     }
 }
 
-Color rgb(std::array<uint8_t, 3> c, float alpha) { return {float(c[0]) / 255, float(c[1]) / 255, float(c[2]) / 255, alpha}; }
+Color rgb(std::array<uint8_t, 3> c, float alpha) {
+    return {float(c[0]) / 255, float(c[1]) / 255, float(c[2]) / 255, alpha};
+}
 
 std::optional<std::vector<uint8_t>> overview_pixels(const qm::qmm::Scenario& s) {
     const uint64_t w = std::min<uint64_t>(s.header.width, 65535), h = std::min<uint64_t>(s.header.height, 65535);
@@ -352,7 +373,8 @@ std::vector<Drawn> collect(const qm::qmm::Scenario& s, RowIndex& rows, uint64_t 
 }
 
 void outline(const Cam& cam, const CellRect& r, Color colour, float width) {
-    rect_lines(cam.sx(float(r.x0)), cam.sy(float(r.y0)), cam.sx(float(r.x1 + 1)), cam.sy(float(r.y1 + 1)), colour, width);
+    rect_lines(cam.sx(float(r.x0)), cam.sy(float(r.y0)), cam.sx(float(r.x1 + 1)), cam.sy(float(r.y1 + 1)), colour,
+               width);
 }
 
 void draw_map(const ::editor::doc::EditorDoc& doc, qm_art::QmArt* art, const Cam& cam,
@@ -365,14 +387,14 @@ void draw_map(const ::editor::doc::EditorDoc& doc, qm_art::QmArt* art, const Cam
     const qm_art::Atlas* atlas = atlas_of(art);
     for (const Drawn& d : collect(s, rows, doc.revision(), *v, cam.zoom)) {
         switch (d.kind) {
-        case Drawn::Kind::Object: draw_object(s.objects[d.index], art, atlas, cam); break;
-        case Drawn::Kind::Building: {
-            const auto& b = s.buildings[d.index];
-            draw_building_sprite(art, cam, b.x, b.y, b.width, b.height, b.picture_type, b.picture_variant, 1,
-                                 first_char(i18n::tr(::editor::palette::building_type_label(b.type_code))));
-            break;
-        }
-        case Drawn::Kind::Army: draw_army(s.armies[d.index], art, cam); break;
+            case Drawn::Kind::Object: draw_object(s.objects[d.index], art, atlas, cam); break;
+            case Drawn::Kind::Building: {
+                const auto& b = s.buildings[d.index];
+                draw_building_sprite(art, cam, b.x, b.y, b.width, b.height, b.picture_type, b.picture_variant, 1,
+                                     first_char(i18n::tr(::editor::palette::building_type_label(b.type_code))));
+                break;
+            }
+            case Drawn::Kind::Army: draw_army(s.armies[d.index], art, cam); break;
         }
     }
 }
@@ -391,7 +413,8 @@ void draw_building_sprite(qm_art::QmArt* art, const Cam& cam, uint16_t x, uint16
             }
             const float left = right - f.whole_size.x * z, top = bottom - f.whole_size.y * z;
             chrome::tex_part(atlas->texture,
-                             {left + f.trim_offset.x * z, top + f.trim_offset.y * z, f.trim_size.x * z, f.trim_size.y * z},
+                             {left + f.trim_offset.x * z, top + f.trim_offset.y * z, f.trim_size.x * z,
+                              f.trim_size.y * z},
                              f.trim_source, {1, 1, 1, alpha});
             return;
         }
@@ -416,9 +439,11 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
     const float z = cam.zoom;
     if (switches.grid && CELL_W * z >= 8) {
         for (int32_t x = v.x0; x <= v.x1 + 1; ++x)
-            widgets::line(cam.sx(float(x)), cam.sy(float(v.y0)), cam.sx(float(x)), cam.sy(float(v.y1 + 1)), 1, {0, 0, 0, 0.25f});
+            widgets::line(cam.sx(float(x)), cam.sy(float(v.y0)), cam.sx(float(x)), cam.sy(float(v.y1 + 1)), 1,
+                          {0, 0, 0, 0.25f});
         for (int32_t y = v.y0; y <= v.y1 + 1; ++y)
-            widgets::line(cam.sx(float(v.x0)), cam.sy(float(y)), cam.sx(float(v.x1 + 1)), cam.sy(float(y)), 1, {0, 0, 0, 0.25f});
+            widgets::line(cam.sx(float(v.x0)), cam.sy(float(y)), cam.sx(float(v.x1 + 1)), cam.sy(float(y)), 1,
+                          {0, 0, 0, 0.25f});
     }
     if (switches.hills)
         for (const auto& o : s.objects) {
@@ -426,7 +451,8 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
             const CellRect c = ::editor::geometry::object_cover(o);
             if (!c.intersects(v)) continue;
             const float x0 = cam.sx(float(c.x0)), y0 = cam.sy(float(c.y0));
-            chrome::fill({x0, y0, cam.sx(float(c.x1 + 1)) - x0, cam.sy(float(c.y1 + 1)) - y0}, {0.8f, 0.2f, 0.1f, 0.18f});
+            chrome::fill({x0, y0, cam.sx(float(c.x1 + 1)) - x0, cam.sy(float(c.y1 + 1)) - y0},
+                         {0.8f, 0.2f, 0.1f, 0.18f});
         }
     const float H = std::max(6 * z, 3.0f);
     for (size_t i = 0; i < s.points.size(); ++i) {
@@ -462,7 +488,8 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
         }
     const auto& sel = tools.selection;
     if (sel.kind == Kind::Building && sel.id >= 1 && sel.id <= s.buildings.size()) {
-        footprint_outline(cam, footprint_of(s.buildings[sel.id - 1]), GOLDEN, 2.5f, Color{0.95f, 0.78f, 0.3f, 0.6f}, 1.5f);
+        footprint_outline(cam, footprint_of(s.buildings[sel.id - 1]), GOLDEN, 2.5f, Color{0.95f, 0.78f, 0.3f, 0.6f},
+                          1.5f);
     } else if (sel.kind == Kind::Army && sel.id >= 1 && sel.id <= s.armies.size()) {
         const auto& a = s.armies[sel.id - 1];
         cell_outline(cam, a.x, a.y, GOLDEN, 2.5f);
@@ -487,15 +514,13 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
                     cell_outline(cam, s.armies[hit.id - 1].x, s.armies[hit.id - 1].y, white, 1.5f);
                 else if (hit.kind == Kind::Point && hit.id >= 1 && hit.id <= s.points.size())
                     cell_outline(cam, s.points[hit.id - 1].x, s.points[hit.id - 1].y, white, 1.5f);
-                else
-                    cell_outline(cam, hx, hy, {1, 1, 1, 0.4f}, 1);
+                else cell_outline(cam, hx, hy, {1, 1, 1, 0.4f}, 1);
             } else if constexpr (std::is_same_v<T, tl::Terrain>) {
                 if (t.mode == tl::Terrain::Mode::Brush) outline(cam, CellRect::brush(hx, hy, t.size), white, 1.5f);
                 else if (t.mode == tl::Terrain::Mode::Fill) cell_outline(cam, hx, hy, white, 1.5f);
                 else if (tools.drag.kind == tl::Drag::Kind::Rectangle)
                     outline(cam, CellRect::spanning(tools.anchor.x, tools.anchor.y, hx, hy), white, 2);
-                else
-                    cell_outline(cam, hx, hy, white, 2);
+                else cell_outline(cam, hx, hy, white, 2);
             } else if constexpr (std::is_same_v<T, tl::Objects> || std::is_same_v<T, tl::Erase>) {
                 outline(cam, CellRect::brush(hx, hy, t.size), white, 1.5f);
             } else if constexpr (std::is_same_v<T, tl::Building>) {
@@ -540,7 +565,8 @@ std::optional<shell::Vec2> minimap(const ::editor::doc::EditorDoc& doc, const st
     for (const auto& b : s.buildings)
         chrome::fill({a.x + (float(b.x) + 0.5f) * kx - 1.5f, a.y + (float(b.y) + 0.5f) * ky - 1.5f, 3, 3},
                      rgb(faction_colour(b.faction)));
-    for (const auto& ar : s.armies) widgets::circle(a.x + (float(ar.x) + 0.5f) * kx, a.y + (float(ar.y) + 0.5f) * ky, 1.8f, {1, 1, 1, 1});
+    for (const auto& ar : s.armies)
+        widgets::circle(a.x + (float(ar.x) + 0.5f) * kx, a.y + (float(ar.y) + 0.5f) * ky, 1.8f, {1, 1, 1, 1});
     if (cam) {
         const shell::Vec2 p = cam->to_map(cam->view.x, cam->view.y);
         const shell::Vec2 q = cam->to_map(cam->view.x + cam->view.w, cam->view.y + cam->view.h);

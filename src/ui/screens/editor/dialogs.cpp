@@ -32,7 +32,9 @@ using shell::Rect;
 struct Box {
     Rect r;
     float xc = 0, wc = 0, s = 1;
-    Rect primary() const { return {r.x + r.w - 20 - 120 * s - (120 * s + 10), r.y + r.h - 14 - 40 * s, 120 * s, 40 * s}; }
+    Rect primary() const {
+        return {r.x + r.w - 20 - 120 * s - (120 * s + 10), r.y + r.h - 14 - 40 * s, 120 * s, 40 * s};
+    }
 };
 
 Box dialog_box(float w, float h) {
@@ -49,7 +51,9 @@ Box dialog_box(float w, float h) {
     return b;
 }
 
-void title(const Box& b, std::string_view text) { widgets::text(i18n::tr(text), look::ACCENT, b.r.x + 20, b.r.y + 32, 22); }
+void title(const Box& b, std::string_view text) {
+    widgets::text(i18n::tr(text), look::ACCENT, b.r.x + 20, b.r.y + 32, 22);
+}
 
 void fitted_label(std::string_view text, float x, float y, float w) {
     widgets::text_fit(i18n::tr(text), look::TEXT, x, y, w, 17);
@@ -71,7 +75,8 @@ float screen_h() { return float(widgets::screen_size().h); }
 
 bool foot_button(Rect dialog, std::string_view label) {
     const float s = text_scale();
-    return widgets::button(label, true, {dialog.x + dialog.w - 20 - 120 * s, dialog.y + dialog.h - 14 - 40 * s, 120 * s, 40 * s});
+    return widgets::button(label, true,
+                           {dialog.x + dialog.w - 20 - 120 * s, dialog.y + dialog.h - 14 - 40 * s, 120 * s, 40 * s});
 }
 
 EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
@@ -109,12 +114,14 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
             fitted_label("Width", b.xc, y2 + 18, 86);
             if (auto v = widgets::number_field("new:w", d->width, 10, 800, b.xc + 90, y2, 150)) d->width = uint32_t(*v);
             widgets::text_fit(i18n::tr("Height"), look::TEXT, b.xc + 250, y2 + 18, 76, 17);
-            if (auto v = widgets::number_field("new:h", d->height, 10, 800, b.xc + 330, y2, 150)) d->height = uint32_t(*v);
+            if (auto v = widgets::number_field("new:h", d->height, 10, 800, b.xc + 330, y2, 150))
+                d->height = uint32_t(*v);
         }
         fitted_label("Ground", b.xc, y2 + 58, 86);
         widgets::Items grounds;
         for (uint8_t c = 0; c < 16; ++c) grounds.emplace_back(c, std::string(terrain_name(c)));
-        if (auto g = widgets::dropdown("new:fill", d->ground, grounds, b.xc + 90, y2 + 40, 240)) d->ground = uint8_t(*g);
+        if (auto g = widgets::dropdown("new:fill", d->ground, grounds, b.xc + 90, y2 + 40, 240))
+            d->ground = uint8_t(*g);
         if (widgets::button(i18n::tr("Create"), true, b.primary())) {
             const then::NewMap t{d->width, d->height, d->ground};
             return guarded(t);
@@ -145,7 +152,8 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
         }
         for (size_t r = 0; r < nv && d->scroll + r < entries.size(); ++r) {
             const auto& [label, path] = entries[d->scroll + r];
-            if (widgets::small_button(label, true, {b.xc, b.r.y + 48 + step * float(r), b.wc, 24 * s})) chosen = path.string();
+            if (widgets::small_button(label, true, {b.xc, b.r.y + 48 + step * float(r), b.wc, 24 * s}))
+                chosen = path.string();
         }
         const float y3 = b.r.y + b.r.h - 110;
         fitted_label("Or a file:", b.xc, y3 + 18, 86);
@@ -198,11 +206,13 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
             return i.severity == ::editor::validate::Severity::Error;
         }));
         const std::string summary =
-            issues.empty() ? std::string(i18n::tr("No problems found."))
-                           : i18n::fill(i18n::tr("Errors: {errors}, warnings: {warnings}. Errors block saving. Click one "
-                                                 "to go there."),
-                                        {{"errors", errors}, {"warnings", issues.size() - errors}});
-        widgets::text_fit(summary, errors ? shell::Color{0.9f, 0.16f, 0.22f, 1} : look::TEXT, b.xc, b.r.y + 58, b.wc, 16);
+            issues.empty()
+                ? std::string(i18n::tr("No problems found."))
+                : i18n::fill(i18n::tr("Errors: {errors}, warnings: {warnings}. Errors block saving. Click one "
+                                      "to go there."),
+                             {{"errors", errors}, {"warnings", issues.size() - errors}});
+        widgets::text_fit(summary, errors ? shell::Color{0.9f, 0.16f, 0.22f, 1} : look::TEXT, b.xc, b.r.y + 58, b.wc,
+                          16);
         const Rect area{b.xc, b.r.y + 72, b.wc, b.r.h - 90 - 40 * (s - 1)};
         wheel_rows(area, d->scroll);
         const size_t nv = size_t(std::max(std::floor(area.h / 24), 0.0f));
@@ -231,8 +241,8 @@ EditorAction EditorScreen::modal_frame(qm_art::QmArt* art) {
         widgets::text_fit(install_names ? i18n::tr("With your install's units and rules.")
                                         : i18n::tr("Without an install: the built-in demo's units."),
                           look::OUTLINE, b.xc, b.r.y + 60, b.wc, 16);
-        widgets::text_fit(i18n::tr("Esc > Main menu in the game comes back here."), look::OUTLINE, b.xc, b.r.y + 80, b.wc,
-                          16);
+        widgets::text_fit(i18n::tr("Esc > Main menu in the game comes back here."), look::OUTLINE, b.xc, b.r.y + 80,
+                          b.wc, 16);
         static constexpr const char* HEROES[] = {"Knight", "Archmage", "Ranger"};
         for (uint8_t i = 0; i < 3; ++i)
             if (widgets::button(i18n::tr(HEROES[i]), true, {b.xc + 170 * float(i), b.r.y + 102, 160, 44 * s}))

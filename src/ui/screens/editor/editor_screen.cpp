@@ -98,18 +98,18 @@ EditorScreen EditorScreen::make(qm_art::QmArt* art, std::shared_ptr<const rules:
 void EditorScreen::pick_tool(ToolKind kind) {
     namespace tl = ::editor::tools;
     switch (kind) {
-    case ToolKind::Select: tools.tool = tl::Select{}; break;
-    case ToolKind::Terrain:
-        tools.tool = tl::Terrain{terrain_mode == 1   ? tl::Terrain::Mode::Fill
-                                 : terrain_mode == 2 ? tl::Terrain::Mode::Rectangle
-                                                     : tl::Terrain::Mode::Brush,
-                                 terrain_size, terrain_code};
-        break;
-    case ToolKind::Objects: tools.tool = tl::Objects{object_size, object_class, object_sprite}; break;
-    case ToolKind::Erase: tools.tool = tl::Erase{erase_size, erase_filter}; break;
-    case ToolKind::Building: tools.tool = tl::Building{building_type, building_type, building_picture}; break;
-    case ToolKind::Army: tools.tool = tl::Army{}; break;
-    case ToolKind::Point: tools.tool = tl::Point{point_lantern}; break;
+        case ToolKind::Select: tools.tool = tl::Select{}; break;
+        case ToolKind::Terrain:
+            tools.tool = tl::Terrain{terrain_mode == 1   ? tl::Terrain::Mode::Fill
+                                     : terrain_mode == 2 ? tl::Terrain::Mode::Rectangle
+                                                         : tl::Terrain::Mode::Brush,
+                                     terrain_size, terrain_code};
+            break;
+        case ToolKind::Objects: tools.tool = tl::Objects{object_size, object_class, object_sprite}; break;
+        case ToolKind::Erase: tools.tool = tl::Erase{erase_size, erase_filter}; break;
+        case ToolKind::Building: tools.tool = tl::Building{building_type, building_type, building_picture}; break;
+        case ToolKind::Army: tools.tool = tl::Army{}; break;
+        case ToolKind::Point: tools.tool = tl::Point{point_lantern}; break;
     }
     tools.drag = {};
 }
@@ -176,8 +176,9 @@ EditorAction EditorScreen::run(const Then& then) {
             } else if constexpr (std::is_same_v<T, then::DeleteEvent>) {
                 // A refusal keeps its own status line.
                 if (apply(::editor::command::DeleteEvent{t.id}, ""))
-                    status = i18n::fill(i18n::tr("Deleted event {id}; later events moved up one and every reference followed."),
-                                    {{"id", t.id}});
+                    status = i18n::fill(
+                        i18n::tr("Deleted event {id}; later events moved up one and every reference followed."),
+                        {{"id", t.id}});
                 modal = modal::Events{};
             } else {
                 save(t.name, t.into_game, t.confirmed);
@@ -231,10 +232,10 @@ void EditorScreen::keyboard(const Frame& f) {
         else if (tools.selection.kind == Kind::Nothing) pick_tool(ToolKind::Select);
         else tools.selection = {};
     }
-    static constexpr std::pair<Key, ToolKind> TOOL_KEYS[] = {
-        {Key::V, ToolKind::Select},   {Key::T, ToolKind::Terrain}, {Key::O, ToolKind::Objects},
-        {Key::E, ToolKind::Erase},    {Key::B, ToolKind::Building}, {Key::A, ToolKind::Army},
-        {Key::P, ToolKind::Point}};
+    static constexpr std::pair<Key, ToolKind> TOOL_KEYS[] = {{Key::V, ToolKind::Select},   {Key::T, ToolKind::Terrain},
+                                                             {Key::O, ToolKind::Objects},  {Key::E, ToolKind::Erase},
+                                                             {Key::B, ToolKind::Building}, {Key::A, ToolKind::Army},
+                                                             {Key::P, ToolKind::Point}};
     for (const auto& [k, kind] : TOOL_KEYS)
         if (pressed(k)) pick_tool(kind);
     if (pressed(Key::G)) show_grid = !show_grid;
@@ -253,7 +254,8 @@ void EditorScreen::keyboard(const Frame& f) {
         cam->cy += dy / (canvas::CELL_H * cam->zoom);
         clamp_centre(*cam, s);
     }
-    if (pressed(Key::Equal) || pressed(Key::KpAdd)) cam->zoom = std::clamp(cam->zoom * 1.25f, canvas::MIN_ZOOM, canvas::MAX_ZOOM);
+    if (pressed(Key::Equal) || pressed(Key::KpAdd))
+        cam->zoom = std::clamp(cam->zoom * 1.25f, canvas::MIN_ZOOM, canvas::MAX_ZOOM);
     if (pressed(Key::Minus) || pressed(Key::KpSubtract))
         cam->zoom = std::clamp(cam->zoom * 0.8f, canvas::MIN_ZOOM, canvas::MAX_ZOOM);
     if (pressed(Key::Home)) {
@@ -286,7 +288,8 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
         cam->cy += (pan_from->y - p.y) / (canvas::CELL_H * cam->zoom);
         clamp_centre(*cam, s);
         pan_from = p;
-    } else if ((frame_input::is_mouse_button_pressed(2) || frame_input::is_mouse_button_pressed(1)) && over && !blocked) {
+    } else if ((frame_input::is_mouse_button_pressed(2) || frame_input::is_mouse_button_pressed(1)) && over &&
+               !blocked) {
         pan_from = p;
     }
     if (!pan_held) pan_from.reset();
@@ -322,7 +325,8 @@ void EditorScreen::canvas_input(const Frame& f, bool props_shown) {
         }
     }
     if (acted) {
-        if (tools.message) status = i18n::fill(i18n::tr("Refused: {m}."), {{"m", *std::exchange(tools.message, std::nullopt)}});
+        if (tools.message)
+            status = i18n::fill(i18n::tr("Refused: {m}."), {{"m", *std::exchange(tools.message, std::nullopt)}});
         if (tools.selection.kind != Kind::Nothing && !std::holds_alternative<::editor::tools::Select>(tools.tool))
             panel.tab = 0;
         check_selection();
@@ -364,24 +368,24 @@ EditorAction EditorScreen::top_bar(const Frame& f, qm_art::QmArt*) {
     }
     if (!clicked) return action::Stay{};
     switch (*clicked) {
-    case 0: modal = modal::NewMap{}; break;
-    case 1: modal = modal::Open{}; break;
-    case 2: quick_save(); break;
-    case 3: open_save_as(); break;
-    case 4: save(doc.suggested_name(), true, {}); break;
-    case 5:
-        doc.undo();
-        check_selection();
-        break;
-    case 6:
-        doc.redo();
-        check_selection();
-        break;
-    case 7: modal = modal::Settings{}; break;
-    case 8: modal = modal::Events{}; break;
-    case 9: open_check(); break;
-    case 10: modal = modal::ChooseHero{}; break;
-    default: return guarded(then::Leave{});
+        case 0: modal = modal::NewMap{}; break;
+        case 1: modal = modal::Open{}; break;
+        case 2: quick_save(); break;
+        case 3: open_save_as(); break;
+        case 4: save(doc.suggested_name(), true, {}); break;
+        case 5:
+            doc.undo();
+            check_selection();
+            break;
+        case 6:
+            doc.redo();
+            check_selection();
+            break;
+        case 7: modal = modal::Settings{}; break;
+        case 8: modal = modal::Events{}; break;
+        case 9: open_check(); break;
+        case 10: modal = modal::ChooseHero{}; break;
+        default: return guarded(then::Leave{});
     }
     return action::Stay{};
 }
@@ -393,7 +397,8 @@ void EditorScreen::status_bar(const Frame& f, std::optional<std::pair<int32_t, i
     if (hover && hover->first >= 0 && hover->second >= 0) {
         const uint32_t x = uint32_t(hover->first), y = uint32_t(hover->second);
         if (const auto code = s.terrain_at(x, y); code && x < s.header.width && y < s.header.height) {
-            parts.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") " + std::string(terrain_name(*code)));
+            parts.push_back("(" + std::to_string(x) + ", " + std::to_string(y) + ") " +
+                            std::string(terrain_name(*code)));
             std::string here;
             for (const auto& o : s.objects) {
                 if (o.x != x || o.y != y) continue;
@@ -403,9 +408,9 @@ void EditorScreen::status_bar(const Frame& f, std::optional<std::pair<int32_t, i
             if (!here.empty()) parts.push_back(std::move(here));
         }
     }
-    parts.push_back(i18n::fill(i18n::tr("buildings {b}, armies {a}, points {p}, events {e}"),
-                               {{"b", s.buildings.size()}, {"a", s.armies.size()}, {"p", s.points.size()},
-                                {"e", s.events.size()}}));
+    parts.push_back(i18n::fill(
+        i18n::tr("buildings {b}, armies {a}, points {p}, events {e}"),
+        {{"b", s.buildings.size()}, {"a", s.armies.size()}, {"p", s.points.size()}, {"e", s.events.size()}}));
     std::string left;
     for (size_t i = 0; i < parts.size(); ++i) left += (i ? "   |   " : "") + parts[i];
     widgets::text(left, look::OUTLINE, 8, f.H - 8, 16);
@@ -422,7 +427,8 @@ EditorAction EditorScreen::frame(qm_art::QmArt* art) {
     if (shell::Shell* sh = shell::active()) sh->gpu().clear(look::BACKGROUND);
     widgets::CLAIMED.slot() = false;
     const shell::Rect cv = f.canvas();
-    if (!cam) cam = canvas::Cam{cv, float(doc.scenario().header.width) / 2, float(doc.scenario().header.height) / 2, 0.75f};
+    if (!cam)
+        cam = canvas::Cam{cv, float(doc.scenario().header.width) / 2, float(doc.scenario().header.height) / 2, 0.75f};
     cam->view = cv;
     const bool focused = widgets::FOCUS.with_borrow([](const auto& fo) { return fo.has_value(); });
     if (!modal) {
@@ -439,7 +445,8 @@ EditorAction EditorScreen::frame(qm_art::QmArt* art) {
         canvas::draw_map(doc, art, *cam, tex, rows);
     }
     std::optional<std::pair<int32_t, int32_t>> hover;
-    if (!modal && inside(cv, canvas::pointer())) hover = canvas::cell_at(*cam, canvas::pointer().x, canvas::pointer().y);
+    if (!modal && inside(cv, canvas::pointer()))
+        hover = canvas::cell_at(*cam, canvas::pointer().x, canvas::pointer().y);
     {
         widgets::Clip clip(cv);
         canvas::draw_overlays(doc, tools, palette, art, *cam, hover, {show_grid, show_hills, show_patrols});
@@ -470,7 +477,8 @@ bool notice_window(std::string_view title, std::string_view text) {
     const float w = std::min(560 * k, W - 16 * k);
     const auto lines = widgets::wrap(i18n::tr(text), w - 80 * k, size);
     const float h = std::min(150 * k + step * float(lines.size()), H - 16 * k);
-    const game_look::WindowOut out = game_look::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr(title), 0, true);
+    const game_look::WindowOut out =
+        game_look::window_styled({(W - w) / 2, (H - h) / 2, w, h}, i18n::tr(title), 0, true);
     const shell::Rect c = out.content;
     for (std::size_t i = 0; i < lines.size(); ++i)
         widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 24 * k, c.y + 34 * k + step * float(i), size);

@@ -116,7 +116,9 @@ struct Frame {
     shell::Rect canvas() const { return {0, T, W - 300, H - T - 26}; }
     float minimap_height() const { return 170 - 40 * (s - 1); }
     shell::Rect minimap() const { return {W - 294, T + 6, 288, minimap_height()}; }
-    shell::Rect panel() const { return {W - 300, T + 12 + minimap_height(), 300, H - 26 - (T + 12 + minimap_height())}; }
+    shell::Rect panel() const {
+        return {W - 300, T + 12 + minimap_height(), 300, H - 26 - (T + 12 + minimap_height())};
+    }
     shell::Rect props() const { return {8, T + 8, 390, H - T - 42}; }
     shell::Rect find() const;
     static Frame now();

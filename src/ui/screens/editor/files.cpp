@@ -22,7 +22,8 @@ std::string stem_of(const std::filesystem::path& p) {
 void EditorScreen::open_file(const std::filesystem::path& path) {
     auto opened = ::editor::doc::EditorDoc::open(path, game_maps);
     if (!opened) {
-        status = i18n::fill(i18n::tr("Cannot open {path}: {e}"), {{"path", path.string()}, {"e", opened.error().text()}});
+        status =
+            i18n::fill(i18n::tr("Cannot open {path}: {e}"), {{"path", path.string()}, {"e", opened.error().text()}});
         return;
     }
     const bool game = opened.value().origin().kind == ::editor::doc::Origin::Kind::Game;

@@ -29,7 +29,8 @@ bool query_focused() {
 
 bool key_now(shell::Key k) { return frame_input::is_key_pressed(uint16_t(k)); }
 bool shift_now() {
-    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) || frame_input::is_key_down(uint16_t(shell::Key::RightShift));
+    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
+           frame_input::is_key_down(uint16_t(shell::Key::RightShift));
 }
 
 }  // namespace
@@ -72,35 +73,38 @@ void EditorScreen::go_to(const ::editor::validate::Place& place) {
     const auto& s = doc.scenario();
     std::optional<std::pair<uint32_t, uint32_t>> cell;
     switch (place.kind) {
-    case P::Map: break;
-    case P::Scenario: modal = modal::Settings{}; return;
-    case P::ClassStart:
-        if (place.n <= 2) cell = std::pair{uint32_t(s.header.hero_classes[place.n].start_x), uint32_t(s.header.hero_classes[place.n].start_y)};
-        break;
-    case P::Object:
-        if (place.n < s.objects.size()) cell = std::pair{uint32_t(s.objects[place.n].x), uint32_t(s.objects[place.n].y)};
-        break;
-    case P::Building:
-        tools.selection = {Sel::Kind::Building, uint16_t(place.n)};
-        if (place.n >= 1 && place.n <= s.buildings.size())
-            cell = std::pair{uint32_t(s.buildings[place.n - 1].x), uint32_t(s.buildings[place.n - 1].y)};
-        break;
-    case P::Army:
-        tools.selection = {Sel::Kind::Army, uint16_t(place.n)};
-        if (place.n >= 1 && place.n <= s.armies.size())
-            cell = std::pair{uint32_t(s.armies[place.n - 1].x), uint32_t(s.armies[place.n - 1].y)};
-        break;
-    case P::Point:
-        tools.selection = {Sel::Kind::Point, uint16_t(place.n)};
-        if (place.n >= 1 && place.n <= s.points.size())
-            cell = std::pair{uint32_t(s.points[place.n - 1].x), uint32_t(s.points[place.n - 1].y)};
-        break;
-    case P::Event:
-        events.selected = uint16_t(place.n);
-        events.filter.search.clear();
-        events.filter.group.reset();
-        modal = modal::Events{};
-        return;
+        case P::Map: break;
+        case P::Scenario: modal = modal::Settings{}; return;
+        case P::ClassStart:
+            if (place.n <= 2)
+                cell = std::pair{uint32_t(s.header.hero_classes[place.n].start_x),
+                                 uint32_t(s.header.hero_classes[place.n].start_y)};
+            break;
+        case P::Object:
+            if (place.n < s.objects.size())
+                cell = std::pair{uint32_t(s.objects[place.n].x), uint32_t(s.objects[place.n].y)};
+            break;
+        case P::Building:
+            tools.selection = {Sel::Kind::Building, uint16_t(place.n)};
+            if (place.n >= 1 && place.n <= s.buildings.size())
+                cell = std::pair{uint32_t(s.buildings[place.n - 1].x), uint32_t(s.buildings[place.n - 1].y)};
+            break;
+        case P::Army:
+            tools.selection = {Sel::Kind::Army, uint16_t(place.n)};
+            if (place.n >= 1 && place.n <= s.armies.size())
+                cell = std::pair{uint32_t(s.armies[place.n - 1].x), uint32_t(s.armies[place.n - 1].y)};
+            break;
+        case P::Point:
+            tools.selection = {Sel::Kind::Point, uint16_t(place.n)};
+            if (place.n >= 1 && place.n <= s.points.size())
+                cell = std::pair{uint32_t(s.points[place.n - 1].x), uint32_t(s.points[place.n - 1].y)};
+            break;
+        case P::Event:
+            events.selected = uint16_t(place.n);
+            events.filter.search.clear();
+            events.filter.group.reset();
+            modal = modal::Events{};
+            return;
     }
     if (cell && cam) cam->cx = float(cell->first) + 0.5f, cam->cy = float(cell->second) + 0.5f;
     modal.reset();
@@ -130,7 +134,8 @@ void EditorScreen::find_panel(const Frame& f) {
         widgets::CLAIMED.slot() = true;
         return;
     }
-    (void)widgets::text_field_sized(QUERY_FIELD, find_query, false, {r.x + 10, r.y + 32 + 24 * (s - 1), r.w - 20, 26}, 17);
+    (void)widgets::text_field_sized(QUERY_FIELD, find_query, false, {r.x + 10, r.y + 32 + 24 * (s - 1), r.w - 20, 26},
+                                    17);
     find_refresh();
     const bool f3 = key_now(shell::Key::F3);
     const bool enter = widgets::enter_pressed();
@@ -140,12 +145,11 @@ void EditorScreen::find_panel(const Frame& f) {
     }
     focused = query_focused();
     const size_t n = find_hits.size();
-    const std::string hint =
-        platform::trim(find_query).empty()
-            ? std::string(i18n::tr("Name or id of a building, army, point, event, unit or item"))
-            : i18n::fill(n <= 499 ? i18n::tr("{n} found; Enter / F3: next, Shift: back")
-                                  : i18n::tr("{n}+ found; Enter / F3: next, Shift: back"),
-                         {{"n", n}});
+    const std::string hint = platform::trim(find_query).empty()
+                                 ? std::string(i18n::tr("Name or id of a building, army, point, event, unit or item"))
+                                 : i18n::fill(n <= 499 ? i18n::tr("{n} found; Enter / F3: next, Shift: back")
+                                                       : i18n::tr("{n}+ found; Enter / F3: next, Shift: back"),
+                                              {{"n", n}});
     widgets::text_fit(hint, look::OUTLINE, r.x + 10, r.y + 76 + 24 * (s - 1), r.w - 20, 15);
     const shell::Rect list{r.x + 6, r.y + 84 + 24 * (s - 1), r.w - 12, 220};
     if (display::DP > 0) widgets::note_finger_target(list);

@@ -86,7 +86,8 @@ GridShape grid_shape(Rect r, size_t count, float cell) {
 
 std::string grid_caption(const GridShape& g, size_t first) {
     if (g.visible >= g.rows) return {};
-    return i18n::fill(i18n::tr("wheel: more ({page}/{pages})"), {{"page", first + 1}, {"pages", g.rows - g.visible + 1}});
+    return i18n::fill(i18n::tr("wheel: more ({page}/{pages})"),
+                      {{"page", first + 1}, {"pages", g.rows - g.visible + 1}});
 }
 
 std::pair<bool, size_t> sprite_grid(Rect r, size_t count, size_t& first, bool has_selection, size_t selected,
@@ -176,8 +177,9 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
     bool changed = false;
     const auto& tool = e.tools.tool;
     if (std::holds_alternative<tl::Select>(tool)) {
-        const float h = note(i18n::tr("Click a building, army or point to edit it; drag to move it. Delete: remove it."),
-                             look::OUTLINE, x0, yo);
+        const float h =
+            note(i18n::tr("Click a building, army or point to edit it; drag to move it. Delete: remove it."),
+                 look::OUTLINE, x0, yo);
         (void)note(i18n::tr("Wheel: zoom. Right or middle drag, or arrow keys: move the view. G grid, H hill cover, R "
                             "patrols, Home: whole map."),
                    look::OUTLINE, x0, yo + h + 18);
@@ -211,21 +213,24 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
             e.object_class = uint8_t(*c);
             e.grid_scroll = 0;
             const auto& objs = e.palette.objects;
-            const auto it = std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.first == e.object_class; });
+            const auto it =
+                std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.first == e.object_class; });
             if (it != objs.end()) e.object_sprite = it->second;
             changed = true;
         }
         widgets::text_fit(i18n::tr("Brush"), look::OUTLINE, x0, yo + 30 + 14, 56, 16);
-        if (auto [hit, size] = size_buttons(e.object_size, x0 + 60, yo + 30, 224); hit) e.object_size = size, changed = true;
+        if (auto [hit, size] = size_buttons(e.object_size, x0 + 60, yo + 30, 224); hit)
+            e.object_size = size, changed = true;
         std::vector<uint8_t> sprites;
         for (const auto& o : e.palette.objects)
             if (o.first == e.object_class) sprites.push_back(o.second);
         const auto chosen = std::find(sprites.begin(), sprites.end(), e.object_sprite);
         const float yg = yo + 30 + 26 * s + 6;
         const uint8_t cls = e.object_class;
-        if (auto [hit, i] = sprite_grid({x0, yg, 284, f.H - 26 - yg - 40}, sprites.size(), e.grid_scroll,
-                                        chosen != sprites.end(), size_t(chosen - sprites.begin()),
-                                        [&](size_t i, Rect c) { draw_object_cell(art, cls, sprites[i], c); }, 62);
+        if (auto [hit, i] = sprite_grid(
+                {x0, yg, 284, f.H - 26 - yg - 40}, sprites.size(), e.grid_scroll, chosen != sprites.end(),
+                size_t(chosen - sprites.begin()), [&](size_t i, Rect c) { draw_object_cell(art, cls, sprites[i], c); },
+                62);
             hit) {
             e.object_sprite = sprites[i], changed = true;
         }
@@ -238,7 +243,8 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
         static constexpr const char* FILTERS[] = {"Everything", "Hills, mountains, stones", "Trees and thickets"};
         const float yf = yo + 22 + 26 * s + 8 + 22;
         for (uint8_t i = 0; i < 3; ++i)
-            if (widgets::toggle_button(i18n::tr(FILTERS[i]), e.erase_filter == i, {x0, yf + row * float(i), 284, 26 * s}))
+            if (widgets::toggle_button(i18n::tr(FILTERS[i]), e.erase_filter == i,
+                                       {x0, yf + row * float(i), 284, 26 * s}))
                 e.erase_filter = i, changed = true;
         (void)note(i18n::tr("Buildings, armies and points: select them and press Delete."), look::OUTLINE, x0,
                    yf + 3 * row);
@@ -248,7 +254,8 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
         if (auto k = widgets::dropdown("palette:kind", e.building_type, kinds, x0, yo, 284)) {
             e.building_type = uint8_t(*k);
             const auto& bs = e.palette.buildings;
-            const auto it = std::find_if(bs.begin(), bs.end(), [&](const auto& b) { return b.picture_type == e.building_type; });
+            const auto it =
+                std::find_if(bs.begin(), bs.end(), [&](const auto& b) { return b.picture_type == e.building_type; });
             e.building_picture = it != bs.end() ? it->variant : 0;
             e.grid_scroll = 0;
             changed = true;
@@ -270,7 +277,8 @@ void tool_panel(EditorScreen& e, qm_art::QmArt* art, const Frame& f) {
             hit) {
             e.building_picture = pictures[i].variant, changed = true;
         }
-        widgets::text_fit(i18n::tr("Click: the cell is the bottom-right corner."), look::OUTLINE, x0, f.H - 36, 284, 14);
+        widgets::text_fit(i18n::tr("Click: the cell is the bottom-right corner."), look::OUTLINE, x0, f.H - 36, 284,
+                          14);
     } else if (std::holds_alternative<tl::Army>(tool)) {
         (void)note(i18n::tr("Click the map to place an army; set it up in its panel."), look::OUTLINE, x0, yo);
     } else if (std::holds_alternative<tl::Point>(tool)) {

@@ -59,7 +59,8 @@ void EditorScreen::property_panel(const Frame& f) {
 bool EditorScreen::events_window() {
     const events::EventsAction a = events::window(events, doc.scenario(), names_in_use());
     if (const auto* ap = std::get_if<events::action::Apply>(&a)) {
-        auto r = doc.apply_merging(ap->command, ap->merge_key.empty() ? std::nullopt : std::optional<std::string>(ap->merge_key));
+        auto r = doc.apply_merging(ap->command,
+                                   ap->merge_key.empty() ? std::nullopt : std::optional<std::string>(ap->merge_key));
         if (!r) {
             status = i18n::fill(i18n::tr("Refused: {e}."), {{"e", r.error().text()}});
         } else if (r->created && (std::holds_alternative<cmd::NewEvent>(ap->command) ||
@@ -95,7 +96,8 @@ bool EditorScreen::events_window() {
 }
 
 bool EditorScreen::settings_window() {
-    const scenario_settings::SettingsAction a = scenario_settings::window(settings_state, doc.scenario(), names_in_use());
+    const scenario_settings::SettingsAction a =
+        scenario_settings::window(settings_state, doc.scenario(), names_in_use());
     if (const auto* ap = std::get_if<scenario_settings::action::Apply>(&a)) {
         apply(ap->command, ap->merge_key);
     } else if (const auto* p = std::get_if<scenario_settings::action::PickStart>(&a)) {

@@ -8,7 +8,7 @@
 namespace ui::editor {
 
 inline constexpr std::array<std::string_view, 16> TERRAIN_NAMES{
-    "Shallows, fords", "Coastal water", "Deep sea",     "Lava fields",  "Road",          "Grass lowland",
+    "Shallows, fords", "Coastal water", "Deep sea",     "Lava fields",      "Road",           "Grass lowland",
     "Grass plain",     "Dry plain",     "Marsh",        "Impassable swamp", "Sand and dunes", "Clay soil",
     "Stony soil",      "Scorched land", "Snowy ground", "Impassable snow"};
 

@@ -25,8 +25,8 @@ BarLayout toolbar_layout_widths(const std::vector<float>& widths, float W, float
 BarLayout toolbar_layout(const std::vector<std::string>& labels, float W, float s);
 
 inline constexpr std::array<std::string_view, 12> BAR_LABELS{
-    "New", "Open", "Save", "Save as", "Save to game folder", "Undo", "Redo", "Settings", "Events", "Check",
-    "Test play", "Exit"};
+    "New",  "Open",     "Save",   "Save as", "Save to game folder", "Undo",
+    "Redo", "Settings", "Events", "Check",   "Test play",           "Exit"};
 std::vector<std::string> bar_labels();
 
 struct Top {

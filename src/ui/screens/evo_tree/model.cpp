@@ -103,8 +103,8 @@ float need_of(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& child
     return need;
 }
 
-void spread(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& children, const std::map<uint32_t, float>& need,
-            std::map<uint32_t, float>& angle, float a, float b) {
+void spread(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& children,
+            const std::map<uint32_t, float>& need, std::map<uint32_t, float>& angle, float a, float b) {
     angle[u] = (a + b) * 0.5f;
     const auto it = children.find(u);
     if (it == children.end() || it->second.empty()) return;

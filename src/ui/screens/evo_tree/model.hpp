@@ -65,8 +65,8 @@ std::map<uint32_t, uint32_t> leaves_of(const Graph& g);
 Radial web_layout(const Graph& g);
 float need_of(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& children,
               const std::map<uint32_t, float>& ring_radius, std::map<uint32_t, float>& memo);
-void spread(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& children, const std::map<uint32_t, float>& need,
-            std::map<uint32_t, float>& angle, float a, float b);
+void spread(uint32_t u, const std::map<uint32_t, std::vector<uint32_t>>& children,
+            const std::map<uint32_t, float>& need, std::map<uint32_t, float>& angle, float a, float b);
 // One ring's relaxation over its sorted angles.
 void relax(std::vector<float>& w, float radius);
 // The radii of rings 0..D from their counts.

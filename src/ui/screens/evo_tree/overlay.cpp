@@ -88,7 +88,8 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
     const float D = stack(nodes, h, u);
     const float m_scroll = std::max(D - area.h, 0.0f);
     float& s = SCROLL.slot();
-    const auto first_sel = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return !n.ancestor && n.unit == sel; });
+    const auto first_sel =
+        std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return !n.ancestor && n.unit == sel; });
     if (!SCROLL_SET.slot()) {
         s = m_scroll;
         if (first_sel != nodes.end()) {
@@ -139,9 +140,9 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
     for (const bool last : {false, true})
         for (const Node& n : nodes) {
             if ((n.unit == sel) != last) continue;
-            const std::optional<Color> hl = n.unit == sel ? std::optional<Color>(GOLD)
-                                          : now.count(n.unit) ? std::optional<Color>(GREEN)
-                                                              : std::nullopt;
+            const std::optional<Color> hl = n.unit == sel       ? std::optional<Color>(GOLD)
+                                            : now.count(n.unit) ? std::optional<Color>(GREEN)
+                                                                : std::nullopt;
             portrait_box(assets, n.unit, box_of(n), hl);
         }
     for (const Node& n : nodes) {
@@ -149,8 +150,8 @@ std::optional<uint32_t> line_view(const Model& m, const rules::content::Content&
         const float F = float(n.lines.size());
         for (size_t i = 0; i < n.lines.size(); ++i) {
             const float w = widgets::measure(n.lines[i], size).width;
-            widgets::shadow_text(n.lines[i], col, area.x + n.x - w / 2, dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size,
-                                size);
+            widgets::shadow_text(n.lines[i], col, area.x + n.x - w / 2,
+                                 dy + n.text_y - h * (F - 1 - float(i)) - 0.25f * size, size);
         }
         if (n.below > 0) {
             const std::string t = "+" + std::to_string(n.below);
@@ -178,8 +179,8 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         cam.fitted = true;
         const auto v = open_view(r, m.graph.up, sel);
         cam.centre = v ? v->centre : std::array<float, 2>{0, 0};
-        const float want = std::min(u * (phone() ? 44.0f : 64.0f),
-                                    std::min(area.w, area.h) * 0.9f / (v ? 2 * v->radius + 2 : 4.0f));
+        const float want =
+            std::min(u * (phone() ? 44.0f : 64.0f), std::min(area.w, area.h) * 0.9f / (v ? 2 * v->radius + 2 : 4.0f));
         cam.zoom = std::clamp(want, zmin, zmax);
     }
     if (std::exchange(WEB_FIT.slot(), false)) cam.centre = {0, 0}, cam.zoom = fit;
@@ -227,8 +228,8 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
         constexpr int SEG = 96;
         for (int s = 0; s < SEG; ++s) {
             const float t0 = TURN * float(s) / SEG, t1 = TURN * float(s + 1) / SEG;
-            widgets::line(origin[0] + rad * std::cos(t0), origin[1] + rad * std::sin(t0), origin[0] + rad * std::cos(t1),
-                          origin[1] + rad * std::sin(t1), 1, RING);
+            widgets::line(origin[0] + rad * std::cos(t0), origin[1] + rad * std::sin(t0),
+                          origin[0] + rad * std::cos(t1), origin[1] + rad * std::sin(t1), 1, RING);
         }
     }
     for (const auto& [f, t] : r.links) {
@@ -290,10 +291,10 @@ std::optional<uint32_t> web_view(const Model& m, const rules::content::Content& 
             if (kind != pass) continue;
             const Rect b = box_of(v);
             if (!overlaps(b, area)) continue;
-            const std::optional<Color> hl = v == sel ? std::optional<Color>(GOLD)
-                                          : path.count(v) ? std::optional<Color>(PATH)
-                                          : now.count(v) ? std::optional<Color>(GREEN)
-                                                         : std::nullopt;
+            const std::optional<Color> hl = v == sel        ? std::optional<Color>(GOLD)
+                                            : path.count(v) ? std::optional<Color>(PATH)
+                                            : now.count(v)  ? std::optional<Color>(GREEN)
+                                                            : std::nullopt;
             portrait_box(assets, v, b, hl);
         }
     // Labels: the selection, its path and the promotions first; the rest when
@@ -371,7 +372,8 @@ std::vector<LineItem> line_items(const Model& m, uint32_t focus) {
         Tidy tidy;
         tidy_rec(g, chain[small], 0, std::nullopt, tidy);
         for (const TidyItem& t : tidy.items) {
-            const std::optional<uint64_t> parent = t.parent ? std::optional<uint64_t>(ancestors + *t.parent) : last_ancestor;
+            const std::optional<uint64_t> parent = t.parent ? std::optional<uint64_t>(ancestors + *t.parent)
+                                                            : last_ancestor;
             out.push_back({parent, t.depth, t.unit, 0, t.x, tidy.next_leaf, false});
         }
         return out;
@@ -407,7 +409,8 @@ std::optional<uint32_t> nearest(const Radial& r, std::array<float, 2> centre, fl
     float best_d = reach_px;
     for (const uint32_t v : r.order) {
         const auto& q = r.pos.at(v);
-        const float d = std::hypot(cx + (q[0] - centre[0]) * zoom - point[0], cy + (q[1] - centre[1]) * zoom - point[1]);
+        const float d =
+            std::hypot(cx + (q[0] - centre[0]) * zoom - point[0], cy + (q[1] - centre[1]) * zoom - point[1]);
         if (d <= best_d) best = v, best_d = d;
     }
     return best;
@@ -444,7 +447,8 @@ bool pane_button(Rect pane) {
     widgets::line(r.x + 1.5f * q, r.y + 2.5f * q, r.x + side - 1.5f * q, r.y + 2.5f * q, w, ICON);
     const float b = 1.2f * q;
     chrome::outline({mx - b / 2, r.y + 1.5f * q - b, b, b}, w, ICON);
-    for (const float x : {r.x + 1.5f * q, mx, r.x + side - 1.5f * q}) chrome::outline({x - b / 2, r.y + 3.4f * q, b, b}, w, ICON);
+    for (const float x : {r.x + 1.5f * q, mx, r.x + side - 1.5f * q})
+        chrome::outline({x - b / 2, r.y + 3.4f * q, b, b}, w, ICON);
     return clicked;
 }
 
@@ -506,8 +510,8 @@ void overlay(const rules::playthrough::Game& game, const assets::Assets& assets,
         const float bh = phone() ? 14 * 1.6f * display::DP : 24 * k, ts = 14 * u;
         chrome::fill({sheet.x, sheet.y, sheet.w, bh}, BAND);
         const std::string t(i18n::tr("can promote now"));
-        widgets::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2, sheet.y + bh / 2 + 0.35f * ts,
-                            ts);
+        widgets::shadow_text(t, GREEN, sheet.x + (sheet.w - widgets::measure(t, ts).width) / 2,
+                             sheet.y + bh / 2 + 0.35f * ts, ts);
         sheet.y += bh, sheet.h -= bh;
     }
     sheet_pane(content, assets, sel, sheet, upright);
@@ -518,7 +522,8 @@ void overlay(const rules::playthrough::Game& game, const assets::Assets& assets,
     const float ms = phone() ? 12 * u : 14 * k;
     const float bw = widgets::measure(mode, ms).width + (phone() ? 16 : 24) * u, bh = phone() ? 27 * u : 28 * k;
     const Rect mb{pane.x + 4 * u, pane.y + 2 * u, bw, bh};
-    const bool switched = phone() ? widgets::button_plain_sized(mode, true, mb, ms) : widgets::button_sized(mode, true, mb, ms);
+    const bool switched = phone() ? widgets::button_plain_sized(mode, true, mb, ms)
+                                  : widgets::button_sized(mode, true, mb, ms);
     const float off = std::min(4 * u + bh, pane.h);
     const Rect tree{pane.x, pane.y + off, pane.w, std::max(pane.h - off, 1.0f)};
     std::optional<uint32_t> picked;

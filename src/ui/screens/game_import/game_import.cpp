@@ -138,8 +138,8 @@ void finish(Job job) {
         }
     }
     if (job.automatic) {
-        const std::string what = end == End::Stopped  ? "the thread stopped"
-                                 : end == End::Failed ? error_text(*error)
+        const std::string what = end == End::Stopped     ? "the thread stopped"
+                                 : end == End::Failed    ? error_text(*error)
                                  : end == End::Installed ? "installed"
                                                          : "patched " + std::to_string(files) + " files";
         diag::log("game download: ended: " + what);
@@ -184,8 +184,9 @@ void start_job(const char* thread, std::string_view label, uint64_t size, bool a
             return work(net, file, *progress, done, total);
         });
         JOB.with_borrow_mut([&](std::optional<Job>& j) {
-            j = Job{"Quelmarch", done, total, std::string(label), std::move(s.worker), s.finished, s.outcome, progress,
-                    size, automatic, repair};
+            j = Job{
+                "Quelmarch", done,      total, std::string(label), std::move(s.worker), s.finished, s.outcome, progress,
+                size,        automatic, repair};
         });
     } catch (const std::system_error& e) {
         DOWNLOAD_FAILURE.slot() = cannot_start(e.what());
@@ -227,8 +228,12 @@ std::string error_text(const Error& e) {
             [&](const Error::NotGame& x) {
                 return fill(tr("«{name}» holds neither the game nor a patch for it."), {{"name", x.name}});
             },
-            [&](const Error::Unreadable& x) { return fill(tr("The archive cannot be read: {why}."), {{"why", x.why}}); },
-            [&](const Error::TooBig& x) { return fill(tr("«{name}» is too big for the game."), {{"name", x.name}}); },
+            [&](const Error::Unreadable& x) {
+                return fill(tr("The archive cannot be read: {why}."), {{"why", x.why}});
+            },
+            [&](const Error::TooBig& x) {
+                return fill(tr("«{name}» is too big for the game."), {{"name", x.name}});
+            },
             [&](const Error::PatchWithoutGame&) {
                 return std::string(
                     tr("A patch goes over the game, and there is no game yet: import the whole game archive first."));
@@ -237,7 +242,9 @@ std::string error_text(const Error& e) {
                 return std::string(tr("The archive does not hold a Quelmarch install: the game is not changed."));
             },
             [&](const Error::NotArchive&) { return std::string(tr("That is not a 7z or zip archive.")); },
-            [&](const Error::Failed& x) { return fill(tr("The update failed: {why}."), {{"why", x.why}}); },
+            [&](const Error::Failed& x) {
+                return fill(tr("The update failed: {why}."), {{"why", x.why}});
+            },
             [&](const Error::NoSpace& x) {
                 return fill(tr("Not enough free space: the game needs room for {need} MB (with a reserve), {free} MB "
                                "are free."),
@@ -251,8 +258,9 @@ std::string error_text(const Error& e) {
                 return fill(tr("Download failed: {why}."), {{"why", x.why}});
             },
             [&](const Error::NoMirror&) {
-                return std::string(tr("The game could not be downloaded from any address. Check the internet or try a "
-                                      "VPN, or install the game from an archive by hand."));
+                return std::string(
+                    tr("The game could not be downloaded from any address. Check the internet or try a "
+                       "VPN, or install the game from an archive by hand."));
             },
             [&](const Error::Cancelled&) { return std::string(tr("The download was cancelled.")); },
             [&](const Error::NotOwned&) { return e.text(); },
@@ -283,7 +291,8 @@ bool repair_offered() {
 
 std::optional<std::string> download_failure() {
     if (scene("MORVEK_SCENE_DOWNLOAD_FAILED"))
-        return i18n::fill(i18n::tr("Download failed: {why}."), {{"why", std::string(i18n::tr("could not resolve the host"))}});
+        return i18n::fill(i18n::tr("Download failed: {why}."),
+                          {{"why", std::string(i18n::tr("could not resolve the host"))}});
     return DOWNLOAD_FAILURE.slot();
 }
 
@@ -302,7 +311,8 @@ void start_archive(const gdrive::Archive& archive, bool automatic) {
 
 void start_auto(const gdrive::Archive& archive) {
     if (FOLDER.slot() && !window_or_job()) {
-        diag::log("game download: the catalog offers " + archive.name + " (" + std::to_string(archive.size) + " bytes)");
+        diag::log("game download: the catalog offers " + archive.name + " (" + std::to_string(archive.size) +
+                  " bytes)");
         start_archive(archive, true);
         return;
     }

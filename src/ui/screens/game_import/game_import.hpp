@@ -87,13 +87,15 @@ struct Picker {
     std::optional<std::string> message;
 };
 
-inline constinit local::Local<std::optional<std::filesystem::path>> FOLDER{[] { return std::optional<std::filesystem::path>(); }};
+inline constinit local::Local<std::optional<std::filesystem::path>> FOLDER{
+    [] { return std::optional<std::filesystem::path>(); }};
 inline constinit local::Local<bool> IMPORT_ASKED{[] { return false; }};
 inline constinit local::Local<bool> DOWNLOAD_ASKED{[] { return false; }};
 inline constinit local::Local<bool> REPAIR_ASKED{[] { return false; }};
 inline constinit local::Local<Auto> AUTO{[] { return Auto::Undecided; }};
 inline constinit local::Local<local::Cell<std::optional<Job>>> JOB{[] { return local::Cell<std::optional<Job>>(); }};
-inline constinit local::Local<local::Cell<std::optional<Modal>>> MODAL{[] { return local::Cell<std::optional<Modal>>(); }};
+inline constinit local::Local<local::Cell<std::optional<Modal>>> MODAL{
+    [] { return local::Cell<std::optional<Modal>>(); }};
 inline constinit local::Local<std::optional<Picker>> PICKER{[] { return std::optional<Picker>(); }};
 inline constinit local::Local<std::optional<std::string>> DOWNLOAD_FAILURE{[] { return std::optional<std::string>(); }};
 inline constinit local::Local<bool> REPAIR_FAILED{[] { return false; }};

@@ -70,14 +70,22 @@ void question(Pending p) {
                 };
                 if (const auto* o = std::get_if<Archive::Open>(&p.archive->form()))
                     *outcome = qm::game_import::import_file(o->fd, p.found, p.folder, count);
-                else
-                    *outcome = qm::game_import::import(p.found, p.folder, count);
+                else *outcome = qm::game_import::import(p.found, p.folder, count);
                 // The copy goes with the question's archive.
                 p.archive.reset();
             });
             JOB.with_borrow_mut([&](std::optional<Job>& j) {
-                j = Job{name, done, total, std::string(i18n::tr("Update the game")), std::move(t), finished, outcome,
-                        nullptr, 0, false, false};
+                j = Job{name,
+                        done,
+                        total,
+                        std::string(i18n::tr("Update the game")),
+                        std::move(t),
+                        finished,
+                        outcome,
+                        nullptr,
+                        0,
+                        false,
+                        false};
             });
         } catch (const std::system_error& e) {
             notice({i18n::fill(i18n::tr("The import cannot start: {e}."), {{"e", std::string(e.what())}})});
@@ -182,12 +190,13 @@ void unpack_window(uint64_t done, uint64_t all, std::string_view title) {
 void settings_row(float x, float y, bool flag) {
     const float k = chrome::k();
     widgets::shadow_text(flag ? i18n::tr("The game is updated from the main menu.")
-                             : i18n::tr("The update from an archive is not on iPhone yet."),
-                        {0.93f, 0.87f, 0.75f, 0.75f}, x + 4 * k, y + 19 * k, 13 * k);
+                              : i18n::tr("The update from an archive is not on iPhone yet."),
+                         {0.93f, 0.87f, 0.75f, 0.75f}, x + 4 * k, y + 19 * k, 13 * k);
 }
 
 void modal() {
-    std::optional<Modal> m = MODAL.with_borrow_mut([](std::optional<Modal>& s) { return std::exchange(s, std::nullopt); });
+    std::optional<Modal> m =
+        MODAL.with_borrow_mut([](std::optional<Modal>& s) { return std::exchange(s, std::nullopt); });
     if (m) {
         if (auto* n = std::get_if<Notice>(&*m)) {
             if (!modal_chrome::notice_window(n->title, n->lines)) put_back(std::move(*m));
@@ -203,9 +212,8 @@ void modal() {
     const bool running = JOB.with_borrow([](const std::optional<Job>& j) { return j.has_value(); });
     if (!running) {
         if (AUTO.slot() == Auto::WaitingForCatalog || AUTO.slot() == Auto::CatalogShown) {
-            const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Loading the game"),
-                                                              {std::string(i18n::tr("Checking the catalog…"))}, true,
-                                                              false, 0);
+            const modal_chrome::Frame f = modal_chrome::frame_bar(
+                i18n::tr("Loading the game"), {std::string(i18n::tr("Checking the catalog…"))}, true, false, 0);
             if (f.bar) modal_chrome::progress_bar(*f.bar, 0);
         } else if (const auto bytes = snapshot_download_bytes()) {
             download_window(*bytes, gdrive::game().size, nullptr, i18n::tr("Loading the game"));

@@ -53,7 +53,8 @@ base::Result<Start, std::string> run_with(hub::Hub& hub, bool wanted, const std:
         catalog = hub.cached_catalog();
     }
     if (!catalog) return base::err(std::string("the hub cannot be read and no catalog is cached"));
-    if (!catalog->holiday || !catalog->holiday->mod || catalog->holiday->mod->empty()) return base::err(std::string("the hub names no Christmas mod"));
+    if (!catalog->holiday || !catalog->holiday->mod || catalog->holiday->mod->empty())
+        return base::err(std::string("the hub names no Christmas mod"));
     Start s{*catalog->holiday->mod};
     const std::string& id = s.mod;
     const bool was_installed = hub.installed(id);
@@ -65,8 +66,8 @@ base::Result<Start, std::string> run_with(hub::Hub& hub, bool wanted, const std:
     }
     if (was_installed && (wanted || running_mod == id)) {
         if (!fetched) {
-            diag::log("holiday: the update check of the Christmas mod " + id + " waits: only the cached catalog (saved " +
-                      dated(hub.cache_time()) + ") is here");
+            diag::log("holiday: the update check of the Christmas mod " + id +
+                      " waits: only the cached catalog (saved " + dated(hub.cache_time()) + ") is here");
             s.check_waiting = true;
         } else {
             diag::log("holiday: the update check of the Christmas mod " + id + " uses the fresh catalog (fetched " +
@@ -104,9 +105,8 @@ Files start_files(const hub::HolidayRef& entry, std::shared_ptr<hub::Hub> hub) {
     auto promise = std::make_shared<std::promise<base::Result<size_t, std::string>>>();
     Running running{nullptr, promise->get_future().share()};
     try {
-        running.thread = std::make_shared<diag::Thread>(diag::spawn("holiday-files", [hub, entry, promise] {
-            promise->set_value(install_files(*hub, entry));
-        }));
+        running.thread = std::make_shared<diag::Thread>(
+            diag::spawn("holiday-files", [hub, entry, promise] { promise->set_value(install_files(*hub, entry)); }));
     } catch (const std::system_error& e) {
         diag::log(std::string("holiday: the files cannot start: ") + e.what());
         return Done{};
@@ -123,7 +123,8 @@ void files_tick(bool offer_due, bool allowed) {
         }
         try {
             const auto& got = r->result.get();
-            if (got && *got > 0) diag::log("holiday: " + std::to_string(*got) + " file(s) of the look are updated from the catalog");
+            if (got && *got > 0)
+                diag::log("holiday: " + std::to_string(*got) + " file(s) of the look are updated from the catalog");
             if (!got) log_files_failure(got.error());
         } catch (const std::future_error&) {
             // The thread ended without a result: the job is over all the same.

@@ -35,10 +35,12 @@ void frame() {
     const game_look::WindowOut out = game_look::window_styled(r, i18n::tr("Holiday look"), 0, true);
     const shell::Rect c = out.content;
     for (size_t i = 0; i < lines.size(); ++i)
-        widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 22 * u, c.y + 46 * u + 1.35f * size * float(i + 1),
-                            size);
-    const bool ok = widgets::button(i18n::tr("OK"), true, {c.x + 22 * u, c.y + h - 22 * u - 44 * u, w - 2 * 22 * u, 44 * u});
-    const bool keys = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() && (widgets::esc_pressed() || widgets::enter_pressed());
+        widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1}, c.x + 22 * u,
+                             c.y + 46 * u + 1.35f * size * float(i + 1), size);
+    const bool ok =
+        widgets::button(i18n::tr("OK"), true, {c.x + 22 * u, c.y + h - 22 * u - 44 * u, w - 2 * 22 * u, 44 * u});
+    const bool keys = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
+                      (widgets::esc_pressed() || widgets::enter_pressed());
     if (ok || keys || out.closed) {
         audio::cue(2);
         GREETING.slot() = false;

@@ -168,8 +168,8 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
                     widgets::text_fit(line, colour, r.x + 8 * k, ly, r.w - 16 * k, f.size);
                     ly += 1.2f * f.size;
                 }
-                widgets::text_centered(tl.label, on ? KEYS_COLOUR : widgets::LABEL_OFF, r.x + r.w / 2, r.y + r.h - 8 * k,
-                                       15 * t);
+                widgets::text_centered(tl.label, on ? KEYS_COLOUR : widgets::LABEL_OFF, r.x + r.w / 2,
+                                       r.y + r.h - 8 * k, 15 * t);
                 if (inside(r, p) && inside(view, p)) {
                     kept = true;
                     if (on && pressed && !fresh) tapped = tl.key;
@@ -209,7 +209,8 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         if (context == 2) {
             const shell::Rect br{grid_x, y, tile_w * float(cols) + gap * float(cols - 1), bottom_h};
             const bool hover = inside(br, p) && inside(view, p);
-            widgets::marble_button(br, i18n::tr("Change the keys…"), true, hover && frame_input::is_mouse_button_down(0));
+            widgets::marble_button(br, i18n::tr("Change the keys…"), true,
+                                   hover && frame_input::is_mouse_button_down(0));
             if (hover) {
                 kept = true;
                 change = pressed && !fresh;

@@ -113,9 +113,9 @@ constexpr std::array<Row, 8> COMMON{{
 }};
 
 constexpr std::array<std::string_view, CONTEXTS> NAMES{
-    "Title screen", "Hero choice", "World map", "Building", "Hero and army",
-    "Battle", "Hero", "Spell book", "Game menu", "Save",
-    "Load", "End of the game", "Map editor", "Custom battle", "Watching a record",
+    "Title screen", "Hero choice",   "World map",         "Building", "Hero and army", "Battle",
+    "Hero",         "Spell book",    "Game menu",         "Save",     "Load",          "End of the game",
+    "Map editor",   "Custom battle", "Watching a record",
 };
 
 constexpr std::string_view SEP = " / ";
@@ -208,12 +208,12 @@ std::vector<Row> text_rows(uint8_t context) {
 bool tile_enabled(uint8_t context, const Tile& tile, uint64_t flags, bool bench_running) {
     if (!tile.action) return true;
     switch (*tile.action) {
-    case Action::Language: return free_keyboard(flags, bench_running);
-    case Action::QuickSave: return allowed(context, QUICK_SAVE, flags, bench_running);
-    case Action::QuickLoad:
-    case Action::LatestAutosave: return free_keyboard(flags, bench_running) && context != 12;
-    case Action::Music: return !(flags & (flag_bit(0) | flag_bit(8)));
-    default: return true;  // the first twelve actions and Photo
+        case Action::Language: return free_keyboard(flags, bench_running);
+        case Action::QuickSave: return allowed(context, QUICK_SAVE, flags, bench_running);
+        case Action::QuickLoad:
+        case Action::LatestAutosave: return free_keyboard(flags, bench_running) && context != 12;
+        case Action::Music: return !(flags & (flag_bit(0) | flag_bit(8)));
+        default: return true;  // the first twelve actions and Photo
     }
 }
 
@@ -224,14 +224,14 @@ bool secondary(uint8_t context, const Tile& tile) {
     if (context == 2) {
         if (!tile.action) return tile.key == uint16_t(shell::Key::Escape);
         switch (*tile.action) {
-        case Action::Wait1:
-        case Action::Wait4:
-        case Action::Minimap:
-        case Action::Journal:
-        case Action::SpellBook:
-        case Action::HeroArmy:
-        case Action::CentreHero: return true;
-        default: return false;
+            case Action::Wait1:
+            case Action::Wait4:
+            case Action::Minimap:
+            case Action::Journal:
+            case Action::SpellBook:
+            case Action::HeroArmy:
+            case Action::CentreHero: return true;
+            default: return false;
         }
     }
     return false;

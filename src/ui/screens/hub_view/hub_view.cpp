@@ -32,7 +32,8 @@ float drag_threshold() { return float(widgets::screen_size().h) * 12 / 1080; }
 DragResult drag_frame(DragState& d, shell::Rect area, float value, float unit, float max, float threshold) {
     const bool free = !frame_input::SWALLOWED.slot() && !widgets::DRAG.slot();
     if (display::DP > 0 && !widgets::BLOCKED.slot()) widgets::note_finger_target(area);
-    const bool starts = free && frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(area.x, area.y, area.w, area.h);
+    const bool starts = free && frame_input::is_mouse_button_pressed(0) &&
+                        widgets::pointer_in(area.x, area.y, area.w, area.h);
     const bool down = free && frame_input::is_mouse_button_down(0);
     const mapped::Point p = frame_input::pointer();
     if (d.phase == 2) {
@@ -65,7 +66,8 @@ float pane_scroll(float& offset, DragState& drag, shell::Rect r, bool phone, flo
             offset -= widgets::wheel() * 40 * k;
     }
     const float most = std::max(max, 0.0f);
-    offset = std::clamp(drag_frame(drag, area, std::clamp(offset, 0.0f, most), 1, max, drag_threshold()).value, 0.0f, most);
+    offset =
+        std::clamp(drag_frame(drag, area, std::clamp(offset, 0.0f, most), 1, max, drag_threshold()).value, 0.0f, most);
     if (max > 0) {
         const size_t visible = size_t(std::max(std::floor(r.h / step), 1.0f));
         const size_t steps = size_t(std::ceil(max / step));
@@ -77,8 +79,8 @@ float pane_scroll(float& offset, DragState& drag, shell::Rect r, bool phone, flo
     return strip;
 }
 
-float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::string_view title, float max_h, float line,
-           float s) {
+float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::string_view title, float max_h,
+           float line, float s) {
     float h;
     if (picture && picture->w > 0 && picture->h > 0) {
         const float pw = float(picture->w), ph = float(picture->h);
@@ -135,12 +137,12 @@ float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::st
 std::pair<std::string, shell::Color> status_line(const hub::Entry& e) {
     const std::string note = e.status_note.get(i18n::lang() != i18n::Lang::Russian);
     switch (e.status) {
-    case hub::Status::Full: return {std::string(i18n::tr("Works fully")), {0.55f, 0.88f, 0.45f, 1}};
-    case hub::Status::Partial:
-        return {i18n::fill(i18n::tr("Works partly: {note}"), {{"note", note}}), {1.0f, 0.82f, 0.42f, 1}};
-    case hub::Status::Broken:
-        return {i18n::fill(i18n::tr("Does not start: {note}"), {{"note", note}}), {1.0f, 0.33f, 0.25f, 1}};
-    default: return {std::string(i18n::tr("Not checked yet")), {0.85f, 0.8f, 0.68f, 1}};
+        case hub::Status::Full: return {std::string(i18n::tr("Works fully")), {0.55f, 0.88f, 0.45f, 1}};
+        case hub::Status::Partial:
+            return {i18n::fill(i18n::tr("Works partly: {note}"), {{"note", note}}), {1.0f, 0.82f, 0.42f, 1}};
+        case hub::Status::Broken:
+            return {i18n::fill(i18n::tr("Does not start: {note}"), {{"note", note}}), {1.0f, 0.33f, 0.25f, 1}};
+        default: return {std::string(i18n::tr("Not checked yet")), {0.85f, 0.8f, 0.68f, 1}};
     }
 }
 

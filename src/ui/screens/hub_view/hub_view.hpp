@@ -20,8 +20,8 @@ namespace ui::hub_view {
 
 // A press on a scrolling area, kept by its owner between frames.
 struct DragState {
-    float x = 0, y = 0;  // where the press began
-    float value = 0;     // the value then
+    float x = 0, y = 0;      // where the press began
+    float value = 0;         // the value then
     std::uint8_t phase = 2;  // 0 pressed, 1 dragging, 2 idle
 };
 struct DragResult {
@@ -45,8 +45,8 @@ float pane_scroll(float& offset, DragState& drag, shell::Rect r, bool phone, flo
 // The picture (its middle band, at most max_h high) with the title on it in
 // face 1, shaded below and framed (`line` is half the frame's width, `s` the
 // scale); the no-picture area without one. Gives the height used.
-float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::string_view title, float max_h, float line,
-           float s);
+float hero(shell::Rect r, const std::optional<chrome::Texture>& picture, std::string_view title, float max_h,
+           float line, float s);
 
 // The entry's test status as its line: "Works fully", "Works partly: {note}",
 // "Does not start: {note}" or "Not checked yet", and its colour.

@@ -92,12 +92,9 @@ std::optional<T> take(std::optional<std::future<T>>& rx) {
 
 std::string kind_name(hub::Kind k) {
     switch (k) {
-    case hub::Kind::Map:
-        return std::string(i18n::tr("Map"));
-    case hub::Kind::Campaign:
-        return std::string(i18n::tr("Campaign"));
-    default:
-        return std::string(i18n::tr("Mod"));
+        case hub::Kind::Map: return std::string(i18n::tr("Map"));
+        case hub::Kind::Campaign: return std::string(i18n::tr("Campaign"));
+        default: return std::string(i18n::tr("Mod"));
     }
 }
 
@@ -126,7 +123,8 @@ std::optional<std::string> keep_pick(const std::optional<std::string>& pick, con
 std::pair<std::string, Color> state(const hub::Catalog& catalog, const hub::Installed& installed,
                                     const hub::Entry& entry) {
     const bool has = installed.has(entry.id);
-    if (entry.requires_.empty()) return has ? std::pair{std::string(i18n::tr("Installed")), GREEN} : std::pair{std::string(), PARCHMENT};
+    if (entry.requires_.empty())
+        return has ? std::pair{std::string(i18n::tr("Installed")), GREEN} : std::pair{std::string(), PARCHMENT};
     std::vector<std::string> required;
     for (const std::string& r : entry.requires_) required.push_back(title_of(catalog, r));
     std::vector<std::string> to_install;
@@ -216,7 +214,7 @@ std::string update_label(const hub::Entry& entry, std::string_view lang) {
     // Sizes from the catalog: a sum past 64 bits stays at the largest.
     for (const hub::FileRef* f : entry.files_for(lang))
         bytes = f->size > std::numeric_limits<std::uint64_t>::max() - bytes ? std::numeric_limits<std::uint64_t>::max()
-                                                                             : bytes + f->size;
+                                                                            : bytes + f->size;
     char mb[32];
     std::snprintf(mb, sizeof mb, "%.1f", double(bytes) / 1e6);
     return i18n::fill(i18n::tr("Update ({size})"), {{"size", i18n::fill(i18n::tr("{mb} MB"), {{"mb", mb}})}});
@@ -233,9 +231,8 @@ std::string shown_error(const std::string& error) {
 HubView HubView::make() {
     HubView v;
     if (const auto dir = hub::local_dir()) v.hub = hub::Hub(hub::Source::from_env(), *dir);
-    std::optional<hub::Catalog> start = launch::first_catalog() && launch::FETCHED_AT.has()
-                                            ? launch::first_catalog()
-                                            : std::optional<hub::Catalog>();
+    std::optional<hub::Catalog> start =
+        launch::first_catalog() && launch::FETCHED_AT.has() ? launch::first_catalog() : std::optional<hub::Catalog>();
     if (!start)
         if (auto r = launch::RETRIED.get()) start = r->first;
     if (!start || !v.hub) {
@@ -345,18 +342,17 @@ void HubView::start(Job job, const std::string& id) {
     message.reset();
     jobs = run_job<Done>(*this, "hub-job", [h, c, id, russian, job]() -> Done {
         switch (job) {
-        case Job::Install:
-            return {Done::Installed{h.install(c, id, russian)}};
-        case Job::Update: {
-            auto r = h.install(c, id, russian);
-            if (!r) return {Done::Updated{base::err(std::move(r).error())}};
-            return {Done::Updated{id}};
-        }
-        default: {
-            auto r = h.remove(c, id);
-            if (!r) return {Done::Removed{base::err(std::move(r).error())}};
-            return {Done::Removed{id}};
-        }
+            case Job::Install: return {Done::Installed{h.install(c, id, russian)}};
+            case Job::Update: {
+                auto r = h.install(c, id, russian);
+                if (!r) return {Done::Updated{base::err(std::move(r).error())}};
+                return {Done::Updated{id}};
+            }
+            default: {
+                auto r = h.remove(c, id);
+                if (!r) return {Done::Removed{base::err(std::move(r).error())}};
+                return {Done::Removed{id}};
+            }
         }
     });
 }
@@ -433,7 +429,8 @@ float chips(float x, float y, float W, float s, float k, float small, const hub:
             // Smaller sizes first, then an ellipsis.
             const float room = chip.w - 20 * s;
             float size = small;
-            while (size > std::max(0.7f * small, 9.0f) && widgets::measure(labels[i].first, size).width > room) size -= 1;
+            while (size > std::max(0.7f * small, 9.0f) && widgets::measure(labels[i].first, size).width > room)
+                size -= 1;
             const std::string shown = widgets::ellipsize(labels[i].first, room, size);
             widgets::shadow_text(shown, labels[i].second, chip.x + 10 * s, chip.y + h / 2 + 0.35f * small, size);
             cx += widths[i] + gap;
@@ -466,16 +463,18 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         }
         widgets::text_fit(title, ACCENT, x, y, W, heading);
         y += 22 * s;
-        std::string by = i18n::fill(search::unicode::trim(e.version).empty() ? i18n::tr("{kind} by {author}")
-                                                                              : i18n::tr("{kind} by {author}, version {version}"),
+        std::string by = i18n::fill(search::unicode::trim(e.version).empty()
+                                        ? i18n::tr("{kind} by {author}")
+                                        : i18n::tr("{kind} by {author}, version {version}"),
                                     {{"kind", kind_name(e.kind)}, {"author", e.author}, {"version", e.version}});
         if (!e.added.empty()) by += " · " + e.added;
         widgets::text_fit(by, MUTED, x, y, W, small);
         y += step;
         if (e.rating) {
-            widgets::text_fit(i18n::fill(i18n::tr("Rating on the Morvek chat: +{up} / -{down}"),
-                                         {{"up", std::to_string(e.rating->up)}, {"down", std::to_string(e.rating->down)}}),
-                              MUTED, x, y, W, small);
+            widgets::text_fit(
+                i18n::fill(i18n::tr("Rating on the Morvek chat: +{up} / -{down}"),
+                           {{"up", std::to_string(e.rating->up)}, {"down", std::to_string(e.rating->down)}}),
+                MUTED, x, y, W, small);
             y += step;
         }
         const auto [status, colour] = status_line(e);
@@ -543,9 +542,11 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         for (const std::string& r : e.requires_) {
             const hub::Entry* re = c.entry(r);
             const bool in = v.installed.has(r);
-            const std::string st(re ? (in ? i18n::tr("installed") : i18n::tr("will be installed too")) : i18n::tr("not in the hub"));
+            const std::string st(re ? (in ? i18n::tr("installed") : i18n::tr("will be installed too"))
+                                    : i18n::tr("not in the hub"));
             const Color col = re ? (in ? GREEN : ACCENT) : RED;
-            widgets::text_fit("• " + (re ? re->title.get(english()) : r) + ": " + st, col, x + 8 * l.k, y, W - 8 * l.k, small);
+            widgets::text_fit("• " + (re ? re->title.get(english()) : r) + ": " + st, col, x + 8 * l.k, y, W - 8 * l.k,
+                              small);
             y += l.narrow ? step : 19 * s;
         }
     }
@@ -588,8 +589,8 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
     }
     if (e.kind == hub::Kind::Mod) {
         y += 8 * s;
-        for (const std::string& line :
-             wrap_long(i18n::tr("A mod is played from the new game window's Mod list, over the base game."), W, small)) {
+        for (const std::string& line : wrap_long(
+                 i18n::tr("A mod is played from the new game window's Mod list, over the base game."), W, small)) {
             widgets::shadow_text(line, MUTED, x, y, small);
             y += l.narrow ? step : 16 * s;
         }
@@ -602,7 +603,8 @@ float details(Rect area, const Layout& l, const hub::Entry& e, const HubView& v,
         const auto needing = hub::needed_by(c, v.installed, e.id);
         if (!needing.empty()) {
             y += 8 * s;
-            widgets::text_fit(i18n::fill(i18n::tr("Needed by: {names}"), {{"names", v.titles(needing)}}), ACCENT, x, y, W, small);
+            widgets::text_fit(i18n::fill(i18n::tr("Needed by: {names}"), {{"names", v.titles(needing)}}), ACCENT, x, y,
+                              W, small);
             y += step;
         }
     }
@@ -623,8 +625,8 @@ void ensure_preview(HubView& v, const hub::Entry& e) {
             return;
         }
         const hub::Hub h = *v.hub;
-        v.preview->rx =
-            run_job<base::Result<fs::path, std::string>>(v, "hub-preview", [h, f = *file] { return h.cache_preview(f); });
+        v.preview->rx = run_job<base::Result<fs::path, std::string>>(v, "hub-preview",
+                                                                     [h, f = *file] { return h.cache_preview(f); });
         return;
     }
     if (auto got = take(v.preview->rx)) {
@@ -665,8 +667,7 @@ bool frame(HubView& v) {
         const bool form = display::phone_form(k, float(scr.w), float(scr.h));
         const display::Insets in = form ? display::safe_area() : display::Insets{};
         const float bar = form ? chrome::bar_height() : 0;
-        win = {in.left + m, in.top + m, float(scr.w) - in.left - in.right - 2 * m,
-               float(scr.h) - in.top - bar - 2 * m};
+        win = {in.left + m, in.top + m, float(scr.w) - in.left - in.right - 2 * m, float(scr.h) - in.top - bar - 2 * m};
     } else {
         const float w = 900 * k, h = 560 * k;
         win = {(float(scr.w) - w) / 2, std::max(std::min(150 * k, float(scr.h) - h), 0.0f), w, h};
@@ -693,8 +694,8 @@ bool frame(HubView& v) {
     const bool details_only = l.narrow && v.details_open && v.pick;
     bool leave = out.closed;
 
-    std::vector<const hub::Entry*> list =
-        cat ? visible_entries(*cat, *v.shown_texts(), v.tab, v.search) : std::vector<const hub::Entry*>();
+    std::vector<const hub::Entry*> list = cat ? visible_entries(*cat, *v.shown_texts(), v.tab, v.search)
+                                              : std::vector<const hub::Entry*>();
     if (!details_only) {
         const Rect lr{lx, lt, l.L, float(n) * l.r};
         chrome::surface_alpha(lr, 3, 1.0f);
@@ -703,7 +704,8 @@ bool frame(HubView& v) {
         static constexpr const char* TABS[] = {"All", "Maps", "Campaigns", "Mods"};
         const float cell = l.L / float(per_row);
         for (unsigned i = 0; i < 4; ++i) {
-            const Rect tr{lx + cell * float(i % per_row), ty + (l.tab_h + l.g) * float(i / per_row), cell - l.g, l.tab_h};
+            const Rect tr{lx + cell * float(i % per_row), ty + (l.tab_h + l.g) * float(i / per_row), cell - l.g,
+                          l.tab_h};
             const bool chosen = phone ? widgets::button_sounding(i18n::tr(TABS[i]), true, 0, 0, tr)
                                       : widgets::toggle_button(i18n::tr(TABS[i]), v.tab == i, tr);
             if (phone && v.tab == i) chrome::outline(tr, 3, ACCENT);
@@ -751,12 +753,13 @@ bool frame(HubView& v) {
                 if (wheel < 0 && v.first_row < top) ++v.first_row;
                 if (wheel > 0 && v.first_row > 0) --v.first_row;
             }
-            const DragResult dragged = drag_frame(v.list_drag, area, float(v.first_row), l.r, float(top),
-                                                  float(scr.h) * 12 / 1080);
+            const DragResult dragged =
+                drag_frame(v.list_drag, area, float(v.first_row), l.r, float(top), float(scr.h) * 12 / 1080);
             v.first_row = unsigned(std::clamp(std::round(dragged.value), 0.0f, float(top)));
             if (m > n) {
                 size_t first = v.first_row;
-                widgets::scrollbar({lx + l.L - 2 * k - (phone ? 24 : 12) * k, lt + 2 * k, (phone ? 24 : 12) * k, float(n) * l.r - 4 * k},
+                widgets::scrollbar({lx + l.L - 2 * k - (phone ? 24 : 12) * k, lt + 2 * k, (phone ? 24 : 12) * k,
+                                    float(n) * l.r - 4 * k},
                                    first, n, m);
                 v.first_row = unsigned(std::min<size_t>(first, top));
             }
@@ -770,34 +773,37 @@ bool frame(HubView& v) {
             }
             // Narrow rows keep the font layer's legacy metrics.
             qm_font::legacy_metrics_if(l.narrow, [&] {
-            for (unsigned i = v.first_row; i < std::min(m, v.first_row + n); ++i) {
-                const hub::Entry& e = *list[i];
-                const Rect rr{lx + 2 * k, lt + k + float(i - v.first_row) * l.r, l.L - 4 * k - strip, l.r - 2 * k};
-                const bool selected = v.pick == e.id;
-                row_paint(rr, selected);
-                auto [label, colour] = v.updates.count(e.id) ? std::pair{std::string(i18n::tr("Update available")), ACCENT}
-                                                             : state(*cat, v.installed, e);
-                const Color tc = selected ? ACCENT : PARCHMENT;
-                const float tx = rr.x + 6 * k;
-                if (l.narrow) {
-                    widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 23 * k * ts, rr.w - 12 * k, std::round(16 * k * ts));
-                    if (!label.empty())
-                        widgets::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)), colour, tx,
-                                            rr.y + 44 * k * ts, std::round(14 * k * ts));
-                } else {
-                    float lw = 0;
-                    if (!label.empty()) {
-                        label = widgets::ellipsize(label, rr.w / 2, l.small);
-                        lw = widgets::measure(label, l.small).width;
-                        widgets::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
+                for (unsigned i = v.first_row; i < std::min(m, v.first_row + n); ++i) {
+                    const hub::Entry& e = *list[i];
+                    const Rect rr{lx + 2 * k, lt + k + float(i - v.first_row) * l.r, l.L - 4 * k - strip, l.r - 2 * k};
+                    const bool selected = v.pick == e.id;
+                    row_paint(rr, selected);
+                    auto [label, colour] = v.updates.count(e.id)
+                                               ? std::pair{std::string(i18n::tr("Update available")), ACCENT}
+                                               : state(*cat, v.installed, e);
+                    const Color tc = selected ? ACCENT : PARCHMENT;
+                    const float tx = rr.x + 6 * k;
+                    if (l.narrow) {
+                        widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 23 * k * ts, rr.w - 12 * k,
+                                          std::round(16 * k * ts));
+                        if (!label.empty())
+                            widgets::shadow_text(widgets::ellipsize(label, rr.w - 12 * k, std::round(14 * k * ts)),
+                                                 colour, tx, rr.y + 44 * k * ts, std::round(14 * k * ts));
+                    } else {
+                        float lw = 0;
+                        if (!label.empty()) {
+                            label = widgets::ellipsize(label, rr.w / 2, l.small);
+                            lw = widgets::measure(label, l.small).width;
+                            widgets::shadow_text(label, colour, rr.x + rr.w - 6 * k - lw, rr.y + 15 * k * ts, l.small);
+                        }
+                        widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 15 * k * ts,
+                                          rr.w - 12 * k - (label.empty() ? 0 : lw + 8 * k), l.main);
+                        std::string second = kind_name(e.kind) + " · " + e.author;
+                        if (e.rating)
+                            second += " · +" + std::to_string(e.rating->up) + " / -" + std::to_string(e.rating->down);
+                        widgets::text_fit(second, MUTED, tx, rr.y + 29 * k * ts, rr.w - 12 * k, l.small);
                     }
-                    widgets::text_fit(e.title.get(english()), tc, tx, rr.y + 15 * k * ts,
-                                      rr.w - 12 * k - (label.empty() ? 0 : lw + 8 * k), l.main);
-                    std::string second = kind_name(e.kind) + " · " + e.author;
-                    if (e.rating) second += " · +" + std::to_string(e.rating->up) + " / -" + std::to_string(e.rating->down);
-                    widgets::text_fit(second, MUTED, tx, rr.y + 29 * k * ts, rr.w - 12 * k, l.small);
                 }
-            }
             });
             if (m == 0)
                 widgets::text(search::unicode::trim(v.search).empty() ? i18n::tr("Nothing here yet.")
@@ -836,17 +842,19 @@ bool frame(HubView& v) {
                 remove = {main.x + half + 8 * k * ts, by, half, l.b};
             }
             if (v.updates.count(picked->id) &&
-                widgets::button(l.narrow ? std::string(i18n::tr("Update")) : update_label(*picked, lang_code()), idle, update) &&
+                widgets::button(l.narrow ? std::string(i18n::tr("Update")) : update_label(*picked, lang_code()), idle,
+                                update) &&
                 job_may_start())
                 v.start(Job::Update, picked->id);
             if (widgets::button(i18n::tr("Remove"), idle && !needed, remove) && job_may_start())
                 v.start(Job::Remove, picked->id);
         } else {
             auto plan = hub::plan_install(*cat, v.installed, picked->id);
-            const std::string label = plan && plan->size() > 1
-                                          ? i18n::fill(i18n::tr("Install (+{n})"), {{"n", std::to_string(plan->size() - 1)}})
-                                          : std::string(i18n::tr("Install"));
-            if (widgets::button(label, idle && static_cast<bool>(plan), main) && job_may_start()) v.start(Job::Install, picked->id);
+            const std::string label = plan && plan->size() > 1 ? i18n::fill(i18n::tr("Install (+{n})"),
+                                                                            {{"n", std::to_string(plan->size() - 1)}})
+                                                               : std::string(i18n::tr("Install"));
+            if (widgets::button(label, idle && static_cast<bool>(plan), main) && job_may_start())
+                v.start(Job::Install, picked->id);
         }
     }
 
@@ -872,8 +880,7 @@ bool frame(HubView& v) {
     const float mw = l.narrow ? l.L : 260 * k * ts;
     if (v.jobs && !std::holds_alternative<std::monostate>(v.catalog))
         widgets::shadow_text(widgets::ellipsize(i18n::tr("Downloading…"), mw, l.main), ACCENT, mx, my, l.main);
-    else if (v.message)
-        widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
+    else if (v.message) widgets::text_fit(v.message->first, v.message->second ? RED : GREEN, mx, my, mw, l.main);
     else if (l.narrow && v.offline)
         widgets::text_fit(i18n::tr("No connection: showing the saved list."), ACCENT, mx, my, mw, l.main);
     if (!details_only) {
@@ -881,8 +888,8 @@ bool frame(HubView& v) {
         if (v.offline && !l.narrow)
             widgets::text_fit(i18n::tr("No connection: showing the saved list."), ACCENT, lx, uy, l.L, l.small);
         else if (!phone && v.hub)
-            widgets::text_fit(i18n::fill(i18n::tr("Hub: {place}"), {{"place", v.hub->source.label()}}), PLACE, lx, uy, l.L,
-                              l.small);
+            widgets::text_fit(i18n::fill(i18n::tr("Hub: {place}"), {{"place", v.hub->source.label()}}), PLACE, lx, uy,
+                              l.L, l.small);
     }
     display::WINDOW_K = old_k;
     return leave;

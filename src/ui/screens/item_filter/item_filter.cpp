@@ -180,7 +180,8 @@ Keys search_button(std::string_view field, std::string& text, Rect r, const std:
         });
     if (hovered && !f) {
         widgets::TipLines lines;
-        if (!blank(text)) lines.push_back({i18n::fill(i18n::tr("{found} of {of}"), {{"found", found}, {"of", of}}), HINT});
+        if (!blank(text))
+            lines.push_back({i18n::fill(i18n::tr("{found} of {of}"), {{"found", found}, {"of", of}}), HINT});
         lines.push_back({std::string(i18n::tr("Search: type a name (Ctrl+F)")), HINT});
         lines.push_back({i18n::fill(i18n::tr("Order: {order}"), {{"order", order_name(order, false)}}), HINT});
         lines.push_back({std::string(i18n::tr("Right click: order")), HINT});
@@ -212,8 +213,7 @@ std::optional<uint32_t> group_icon(const rules::content::Content& content, uint8
     std::optional<uint32_t> any, preferred;
     for (const qm::data::ArtefactDef& d : content.items) {
         const uint8_t kind = uint8_t(qm::data::ArtefactType::Value(d.type));
-        if (group > 8 || !rules::items::holds(rules::items::ItemGroup(group), d.type))
-            continue;
+        if (group > 8 || !rules::items::holds(rules::items::ItemGroup(group), d.type)) continue;
         const uint32_t id = d.global_index;
         if (!any || id < *any) any = id;
         bool better = false;

@@ -62,8 +62,8 @@ std::vector<std::pair<std::string, shell::Color>> potion_status(const rules::con
 }
 
 std::vector<std::string> level_gains(const qm::data::UnitDef& unit) {
-    static const char* const LABELS[13] = {"hits",       "melee",       "melee def.",  "ranged",    "ranged def.",
-                                           "magic",      "initiative",  "actions",     "life prot.", "death prot.",
+    static const char* const LABELS[13] = {"hits",        "melee",      "melee def.", "ranged",     "ranged def.",
+                                           "magic",       "initiative", "actions",    "life prot.", "death prot.",
                                            "elem. prot.", "regen",      "vampirism"};
     std::vector<std::string> out;
     for (const auto& [stat, gain] : unit.d_mods) {

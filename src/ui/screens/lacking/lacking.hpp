@@ -98,6 +98,7 @@ Answer<Downloaded> start_download(const std::filesystem::path& hub, const std::s
 
 // The offered mod's title in the interface language: installed.json's,
 // else the catalog's, else the id itself; empty when no mod is offered.
-std::string title_of(const ::hub::save_mod::Offer& offer, const ::hub::Installed& installed, const ::hub::Catalog* catalog);
+std::string title_of(const ::hub::save_mod::Offer& offer, const ::hub::Installed& installed,
+                     const ::hub::Catalog* catalog);
 
 }  // namespace ui::lacking

@@ -71,9 +71,7 @@ PlateFlames plate_flames(int64_t ms) {
     return p;
 }
 
-shell::Rect plate_flame_source(uint32_t frame) {
-    return {float(frame / 4) * 128, float(frame % 4) * 128, 128, 128};
-}
+shell::Rect plate_flame_source(uint32_t frame) { return {float(frame / 4) * 128, float(frame % 4) * 128, 128, 128}; }
 
 TitleFlames title_flames(double seconds) {
     double p = std::fmod(seconds * 10, 9.0);
@@ -101,10 +99,10 @@ std::string version_label() { return "v" + std::string(update::built_version());
 
 std::optional<ServerMark> server_mark_of(uint8_t status) {
     switch (status) {
-    case 0: return ServerMark{"Server: online", {0.42f, 0.86f, 0.45f, 1}};
-    case 1: return ServerMark{"Server: no link", {0.66f, 0.66f, 0.66f, 1}};
-    case 2: return ServerMark{"Server: off", {0.66f, 0.66f, 0.66f, 1}};
-    default: return std::nullopt;
+        case 0: return ServerMark{"Server: online", {0.42f, 0.86f, 0.45f, 1}};
+        case 1: return ServerMark{"Server: no link", {0.66f, 0.66f, 0.66f, 1}};
+        case 2: return ServerMark{"Server: off", {0.66f, 0.66f, 0.66f, 1}};
+        default: return std::nullopt;
     }
 }
 

@@ -85,12 +85,9 @@ Frame current() {
     Frame f{float(sc.w), float(sc.h), k, canvas_offset(float(sc.w), float(sc.h), k), {}, 0};
     if (!drawable(f.w, f.h, f.k) || !(display::DP > 0)) return f;
     const display::Insets safe = display::safe_area();
-    if (f.h > f.w)
-        f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE, display::TEXT_SIZE);
-    else if (SIDE_TILES.slot())
-        f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top);
-    else
-        f.reserve = std::max(13 * display::DP - 11 * k, 0.0f);
+    if (f.h > f.w) f.phone = portrait_menu(f.w, f.h, k, display::DP, safe.top, BLOCK_RESERVE, display::TEXT_SIZE);
+    else if (SIDE_TILES.slot()) f.phone = sideways_menu(f.w, f.h, k, display::DP, f.u, safe.right, safe.top);
+    else f.reserve = std::max(13 * display::DP - 11 * k, 0.0f);
     return f;
 }
 
@@ -190,12 +187,12 @@ std::vector<shell::Rect> drawn_over_backdrop(const Frame& f) {
     const shell::Rect l = logo_rect(f);
     // The logo's picture, or its word centred with a shadow (as logo() has them).
     const float word = widgets::measure(i18n::tr("Quelmarch"), 64 * f.k).width;
-    const shell::Rect logo = picture(chrome::win_ugs("Title_RUS"))
-                                 ? grown(l, 1)
-                                 : grown({f.w / 2 - word / 2, l.y, word, l.h}, 16 * f.k);
+    const shell::Rect logo =
+        picture(chrome::win_ugs("Title_RUS")) ? grown(l, 1) : grown({f.w / 2 - word / 2, l.y, word, l.h}, 16 * f.k);
     std::vector<shell::Rect> out{grown(plate_flames_rect(f), 1), logo};
     if (const auto fl = picture(chrome::win_fx("TitleFlame_RUS", 2)))
-        for (const shell::Rect& r : logo_flames_rects(f, float(fl->w) / 2, float(fl->h) / 9)) out.push_back(grown(r, 1));
+        for (const shell::Rect& r : logo_flames_rects(f, float(fl->w) / 2, float(fl->h) / 9))
+            out.push_back(grown(r, 1));
     out.push_back({0, f.h - m, f.w, m});
     for (size_t i = 0; i < 5; ++i) out.push_back(grown(oval_rect(i), m));
     return out;
@@ -206,7 +203,8 @@ std::vector<shell::Rect> drawn_over_backdrop(const Frame& f) {
 std::vector<shell::Rect> panel_tiles(shell::Rect panel, const std::vector<shell::Rect>& flakes,
                                      const std::vector<shell::Rect>& drawn, float w, float h) {
     constexpr int32_t T = 4;
-    const int32_t tx0 = std::max(int32_t(std::floor(panel.x)) / T, 0), ty0 = std::max(int32_t(std::floor(panel.y)) / T, 0);
+    const int32_t tx0 = std::max(int32_t(std::floor(panel.x)) / T, 0),
+                  ty0 = std::max(int32_t(std::floor(panel.y)) / T, 0);
     const int32_t tx1 = std::min(int32_t(std::ceil((panel.x + panel.w) / T)), int32_t(std::ceil(w / T)));
     const int32_t ty1 = std::min(int32_t(std::ceil((panel.y + panel.h) / T)), int32_t(std::ceil(h / T)));
     std::vector<shell::Rect> out;
@@ -214,8 +212,10 @@ std::vector<shell::Rect> panel_tiles(shell::Rect panel, const std::vector<shell:
     const int32_t gw = tx1 - tx0;
     std::vector<uint8_t> mark(size_t(gw) * size_t(ty1 - ty0));
     const auto put = [&](const shell::Rect& r) {
-        const int32_t x0 = std::max(int32_t(std::floor(r.x / T)), tx0), x1 = std::min(int32_t(std::ceil((r.x + r.w) / T)), tx1);
-        const int32_t y0 = std::max(int32_t(std::floor(r.y / T)), ty0), y1 = std::min(int32_t(std::ceil((r.y + r.h) / T)), ty1);
+        const int32_t x0 = std::max(int32_t(std::floor(r.x / T)), tx0),
+                      x1 = std::min(int32_t(std::ceil((r.x + r.w) / T)), tx1);
+        const int32_t y0 = std::max(int32_t(std::floor(r.y / T)), ty0),
+                      y1 = std::min(int32_t(std::ceil((r.y + r.h) / T)), ty1);
         for (int32_t y = y0; y < y1; ++y)
             for (int32_t x = x0; x < x1; ++x) mark[size_t(y - ty0) * size_t(gw) + size_t(x - tx0)] = 1;
     };
@@ -287,7 +287,10 @@ bool still_backdrop(const Frame& f, bool phone, const std::vector<shell::Rect>* 
     const std::optional<shell::Rect> dark = panel ? panel->rect : std::nullopt;
     if (dark && !st.darkened) st.darkened = gpu.create_render_target(px.w, px.h, shell::Filter::Nearest);
     const bool fold = dark && st.darkened->texture;
-    const StillKey k{t->id, copy ? copy->id : 0, {src.x, src.y, src.w, src.h, f.w, f.h}, phone,
+    const StillKey k{t->id,
+                     copy ? copy->id : 0,
+                     {src.x, src.y, src.w, src.h, f.w, f.h},
+                     phone,
                      chrome::INSTALL_GENERATION.slot(),
                      fold ? std::optional<std::array<float, 4>>({dark->x, dark->y, dark->w, dark->h}) : std::nullopt};
     if (st.key != k) {
@@ -360,7 +363,8 @@ std::optional<LitBox> lit_box(const chrome::Texture& t, const std::string& path,
         for (int32_t x = cx0; x < cx1; ++x) {
             const uint8_t* p = img.rgba.data() + (size_t((y % H + H) % H) * size_t(W) + size_t((x % W + W) % W)) * 4;
             if (!(p[0] | p[1] | p[2])) continue;
-            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1), b.y1 = std::max(b.y1, y + 1);
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x + 1),
+            b.y1 = std::max(b.y1, y + 1);
         }
     it->cells[key] = b;
     return b;
@@ -372,7 +376,7 @@ void lit_part(const chrome::Texture& t, const std::string& path, shell::Rect des
     const auto draw = [&] { chrome::tex_part(t, dest, source, c); };
     shell::Gpu* gpu = sharp::gpu();
     const auto axes = gpu && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
-                                                                                 : std::nullopt;
+                                                                                  : std::nullopt;
     const std::optional<LitBox> box = axes && source.w > 0 && source.h > 0 ? lit_box(t, path, source) : std::nullopt;
     shell::Shell* sh = shell::active();
     if (!box || !sh) return draw();
@@ -403,7 +407,8 @@ void plate_flames_layer(const Frame& f) {
     chrome::additive_filtered(true, [&] {
         const std::string path = "Windows/MenuFlame.lit";
         if (p.alpha > 0) lit_part(*t, path, dest, plate_flame_source(p.frame), {tint.r, tint.g, tint.b, p.alpha});
-        if (p.next_alpha > 0) lit_part(*t, path, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
+        if (p.next_alpha > 0)
+            lit_part(*t, path, dest, plate_flame_source(p.next), {tint.r, tint.g, tint.b, p.next_alpha});
     });
 }
 
@@ -420,16 +425,19 @@ void logo(const Frame& f) {
                 const shell::Rect dest = flames[size_t(col)];
                 const std::string path = "Windows/TitleFlame_RUS.lit";
                 if (tf.alpha > 0)
-                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh}, {c.r, c.g, c.b, tf.alpha});
+                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.frame) * fh, fw, fh},
+                             {c.r, c.g, c.b, tf.alpha});
                 if (tf.next_alpha > 0)
-                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.next) * fh, fw, fh}, {c.r, c.g, c.b, tf.next_alpha});
+                    lit_part(*fl, path, dest, {float(col) * fw, float(tf.next) * fh, fw, fh},
+                             {c.r, c.g, c.b, tf.next_alpha});
             }
         });
     }
     if (const auto t = picture(chrome::win_ugs("Title_RUS"))) {
         chrome::tex(*t, {left, top, 840 * f.k, 120 * f.k}, {1, 1, 1, 1});
     } else {
-        widgets::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k, 64 * f.k);
+        widgets::shadow_centered(i18n::tr("Quelmarch"), {0.8f, 0.8f, 0.84f, 1}, f.w / 2, top + 0.7f * 120 * f.k,
+                                 64 * f.k);
     }
 }
 
@@ -465,7 +473,8 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         const shell::Rect src = exit ? shell::Rect{0, 120, pw, ph - 120} : shell::Rect{0, 0, pw, 120};
         const float x = exit ? cx - m * (pw / 2 - 16) : cx - m * (pw / 2);
         const float y = cy - 46 * m - (exit ? m * (ph / 2 - 120) : 0);
-        const shell::Color c = hover ? shell::Color{196 / 255.0f, 196 / 255.0f, 196 / 255.0f, 0} : shell::Color{1, 1, 1, 1};
+        const shell::Color c = hover ? shell::Color{196 / 255.0f, 196 / 255.0f, 196 / 255.0f, 0}
+                                     : shell::Color{1, 1, 1, 1};
         chrome::menu_frame([&] { chrome::tex_part(*t, {x, y, m * src.w, m * src.h}, src, c); });
     } else {
         // The rows stand 92 apart: an outline as tall as the 112-high hit
@@ -474,20 +483,22 @@ bool oval(size_t i, std::string_view caption, bool may_hover, std::optional<size
         dialog::stroke_ellipse(cx, cy, 107 * s, 42 * s, 3, hover ? GOLD : IDLE_OUTLINE);
     }
     if (hover && holiday::on())
-        chrome::multiply([&] { dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1}); });
+        chrome::multiply([&] {
+            dialog::fill_ellipse(cx, cy, 0.42f * 214 * s, 0.42f * 112 * s, {0.55f, 0.55f, 0.55f, 1});
+        });
     const shell::Color text = hover ? shell::Color{230 / 255.0f, 230 / 255.0f, 140 / 255.0f, 1}
                                     : shell::Color{150 / 255.0f, 170 / 255.0f, 220 / 255.0f, 1};
     // The install's own Russian captions: one row of the picture an oval.
     if (const auto rows = i18n::lang() == i18n::Lang::Russian ? picture(chrome::win("SMText_RUS")) : std::nullopt) {
         const float m = 0.9375f * s, r = 0.1875f * float(std::bit_ceil(uint32_t(rows->h)));
         chrome::additive_filtered(true, [&] {
-            chrome::tex_part(*rows, {cx - 69 * m, cy - 11 * m, 138 * m, 25.875f * m}, {0, r * float(i), float(rows->w), r},
-                             text);
+            chrome::tex_part(*rows, {cx - 69 * m, cy - 11 * m, 138 * m, 25.875f * m},
+                             {0, r * float(i), float(rows->w), r}, text);
         });
         text_probe::record(caption, cx - 69 * m, cy, 138 * m, 25.875f * m, 16.275f * s);
     } else {
         (void)widgets::engraved_centered(caption, text, {0.12f, 0.05f, 0.25f, 0.8f}, cx, cy, 16.275f * s, 130.2f * s,
-                                        1.5f * s, std::max(0.6f * s, 1.0f));
+                                         1.5f * s, std::max(0.6f * s, 1.0f));
     }
     if (state & (1u << 16)) {
         audio::cue(2);
@@ -510,12 +521,12 @@ std::string mod_label(const std::optional<new_game::ModChoice>& choice, bool bus
 }
 
 // The line of links along the bottom; answers 5, 6, 7, 8 or 9.
-uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
-                     bool busy) {
+uint8_t corner_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods,
+                     const std::optional<std::string>& mod, bool busy) {
     const float size = 18 * f.k * std::max(display::TEXT_SIZE, 1.0f);
     const float y = f.h - 22 * f.k - f.reserve;
-    constexpr std::array<std::pair<const char*, uint8_t>, 3> LINKS = {{
-        {"Custom battle", CUSTOM_BATTLE}, {"Maps and mods", HUB}, {"Editor", STUDIO}}};
+    constexpr std::array<std::pair<const char*, uint8_t>, 3> LINKS = {
+        {{"Custom battle", CUSTOM_BATTLE}, {"Maps and mods", HUB}, {"Editor", STUDIO}}};
     uint8_t choice = NOTHING;
     float x = 16 * f.k;
     auto link = [&](std::string_view label, float lx, uint8_t code) {
@@ -565,8 +576,8 @@ void rounded_fill(shell::Rect r, float radius, shell::Color c) {
 
 // The phone tiles along the bottom (upright) or beside the ovals (sideways);
 // answers like the corner links.
-uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
-                   bool busy) {
+uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mods,
+                   const std::optional<std::string>& mod, bool busy) {
     const float d = display::DP > 0 ? display::DP : 1;
     const bool up = f.h > f.w;
     const auto mod_choice = choice_of(mods, mod, busy);
@@ -578,12 +589,12 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
         uint8_t code;
         const char* icon;
     };
-    const std::array<Chip, 5> chips = {{{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
-                                        {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
-                                        {std::string(i18n::tr("Editor")), STUDIO, nullptr},
-                                        {chat ? std::string(not_found::links::CHAT_NAME) : std::string(),
-                                         chat ? CHAT : uint8_t(NOTHING), nullptr},
-                                        {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
+    const std::array<Chip, 5> chips = {
+        {{std::string(i18n::tr("Custom battle")), CUSTOM_BATTLE, "button-icon-6"},
+         {std::string(i18n::tr("Maps and mods")), HUB, "button-icon-8"},
+         {std::string(i18n::tr("Editor")), STUDIO, nullptr},
+         {chat ? std::string(not_found::links::CHAT_NAME) : std::string(), chat ? CHAT : uint8_t(NOTHING), nullptr},
+         {mod_label(mod_choice, busy), HUB_MODS, nullptr}}};
     float size = 14 * d * std::max(display::TEXT_SIZE, 1.0f);
     // Upright, one long label shrinks every chip's text.
     if (up)
@@ -625,8 +636,7 @@ uint8_t chip_links(const Frame& f, const std::vector<new_game::InstalledMod>& mo
         });
         if (st & (1u << 16)) audio::cue(audio::CLICK);
         if (i == 4) {
-            if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS)
-                choice = HUB_MODS;
+            if (mod_link_action(r, (st & (1u << 16)) != 0, mods, mod_choice, f.k) == HUB_MODS) choice = HUB_MODS;
         } else if ((st & (1u << 16)) && chips[i].code == CHAT) {
             not_found::open_chat();
         } else if (st & (1u << 16)) {
@@ -657,7 +667,8 @@ void loader(const Frame& f) {
         widgets::circle(x0 + r + r * std::cos(a), y - 0.35f * c + r * std::sin(a), 0.1f * c,
                         {0.92f, 0.92f, 0.92f, loader_dot_alpha(j, clock::now())});
     }
-    qm_font::legacy_metrics_if(phone(), [&] { widgets::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
+    qm_font::legacy_metrics_if(phone(),
+                               [&] { widgets::shadow_text(i18n::tr(*label), LIGHT, x0 + 2 * r + 0.6f * c, y, c); });
 }
 
 constexpr shell::Color CAPTION{1.0f, 0.93f, 0.75f, 1};
@@ -701,7 +712,7 @@ void thorny_promo(const Frame& f, float b) {
     if (!p || p->picture.w == 0 || p->picture.h == 0) return;
     const bool ru = i18n::lang() == i18n::Lang::Russian;
     const std::string& cap = (ru ? p->caption_ru : p->caption_en).empty() ? (ru ? p->caption_en : p->caption_ru)
-                                                                           : (ru ? p->caption_ru : p->caption_en);
+                                                                          : (ru ? p->caption_ru : p->caption_en);
     const float k = f.k, d = display::DP, aspect = float(p->picture.h) / float(p->picture.w);
     // Clear of the installed-update line under it, except sideways.
     if (update_view::installed_line() && (d <= 0 || f.w <= f.h))
@@ -710,7 +721,8 @@ void thorny_promo(const Frame& f, float b) {
     std::array<shell::Rect, 5> ovals{};
     for (size_t i = 0; i < 5; ++i) ovals[i] = oval_rect(i);
     float ovals_left = ovals[0].x, ovals_right = 0;
-    for (const shell::Rect& o : ovals) ovals_left = std::min(ovals_left, o.x), ovals_right = std::max(ovals_right, o.x + o.w);
+    for (const shell::Rect& o : ovals)
+        ovals_left = std::min(ovals_left, o.x), ovals_right = std::max(ovals_right, o.x + o.w);
     const auto draw_lines = [&](const std::vector<std::string>& lines, bool lit, float size, auto&& place) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto [x, y] = place(i, widgets::measure(lines[i], size).width);
@@ -722,8 +734,9 @@ void thorny_promo(const Frame& f, float b) {
         const float size = 16 * k, lh = 20 * k;
         const float room = right - std::max(oval_edge(ovals, top - 3 * lh - 8 * k, b) + 12 * k, 16 * k);
         std::vector<std::string> lines;
-        if (!cap.empty()) lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
-                                                                             : widgets::wrap_words(cap, size, room);
+        if (!cap.empty())
+            lines = widgets::measure(cap, size).width <= room ? std::vector<std::string>{cap}
+                                                              : widgets::wrap_words(cap, size, room);
         float widest = w;
         for (const std::string& l : lines) widest = std::max(widest, widgets::measure(l, size).width);
         const float n = float(lines.size());
@@ -755,7 +768,9 @@ void thorny_promo(const Frame& f, float b) {
         const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
         const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
         const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
-        draw_lines(lines, lit, size, [&, size = size](size_t i, float) { return std::pair{bx, top + 0.85f * size + lh * float(i)}; });
+        draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
+            return std::pair{bx, top + 0.85f * size + lh * float(i)};
+        });
         promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
         return;
     }
@@ -767,7 +782,9 @@ void thorny_promo(const Frame& f, float b) {
     const float lh = 1.25f * size, ph = width * aspect;
     const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
     const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
-    draw_lines(lines, lit, size, [&, size = size](size_t i, float) { return std::pair{left, top + 0.85f * size + lh * float(i)}; });
+    draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
+        return std::pair{left, top + 0.85f * size + lh * float(i)};
+    });
     promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
 }
 
@@ -824,7 +841,8 @@ uint8_t mod_link_action(shell::Rect link, bool clicked, const std::vector<new_ga
         result = HUB_MODS;
     } else if (picked && *picked >= 0 && *picked < n && size_t(*picked) != c.current && !c.switching &&
                size_t(*picked) <= mods.size()) {
-        new_game::set_mod_request({*picked == 0 ? std::nullopt : std::optional<std::string>(mods[size_t(*picked) - 1].id)});
+        new_game::set_mod_request(
+            {*picked == 0 ? std::nullopt : std::optional<std::string>(mods[size_t(*picked) - 1].id)});
         // Another mod has other maps: the scenario choice starts afresh.
         new_game::PICK.slot().reset();
         plain_new_game::SCENARIO_PICKED.slot() = 0;
@@ -881,8 +899,8 @@ void backdrop(bool title, Panel* panel) {
 
 void draw_backdrop(bool title) { backdrop(title, nullptr); }
 
-uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods, const std::optional<std::string>& mod,
-              bool busy) {
+uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledMod>& mods,
+              const std::optional<std::string>& mod, bool busy) {
     // The install help takes the top of an upright phone's screen.
     BLOCK_RESERVE = content_missing ? not_found::upright_reserve(chrome::k()) : 0;
     const shell::Size sc = widgets::screen_size();
@@ -921,8 +939,8 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
         // above the chips; without it the help block above says enough.
         const float room = f.phone.active ? f.phone.foot_y - 24 * f.k - 13 * display::DP - 2 * f.k : f.h;
         if (y + 0.3f * size <= room)
-            widgets::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2,
-                                    y, size);
+            widgets::shadow_centered(i18n::tr("No Quelmarch install found: the built-in demo plays."), LINK, f.w / 2, y,
+                                     size);
     }
     const uint8_t link = f.phone.active ? chip_links(f, mods, mod, busy) : corner_links(f, mods, mod, busy);
     if (link != NOTHING) choice = link;
@@ -931,7 +949,7 @@ uint8_t frame(bool, bool content_missing, const std::vector<new_game::InstalledM
     const std::string version = version_label();
     qm_font::legacy_metrics_if(phone(), [&] {
         widgets::shadow_text(version, {0.95f, 0.88f, 0.72f, phone() ? 0.9f : 0.6f},
-                            f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
+                             f.w - 16 * f.k - widgets::measure(version, vsize).width, vy, vsize);
     });
     loader(f);
     server_mark(f);

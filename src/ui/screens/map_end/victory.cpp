@@ -46,10 +46,12 @@ uint64_t days_played(const rules::playthrough::Game& game) {
 std::pair<std::string, std::string> victory_texts(const rules::playthrough::Game* game) {
     const uint64_t days = game ? days_played(*game) : 0;
     if (game && game->script && game->script->ended) {
-        const uint16_t event = std::visit([](const auto& o) -> uint16_t {
-            if constexpr (requires { o.event; }) return o.event;
-            else return 0;
-        }, *game->script->ended);
+        const uint16_t event = std::visit(
+            [](const auto& o) -> uint16_t {
+                if constexpr (requires { o.event; }) return o.event;
+                else return 0;
+            },
+            *game->script->ended);
         if (game->script->event(event))
             return {std::string(i18n::tr("Victory!")),
                     i18n::fill(i18n::tr("{title}, after {days} days."),
@@ -81,8 +83,8 @@ std::optional<NextCampaignMap> next_campaign_map(const std::optional<rules::play
 }
 
 rules::playthrough::Game campaign_game(const std::shared_ptr<const rules::content::Content>& install,
-                                const rules::script::NextMap& record, const ScenarioEntry& entry,
-                                const std::optional<std::string>& campaign) {
+                                       const rules::script::NextMap& record, const ScenarioEntry& entry,
+                                       const std::optional<std::string>& campaign) {
     rules::playthrough::Game g = rules::playthrough::Game::from_campaign(install, *entry.scenario, record);
     if (auto ref = rules::save::of_map(entry.path, entry.map_name)) {
         g.set_map(std::move(ref.value().first), std::move(ref.value().second));
@@ -95,8 +97,8 @@ rules::playthrough::Game campaign_game(const std::shared_ptr<const rules::conten
 }
 
 std::optional<rules::playthrough::Game> hand_over(const std::optional<rules::playthrough::Game>& game,
-                                           const std::vector<ScenarioEntry>& entries,
-                                           const std::shared_ptr<const rules::content::Content>& install) {
+                                                  const std::vector<ScenarioEntry>& entries,
+                                                  const std::shared_ptr<const rules::content::Content>& install) {
     auto next = next_campaign_map(game, entries);
     if (!next || !install) return std::nullopt;
     const ScenarioEntry& entry = entries[next->entry];

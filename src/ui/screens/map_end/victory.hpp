@@ -39,12 +39,12 @@ std::optional<NextCampaignMap> next_campaign_map(const std::optional<rules::play
 std::optional<size_t> match_next_map(std::string_view file_name, const std::vector<ScenarioEntry>& entries);
 
 rules::playthrough::Game campaign_game(const std::shared_ptr<const rules::content::Content>& install,
-                                const rules::script::NextMap& record, const ScenarioEntry& entry,
-                                const std::optional<std::string>& campaign);
+                                       const rules::script::NextMap& record, const ScenarioEntry& entry,
+                                       const std::optional<std::string>& campaign);
 
 std::optional<rules::playthrough::Game> hand_over(const std::optional<rules::playthrough::Game>& game,
-                                           const std::vector<ScenarioEntry>& entries,
-                                           const std::shared_ptr<const rules::content::Content>& install);
+                                                  const std::vector<ScenarioEntry>& entries,
+                                                  const std::shared_ptr<const rules::content::Content>& install);
 
 // The page's button leaves for the title, or back to the studio when the
 // game was played from it (`to_studio`).

@@ -66,7 +66,8 @@ std::optional<std::vector<std::string>> picker_frame(Picker& p, bool& keep) {
     const modal_chrome::Frame f = modal_chrome::frame_bar(title(), lines, false, true, 0);
     const shell::Rect field = modal_chrome::field_at(f.content, 1);
     widgets::text_field_sized("map_import:path", p.path, false, field, field.h * 0.6f);
-    const modal_chrome::Pressed b = modal_chrome::buttons(f.content, {std::string(i18n::tr("Add")), std::string(i18n::tr("Cancel"))});
+    const modal_chrome::Pressed b =
+        modal_chrome::buttons(f.content, {std::string(i18n::tr("Add")), std::string(i18n::tr("Cancel"))});
     const bool enter = keys_free() && widgets::enter_pressed();
     if ((b.clicked && b.index == 1) || f.closed || (keys_free() && widgets::esc_pressed())) {
         keep = false;
@@ -137,7 +138,8 @@ std::optional<std::vector<std::string>> add(const fs::path& folder, std::vector<
 }
 
 std::optional<std::vector<std::string>> modal() {
-    std::optional<Modal> m = MODAL.with_borrow_mut([](std::optional<Modal>& s) { return std::exchange(s, std::nullopt); });
+    std::optional<Modal> m =
+        MODAL.with_borrow_mut([](std::optional<Modal>& s) { return std::exchange(s, std::nullopt); });
     if (!m) {
         std::optional<Picker> p =
             PICKER.with_borrow_mut([](std::optional<Picker>& s) { return std::exchange(s, std::nullopt); });
@@ -149,17 +151,22 @@ std::optional<std::vector<std::string>> modal() {
     }
     if (auto* n = std::get_if<Notice>(&*m)) {
         if (!modal_chrome::notice_window(n->title, n->lines))
-            MODAL.with_borrow_mut([&](std::optional<Modal>& s) { if (!s) s = std::move(m); });
+            MODAL.with_borrow_mut([&](std::optional<Modal>& s) {
+                if (!s) s = std::move(m);
+            });
         return std::nullopt;
     }
     Replace& r = std::get<Replace>(*m);
     const std::string line = i18n::fill(i18n::tr("These maps are already in the game: {names}. Replace them?"),
                                         {{"names", joined(r.clashing)}});
     const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Replace?"), {line}, false, true, 0);
-    const modal_chrome::Pressed b = modal_chrome::buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Keep the old"))});
+    const modal_chrome::Pressed b =
+        modal_chrome::buttons(f.content, {std::string(i18n::tr("Replace")), std::string(i18n::tr("Keep the old"))});
     if (b.clicked) return write(r, b.index == 0);
     if (f.closed || (keys_free() && widgets::esc_pressed())) return write(r, false);
-    MODAL.with_borrow_mut([&](std::optional<Modal>& s) { if (!s) s = std::move(m); });
+    MODAL.with_borrow_mut([&](std::optional<Modal>& s) {
+        if (!s) s = std::move(m);
+    });
     return std::nullopt;
 }
 

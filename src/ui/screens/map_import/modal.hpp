@@ -29,7 +29,8 @@ struct Replace {
 };
 using Modal = std::variant<Notice, Replace>;
 
-inline constinit local::Local<local::Cell<std::optional<Modal>>> MODAL{[] { return local::Cell<std::optional<Modal>>(); }};
+inline constinit local::Local<local::Cell<std::optional<Modal>>> MODAL{
+    [] { return local::Cell<std::optional<Modal>>(); }};
 // The player asked to add maps; cleared every frame.
 inline constinit local::Local<bool> REQUESTED{[] { return false; }};
 
@@ -39,7 +40,8 @@ struct Picker {
     std::string path;
     std::optional<std::string> message;
 };
-inline constinit local::Local<local::Cell<std::optional<Picker>>> PICKER{[] { return local::Cell<std::optional<Picker>>(); }};
+inline constinit local::Local<local::Cell<std::optional<Picker>>> PICKER{
+    [] { return local::Cell<std::optional<Picker>>(); }};
 
 // The slot becomes a notice (the lines taken over), the previous window released.
 void show_map_import_message(std::string_view title, std::vector<std::string> lines);

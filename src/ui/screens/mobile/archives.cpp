@@ -134,8 +134,7 @@ void look_at(Listed& l, const std::filesystem::path& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec) && l.watch->watch(folder) && qm::install::is_install(folder))
         l.installs.insert(folder);
-    else
-        l.installs.erase(folder);
+    else l.installs.erase(folder);
 }
 
 // Each folder is watched before it is read, so a change during the search
@@ -240,8 +239,8 @@ void stage_from_env() {
     if (!names) return;
     const auto pct = platform::env_text("MORVEK_SCENE_UNPACK");
     uint64_t percent = 0;
-    const bool progress =
-        pct && std::from_chars(pct->data(), pct->data() + pct->size(), percent).ec == std::errc() && percent <= 100;
+    const bool progress = pct && std::from_chars(pct->data(), pct->data() + pct->size(), percent).ec == std::errc() &&
+                          percent <= 100;
     snapshot_archives(*names, progress, percent);
 }
 

@@ -40,8 +40,7 @@ struct Failed {
 };
 using Unpack = std::variant<Idle, Job, Failed>;
 
-inline constinit local::Local<std::vector<qm::unpack::Found>> ARCHIVES{
-    [] { return std::vector<qm::unpack::Found>(); }};
+inline constinit local::Local<std::vector<qm::unpack::Found>> ARCHIVES{[] { return std::vector<qm::unpack::Found>(); }};
 inline constinit local::Local<double> NEXT_SCAN{[] { return 0.0; }};
 inline constinit local::Local<bool> FAKED{[] { return false; }};
 inline constinit local::Local<Unpack> UNPACK{[] { return Unpack(Idle{}); }};

@@ -118,8 +118,8 @@ std::optional<chrome::Texture> picture_of(const ScenarioEntry& e) {
     if (e.scenario && e.scenario->picture) {
         auto img = qm::gfx::decode_lit(*e.scenario->picture);
         if (img && picture_fits(img->width, img->height, img->rgba.size(), device_limit()))
-            slot.texture = upload(std::span<const uint8_t>(img->rgba.data(), img->rgba.size()), img->width,
-                                  img->height);
+            slot.texture =
+                upload(std::span<const uint8_t>(img->rgba.data(), img->rgba.size()), img->width, img->height);
     }
     return slot.texture;
 }
@@ -153,7 +153,8 @@ float card_view(const ScenarioEntry& e, bool campaign, shell::Rect card, float u
                                       title, 0.45f * card.w, unit, dp);
     float y = card.y + 6 * unit + head + 16 * unit;
     const std::string& text = SCENE_TEXT.slot() ? *SCENE_TEXT.slot() : e.description;
-    const shell::Color body = qm_font::FACE.slot() == qm_font::Face::Regular || qm_font::FACE.slot() == qm_font::Face::Bold
+    const shell::Color body = qm_font::FACE.slot() == qm_font::Face::Regular ||
+                                      qm_font::FACE.slot() == qm_font::Face::Bold
                                   ? shell::Color{235 / 255.f, 165 / 255.f, 75 / 255.f, 1}
                                   : shell::Color{1, 175 / 255.f, 85 / 255.f, 1};
     qm_font::with_face(qm_font::Face::Bold, [&] {

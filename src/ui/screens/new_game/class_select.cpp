@@ -143,16 +143,17 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     } else {
         k = chrome::k();
         const float ww = 632 * k, wh = design_h * k;
-        win = {std::round((float(sc.w) - ww) / 2), std::max(0.0f, std::min(chrome::canvas_top() + 202 * k, float(sc.h) - wh)),
-               ww, wh};
+        win = {std::round((float(sc.w) - ww) / 2),
+               std::max(0.0f, std::min(chrome::canvas_top() + 202 * k, float(sc.h) - wh)), ww, wh};
     }
-    const auto at = [&](float x, float y, float w, float h) { return Rect{win.x + x * k, win.y + y * k, w * k, h * k}; };
+    const auto at = [&](float x, float y, float w, float h) {
+        return Rect{win.x + x * k, win.y + y * k, w * k, h * k};
+    };
     const game_look::WindowOut out =
         game_look::window_styled(win, text_or("NewHero", "Title", "The hero's starting characteristics"), 0, true);
 
-    const std::array<bool, 3> offered = usable_classes(entry->scenario ? entry->scenario->header.offered_classes()
-                                                                        : std::array<bool, 3>{true, true, true},
-                                                       *content);
+    const std::array<bool, 3> offered = usable_classes(
+        entry->scenario ? entry->scenario->header.offered_classes() : std::array<bool, 3>{true, true, true}, *content);
     if (!CLASS_READY.slot()) {
         CLASS_READY.slot() = true;
         plain_new_game::HERO_NAME.slot() = text_or("NewHero", "PrivateHeroName", "(no name)");
@@ -184,9 +185,11 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
             if (i != chosen) chrome::fill(r, {0, 0, 0, offered[i] ? 0.3f : 0.65f});
         }
         chrome::silver_frame(r, std::max(1.0f, 2 * k));
-        if ((st & widgets::HELD_DOWN) || ((st & widgets::HOVERED) && i != chosen)) chrome::outline(r, k, {0.8f, 0.8f, 0.84f, 1});
+        if ((st & widgets::HELD_DOWN) || ((st & widgets::HOVERED) && i != chosen))
+            chrome::outline(r, k, {0.8f, 0.8f, 0.84f, 1});
         if (i != chosen)
-            if (auto band = chrome::win("nameframe")) chrome::tex(*band, at(38 + 197 * float(i), 207, 160, 22), {1, 1, 1, 1});
+            if (auto band = chrome::win("nameframe"))
+                chrome::tex(*band, at(38 + 197 * float(i), 207, 160, 22), {1, 1, 1, 1});
         if ((st & widgets::CLICKED) && i != chosen) {
             chosen = i;
             audio::cue(2);
@@ -217,8 +220,10 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     const uint32_t unit = uint32_t(chosen) + 1;
     const std::string n = std::to_string(chosen + 1);
     const std::string type = content->try_unit(unit) ? std::string(content->unit(unit).name) : std::string();
-    const auto desc = widgets::wrap_cached(text_or("NewHero", "Descript" + n, CLASSES[chosen].description), 260 * k, 12 * k);
-    const auto bonus = widgets::wrap_cached(text_or("NewHero", "Bonus" + n, CLASSES[chosen].bonus), (260 - 28) * k, 12 * k);
+    const auto desc =
+        widgets::wrap_cached(text_or("NewHero", "Descript" + n, CLASSES[chosen].description), 260 * k, 12 * k);
+    const auto bonus =
+        widgets::wrap_cached(text_or("NewHero", "Bonus" + n, CLASSES[chosen].bonus), (260 - 28) * k, 12 * k);
     const float block = 14 * float(desc.size()) + 20 + 6 + 14 * float(std::max<size_t>(bonus.size(), 2));
     const float top = std::max((210 - block) / 2, 10.0f);
     float y = box.y + (top + 12) * k;

@@ -48,11 +48,11 @@ size_t measured_lines(const std::string& text, float width, float size, void*) {
 
 std::string preset_text(const ExperimentalRules& r) {
     switch (r.preset()) {
-    case Preset::Source: return std::string(i18n::tr("Rules QM: no fix is on; the rules are the original's."));
-    case Preset::Morvek: return std::string(i18n::tr("Morvek's rules: every fix is on. Cheats are separate."));
-    default:
-        return std::string(
-            i18n::tr("Mixed: some fixes are on and some are off. Pick QM or Morvek's rules to set them all."));
+        case Preset::Source: return std::string(i18n::tr("Rules QM: no fix is on; the rules are the original's."));
+        case Preset::Morvek: return std::string(i18n::tr("Morvek's rules: every fix is on. Cheats are separate."));
+        default:
+            return std::string(
+                i18n::tr("Mixed: some fixes are on and some are off. Pick QM or Morvek's rules to set them all."));
     }
 }
 
@@ -170,7 +170,8 @@ bool experimental_menu() {
         y += 10 * u;
         const float col = (inner - float(L.columns - 1) * 20 * u) / float(L.columns);
         for (RuleGroup grp : {RuleGroup::Fix, RuleGroup::Cheat}) {
-            widgets::text(grp == RuleGroup::Fix ? i18n::tr("Fixes") : i18n::tr("Cheats"), GOLD, left, y + 18 * u, 17 * u);
+            widgets::text(grp == RuleGroup::Fix ? i18n::tr("Fixes") : i18n::tr("Cheats"), GOLD, left, y + 18 * u,
+                          17 * u);
             y += 24 * u;
             const size_t count = count_of(grp);
             const size_t rows = (count + L.columns - 1) / L.columns;
@@ -207,8 +208,9 @@ bool experimental_menu() {
     const float most = std::max(0.0f, content - visible);
     if (widgets::pointer_in(win.x, list_top, win.w, visible) && !widgets::BLOCKED.slot())
         scroll -= widgets::wheel() * 30;
-    scroll = hub_view::drag_frame(RULES_DRAG.slot(), {win.x, list_top, win.w, visible}, std::clamp(scroll, 0.0f, most), 1,
-                                  most, DRAG_START * u).value;
+    scroll = hub_view::drag_frame(RULES_DRAG.slot(), {win.x, list_top, win.w, visible}, std::clamp(scroll, 0.0f, most),
+                                  1, most, DRAG_START * u)
+                 .value;
     if (most > 0) {
         size_t first = size_t(scroll / (40 * u));
         const size_t total = size_t(std::ceil(content / (40 * u))), shown = size_t(visible / (40 * u));
@@ -223,7 +225,8 @@ bool experimental_menu() {
             ny += step;
         }
     const float ok_w = upright ? std::max(100 * u, 120 * display::DP) : 100 * u;
-    const bool ok = widgets::button(i18n::tr("OK"), true, {win.x + (win.w - ok_w) / 2, win.y + win.h - 16 * u - ok_h, ok_w, ok_h});
+    const bool ok =
+        widgets::button(i18n::tr("OK"), true, {win.x + (win.w - ok_w) / 2, win.y + win.h - 16 * u - ok_h, ok_w, ok_h});
     const bool esc = !frame_input::SWALLOWED.slot() && widgets::esc_pressed();
     if (ok || out.closed || widgets::enter_pressed() || esc) {
         RULES_OPEN.slot() = false;

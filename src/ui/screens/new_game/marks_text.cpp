@@ -58,11 +58,11 @@ std::vector<std::string> mark_lines(const rules::marks::Record& record) {
 
 shell::Color tick_color(uint8_t grade) {
     switch (grade) {
-    case 0:
-    case 1: return {0.45f, 0.95f, 0.35f, 1};
-    case 2: return {0.72f, 0.72f, 0.74f, 1};
-    case 3: return {1.0f, 0.93f, 0.28f, 1};
-    default: return {1.0f, 0.38f, 0.34f, 1};
+        case 0:
+        case 1: return {0.45f, 0.95f, 0.35f, 1};
+        case 2: return {0.72f, 0.72f, 0.74f, 1};
+        case 3: return {1.0f, 0.93f, 0.28f, 1};
+        default: return {1.0f, 0.38f, 0.34f, 1};
     }
 }
 

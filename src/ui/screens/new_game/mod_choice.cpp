@@ -26,7 +26,8 @@ ModChoice mod_choice(const std::vector<InstalledMod>& mods, const std::optional<
     ModChoice c;
     c.switching = switching;
     c.options.push_back(std::string(i18n::tr("Mod")) + ": " + std::string(i18n::tr("No mod")));
-    for (const InstalledMod& m : mods) c.options.push_back(i18n::fill(i18n::tr("Mod: {name}"), {{"name", mod_title(m)}}));
+    for (const InstalledMod& m : mods)
+        c.options.push_back(i18n::fill(i18n::tr("Mod: {name}"), {{"name", mod_title(m)}}));
     if (in_use)
         for (size_t i = 0; i < mods.size(); ++i)
             if (mods[i].id == *in_use) {

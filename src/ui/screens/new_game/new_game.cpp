@@ -84,7 +84,8 @@ std::string without_controls(std::string_view s) {
 
 }  // namespace
 
-std::string play_game_line(const rules::playthrough::Game& game, std::string_view tag, std::optional<std::string_view> map) {
+std::string play_game_line(const rules::playthrough::Game& game, std::string_view tag,
+                           std::optional<std::string_view> map) {
     std::string label = map ? without_controls(*map) : "demo";
     if (game.origin) {
         if (const auto* m = std::get_if<rules::save::MapRef>(&*game.origin)) label = m->file;

@@ -69,8 +69,7 @@ inline void set_pick(std::string_view text) { PICK.slot() = std::string(text); }
 // A written map's file name up to its last "." (the whole name without one).
 std::string pick_of(std::string_view file_name);
 // A save to continue.
-inline constinit local::Local<std::optional<std::string>> CONTINUE_REQUEST{
-    [] { return std::optional<std::string>(); }};
+inline constinit local::Local<std::optional<std::string>> CONTINUE_REQUEST{[] { return std::optional<std::string>(); }};
 
 // The tutorial map's index while the offer is due, decided when New game
 // was chosen.
@@ -101,10 +100,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& scenarios,
 ScreenResult tutorial_offer(const std::vector<ScenarioEntry>& scenarios);
 // Starts the game into `game` and answers the world map when one is chosen.
 ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
-                          const std::shared_ptr<const rules::content::Content>& base,
-                          const ScenarioEntry* scenario,
-                          const std::shared_ptr<const rules::content::Content>& install,
-                          const assets::Assets* art);
+                          const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* scenario,
+                          const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art);
 
 // The interface speaks Russian.
 bool russian();

@@ -99,7 +99,9 @@ struct Places {
 // The desktop rows under the panes (also a landscape phone).
 Places desktop_places(const Win& w, float ts, float lang_w) {
     const float k = w.k;
-    const auto at = [&](float x, float y, float ww, float hh) { return Rect{w.rect.x + x * k, w.rect.y + y * k, ww * k, hh * k}; };
+    const auto at = [&](float x, float y, float ww, float hh) {
+        return Rect{w.rect.x + x * k, w.rect.y + y * k, ww * k, hh * k};
+    };
     Places p;
     const float i_y = w.rows_y;
     p.pane = at(4, 31, 278, i_y - 31 - 11);
@@ -177,7 +179,9 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     const bool upright = display::DP > 0 && screen.w < screen.h;
     const Win w = Win::open(install_or("NewGame", "Title", "Scenario for a new game"), true, true);
     const float k = w.k;
-    const auto at = [&](float x, float y, float ww, float hh) { return Rect{w.rect.x + x * k, w.rect.y + y * k, ww * k, hh * k}; };
+    const auto at = [&](float x, float y, float ww, float hh) {
+        return Rect{w.rect.x + x * k, w.rect.y + y * k, ww * k, hh * k};
+    };
     std::vector<std::string> show_options, order_options;
     for (auto o : SHOW_OPTIONS) show_options.emplace_back(i18n::tr(o));
     for (auto o : ORDER_OPTIONS) order_options.emplace_back(i18n::tr(o));
@@ -233,7 +237,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const float pane_units = pane.h / k;
         const bool bar = total > pane_units;
         widgets::swipe_rows(pane, 30 * k);
-        if (widgets::pointer_in(pane.x, pane.y, pane.w, pane.h) && !widgets::BLOCKED.slot()) scroll -= widgets::wheel() * 30;
+        if (widgets::pointer_in(pane.x, pane.y, pane.w, pane.h) && !widgets::BLOCKED.slot())
+            scroll -= widgets::wheel() * 30;
         scroll = std::clamp(scroll, 0.0f, std::max(0.0f, total - pane_units));
         if (list.rows.empty() || !any_row)
             widgets::text_fit(i18n::tr("No scenario fits this choice."), BODY, pane.x + 12 * k, pane.y + 24 * k,
@@ -250,12 +255,14 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 if (row.folder) {
                     const bool open = BASE_OPEN.slot();
                     const float tx = box.x + 4 * k;
-                    if (open) widgets::triangle({tx, mid - 4 * k}, {tx + 8 * k, mid - 4 * k}, {tx + 4 * k, mid + 4 * k}, WHITE);
+                    if (open)
+                        widgets::triangle({tx, mid - 4 * k}, {tx + 8 * k, mid - 4 * k}, {tx + 4 * k, mid + 4 * k},
+                                          WHITE);
                     else widgets::triangle({tx, mid - 4 * k}, {tx, mid + 4 * k}, {tx + 8 * k, mid}, WHITE);
                     const std::string label(i18n::tr("Base game maps"));
                     const float size = widgets::fit_size(label, box.w - 32 * k, 15 * k);
                     widgets::shadow_text(widgets::ellipsize(label, box.w - 32 * k, size), ROW_BLUE, box.x + 16 * k,
-                                        mid + 0.36f * size, size);
+                                         mid + 0.36f * size, size);
                     if (visible && widgets::pointer_in(box.x, box.y, box.w, row_h * k) && widgets::clicked()) {
                         BASE_OPEN.slot() = !open;
                         if (open && picked > list.main_rows) picked = 0, picked_map.reset();
@@ -266,18 +273,25 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 const ScenarioEntry& rep = entries[row.group.index];
                 const bool selected = i == picked;
                 if (selected && visible) chrome::additive([&] { chrome::fill(box, {0, 30 / 255.f, 90 / 255.f, 1}); });
-                static const std::string_view ICONS[] = {"SI_Castle", "SI_Helm", "SI_Swords", "SI_Skull", "SI_Tutorial"};
+                static const std::string_view ICONS[] = {"SI_Castle", "SI_Helm", "SI_Swords", "SI_Skull",
+                                                         "SI_Tutorial"};
                 const uint8_t icon = icon_of(rep, ch.tutorial, row.facts.campaign);
                 if (auto t = chrome::win(ICONS[icon - 1]))
-                    chrome::tex(*t, {box.x + 14 * k - float(t->w) * k / 2, mid - float(t->h) * k / 2, float(t->w) * k, float(t->h) * k},
+                    chrome::tex(*t,
+                                {box.x + 14 * k - float(t->w) * k / 2, mid - float(t->h) * k / 2, float(t->w) * k,
+                                 float(t->h) * k},
                                 WHITE);
                 const bool marked = row.facts.mark || row.facts.completed;
                 const float margin = (marked ? 76 : 56) * k;
-                const Color c = selected ? WHITE : icon == 5 ? TUTORIAL_GREEN : !listed[i].empty() ? CAMPAIGN_YELLOW : ROW_BLUE;
+                const Color c = selected             ? WHITE
+                                : icon == 5          ? TUTORIAL_GREEN
+                                : !listed[i].empty() ? CAMPAIGN_YELLOW
+                                                     : ROW_BLUE;
                 const std::string title = shown_title(rep, row.facts.campaign);
-                const float size = widgets::fit_size(title, box.w - 32 * k - margin, upright ? 15 * display::DP : 15 * k);
+                const float size =
+                    widgets::fit_size(title, box.w - 32 * k - margin, upright ? 15 * display::DP : 15 * k);
                 widgets::shadow_text(widgets::ellipsize(title, box.w - 32 * k - margin, size), c, box.x + 32 * k,
-                                    mid + 0.36f * size, size);
+                                     mid + 0.36f * size, size);
                 // The run mark's tick.
                 const float ts_ = std::max(14 * k, 0.7f * size);
                 const Rect tick{box.x + box.w - 42 * k - ts_ / 2, mid - ts_ / 2, ts_, ts_};
@@ -295,7 +309,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 const bool on_star = widgets::pointer_in(star_box.x, star_box.y, star_box.w, star_box.h);
                 const bool on_row = widgets::pointer_in(box.x, box.y, box.w, box.h);
                 if (row.facts.favourite) star(star_box.x + 9 * k, mid, 8 * k, true, {1.0f, 0.82f, 0.25f, 1});
-                else if (on_row || on_star) star(star_box.x + 9 * k, mid, 8 * k, false, {0.85f, 0.85f, 0.85f, on_star ? 0.9f : 0.45f});
+                else if (on_row || on_star)
+                    star(star_box.x + 9 * k, mid, 8 * k, false, {0.85f, 0.85f, 0.85f, on_star ? 0.9f : 0.45f});
                 // Chapter lines.
                 float cy = y + row_h * k;
                 std::optional<size_t> chapter_hit;
@@ -309,19 +324,22 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                     const float csize = upright ? 14 * display::DP : widgets::fit_size(ct, box.w - 52 * k - cm, 14 * k);
                     const float cmid = cy + line_h * k / 2;
                     const bool chosen = selected && picked_map == listed[i][c_i];
-                    widgets::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize), selected || chosen ? WHITE : BODY,
-                                        box.x + 52 * k, cmid + 0.36f * csize, csize);
+                    widgets::shadow_text(widgets::ellipsize(ct, box.w - 52 * k - cm, csize),
+                                         selected || chosen ? WHITE : BODY, box.x + 52 * k, cmid + 0.36f * csize,
+                                         csize);
                     if (c_mark || c_done) {
                         const float s = std::max(10 * k, 0.7f * csize);
                         const Rect t{box.x + box.w - 40 * k - s / 2, cmid - s / 2, s, s};
-                        mark_tick(c_mark ? uint8_t(c_mark->mark.level) : 0, t.x, t.y, t.w, t.h, std::max(14 * k, csize));
+                        mark_tick(c_mark ? uint8_t(c_mark->mark.level) : 0, t.x, t.y, t.w, t.h,
+                                  std::max(14 * k, csize));
                         if (c_mark && widgets::pointer_in(t.x, t.y, t.w, t.h)) {
                             widgets::TipLines lines;
                             for (auto& l : mark_lines(*c_mark)) lines.push_back({std::move(l), TIP});
                             tip = std::move(lines);
                         }
                     }
-                    if (visible && widgets::pointer_in(box.x + 28 * k, cy, box.w - 28 * k, line_h * k)) chapter_hit = c_i;
+                    if (visible && widgets::pointer_in(box.x + 28 * k, cy, box.w - 28 * k, line_h * k))
+                        chapter_hit = c_i;
                     cy += line_h * k;
                 }
                 if (visible && widgets::clicked()) {
@@ -350,7 +368,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         }
         if (bar) {
             size_t first = size_t(scroll / 15), shown = size_t(pane_units / 15), all = size_t(std::ceil(total / 15));
-            if (widgets::scrollbar({pane.x + pane.w - 16 * k, pane.y + 4 * k, 14 * k, pane.h - 8 * k}, first, shown, all))
+            if (widgets::scrollbar({pane.x + pane.w - 16 * k, pane.y + 4 * k, 14 * k, pane.h - 8 * k}, first, shown,
+                                   all))
                 scroll = std::clamp(float(first) * 15, 0.0f, total - pane_units);
         }
     }
@@ -369,7 +388,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
                 chrome::tex(*p, inside, WHITE);
             } else if (auto pv = preview_of(e)) {
                 const float side = std::min(inside.w, inside.h);
-                chrome::tex(*pv, {inside.x + (inside.w - side) / 2, inside.y + (inside.h - side) / 2, side, side}, WHITE);
+                chrome::tex(*pv, {inside.x + (inside.w - side) / 2, inside.y + (inside.h - side) / 2, side, side},
+                            WHITE);
             }
             const std::string title = cleaned_title(shown_title(e, sel->facts.campaign));
             const std::string text = SCENE_TEXT.slot().value_or(e.description);
@@ -383,9 +403,11 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
             DescScroll& ds = DESC_SCROLL.slot();
             if (ds.row != picked) ds = {picked, 0};
             if (auto scene = std::exchange(DESC_SCENE.slot(), std::nullopt)) ds.offset = *scene;
-            if (widgets::pointer_in(desc.x, desc.y, desc.w, desc.h)) ds.offset = desc_wheel(tops, ds.offset, widgets::wheel());
+            if (widgets::pointer_in(desc.x, desc.y, desc.w, desc.h))
+                ds.offset = desc_wheel(tops, ds.offset, widgets::wheel());
             const float most = desc_max(heights, desc.h / k - 20);
-            if (display::DP > 0) ds.offset = hub_view::drag_frame(DESC_DRAG.slot(), desc, ds.offset, k, most, DRAG_START * k).value;
+            if (display::DP > 0)
+                ds.offset = hub_view::drag_frame(DESC_DRAG.slot(), desc, ds.offset, k, most, DRAG_START * k).value;
             ds.offset = std::clamp(ds.offset, 0.0f, most);
             widgets::Clip clip(desc);
             float ly = desc.y + 10 * k - ds.offset * k;
@@ -407,11 +429,13 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const float most = std::max(CARD_H.slot() - card.h / k, 0.0f);
         if (widgets::pointer_in(card.x, card.y, card.w, card.h) && !widgets::BLOCKED.slot())
             card_scroll -= widgets::wheel() * 30 / k;
-        card_scroll = hub_view::drag_frame(CARD_DRAG.slot(), card, std::clamp(card_scroll, 0.0f, most), k, most,
-                                           DRAG_START * k).value;
+        card_scroll =
+            hub_view::drag_frame(CARD_DRAG.slot(), card, std::clamp(card_scroll, 0.0f, most), k, most, DRAG_START * k)
+                .value;
         {
             widgets::Clip clip(card);
-            CARD_H.slot() = card_view(e, sel->facts.campaign, {card.x, card.y - card_scroll * k, card.w, card.h}, k) / k;
+            CARD_H.slot() = card_view(e, sel->facts.campaign, {card.x, card.y - card_scroll * k, card.w, card.h}, k) /
+                            k;
         }
         const bool back = picker_button(install_or("Buttons", "Back", "Back"), true, places.back, true);
         const bool go = picker_button(install_or("Buttons", "Next", "Next"), !switching, places.card_next, true);
@@ -437,7 +461,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     Marks next = marks;
     if (auto [changed, v] = view_choice_at(show_r, "morvek:scenario-show", size_t(ch.show), show_options, fs); changed)
         next.show = int64_t(v), reset = true;
-    if (auto [changed, v] = view_choice_at(order_r, "morvek:scenario-order", size_t(ch.order), order_options, fs); changed)
+    if (auto [changed, v] = view_choice_at(order_r, "morvek:scenario-order", size_t(ch.order), order_options, fs);
+        changed)
         next.order = int64_t(v), reset = true;
     if (auto [changed, v] = view_choice_at(lang_r, "morvek:scenario-lang", size_t(ch.lang), lang_options, fs); changed)
         next.lang = int64_t(v), reset = true;
@@ -477,7 +502,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
     const bool go = picker_button(install_or("Buttons", "Next", "Next"), next_on, next_r, upright);
     const bool cancel = picker_button(install_or("Buttons", "Cancel", "Cancel"), true, cancel_r, upright);
     if (tip) widgets::tooltip(*tip);
-    if (cancel || w.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed())) return Screen(screen::MainMenu{});
+    if (cancel || w.closed || (!frame_input::SWALLOWED.slot() && widgets::esc_pressed()))
+        return Screen(screen::MainMenu{});
     if (dots) {
         RULES_OPEN.slot() = true;
         return std::nullopt;

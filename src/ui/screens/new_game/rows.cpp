@@ -54,9 +54,9 @@ std::string_view trim(std::string_view s) {
 // owner from a licensed install; until then no map counts as the game's own.
 std::vector<std::string> own_map_table() { return {}; }
 
-const std::string_view SHOW_OPTIONS[SHOW_CHOICES] = {
-    "All scenarios",      "Campaigns",     "Single scenarios", "The game's own",
-    "Fan-made",           "Completed scenarios", "Not completed", "Favourites"};
+const std::string_view SHOW_OPTIONS[SHOW_CHOICES] = {"All scenarios",  "Campaigns", "Single scenarios",
+                                                     "The game's own", "Fan-made",  "Completed scenarios",
+                                                     "Not completed",  "Favourites"};
 const std::string_view ORDER_OPTIONS[ORDER_CHOICES] = {"As in the game", "Small maps first", "Large maps first",
                                                        "By name"};
 
@@ -97,7 +97,8 @@ struct NameSets {
     }
 };
 
-Facts facts_with(const std::vector<ScenarioEntry>& entries, const Group& row, const Marks& marks, const NameSets& sets) {
+Facts facts_with(const std::vector<ScenarioEntry>& entries, const Group& row, const Marks& marks,
+                 const NameSets& sets) {
     const ScenarioEntry& r = entries.at(row.index);
     Facts f;
     f.campaign = !row.chapters.empty();
@@ -140,14 +141,14 @@ Facts facts_of(const std::vector<ScenarioEntry>& entries, const Group& row, cons
 bool keeps(int64_t show, int64_t lang, const Facts& f) {
     bool shown = true;
     switch (show) {
-    case 0: break;
-    case 1: shown = f.campaign; break;
-    case 2: shown = !f.campaign; break;
-    case 3: shown = f.own; break;
-    case 4: shown = !f.own; break;
-    case 5: shown = f.completed; break;
-    case 6: shown = !f.completed; break;
-    default: shown = f.favourite; break;
+        case 0: break;
+        case 1: shown = f.campaign; break;
+        case 2: shown = !f.campaign; break;
+        case 3: shown = f.own; break;
+        case 4: shown = !f.own; break;
+        case 5: shown = f.completed; break;
+        case 6: shown = !f.completed; break;
+        default: shown = f.favourite; break;
     }
     if (!shown) return false;
     if (f.lang == LANG_UNKNOWN || lang == 0) return true;
@@ -198,7 +199,8 @@ public:
         keys_.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             const std::string& n = entries[i].map_name;
-            keys_.push_back(ascii(n) ? std::string_view(n) : std::string_view(lowered_.emplace_back(search::unicode::lower(n))));
+            keys_.push_back(ascii(n) ? std::string_view(n)
+                                     : std::string_view(lowered_.emplace_back(search::unicode::lower(n))));
             size_t at = FoldHash()(keys_[i]) & (cap - 1);
             while (slots_[at] != EMPTY && !FoldEq()(keys_[slots_[at]], keys_[i])) at = (at + 1) & (cap - 1);
             if (slots_[at] == EMPTY) slots_[at] = uint32_t(i);

@@ -9,18 +9,20 @@
 
 namespace ui::new_game {
 
-rules::playthrough::Game start_game(const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
-                             const std::shared_ptr<const rules::content::Content>& install, uint8_t hero_class,
-                             std::string_view hero_name) {
-    const rules::content::ExperimentalRules rules = new_game::EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules{});
+rules::playthrough::Game start_game(const std::shared_ptr<const rules::content::Content>& base,
+                                    const ScenarioEntry* entry,
+                                    const std::shared_ptr<const rules::content::Content>& install, uint8_t hero_class,
+                                    std::string_view hero_name) {
+    const rules::content::ExperimentalRules rules =
+        new_game::EXPERIMENTAL.slot().value_or(rules::content::ExperimentalRules{});
     return start_game_with_rules(base, entry, install, hero_class, hero_name, rules);
 }
 
 rules::playthrough::Game start_game_with_rules(const std::shared_ptr<const rules::content::Content>& base,
-                                        const ScenarioEntry* entry,
-                                        const std::shared_ptr<const rules::content::Content>& install,
-                                        uint8_t hero_class, std::string_view hero_name,
-                                        const rules::content::ExperimentalRules& rules) {
+                                               const ScenarioEntry* entry,
+                                               const std::shared_ptr<const rules::content::Content>& install,
+                                               uint8_t hero_class, std::string_view hero_name,
+                                               const rules::content::ExperimentalRules& rules) {
     auto game = [&] {
         if (entry && entry->scenario) {
             const auto& over = install ? install : base;

@@ -15,9 +15,10 @@
 namespace ui::new_game {
 
 // With the rules of ui::new_game::EXPERIMENTAL (the defaults when none).
-rules::playthrough::Game start_game(const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
-                             const std::shared_ptr<const rules::content::Content>& install, uint8_t hero_class,
-                             std::string_view hero_name);
+rules::playthrough::Game start_game(const std::shared_ptr<const rules::content::Content>& base,
+                                    const ScenarioEntry* entry,
+                                    const std::shared_ptr<const rules::content::Content>& install, uint8_t hero_class,
+                                    std::string_view hero_name);
 
 // A scenario plays on the install's content (the built-in content when none
 // is loaded) and keeps a reference to its map file for saves; a map that
@@ -25,9 +26,9 @@ rules::playthrough::Game start_game(const std::shared_ptr<const rules::content::
 // plays on the built-in content. An empty or blank name leaves the hero
 // unnamed, so the class's name shows.
 rules::playthrough::Game start_game_with_rules(const std::shared_ptr<const rules::content::Content>& base,
-                                        const ScenarioEntry* entry,
-                                        const std::shared_ptr<const rules::content::Content>& install,
-                                        uint8_t hero_class, std::string_view hero_name,
-                                        const rules::content::ExperimentalRules& rules);
+                                               const ScenarioEntry* entry,
+                                               const std::shared_ptr<const rules::content::Content>& install,
+                                               uint8_t hero_class, std::string_view hero_name,
+                                               const rules::content::ExperimentalRules& rules);
 
 }  // namespace ui::new_game

@@ -36,10 +36,10 @@ void paper_box(shell::Rect r) {
 }  // namespace
 
 std::string welcome_text() {
-    return std::string(
-        i18n::tr("Welcome to the world of \"Quelmarch\"!\n\nThe tutorial scenario shows you the game's interface and how "
-                 "to play it with each of the heroes.\n\n\n\nPress \"No\" to open the list of all scenarios and "
-                 "campaigns.\n\nPress \"Yes\" to start the tutorial and choose your hero."));
+    return std::string(i18n::tr(
+        "Welcome to the world of \"Quelmarch\"!\n\nThe tutorial scenario shows you the game's interface and how "
+        "to play it with each of the heroes.\n\n\n\nPress \"No\" to open the list of all scenarios and "
+        "campaigns.\n\nPress \"Yes\" to start the tutorial and choose your hero."));
 }
 
 std::optional<std::string> tutorial_picture_name(std::string_view path) {
@@ -95,8 +95,10 @@ ScreenResult tutorial_offer(const std::vector<ScenarioEntry>&) {
         y += 1.3f * size;
     }
     const float ts = std::max(display::TEXT_SIZE, 1.0f);
-    const bool yes = widgets::button(install_or("Buttons", "Yes", "Yes"), true, {x0 + 92 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
-    const bool no = widgets::button(install_or("Buttons", "No", "No"), true, {x0 + 386 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
+    const bool yes =
+        widgets::button(install_or("Buttons", "Yes", "Yes"), true, {x0 + 92 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
+    const bool no =
+        widgets::button(install_or("Buttons", "No", "No"), true, {x0 + 386 * k, y0 + 443 * k, 116 * k, 28 * ts * k});
     const bool free = !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
     if (yes || widgets::enter_pressed() || widgets::key(uint16_t(shell::Key::Y))) {
         audio::cue(2);

@@ -38,7 +38,8 @@ Win Win::place(bool two_rows, bool fill) {
     } else {
         w.k = chrome::k();
         const float ww = 594 * w.k, wh = h * w.k;
-        w.rect = {std::round((sw - ww) / 2), std::max(0.0f, std::min(chrome::canvas_top() + 190 * w.k, sh - wh)), ww, wh};
+        w.rect = {std::round((sw - ww) / 2), std::max(0.0f, std::min(chrome::canvas_top() + 190 * w.k, sh - wh)), ww,
+                  wh};
     }
     return w;
 }

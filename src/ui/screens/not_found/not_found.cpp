@@ -63,7 +63,8 @@ bool upright(float w, float h) { return display::DP > 0 && h > w; }
 float upright_available(float scale, float h, float dp) {
     const float oval = 112 * 1.6f * scale;
     const float strip = std::max(48 * dp, 24 * scale) * std::max(display::TEXT_SIZE, 1.0f);
-    const float fixed = 24 * scale + 120 * scale + 5 * oval + 4 * 6 * scale + 70 * scale + 12 * scale + 16 * scale + strip;
+    const float fixed = 24 * scale + 120 * scale + 5 * oval + 4 * 6 * scale + 70 * scale + 12 * scale + 16 * scale +
+                        strip;
     return std::max(h - display::safe_area().top - fixed, 0.0f);
 }
 
@@ -90,13 +91,13 @@ std::string archive_page() { return gdrive::file_page(gdrive::game()); }
 
 void run(Action a) {
     switch (a) {
-    case Action::Restore: game_import::request_repair(); break;
-    case Action::OpenLink: open_folder_link(); break;
-    case Action::CopyLink: copy_folder_link(); break;
-    case Action::Unpack: mobile::start_unpack(); break;
-    case Action::Recheck: mobile::ask_recheck(); break;
-    case Action::Guide: open_guide(); break;
-    case Action::Chat: open_chat(); break;
+        case Action::Restore: game_import::request_repair(); break;
+        case Action::OpenLink: open_folder_link(); break;
+        case Action::CopyLink: copy_folder_link(); break;
+        case Action::Unpack: mobile::start_unpack(); break;
+        case Action::Recheck: mobile::ask_recheck(); break;
+        case Action::Guide: open_guide(); break;
+        case Action::Chat: open_chat(); break;
     }
 }
 
@@ -116,8 +117,9 @@ float Block::full_height() const {
 
 std::vector<std::string> paragraphs(bool phone) {
     std::vector<std::string> out;
-    out.push_back(std::string(phone ? i18n::tr("Version 1.8 with Hearthmend 1.2.")
-                                    : i18n::tr("Morvek plays your own copy of Quelmarch: version 1.8 with Hearthmend 1.2.")));
+    out.push_back(
+        std::string(phone ? i18n::tr("Version 1.8 with Hearthmend 1.2.")
+                          : i18n::tr("Morvek plays your own copy of Quelmarch: version 1.8 with Hearthmend 1.2.")));
     const std::optional<std::string> failure = game_import::download_failure();
     const bool missing = missing_files();
     if (missing && game_import::repair_offered()) {
@@ -139,10 +141,11 @@ std::vector<std::string> paragraphs(bool phone) {
         // its folders, the ones the install search reads. Either way the
         // unpack button comes once the archive is found.
         out.push_back(std::string(
-            phone ? i18n::tr("3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
+            phone ? i18n::tr(
+                        "3. Save the .zip in the Files app: On iPhone > Morvek, and press «Unpack the game archive».")
                   : i18n::tr("3. Save the .zip in ~/Documents, press «Check again», then «Unpack the game archive».")));
-        out.push_back(std::string(
-            i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
+        out.push_back(
+            std::string(i18n::tr("4. The game is in place when the main menu opens without «Quelmarch not found».")));
         if (const auto p = qm::install::problem(); p && p->qm_dir)
             out.push_back(i18n::fill(i18n::tr("MORVEK_QM_DIR is not the game's folder ({why}): {dir}"),
                                      {{"why", std::string(i18n::tr(p->qm_dir->why))}, {"dir", p->qm_dir->value}}));
@@ -159,8 +162,7 @@ std::vector<std::string> paragraphs(bool phone) {
         if (const auto* f = std::get_if<qm::unpack::UnpackError::Folder>(&failed->error.what))
             out.push_back(i18n::fill(i18n::tr("Could not unpack: no room or no access to the folder {dir}"),
                                      {{"dir", f->folder.string()}}));
-        else
-            out.push_back(i18n::fill(i18n::tr("Could not unpack: {error}"), {{"error", failed->error.text()}}));
+        else out.push_back(i18n::fill(i18n::tr("Could not unpack: {error}"), {{"error", failed->error.text()}}));
     }
     if (missing) {
         const std::vector<std::string> files = qm::install::problem()->files;
@@ -245,7 +247,8 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     } else if (held_upright) {
         pair_rows(b.rows, width >= 300 * dp + b.gap ? 2 : 1);
         const float n = float(b.rows.size());
-        if (b.heading_height() + b.text_height + 10 * scale + n * b.button_height + (n - 1) * b.gap > b.available_height) {
+        if (b.heading_height() + b.text_height + 10 * scale + n * b.button_height + (n - 1) * b.gap >
+            b.available_height) {
             b.lines = wrapped(paragraphs(phone), width - 28 * scale, b.text_size);
             b.text_height = float(b.lines.size()) * b.line_height;
         }
@@ -391,7 +394,8 @@ namespace {
 void open_page(std::string_view url) {
     diag::log("link: opening " + diag::shown(url));
     if (!mobile::open_url(url))
-        display::post_notice(i18n::fill(i18n::tr("This page cannot be opened here: {link}"), {{"link", std::string(url)}}));
+        display::post_notice(
+            i18n::fill(i18n::tr("This page cannot be opened here: {link}"), {{"link", std::string(url)}}));
 }
 
 }  // namespace

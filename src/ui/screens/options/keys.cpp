@@ -30,10 +30,23 @@ constexpr shell::Color CAPTION{1, 0.98f, 0.94f, 1};
 constexpr shell::Color LISTEN{1, 0.82f, 0.42f, 1};
 
 constexpr std::array<std::string_view, keymap::ACTIONS> ACTION_LABELS = {
-    "wait 1 hour", "wait 4 hours", "wait without end", "stop waiting without end", "minimap", "journal",
-    "spell book", "hero and army", "centre the camera on the hero",
-    "debug: event points, lanterns, events of places", "cheat console", "this list of keys",
-    "the next language of the list", "quick save", "quick load", "load the latest autosave", "music off / on",
+    "wait 1 hour",
+    "wait 4 hours",
+    "wait without end",
+    "stop waiting without end",
+    "minimap",
+    "journal",
+    "spell book",
+    "hero and army",
+    "centre the camera on the hero",
+    "debug: event points, lanterns, events of places",
+    "cheat console",
+    "this list of keys",
+    "the next language of the list",
+    "quick save",
+    "quick load",
+    "load the latest autosave",
+    "music off / on",
     "photo mode"};
 
 constexpr std::string_view HELP_LINE =
@@ -172,7 +185,8 @@ KeysFrame phone_keys(bool in_game, bool& closed) {
     }
     const float bh = 44 * ts * k, by = c.y + c.h - 8 * k - bh;
     const shell::Rect ok{c.x + c.w - 10 * k - 120 * k, by, 120 * k, bh};
-    f.defaults = settings_button({c.x + 10 * k, by, std::max(ok.x - 10 * k - (c.x + 10 * k), 0.0f), bh}, translated("Defaults"));
+    f.defaults =
+        settings_button({c.x + 10 * k, by, std::max(ok.x - 10 * k - (c.x + 10 * k), 0.0f), bh}, translated("Defaults"));
     f.ok = settings_button(ok, own("Buttons", "Ok", "OK"));
     return f;
 }

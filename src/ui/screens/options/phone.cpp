@@ -18,7 +18,8 @@ namespace ui::main_menu {
 bool enter_now();
 bool escape_now();
 shell::Rect pane_begin(shell::Rect pane, float step, float k);
-void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step);
+void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l,
+                float step);
 
 std::vector<shell::Rect> upright_tabs(shell::Rect c, size_t count) {
     std::vector<shell::Rect> out;
@@ -44,7 +45,8 @@ TabColumn sideways_tabs(shell::Rect c, size_t n, float space_bottom) {
         if (total() > space) col.height = std::max((space - (count - 1) * col.gap) / count, 40.0f);
     }
     col.overflow = std::max(total() - space, 0.0f);
-    for (size_t i = 0; i < n; ++i) col.tabs.push_back({c.x + 12, top + float(i) * (col.height + col.gap), 150, col.height});
+    for (size_t i = 0; i < n; ++i)
+        col.tabs.push_back({c.x + 12, top + float(i) * (col.height + col.gap), 150, col.height});
     return col;
 }
 
@@ -75,7 +77,9 @@ shell::Rect phone_window_rect(float sw, float sh, float k, float bottom, display
 
 namespace {
 
-shell::Rect scaled(shell::Rect r, float k, float ox, float oy) { return {ox + r.x * k, oy + r.y * k, r.w * k, r.h * k}; }
+shell::Rect scaled(shell::Rect r, float k, float ox, float oy) {
+    return {ox + r.x * k, oy + r.y * k, r.w * k, r.h * k};
+}
 
 void general_phone(settings::Settings& s, shell::Rect pane, float k) {
     pane_begin(pane, 24 * k, k);
@@ -141,7 +145,8 @@ Outcome phone_options(settings::Settings& s, const RowContext& ctx, bool in_game
             pane = {c.x + 12 * k, top, c.w - 24 * k, std::max(space - 8 * k - top, 40 * k)};
         } else {
             const TabColumn col = sideways_tabs({0, 0, unit.w, unit.h}, n, (space - c.y) / k);
-            const shell::Rect column{c.x + 12 * k, c.y + 8 * k, 150 * k, std::max(space - 8 * k - (c.y + 8 * k), 40 * k)};
+            const shell::Rect column{c.x + 12 * k, c.y + 8 * k, 150 * k,
+                                     std::max(space - 8 * k - (c.y + 8 * k), 40 * k)};
             float& scroll = TAB_SCROLL.slot();
             if (col.overflow > 0) {
                 widgets::swipe_rows(column, 24 * k);

@@ -61,7 +61,9 @@ bool overlaps(shell::Rect a, shell::Rect b) {
 bool within(shell::Rect a, shell::Rect b) {
     return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.w <= b.x + b.w + 0.5f && a.y + a.h <= b.y + b.h + 0.5f;
 }
-bool row_inside(shell::Rect r, mapped::Point p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool row_inside(shell::Rect r, mapped::Point p) {
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
 
 // Whether a widget at r may be drawn and clicked under the page's visible part.
 bool visible(shell::Rect r, bool phone) {
@@ -222,7 +224,8 @@ std::optional<float> slider(shell::Rect t, float position) {
     const mapped::Point m = frame_input::pointer();
     if (m.x < t.x || m.x > t.x + t.w || m.y < t.y - tol || m.y > t.y + t.h + tol) return std::nullopt;
     if (widgets::DRAG.slot()) return std::nullopt;
-    const bool pressed = frame_input::is_mouse_button_down(0) || (fake_touch::current_mode() == 2 && frame_input::is_mouse_button_down(0));
+    const bool pressed = frame_input::is_mouse_button_down(0) ||
+                         (fake_touch::current_mode() == 2 && frame_input::is_mouse_button_down(0));
     if (!pressed) return std::nullopt;
     const float span = t.w - thumb_w;
     if (!(span > 0)) return std::nullopt;
@@ -256,7 +259,8 @@ std::optional<float> option_slider_step(shell::Rect box, std::string_view label,
             // three handles, the thumb between two more.
             chrome::fill(at, PLAIN);
             const float cx = at.x + at.w / 2, cy = at.y + at.h / 2, q = at.w * 0.22f;
-            widgets::triangle({cx + dir * q, cy}, {cx - dir * q, cy - 1.2f * q}, {cx - dir * q, cy + 1.2f * q}, ARROW_MARK);
+            widgets::triangle({cx + dir * q, cy}, {cx - dir * q, cy - 1.2f * q}, {cx - dir * q, cy + 1.2f * q},
+                              ARROW_MARK);
         }
         shell::Rect hit = at;
         if (phone_now()) {
@@ -322,7 +326,8 @@ bool tab_buttons(const std::vector<shell::Rect>& rects, std::optional<shell::Rec
         widgets::marble_frame(r, true, current || (st & (widgets::HOVERED | widgets::HELD_DOWN)), false);
         const std::string caption = tab_caption(list[i]);
         const float size = widgets::fit_size(caption, r.w - 8 * k, caption_size);
-        widgets::text(caption, ROW_CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size, size);
+        widgets::text(caption, ROW_CAPTION, r.x + (r.w - text_w(caption, size)) / 2, r.y + r.h / 2 + 0.36f * size,
+                      size);
         if (current) chrome::outline({r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 2 * k, CURRENT_TAB);
         if (st & widgets::CLICKED) {
             audio::cue(0);
@@ -354,8 +359,8 @@ bool draw_check(float x, float y, float k, const CheckItem& item, float row_h, f
     }
     const float size = 15 * k;
     const float lx = x + b + 6 * k;
-    const std::vector<std::string> lines =
-        wrap_w > 0 ? wrap_label(item.label, wrap_w, size) : std::vector<std::string>{item.label};
+    const std::vector<std::string> lines = wrap_w > 0 ? wrap_label(item.label, wrap_w, size)
+                                                      : std::vector<std::string>{item.label};
     const float spacing = 18 * k;
     float ly = y + row_h / 2 - (float(lines.size()) - 1) * spacing / 2 + 0.36f * size;
     float widest = 0;
@@ -401,7 +406,8 @@ void open_log_folder() {
 }
 
 void send_log_row(Cursor& c, const RowLayout& l) {
-    if (labelled_row_help(c, l, translated("Open the log folder"), translated("Open"), std::nullopt).clicked) open_log_folder();
+    if (labelled_row_help(c, l, translated("Open the log folder"), translated("Open"), std::nullopt).clicked)
+        open_log_folder();
 }
 
 void bench_row(Cursor& c, const RowLayout& l, bool in_game) {
@@ -477,38 +483,35 @@ void draw_row(Row r, Cursor& c, const RowLayout& l, settings::Settings& s, const
     const std::string label = translated(row_label(r, l.phone));
     const std::optional<std::string_view> help = has_help_button(r) ? help_text(r) : std::nullopt;
     switch (row_kind(r)) {
-    case RowKind::Slider:
-        slider_draw(c, l, s, r == Row::ScrollSpeed ? 2 : r == Row::WalkSpeed ? 3 : 4);
-        return;
-    case RowKind::Tune:
-        if (const auto p = tune_slider(c, l, label, tune_text(r, s), help, tune_position(r, s))) set_tune(r, s, *p);
-        return;
-    case RowKind::ZoomRow: {
-        if (labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked) click(r, s, ctx);
-        if (const auto p = slider_row_at(c, l, zoom_text(s), zoom_position(s), 1.0f / 32)) set_zoom(s, *p);
-        return;
-    }
-    case RowKind::Own:
-        if (r == Row::Language) language_row(c, l);
-        else if (r == Row::SendLog) send_log_row(c, l);
-        else if (r == Row::Bench) bench_row(c, l, ctx.in_game);
-        else if (r == Row::CloudState) {
-            const cloud_view::View v = cloud_view::view();
-            value_text_row(c, l, label, v.state, cloud_view::state_help(v.failure));
+        case RowKind::Slider: slider_draw(c, l, s, r == Row::ScrollSpeed ? 2 : r == Row::WalkSpeed ? 3 : 4); return;
+        case RowKind::Tune:
+            if (const auto p = tune_slider(c, l, label, tune_text(r, s), help, tune_position(r, s))) set_tune(r, s, *p);
+            return;
+        case RowKind::ZoomRow: {
+            if (labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked) click(r, s, ctx);
+            if (const auto p = slider_row_at(c, l, zoom_text(s), zoom_position(s), 1.0f / 32)) set_zoom(s, *p);
+            return;
         }
-        else import_row(c, l, ctx.in_game);
-        return;
-    default: break;
+        case RowKind::Own:
+            if (r == Row::Language) language_row(c, l);
+            else if (r == Row::SendLog) send_log_row(c, l);
+            else if (r == Row::Bench) bench_row(c, l, ctx.in_game);
+            else if (r == Row::CloudState) {
+                const cloud_view::View v = cloud_view::view();
+                value_text_row(c, l, label, v.state, cloud_view::state_help(v.failure));
+            } else import_row(c, l, ctx.in_game);
+            return;
+        default: break;
     }
     const bool clicked = labelled_row_help(c, l, label, value_text(r, s, ctx), help).clicked;
     if (r == Row::Updates) updates_line(c, l);
     if (!clicked) return;
     switch (click(r, s, ctx)) {
-    case Effect::OpenKeys: open_keys(); break;
-    case Effect::ResetMinimap: reset_minimap(s); break;
-    // The module does nothing while the model is there or a download runs.
-    case Effect::StartDepth: depth::fetch::start(); break;
-    default: break;
+        case Effect::OpenKeys: open_keys(); break;
+        case Effect::ResetMinimap: reset_minimap(s); break;
+        // The module does nothing while the model is there or a download runs.
+        case Effect::StartDepth: depth::fetch::start(); break;
+        default: break;
     }
 }
 

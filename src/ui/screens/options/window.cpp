@@ -35,7 +35,8 @@ struct WrapKey {
 };
 struct WrapHash {
     size_t operator()(const WrapKey& k) const {
-        return std::hash<std::string>()(k.label) ^ (std::hash<float>()(k.width) * 31) ^ (std::hash<float>()(k.size) * 131);
+        return std::hash<std::string>()(k.label) ^ (std::hash<float>()(k.width) * 31) ^
+               (std::hash<float>()(k.size) * 131);
     }
 };
 // Every row wraps its label every frame; a page holds a few dozen, so a
@@ -163,7 +164,8 @@ shell::Rect pane_begin(shell::Rect pane, float step, float k) {
     return pane;
 }
 
-void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l, float step) {
+void group_pane(settings::Settings& s, const RowContext& ctx, Group g, shell::Rect pane, const RowLayout& l,
+                float step) {
     pane_begin(pane, step, l.k);
     const float scroll = ADV_SCROLL.slot();
     Cursor c{pane.x + 12 * l.k, pane.y - scroll + 12 * l.k, pane.w - 24 * l.k - 28 * l.k, 0};
@@ -251,10 +253,11 @@ Outcome desktop_frame(settings::Settings& s, const RowContext& ctx, bool in_game
     bool closed = false;
     shell::Rect content;
     if (in_game) {
-        const shell::Rect outer =
-            placed.placed ? shell::Rect{placed.x, placed.y, placed.w, placed.h}
-                          : shell::Rect{std::round((float(sc.w) - d.w * k) / 2),
-                                        std::round(std::max((float(sc.h) - bar - d.h * k) / 2, 0.0f)), d.w * k, d.h * k};
+        const shell::Rect outer = placed.placed
+                                      ? shell::Rect{placed.x, placed.y, placed.w, placed.h}
+                                      : shell::Rect{std::round((float(sc.w) - d.w * k) / 2),
+                                                    std::round(std::max((float(sc.h) - bar - d.h * k) / 2, 0.0f)),
+                                                    d.w * k, d.h * k};
         const game_look::WindowOut out = game_look::window_styled(outer, title, 0, true);
         content = out.content;
         closed = out.closed;

@@ -71,7 +71,8 @@ std::vector<ScenarioItem> scenario_items(const std::vector<ScenarioEntry>& entri
         std::string name = trimmed(e.title).empty() ? e.map_name : e.title;
         uint32_t w = 0, h = 0;
         if (e.scenario) w = e.scenario->header.width, h = e.scenario->header.height;
-        items.push_back({true, i, name + "  (" + std::to_string(w) + "\u00d7" + std::to_string(h) + ")", e.description});
+        items.push_back(
+            {true, i, name + "  (" + std::to_string(w) + "\u00d7" + std::to_string(h) + ")", e.description});
     }
     return items;
 }
@@ -152,7 +153,8 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
 
     if (hovered_map) {
         const auto lines = widgets::wrap_cached(items[*hovered_map].description, w - 120, 18);
-        for (size_t i = 0; i < lines.size() && i < 4; ++i) widgets::text(lines[i], PLAIN_GREY, 60, h - 110 + 22 * float(i), 18);
+        for (size_t i = 0; i < lines.size() && i < 4; ++i)
+            widgets::text(lines[i], PLAIN_GREY, 60, h - 110 + 22 * float(i), 18);
     } else if (!install_loaded) {
         const float z = std::max(h / 600, 1.0f);
         const float b = std::max(0.12f * h, 34 * z) * t;
@@ -162,7 +164,8 @@ ScreenResult scenario_select(const std::vector<ScenarioEntry>& entries, bool ins
             for (std::string& l : widgets::wrap_cached(para, w - 120, 16 * z)) lines.push_back(std::move(l));
         };
         if (not_found::phone_screen(w, h)) {
-            add(i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a "
+            add(
+                i18n::tr("1. Copy the game folder to the Files app: On My iPhone (or iPad) > Morvek, in a "
                          "folder named Quelmarch."));
             add(i18n::tr("2. From a computer: Finder (or iTunes) > the device > Files > Morvek."));
         } else {
@@ -249,8 +252,8 @@ std::string hero_name_field(shell::Rect r, shell::Color color, float size) {
     widgets::LineStyle style{color, size};
     // The strip over an on-screen keyboard: a desktop has none (a staged
     // screenshot keyboard stands in for a phone's).
-    widgets::edit_line_kb(widgets::field_id("hero:name"), name, edit, true, true, r, style, r.y + r.h / 2 + size * 0.35f,
-                          typing && widgets::screen_keyboard());
+    widgets::edit_line_kb(widgets::field_id("hero:name"), name, edit, true, true, r, style,
+                          r.y + r.h / 2 + size * 0.35f, typing && widgets::screen_keyboard());
     return name;
 }
 
@@ -274,8 +277,8 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     widgets::text_centered(i18n::tr("Choose who you are."), PLAIN_GREY, w / 2, 140 * s, 26 * s);
     if (entry && entry->later)
         widgets::text_centered(
-            i18n::tr("A later campaign map: the original carries gold and army over from the previous one."), PLAIN_GREY,
-            w / 2, 168 * s, 18 * s);
+            i18n::tr("A later campaign map: the original carries gold and army over from the previous one."),
+            PLAIN_GREY, w / 2, 168 * s, 18 * s);
 
     ClassCard cards[3];
     for (uint8_t i = 0; i < 3; ++i) cards[i] = class_card(content, entry, i);

@@ -72,8 +72,7 @@ ClassCard class_card(const rules::content::Content& content, const ScenarioEntry
 
 ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
                           const std::shared_ptr<const rules::content::Content>& base, const ScenarioEntry* entry,
-                          const std::shared_ptr<const rules::content::Content>& install,
-                          const assets::Assets* art);
+                          const std::shared_ptr<const rules::content::Content>& install, const assets::Assets* art);
 
 std::string hero_name_field(shell::Rect r, shell::Color color, float size);
 

@@ -50,7 +50,8 @@ void draw_line_and_bar() {
     if (const auto dir = qm::install::base_dir()) progress = qm::stored::conversion_progress(*dir);
     const shell::Rect bar{left, b, m, bh};
     chrome::fill(bar, {0, 0, 0, 0.45f});
-    if (const float part = fraction(progress); part > 0) chrome::fill({left, b, m * part, bh}, {0.85f, 0.65f, 0.25f, 1});
+    if (const float part = fraction(progress); part > 0)
+        chrome::fill({left, b, m * part, bh}, {0.85f, 0.65f, 0.25f, 1});
     chrome::outline(bar, 1, {0, 0, 0, 0.8f});
 }
 

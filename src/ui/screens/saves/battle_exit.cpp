@@ -68,8 +68,7 @@ ExitResult ask_restart(bool& restart_ask) {
 
 }  // namespace
 
-std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured,
-                                       bool phone) {
+std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured, bool phone) {
     const size_t n = base.size();
     std::vector<RowButton> row(n);
     if (n == 0) return row;
@@ -115,8 +114,7 @@ ExitResult battle_exit_dialog(bool& restart_ask, bool retreat, std::optional<std
     const char* scene = std::getenv("MORVEK_SCENE_BATTLE_EXIT");
     if (!chrome::win("S_Battle") || (scene && std::string_view(scene) == "plain"))
         return exit_dialog(title, text, restart_ask, true, false, retreat);
-    return qm_font::with_legacy_metrics(
-        [&] { return battle_exit_window(title, text, restart_ask, retreat, notice); });
+    return qm_font::with_legacy_metrics([&] { return battle_exit_window(title, text, restart_ask, retreat, notice); });
 }
 
 ExitResult battle_exit_window(std::string_view title, std::string_view text, bool& restart_ask, bool retreat,
@@ -137,7 +135,8 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     ExitResult result;
     result.closed = game_look::battle_exit_frame(r, title, o) && !asked_before;
     if (const auto pic = chrome::win("S_Battle"))
-        chrome::tex(*pic, {x + 5 * o, y + 32 * o, std::min(float(pic->w), 624.0f) * o, std::min(float(pic->h), 479.0f) * o},
+        chrome::tex(*pic,
+                    {x + 5 * o, y + 32 * o, std::min(float(pic->w), 624.0f) * o, std::min(float(pic->h), 479.0f) * o},
                     {1, 1, 1, 1});
     chrome::steel_outline(r, 1, o, o);
     chrome::steel_outline({x + 2 * o, y + 27 * o, 630 * o, 2 * o}, 2, o, o);
@@ -147,13 +146,13 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
     const shell::Rect panel{x + 18 * o, y + 264 * o, 598 * o, 179 * o};
     chrome::subtractive([&] { chrome::fill(panel, {48.0f / 255, 48.0f / 255, 48.0f / 255, 1}); });
     chrome::silver_frame(panel, o);
-    for (const auto& [name, right, bottom] : {std::tuple{"Corner_Frame-LU", false, false},
-                                              std::tuple{"Corner_Frame-RU", true, false},
-                                              std::tuple{"Corner_Frame-LD", false, true},
-                                              std::tuple{"Corner_Frame-RD", true, true}})
+    for (const auto& [name, right, bottom] :
+         {std::tuple{"Corner_Frame-LU", false, false}, std::tuple{"Corner_Frame-RU", true, false},
+          std::tuple{"Corner_Frame-LD", false, true}, std::tuple{"Corner_Frame-RD", true, true}})
         if (const auto c = chrome::win(name)) {
             const float cw = float(c->w) * o, ch = float(c->h) * o;
-            chrome::tex(*c, {right ? panel.x + panel.w - cw : panel.x, bottom ? panel.y + panel.h - ch : panel.y, cw, ch},
+            chrome::tex(*c,
+                        {right ? panel.x + panel.w - cw : panel.x, bottom ? panel.y + panel.h - ch : panel.y, cw, ch},
                         {1, 1, 1, 1});
         }
 

@@ -31,7 +31,6 @@ ExitResult battle_exit_window(std::string_view title, std::string_view text, boo
 struct RowButton {
     float x = 0, w = 0;
 };
-std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured,
-                                       bool phone);
+std::vector<RowButton> battle_exit_row(const std::vector<float>& base, const std::vector<float>& measured, bool phone);
 
 }  // namespace ui::saves

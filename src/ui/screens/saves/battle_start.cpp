@@ -73,8 +73,7 @@ Screen battle(rules::playthrough::Game& game, session::Keeper* keeper) {
     const std::string foe_id = rules::save::foe_id(game.world, foe);
     if (const auto games = rules::save::games_dir()) {
         if (!autosave_switch()) map_slot_only(*games, game, title);
-        else if (auto r = rules::save::write_autosave(*games, title, game, foe_id); !r)
-            tell_failed(r.error());
+        else if (auto r = rules::save::write_autosave(*games, title, game, foe_id); !r) tell_failed(r.error());
     }
     if (keeper) keeper->save_now(game);
     game.foe = std::move(foe);

@@ -116,11 +116,9 @@ std::string time_line_at(uint64_t seconds, int64_t offset) {
     unsigned m = 0, d = 0;
     civil(days, y, m, d);
     const std::string clock = two(unsigned(of_day / 3600)) + ":" + two(unsigned((s % 3600) / 60));
-    const std::string date = i18n::fill(i18n::tr("{year} y, {month} m, {day} d, {clock}"),
-                                        {{"year", std::to_string(y)},
-                                         {"month", std::to_string(m)},
-                                         {"day", std::to_string(d)},
-                                         {"clock", clock}});
+    const std::string date = i18n::fill(
+        i18n::tr("{year} y, {month} m, {day} d, {clock}"),
+        {{"year", std::to_string(y)}, {"month", std::to_string(m)}, {"day", std::to_string(d)}, {"clock", clock}});
     return i18n::fill(i18n::tr("Time: {date}"), {{"date", date}});
 }
 
@@ -387,8 +385,10 @@ void strips(shell::Rect box, shell::Color c, Span span) {
     for (int i = 0; i < n; ++i) {
         const float y = (float(i) + 0.5f) / float(n);
         const auto [from, to] = span(y);
-        if (to > from) chrome::fill({box.x + from * box.w, box.y + box.h * float(i) / float(n), (to - from) * box.w,
-                                     box.h / float(n) + 0.5f}, c);
+        if (to > from)
+            chrome::fill({box.x + from * box.w, box.y + box.h * float(i) / float(n), (to - from) * box.w,
+                          box.h / float(n) + 0.5f},
+                         c);
     }
 }
 
@@ -425,7 +425,8 @@ void draw_badge(shell::Rect box, Badge badge) {
 }
 
 RowsOut Book::rows(const std::vector<Row>& rows, size_t selected, size_t& first, bool buttons) const {
-    return this->rows(rows.size(), [&](size_t i) { return rows[i]; }, selected, first, buttons);
+    return this->rows(
+        rows.size(), [&](size_t i) { return rows[i]; }, selected, first, buttons);
 }
 
 RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_t selected, size_t& first,
@@ -469,8 +470,8 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
             draw_pin(pin, row.pinned, ps & widgets::HELD_DOWN);
             if (ps & widgets::HOVERED)
                 hint = row.pinned ? std::string(i18n::tr("Unpin the save (P)"))
-                                  : std::string(i18n::tr(
-                                        "Pin the save (P): it is never overwritten, stays on top and is not counted in the save limit"));
+                                  : std::string(i18n::tr("Pin the save (P): it is never overwritten, stays on top and "
+                                                         "is not counted in the save limit"));
             if (ps & widgets::CLICKED) out.pin_clicked = i, button_clicked = true;
             const shell::Rect del{r.x + r.w - (p + 4) * k, r.y + (r.h - p * k) / 2, p * k, p * k};
             const uint32_t ds = blocked ? 0 : widgets::button_state(del, true);
@@ -498,21 +499,23 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         const bool phone = layout != 2 && dp > 0;
         const float name_size = phone ? 15 * dp : face_fit(qm_font::Face::Label, row.name, 220 * k, 16 * k * ts);
         shell::Color name_colour = chosen ? shell::Color{1, 1, 0.961f, alpha} : shell::Color{1, 1, 0.608f, alpha};
-        if (row.grey) name_colour = chosen ? shell::Color{0.588f, 0.706f, 0.941f, alpha}
-                                           : shell::Color{0.588f, 0.588f, 0.588f, alpha};
+        if (row.grey)
+            name_colour = chosen ? shell::Color{0.588f, 0.706f, 0.941f, alpha}
+                                 : shell::Color{0.588f, 0.588f, 0.588f, alpha};
         const std::string name = qm_font::with_face(qm_font::Face::Label, [&] {
             return row.caret ? caret_window(row.name, *row.caret, name_size, 220 * k)
                              : widgets::ellipsize(row.name, 220 * k, name_size);
         });
-        const float name_w = qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(name, name_size).width; });
+        const float name_w =
+            qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(name, name_size).width; });
         const float mid = r.y + r.h / 2;
         if (row.selection && name == row.name && row.selection->first < row.selection->second) {
             const auto width = [&](std::string_view t) {
                 return qm_font::with_face(qm_font::Face::Label, [&] { return widgets::measure(t, name_size).width; });
             };
             const float sx = width(std::string_view(row.name).substr(0, row.selection->first));
-            const float sw = width(std::string_view(row.name).substr(row.selection->first,
-                                                                     row.selection->second - row.selection->first));
+            const float sw = width(
+                std::string_view(row.name).substr(row.selection->first, row.selection->second - row.selection->first));
             chrome::fill({x + 157 * k - name_w / 2 + sx, mid - name_size * 0.6f, sw, name_size * 1.05f},
                          {0.2f, 0.32f, 0.62f, 0.85f});
         }
@@ -523,7 +526,8 @@ RowsOut Book::rows(size_t count, const std::function<Row(size_t)>& row_at, size_
         // Centred at 437 and clear of the pin and delete buttons on the right.
         const float right_edge = with_buttons ? 577 - 2 * p - 10 : 577;
         const float limit = std::min(250.0f, 2 * (right_edge - 437 - 4)) * k;
-        const shell::Color dc = chosen ? shell::Color{0.902f, 1, 0.863f, alpha} : shell::Color{0.902f, 0.902f, 0.51f, alpha};
+        const shell::Color dc = chosen ? shell::Color{0.902f, 1, 0.863f, alpha}
+                                       : shell::Color{0.902f, 0.902f, 0.51f, alpha};
         const shell::Color sc = chosen ? shell::Color{0.922f, 0.765f, 0.647f, alpha}
                                        : shell::Color{0.922f, 0.647f, 0.294f, alpha};
         const auto centred = [&](qm_font::Face face, std::string_view text, shell::Color c, float baseline) {

@@ -47,7 +47,8 @@ std::vector<std::string> exit_lines(std::string_view text, float width, float si
         if (end == std::string_view::npos) end = text.size();
         const std::string_view p = text.substr(start, end - start);
         if (p.empty()) out.emplace_back();
-        else for (auto& l : widgets::wrap(p, width, size)) out.push_back(std::move(l));
+        else
+            for (auto& l : widgets::wrap(p, width, size)) out.push_back(std::move(l));
         start = end + 1;
     }
     return out;
@@ -55,13 +56,13 @@ std::vector<std::string> exit_lines(std::string_view text, float width, float si
 
 std::string exit_label(ExitChoice c) {
     switch (c) {
-    case ExitChoice::Quit: return own("ExitGame", "Exit", "Quit the game");
-    case ExitChoice::ToMenu: return own("ExitGame", "ExitToMenu", "To the menu");
-    case ExitChoice::Restart: return own("ExitGame", "Restart", "Restart");
-    case ExitChoice::Keys: return std::string(i18n::tr("Keys"));
-    case ExitChoice::Photo: return std::string(i18n::tr("Photo"));
-    case ExitChoice::Retreat: return std::string(i18n::tr("Retreat"));
-    case ExitChoice::BattleCode: return std::string(i18n::tr("Battle code"));
+        case ExitChoice::Quit: return own("ExitGame", "Exit", "Quit the game");
+        case ExitChoice::ToMenu: return own("ExitGame", "ExitToMenu", "To the menu");
+        case ExitChoice::Restart: return own("ExitGame", "Restart", "Restart");
+        case ExitChoice::Keys: return std::string(i18n::tr("Keys"));
+        case ExitChoice::Photo: return std::string(i18n::tr("Photo"));
+        case ExitChoice::Retreat: return std::string(i18n::tr("Retreat"));
+        case ExitChoice::BattleCode: return std::string(i18n::tr("Battle code"));
     }
     return {};
 }
@@ -93,7 +94,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
             const float pw = std::min(c.w - 4 * k, 585 * k), ph = pw * float(pic->h) / float(pic->w);
             const float shown = std::min(ph, std::max(c.h - 4 * k, 0.0f));
             const shell::Rect src{0, 0, float(pic->w), float(pic->h) * shown / ph};
-            sharp::draw(pic->id, c.x + (c.w - pw) / 2, c.y + 2 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(pw, shown, src));
+            sharp::draw(pic->id, c.x + (c.w - pw) / 2, c.y + 2 * k, {1, 1, 1, 1},
+                        sharp::DrawParams::sized(pw, shown, src));
         }
         qm_font::with_face(qm_font::Face::Label, [&] {
             if (const auto ver = game_texts::ui_text("SpecialTexts", "VerInfo"); ver && !ver->empty())
@@ -113,7 +115,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         const float size = 13 * k;
         float y = c.y + 22 * k + size;
         for (const auto& l : exit_lines(text, c.w - 30 * k, size)) {
-            widgets::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y, size);
+            widgets::shadow_text(l, {0.96f, 0.91f, 0.76f, 1}, c.x + (c.w - widgets::measure(l, size).width) / 2, y,
+                                 size);
             y += 16 * k;
         }
     }
@@ -155,16 +158,18 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     for (size_t i = 0; i < n; ++i) {
         const bool enabled = !asked_before;
         const uint32_t st = enabled && !widgets::BLOCKED.slot() ? widgets::button_state(rects[i], true) : 0;
-        const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice) : own("Buttons", "Cancel", "Cancel");
+        const std::string label = buttons[i].choice ? exit_label(*buttons[i].choice)
+                                                    : own("Buttons", "Cancel", "Cancel");
         if (phone) {
             widgets::marble_button_wrapped(rects[i], label, enabled, st & widgets::HELD_DOWN);
         } else {
             widgets::marble_frame(rects[i], enabled, st & widgets::HELD_DOWN, false);
             const float size = std::min(14 * k * s, widgets::fit_size(label, rects[i].w - 6 * k, 14 * k * s));
             typography::with(typography::Role::Button, [&] {
-                widgets::shadow_text(label, enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
-                                    rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
-                                    rects[i].y + rects[i].h / 2 + 0.36f * size, size);
+                widgets::shadow_text(label,
+                                     enabled ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1},
+                                     rects[i].x + (rects[i].w - widgets::measure(label, size).width) / 2,
+                                     rects[i].y + rects[i].h / 2 + 0.36f * size, size);
             });
         }
         if (!(st & widgets::CLICKED)) continue;
@@ -188,7 +193,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
         in_battle ? "^" + std::string(i18n::tr("Do you really want to start this battle again?"))
         : i18n::lang() == i18n::Lang::Russian && game_texts::ui_text("MessageBox", "Restart_Text")
             ? *game_texts::ui_text("MessageBox", "Restart_Text")
-            : "^" + std::string(i18n::tr("Do you really want to start the scenario under way again from the beginning?"));
+            : "^" +
+                  std::string(i18n::tr("Do you really want to start the scenario under way again from the beginning?"));
     const std::string qtitle = in_battle ? std::string(i18n::tr("Restart the battle"))
                                          : own("MessageBox", "Restart_Title", "Restart the game");
     const uint8_t a = question_box(qtitle, question, 1);

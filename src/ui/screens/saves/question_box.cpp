@@ -25,7 +25,7 @@ bool marble_button(shell::Rect r, std::string_view label, float k) {
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const float size = 14 * k;
     widgets::shadow_text(label, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(label, size).width) / 2,
-                        r.y + r.h / 2 + 0.36f * size, size);
+                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
 
@@ -59,8 +59,8 @@ uint8_t question_box(std::string_view title, std::string_view text, uint8_t mark
         const auto lines = widgets::wrap(text, c.w - 20 * k, size);
         for (size_t i = 0; i < lines.size() && i < 3; ++i)
             widgets::shadow_text(lines[i], {0.96f, 0.91f, 0.76f, 1},
-                                c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
-                                c.y + (24 + 17 * float(i)) * k, size);
+                                 c.x + (c.w - widgets::measure(lines[i], size).width) / 2,
+                                 c.y + (24 + 17 * float(i)) * k, size);
     }
     const float bw = 90 * ts * k, bh = 28 * ts * k, by = c.y + c.h - bh - 10 * k;
     const float mid = c.x + c.w / 2;

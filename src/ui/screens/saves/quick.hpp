@@ -18,8 +18,8 @@ namespace ui::saves {
 // Writes the quick save of the game and gives the message to show.
 std::string quick_save_message(const rules::playthrough::Game& game);
 // The install's content set to the game's formation; none without one.
-std::shared_ptr<const rules::content::Content> session_content(
-    std::shared_ptr<const rules::content::Content> install, const rules::playthrough::Game& game);
+std::shared_ptr<const rules::content::Content> session_content(std::shared_ptr<const rules::content::Content> install,
+                                                               const rules::playthrough::Game& game);
 
 }  // namespace ui::saves
 

@@ -160,11 +160,12 @@ std::optional<bool> mod_question(std::string_view question) {
         const auto lines = widgets::wrap(question, 330 * k, 13 * u);
         const float W = phone ? std::min(420 * display::DP, float(sc.w) - 24 * k) : 440 * k;
         const float bw = 120 * k * ts, bh = phone ? 44 * display::DP : 28 * k * ts, gap = 16 * k;
-        const float H = game_look::title_grow() + std::max(60 * u + 17 * u * float(lines.size()) + bh - 28 * u, 150 * u) +
-                        28 * k * (ts - 1);
+        const float H = game_look::title_grow() +
+                        std::max(60 * u + 17 * u * float(lines.size()) + bh - 28 * u, 150 * u) + 28 * k * (ts - 1);
         const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
         const std::string title(i18n::tr("Download the mod"));
-        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
+        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false)
+                                               : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = c.x + c.w / 2;
         if (phone) widgets::shadow_centered(title, cream, r.x + r.w / 2, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
@@ -193,9 +194,10 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
         const float W = !shown ? 380 * k : phone ? std::min(420 * u, float(sc.w) - 24 * k) : 440 * k;
         const float ok_w = 90 * k * s, offer_w = std::max(W - 60 * k - ok_w - 10 * k, 0.0f), gap = 10 * k;
         const std::vector<std::string> label =
-            shown && offer->label ? typography::with(typography::Role::Button,
-                                                     [&] { return widgets::wrap(*offer->label, offer_w - 12 * k, 14 * u); })
-                                  : std::vector<std::string>();
+            shown && offer->label
+                ? typography::with(typography::Role::Button,
+                                   [&] { return widgets::wrap(*offer->label, offer_w - 12 * k, 14 * u); })
+                : std::vector<std::string>();
         float bh = phone ? 44 * u : 28 * k * s;
         if (label.size() >= 2) bh = std::max(bh, 10 * u + 1.25f * 14 * u * float(label.size()));
         const float n = float(lines.size()), m = float(status.size());
@@ -205,14 +207,16 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
         H += (s - 1) * 28 * k;
         const shell::Rect r{std::round((float(sc.w) - W) / 2), std::round((float(sc.h) - H) / 2), W, H};
         // A phone's window has no title bar: the title stands over the content.
-        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false) : game_look::window_grown(r, title, 0, false);
+        const game_look::WindowOut out = phone ? game_look::window_styled(r, "", 0, false)
+                                               : game_look::window_grown(r, title, 0, false);
         const shell::Rect c = out.content;
         const float mid = r.x + W / 2;
         if (phone) widgets::shadow_centered(title, cream, mid, (r.y + c.y) / 2 + 4.9f * u, 14 * u);
         for (size_t i = 0; i < lines.size(); ++i)
             widgets::shadow_centered(lines[i], cream, mid, c.y + 24 * u + 17 * u * float(i), 13 * u);
         for (size_t i = 0; i < status.size(); ++i)
-            widgets::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i), 13 * u);
+            widgets::shadow_centered(status[i], cream, mid, c.y + 24 * u + 17 * u * n + 4 * u + 17 * u * float(i),
+                                     13 * u);
         const float by = c.y + c.h - 10 * u - bh;
         const std::string ok_label = own("Buttons", "Ok", "OK");
         const bool busy = shown && offer->busy;
@@ -230,7 +234,8 @@ bool load_failed_box(std::string_view title, std::string_view body, LackingBox* 
                 const shell::Color ink = can ? shell::Color{1, 0.98f, 0.94f, 1} : shell::Color{0.6f, 0.6f, 0.58f, 1};
                 typography::with(typography::Role::Button, [&] {
                     for (size_t i = 0; i < label.size(); ++i)
-                        widgets::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u, 14 * u);
+                        widgets::shadow_centered(label[i], ink, o.x + o.w / 2, top + lh * float(i) + 0.8f * 14 * u,
+                                                 14 * u);
                 });
                 offer->pressed = can && (st & widgets::CLICKED);
             }
@@ -282,7 +287,7 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
         const float size = 16 * b.k;
         const std::string msg = on_cloud ? cloud_empty_text(*cloud_tab) : std::string(i18n::tr("No saves here yet."));
         widgets::shadow_text(msg, {0.96f, 0.91f, 0.76f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
-                            b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
+                             b.y + (230 + (b.list_height - 350) / 2) * b.k, size);
     }
     // Files that are not readable saves stay where they are; the book says
     // how many (the log names each and why).
@@ -291,7 +296,7 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
         const std::string msg = i18n::fill(i18n::tr("Files that could not be read as saves: {n} (the log names them)."),
                                            {{"n", v.unreadable}});
         widgets::shadow_text(msg, {0.95f, 0.62f, 0.45f, 1}, b.x + 297 * b.k - widgets::measure(msg, size).width / 2,
-                            b.y + (b.tab_line - 26) * b.k, size);
+                             b.y + (b.tab_line - 26) * b.k, size);
     }
     if (count == 0) {
         // Nothing to list: the line above says why.
@@ -303,7 +308,8 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
             v.armed = true;
         }
     } else {
-        const RowsOut out = b.rows(count, [&](size_t i) { return row_of(v.saves[i]); }, v.selected, v.first, true);
+        const RowsOut out = b.rows(
+            count, [&](size_t i) { return row_of(v.saves[i]); }, v.selected, v.first, true);
         const bool free = !widgets::BLOCKED.slot();
         std::optional<size_t> pin = out.pin_clicked;
         if (free && !pin && widgets::key(code(shell::Key::P)) && v.selected < v.saves.size()) pin = v.selected;
@@ -346,12 +352,14 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
                 // Without the install's tab the surface stands in, outlined
                 // so that the tabs still read apart.
                 chrome::surface_alpha(drawn, 0, 1);
-                chrome::outline(drawn, 1.5f * b.k, current ? shell::Color{0.95f, 0.82f, 0.5f, 1} : shell::Color{0.6f, 0.5f, 0.32f, 1});
+                chrome::outline(drawn, 1.5f * b.k,
+                                current ? shell::Color{0.95f, 0.82f, 0.5f, 1} : shell::Color{0.6f, 0.5f, 0.32f, 1});
             }
             const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
             const float size = 15 * b.k * ts;
             qm_font::with_face(qm_font::Face::Label, [&] {
-                widgets::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f, size);
+                widgets::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f,
+                                         size);
             });
             if (st & widgets::CLICKED) {
                 audio::cue(4);
@@ -393,8 +401,7 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
         if (on_cloud) start_download(v, cloud_pick->key);
         else pending_load = v.saves[v.selected].path.string();
     }
-    if (marble(b, cancel.x, cancel.w, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box))
-        next = leave();
+    if (marble(b, cancel.x, cancel.w, own("Buttons", "Cancel", "Cancel"), true) || (b.closed && !box)) next = leave();
 
     widgets::BLOCKED.slot() = keep.old;
     if (box) chrome::fill({b.x, b.y, b.width, b.height}, {0, 0, 0, 0.35f});
@@ -418,9 +425,9 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
             v.delete_ask.reset();
         }
     } else if (v.clear_ask) {
-        const std::string text =
-            "^" + i18n::fill(i18n::tr("Delete every save of the \"{tab}\" tab? The pinned ones stay."),
-                             {{"tab", tab_label(v.tab)}});
+        const std::string text = "^" +
+                                 i18n::fill(i18n::tr("Delete every save of the \"{tab}\" tab? The pinned ones stay."),
+                                            {{"tab", tab_label(v.tab)}});
         const uint8_t a = question_box(own("MessageBox", "DeleteSave_Title", "Delete the save"), text, 1);
         if (a == 1) {
             for (const auto& s : v.saves)
@@ -453,7 +460,8 @@ BottomRow bottom_row(const Book& b, bool record) {
     if (b.layout != 2) {
         const float u = 6 * b.phone_unit();
         share_out(u, 560 - float(row.size() - 1) * u,
-                  record ? std::vector<float>{0.25f, 0.15f, 0.19f, 0.24f, 0.17f} : std::vector<float>{0.34f, 0.20f, 0.26f, 0.20f});
+                  record ? std::vector<float>{0.25f, 0.15f, 0.19f, 0.24f, 0.17f}
+                         : std::vector<float>{0.34f, 0.20f, 0.26f, 0.20f});
     } else {
         const float span_left = r.clear.x + r.clear.w + 7, span_right = (record ? r.record.x : r.load.x) - 7;
         if (span_right - span_left >= 95) {
@@ -481,10 +489,12 @@ BottomRow bottom_row(const Book& b, bool record) {
 std::optional<std::filesystem::path> record_of(const LoadView& v) {
     if (v.cloud || v.selected >= v.saves.size()) return std::nullopt;
     const rules::save::ListedSave& s = v.saves[v.selected];
-    if (!s.meta || !s.meta->replay || !rules::recording::file::replay_name_ok(s.meta->replay->file)) return std::nullopt;
+    if (!s.meta || !s.meta->replay || !rules::recording::file::replay_name_ok(s.meta->replay->file))
+        return std::nullopt;
     const std::filesystem::path folder = s.path.parent_path();
     if (folder.empty() || !folder.has_parent_path() || folder.parent_path() == folder) return std::nullopt;
-    const std::filesystem::path file = rules::recording::session::replays_dir(folder.parent_path()) / s.meta->replay->file;
+    const std::filesystem::path file = rules::recording::session::replays_dir(folder.parent_path()) /
+                                       s.meta->replay->file;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     return file;
@@ -525,7 +535,8 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
     const Row fresh = new_save_row(v, game.world.name);
     const bool first_is_new = v.first == 0;
     const RowsOut out = b.rows(
-        v.saves.size() + 1, [&](size_t i) { return i == 0 ? fresh : row_of(v.saves[i - 1]); }, selected, v.first, false);
+        v.saves.size() + 1, [&](size_t i) { return i == 0 ? fresh : row_of(v.saves[i - 1]); }, selected, v.first,
+        false);
     if (free && out.clicked) {
         if (*out.clicked == 0) v.name.clear();
         else if (const auto& m = v.saves[*out.clicked - 1].meta) v.name = m->name;
@@ -542,7 +553,8 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
         const float h = std::max(row.h, 48 * b.dp);
         const shell::Rect tap{b.x + 17 * b.k, row.y + row.h - h, 560 * b.k, h};
         if (free && out.clicked) v.keyboard = *out.clicked == 0;
-        else if (free && first_is_new && frame_input::is_mouse_button_pressed(0) && widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
+        else if (free && first_is_new && frame_input::is_mouse_button_pressed(0) &&
+                 widgets::pointer_in(tap.x, tap.y, tap.w, tap.h))
             v.keyboard = true;
         else if (display::KEYBOARD_CLOSED) v.keyboard = false;
         if (enter && v.keyboard) {
@@ -550,13 +562,15 @@ ScreenResult save_screen(const rules::playthrough::Game& game, const std::functi
             save_key = false;
         }
         if (free && v.keyboard)
-            widgets::ask_keyboard(v.name, widgets::field_id("save:name"), std::min(v.edit.caret, text_edit::char_count(v.name)));
+            widgets::ask_keyboard(v.name, widgets::field_id("save:name"),
+                                  std::min(v.edit.caret, text_edit::char_count(v.name)));
     } else {
         v.keyboard = true;
     }
 
     const std::optional<std::filesystem::path> games = rules::save::games_dir();
-    std::string status = games ? v.status.value_or("") : std::string(i18n::tr("No data folder for saves: set MORVEK_SAVE_DIR."));
+    std::string status = games ? v.status.value_or("")
+                               : std::string(i18n::tr("No data folder for saves: set MORVEK_SAVE_DIR."));
     if (!status.empty())
         widgets::text_exact(widgets::ellipsize(status, 330 * b.k, 13 * b.k), {0.9f, 0.16f, 0.22f, 1}, b.x + 22 * b.k,
                             b.y + (b.tab_line + 9) * b.k + 13 * b.k, 13 * b.k);

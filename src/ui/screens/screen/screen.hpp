@@ -39,7 +39,7 @@ struct BuildingView;
 namespace saves {
 struct LoadView;
 struct SaveView;
-}
+}  // namespace saves
 
 namespace screen {
 
@@ -127,12 +127,12 @@ struct Hub {
 
 }  // namespace screen
 
-using ScreenAlt = std::variant<screen::MainMenu, screen::Authors, screen::Options, screen::ScenarioSelect,
-                               screen::TutorialOffer, screen::ClassSelect, screen::WorldMap, screen::Building,
-                               screen::Army, screen::Battle, screen::Hero, screen::SpellBook, screen::Menu,
-                               screen::Settings, screen::Save, screen::Load, screen::Victory, screen::Summary,
-                               screen::Watch, screen::Editor, screen::Studio, screen::CustomBattleSetup,
-                               screen::CustomBattle, screen::Hub>;
+using ScreenAlt =
+    std::variant<screen::MainMenu, screen::Authors, screen::Options, screen::ScenarioSelect, screen::TutorialOffer,
+                 screen::ClassSelect, screen::WorldMap, screen::Building, screen::Army, screen::Battle, screen::Hero,
+                 screen::SpellBook, screen::Menu, screen::Settings, screen::Save, screen::Load, screen::Victory,
+                 screen::Summary, screen::Watch, screen::Editor, screen::Studio, screen::CustomBattleSetup,
+                 screen::CustomBattle, screen::Hub>;
 
 inline constexpr size_t SCREENS = std::variant_size_v<ScreenAlt>;
 
@@ -141,8 +141,8 @@ struct Screen {
 
     Screen() = default;
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, Screen> && std::is_constructible_v<ScreenAlt, T>)
-    Screen(T&& s) : alt(std::forward<T>(s)) {}
+    requires(!std::is_same_v<std::decay_t<T>, Screen> && std::is_constructible_v<ScreenAlt, T>) Screen(T&& s)
+        : alt(std::forward<T>(s)) {}
 
     // The alternative's number, 0 (main menu) to 23 (hub).
     size_t index() const { return alt.index(); }
@@ -165,11 +165,18 @@ using ScreenResult = std::optional<Screen>;
 
 // The screens' names in the play log ("SCREEN " lines), the crash report,
 // the frame probe and the slow-frame log, by alternative.
-inline constexpr std::array<std::string_view, SCREENS> SCREEN_NAMES = {
-    "main menu", "authors",  "options", "scenario select", "tutorial offer", "class select",
-    "world map", "building", "army",    "battle",          "hero",           "spell book",
-    "menu",      "settings", "save",    "load",            "victory",        "summary",
-    "watch",     "editor",   "studio",  "custom battle setup", "custom battle", "hub"};
+inline constexpr std::array<std::string_view, SCREENS> SCREEN_NAMES = {"main menu",      "authors",
+                                                                       "options",        "scenario select",
+                                                                       "tutorial offer", "class select",
+                                                                       "world map",      "building",
+                                                                       "army",           "battle",
+                                                                       "hero",           "spell book",
+                                                                       "menu",           "settings",
+                                                                       "save",           "load",
+                                                                       "victory",        "summary",
+                                                                       "watch",          "editor",
+                                                                       "studio",         "custom battle setup",
+                                                                       "custom battle",  "hub"};
 
 inline std::string_view screen_name(const Screen& s) { return SCREEN_NAMES[s.index()]; }
 

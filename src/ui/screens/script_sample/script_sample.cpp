@@ -27,8 +27,7 @@ void draw() {
     std::string names;
     for (const std::string& n : script_font::with_chain([](script_font::Chain& c) { return c.fallback_names(); }))
         names += (names.empty() ? "" : ", ") + n;
-    const std::string head =
-        "mode " + std::string(qm_font::debug_name(qm_font::MODE.slot())) + "; chain: " + names;
+    const std::string head = "mode " + std::string(qm_font::debug_name(qm_font::MODE.slot())) + "; chain: " + names;
     widgets::text_exact(head, GREY, 10, y, qm_font::native_size(qm_font::FACE.slot(), 13));
     y += 8;
     constexpr float SIZES[3] = {18, 18, 16};

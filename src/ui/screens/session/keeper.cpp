@@ -193,7 +193,8 @@ Snapshot Snapshot::make(fs::path dir, rules::save::SaveMeta meta, std::string js
 }
 
 bool lost(const rules::playthrough::Game& g) {
-    return g.army_fallen() || (g.script && g.script->ended && std::holds_alternative<rules::events::Defeat>(*g.script->ended));
+    return g.army_fallen() ||
+           (g.script && g.script->ended && std::holds_alternative<rules::events::Defeat>(*g.script->ended));
 }
 
 std::optional<uint64_t> latest_hash() {

@@ -73,7 +73,9 @@ void empty_slot(Rect r, float k, float square) {
     }
     const Rect sq{r.x + 6 * k, r.y + 6 * k, square, square};
     if (auto t = chrome::win_scaled("MSign", {1024, 1024, 1024}, {-192, -192, -192}))
-        chrome::subtractive([&] { sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h)); });
+        chrome::subtractive([&] {
+            sharp::draw(t->id, sq.x, sq.y, {1, 1, 1, 1}, sharp::DrawParams::sized(sq.w, sq.h));
+        });
     else if (auto f = chrome::win_fx("MSign", 4))
         sharp::draw(f->id, r.x + 4 * k, r.y + 4 * k, {1, 1, 1, 1}, sharp::DrawParams::sized(square, square));
     const Rect text{r.x + 4 * k + square, r.y, r.w - 4 * k - square, r.h};
@@ -189,15 +191,16 @@ ScreenResult book(rules::playthrough::Game& game, qm_art::QmArt* art, screen::Sp
     const Rect filter_r = phone ? Rect{c.x + pad, y1, std::round((c.w - 2 * pad) * 0.55f), bh}
                                 : Rect{c.x + pad, row_y, 150 * k, row_h};
     layout.filter = filter_r;
-    if (spell_card::book_button(filter_r, i18n::tr(FILTERS[(st.filter > 2 ? uint8_t(2) : st.filter)]), true, phone, 14 * dp * T)) {
+    if (spell_card::book_button(filter_r, i18n::tr(FILTERS[(st.filter > 2 ? uint8_t(2) : st.filter)]), true, phone,
+                                14 * dp * T)) {
         st.filter = uint8_t((st.filter + 1) % 3);
         st.page = 0;
     }
     bool closed = out.closed;
     if (phone) {
         const float x = filter_r.x + filter_r.w + pad;
-        closed = spell_card::book_button({x, y1, std::max(c.x + c.w - pad - x, 0.0f), bh}, i18n::tr("Close"), true, true,
-                             14 * dp * T) ||
+        closed = spell_card::book_button({x, y1, std::max(c.x + c.w - pad - x, 0.0f), bh}, i18n::tr("Close"), true,
+                                         true, 14 * dp * T) ||
                  closed;
     }
     if (pages >= 2) {

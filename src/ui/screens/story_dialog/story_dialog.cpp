@@ -41,7 +41,7 @@ bool choice_button(shell::Rect r, std::string_view label, float size) {
     widgets::marble_frame(r, true, st & widgets::HELD_DOWN, false);
     const std::string shown = widgets::ellipsize(label, r.w - 16 * size / 14, size);
     widgets::shadow_text(shown, LABEL, r.x + (r.w - widgets::measure(shown, size).width) / 2,
-                        r.y + r.h / 2 + 0.36f * size, size);
+                         r.y + r.h / 2 + 0.36f * size, size);
     return st & widgets::CLICKED;
 }
 
@@ -53,8 +53,7 @@ constinit local::Local<std::string> OK_ARMED{[] { return std::string(); }};
 std::optional<size_t> number_key(size_t choices) {
     using shell::Key;
     for (size_t i = 0; i < choices && i < 9; ++i)
-        if (widgets::key(uint16_t(uint16_t(Key::Num1) + i)) || widgets::key(uint16_t(uint16_t(Key::Kp1) + i)))
-            return i;
+        if (widgets::key(uint16_t(uint16_t(Key::Num1) + i)) || widgets::key(uint16_t(uint16_t(Key::Kp1) + i))) return i;
     return std::nullopt;
 }
 
@@ -154,7 +153,8 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets) {
     return picked;
 }
 
-std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog, std::string_view choice) {
+std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog,
+                                              std::string_view choice) {
     std::vector<rules::playthrough::Event> events = rules::playthrough::pick_dialog_choice(game, dialog, choice);
     diag::play(game.clock.label(), "STORY dialog \u00ab" + std::string(dialog) + "\u00bb answered \u00ab" +
                                        std::string(choice) + "\u00bb, gold " + std::to_string(game.gold));

@@ -47,6 +47,7 @@ std::optional<size_t> draw(const Shown& shown, const assets::Assets& assets);
 // offered none): the dialog closes, the choice's actions run, then its
 // dialog_choice moment; the events they raised, for the interface. A pick
 // that was not offered changes nothing. Recorded, so a replay picks the same.
-std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog, std::string_view choice);
+std::vector<rules::playthrough::Event> answer(rules::playthrough::Game& game, std::string_view dialog,
+                                              std::string_view choice);
 
 }  // namespace ui::story_dialog

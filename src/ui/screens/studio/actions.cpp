@@ -20,9 +20,9 @@ struct ToolId {
     uint8_t tool;
 };
 constexpr ToolId TOOLS[] = {
-    {"tool-select", map_tab::SELECT}, {"tool-army", map_tab::ARMY},   {"tool-point", map_tab::POINT},
-    {"tool-building", map_tab::BUILDING}, {"tool-fill", map_tab::FILL}, {"tool-marquee", map_tab::MARQUEE},
-    {"tool-lasso", map_tab::LASSO},   {"tool-wand", map_tab::WAND},   {"tool-eraser", map_tab::ERASER},
+    {"tool-select", map_tab::SELECT},      {"tool-army", map_tab::ARMY}, {"tool-point", map_tab::POINT},
+    {"tool-building", map_tab::BUILDING},  {"tool-fill", map_tab::FILL}, {"tool-marquee", map_tab::MARQUEE},
+    {"tool-lasso", map_tab::LASSO},        {"tool-wand", map_tab::WAND}, {"tool-eraser", map_tab::ERASER},
     {"tool-eyedrop", map_tab::EYEDROPPER}, {"tool-hand", map_tab::HAND},
 };
 
@@ -81,7 +81,8 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
         if (canvas.paste_armed) {
             const int64_t x = canvas.hover_inside ? canvas.hover_x : canvas.anchor_x;
             const int64_t y = canvas.hover_inside ? canvas.hover_y : canvas.anchor_y;
-            const bool changed = selection::commit(workspace, map_view, canvas, map, selection::set_of(canvas, map), x, y, log);
+            const bool changed =
+                selection::commit(workspace, map_view, canvas, map, selection::set_of(canvas, map), x, y, log);
             // A clipboard paste disarms after one commit; a stamp stays armed.
             if (canvas.one_shot) canvas.paste_armed = canvas.one_shot = false;
             if (changed) edited();
@@ -144,7 +145,7 @@ void StudioScreen::save_selected(const commands::Overrides& keys) {
         if (workspace.any_dirty()) {
             const std::optional<commands::Binding> all = commands::binding_of(commands::row("save-all"), keys);
             tell(i18n::fill(i18n::tr("No file is open in the Script tab: Save all{key} saves the unsaved edits."),
-                                     {{"key", all ? " (" + all->text() + ")" : std::string()}}));
+                            {{"key", all ? " (" + all->text() + ")" : std::string()}}));
         }
         return;
     }
@@ -207,7 +208,8 @@ void StudioScreen::clip(uint8_t kind) {
         case 2: selection::arm_paste(canvas, log); break;
         case 3:
             canvas.paste_armed = canvas.one_shot = false;
-            if (selection::commit(workspace, map_view, canvas, map, layers, canvas.anchor_x, canvas.anchor_y, log)) edited();
+            if (selection::commit(workspace, map_view, canvas, map, layers, canvas.anchor_x, canvas.anchor_y, log))
+                edited();
             break;
         default: break;
     }

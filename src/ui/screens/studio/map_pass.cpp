@@ -59,7 +59,8 @@ void StudioScreen::draw_map(const Given& given) {
                                    layers.visible("armies")};
     const std::optional<shell::IRect> scissor = gpu.scissor();
     const auto clip_to = [&](float x, float y, float w, float h) {
-        gpu.set_scissor(shell::IRect{int32_t(std::floor(x)), int32_t(std::floor(y)), int32_t(std::ceil(w)), int32_t(std::ceil(h))});
+        gpu.set_scissor(
+            shell::IRect{int32_t(std::floor(x)), int32_t(std::floor(y)), int32_t(std::ceil(w)), int32_t(std::ceil(h))});
     };
     const canvas::Cam& cam = canvas.cam;
     if (canvas.minimap_shown && minimap) {
@@ -85,7 +86,8 @@ void StudioScreen::draw_map(const Given& given) {
         canvas::draw_map_layers(map, built->objects_revision, given.art, cam, minimap, flags, canvas.draw_cache);
         const pack::map::MapFile* record = nullptr;
         if (workspace.last_good)
-            if (const auto it = workspace.last_good->maps.find(built->map); it != workspace.last_good->maps.end() && it->second.map)
+            if (const auto it = workspace.last_good->maps.find(built->map);
+                it != workspace.last_good->maps.end() && it->second.map)
                 record = &*it->second.map;
         map_pass::draw_overlays({canvas, *built, record, layers, selection, canvas.pixels_per_point});
         gpu.set_scissor(std::nullopt);

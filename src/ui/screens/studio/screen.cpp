@@ -30,7 +30,8 @@ constexpr auto QUIET = 250ms;
 
 // The build thread's copy of the install's tables; the install it reads
 // frames from stays alive with it.
-std::shared_ptr<const pack_tools::compile::BaseTables> tables_of(std::shared_ptr<const qm::install::QmInstall> install) {
+std::shared_ptr<const pack_tools::compile::BaseTables> tables_of(
+    std::shared_ptr<const qm::install::QmInstall> install) {
     auto t = std::make_shared<pack_tools::compile::BaseTables>();
     t->units = install->units;
     t->items = install->artefacts;
@@ -73,7 +74,8 @@ std::optional<Action> StudioScreen::frame(const Given& given, ui::settings::Stud
     }
     // Without an install the map compiles on the built-in content, as Play
     // plays it; an install that arrives later takes over above.
-    if (!tables) tables = std::make_shared<const pack_tools::compile::BaseTables>(pack_tools::compile::BaseTables::builtin());
+    if (!tables)
+        tables = std::make_shared<const pack_tools::compile::BaseTables>(pack_tools::compile::BaseTables::builtin());
 
     const Instant now = clock();
     if (text_idle_at && now - *text_idle_at >= SETTLE) {
@@ -136,7 +138,8 @@ void StudioScreen::take_changes(Instant now) {
             }
             auto r = workspace.on_disk_terrain(path, std::vector<uint8_t>(bytes->begin(), bytes->end()));
             if (!r) log.push_back(r.error());
-            else if (r.value()) reloaded(path, i18n::tr("{path} changed on disk: reloaded (Ctrl+Z takes the old picture back)"));
+            else if (r.value())
+                reloaded(path, i18n::tr("{path} changed on disk: reloaded (Ctrl+Z takes the old picture back)"));
             continue;
         }
         if (std::find(workspace.entries.begin(), workspace.entries.end(), path) == workspace.entries.end()) continue;
@@ -146,7 +149,8 @@ void StudioScreen::take_changes(Instant now) {
         if (std::holds_alternative<::studio::reconcile::Outcome::Reloaded>(out.what)) {
             reloaded(path, i18n::tr("{path} changed on disk: reloaded (Ctrl+Z takes the old text back)"));
         } else if (auto* c = std::get_if<::studio::reconcile::Outcome::Conflict>(&out.what)) {
-            const auto same = std::find_if(conflicts.begin(), conflicts.end(), [&](const Conflict& q) { return q.path == c->path; });
+            const auto same =
+                std::find_if(conflicts.begin(), conflicts.end(), [&](const Conflict& q) { return q.path == c->path; });
             if (same != conflicts.end()) {
                 same->disk = std::move(c->disk);
                 same->diff.reset();
@@ -179,7 +183,8 @@ void StudioScreen::apply_done(::studio::worker::Done done) {
         fast_generation = g;
         fast_ok = false;
         marks_stale = true;
-        std::optional<::studio::Workspace::Installed> installed = workspace.install_fast(std::move(*fast->result.value()));
+        std::optional<::studio::Workspace::Installed> installed =
+            workspace.install_fast(std::move(*fast->result.value()));
         if (!installed) return;
         fast_ok = true;
         if (installed->spans) spans = Spans{installed->spans->map, std::move(installed->spans->spans), g};
@@ -189,8 +194,7 @@ void StudioScreen::apply_done(::studio::worker::Done done) {
         }
         if (const auto& package = workspace.last_good) {
             const std::vector<std::string> ids = ::studio::map::map_ids(*package);
-            const bool shown_there =
-                map_view.shown && std::find(ids.begin(), ids.end(), *map_view.shown) != ids.end();
+            const bool shown_there = map_view.shown && std::find(ids.begin(), ids.end(), *map_view.shown) != ids.end();
             if (!shown_there)
                 if (const std::optional<std::string> pick = ::studio::map::choose_map(*package, open_file))
                     if (map_tab::switch_map(map_view, canvas, selection, *pick)) {
@@ -228,7 +232,8 @@ std::optional<Action> StudioScreen::play() {
         log.push_back(std::string(i18n::tr("Pick a map to play first")));
         return std::nullopt;
     }
-    if (workspace.any_dirty()) log.push_back(std::string(i18n::tr("Playing the saved files; unsaved edits are not in the game.")));
+    if (workspace.any_dirty())
+        log.push_back(std::string(i18n::tr("Playing the saved files; unsaved edits are not in the game.")));
     const auto root = workspace.canon_root();
     return Play{root ? root->string() : workspace.root.string(), *map_view.shown};
 }

@@ -58,11 +58,11 @@ bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
                                    location_of(p));
     });
     ImGui::EndGroup();
-    const bool clicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-                         ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(),
-                                                    ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
-                                                           ImGui::GetItemRectMax().y)) &&
-                         ImGui::IsWindowHovered();
+    const bool clicked =
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+        ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
+                                                                   ImGui::GetItemRectMax().y)) &&
+        ImGui::IsWindowHovered();
     ImGui::PopID();
     ImGui::PopID();
     gui_host::separator(6);
@@ -71,10 +71,27 @@ bool problem_row(const pack::diag::Diagnostic& p, size_t index) {
 
 Viewer Viewer::lend(StudioScreen& s) {
     const bool failed = s.map_view.shown && !s.map_view.current() && !s.report.diagnostics.empty();
-    Viewer v{s.workspace,       s.selected_doc,   s.log,      s.map_view,    s.canvas, s.selection,
-             s.report,          s.reveal,         s.last_cursor, s.selected_trigger, s.selected_dialog,
-             s.pick_request,    s.workspace.last_good, s.read_failed, failed, std::nullopt,
-             false,             false,            false,      false,         false};
+    Viewer v{s.workspace,
+             s.selected_doc,
+             s.log,
+             s.map_view,
+             s.canvas,
+             s.selection,
+             s.report,
+             s.reveal,
+             s.last_cursor,
+             s.selected_trigger,
+             s.selected_dialog,
+             s.pick_request,
+             s.workspace.last_good,
+             s.read_failed,
+             failed,
+             std::nullopt,
+             false,
+             false,
+             false,
+             false,
+             false};
     v.trigger_cache = &s.trigger_cache;
     return v;
 }
@@ -116,11 +133,13 @@ void Viewer::problem_clicked(const pack::diag::Diagnostic& problem) {
     if (map_view.shown && problem.file == "maps/" + *map_view.shown + "/map.toml") {
         const auto text = workspace.text_of(problem.file);
         const auto spans = workspace.spans(problem.file);
-        const std::vector<::studio::map::Selection> targets = ::studio::map::targets(
-            problem, problem.file, text ? text.value() : std::string(), spans ? spans.value() : ::studio::edit::SpanList{});
+        const std::vector<::studio::map::Selection> targets =
+            ::studio::map::targets(problem, problem.file, text ? text.value() : std::string(),
+                                   spans ? spans.value() : ::studio::edit::SpanList{});
         if (!targets.empty()) {
             if (built_package)
-                if (const auto it = built_package->maps.find(*map_view.shown); it != built_package->maps.end() && it->second.map)
+                if (const auto it = built_package->maps.find(*map_view.shown);
+                    it != built_package->maps.end() && it->second.map)
                     if (const auto centre = ::studio::map::centre_of(*it->second.map, targets.front()))
                         canvas.centre_request = *centre;
             selection = targets.front();
@@ -152,15 +171,9 @@ void Viewer::output() {
 // The Map, Palette and Stamps tabs (map_tab/).
 void Viewer::other_body(Tab tab) {
     switch (tab) {
-        case Tab::Map:
-            map_tab::frame(*this);
-            break;
-        case Tab::Palette:
-            map_tab::palette_tab(*this);
-            break;
-        case Tab::Stamps:
-            stamps_dock();
-            break;
+        case Tab::Map: map_tab::frame(*this); break;
+        case Tab::Palette: map_tab::palette_tab(*this); break;
+        case Tab::Stamps: stamps_dock(); break;
         default: break;
     }
 }

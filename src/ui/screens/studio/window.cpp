@@ -100,11 +100,22 @@ const std::array<ToolItem, 14> TOOL_ITEMS{{
 
 std::string_view tool_hint(uint8_t tool) {
     static constexpr std::string_view HINTS[16] = {
-        "Click selects an object, drag moves it", "Click places an army", "Click places a point",
-        "Click places an object", "Click places a building", "Drag paints terrain", "Drag paints hills",
-        "Drag paints forests", "Click fills an area", "Drag takes a rectangle of cells",
-        "Drag draws a lasso round cells", "Click selects the cells of its terrain", "Drag erases plants, then hills",
-        "Click takes the cell's terrain", "Click places the armed stamp", "Drag pans the view",
+        "Click selects an object, drag moves it",
+        "Click places an army",
+        "Click places a point",
+        "Click places an object",
+        "Click places a building",
+        "Drag paints terrain",
+        "Drag paints hills",
+        "Drag paints forests",
+        "Click fills an area",
+        "Drag takes a rectangle of cells",
+        "Drag draws a lasso round cells",
+        "Click selects the cells of its terrain",
+        "Drag erases plants, then hills",
+        "Click takes the cell's terrain",
+        "Click places the armed stamp",
+        "Drag pans the view",
     };
     return tool < 16 ? HINTS[tool] : std::string_view();
 }
@@ -180,12 +191,14 @@ void StudioScreen::take_keys(const Given& given, ui::settings::StudioPrefs& pref
         settings.keys(queue, prefs, shell_presses);
         return;
     }
-    if (palette.open || palette.open_with || leave_prompt || !conflicts.empty() || canvas.save_stamp_open || canvas.burn_open)
+    if (palette.open || palette.open_with || leave_prompt || !conflicts.empty() || canvas.save_stamp_open ||
+        canvas.burn_open)
         return;
     const bool text_focus = given.host->text_focus();
     // Escape drops a pick request even when it runs a command too.
     for (size_t i = 0; i < queue.events().size(); ++i)
-        if (const shell::KeyEvent* k = queue.fresh_key_down(i); k && k->key == shell::Key::Escape) escape_pressed = true;
+        if (const shell::KeyEvent* k = queue.fresh_key_down(i); k && k->key == shell::Key::Escape)
+            escape_pressed = true;
     ids = commands::pressed(queue, prefs.keys, active == Kind::Story, text_focus, shell_presses);
     for (uint8_t kind : commands::clipboard_codes(queue, text_focus)) clip(kind);
 }
@@ -296,7 +309,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
             Kind kind;
             char32_t icon;
             std::string_view label, id;
-        } spaces[] = {{Kind::Map, 0xE31A, "Map workspace", "ws-map"}, {Kind::Story, 0xE0E6, "Story workspace", "ws-story"}};
+        } spaces[] = {{Kind::Map, 0xE31A, "Map workspace", "ws-map"},
+                      {Kind::Story, 0xE0E6, "Story workspace", "ws-story"}};
         for (const auto& w : spaces) {
             const std::string label = glyph(w.icon) + "  " + std::string(i18n::tr(w.label)) + "##" + std::string(w.id);
             if (selected_button(label, active == w.kind, ImVec2(0, 0), true)) choose_workspace(w.kind);
@@ -405,8 +419,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
     const float middle_top = TOP_H, middle_bottom = screen.y - STATUS_H - drawer_h;
     std::optional<std::string_view> tool_chosen;
     if (tools_shown) {
-        begin_panel("studio-tool-panel", ImVec2(0, middle_top), ImVec2(TOOL_W, std::max(screen.y - STATUS_H - middle_top, 1.0f)),
-                    ImVec2(5, 6));
+        begin_panel("studio-tool-panel", ImVec2(0, middle_top),
+                    ImVec2(TOOL_W, std::max(screen.y - STATUS_H - middle_top, 1.0f)), ImVec2(5, 6));
         tool_chosen = tool_column(canvas.tool, keys);
         ImGui::End();
     } else if (active == Kind::Story) {
@@ -417,7 +431,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
     Viewer viewer = Viewer::lend(*this);
     viewer.keys = &keys;
     viewer.field_keys = prefs.field_keys;
-    begin_panel("studio-drawer", ImVec2(left, middle_bottom), ImVec2(std::max(screen.x - left, 1.0f), drawer_h), ImVec2(8, 3));
+    begin_panel("studio-drawer", ImVec2(left, middle_bottom), ImVec2(std::max(screen.x - left, 1.0f), drawer_h),
+                ImVec2(8, 3));
     {
         drawer_switches(drawer_open, drawer_tab, listed.size());
         ImGui::PushFont(theme::font_at(16));
@@ -439,7 +454,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
     ImGui::End();
 
     // 10. The docking area.
-    const workspaces::Rect area{left, middle_top, std::max(screen.x - left, 1.0f), std::max(middle_bottom - middle_top, 1.0f)};
+    const workspaces::Rect area{left, middle_top, std::max(screen.x - left, 1.0f),
+                                std::max(middle_bottom - middle_top, 1.0f)};
     const auto title = [&](Tab t) { return viewer.title(t); };
     const auto body = [&](Tab t) { viewer.ui(t); };
     if (active == Kind::Map && solo) {
@@ -486,17 +502,18 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
         const std::string title_text = std::string(i18n::tr("Save selection as stamp")) + "###studio-save-stamp";
         map_tab::StampAnswer answer = map_tab::StampAnswer::None;
         if (ImGui::Begin(title_text.c_str(), nullptr,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings))
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings))
             answer = map_tab::stamp_form(canvas.stamp_name);
         ImGui::End();
         if (answer != map_tab::StampAnswer::None) canvas.save_stamp_open = false;
         if (answer == map_tab::StampAnswer::Save)
-            selection::save_stamp(workspace, canvas, map_view.shown, selection::set_of(canvas, map_view.shown), canvas.stamp_name, log);
+            selection::save_stamp(workspace, canvas, map_view.shown, selection::set_of(canvas, map_view.shown),
+                                  canvas.stamp_name, log);
     }
 
     // 17. The command palette.
-    if (const std::optional<std::string> chosen = palette.show(keys))
-        take(run_command(*chosen, prefs));
+    if (const std::optional<std::string> chosen = palette.show(keys)) take(run_command(*chosen, prefs));
 
     // 18. An outside change of a file with unsaved edits.
     conflict_window();
@@ -506,7 +523,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
         ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         const std::string title_text = std::string(i18n::tr("Unsaved changes")) + "###studio-unsaved";
         if (ImGui::Begin(title_text.c_str(), nullptr,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings)) {
             gui_host::note_at(i18n::tr("Unsaved changes"), ImGui::GetWindowPos().x + ImGui::GetStyle().FramePadding.x,
                               ImGui::GetWindowPos().y + ImGui::GetStyle().FramePadding.y, ImGui::GetFontSize());
             gui_host::label(i18n::tr("Save the changed files before leaving?"));
@@ -544,7 +562,8 @@ void StudioScreen::conflict_window() {
         gui_host::note_at(title, ImGui::GetWindowPos().x + ImGui::GetStyle().FramePadding.x,
                           ImGui::GetWindowPos().y + ImGui::GetStyle().FramePadding.y, ImGui::GetFontSize());
         const std::optional<size_t> open = workspace.doc_index(c.path);
-        const disk_changes::Answer answer = disk_changes::banner(c, open ? std::string_view(workspace.docs[*open].text) : std::string_view());
+        const disk_changes::Answer answer =
+            disk_changes::banner(c, open ? std::string_view(workspace.docs[*open].text) : std::string_view());
         if (answer != disk_changes::Answer::None) reload = answer == disk_changes::Answer::Reload;
     }
     ImGui::End();
@@ -556,13 +575,15 @@ void StudioScreen::conflict_window() {
             log.push_back(*e);
             return;
         }
-        log.push_back(i18n::fill(i18n::tr("{path} reloaded from disk (Ctrl+Z takes the old text back)"), {{"path", answered.path}}));
+        log.push_back(i18n::fill(i18n::tr("{path} reloaded from disk (Ctrl+Z takes the old text back)"),
+                                 {{"path", answered.path}}));
         build_settle_at = text_idle_at = clock();
         build_wanted = true;
     } else if (auto e = workspace.keep_mine(answered.path, answered.disk)) {
         log.push_back(*e);
     } else {
-        log.push_back(i18n::fill(i18n::tr("{path} kept: the disk text is the saved one now"), {{"path", answered.path}}));
+        log.push_back(
+            i18n::fill(i18n::tr("{path} kept: the disk text is the saved one now"), {{"path", answered.path}}));
     }
 }
 

@@ -32,11 +32,13 @@ namespace ui::summary {
 
 std::vector<size_t> route_steps(const std::vector<std::pair<int32_t, int32_t>>& route, const Box& box) {
     const auto inside = [&](int32_t x, int32_t y) {
-        return x >= box.origin[0] && y >= box.origin[1] && int64_t(x) < int64_t(box.end[0]) && int64_t(y) < int64_t(box.end[1]);
+        return x >= box.origin[0] && y >= box.origin[1] && int64_t(x) < int64_t(box.end[0]) &&
+               int64_t(y) < int64_t(box.end[1]);
     };
     std::vector<size_t> out;
     for (size_t i = 0; i + 1 < route.size(); ++i)
-        if (inside(route[i].first, route[i].second) && inside(route[i + 1].first, route[i + 1].second)) out.push_back(i);
+        if (inside(route[i].first, route[i].second) && inside(route[i + 1].first, route[i + 1].second))
+            out.push_back(i);
     return out;
 }
 
@@ -46,10 +48,10 @@ Box explored_box(const rules::fog::Fog& fog, int32_t w, int32_t h) {
     int32_t x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            if (fog.explored(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (fog.explored(x, y))
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     if (x1 < 0) return whole;
-    return {{std::max(x0 - 3, 0), std::max(y0 - 3, 0)},
-            {uint32_t(std::min(x1 + 4, w)), uint32_t(std::min(y1 + 4, h))}};
+    return {{std::max(x0 - 3, 0), std::max(y0 - 3, 0)}, {uint32_t(std::min(x1 + 4, w)), uint32_t(std::min(y1 + 4, h))}};
 }
 
 namespace {
@@ -87,7 +89,8 @@ rules::chronicle::GameView view_of(const rules::playthrough::Game& g) {
 
 }  // namespace
 
-ScreenResult open(const rules::playthrough::Game& g, uint8_t follows, bool lost, const items_view::HeroWindowState& hero) {
+ScreenResult open(const rules::playthrough::Game& g, uint8_t follows, bool lost,
+                  const items_view::HeroWindowState& hero) {
     const size_t chapters = g.chronicle.chapters.size();
     const size_t first = follows == 2 || follows == 3 ? (chapters ? chapters - 1 : 0) : 0;
     auto sum = g.chronicle.summary(first, g.now(), lost);
@@ -122,8 +125,8 @@ float highlights_need(const std::vector<std::string>& texts, float width, float 
 
 namespace {
 
-constexpr std::array<std::string_view, 8> LABELS = {"Days",         "Battles won",   "Battles lost", "Our losses",
-                                                    "Their losses", "Places taken",  "Artefacts got", "Quests done"};
+constexpr std::array<std::string_view, 8> LABELS = {"Days",         "Battles won",  "Battles lost",  "Our losses",
+                                                    "Their losses", "Places taken", "Artefacts got", "Quests done"};
 constexpr float SHRINK[] = {1, 0.92f, 0.85f, 0.78f, 0.7f};
 
 std::array<uint64_t, 8> counters(const rules::chronicle::Totals& t) {
@@ -158,7 +161,8 @@ void place(Layout& l, const Page& page, float body) {
         l.highlights = {c.x, hy, c.w, std::max(l.totals.y - l.v - hy, 0.0f)};
     } else {
         const float mh = std::max(avail - totals_h - l.v, 0.0f);
-        const float mw = std::min(std::max({mh, 0.36f * c.w, std::min(2 * widest_row(page, body) / 0.9f, 0.7f * c.w)}), c.w);
+        const float mw =
+            std::min(std::max({mh, 0.36f * c.w, std::min(2 * widest_row(page, body) / 0.9f, 0.7f * c.w)}), c.w);
         l.map = {c.x, c.y, mw, mh};
         l.totals = {c.x, c.y + mh + l.v, mw, totals_h};
         l.highlights = {c.x + mw + 2 * l.v, c.y, std::max(c.w - mw - 2 * l.v, 0.0f), avail};
@@ -185,10 +189,12 @@ void draw_map(const rules::playthrough::Game& game, qm_art::QmArt* art, const Pa
     const float pad = 6 * l.scale;
     const float fit = std::min((panel.w - 2 * pad) / cols, (panel.h - 2 * pad) / rows);
     if (fit <= 0) return;
-    const shell::Rect m{panel.x + (panel.w - cols * fit) / 2, panel.y + (panel.h - rows * fit) / 2, cols * fit, rows * fit};
+    const shell::Rect m{panel.x + (panel.w - cols * fit) / 2, panel.y + (panel.h - rows * fit) / 2, cols * fit,
+                        rows * fit};
     chrome::fill(m, {0, 0, 0, 1});
     minimap::picture(game, art, world_view::surface_color, m, b.origin,
-                     {int32_t(std::max<int64_t>(b.end[0], b.origin[0] + 1)), int32_t(std::max<int64_t>(b.end[1], b.origin[1] + 1))});
+                     {int32_t(std::max<int64_t>(b.end[0], b.origin[0] + 1)),
+                      int32_t(std::max<int64_t>(b.end[1], b.origin[1] + 1))});
     const float cw = fit, ch = fit, least = std::min(cw, ch);
     const auto centre = [&](int32_t x, int32_t y) {
         return shell::Vec2{m.x + (float(x - b.origin[0]) + 0.5f) * cw, m.y + (float(y - b.origin[1]) + 0.5f) * ch};
@@ -204,7 +210,8 @@ void draw_map(const rules::playthrough::Game& game, qm_art::QmArt* art, const Pa
         const auto [x1, y1] = route[i + 1];
         const float p = float(i) / float(steps);
         const shell::Vec2 a = centre(x0, y0), c = centre(x1, y1);
-        widgets::line(a.x, a.y, c.x, c.y, width, {(70 + 185 * p) / 255, (160 - 50 * p) / 255, (255 - 215 * p) / 255, 1});
+        widgets::line(a.x, a.y, c.x, c.y, width,
+                      {(70 + 185 * p) / 255, (160 - 50 * p) / 255, (255 - 215 * p) / 255, 1});
     }
     const shell::Color dark{0.08f, 0.07f, 0.06f, 1};
     for (const Mark& mk : page.marks) {
@@ -213,7 +220,8 @@ void draw_map(const rules::playthrough::Game& game, qm_art::QmArt* art, const Pa
         if (mk.place) {
             const float K = std::max(2.2f * least, 12 * l.scale);
             chrome::fill({o.x - l.scale, o.y - K, 2 * l.scale, 1.3f * K}, dark);
-            widgets::triangle({o.x, o.y - K}, {o.x + 0.8f * K, o.y - 0.7f * K}, {o.x, o.y - 0.4f * K}, rgb(242, 191, 64));
+            widgets::triangle({o.x, o.y - K}, {o.x + 0.8f * K, o.y - 0.7f * K}, {o.x, o.y - 0.4f * K},
+                              rgb(242, 191, 64));
         } else {
             const float hs = std::max(1.1f * least, 7 * l.scale);
             const shell::Color c = mk.won ? shell::Color{0.94f, 0.94f, 0.94f, 1} : shell::Color{0.92f, 0.22f, 0.18f, 1};
@@ -258,7 +266,8 @@ void draw_texts(const Page& page, const Layout& l) {
             const float y = l.totals.y + 1.8f * l.line + s + 1.5f * s * float(i % 4);
             const std::string v = std::to_string(n[i]);
             const float vw = widgets::measure(v, s).width;
-            widgets::text(widgets::ellipsize(i18n::tr(LABELS[i]), std::max(0.9f * col - vw - s / 3, 0.0f), s), label, x, y, s);
+            widgets::text(widgets::ellipsize(i18n::tr(LABELS[i]), std::max(0.9f * col - vw - s / 3, 0.0f), s), label, x,
+                          y, s);
             widgets::text(v, body, x + 0.9f * col - vw, y, s);
         }
     });
@@ -284,7 +293,8 @@ Layout layout(const Page& page, shell::Rect window, shell::Rect content, float d
     l.upright = density > 0 && portrait;
     l.scale = density > 0 ? density : k;
     const float pad = 8 * l.scale;
-    l.content = {content.x + pad, content.y + pad, std::max(content.w - 2 * pad, 0.0f), std::max(content.h - 2 * pad, 0.0f)};
+    l.content = {content.x + pad, content.y + pad, std::max(content.w - 2 * pad, 0.0f),
+                 std::max(content.h - 2 * pad, 0.0f)};
     const float factor = text_size::text_for(density > 0 ? l.scale : l.scale * 0.9272152f, 480, 211);
     l.line = factor * face_size(qm_font::Face::Title) / 0.72f;
     const float m = factor * face_size(qm_font::Face::Label) / 0.72f;
@@ -326,7 +336,8 @@ std::optional<uint8_t> frame(const rules::playthrough::Game& game, qm_art::QmArt
     } else if (widgets::button(i18n::tr(close), true, {bx, l.buttons.y, total, l.button_h})) {
         answer = on;
     }
-    if (widgets::key(uint16_t(shell::Key::Enter)) || widgets::key(uint16_t(shell::Key::Escape)) || out.closed) answer = on;
+    if (widgets::key(uint16_t(shell::Key::Enter)) || widgets::key(uint16_t(shell::Key::Escape)) || out.closed)
+        answer = on;
     return answer;
 }
 

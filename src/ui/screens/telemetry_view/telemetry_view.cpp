@@ -85,17 +85,19 @@ Page consent_page() {
 
 Page crash_page(bool with_save) {
     return {tr("The game crashed"),
-            {with_save ? tr("The game crashed last time. Send the report with the save, so the developer can repeat it?")
-                       : tr("The game crashed last time. Send the report, so the developer can look into it?")},
+            {with_save
+                 ? tr("The game crashed last time. Send the report with the save, so the developer can repeat it?")
+                 : tr("The game crashed last time. Send the report, so the developer can look into it?")},
             {tr("Send"), tr("No")}};
 }
 
 Page panel_page(std::uint8_t page) {
     if (page == 1)
-        return {tr("Delete my data?"),
-                {tr("The server deletes everything sent under this id: statistics, crash reports, battle records. A new "
-                    "id is made, and nothing more is sent under the old one.")},
-                {tr("Delete"), tr("Cancel")}};
+        return {
+            tr("Delete my data?"),
+            {tr("The server deletes everything sent under this id: statistics, crash reports, battle records. A new "
+                "id is made, and nothing more is sent under the old one.")},
+            {tr("Delete"), tr("Cancel")}};
     if (page == 2)
         return {tr("New id?"),
                 {tr("A new id is made. Data queued under the old id is not sent, and the old id's data stays on the "
@@ -115,15 +117,15 @@ ConsentAnswer consent_window() {
 void consent_step() {
     telemetry::Hub* hub = telemetry::hub();
     switch (consent_window()) {
-    case ConsentAnswer::Yes:
-        if (hub) hub->set_consent(telemetry::Consent::Yes, telemetry::VERSION);
-        telemetry::ping_now();
-        break;
-    case ConsentAnswer::No:
-        if (hub) hub->set_consent(telemetry::Consent::No, telemetry::VERSION);
-        break;
-    case ConsentAnswer::Dismissed: DISMISSED.store(true); break;
-    case ConsentAnswer::None: break;
+        case ConsentAnswer::Yes:
+            if (hub) hub->set_consent(telemetry::Consent::Yes, telemetry::VERSION);
+            telemetry::ping_now();
+            break;
+        case ConsentAnswer::No:
+            if (hub) hub->set_consent(telemetry::Consent::No, telemetry::VERSION);
+            break;
+        case ConsentAnswer::Dismissed: DISMISSED.store(true); break;
+        case ConsentAnswer::None: break;
     }
 }
 
@@ -152,7 +154,8 @@ void panel_step(std::uint8_t page) {
         if (page == 0) {
             if (shell::Shell* sh = shell::active()) sh->set_clipboard(p.lines.front());
         } else if (page == 1 && hub) {
-            if (auto r = hub->delete_my_data(); !r) diag::log("telemetry: the delete is not queued: " + r.error().debug());
+            if (auto r = hub->delete_my_data(); !r)
+                diag::log("telemetry: the delete is not queued: " + r.error().debug());
         } else if (page == 2 && hub) {
             (void)hub->new_install_id();
         }
@@ -188,22 +191,22 @@ bool showing(bool other_window) { return shown(other_window) != Shown::Nothing; 
 
 void modal(bool other_window) {
     switch (shown(other_window)) {
-    case Shown::Staged:
-        if (const char* t = env("MORVEK_SCENE_TELEMETRY")) {
-            const std::string_view v = t;
-            (void)draw(panel_page(v == "newid" ? 2 : v == "delete" ? 1 : 0));
-        } else if (env("MORVEK_SCENE_CONSENT")) {
-            (void)draw(consent_page());
-        } else if (const char* c = env("MORVEK_SCENE_CRASH")) {
-            (void)draw(crash_page(std::string_view(c) == "save"));
-        }
-        break;
-    case Shown::Panel: panel_step(PANEL.load()); break;
-    case Shown::Consent: consent_step(); break;
-    case Shown::Crash:
-        if (auto q = telemetry::crash::question()) crash_step(q->save.has_value());
-        break;
-    case Shown::Nothing: break;
+        case Shown::Staged:
+            if (const char* t = env("MORVEK_SCENE_TELEMETRY")) {
+                const std::string_view v = t;
+                (void)draw(panel_page(v == "newid" ? 2 : v == "delete" ? 1 : 0));
+            } else if (env("MORVEK_SCENE_CONSENT")) {
+                (void)draw(consent_page());
+            } else if (const char* c = env("MORVEK_SCENE_CRASH")) {
+                (void)draw(crash_page(std::string_view(c) == "save"));
+            }
+            break;
+        case Shown::Panel: panel_step(PANEL.load()); break;
+        case Shown::Consent: consent_step(); break;
+        case Shown::Crash:
+            if (auto q = telemetry::crash::question()) crash_step(q->save.has_value());
+            break;
+        case Shown::Nothing: break;
     }
 }
 

@@ -138,15 +138,15 @@ std::string status_label() {
     const update::Release* r = release_of(s);
     const std::string v = r ? r->version.text() : own_version();
     switch (s.index()) {
-    case 1: return std::string(i18n::tr("Checking…"));
-    case 2: return i18n::fill(i18n::tr("Up to date ({v})"), {{"v", v}});
-    case 3: return std::string(i18n::tr("Could not check"));
-    case 4: return i18n::fill(i18n::tr("Morvek {v} is out"), {{"v", v}});
-    case 5: return i18n::fill(i18n::tr("Downloading {v}…"), {{"v", v}});
-    case 6: return i18n::fill(i18n::tr("{v} starts next time"), {{"v", v}});
-    case 7: return i18n::fill(i18n::tr("Morvek {v} waits for its install"), {{"v", v}});
-    case 8: return std::string(i18n::tr("Could not update"));
-    default: return {};
+        case 1: return std::string(i18n::tr("Checking…"));
+        case 2: return i18n::fill(i18n::tr("Up to date ({v})"), {{"v", v}});
+        case 3: return std::string(i18n::tr("Could not check"));
+        case 4: return i18n::fill(i18n::tr("Morvek {v} is out"), {{"v", v}});
+        case 5: return i18n::fill(i18n::tr("Downloading {v}…"), {{"v", v}});
+        case 6: return i18n::fill(i18n::tr("{v} starts next time"), {{"v", v}});
+        case 7: return i18n::fill(i18n::tr("Morvek {v} waits for its install"), {{"v", v}});
+        case 8: return std::string(i18n::tr("Could not update"));
+        default: return {};
     }
 }
 
@@ -192,8 +192,8 @@ void title_line() {
     }
     const update::Status& s = shown_status();
     if (const auto* staged = std::get_if<update::Staged>(&s)) {
-        const std::string line =
-            i18n::fill(i18n::tr("Morvek {v} is installed and starts next time"), {{"v", staged->release.version.text()}});
+        const std::string line = i18n::fill(i18n::tr("Morvek {v} is installed and starts next time"),
+                                            {{"v", staged->release.version.text()}});
         const float ts = 16 * k;
         // A phone's title menu has its own foot line under the chips.
         const main_menu::MenuLayout m = main_menu::upright_menu();
@@ -211,7 +211,8 @@ void stage_offer() {
     r.notes = {
         {Note::Version, {9, 9, 9}, ""},
         {Note::Heading, {}, "Добавлено"},
-        {Note::Bullet, {},
+        {Note::Bullet,
+         {},
          "Обновления: Морвек сам находит новую версию на GitHub, предлагает её в окне и ставит на место старой. В "
          "настройках («Ещё…»): спрашивать, всегда или выключены."},
         {Note::Bullet, {}, "Окно обновления показывает, что изменилось."},
@@ -227,19 +228,21 @@ std::vector<Row> note_rows(const std::vector<update::Note>& notes, float width, 
     const float indent = widgets::measure(bullet, size).width;
     for (const auto& n : notes) {
         switch (n.kind) {
-        case update::Note::Version:
-            rows.push_back({i18n::fill(i18n::tr("Morvek {v}"), {{"v", n.version.text()}}), GOLD, 0, !rows.empty()});
-            break;
-        case update::Note::Heading: rows.push_back({n.text, PARCHMENT, 0, false}); break;
-        case update::Note::Bullet: {
-            const auto lines = widgets::wrap(n.text, std::max(width - indent, size), size);
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                rows.push_back({i == 0 ? bullet + lines[i] : lines[i], {0.9f, 0.87f, 0.8f, 1}, i == 0 ? 0 : indent, false});
-            break;
-        }
-        case update::Note::Text:
-            for (const auto& l : widgets::wrap(n.text, width, size)) rows.push_back({l, {0.9f, 0.87f, 0.8f, 1}, 0, false});
-            break;
+            case update::Note::Version:
+                rows.push_back({i18n::fill(i18n::tr("Morvek {v}"), {{"v", n.version.text()}}), GOLD, 0, !rows.empty()});
+                break;
+            case update::Note::Heading: rows.push_back({n.text, PARCHMENT, 0, false}); break;
+            case update::Note::Bullet: {
+                const auto lines = widgets::wrap(n.text, std::max(width - indent, size), size);
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    rows.push_back(
+                        {i == 0 ? bullet + lines[i] : lines[i], {0.9f, 0.87f, 0.8f, 1}, i == 0 ? 0 : indent, false});
+                break;
+            }
+            case update::Note::Text:
+                for (const auto& l : widgets::wrap(n.text, width, size))
+                    rows.push_back({l, {0.9f, 0.87f, 0.8f, 1}, 0, false});
+                break;
         }
     }
     return rows;
@@ -284,7 +287,8 @@ bool frame(bool restart_possible) {
         labels = {std::string(i18n::tr("Open the release page")), std::string(i18n::tr("Later"))};
     } else if (std::holds_alternative<update::Staged>(s)) {
         title = i18n::tr("Update installed");
-        message = i18n::fill(i18n::tr("Morvek {v} is installed. It starts the next time you open the game."), {{"v", v}});
+        message =
+            i18n::fill(i18n::tr("Morvek {v} is installed. It starts the next time you open the game."), {{"v", v}});
         if (restart_possible) labels.push_back(std::string(i18n::tr("Restart now")));
         labels.push_back(std::string(i18n::tr("OK")));
     } else if (std::holds_alternative<update::WaitingForInstall>(s)) {
@@ -329,7 +333,8 @@ bool frame(bool restart_possible) {
     const float bh = phone ? 40 * k * ts : 28 * k * ts;
     if (notes) {
         const float top = c.y + 34 * k + step * float(lines.size());
-        const shell::Rect panel{c.x + 24 * k, top, c.w - 48 * k, std::max(c.y + c.h - 16 * k - bh - 12 * k - top, 0.0f)};
+        const shell::Rect panel{c.x + 24 * k, top, c.w - 48 * k,
+                                std::max(c.y + c.h - 16 * k - bh - 12 * k - top, 0.0f)};
         chrome::fill(panel, {0, 0, 0, 0.35f});
         chrome::silver_frame(panel, 1.5f);
         const float size = msize, pad = 10 * k, row_h = std::round(1.3f * size), bar = 16 * k;
@@ -348,8 +353,8 @@ bool frame(bool restart_possible) {
             const auto rows_of = [&](float px) { return std::size_t(std::ceil(px / row_h - 0.01f)); };
             std::size_t first = std::size_t(std::round(scroll / row_h));
             const std::size_t visible = std::max<std::size_t>(std::size_t(room / row_h), 1);
-            if (widgets::scrollbar({panel.x + panel.w - pad / 2 - bar, panel.y + pad / 2, bar, panel.h - pad},
-                                   first, visible, std::max(rows_of(laid.total), visible + 1)))
+            if (widgets::scrollbar({panel.x + panel.w - pad / 2 - bar, panel.y + pad / 2, bar, panel.h - pad}, first,
+                                   visible, std::max(rows_of(laid.total), visible + 1)))
                 scroll = std::clamp(float(first) * row_h, 0.0f, most_scroll);
         }
         // Only the rows that reach into the panel are drawn, cut at its edges.

@@ -83,7 +83,8 @@ bool WatchView::battle_controls(const Layout& l) {
     chrome::silver_frame(l.panel, 2);
     const bool clicked = widgets::button(battle_paused ? i18n::tr("Play") : i18n::tr("Pause"), true, l.play);
     if (clicked) battle_paused = !battle_paused;
-    else if (!widgets::BLOCKED.slot() && frame_input::is_key_pressed(uint16_t(shell::Key::Space))) battle_paused = !battle_paused;
+    else if (!widgets::BLOCKED.slot() && frame_input::is_key_pressed(uint16_t(shell::Key::Space)))
+        battle_paused = !battle_paused;
     speed_tabs(l);
     return widgets::button(i18n::tr("Skip"), true, l.exit);
 }

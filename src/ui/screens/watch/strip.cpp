@@ -140,8 +140,9 @@ void WatchView::speed_tabs(const Layout& l) {
             const float h = 44 * display::DP, ts = 20 * display::DP;
             const Rect r{left + part * float(i), place.y + (place.h - h) / 2, part - 2, h};
             const bool on = speed == i, over = !widgets::BLOCKED.slot() && in(r, p);
-            chrome::fill(r, on ? Color{0.55f, 0.42f, 0.18f, 1} : over ? Color{0.36f, 0.28f, 0.18f, 1}
-                                                                      : Color{0.22f, 0.18f, 0.12f, 1});
+            chrome::fill(r, on     ? Color{0.55f, 0.42f, 0.18f, 1}
+                            : over ? Color{0.36f, 0.28f, 0.18f, 1}
+                                   : Color{0.22f, 0.18f, 0.12f, 1});
             chrome::outline(r, 1, on ? STRIP_GOLD : Color{0.45f, 0.40f, 0.30f, 1});
             const float w = widgets::measure(label, ts).width;
             widgets::shadow_text(label, STRIP_CREAM, r.x + (r.w - w) / 2, r.y + r.h / 2 + 0.35f * ts, ts);
@@ -205,7 +206,9 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     const auto x_of = [&, first = first, last = last](const rw::Mark& m) {
         return bar.x + bar.w * mark_fraction(m.day, first, last);
     };
-    const auto kept = [&](float x) { return std::clamp(x, bar.x + margin, std::max(bar.x + bar.w - margin, bar.x + margin)); };
+    const auto kept = [&](float x) {
+        return std::clamp(x, bar.x + margin, std::max(bar.x + bar.w - margin, bar.x + margin));
+    };
     GroupCache& cache = group_cache_;
     const std::array<float, 4> key{bar.x, bar.w, bar.h, s};
     if (!cache.valid || cache.marks != marks.size() || cache.key != key) {
@@ -252,10 +255,10 @@ void WatchView::draw_timeline(const Layout& l, float s) {
     if (event) {
         const rw::Mark& m = marks[*event];
         std::string title = std::holds_alternative<rw::mark::HeroFell>(m.kind) ? std::string(i18n::tr("The hero fell"))
-                          : std::holds_alternative<rw::mark::Victory>(m.kind)
-                              ? std::string(i18n::tr("Victory"))
-                              : i18n::fill(i18n::tr("Taken: {name}"),
-                                           {{"name", shown_text(std::get<rw::mark::Taken>(m.kind).name, 60)}});
+                            : std::holds_alternative<rw::mark::Victory>(m.kind)
+                                ? std::string(i18n::tr("Victory"))
+                                : i18n::fill(i18n::tr("Taken: {name}"),
+                                             {{"name", shown_text(std::get<rw::mark::Taken>(m.kind).name, 60)}});
         widgets::tooltip({{title, STRIP_GOLD}, {day_label(m.day, first), STRIP_CREAM}});
         if (click) seek_place(m.at);
         return;
@@ -266,7 +269,8 @@ void WatchView::draw_timeline(const Layout& l, float s) {
         if (const float d = std::abs(g.x - p.x); d <= best && (!near || d < best)) near = &g, best = d;
     if (near) {
         widgets::TipLines lines;
-        for (std::string& t : group_lines(marks, *near, first)) lines.emplace_back(std::move(t), lines.empty() ? STRIP_GOLD : STRIP_CREAM);
+        for (std::string& t : group_lines(marks, *near, first))
+            lines.emplace_back(std::move(t), lines.empty() ? STRIP_GOLD : STRIP_CREAM);
         widgets::tooltip(lines);
         if (click) seek_place(marks[near->members.front()].at);
         return;

@@ -56,8 +56,8 @@ std::string place_text(const rw::Place& p) {
 }
 
 std::string drift_text(const rw::Drift& d) {
-    return "Drift { day: " + std::to_string(d.day) + ", version: " + "\"" + escaped(d.version) + "\"" + ", at: " + place_text(d.at) +
-           ", reason: " + "\"" + escaped(d.reason) + "\" }";
+    return "Drift { day: " + std::to_string(d.day) + ", version: " + "\"" + escaped(d.version) + "\"" +
+           ", at: " + place_text(d.at) + ", reason: " + "\"" + escaped(d.reason) + "\" }";
 }
 
 std::string dialog_text(const dialog::Dialog& d) {
@@ -72,8 +72,7 @@ std::string dialog_text(const dialog::Dialog& d) {
 
 float toast_life(uint32_t factor) { return std::max(2.0f / float(std::max<uint32_t>(factor, 1)), 0.6f); }
 
-WatchView::WatchView(rw::ReplayPlayer p)
-    : player(std::move(p)), map_view(std::make_unique<world_view::MapView>()) {}
+WatchView::WatchView(rw::ReplayPlayer p) : player(std::move(p)), map_view(std::make_unique<world_view::MapView>()) {}
 
 WatchView::~WatchView() {
     battle_view.reset();
@@ -94,8 +93,8 @@ base::Result<std::shared_ptr<WatchView>, std::string> WatchView::with_player(rw:
                                                                              std::optional<Screen> back) {
     // The view keeps the patch globals and the read-only hook from here on.
     if (const std::string& why = player.read_stop(); !why.empty())
-        diag::log("replay read up to byte " + std::to_string(player.read_end()) + ", what follows is damaged: " +
-                  escaped(why));
+        diag::log("replay read up to byte " + std::to_string(player.read_end()) +
+                  ", what follows is damaged: " + escaped(why));
     auto view = std::make_shared<WatchView>(std::move(player));
     view->player.heal = true;
     if (auto d = view->player.begin_seek_place(rw::Place{0, 0})) return base::err(drift_text(*d));
@@ -120,18 +119,15 @@ void WatchView::tick(float dt) {
     for (Toast& t : toasts) t.life -= dt;
     std::erase_if(toasts, [](const Toast& t) { return t.life <= 0; });
     switch (state) {
-    case WatchState::Running:
-        if (playing) pump(dt * float(factor()));
-        break;
-    case WatchState::Seeking:
-        pump(dt * SEEK_FACTOR);
-        break;
-    case WatchState::BattleCountdown:
-        countdown -= dt;
-        if (countdown <= 0) choose(factor() > 3);
-        break;
-    default:
-        break;
+        case WatchState::Running:
+            if (playing) pump(dt * float(factor()));
+            break;
+        case WatchState::Seeking: pump(dt * SEEK_FACTOR); break;
+        case WatchState::BattleCountdown:
+            countdown -= dt;
+            if (countdown <= 0) choose(factor() > 3);
+            break;
+        default: break;
     }
 }
 
@@ -156,19 +152,19 @@ void WatchView::pump(float budget) {
             stop_at_drift(*d);
         } else {
             switch (std::get<rw::Stepped>(*result)) {
-            case rw::Stepped::BattleReady:
-                pending_battle = std::exchange(player.view_battle, std::nullopt);
-                state = WatchState::BattleCountdown;
-                countdown = COUNTDOWN;
-                break;
-            case rw::Stepped::Ended:
-                playing = false;
-                state = WatchState::Ended;
-                break;
-            default:
-                if (state == WatchState::Seeking && std::holds_alternative<std::monostate>(player.seek()))
-                    state = WatchState::Running;
-                break;
+                case rw::Stepped::BattleReady:
+                    pending_battle = std::exchange(player.view_battle, std::nullopt);
+                    state = WatchState::BattleCountdown;
+                    countdown = COUNTDOWN;
+                    break;
+                case rw::Stepped::Ended:
+                    playing = false;
+                    state = WatchState::Ended;
+                    break;
+                default:
+                    if (state == WatchState::Seeking && std::holds_alternative<std::monostate>(player.seek()))
+                        state = WatchState::Running;
+                    break;
             }
         }
     }
@@ -204,7 +200,8 @@ void WatchView::choose(bool skip) {
         state = WatchState::Running;
         return;
     }
-    battle_view = std::make_unique<battle_view::BattleView>(battle_view::BattleView::replay(std::move(b), std::move(acts)));
+    battle_view =
+        std::make_unique<battle_view::BattleView>(battle_view::BattleView::replay(std::move(b), std::move(acts)));
     battle_paused = false;
     state = WatchState::BattleShown;
 }
@@ -264,7 +261,8 @@ std::optional<Screen> open_record_or_say(const rules::playthrough::Game& game, c
 }
 
 base::Result<Screen, std::string> open_file(const std::filesystem::path& path,
-                                            std::shared_ptr<const rules::content::Content> content, const Screen& back) {
+                                            std::shared_ptr<const rules::content::Content> content,
+                                            const Screen& back) {
     const std::string name = path.filename().string();
     if (!rules::recording::file::replay_name_ok(name))
         return base::err("not a replay file name: " + escaped(shown_text(name, 80)));

@@ -108,8 +108,8 @@ class WatchView {
 public:
     static base::Result<std::shared_ptr<WatchView>, std::string> open(
         const std::filesystem::path& path, std::shared_ptr<const rules::content::Content> content,
-        std::optional<std::filesystem::path> install, std::optional<std::string> map,
-        std::optional<Screen> back, std::optional<rules::recording::snapshot::Package> package = std::nullopt);
+        std::optional<std::filesystem::path> install, std::optional<std::string> map, std::optional<Screen> back,
+        std::optional<rules::recording::snapshot::Package> package = std::nullopt);
     static base::Result<std::shared_ptr<WatchView>, std::string> with_player(rw::ReplayPlayer player,
                                                                              std::optional<Screen> back);
     explicit WatchView(rw::ReplayPlayer player);

@@ -60,7 +60,8 @@ FileSet with(std::string manifest_tail, FileSet more = {}) {
 
 std::string units(const std::vector<std::pair<std::string, std::string>>& list) {
     std::string out;
-    for (const auto& [id, base] : list) out += "[[unit]]\nid = \"" + id + "\"\nbase = \"" + base + "\"\nname = \"u.name\"\n";
+    for (const auto& [id, base] : list)
+        out += "[[unit]]\nid = \"" + id + "\"\nbase = \"" + base + "\"\nname = \"u.name\"\n";
     return out;
 }
 
@@ -68,10 +69,11 @@ const auto E = Severity::Error;
 const auto W = Severity::Warning;
 
 TEST(PackCheck, TheEmptyPackageHasTwoErrors) {
-    EXPECT_EQ(findings({}), (std::vector<Finding>{
-                                {E, "", std::nullopt, "package.toml is missing", "every package has a package.toml at its top"},
-                                {E, "", std::nullopt, "the package has no texts/<lang>.toml",
-                                 "add texts/en.toml (or any one language) with the texts the package uses"}}));
+    EXPECT_EQ(findings({}),
+              (std::vector<Finding>{{E, "", std::nullopt, "package.toml is missing",
+                                     "every package has a package.toml at its top"},
+                                    {E, "", std::nullopt, "the package has no texts/<lang>.toml",
+                                     "add texts/en.toml (or any one language) with the texts the package uses"}}));
 }
 
 TEST(PackCheck, PackageLayoutAndManifest) {
@@ -81,7 +83,8 @@ TEST(PackCheck, PackageLayoutAndManifest) {
         std::vector<Finding> want;
     };
     const std::string top_hint =
-        "the top level holds: package.toml, README.md, LICENSE, texts/ units/ items/ maps/ dialogs/ triggers/ art/ scripts/";
+        "the top level holds: package.toml, README.md, LICENSE, texts/ units/ items/ maps/ dialogs/ triggers/ art/ "
+        "scripts/";
     const std::vector<Case> cases = {
         {"clean", with(""), {}},
         {"hidden and skipped", with("", {{".git/config", "x"}, {".hidden", "x"}, {"gaps.md", "x"}}), {}},
@@ -96,21 +99,26 @@ TEST(PackCheck, PackageLayoutAndManifest) {
          {{E, "units/x.lit", std::nullopt, "original game files are not allowed in a package",
            "remove it: a package refers to the base game with qm: ids and never ships its files"}}},
         {"format",
-         {{"package.toml", "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"mit\"\n"},
+         {{"package.toml",
+           "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = "
+           "\"mit\"\n"},
           {"texts/en.toml", TEXTS}},
          {{E, "package.toml", 3, "format is 2; this Morvek reads format 1", "set format = 1"},
           {E, "package.toml", 6, "license is \"mit\"; packages are MIT-licensed", "set license = \"MIT\""}}},
         {"id and base",
-         {{"package.toml", "id = \"My-Pack\"\nversion = \"1.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
-                           "license = \"MIT\"\nbase = \"vanilla\"\n"},
+         {{"package.toml",
+           "id = \"My-Pack\"\nversion = \"1.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
+           "license = \"MIT\"\nbase = \"vanilla\"\n"},
           {"texts/en.toml", TEXTS}},
          {{E, "package.toml", 2, "version \"1.0\" is not x.y.z", "use three numbers, e.g. \"0.1.0\""},
           {E, "package.toml", 1, "id \"My-Pack\" is not a package id",
            "use lowercase letters, digits and -, e.g. \"hello-story\""},
-          {W, "package.toml", 7, "base \"vanilla\" is not one of hearthmend, tidewrack", "check the name of the base package"}}},
+          {W, "package.toml", 7, "base \"vanilla\" is not one of hearthmend, tidewrack",
+           "check the name of the base package"}}},
         {"title without text",
          {{"package.toml", MANIFEST}, {"texts/en.toml", "[pkg]\nother = \"x\"\n"}, {"texts/ru.toml", TEXTS}},
-         {{W, "package.toml", 4, "text key `pkg.title` has no text in en", "add it to texts/en.toml: [pkg] title = \"\u2026\""}}},
+         {{W, "package.toml", 4, "text key `pkg.title` has no text in en",
+           "add it to texts/en.toml: [pkg] title = \"\u2026\""}}},
     };
     for (const auto& c : cases) EXPECT_EQ(findings(c.files), c.want) << c.name;
 }
@@ -130,7 +138,8 @@ TEST(PackCheck, UnitIdsBasesAndCycles) {
           {E, f, 9, "duplicate unit id `a`", "already defined at units/u.toml:1"}}},
         {"missing local",
          {{"a", "zed"}},
-         {{E, f, 1, "base `zed`: no unit with this id in the package", "define it in units/*.toml, or base on a qm: alias"}}},
+         {{E, f, 1, "base `zed`: no unit with this id in the package",
+           "define it in units/*.toml, or base on a qm: alias"}}},
         {"own package",
          {{"a", "tales:b"}, {"b", "qm:knight"}},
          {{E, f, 1, "base `tales:b` names this package", "write it as `b`"}}},
@@ -141,11 +150,14 @@ TEST(PackCheck, UnitIdsBasesAndCycles) {
         {"cycle once",
          {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"d", "a"}},
          {{E, f, 1, "base cycle: a -> b -> c -> a", "a unit cannot be based on itself, directly or through others"}}},
-        {"self", {{"x", "x"}}, {{E, f, 1, "base cycle: x -> x", "a unit cannot be based on itself, directly or through others"}}},
+        {"self",
+         {{"x", "x"}},
+         {{E, f, 1, "base cycle: x -> x", "a unit cannot be based on itself, directly or through others"}}},
     };
     for (const auto& c : cases) EXPECT_EQ(findings(with("", {{"units/u.toml", units(c.units)}})), c.want) << c.name;
 
-    auto elves = findings(with("requires = [\"elves-pack@^1.0\"]\n", {{"units/u.toml", units({{"a", "elves-pack:archer"}})}}));
+    auto elves =
+        findings(with("requires = [\"elves-pack@^1.0\"]\n", {{"units/u.toml", units({{"a", "elves-pack:archer"}})}}));
     EXPECT_TRUE(elves.empty()) << elves.front();
 }
 
@@ -190,16 +202,18 @@ TEST(PackCheck, CountsExtTablesAndBattles) {
 // terrain reads checks the story's references to it; a map without terrain
 // still checks its greeters.
 TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
-    const std::string map = "title = \"pkg.title\"\nstart_date = \"1300-04-01\"\n"
-                            "relations = [[3, 0, 0, 0], [0, 3, 0, 0], [0, 0, 3, 0], [0, 0, 0, 3]]\n"
-                            "victory = { kind = \"defeat_all\" }\n[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\n"
-                            "gold = 0\nmana = 0\n"
-                            "[[army]]\nid = \"guard\"\nname = \"pkg.title\"\ncell = [6, 6]\nfaction = \"enemy\"\n"
-                            "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 2 }]\n";
-    const std::string story = "[[trigger]]\nid = \"beaten\"\nmap = \"keep\"\n"
-                              "when = { event = \"army_defeated\", army = \"gaurd\" }\nthen = [{ victory = true }]\n\n"
-                              "[[trigger]]\nid = \"lost\"\nmap = \"marka\"\nwhen = { event = \"game_start\" }\n"
-                              "then = [{ victory = true }]\n";
+    const std::string map =
+        "title = \"pkg.title\"\nstart_date = \"1300-04-01\"\n"
+        "relations = [[3, 0, 0, 0], [0, 3, 0, 0], [0, 0, 3, 0], [0, 0, 0, 3]]\n"
+        "victory = { kind = \"defeat_all\" }\n[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\n"
+        "gold = 0\nmana = 0\n"
+        "[[army]]\nid = \"guard\"\nname = \"pkg.title\"\ncell = [6, 6]\nfaction = \"enemy\"\n"
+        "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 2 }]\n";
+    const std::string story =
+        "[[trigger]]\nid = \"beaten\"\nmap = \"keep\"\n"
+        "when = { event = \"army_defeated\", army = \"gaurd\" }\nthen = [{ victory = true }]\n\n"
+        "[[trigger]]\nid = \"lost\"\nmap = \"marka\"\nwhen = { event = \"game_start\" }\n"
+        "then = [{ victory = true }]\n";
     FileSet files = with("", {{"maps/keep/map.toml", map},
                               {"maps/keep/terrain.png", morvek_test::pack_compile::terrain_png(50, 50)},
                               {"triggers/story.toml", story}});
@@ -209,7 +223,8 @@ TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
         "triggers/story.toml no map `marka` in the package | its maps are: keep",
         "triggers/story.toml no army `gaurd` in map `keep` | did you mean `guard`?",
     };
-    for (const auto& w : want) EXPECT_NE(std::find(said.begin(), said.end(), w), said.end()) << w << ::testing::PrintToString(said);
+    for (const auto& w : want)
+        EXPECT_NE(std::find(said.begin(), said.end(), w), said.end()) << w << ::testing::PrintToString(said);
     // The story's finding comes before the map's, as the rules run.
     const auto story_at = std::find(said.begin(), said.end(), want[0]);
     const auto map_at = std::find(said.begin(), said.end(), want[1]);
@@ -248,7 +263,7 @@ TEST(PackCheck, AMissingDialogIsSaidOnceWithItsWholeHint) {
     EXPECT_EQ(nowhere[0].hint, "the dialogs are: road");
     // A code's hint taken from its explanation is one whole sentence.
     EXPECT_EQ(pack_tools::check::first_sentence("A trigger refers to a key that the package or the\ninstall does not "
-                                          "define.\nFix: use it."),
+                                                "define.\nFix: use it."),
               "A trigger refers to a key that the package or the install does not define.");
 }
 
@@ -276,14 +291,15 @@ TEST(PackCheck, ATextHoldingANulIsRefused) {
         const std::size_t at = text.find(c.was);
         ASSERT_NE(at, std::string::npos) << c.was;
         text.replace(at, std::string(c.was).size(), c.becomes);
-        EXPECT_EQ(findings(files), (std::vector<Finding>{{E, c.file, c.line,
-                                                          std::string("text `") + c.key + "` holds a NUL character",
-                                                          "remove the \\u0000 from the text"}}))
+        EXPECT_EQ(findings(files),
+                  (std::vector<Finding>{{E, c.file, c.line, std::string("text `") + c.key + "` holds a NUL character",
+                                         "remove the \\u0000 from the text"}}))
             << c.key;
         pack::files::Files f;
         f.files = files;
         const auto p = pack::load::Package::parse(std::move(f)).first;
-        const auto compiled = pack_tools::compile::compile_map(p, pack_tools::compile::BaseTables::builtin(), "en", "hello");
+        const auto compiled =
+            pack_tools::compile::compile_map(p, pack_tools::compile::BaseTables::builtin(), "en", "hello");
         if (c.in_map) {
             ASSERT_FALSE(compiled.ok()) << c.key;
             EXPECT_NE(compiled.error().to_text().find("text key `map.title` holds a NUL character"), std::string::npos)

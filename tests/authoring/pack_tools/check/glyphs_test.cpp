@@ -85,12 +85,12 @@ std::string lacks(const std::string& key, const std::string& chars) {
 TEST(PackGlyphs, EachKeyWarnsOnceInItsFirstLanguageQuotingFiveCharacters) {
     const Loaded files{"cover.ttf"};
     const pc::Faces faces(files.spans);
-    const auto w = warnings(
-        {{"texts/en.toml", "[intro]\ntitle = \"ACBCB\"\nok = \"AAA\"\n"
-                           "seven = \"\u0100\u0101\u0102\u0103\u0104\u0105\u0106\"\n"
-                           "blank = \" \t\u200B\u00AD\u00A0\u3000\"\n"},
-         {"texts/ru.toml", "intro.title = \"C\"\nintro.ok = \"\u0416\"\n"}},
-        faces);
+    const auto w = warnings({{"texts/en.toml",
+                              "[intro]\ntitle = \"ACBCB\"\nok = \"AAA\"\n"
+                              "seven = \"\u0100\u0101\u0102\u0103\u0104\u0105\u0106\"\n"
+                              "blank = \" \t\u200B\u00AD\u00A0\u3000\"\n"},
+                             {"texts/ru.toml", "intro.title = \"C\"\nintro.ok = \"\u0416\"\n"}},
+                            faces);
     EXPECT_EQ(w, (std::vector<Warned>{
                      {"texts/en.toml", 4, lacks("intro.seven", "\u0100\u0101\u0102\u0103\u0104")},
                      {"texts/en.toml", 2, lacks("intro.title", "CB")},
@@ -121,7 +121,8 @@ TEST(PackGlyphs, TheProgramsFacesInTheCheck) {
     for (char32_t c : {U'A', U'\u0416', U'\u0915', U'\u00E9'}) EXPECT_TRUE(faces.covers(c)) << std::uint32_t(c);
 
     pack::files::Files f;
-    f.files = {{"package.toml", "id = \"g\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"t\"\nauthor = \"a\"\nlicense = \"MIT\"\n"},
+    f.files = {{"package.toml",
+                "id = \"g\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"t\"\nauthor = \"a\"\nlicense = \"MIT\"\n"},
                {"texts/en.toml", "t = \"Tales \U0001F600\"\n"}};
     const auto p = pack::load::Package::parse(std::move(f)).first;
     const auto report = pc::check(p);

@@ -83,7 +83,8 @@ TEST(PackCompile, SpecFailuresAreCollectedIntoOneReport) {
         {"three at once",
          {unit("x", "qm:dragonfly"), unit("y", "qm:item/sword_winner")},
          {item("i", "qm:knight")},
-         {"unknown base `qm:dragonfly`", "base `qm:item/sword_winner` is not a unit", "base `qm:knight` is not an item"}},
+         {"unknown base `qm:dragonfly`", "base `qm:item/sword_winner` is not a unit",
+          "base `qm:knight` is not an item"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

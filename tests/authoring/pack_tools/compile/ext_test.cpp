@@ -68,10 +68,11 @@ TEST(PackExt, MapLevelKeysAndTheirMessages) {
         {"qmm = 5\n", "maps/m/map.toml: ext.qmm is not a table"},
         {"[qmm]\nnext_map = 3\n", "maps/m/map.toml: ext.qmm field `next_map` is not a string"},
         {"[qmm]\nvictory_event = 1.5\n", "maps/m/map.toml: ext.qmm field `victory_event` is not an integer"},
-        {"[qmm]\nvictory_event = 65536\n", "maps/m/map.toml: ext.qmm field `victory_event` is out of range (0..=65535)"},
-        {"[qmm]\nunknown_0xd4 = [1, 2, 3]\n", "maps/m/map.toml: ext.qmm field `unknown_0xd4` holds 3 values: 4 expected"},
-        {"[qmm]\nnamed_characters = [{ name = \"k\" }]\n",
-         "ok"},  // read by the scenario builder, not here
+        {"[qmm]\nvictory_event = 65536\n",
+         "maps/m/map.toml: ext.qmm field `victory_event` is out of range (0..=65535)"},
+        {"[qmm]\nunknown_0xd4 = [1, 2, 3]\n",
+         "maps/m/map.toml: ext.qmm field `unknown_0xd4` holds 3 values: 4 expected"},
+        {"[qmm]\nnamed_characters = [{ name = \"k\" }]\n", "ok"},  // read by the scenario builder, not here
         {"other = 1\n", "ok"},
         {"", "ok"},
     };
@@ -80,11 +81,12 @@ TEST(PackExt, MapLevelKeysAndTheirMessages) {
 
 TEST(PackExt, MapLevelKeysLandInTheHeader) {
     qm::qmm::Header h;
-    std::string ext = "[qmm]\ngenerator_seed = 0x01020304\nunknown_0x34 = 4294967295\nstart_time = 77\n"
-                      "victory_event = 513\nunknown_0xd4 = [1, 2, 3, 4]\ndefeat_event = 2\nunknown_0xda = [5, 6, 7, 8]\n"
-                      "scenario_kind = 3\ncarry_over = [0, 1, 0, 1, 0, 1, 0]\nunknown_0x117 = [9, 9, 9, 9, 9]\n"
-                      "scenario_picture_index = 4\nunknown_0x121 = [1,2,3,4,5,6,7,8,9,10,11,12,13,14]\n"
-                      "named_character_slots = [" ;
+    std::string ext =
+        "[qmm]\ngenerator_seed = 0x01020304\nunknown_0x34 = 4294967295\nstart_time = 77\n"
+        "victory_event = 513\nunknown_0xd4 = [1, 2, 3, 4]\ndefeat_event = 2\nunknown_0xda = [5, 6, 7, 8]\n"
+        "scenario_kind = 3\ncarry_over = [0, 1, 0, 1, 0, 1, 0]\nunknown_0x117 = [9, 9, 9, 9, 9]\n"
+        "scenario_picture_index = 4\nunknown_0x121 = [1,2,3,4,5,6,7,8,9,10,11,12,13,14]\n"
+        "named_character_slots = [";
     for (int i = 0; i < 32; ++i) ext += std::to_string(i) + (i < 31 ? "," : "]\n");
     ASSERT_EQ(apply(ext, "", {"knight"}, &h), "ok");
     EXPECT_EQ(h.unknown_20, (std::array<std::uint8_t, 4>{4, 3, 2, 1}));
@@ -124,28 +126,38 @@ TEST(PackExt, HeroPresetsAndTheirMessages) {
     };
     const Case cases[] = {
         {one, {"knight"}, "ok"},
-        {one + "[[qmm.heroes]]\n" + PRESET, {"knight"},
+        {one + "[[qmm.heroes]]\n" + PRESET,
+         {"knight"},
          "maps/m/map.toml: hero ext.qmm `heroes` holds 2 presets: 1 offered classes"},
         {one, {"bard"}, "maps/m/map.toml: hero class `bard` is unknown"},
-        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"spells"}), {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"spells"}),
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `heroes[0]` is missing `spells`"},
-        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"spells", "gold"}), {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"spells", "gold"}),
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `heroes[0]` is missing `gold`"},
-        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{},{},{},{},{},{},{}]\n", {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{},{},{},{},{},{},{}]\n",
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `heroes[0].troops` holds 7 slots: 6 at most"},
-        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{ unit = 1, rank = 2 }]\n", {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{ unit = 1, rank = 2 }]\n",
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `heroes[0].troops[0]` has an unknown field `rank`"},
-        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{ unit = 256 }]\n", {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + preset_without({"troops"}) + "troops = [{ unit = 256 }]\n",
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `heroes[0].troops[0].unit` is out of range (0..=255)"},
-        {"[qmm]\n[[qmm.heroes]]\n" + std::string(PRESET) + "speed = 1\n", {"knight"},
+        {"[qmm]\n[[qmm.heroes]]\n" + std::string(PRESET) + "speed = 1\n",
+         {"knight"},
          "maps/m/map.toml: unknown ext.qmm field `heroes[0].speed`"},
         {"[qmm]\nheroes = 1\n", {"knight"}, "maps/m/map.toml: hero ext.qmm field `heroes` is not an array"},
-        {"[qmm]\n[[qmm.unoffered]]\nslot = 0\n" + std::string(PRESET), {"knight"},
+        {"[qmm]\n[[qmm.unoffered]]\nslot = 0\n" + std::string(PRESET),
+         {"knight"},
          "maps/m/map.toml: hero ext.qmm field `unoffered[0]`: slot 0 is offered"},
-        {"[qmm]\n[[qmm.unoffered]]\n" + std::string(PRESET), {"knight"},
+        {"[qmm]\n[[qmm.unoffered]]\n" + std::string(PRESET),
+         {"knight"},
          "maps/m/map.toml: hero ext.qmm field `unoffered[0]` is missing `slot`"},
         {"[qmm]\nunoffered = [1]\n", {"knight"}, "maps/m/map.toml: hero ext.qmm field `unoffered[0]` is not a table"},
-        {"[qmm]\n[[qmm.unoffered]]\nslot = 3\n", {"knight"},
+        {"[qmm]\n[[qmm.unoffered]]\nslot = 3\n",
+         {"knight"},
          "maps/m/map.toml: ext.qmm field `unoffered[0].slot` is out of range (0..=2)"},
         {"[qmm]\n[[qmm.unoffered]]\nslot = 2\n" + std::string(PRESET), {"knight"}, "ok"},
         {"[qmm]\nzzz = 1\n", {"knight"}, "maps/m/map.toml: unknown hero ext.qmm field `zzz`"},
@@ -172,11 +184,13 @@ TEST(PackExt, SlotAndCharacterReaders) {
         auto r = pack_tools::compile::ext_troop_slots(W, "army[0].troops", value(toml));
         return r.ok() ? std::string("ok") : r.error().diagnostics.at(0).message;
     };
-    EXPECT_EQ(troop_message("[{},{},{},{},{}]"), "maps/m/map.toml: ext.qmm field `army[0].troops` holds 5 slots: 6 expected");
+    EXPECT_EQ(troop_message("[{},{},{},{},{}]"),
+              "maps/m/map.toml: ext.qmm field `army[0].troops` holds 5 slots: 6 expected");
     EXPECT_EQ(troop_message("3"), "maps/m/map.toml: ext.qmm field `army[0].troops` is not an array");
     EXPECT_EQ(troop_message("[{},{},1,{},{},{}]"), "maps/m/map.toml: ext.qmm field `army[0].troops[2]` is not a table");
     EXPECT_EQ(troop_message("[{},{},{},{},{},{ unit = 1, level = 2, count = 3 }]"), "ok");
-    auto slots = pack_tools::compile::ext_troop_slots(W, "k", value("[{},{},{},{},{},{ unit = 1, level = 2, count = 3 }]"));
+    auto slots =
+        pack_tools::compile::ext_troop_slots(W, "k", value("[{},{},{},{},{},{ unit = 1, level = 2, count = 3 }]"));
     EXPECT_EQ((*slots)[15], 1);
     EXPECT_EQ((*slots)[17], 3);
 
@@ -189,7 +203,8 @@ TEST(PackExt, SlotAndCharacterReaders) {
     EXPECT_EQ(named("[{ name = \"k\", unit = 1, age = 3 }]"),
               "maps/m/map.toml: ext.qmm field `named_characters[0]` has an unknown field `age`");
     EXPECT_EQ(named("{ a = 1 }"), "maps/m/map.toml: ext.qmm field `named_characters` is not an array");
-    auto list = pack_tools::compile::ext_named_characters(W, value("[{ name = \"k\", unit = 7 }, { name = \"j\", unit = 0 }]"));
+    auto list =
+        pack_tools::compile::ext_named_characters(W, value("[{ name = \"k\", unit = 7 }, { name = \"j\", unit = 0 }]"));
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[0], (std::pair<std::string, std::uint8_t>{"k", 7}));

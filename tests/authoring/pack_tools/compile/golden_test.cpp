@@ -57,15 +57,18 @@ TEST(PackGolden, ImportedPackageRecords) {
     b.recruit = {{"c", 1, 4}};
     std::string slots = "event_slots = [";
     for (int i = 0; i < 64; ++i) slots += std::to_string(i) + (i < 63 ? "," : "]\n");
-    b.ext = table("[qmm]\n" + slots +
-                  "picture_variant = 2\nevent_count = 3\nowner_army = 7\nlinked_building = 2\nmana_max = 9\n"
-                  "start_for = [1, 0, 1]\nprice_min = 513\nrelations = [-1, 2, -3, 4]\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
+    b.ext =
+        table("[qmm]\n" + slots +
+              "picture_variant = 2\nevent_count = 3\nowner_army = 7\nlinked_building = 2\nmana_max = 9\n"
+              "start_for = [1, 0, 1]\nprice_min = 513\nrelations = [-1, 2, -3, 4]\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
     m.building = {placed(b)};
     pack::map::PointSpec pt{"lamp", {3, 2}, 5, true, std::nullopt};
     std::string unknown = "unknown_41 = [";
     for (int i = 0; i < 58; ++i) unknown += std::to_string((i * 3) % 256) + (i < 57 ? "," : "]\n");
-    pt.ext = table("[qmm]\nserial = 7\npriorities = [1, 2, 3, 4]\nevent_slots = [1,2,3,4,5,6,7,8,9,10]\n"
-                   "event_count = 2\nactive_duration = 300\n" + unknown);
+    pt.ext = table(
+        "[qmm]\nserial = 7\npriorities = [1, 2, 3, 4]\nevent_slots = [1,2,3,4,5,6,7,8,9,10]\n"
+        "event_count = 2\nactive_duration = 300\n" +
+        unknown);
     m.point = {placed(pt)};
     m.victory.value = pack::map::Capture{"keep", std::nullopt};
     add_map(p, "old", 50, 50, m);

@@ -32,15 +32,19 @@ TEST(PackObjects, ObjectRecordsFromKindsOrRawClasses) {
         {object("thicket", {0, 0}, 4), {0, 0, 4, 11}, ""},
         {object("lake", {1, 2}, std::nullopt), {}, "W: object kind `lake`"},
         {object(std::nullopt, {5, 6}, 3, "[qmm]\nclass = 12\n"), {5, 6, 3, 12}, ""},
-        {object(std::nullopt, {5, 6}, 3, "[qmm]\nclass = 12\nsize = 2\n"), {},
+        {object(std::nullopt, {5, 6}, 3, "[qmm]\nclass = 12\nsize = 2\n"),
+         {},
          "W: object at (5, 6): unknown or missing ext.qmm field `size`"},
         {object(std::nullopt, {5, 6}, 3, "[qmm]\n"), {}, "W: object at (5, 6): unknown or missing ext.qmm field `?`"},
-        {object(std::nullopt, {5, 6}, 3, "[qmm]\nclass = 256\n"), {},
+        {object(std::nullopt, {5, 6}, 3, "[qmm]\nclass = 256\n"),
+         {},
          "W: ext.qmm field `class` is out of range (0..=255)"},
-        {object(std::nullopt, {5, 6}, std::nullopt, "[qmm]\nclass = 2\n"), {},
+        {object(std::nullopt, {5, 6}, std::nullopt, "[qmm]\nclass = 2\n"),
+         {},
          "W: object at (5, 6): a raw object needs a sprite"},
         {object(std::nullopt, {5, 6}, 3), {}, "W: object at (5, 6): a raw object needs `object.ext.qmm` (class)"},
-        {object(std::nullopt, {5, 6}, 3, "other = 1\n"), {},
+        {object(std::nullopt, {5, 6}, 3, "other = 1\n"),
+         {},
          "W: object at (5, 6): `object.ext.qmm` is missing its `qmm` table"},
         {object(std::nullopt, {5, 6}, 3, "qmm = 1\n"), {}, "W: object at (5, 6): `object.ext.qmm` is not a table"},
     };
@@ -71,7 +75,8 @@ TEST(PackObjects, DrawingOrderIsByRowThenColumnUnlessImported) {
     // Through a compile: sorted for an authored package, kept for an import.
     auto p = package();
     auto& m = *p.maps["small"].map;
-    m.object = {placed(object("trees", {5, 1}, 1)), placed(object("trees", {2, 3}, 2)), placed(object("trees", {1, 1}, 3))};
+    m.object = {placed(object("trees", {5, 1}, 1)), placed(object("trees", {2, 3}, 2)),
+                placed(object("trees", {1, 1}, 3))};
     auto c = pack_tools::compile::compile_map(p, tables(), "en", "small");
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c->order.position, (std::vector<std::uint32_t>{1, 2, 0}));
@@ -96,9 +101,15 @@ TEST(PackObjects, BuildingWordsCodesAndFootprints) {
     };
     using F = std::array<std::uint32_t, 2>;
     const Case cases[] = {
-        {"palace", 0, F{1, 1}},   {"town", 1, F{9, 9}},          {"village", 2, F{4, 4}},
-        {"shipyard", 9, F{3, 4}}, {"altar", 10, F{3, 3}},        {"obelisk", 15, F{1, 1}},
-        {"dungeon_entrance", 11, F{2, 2}}, {"Town", std::nullopt, std::nullopt}, {"tower", std::nullopt, std::nullopt},
+        {"palace", 0, F{1, 1}},
+        {"town", 1, F{9, 9}},
+        {"village", 2, F{4, 4}},
+        {"shipyard", 9, F{3, 4}},
+        {"altar", 10, F{3, 3}},
+        {"obelisk", 15, F{1, 1}},
+        {"dungeon_entrance", 11, F{2, 2}},
+        {"Town", std::nullopt, std::nullopt},
+        {"tower", std::nullopt, std::nullopt},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(pack_tools::compile::building_code(k.word), k.code) << k.word;
@@ -108,7 +119,8 @@ TEST(PackObjects, BuildingWordsCodesAndFootprints) {
 
 TEST(PackObjects, FragmentsHoldOnlyObjects) {
     auto two = pack_tools::compile::objects_of_fragment(
-        "W", "[[object]]\nkind = \"trees\"\ncell = [3, 4]\n\n[[object]]\ncell = [1, 1]\nsprite = 2\next.qmm.class = 7\n");
+        "W",
+        "[[object]]\nkind = \"trees\"\ncell = [3, 4]\n\n[[object]]\ncell = [1, 1]\nsprite = 2\next.qmm.class = 7\n");
     ASSERT_TRUE(two.ok()) << two.error();
     EXPECT_EQ(*two, (std::vector<qm::qmm::MapObject>{{3, 4, 0, 9}, {1, 1, 2, 7}}));
     EXPECT_TRUE(pack_tools::compile::objects_of_fragment("W", "")->empty());

@@ -51,7 +51,8 @@ pack::load::Package read(std::string gold) {
     std::string map = MAP;
     map.replace(map.find("GOLD"), 4, gold);
     pack::files::Files files;
-    files.files = {{"package.toml", "id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"P\"\nauthor = \"a\"\nlicense = \"MIT\"\n"},
+    files.files = {{"package.toml",
+                    "id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"P\"\nauthor = \"a\"\nlicense = \"MIT\"\n"},
                    {"units/u.toml", "[[unit]]\nid = \"a\"\nbase = \"qm:knight\"\nname = \"map.title\"\n"},
                    {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n"},
                    {"maps/m/map.toml", map},

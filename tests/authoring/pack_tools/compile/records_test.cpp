@@ -41,7 +41,8 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     zero.income = 100;
     zero.gold_max = 0;
     auto seven = building("camp", "fort");
-    for (int i = 0; i < 7; ++i) seven.recruit.push_back({i % 2 ? "a" : "qm:knight", 1, static_cast<std::uint8_t>(i + 2)});
+    for (int i = 0; i < 7; ++i)
+        seven.recruit.push_back({i % 2 ? "a" : "qm:knight", 1, static_cast<std::uint8_t>(i + 2)});
     auto town = building("t", "Town");
     auto odd = building("t", "fort", "rebels");
     auto bad_recruit = building("camp", "fort");
@@ -49,8 +50,12 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
     auto bad_garrison = building("camp", "fort");
     bad_garrison.garrison = {{"qm:item/sword_winner", 1, 1}};
     const Case cases[] = {
-        {"player", player, ""},       {"shipyard", shipyard, ""}, {"sized", sized, ""},
-        {"rich", rich, ""},           {"zero", zero, ""},         {"seven", seven, ""},
+        {"player", player, ""},
+        {"shipyard", shipyard, ""},
+        {"sized", sized, ""},
+        {"rich", rich, ""},
+        {"zero", zero, ""},
+        {"seven", seven, ""},
         {"town", town, "maps/big/map.toml: building `t`: type `Town`"},
         {"faction", odd, "maps/big/map.toml: building `t`: faction `rebels`"},
         {"recruit", bad_recruit, "maps/big/map.toml: building `camp`: no unit `zz` in the package"},
@@ -61,7 +66,8 @@ TEST(PackRecords, BuildingsFromTheirReadableKeys) {
         SCOPED_TRACE(k.name);
         auto p = package();
         auto& m = *p.maps["big"].map;
-        for (std::size_t i = 0; i < 16; ++i) m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i) - 8);
+        for (std::size_t i = 0; i < 16; ++i)
+            m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i) - 8);
         m.building = {placed(k.spec)};
         m.building[0].value.cell = {9, 9};
         auto c = compile_package(p);
@@ -215,11 +221,13 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
     EXPECT_EQ(s.armies[2].leader_name, "Raiders");
 
     m.army[1].value.leader = pack::map::LeaderSpec{"zz", 1, "map.leader"};
-    EXPECT_EQ(record_message(compile_package(p).error()), "maps/big/map.toml: army `y`: leader: no unit `zz` in the package");
+    EXPECT_EQ(record_message(compile_package(p).error()),
+              "maps/big/map.toml: army `y`: leader: no unit `zz` in the package");
 
     // The raw list replaces the leaders' characters; each leader must be found in it.
     m.army[1].value.leader.reset();
-    m.ext = table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }, { name = \"map.leader\", unit = 202 }]\n");
+    m.ext =
+        table("[qmm]\nnamed_characters = [{ name = \"map.army\", unit = 1 }, { name = \"map.leader\", unit = 202 }]\n");
     c = compile_package(p);
     ASSERT_TRUE(c.ok()) << c.error().to_text();
     EXPECT_EQ(raw_bytes(c->scenario.armies[0])[58], 2);
@@ -231,7 +239,8 @@ TEST(PackRecords, LeadersBecomeNamedCharactersInArmyOrder) {
 
 TEST(PackRecords, PointsAreLanternsOrEventPoints) {
     auto p = package();
-    p.maps["big"].map->point = {placed(pack::map::PointSpec{"a", {3, 4}, 6, true, std::nullopt}), placed(pack::map::PointSpec{"b", {5, 6}, 0, false, std::nullopt})};
+    p.maps["big"].map->point = {placed(pack::map::PointSpec{"a", {3, 4}, 6, true, std::nullopt}),
+                                placed(pack::map::PointSpec{"b", {5, 6}, 0, false, std::nullopt})};
     auto c = compile_package(p);
     ASSERT_TRUE(c.ok());
     const auto& pts = c->scenario.points;
@@ -264,7 +273,8 @@ TEST(PackRecords, RawFieldsAndTheirMessages) {
          "maps/big/map.toml: ext.qmm field `point[0].event_slots` is not an array of 10 integers"},
         {"building", 0, "[qmm]\nbarracks = [{},{},{}]\n",
          "maps/big/map.toml: ext.qmm field `building[0].barracks` holds 3 slots: 6 expected"},
-        {"building", 0, "[qmm]\nbarracks = 1\n", "maps/big/map.toml: ext.qmm field `building[0].barracks` is not an array"},
+        {"building", 0, "[qmm]\nbarracks = 1\n",
+         "maps/big/map.toml: ext.qmm field `building[0].barracks` is not an array"},
         {"building", 0, "[qmm]\nbarracks = [{},{},{},{},{},{ hire = 1 }]\n",
          "maps/big/map.toml: ext.qmm field `building[0].barracks[5]` has an unknown field `hire`"},
         {"building", 0, "[qmm]\nbarracks = [{},{},{},{},{},2]\n",
@@ -273,7 +283,8 @@ TEST(PackRecords, RawFieldsAndTheirMessages) {
          "maps/big/map.toml: ext.qmm field `building[0].barracks[5].unit` is out of range (0..=255)"},
         {"building", 0, "[qmm]\nprice_max = 65536\n",
          "maps/big/map.toml: ext.qmm field `building[0].price_max` is out of range (0..=65535)"},
-        {"army", 0, "[qmm]\nleader_name = 5\n", "maps/big/map.toml: ext.qmm field `army[0].leader_name` is not a string"},
+        {"army", 0, "[qmm]\nleader_name = 5\n",
+         "maps/big/map.toml: ext.qmm field `army[0].leader_name` is not a string"},
         {"building", 0, "other = 1\n", ""},
     };
     for (const Case& k : cases) {
@@ -303,10 +314,13 @@ TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     auto& m = *p.maps["big"].map;
     auto b = building("b0", "fort");
     b.recruit = {{"a", 1, 3}};
-    b.ext = table("[qmm]\nbarracks = [{},{},{},{},{},{}]\nprice_min = 513\nowner_name = \"Ulf\"\nrelations = [-1, 2, -3, 4]\n"
-                  "mana_max = 9\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
+    b.ext = table(
+        "[qmm]\nbarracks = [{},{},{},{},{},{}]\nprice_min = 513\nowner_name = \"Ulf\"\nrelations = [-1, 2, -3, 4]\n"
+        "mana_max = 9\nunknown_342 = [1,2,3,4,5,6,7,8]\n");
     auto a = army("a0");
-    a.ext = table("[qmm]\nid = 9\naggression = -5\ndescription = \"old\"\ntactical_cost_2 = 258\ntroops = [{},{},{},{},{},{ unit = 4, level = 1, count = 2 }]\n");
+    a.ext = table(
+        "[qmm]\nid = 9\naggression = -5\ndescription = \"old\"\ntactical_cost_2 = 258\ntroops = [{},{},{},{},{},{ unit "
+        "= 4, level = 1, count = 2 }]\n");
     m.building = {placed(b)};
     m.army = {placed(a)};
     pack::map::PointSpec pt{"p0", {1, 1}, 0, true, std::nullopt};
@@ -317,7 +331,7 @@ TEST(PackRecords, RawFieldsLandAtTheirPlaces) {
     const auto& bl = c->scenario.buildings[0];
     const auto braw = raw_bytes(bl);
     EXPECT_EQ(bl.barracks, (std::array<qm::qmm::HireSlot, 6>{}));  // cleared
-    EXPECT_EQ(braw[284], 1);                                           // has_barracks as the recruits set it
+    EXPECT_EQ(braw[284], 1);                                       // has_barracks as the recruits set it
     EXPECT_EQ(bl.lowest_price, 513);
     EXPECT_EQ(bl.owner_name, "Ulf");
     EXPECT_EQ(bl.name, "Hollow");

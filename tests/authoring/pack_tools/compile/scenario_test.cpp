@@ -16,7 +16,8 @@ std::array<std::uint8_t, qm::qmm::Event::SIZE> event_bytes(const qm::qmm::Event&
     return b;
 }
 
-pack_tools::compile::Compile<pack_tools::compile::Compiled> compile_map(const pack::load::Package& p, const char* map = "small") {
+pack_tools::compile::Compile<pack_tools::compile::Compiled> compile_map(const pack::load::Package& p,
+                                                                        const char* map = "small") {
     return compile_map(p, tables(), "en", map);
 }
 
@@ -39,8 +40,7 @@ TEST(PackScenario, StartDatesAreGameMinutesIn64Bits) {
         {"8285-01-18", std::nullopt, "maps/m/map.toml: start_date `8285-01-18` does not fit the game clock"},
         {"99999-01-01", std::nullopt, "maps/m/map.toml: start_date `99999-01-01` does not fit the game clock"},
         {"1300-13-01", std::nullopt, "maps/m/map.toml: month 13 in `1300-13-01`: months run 1 to 12 (30-day months)"},
-        {"spring", std::nullopt,
-         "maps/m/map.toml: `spring` is not a date: write it as YYYY-MM-DD, e.g. 1300-04-01"},
+        {"spring", std::nullopt, "maps/m/map.toml: `spring` is not a date: write it as YYYY-MM-DD, e.g. 1300-04-01"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.date);
@@ -73,7 +73,8 @@ TEST(PackScenario, DefeatAllTakesTheFirstTwoEnemyArmies) {
     for (const Case& k : cases) {
         auto p = package();
         auto& m = *p.maps["small"].map;
-        for (std::size_t i = 0; i < k.factions.size(); ++i) m.army.push_back(placed(army("a" + std::to_string(i), k.factions[i])));
+        for (std::size_t i = 0; i < k.factions.size(); ++i)
+            m.army.push_back(placed(army("a" + std::to_string(i), k.factions[i])));
         auto c = compile_map(p);
         ASSERT_TRUE(c.ok()) << c.error().to_text();
         const auto b = event_bytes(c->scenario.events.at(0));
@@ -176,7 +177,8 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
     entry.events.reset();
     entry.map->victory.value = pack::map::DefeatAll{};
     entry.map->ext = table("[qmm]\nvictory_event = 2\n");
-    EXPECT_EQ(scenario_message(compile_map(p).error()), "[ext.qmm] victory_event is 2, but the events file holds 1 event");
+    EXPECT_EQ(scenario_message(compile_map(p).error()),
+              "[ext.qmm] victory_event is 2, but the events file holds 1 event");
     entry.map->ext = table("[qmm]\nvictory_event = 0\n");
     EXPECT_EQ(compile_map(p)->scenario.header.victory_event, 0);
 }
@@ -263,7 +265,8 @@ TEST(PackScenario, TerrainProblemsAreEachReportedAtThePicture) {
     EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/terrain.png is missing");
     p = package();
     p.maps["small"].map->terrain_palette["lava"] = "#ffffff";
-    EXPECT_EQ(scenario_message(compile_map(p).error()).rfind("maps/small/map.toml: `lava` is not a terrain kind", 0), 0u);
+    EXPECT_EQ(scenario_message(compile_map(p).error()).rfind("maps/small/map.toml: `lava` is not a terrain kind", 0),
+              0u);
     const auto big = compile_map(package(), "big");
     ASSERT_TRUE(big.ok());
     EXPECT_EQ(big->scenario.header.width, 100u);
@@ -296,7 +299,8 @@ TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
     auto b = building("camp", "fort");
     b.recruit = {{"x57", 1, 1}};
     m.building = {placed(b)};
-    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()),
+              "maps/small/map.toml: building `camp`: unit 260 does not fit a troop slot");
     m.building.clear();
     auto a = army("band");
     a.leader = pack::map::LeaderSpec{"x57", 1, "map.leader"};
@@ -305,10 +309,12 @@ TEST(PackScenario, UnitIdsPastOneByteAreRefusedNotCut) {
               "maps/small/map.toml: army `band`: leader: unit 260 does not fit a troop slot");
     m.army[0].value.leader.reset();
     m.army[0].value.troops = {{"x57", 1, 1}};
-    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()),
+              "maps/small/map.toml: army `band`: unit 260 does not fit a troop slot");
     m.army.clear();
     m.hero.troops = {{"x57", 1, 1}};
-    EXPECT_EQ(scenario_message(compile_map(p).error()), "maps/small/map.toml: hero: unit 260 does not fit a troop slot");
+    EXPECT_EQ(scenario_message(compile_map(p).error()),
+              "maps/small/map.toml: hero: unit 260 does not fit a troop slot");
 }
 
 }  // namespace

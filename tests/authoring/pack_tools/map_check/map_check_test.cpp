@@ -13,19 +13,22 @@ namespace {
 
 using morvek_test::pack_compile::terrain_png;
 
-constexpr const char* HEAD = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
-                             "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
-                             "victory = { kind = \"defeat_all\" }\n";
+constexpr const char* HEAD =
+    "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+    "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
+    "victory = { kind = \"defeat_all\" }\n";
 constexpr const char* HERO = "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 10\nmana = 1\ntroops = []\n";
-const std::string ENEMY = "[[army]]\nid = \"e\"\nname = \"map.title\"\ncell = [30, 30]\nfaction = \"enemy\"\n"
-                          "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 2 }]\n";
+const std::string ENEMY =
+    "[[army]]\nid = \"e\"\nname = \"map.title\"\ncell = [30, 30]\nfaction = \"enemy\"\n"
+    "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 2 }]\n";
 
 struct Said {
     std::string text;  // "severity file:line message | hint"
 };
 
 // A package of one map `m` on ground of one kind, with the extra files.
-pack::load::Package package_of(const std::string& map_toml, bool imported, std::uint8_t ground, pack::files::Files extra) {
+pack::load::Package package_of(const std::string& map_toml, bool imported, std::uint8_t ground,
+                               pack::files::Files extra) {
     pack::files::Files files;
     files.files = {{"package.toml", std::string("id = \"p\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"map.title\"\n"
                                                 "author = \"a\"\nlicense = \"MIT\"\n") +
@@ -55,7 +58,9 @@ std::string building(const std::string& id, const std::string& type, const std::
            "\nfaction = \"enemy\"\n";
 }
 
-TEST(PackMapCheck, ACleanMapSaysNothing) { EXPECT_EQ(said(std::string(HEAD) + HERO + ENEMY), std::vector<std::string>{}); }
+TEST(PackMapCheck, ACleanMapSaysNothing) {
+    EXPECT_EQ(said(std::string(HEAD) + HERO + ENEMY), std::vector<std::string>{});
+}
 
 TEST(PackMapCheck, HeaderAndHero) {
     std::string m = std::string(HEAD) + HERO + ENEMY;
@@ -73,8 +78,9 @@ TEST(PackMapCheck, HeaderAndHero) {
 
 TEST(PackMapCheck, FootprintsStopAtTheEdge) {
     const auto out = said(std::string(HEAD) + HERO + ENEMY + building("keep", "castle", "[2, 10]"));
-    EXPECT_EQ(out, (std::vector<std::string>{"E maps/m/map.toml:18 building `keep`: its footprint goes past the top or left "
-                                             "edge | move the building's cell down or right, or make it smaller"}));
+    EXPECT_EQ(out,
+              (std::vector<std::string>{"E maps/m/map.toml:18 building `keep`: its footprint goes past the top or left "
+                                        "edge | move the building's cell down or right, or make it smaller"}));
 }
 
 TEST(PackMapCheck, ArmyAndPointCounts) {
@@ -91,7 +97,9 @@ TEST(PackMapCheck, ArmyAndPointCounts) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out[0], "E maps/m/map.toml:- 257 armies: a map holds 255 at most | an army is one byte in the file");
     EXPECT_NE(std::find_if(out.begin(), out.end(),
-                           [](const std::string& s) { return s.find("army `e`: gold 70000 is above 65535") != std::string::npos; }),
+                           [](const std::string& s) {
+                               return s.find("army `e`: gold 70000 is above 65535") != std::string::npos;
+                           }),
               out.end());
 }
 
@@ -99,12 +107,15 @@ TEST(PackMapCheck, ImportedFindingsFold) {
     std::string m = std::string(HEAD) + HERO;
     for (int i = 0; i < 3; ++i) m += "[[object]]\nkind = \"trees\"\ncell = [" + std::to_string(5 + i) + ", 7]\n";
     const auto out = said(m, true, 1);
-    const std::string want = "W maps/m/map.toml:11 map `m`: 3 objects stand on water, as in the original map (first at (5, 7)) | "
-                             "trees and hills stand on land: move it";
+    const std::string want =
+        "W maps/m/map.toml:11 map `m`: 3 objects stand on water, as in the original map (first at (5, 7)) | "
+        "trees and hills stand on land: move it";
     EXPECT_NE(std::find(out.begin(), out.end(), want), out.end()) << ::testing::PrintToString(out);
     // Hand-made, each is its own error, and the hero on water is one too.
     const auto hand = said(m, false, 1);
-    EXPECT_EQ(std::count_if(hand.begin(), hand.end(), [](const std::string& s) { return s.find("an object on water") != std::string::npos; }), 3);
+    EXPECT_EQ(std::count_if(hand.begin(), hand.end(),
+                            [](const std::string& s) { return s.find("an object on water") != std::string::npos; }),
+              3);
     EXPECT_NE(std::find(hand.begin(), hand.end(),
                         "E maps/m/map.toml:5 the hero starts on coastal_water (no walking there) | start him on land"),
               hand.end());
@@ -112,32 +123,39 @@ TEST(PackMapCheck, ImportedFindingsFold) {
 
 TEST(PackMapCheck, ImportedSurfacesWarn) {
     const auto out = said(std::string(HEAD) + HERO + ENEMY, true, 9);
-    EXPECT_NE(std::find(out.begin(), out.end(),
-                        "W maps/m/map.toml:5 the hero starts on impassable_swamp (no walking there) | start him on land"),
-              out.end())
+    EXPECT_NE(
+        std::find(out.begin(), out.end(),
+                  "W maps/m/map.toml:5 the hero starts on impassable_swamp (no walking there) | start him on land"),
+        out.end())
         << ::testing::PrintToString(out);
 }
 
 TEST(PackMapCheck, StrayFilesAndRawObjects) {
     pack::files::Files extra;
-    extra.files = {{"maps/m/notes.txt", "x"}, {"maps/m/old/map.toml", "x"}, {"maps/m/extra.DLL", "x"}, {"maps/s/terrain.png", "x"}};
+    extra.files = {{"maps/m/notes.txt", "x"},
+                   {"maps/m/old/map.toml", "x"},
+                   {"maps/m/extra.DLL", "x"},
+                   {"maps/s/terrain.png", "x"}};
     const auto out = said(std::string(HEAD) + HERO + ENEMY + "[[object]]\ncell = [3, 3]\n", false, 5, extra);
-    EXPECT_EQ(out, (std::vector<std::string>{
-                       "W maps/m/notes.txt:- not read: a map folder holds map.toml and terrain.png and events.qmm.toml only | "
-                       "move the file or remove it",
-                       "W maps/m/old/map.toml:- not read: a map folder holds map.toml, terrain.png, events.qmm.toml only | "
-                       "move the file or remove it",
-                       "E maps/s:- the map has no map.toml | add maps/s/map.toml and maps/s/terrain.png",
-                       "E maps/m/map.toml:18 a raw object needs `object.ext.qmm` with `class` (0..255) | "
-                       "write class = <n> under [object.ext.qmm]",
-                       "E maps/m/map.toml:18 a raw object needs a sprite | write `sprite = <n>` \u2014 the qm's picture id"}));
+    EXPECT_EQ(
+        out,
+        (std::vector<std::string>{
+            "W maps/m/notes.txt:- not read: a map folder holds map.toml and terrain.png and events.qmm.toml only | "
+            "move the file or remove it",
+            "W maps/m/old/map.toml:- not read: a map folder holds map.toml, terrain.png, events.qmm.toml only | "
+            "move the file or remove it",
+            "E maps/s:- the map has no map.toml | add maps/s/map.toml and maps/s/terrain.png",
+            "E maps/m/map.toml:18 a raw object needs `object.ext.qmm` with `class` (0..255) | "
+            "write class = <n> under [object.ext.qmm]",
+            "E maps/m/map.toml:18 a raw object needs a sprite | write `sprite = <n>` \u2014 the qm's picture id"}));
 }
 
 // The whole package check of one map, as report lines.
 std::vector<std::string> checked(const std::string& map_toml, bool imported, pack::files::Files extra = {}) {
     const auto report = pack_tools::check::check(package_of(map_toml, imported, 5, std::move(extra)));
     std::vector<std::string> out;
-    for (const auto& d : report.diagnostics) out.push_back(d.file + ":" + (d.line ? std::to_string(*d.line) : "-") + " " + d.message);
+    for (const auto& d : report.diagnostics)
+        out.push_back(d.file + ":" + (d.line ? std::to_string(*d.line) : "-") + " " + d.message);
     return out;
 }
 
@@ -147,7 +165,8 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(PackMapCheck, ExtTablesAndBattlesInTheWholeCheck) {
     std::string m = std::string(HEAD) + HERO + ENEMY + "battle = \"lua:siege\"\n";
-    for (int i = 0; i < 3; ++i) m += "[[object]]\ncell = [" + std::to_string(10 + i) + ", 3]\nsprite = 4\next = { qmm = { class = 7 } }\n";
+    for (int i = 0; i < 3; ++i)
+        m += "[[object]]\ncell = [" + std::to_string(10 + i) + ", 3]\nsprite = 4\next = { qmm = { class = 7 } }\n";
     const auto imported = checked(m, true);
     EXPECT_TRUE(has(imported, "maps/m/map.toml:- map `m` keeps raw .QMm data in 3 records: they are not editable yet"))
         << ::testing::PrintToString(imported);
@@ -157,23 +176,30 @@ TEST(PackMapCheck, ExtTablesAndBattlesInTheWholeCheck) {
     const auto with_script = checked(m, true, script);
     EXPECT_FALSE(has(with_script, "maps/m/map.toml:- map `m`, army `e`: the package has no scripts/siege.lua"));
     const auto hand = checked(m, false);
-    EXPECT_EQ(std::count(hand.begin(), hand.end(), "maps/m/map.toml:- only imported packages may carry raw .QMm data"), 1);
+    EXPECT_EQ(std::count(hand.begin(), hand.end(), "maps/m/map.toml:- only imported packages may carry raw .QMm data"),
+              1);
 }
 
 TEST(PackMapCheck, BuildingsOverlapAndBridges) {
     const auto out = said(std::string(HEAD) + HERO + ENEMY + building("a", "village", "[20, 20]") +
                           building("b", "village", "[21, 20]") + building("c", "tavern", "[20, 20]"));
-    EXPECT_TRUE(has(out, "E maps/m/map.toml:24 building `b` overlaps building `a` at (20, 20) | one building per cell: move one of "
-                         "them or make it smaller"))
+    EXPECT_TRUE(
+        has(out,
+            "E maps/m/map.toml:24 building `b` overlaps building `a` at (20, 20) | one building per cell: move one of "
+            "them or make it smaller"))
         << ::testing::PrintToString(out);
-    EXPECT_TRUE(has(out, "E maps/m/map.toml:30 building `c` overlaps building `b` at (20, 20) | one building per cell: move one of "
-                         "them or make it smaller"));
+    EXPECT_TRUE(
+        has(out,
+            "E maps/m/map.toml:30 building `c` overlaps building `b` at (20, 20) | one building per cell: move one of "
+            "them or make it smaller"));
     // A bridge on water: nothing about the water (an all-water map leaves it unreached).
-    const auto wet = said(std::string(HEAD) + "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 1\nmana = 1\ntroops = []\n" +
+    const auto wet = said(std::string(HEAD) +
+                              "[hero]\ncell = [1, 1]\nclasses = [\"knight\"]\ngold = 1\nmana = 1\ntroops = []\n" +
                               building("br", "stone_bridge", "[5, 5]"),
                           false, 1);
     for (const auto& line : wet)
-        EXPECT_TRUE(line.find("building `br`") == std::string::npos || line.find("cannot be reached on foot") != std::string::npos)
+        EXPECT_TRUE(line.find("building `br`") == std::string::npos ||
+                    line.find("cannot be reached on foot") != std::string::npos)
             << line;
 }
 
@@ -192,8 +218,9 @@ TEST(PackMapCheck, ReachReadsTheFileAsItStands) {
     without.maps.at("m").doc.reset();
     EXPECT_EQ(report(without), kept);
     auto changed = p;
-    changed.files.files["maps/m/map.toml"] += "[[army]]\nid = \"f\"\nname = \"map.title\"\ncell = [40, 40]\n"
-                                              "faction = \"enemy\"\nmodel = \"bandits\"\n";
+    changed.files.files["maps/m/map.toml"] +=
+        "[[army]]\nid = \"f\"\nname = \"map.title\"\ncell = [40, 40]\n"
+        "faction = \"enemy\"\nmodel = \"bandits\"\n";
     const std::string now = report(changed);
     EXPECT_NE(now.find("army `f` cannot be reached on foot from the hero's start"), std::string::npos) << now;
 }
@@ -216,14 +243,17 @@ TEST(PackMapCheck, RawBuildingKeysThatShareAByteMustAgree) {
         {"start_for = [1, 2, 3]\nunknown_302 = [3, 0, 0, 0, 0, 0]\n", {}},
         {"start_for = [1, 2, 3]\nunknown_302 = [4, 0, 0, 0, 0, 0]\n",
          {"E maps/m/map.toml:18 building `b`: ext.qmm fields `start_for` and `unknown_302` give byte 302 different "
-          "values" + hint}},
+          "values" +
+          hint}},
         {"stale_artifacts = [0, 0, 7, 0, 0, 0]\nunknown_352 = 7\n", {}},
         {"stale_artifacts = [0, 0, 7, 0, 0, 0]\nunknown_352 = 8\n",
          {"E maps/m/map.toml:18 building `b`: ext.qmm fields `stale_artifacts` and `unknown_352` give byte 352 "
-          "different values" + hint}},
+          "different values" +
+          hint}},
         {"unknown_302 = [9, 9, 9, 9, 9, 9]\nunknown_352 = 8\nstart_for = [0, 0, 0]\n",
          {"E maps/m/map.toml:18 building `b`: ext.qmm fields `start_for` and `unknown_302` give byte 302 different "
-          "values" + hint}},
+          "values" +
+          hint}},
         // A value that does not read is the compile's to refuse, not a clash.
         {"start_for = [1, 2, 300]\nunknown_302 = [4, 0, 0, 0, 0, 0]\n", {}},
     };

@@ -20,20 +20,18 @@ using morvek_test::pack_compile::terrain_png;
 
 constexpr const char* MANIFEST =
     "id = \"tales\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"MIT\"\n";
-constexpr const char* MAP = "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
-                            "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
-                            "victory = { kind = \"defeat_all\" }\n"
-                            "hero = { cell = [1, 1], classes = [\"knight\"], gold = 100, mana = 5, troops = [] }\n"
-                            "[[army]]\nid = \"band\"\nname = \"map.title\"\ncell = [20, 20]\nfaction = \"enemy\"\n"
-                            "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 3 }]\n";
+constexpr const char* MAP =
+    "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
+    "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
+    "victory = { kind = \"defeat_all\" }\n"
+    "hero = { cell = [1, 1], classes = [\"knight\"], gold = 100, mana = 5, troops = [] }\n"
+    "[[army]]\nid = \"band\"\nname = \"map.title\"\ncell = [20, 20]\nfaction = \"enemy\"\n"
+    "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 3 }]\n";
 
 std::map<std::string, std::string> package_files() {
-    return {{"package.toml", MANIFEST},
-            {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n[pkg]\ntitle = \"Tales\"\n"},
-            {"maps/b/map.toml", MAP},
-            {"maps/b/terrain.png", terrain_png(100, 100)},
-            {"maps/a/map.toml", MAP},
-            {"maps/a/terrain.png", terrain_png(50, 50)}};
+    return {{"package.toml", MANIFEST}, {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n[pkg]\ntitle = \"Tales\"\n"},
+            {"maps/b/map.toml", MAP},   {"maps/b/terrain.png", terrain_png(100, 100)},
+            {"maps/a/map.toml", MAP},   {"maps/a/terrain.png", terrain_png(50, 50)}};
 }
 
 void write(const fs::path& top, const std::map<std::string, std::string>& files) {
@@ -75,8 +73,9 @@ TEST(PackOpen, FailuresAreOneText) {
     write(t / "warned", files);
     EXPECT_TRUE(pack_tools::open::open(t / "warned", std::nullopt, "en", nullptr).ok());
 
-    files["package.toml"] = "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
-                            "license = \"MIT\"\nbase = \"vanilla\"\n";
+    files["package.toml"] =
+        "id = \"tales\"\nversion = \"1.0.0\"\nformat = 2\ntitle = \"pkg.title\"\nauthor = \"a\"\n"
+        "license = \"MIT\"\nbase = \"vanilla\"\n";
     write(t / "bad", files);
     auto bad = pack_tools::open::open(t / "bad", std::nullopt, "en", nullptr);
     ASSERT_FALSE(bad.ok());
@@ -113,7 +112,8 @@ TEST(PackOpen, TheHashFollowsNamesAndBytes) {
     // A folder and its archive hold the same files.
     TempDir t("open");
     write(t / "pkg", package_files());
-    const std::string cmd = "cd " + (t / "pkg").string() + " && python3 -c \"import zipfile, os\n"
+    const std::string cmd = "cd " + (t / "pkg").string() +
+                            " && python3 -c \"import zipfile, os\n"
                             "z = zipfile.ZipFile('../p.mvpack', 'w')\n"
                             "for d, _, fs in os.walk('.'):\n"
                             "    for f in fs: z.write(os.path.join(d, f), os.path.relpath(os.path.join(d, f), '.'))\n"

@@ -30,10 +30,11 @@ std::vector<std::string> labels(const pack::load::Package& p, const std::vector<
     EXPECT_TRUE(s.ok()) << s.error();
     auto codes = codes_of(rows);
     auto walk = pack_tools::reach::foot_map(p, "m", static_cast<std::uint32_t>(rows[0].size()),
-                                      static_cast<std::uint32_t>(rows.size()), codes);
+                                            static_cast<std::uint32_t>(rows.size()), codes);
     EXPECT_TRUE(walk.ok()) << walk.error();
     std::vector<std::string> out;
-    for (const auto* site : pack_tools::reach::unreached(*walk, s->hero[0], s->hero[1], s->sites)) out.push_back(site->label);
+    for (const auto* site : pack_tools::reach::unreached(*walk, s->hero[0], s->hero[1], s->sites))
+        out.push_back(site->label);
     return out;
 }
 
@@ -42,7 +43,8 @@ const std::vector<std::string> RIVER = {"..~..", "..~..", "..~..", "..~..", "..~
 TEST(PackReach, RiversAndBridges) {
     const std::string head = "[hero]\ncell = [0, 0]\n[[army]]\nid = \"far\"\ncell = [4, 4]\n";
     EXPECT_EQ(labels(package(head), RIVER), std::vector<std::string>{"army `far`"});
-    EXPECT_TRUE(labels(package(head + "[[building]]\nid = \"b\"\ntype = \"stone_bridge\"\ncell = [2, 2]\n"), RIVER).empty());
+    EXPECT_TRUE(
+        labels(package(head + "[[building]]\nid = \"b\"\ntype = \"stone_bridge\"\ncell = [2, 2]\n"), RIVER).empty());
     // A ship army gives no place, and a walk of it is not tested.
     EXPECT_TRUE(labels(package("[hero]\ncell = [0, 0]\n[[army]]\nid = \"s\"\ncell = [4, 4]\nship = \"galley\"\n",
                                "[[trigger]]\nid = \"t\"\nthen = [{ army_goal = \"s\", go_to = [4, 0] }]\n"),
@@ -52,18 +54,21 @@ TEST(PackReach, RiversAndBridges) {
 
 TEST(PackReach, StoryPlacesAndOrigins) {
     const std::string head = "[hero]\ncell = [0, 0]\n[[army]]\nid = \"e\"\ncell = [4, 4]\n";
-    const std::string trig = "[[trigger]]\nid = \"t\"\nwhen = { event = \"hero_enters\", at = [4, 1] }\n"
-                             "then = [{ army_goal = \"e\", go_to = [3, 3] }, { spawn_army = \"n\", at = [0, 4] },"
-                             " { teleport_army = [2, 0] }]\n"
-                             "[[trigger]]\nid = \"o\"\nmap = \"other\"\nhero_at = [4, 0]\n";
+    const std::string trig =
+        "[[trigger]]\nid = \"t\"\nwhen = { event = \"hero_enters\", at = [4, 1] }\n"
+        "then = [{ army_goal = \"e\", go_to = [3, 3] }, { spawn_army = \"n\", at = [0, 4] },"
+        " { teleport_army = [2, 0] }]\n"
+        "[[trigger]]\nid = \"o\"\nmap = \"other\"\nhero_at = [4, 0]\n";
     EXPECT_EQ(labels(package(head, trig), RIVER), (std::vector<std::string>{"army `e`", "trigger `t`: `at`"}));
-    EXPECT_EQ(pack_tools::reach::story(package("[hero]\nx = 1\n"), "m").error(), "maps/m/map.toml: the hero has no cell");
+    EXPECT_EQ(pack_tools::reach::story(package("[hero]\nx = 1\n"), "m").error(),
+              "maps/m/map.toml: the hero has no cell");
 }
 
 TEST(PackReach, FootprintsWalkOnlyTheirInMapPart) {
     std::vector<std::string> sea(10, std::string(10, '~'));
-    auto p = package("[hero]\ncell = [5, 5]\n[[building]]\ncell = [5, 5]\nsize = [2, 1]\n"
-                     "[[building]]\ncell = [8, 8]\nsize = [2000000000, 2]\n");
+    auto p = package(
+        "[hero]\ncell = [5, 5]\n[[building]]\ncell = [5, 5]\nsize = [2, 1]\n"
+        "[[building]]\ncell = [8, 8]\nsize = [2000000000, 2]\n");
     auto walk = pack_tools::reach::foot_map(p, "m", 10, 10, codes_of(sea));
     ASSERT_TRUE(walk.ok());
     std::vector<std::pair<int, int>> land;
@@ -73,7 +78,8 @@ TEST(PackReach, FootprintsWalkOnlyTheirInMapPart) {
     std::vector<std::pair<int, int>> want = {{4, 4}, {5, 4}, {4, 5}, {5, 5}};
     for (int y = 6; y <= 8; ++y)  // wider than high: one row more
         for (int x = 0; x <= 8; ++x) want.emplace_back(x, y);
-    std::sort(want.begin(), want.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    std::sort(want.begin(), want.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     EXPECT_EQ(land, want);
 }
 
@@ -90,7 +96,8 @@ TEST(PackReach, UnreachedMatchesAPlainSearch) {
         for (int i = 0; i < 12; ++i) {
             const int x = static_cast<int>(rng() % 32), y = static_cast<int>(rng() % 32);
             cells.emplace_back(x, y);
-            toml += "[[army]]\nid = \"a" + std::to_string(i) + "\"\ncell = [" + std::to_string(x) + ", " + std::to_string(y) + "]\n";
+            toml += "[[army]]\nid = \"a" + std::to_string(i) + "\"\ncell = [" + std::to_string(x) + ", " +
+                    std::to_string(y) + "]\n";
         }
         // The plain search: repeat until nothing changes.
         std::vector<std::vector<bool>> seen(32, std::vector<bool>(32, false));
@@ -103,7 +110,8 @@ TEST(PackReach, UnreachedMatchesAPlainSearch) {
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx) {
                             const int nx = x + dx, ny = y + dy;
-                            if (nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && seen[ny][nx] && !seen[y][x]) seen[y][x] = grew = true;
+                            if (nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && seen[ny][nx] && !seen[y][x])
+                                seen[y][x] = grew = true;
                         }
                 }
         }
@@ -146,13 +154,14 @@ TEST(PackReach, UnreachedMatchesAPlainSearchOnBothGrids) {
                     grew = false;
                     for (int y = 0; y < h; ++y)
                         for (int x = 0; x < w; ++x)
-                            if (!seen[map.index(x, y)] && open(x, y) && touches(x, y)) seen[map.index(x, y)] = grew = true;
+                            if (!seen[map.index(x, y)] && open(x, y) && touches(x, y))
+                                seen[map.index(x, y)] = grew = true;
                 }
                 return seen;
             };
             const auto any_cell = [&](int extra) {
                 return pack_tools::reach::Cell{static_cast<std::int32_t>(rng() % (w + 2 * extra)) - extra,
-                                         static_cast<std::int32_t>(rng() % (h + 2 * extra)) - extra};
+                                               static_cast<std::int32_t>(rng() % (h + 2 * extra)) - extra};
             };
             const pack_tools::reach::Cell hero = any_cell(round % 10 == 0 ? 2 : 0);
             std::vector<pack_tools::reach::Site> sites;
@@ -164,12 +173,14 @@ TEST(PackReach, UnreachedMatchesAPlainSearchOnBothGrids) {
                 if (own) s.origin = any_cell(0);
                 const auto seen = plain(s.origin.value_or(hero));
                 const auto at = [&](std::int64_t x, std::int64_t y) {
-                    return x >= 0 && y >= 0 && x < w && y < h && seen[map.index(static_cast<int>(x), static_cast<int>(y))];
+                    return x >= 0 && y >= 0 && x < w && y < h &&
+                           seen[map.index(static_cast<int>(x), static_cast<int>(y))];
                 };
                 bool reached = false, listed = true;
                 if (i % 3 == 2) {
-                    const pack_tools::reach::Area a{static_cast<std::int32_t>(rng() % w), static_cast<std::int32_t>(rng() % h),
-                                              static_cast<std::int32_t>(rng() % 4), static_cast<std::int32_t>(rng() % 4)};
+                    const pack_tools::reach::Area a{
+                        static_cast<std::int32_t>(rng() % w), static_cast<std::int32_t>(rng() % h),
+                        static_cast<std::int32_t>(rng() % 4), static_cast<std::int32_t>(rng() % 4)};
                     s.place = a;
                     listed = a[2] > 0 && a[3] > 0;
                     for (int y = a[1]; y < a[1] + a[3]; ++y)
@@ -186,7 +197,8 @@ TEST(PackReach, UnreachedMatchesAPlainSearchOnBothGrids) {
                 want.push_back(listed && !reached);
             }
             std::vector<bool> got(sites.size(), false);
-            for (const auto* s : pack_tools::reach::unreached(map, hero[0], hero[1], sites)) got[static_cast<std::size_t>(s - sites.data())] = true;
+            for (const auto* s : pack_tools::reach::unreached(map, hero[0], hero[1], sites))
+                got[static_cast<std::size_t>(s - sites.data())] = true;
             ASSERT_EQ(got, want) << (grid == rules::map::Grid::Square ? "square " : "offset rows ") << round;
         }
 }

@@ -41,19 +41,20 @@ std::string changed_keys(const std::string& before, const std::string& after) {
     morvek_test::TempDir dir{"inspect"};
     std::ofstream(dir.path() / "a.toml") << before;
     std::ofstream(dir.path() / "b.toml") << after;
-    const std::string cmd = "python3 -c \"import tomllib,sys\n"
-                            "a=tomllib.load(open(sys.argv[1],'rb'));b=tomllib.load(open(sys.argv[2],'rb'))\n"
-                            "def flat(d,p=''):\n"
-                            " o={}\n"
-                            " for k,v in d.items():\n"
-                            "  if isinstance(v,dict): o.update(flat(v,p+k+'.'))\n"
-                            "  elif isinstance(v,list) and v and isinstance(v[0],dict):\n"
-                            "   for i,t in enumerate(v): o.update(flat(t,p+k+str(i)+'.'))\n"
-                            "  else: o[p+k]=repr(v)\n"
-                            " return o\n"
-                            "fa,fb=flat(a),flat(b)\n"
-                            "print(','.join(sorted(k+'='+fb.get(k,'-') for k in set(fa)|set(fb) if fa.get(k)!=fb.get(k))))\" " +
-                            (dir.path() / "a.toml").string() + " " + (dir.path() / "b.toml").string() + " 2>&1";
+    const std::string cmd =
+        "python3 -c \"import tomllib,sys\n"
+        "a=tomllib.load(open(sys.argv[1],'rb'));b=tomllib.load(open(sys.argv[2],'rb'))\n"
+        "def flat(d,p=''):\n"
+        " o={}\n"
+        " for k,v in d.items():\n"
+        "  if isinstance(v,dict): o.update(flat(v,p+k+'.'))\n"
+        "  elif isinstance(v,list) and v and isinstance(v[0],dict):\n"
+        "   for i,t in enumerate(v): o.update(flat(t,p+k+str(i)+'.'))\n"
+        "  else: o[p+k]=repr(v)\n"
+        " return o\n"
+        "fa,fb=flat(a),flat(b)\n"
+        "print(','.join(sorted(k+'='+fb.get(k,'-') for k in set(fa)|set(fb) if fa.get(k)!=fb.get(k))))\" " +
+        (dir.path() / "a.toml").string() + " " + (dir.path() / "b.toml").string() + " 2>&1";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[512];
@@ -74,8 +75,8 @@ TEST(StudioInspect, FieldsShowWhatTheTableHolds) {
         keys.push_back(f.key);
         EXPECT_FALSE(f.value) << f.key;
     }
-    EXPECT_EQ(keys, (std::vector<std::string_view>{"id", "type", "name", "description", "cell", "size", "faction", "income",
-                                                   "gold_max", "garrison", "recruit"}));
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"id", "type", "name", "description", "cell", "size", "faction",
+                                                   "income", "gold_max", "garrison", "recruit"}));
     EXPECT_EQ(inspect::ty_of("sprite"), inspect::Type::Whole) << "a sprite is a number in the map file";
     EXPECT_EQ(inspect::ty_of("classes"), inspect::Type::TomlValue);
     EXPECT_EQ(inspect::known(Kind::Army, "income").error(), "[[army]] has no key `income`");

@@ -49,8 +49,8 @@ TEST(PaletteRank, ScoresAsTheRuleGivesThem) {
 }
 
 TEST(PaletteRank, BestTextWinsAndTiesKeepTheirOrder) {
-    const std::vector<std::vector<std::string_view>> items = {
-        {"frozen ozone map"}, {"reset zoom"}, {"no match here"}, {"zoom in", "zoom"}, {"zoom in"}, {"zoom in"}};
+    const std::vector<std::vector<std::string_view>> items = {{"frozen ozone map"}, {"reset zoom"}, {"no match here"},
+                                                              {"zoom in", "zoom"},  {"zoom in"},    {"zoom in"}};
     const auto ranked = rank("zoom", items);
     const std::vector<std::pair<size_t, int32_t>> expected = {{3, 2500}, {4, 2497}, {5, 2497}, {1, 2282}, {0, 1045}};
     EXPECT_EQ(ranked, expected);

@@ -25,8 +25,9 @@ TEST(Extra, ActsAsASortedMap) {
             m[k] = v;
         }
         ASSERT_EQ(e.size(), m.size());
-        ASSERT_TRUE(std::equal(e.begin(), e.end(), m.begin(), m.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }));
+        ASSERT_TRUE(std::equal(e.begin(), e.end(), m.begin(), m.end(), [](const auto& a, const auto& b) {
+            return a.first == b.first && a.second == b.second;
+        }));
         for (const char k : std::string("abcdef")) {
             const std::string key(1, k);
             ASSERT_EQ(e.count(key), m.count(key));

@@ -112,9 +112,9 @@ TEST(Fields, KeyListReadsAsTheSectionIndex) {
     // unlisted entries.
     constexpr KeyList LIST({"Name", "Cost", "Gold", "Magic", "Goal", "Goal2", "Last", "Unread"}, "d");
     std::string text = "[S]\n";
-    for (const char* line : {"Name=A", "Cost=5", "Cost=", "Gold=12abc3", "Magic=lifemagic", "d-Hits=0", "d-Regen=7",
-                             "d-Regen=", "Goal=3,,7", "Goal2=", "Unread=1", "Unread=", "Kept=1", "Kept=2", "Kept=",
-                             "Blank=", "d-Foo=1"})
+    for (const char* line :
+         {"Name=A", "Cost=5", "Cost=", "Gold=12abc3", "Magic=lifemagic", "d-Hits=0", "d-Regen=7",
+          "d-Regen=", "Goal=3,,7", "Goal2=", "Unread=1", "Unread=", "Kept=1", "Kept=2", "Kept=", "Blank=", "d-Foo=1"})
         text += std::string(line) + "\n";
     for (int i = 0; i < 20; ++i) text += "x" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     text += "Last=end\n";
@@ -177,9 +177,19 @@ TEST(Mods, BehavesAsAMapInStatOrder) {
 
 TEST(Fields, RowTests) {
     const auto ini = source_ini({
-        "[unit]", "Name=A", "StartExpirience=1", "Cost=2",
-        "[item]", "Icon=a.png", "Name=A", "Type=Ring", "Cost=2",
-        "[no cost]", "Name=A", "StartExpirience=1", "Cost=",
+        "[unit]",
+        "Name=A",
+        "StartExpirience=1",
+        "Cost=2",
+        "[item]",
+        "Icon=a.png",
+        "Name=A",
+        "Type=Ring",
+        "Cost=2",
+        "[no cost]",
+        "Name=A",
+        "StartExpirience=1",
+        "Cost=",
     });
     EXPECT_TRUE(is_unit(Fields(ini.sections[0])));
     EXPECT_FALSE(is_item(Fields(ini.sections[0])));

@@ -43,10 +43,21 @@ TEST(Items, SourceFileReadsIntoRows) {
 
 TEST(Items, AllFieldsOfOneRow) {
     const auto rows = parse_artefacts(test_tables::source_ini({
-        "[Меч]", "GlobalIndex=10", "Type=BlowWeapon", "Name=Меч", "Descript=Острый", "Icon=sword.png",
-        "Cost=100", "Bonus=HorseAtack", "Magic=", "d-AttackBlow=3", "p-AttackBlow=10", "f-AttackBlow=1",
-        "Sources=market",
-    })).value;
+                                          "[Меч]",
+                                          "GlobalIndex=10",
+                                          "Type=BlowWeapon",
+                                          "Name=Меч",
+                                          "Descript=Острый",
+                                          "Icon=sword.png",
+                                          "Cost=100",
+                                          "Bonus=HorseAtack",
+                                          "Magic=",
+                                          "d-AttackBlow=3",
+                                          "p-AttackBlow=10",
+                                          "f-AttackBlow=1",
+                                          "Sources=market",
+                                      }))
+                          .value;
     ASSERT_EQ(rows.size(), 1u);
     ArtefactDef expected;
     expected.global_index = 10;

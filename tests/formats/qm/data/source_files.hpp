@@ -18,7 +18,9 @@ inline std::string fixture_bytes(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline qm::text::ini::Ini fixture(const std::string& name) { return qm::text::ini::Ini::from_cp1251(fixture_bytes(name)); }
+inline qm::text::ini::Ini fixture(const std::string& name) {
+    return qm::text::ini::Ini::from_cp1251(fixture_bytes(name));
+}
 
 inline qm::text::ini::Ini source_ini(std::initializer_list<std::string_view> lines) {
     std::string bytes;

@@ -77,8 +77,7 @@ TEST(Units, SourceFileReadsIntoRows) {
 
     // Frames count every unit section, unusable ids included; the later
     // definition of id 1 wins.
-    EXPECT_EQ(unit_picture_frames(ini),
-              (std::vector<std::pair<uint32_t, size_t>>{{1, 5}, {2, 1}, {4, 3}, {5, 2}}));
+    EXPECT_EQ(unit_picture_frames(ini), (std::vector<std::pair<uint32_t, size_t>>{{1, 5}, {2, 1}, {4, 3}, {5, 2}}));
 }
 
 TEST(Units, SlotNormalisation) {
@@ -86,7 +85,13 @@ TEST(Units, SlotNormalisation) {
         std::vector<int> keys;
         std::vector<uint8_t> slots;
     } cases[] = {
-        {{1}, {2}}, {{3}, {2}}, {{2}, {2}}, {{1, 2}, {1, 3}}, {{2, 3}, {1, 3}}, {{1, 3}, {1, 3}}, {{1, 2, 3}, {1, 2, 3}},
+        {{1}, {2}},
+        {{3}, {2}},
+        {{2}, {2}},
+        {{1, 2}, {1, 3}},
+        {{2, 3}, {1, 3}},
+        {{1, 3}, {1, 3}},
+        {{1, 2, 3}, {1, 2, 3}},
     };
     for (const auto& c : cases) {
         std::string bytes = "[A]\r\nGlobalIndex=1\r\nName=A\r\nStartExpirience=1\r\nCost=1\r\n";

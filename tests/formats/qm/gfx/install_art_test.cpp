@@ -41,7 +41,8 @@ TEST_F(InstallArt, FindsFilesWithLetterCaseIgnored) {
     EXPECT_EQ(err_text(terrain_texture(dir.path, 16)), "bad terrain code at offset 0x10");
     auto missing = terrain_texture(dir.path, 0);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().text(), "cannot read " + (dir.path / "GRAPHICS/textures/Shallow.lit").string() + ": entity not found");
+    EXPECT_EQ(missing.error().text(),
+              "cannot read " + (dir.path / "GRAPHICS/textures/Shallow.lit").string() + ": entity not found");
     // Through the shared store, a fresh copy every time.
     auto a = graphic(dir.path, "graphics/textures/road.lit"), b = decode_file(*found);
     ASSERT_TRUE(a && b);
@@ -63,7 +64,7 @@ TEST_F(InstallArt, WaterFramesAndObjects) {
     TempDir dir;
     for (uint64_t n = 0; n < 31; ++n) dir.put(water_frame_file(n), bmp1(uint8_t(n)));
     EXPECT_EQ(err_text(water_frames(dir.path)).rfind("cannot read ", 0), 0u);  // frame 31 is missing
-    dir.put(water_frame_file(31), raw_lit(31));  // the decoder's error passes through
+    dir.put(water_frame_file(31), raw_lit(31));                                // the decoder's error passes through
     EXPECT_EQ(err_text(water_frames(dir.path)), "not a BMP image (bad magic bytes)");
     dir.put(water_frame_file(31), bmp1(31));
     auto frames = water_frames(dir.path);

@@ -115,7 +115,9 @@ TEST(Lit, PlaneSumsEachPixelInListOrder) {
     auto im = decode_lit(b);
     ASSERT_TRUE(im) << err_text(im);
     const auto& t = lit_basis();
-    auto byte = [](double v) { return uint32_t(std::min<int64_t>((std::max<int64_t>(int64_t(std::nearbyint(8 * v)), 0) + 4) / 8, 255)); };
+    auto byte = [](double v) {
+        return uint32_t(std::min<int64_t>((std::max<int64_t>(int64_t(std::nearbyint(8 * v)), 0) + 4) / 8, 255));
+    };
     for (uint32_t f = 0; f < m; ++f)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {

@@ -51,8 +51,9 @@ TEST(Objects, EdgeCases) {
     auto far = enc::objects({{1, 1, 0, extra(36), enc::nibble_picture(1, 1)}});
     EXPECT_EQ(err_text(decode_objects_ugs(far)), "bad Objects.ugs record at offset 0x0");
     // A pair at R + 20 and again at R + 24 takes no extra bytes.
-    enc::Bytes twice = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
-                       2, 0, 1, 0, 2, 0, 1, 0, 0, 0, 0, 0};  // 2 x 1 pixels equal to the pair, then a zero word
+    enc::Bytes twice = {
+        1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
+        1, 0, 0, 0, 2, 0, 1, 0, 2, 0, 1, 0, 0, 0, 0, 0};  // 2 x 1 pixels equal to the pair, then a zero word
     auto sheet = decode_objects_ugs(twice);
     ASSERT_TRUE(sheet) << err_text(sheet);
     EXPECT_TRUE(sheet->sprites[0].extra.empty());
@@ -91,8 +92,8 @@ TEST(Atlas, ColourKey565) {
     Image q = quantize_565(im);
     EXPECT_EQ(q.pixel(0, 0), 0x800010ffu);  // R ff->ff, G 13->10, B 07->00
     Image k = key_bottom_left_565(im);
-    EXPECT_EQ(k.pixel(0, 1), 0u);   // the key itself
-    EXPECT_EQ(k.pixel(1, 1), 0u);   // same colour after quantising
+    EXPECT_EQ(k.pixel(0, 1), 0u);  // the key itself
+    EXPECT_EQ(k.pixel(1, 1), 0u);  // same colour after quantising
     EXPECT_NE(k.pixel(0, 0), 0u);
     Image one = blank(1, 1);
     one.rgba = {9, 9, 9, 255};
@@ -100,7 +101,8 @@ TEST(Atlas, ColourKey565) {
 }
 
 TEST(Water, FramesAndFiles) {
-    std::pair<int64_t, uint32_t> cases[] = {{0, 0}, {99, 0}, {100, 1}, {3199, 31}, {3200, 0}, {-1, 31}, {-100, 31}, {-101, 30}};
+    std::pair<int64_t, uint32_t> cases[] = {{0, 0},    {99, 0},  {100, 1},   {3199, 31},
+                                            {3200, 0}, {-1, 31}, {-100, 31}, {-101, 30}};
     for (auto [ms, f] : cases) EXPECT_EQ(water_frame(ms), f) << ms;
     EXPECT_EQ(water_frame_file(7), "Graphics/Textures/Water/TEXTURE007.BMP");
     EXPECT_EQ(water_frame_file(12), "Graphics/Textures/Water/TEXTURE012.BMP");

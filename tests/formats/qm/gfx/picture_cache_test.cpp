@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 using qm::gfx::Image;
 using testdir::TempDir;
 
-std::vector<Image> sample() { return {enc::nibble_picture(7, 5, 1), qm::gfx::blank(0, 4), enc::nibble_picture(16, 16, 2)}; }
+std::vector<Image> sample() {
+    return {enc::nibble_picture(7, 5, 1), qm::gfx::blank(0, 4), enc::nibble_picture(16, 16, 2)};
+}
 
 TEST(PictureCache, HashVectors) {
     EXPECT_EQ(pc::cache_hash(nullptr, 0), 0xcbf29ce484222325ull);

@@ -60,7 +60,8 @@ TEST(Image, Additive) {
 }
 
 TEST(Ugs, RoundTripsBothHeaderSizes) {
-    std::vector<Image> frames = {enc::nibble_picture(3, 2, 1), enc::nibble_picture(3, 2, 2), enc::nibble_picture(5, 4, 3)};
+    std::vector<Image> frames = {enc::nibble_picture(3, 2, 1), enc::nibble_picture(3, 2, 2),
+                                 enc::nibble_picture(5, 4, 3)};
     for (int header : {4, 8}) {
         auto bytes = enc::ugs(frames, header);
         bytes.push_back(0xaa);  // 1 to 3 stray bytes are ignored
@@ -97,8 +98,7 @@ TEST(Ugs, Errors) {
 
 TEST(Ugs, UnscrambleInvertsTheEncoder) {
     UgsScramble s{5, 0x3c5a};
-    for (uint32_t w : {0x0000u, 0xffffu, 0x1234u, 0x8001u})
-        EXPECT_EQ(unscramble(enc::scramble(uint16_t(w), s), s), w);
+    for (uint32_t w : {0x0000u, 0xffffu, 0x1234u, 0x8001u}) EXPECT_EQ(unscramble(enc::scramble(uint16_t(w), s), s), w);
     EXPECT_EQ(unscramble(0x0001, {4, 0}), 0x0010);
 }
 
@@ -209,7 +209,9 @@ TEST(Bmp, Errors) {
     EXPECT_EQ(err_text(decode_bmp(short8)), "BMP header truncated at offset 0x0");
 }
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST(Bmp, MatchesStbOnFilesFromImageTools) {
     if (!have("ppmtobmp") || !fs::exists("/usr/bin/convert")) MORVEK_SKIP_OR_FAIL("netpbm or ImageMagick missing");

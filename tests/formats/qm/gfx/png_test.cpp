@@ -35,7 +35,8 @@ TEST(OutsidePng, ReadsBackWithinTheCapAndNothingBeyondIt) {
                  {8, 8, 7, false},
                  {8, 8, 8, true}};
     for (const auto& c : cases)
-        EXPECT_EQ(qm::gfx::decode_png(png_of(c.w, c.h), c.cap).has_value(), c.read) << c.w << "x" << c.h << " cap " << c.cap;
+        EXPECT_EQ(qm::gfx::decode_png(png_of(c.w, c.h), c.cap).has_value(), c.read)
+            << c.w << "x" << c.h << " cap " << c.cap;
 
     for (const std::string& bad : {std::string(), std::string("not a picture"), small.substr(0, small.size() / 2)})
         EXPECT_FALSE(qm::gfx::decode_png(bad)) << bad.size() << " bytes";
@@ -59,9 +60,10 @@ std::string jpeg_grey_192(uint16_t side) {
     return j;
 }
 
-const std::string GIF_RED("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
-                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                          35);
+const std::string GIF_RED(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+    35);
 
 TEST(OutsidePicture, ReadsEveryPromoFormatByItsBytes) {
     const auto near = [](uint32_t got, uint32_t want) {
@@ -81,7 +83,8 @@ TEST(OutsidePicture, ReadsEveryPromoFormatByItsBytes) {
         ASSERT_TRUE(got) << c.what;
         EXPECT_EQ(got->width, c.w) << c.what;
         EXPECT_EQ(got->height, c.h) << c.what;
-        EXPECT_TRUE(near(got->pixel(c.w - 1, c.h - 1), c.pixel)) << c.what << " " << std::hex << got->pixel(c.w - 1, c.h - 1);
+        EXPECT_TRUE(near(got->pixel(c.w - 1, c.h - 1), c.pixel))
+            << c.what << " " << std::hex << got->pixel(c.w - 1, c.h - 1);
     }
     const std::string jpeg = jpeg_grey_192(8);
     const struct {
@@ -107,8 +110,8 @@ TEST(OutsidePicture, ReadsAStillWebpPixelForPixel) {
     ASSERT_TRUE(got);
     ASSERT_EQ(got->width, 3u);
     ASSERT_EQ(got->height, 2u);
-    const std::vector<uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                                       255, 255, 255, 255, 16, 32, 48, 255, 200, 100, 50, 128};
+    const std::vector<uint8_t> want = {255, 0,   0,   255, 0,  255, 0,  255, 0,   0,   255, 255,
+                                       255, 255, 255, 255, 16, 32,  48, 255, 200, 100, 50,  128};
     EXPECT_EQ(std::vector<uint8_t>(got->rgba.begin(), got->rgba.end()), want);
     EXPECT_FALSE(qm::gfx::decode_picture(webp, 2)) << "over the cap";
     EXPECT_FALSE(qm::gfx::decode_picture(webp.substr(0, 40))) << "cut short";

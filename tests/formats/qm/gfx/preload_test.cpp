@@ -131,15 +131,15 @@ TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
         std::lock_guard l(pl::STORE_MUTEX);
         EXPECT_TRUE(pl::STORE.cached.count("c/free") && pl::STORE.dropped.count("c/free"));
     }
-    EXPECT_TRUE(std::filesystem::exists(qm::gfx::picture_cache::entry_path(dir.path, std::hash<std::string>{}("c/free"))));
+    EXPECT_TRUE(
+        std::filesystem::exists(qm::gfx::picture_cache::entry_path(dir.path, std::hash<std::string>{}("c/free"))));
     pl::release("c/held");
     EXPECT_FALSE(pl::is_ready("c/held"));
 }
 
 TEST_F(Preload, CacheReadsAreKeptOnlyWhenHeld) {
-    morvek_test::set_preload_loader([](const std::string&) -> qm::QmResult<pl::Loaded> {
-        return pictures(8, pl::Source::Kind::Cache);
-    });
+    morvek_test::set_preload_loader(
+        [](const std::string&) -> qm::QmResult<pl::Loaded> { return pictures(8, pl::Source::Kind::Cache); });
     pl::hold({"r/held"});
     pl::preload({"r/free", "r/held"});
     wait_until([] { return !in_states("r/free") && !in_states("r/held"); });
@@ -236,9 +236,8 @@ TEST_F(Preload, UploadsStayWithinTheFrameBudget) {
     pl::hold({"u/B", "u/C"});
     FakeClock clock;
     FakeUploader up(clock);
-    std::deque<pl::Pending> pending = {{"u/A", pl::ArtKind::Portrait, 1, ""},
-                                       {"u/B", pl::ArtKind::Terrain, 2, ""},
-                                       {"u/C", pl::ArtKind::Item, 3, ""}};
+    std::deque<pl::Pending> pending = {
+        {"u/A", pl::ArtKind::Portrait, 1, ""}, {"u/B", pl::ArtKind::Terrain, 2, ""}, {"u/C", pl::ArtKind::Item, 3, ""}};
     const auto within = [&clock](double ms) {
         return budget::Allowance(ms, pl::COUNTED_UPLOADS, [&clock] { return clock.now(); });
     };

@@ -17,7 +17,8 @@ struct TempDir {
     std::filesystem::path put(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::filesystem::path p = path / name;
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p;
     }
 };

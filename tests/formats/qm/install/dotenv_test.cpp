@@ -31,9 +31,15 @@ TEST(Dotenv, Lines) {
         "MORVEK_G=plain # a comment\n"
         "MORVEK_H=no#comment\n"
         "MORVEK_I='x' tail\n");
-    std::vector<EnvPair> want = {{"MORVEK_QM_DIR", "/games/Quel march"}, {"MORVEK_A", "x"}, {"MORVEK_B", "\"mixed'"},
-                                 {"MORVEK_C", "a=b"}, {"MORVEK_D", "\""}, {"MORVEK_E", ""},
-                                 {"MORVEK_F", "quoted # kept"}, {"MORVEK_G", "plain"}, {"MORVEK_H", "no#comment"},
+    std::vector<EnvPair> want = {{"MORVEK_QM_DIR", "/games/Quel march"},
+                                 {"MORVEK_A", "x"},
+                                 {"MORVEK_B", "\"mixed'"},
+                                 {"MORVEK_C", "a=b"},
+                                 {"MORVEK_D", "\""},
+                                 {"MORVEK_E", ""},
+                                 {"MORVEK_F", "quoted # kept"},
+                                 {"MORVEK_G", "plain"},
+                                 {"MORVEK_H", "no#comment"},
                                  {"MORVEK_I", "'x' tail"}};
     EXPECT_EQ(pairs, want);
     // A byte-order mark before the first name.
@@ -55,7 +61,8 @@ TEST(Dotenv, AppliesWithItsLogLines) {
     EnvVar other("TEST_ENV_OTHER", std::nullopt);
     EnvVar short_name("MORVEK", std::nullopt);
     write(t / ".env",
-          "MORVEK_TEST_ENV_A=one\nMORVEK_TEST_ENV_B=two\nMORVEK_TEST_TOKEN=s3cret\nTEST_ENV_OTHER=x\nMORVEK_TEST_ENV_A=again\n");
+          "MORVEK_TEST_ENV_A=one\nMORVEK_TEST_ENV_B=two\nMORVEK_TEST_TOKEN=s3cret\nTEST_ENV_OTHER=x\nMORVEK_TEST_ENV_A="
+          "again\n");
 
     LogLines log;
     ASSERT_TRUE(qm::install::load_dotenv_file(t / ".env", true));
@@ -93,9 +100,9 @@ TEST(Dotenv, ALeadingTildeIsTheHomeFolder) {
         const char* value;
         const char* want;
     };
-    for (const Case& c : {Case{"~/Games/Quelmarch", "/home/me/Games/Quelmarch"}, Case{"~", "/home/me"},
-                          Case{"\"~/Games\"", "/home/me/Games"}, Case{"~other/x", "~other/x"},
-                          Case{"/a/~/b", "/a/~/b"}}) {
+    for (const Case& c :
+         {Case{"~/Games/Quelmarch", "/home/me/Games/Quelmarch"}, Case{"~", "/home/me"},
+          Case{"\"~/Games\"", "/home/me/Games"}, Case{"~other/x", "~other/x"}, Case{"/a/~/b", "/a/~/b"}}) {
         ::unsetenv("MORVEK_TEST_TILDE");
         write(t / ".env", std::string("MORVEK_TEST_TILDE=") + c.value + "\n");
         LogLines log;
@@ -116,12 +123,12 @@ TEST(Dotenv, AFileThatCannotBeReadIsSaid) {
         fs::path file;
         const char* why;
     };
-    for (const Case& c : {Case{t / "folder/.env", "it is a folder"},
-                          Case{t / "loop/.env", "Too many levels of symbolic links"}}) {
+    for (const Case& c :
+         {Case{t / "folder/.env", "it is a folder"}, Case{t / "loop/.env", "Too many levels of symbolic links"}}) {
         LogLines log;
         EXPECT_FALSE(qm::install::load_dotenv_file(c.file, true));
         EXPECT_EQ(log.take(), std::vector<std::string>{".env: \"" + c.file.string() + "\" cannot be read (" + c.why +
-                                                      "); its variables are not used"});
+                                                       "); its variables are not used"});
     }
     LogLines none;
     EXPECT_FALSE(qm::install::load_dotenv_file(t / "missing/.env", true));

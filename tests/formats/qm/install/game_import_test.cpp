@@ -112,7 +112,8 @@ TEST(GameImport, WholeGameIntoNoFolderYet) {
     Home h;
     LogLines log;
     uint64_t seen = 0;
-    auto r = gi::stage_and_apply(plan(Holds::Game), h.owned(), [&](uint64_t d, uint64_t) { seen = d; }, writes(GAME));
+    auto r = gi::stage_and_apply(
+        plan(Holds::Game), h.owned(), [&](uint64_t d, uint64_t) { seen = d; }, writes(GAME));
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_EQ(*r, gi::Done{});
     EXPECT_EQ(seen, 1u);  // the step got the caller's progress reporter
@@ -210,10 +211,9 @@ TEST(GameImport, PatchMergesOverTheGame) {
     make_install(h.owned());
     write(h.owned() / "Rus_Units.ini", "old units");
     ASSERT_TRUE(qm::stored::mark_owned(h.owned()));
-    auto r = gi::stage_and_apply(plan(Holds::Patch), h.owned(), nullptr,
-                                 writes({{"Rus_Units.ini", "new units"},
-                                         {"Sounds/Deep/s.wav", "s"},
-                                         {"Graphics/p.lit", "p"}}));
+    auto r = gi::stage_and_apply(
+        plan(Holds::Patch), h.owned(), nullptr,
+        writes({{"Rus_Units.ini", "new units"}, {"Sounds/Deep/s.wav", "s"}, {"Graphics/p.lit", "p"}}));
     ASSERT_TRUE(r) << r.error().text();
     EXPECT_EQ(r->merged, 3u);
     EXPECT_EQ(read(h.owned() / "Rus_Units.ini"), "new units");
@@ -243,7 +243,7 @@ TEST(GameImport, PatchNeverWritesThroughALinkInTheGame) {
     auto r = gi::stage_and_apply(plan(Holds::Patch), h.owned(), nullptr, writes({{"Sounds/s.wav", "s"}}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), (gi::Error{gi::Error::Failed{(h.owned() / "Sounds").string() +
-                                                       ": not a folder (links are not followed)"}}));
+                                                      ": not a folder (links are not followed)"}}));
     EXPECT_FALSE(exists_here(outside / "s.wav"));
     EXPECT_FALSE(exists_here(h.next()));
 }
@@ -267,10 +267,10 @@ TEST(GameImport, RecoverPutsTheOldGameBack) {
         bool target, old, marked;
         bool restored;
     };
-    for (const Case& c : {Case{"cut between renames", false, true, true, true},
-                          Case{"both present", true, true, true, false},
-                          Case{"nothing to recover", false, false, true, false},
-                          Case{"a folder of the player's", false, true, false, false}}) {
+    for (const Case& c :
+         {Case{"cut between renames", false, true, true, true}, Case{"both present", true, true, true, false},
+          Case{"nothing to recover", false, false, true, false},
+          Case{"a folder of the player's", false, true, false, false}}) {
         Home h;
         if (c.target) write(h.owned() / "new.txt", "new");
         if (c.old) {
@@ -293,11 +293,10 @@ TEST(GameImport, RecoverPutsAWholeNewGameInPlaceAndSaysWhatItDid) {
         bool restored;  // the new game stands in the game's place
         const char* line;
     };
-    for (const Case& c :
-         {Case{"only the unpacked new game left", false, true, true, true, "the imported game"},
-          Case{"the unpacking was cut off", false, false, true, false, "its unpacking did not finish"},
-          Case{"marked but no game", false, true, false, false, "not a Quelmarch install Morvek wrote"},
-          Case{"the old game wins", true, true, true, false, "the previous game"}}) {
+    for (const Case& c : {Case{"only the unpacked new game left", false, true, true, true, "the imported game"},
+                          Case{"the unpacking was cut off", false, false, true, false, "its unpacking did not finish"},
+                          Case{"marked but no game", false, true, false, false, "not a Quelmarch install Morvek wrote"},
+                          Case{"the old game wins", true, true, true, false, "the previous game"}}) {
         Home h;
         make_install(h.next());
         if (!c.install) fs::remove(h.next() / "Rus_Units.ini");

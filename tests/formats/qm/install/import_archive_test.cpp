@@ -28,7 +28,9 @@ protected:
     fs::path pack(const std::string& archive, const std::string& top, const std::string& cmd, const Files& files) {
         fs::path src = home.dir / ("src-" + archive);
         write_tree(src / top, files);
-        EXPECT_TRUE(sh(src, cmd + " " + unpacktest::quoted(home.dir / archive) + " " + unpacktest::quoted(fs::path(top)))) << cmd;
+        EXPECT_TRUE(
+            sh(src, cmd + " " + unpacktest::quoted(home.dir / archive) + " " + unpacktest::quoted(fs::path(top))))
+            << cmd;
         return home.dir / archive;
     }
     qm::unpack::Progress recorder() {

@@ -121,7 +121,9 @@ TEST(InstallLoad, DrainRule) {
 }
 
 TEST(InstallLoad, PlayOptions) {
-    auto opts = [](std::vector<std::string> lines) { return PlayOptions::from_ini(qm::text::ini::Ini::from_cp1251(cp1251_lines(lines))); };
+    auto opts = [](std::vector<std::string> lines) {
+        return PlayOptions::from_ini(qm::text::ini::Ini::from_cp1251(cp1251_lines(lines)));
+    };
     EXPECT_EQ(opts({}), (PlayOptions{false, true}));
     EXPECT_EQ(opts({"[Options]"}), (PlayOptions{false, true}));
     EXPECT_EQ(opts({"[Options]", "OptValue11="}), (PlayOptions{false, false}));
@@ -167,7 +169,8 @@ TEST(InstallLoad, MissingTablesFail) {
     TempDir t;
     SyntheticInstall().write_to(t.path());
     fs::remove_all(t / "Maps_Rus");
-    EXPECT_EQ(QmInstall::load(t.path()).error().text(), "cannot read " + (t / "Maps_Rus").string() + ": entity not found");
+    EXPECT_EQ(QmInstall::load(t.path()).error().text(),
+              "cannot read " + (t / "Maps_Rus").string() + ": entity not found");
 }
 
 TEST(InstallFromEnv, LoadsAndLogs) {
@@ -197,8 +200,10 @@ TEST(InstallFromEnv, FailuresLeaveTheirProblem) {
         LogLines log;
         auto in = QmInstall::from_env();
         ASSERT_FALSE(in.ok());
-        EXPECT_EQ(in.error().text(), "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, or when you "
-         "start it), or put the game in ~/Documents/Quelmarch.");
+        EXPECT_EQ(in.error().text(),
+                  "no Quelmarch install found: Set MORVEK_QM_DIR to the game's folder (in a .env file beside Morvek, "
+                  "or when you "
+                  "start it), or put the game in ~/Documents/Quelmarch.");
         auto p = qm::install::problem();
         ASSERT_TRUE(p);
         EXPECT_EQ(p->kind, qm::install::Problem::Kind::NotFound);
@@ -222,10 +227,11 @@ TEST(InstallFromEnv, FailuresLeaveTheirProblem) {
     qm::integrity::Manifest m;
     m.archive.top = "T";
     for (const char* rel : {"Rus_Units.ini", "_Global.ini", "Rus_Artefacts.ini", "Graphics/x.lit"})
-        m.files.push_back({rel, fs::exists(h.install() / rel) ? fs::file_size(h.install() / rel) : 1, std::string(64, '0')});
+        m.files.push_back(
+            {rel, fs::exists(h.install() / rel) ? fs::file_size(h.install() / rel) : 1, std::string(64, '0')});
     LogLines log;
-    auto in = qm::install::detail::from_env_with(
-        [&](const fs::path& p) { return qm::install::check_game_files(p, m); });
+    auto in =
+        qm::install::detail::from_env_with([&](const fs::path& p) { return qm::install::check_game_files(p, m); });
     auto lines = log.take();
     ASSERT_FALSE(in.ok());
     EXPECT_EQ(in.error().text(), "missing game files: Graphics/x.lit");

@@ -33,7 +33,8 @@ TEST(Locate, VariableThatIsNoInstallFallsThrough) {
     auto lines = log.take();
     EXPECT_EQ(found, t / "own");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "install: MORVEK_QM_DIR=" + (t / "bad").string() + " is not an install (missing Rus_Units.ini)");
+    EXPECT_EQ(lines[0],
+              "install: MORVEK_QM_DIR=" + (t / "bad").string() + " is not an install (missing Rus_Units.ini)");
 }
 
 TEST(Locate, OrderAndRemembering) {
@@ -66,7 +67,8 @@ TEST(Locate, OrderAndRemembering) {
     EXPECT_EQ(locate_with(std::nullopt, std::nullopt, config, {docs / "Quelmarch", docs}), docs / "Quelmarch/deep");
     auto lines = log.take();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "install: the remembered " + (t / "kept").string() + " is not an install (missing Rus_Units.ini)");
+    EXPECT_EQ(lines[0],
+              "install: the remembered " + (t / "kept").string() + " is not an install (missing Rus_Units.ini)");
     EXPECT_EQ(read(config), (docs / "Quelmarch/deep").string());
 }
 

@@ -24,10 +24,8 @@ inline std::string pe(bool wide, uint32_t vaddr, uint32_t size, uint32_t raw_at,
     const uint16_t opt = wide ? 0xF0 : 0xE0;
     put(b, pe + 20, opt, 2);
     put(b, pe + 24, wide ? 0x20B : 0x10B, 2);
-    if (wide)
-        put(b, pe + 48, 0x400000, 8);
-    else
-        put(b, pe + 52, 0x400000, 4);
+    if (wide) put(b, pe + 48, 0x400000, 8);
+    else put(b, pe + 52, 0x400000, 4);
     const size_t sec = pe + 24 + opt;
     b.replace(sec, 5, ".text");
     put(b, sec + 8, size, 4);

@@ -29,10 +29,10 @@ struct SyntheticInstall {
     int items = 2;
     int spells = 2;
     int maps = 2;
-    int pictures = 0;       // Graphics/*/NNN.lit, half of them stored converted when converted is set
+    int pictures = 0;  // Graphics/*/NNN.lit, half of them stored converted when converted is set
     bool converted = false;
     int sounds = 0;
-    size_t padding = 0;     // extra bytes of description per unit, to reach a realistic table size
+    size_t padding = 0;  // extra bytes of description per unit, to reach a realistic table size
     std::vector<std::string> options = {"[Options]", "OptValue10=0", "OptValue11=1"};
     // When set, the executable holds this byte at the build probe's offset.
     std::optional<unsigned char> exe_probe;
@@ -86,12 +86,11 @@ struct SyntheticInstall {
             const std::string name = std::to_string(1000 + i) + ".lit";
             const std::string bytes(1000 + static_cast<size_t>(i % 50) * 40, static_cast<char>('a' + i % 26));
             const auto folder = dir / "Graphics" / ("Set" + std::to_string(i % 8));
-            if (converted && encode_picture && i % 2 == 0)
-                write(folder / (name + ".lz4"), encode_picture(bytes));
-            else
-                write(folder / name, bytes);
+            if (converted && encode_picture && i % 2 == 0) write(folder / (name + ".lz4"), encode_picture(bytes));
+            else write(folder / name, bytes);
         }
-        for (int i = 0; i < sounds; ++i) write(dir / "Sounds" / ("s" + std::to_string(i) + ".wav"), std::string(2000, 's'));
+        for (int i = 0; i < sounds; ++i)
+            write(dir / "Sounds" / ("s" + std::to_string(i) + ".wav"), std::string(2000, 's'));
         if (exe_probe) {
             std::string exe = testpe::pe(false, 0x84000, 0x1000, 0x200, 0x1400);
             exe[0x666] = static_cast<char>(*exe_probe);

@@ -22,16 +22,23 @@ TEST(Needed, Table) {
         const char* path;
         bool needed;
     } cases[] = {
-        {"_Global.ini", true},        {"Rus_Units.ini", true},
-        {"Quelmarch.exe", false},     {"ddraw.dll", false},
-        {"help.ico", false},          {"License.txt", false},
-        {"QMMapEdit.Ini", false},     {"DDrawCompat.ini", false},
-        {"Sounds/help.ico", false},   {"HELP/index.htm", false},
-        {"Helper/x.txt", true},       {"Maps_Rus/license.txt", true},
+        {"_Global.ini", true},
+        {"Rus_Units.ini", true},
+        {"Quelmarch.exe", false},
+        {"ddraw.dll", false},
+        {"help.ico", false},
+        {"License.txt", false},
+        {"QMMapEdit.Ini", false},
+        {"DDrawCompat.ini", false},
+        {"Sounds/help.ico", false},
+        {"HELP/index.htm", false},
+        {"Helper/x.txt", true},
+        {"Maps_Rus/license.txt", true},
         {"Дополнительные файлы/a.doc", false},
         {"ДОПОЛНИТЕЛЬНЫЕ ФАЙЛЫ/a.doc", false},
         {"Graphics/Units/Knight.lit", true},
-        {"x.ICO", false},             {".ico", false},
+        {"x.ICO", false},
+        {".ico", false},
     };
     for (const auto& c : cases) EXPECT_EQ(needed_to_play(c.path), c.needed) << c.path;
 }
@@ -107,9 +114,8 @@ TEST(GameFiles, LogsAndNeededMissing) {
         auto need = qm::install::check_game_files(in.dir.path(), in.m);
         auto lines = log.take();
         EXPECT_EQ(need, std::vector<std::string>{"Maps_Rus/m.qmm"});
-        std::vector<std::string> want = {
-            "install: Graphics/a.lit differs from the Hearthmend archive (kept)",
-            "install: License.txt is missing, and Morvek does not read it (not required)"};
+        std::vector<std::string> want = {"install: Graphics/a.lit differs from the Hearthmend archive (kept)",
+                                         "install: License.txt is missing, and Morvek does not read it (not required)"};
         EXPECT_EQ(lines, want);
     }
     write(in.dir / "Maps_Rus/m.qmm", "m");

@@ -9,7 +9,8 @@ using qm::integrity::parse;
 const std::string SHA = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
 std::string text(const std::string& top, const std::string& files) {
-    return R"({"archive": {"name": "Q.zip", "size": 1, "sha256": "x", "top": ")" + top + R"("}, "files": [)" + files + "]}";
+    return R"({"archive": {"name": "Q.zip", "size": 1, "sha256": "x", "top": ")" + top + R"("}, "files": [)" + files +
+           "]}";
 }
 
 std::string file(const std::string& path, const std::string& sha = SHA) {
@@ -35,9 +36,9 @@ TEST(Manifest, ValidationMessages) {
         ASSERT_FALSE(m.ok()) << c.text;
         EXPECT_EQ(m.error(), c.error);
     }
-    for (const std::string& bad :
-         {std::string("{"), text("T", R"({"path": "x", "size": 3})"), text("T", R"({"path": "x", "size": -3, "sha256": ")" + SHA + "\"}"),
-          text("T", R"({"path": "x", "path": "y", "size": 3, "sha256": ")" + SHA + "\"}")}) {
+    for (const std::string& bad : {std::string("{"), text("T", R"({"path": "x", "size": 3})"),
+                                   text("T", R"({"path": "x", "size": -3, "sha256": ")" + SHA + "\"}"),
+                                   text("T", R"({"path": "x", "path": "y", "size": 3, "sha256": ")" + SHA + "\"}")}) {
         auto m = parse(bad);
         ASSERT_FALSE(m.ok()) << bad;
         EXPECT_TRUE(m.error().starts_with("the game manifest is unreadable: ")) << m.error();

@@ -69,7 +69,8 @@ TEST(Repair, Refusals) {
     ASSERT_FALSE(junk.ok());
     EXPECT_TRUE(junk.error().starts_with("the archive cannot be read: ")) << junk.error();
     EXPECT_TRUE(junk.error().ends_with("."));
-    EXPECT_EQ(qm::integrity::repair(install.path(), a.m, a.zip, {"b.ini"}).error(), "b.ini is not in the game manifest");
+    EXPECT_EQ(qm::integrity::repair(install.path(), a.m, a.zip, {"b.ini"}).error(),
+              "b.ini is not in the game manifest");
     a.m.files.push_back({"../x", 1, std::string(64, '0')});
     EXPECT_EQ(qm::integrity::repair(install.path(), a.m, a.zip, {"../x"}).error(), "../x is not a safe path");
     a.m.files.push_back({"gone.ini", 1, std::string(64, '0')});
@@ -84,7 +85,8 @@ TEST(Repair, NamesInTheDosCodePage) {
     Archive a(std::vector<std::pair<std::string, std::string>>{{placeholder + "/read me.txt", "extra"}});
     std::string zip = read(a.zip);
     const std::string dos("\x84\xae\xaf\xae\xab\xad\xa8\xe2\xa5\xab\xec\xad\xeb\xa5\x20\xe4\xa0\xa9\xab\xeb", 20);
-    for (size_t at = zip.find(placeholder); at != std::string::npos; at = zip.find(placeholder, at + 1)) zip.replace(at, 20, dos);
+    for (size_t at = zip.find(placeholder); at != std::string::npos; at = zip.find(placeholder, at + 1))
+        zip.replace(at, 20, dos);
     write(a.zip, zip);
     a.m.files[0].path = folder + "/read me.txt";
     TempDir install;

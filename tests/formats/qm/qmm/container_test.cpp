@@ -127,12 +127,12 @@ TEST(Container, ChunkedForm) {
     EXPECT_EQ(r->tag, 19);
 
     // An exact multiple reads one chunk more: the third is missing here.
-    EXPECT_EQ(error_text(chunked(1, 19, 2048, {stream_of(a), stream_of(b)})),
-              "container chunk truncated at offset " + [&] {
-                  char buf[16];
-                  std::snprintf(buf, sizeof buf, "0x%zx", f.size() - 3);
-                  return std::string(buf);
-              }());
+    EXPECT_EQ(
+        error_text(chunked(1, 19, 2048, {stream_of(a), stream_of(b)})), "container chunk truncated at offset " + [&] {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "0x%zx", f.size() - 3);
+            return std::string(buf);
+        }());
     // Chunk size 0 reads exactly one chunk; kind 63 is not scrambled; a
     // declared length of 4 GiB reserves nothing absurd.
     r = decode(chunked(0, 63, 0xffffffff, {stream_of(a), stream_of(b)}));
@@ -211,8 +211,8 @@ TEST_F(ContainerCli, ChunksMadeByTheToolRead) {
     const Bytes a = sample_payload(1024), b = sample_payload(500);
     write(path("a"), a);
     write(path("b"), b);
-    ASSERT_EQ(std::system(("bzip2 -c " + path("a") + " > " + path("a.bz2") + " && bzip2 -1 -c " + path("b") +
-                           " > " + path("b.bz2"))
+    ASSERT_EQ(std::system(("bzip2 -c " + path("a") + " > " + path("a.bz2") + " && bzip2 -1 -c " + path("b") + " > " +
+                           path("b.bz2"))
                               .c_str()),
               0);
     auto r = decode(chunked(1, 19, 1524, {read(path("a.bz2")), read(path("b.bz2"))}));

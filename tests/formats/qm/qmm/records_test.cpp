@@ -40,10 +40,8 @@ template <class R>
 Bytes round_trip(const Bytes& rec) {
     Bytes out(R::SIZE, 0xee);
     auto r = R::read(std::span<const uint8_t, R::SIZE>(rec.data(), R::SIZE));
-    if constexpr (std::is_same_v<R, Event>)
-        r.event.write(std::span<uint8_t, R::SIZE>(out.data(), R::SIZE));
-    else
-        r.write(std::span<uint8_t, R::SIZE>(out.data(), R::SIZE));
+    if constexpr (std::is_same_v<R, Event>) r.event.write(std::span<uint8_t, R::SIZE>(out.data(), R::SIZE));
+    else r.write(std::span<uint8_t, R::SIZE>(out.data(), R::SIZE));
     return out;
 }
 

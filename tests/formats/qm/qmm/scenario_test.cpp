@@ -131,7 +131,8 @@ TEST(QmmScenario, BuiltMapWritesAndReadsBack) {
     morvek_test::TempDir tmp{"scenario"};
     const auto path = tmp / "scenario.qmm";
     const Bytes file = qm::qmm::container::encode(0x13, p);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     auto loaded = Scenario::load(path);
     ASSERT_TRUE(loaded) << loaded.error().text();
     EXPECT_EQ(*loaded, s);
@@ -213,11 +214,12 @@ TEST(QmmScenario, ReaderErrors) {
         // Only the cell count decides: a long side with no cells is no grid to refuse.
         {with([&](Bytes& p) { set32(p, 12, 0x80000000), set32(p, 16, 0); }), "ok"},
         {with([&](Bytes& p) { set32(p, 284, 0x7fffffff); }), ""},
-        {Bytes(good.begin(), good.end() - 1), "event picture truncated at offset " + [&] {
-             char buf[16];
-             std::snprintf(buf, sizeof buf, "0x%zx", good.size() - 700);
-             return std::string(buf);
-         }()},
+        {Bytes(good.begin(), good.end() - 1), "event picture truncated at offset " +
+                                                  [&] {
+                                                      char buf[16];
+                                                      std::snprintf(buf, sizeof buf, "0x%zx", good.size() - 700);
+                                                      return std::string(buf);
+                                                  }()},
     };
     // The scenario picture error names the cursor after the last text.
     {
@@ -244,7 +246,10 @@ TEST(QmmScenario, ReaderNormalises) {
 
     // Only the version digit of the signature counts.
     Bytes sig = good;
-    std::copy_n("123456789" "5\r\n", 12, sig.begin());
+    std::copy_n(
+        "123456789"
+        "5\r\n",
+        12, sig.begin());
     EXPECT_TRUE(Scenario::from_file_bytes(sig));
 
     // A buildings section of 400 bytes holds one building and 42 skipped bytes.

@@ -144,13 +144,15 @@ TEST(Ogg, FreedesktopAndOggencFilesDecode) {
     EXPECT_EQ(tone->rate, 22050u);
     EXPECT_EQ(tone->channels, 1);
     EXPECT_EQ(tone->data.size(), 2u * 11025);
-    EXPECT_EQ(err_text(parse_ogg(std::vector<uint8_t>{'O', 'g', 'g', 'S', 1, 2, 3})).rfind("sound: bad Ogg Vorbis: ", 0), 0u);
+    EXPECT_EQ(
+        err_text(parse_ogg(std::vector<uint8_t>{'O', 'g', 'g', 'S', 1, 2, 3})).rfind("sound: bad Ogg Vorbis: ", 0), 0u);
 }
 
 TEST(SoundFiles, TableOggOverRawAndRawRate) {
     TempDir dir;
-    std::string ini = "[backgrounds]\r\nBkgMap1=wrong.raw\r\n[Backgrounds]\r\nBkgMap1=Map1.raw\r\nBkgEmpty=\r\n"
-                      "[SFX-Effects]\r\nClick=click.WAV\r\n";
+    std::string ini =
+        "[backgrounds]\r\nBkgMap1=wrong.raw\r\n[Backgrounds]\r\nBkgMap1=Map1.raw\r\nBkgEmpty=\r\n"
+        "[SFX-Effects]\r\nClick=click.WAV\r\n";
     dir.put("_SOUNDS.INI", std::vector<uint8_t>(ini.begin(), ini.end()));
     auto table = read_table(dir.path);
     ASSERT_TRUE(table) << err_text(table);
@@ -169,7 +171,8 @@ TEST(SoundFiles, TableOggOverRawAndRawRate) {
     ASSERT_TRUE(click) << err_text(click);
     EXPECT_EQ(click->bits, 8);
     EXPECT_EQ(qm::sound::decode("MUSIC.RAW", std::vector<uint8_t>{1, 2, 3}, 22050).value().data.size(), 2u);
-    EXPECT_EQ(err_text(qm::sound::decode("noext", std::vector<uint8_t>{1, 2, 3}, 22050)), "not a WAV file (bad magic bytes)");
+    EXPECT_EQ(err_text(qm::sound::decode("noext", std::vector<uint8_t>{1, 2, 3}, 22050)),
+              "not a WAV file (bad magic bytes)");
     EXPECT_FALSE(read_sound(dir.path, "gone.wav", 22050));
 
     fs::path oga = "/usr/share/sounds/freedesktop/stereo/bell.oga";
@@ -181,8 +184,9 @@ TEST(SoundFiles, TableOggOverRawAndRawRate) {
 }
 
 TEST(SoundFiles, MusicRate) {
-    std::pair<const char*, uint32_t> cases[] = {{" 44100 ", 44100}, {"+8000", 8000}, {"3999", 22050}, {"192001", 22050},
-                                                {"-44100", 22050},  {"fast", 22050}, {"", 22050},      {"99999999999", 22050}};
+    std::pair<const char*, uint32_t> cases[] = {{" 44100 ", 44100}, {"+8000", 8000},       {"3999", 22050},
+                                                {"192001", 22050},  {"-44100", 22050},     {"fast", 22050},
+                                                {"", 22050},        {"99999999999", 22050}};
     for (auto [text, rate] : cases) EXPECT_EQ(parse_rate(text), rate) << text;
     {
         morvek_test::EnvVar rate{"MORVEK_MUSIC_RATE", "32000"};

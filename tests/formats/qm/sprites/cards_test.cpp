@@ -14,7 +14,8 @@ namespace lights = qm::sprites::lights;
 std::string card_doc(const std::string& sprites, const std::string& one_card = "[]") {
     return R"({"version":5,"one_card":)" + one_card + R"(,"sprites":{)" + sprites + "}}";
 }
-const std::string GOOD = R"({"foot":[24.0,37.0],"verts":[24,23,22,37,31,37,30,24],"tris":[1,0,3,1,3,2],"ground":false})";
+const std::string GOOD =
+    R"({"foot":[24.0,37.0],"verts":[24,23,22,37,31,37,30,24],"tris":[1,0,3,1,3,2],"ground":false})";
 
 TEST(Lights, ReadingAndDrops) {
     auto m = lights::parse(R"({"sprites":{
@@ -77,7 +78,8 @@ TEST(Cards, DocumentReading) {
     ASSERT_EQ(s.cards.size(), 1u);
     EXPECT_EQ(s.cards[0].tris, (std::vector<uint16_t>{1, 0, 3, 1, 3, 2}));
     EXPECT_EQ(s.cards[0].foot, (std::array<float, 2>{24, 37}));
-    EXPECT_TRUE(cards::parse(card_doc(R"("00000000000000aa":{"w":1,"h":1,"cards":[{"verts":[0,0],"tris":[0,0,0]}]})")).empty());
+    EXPECT_TRUE(
+        cards::parse(card_doc(R"("00000000000000aa":{"w":1,"h":1,"cards":[{"verts":[0,0],"tris":[0,0,0]}]})")).empty());
     auto one = cards::parse_one_card(card_doc("", R"(["0036e4fdc199ea51","0036e4fdc199ea5","+036e4fdc199ea51"])"));
     EXPECT_EQ(one, (std::unordered_set<uint64_t>{0x0036e4fdc199ea51ull, 0x036e4fdc199ea51ull}));
     EXPECT_TRUE(cards::parse_one_card(R"({"one_card":["0036e4fdc199ea51"]})").empty());

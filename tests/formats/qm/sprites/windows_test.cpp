@@ -59,7 +59,7 @@ TEST(Emissive, DarkSquareInABrightWall) {
     Image im = wall(15, 15, 6, 6, 3, 3);
     auto m = win::emissive(im, {});
     EXPECT_EQ(m[7 * 15 + 7], 255);  // the centre
-    EXPECT_GT(m[6 * 15 + 5], 0);     // a ring pixel
+    EXPECT_GT(m[6 * 15 + 5], 0);    // a ring pixel
     EXPECT_EQ(m[0], 0);
     EXPECT_EQ(m[14 * 15 + 14], 0);
     // Without softening the values are 255 on the square and 90 on its ring;
@@ -91,7 +91,8 @@ TEST(Emissive, TallCandidateOnTransparentGround) {
     Image im = wall(10, 12, 4, 5, 2, 6);
     for (uint32_t x = 0; x < 10; ++x) std::memset(im.rgba.data() + 4 * (11 * 10 + x), 0, 4);
     for (uint32_t y = 5; y < 11; ++y)  // the door stands on row 10 now
-        for (uint32_t x = 4; x < 6; ++x) im.rgba[4 * (y * 10 + x)] = im.rgba[4 * (y * 10 + x) + 1] = im.rgba[4 * (y * 10 + x) + 2] = 60;
+        for (uint32_t x = 4; x < 6; ++x)
+            im.rgba[4 * (y * 10 + x)] = im.rgba[4 * (y * 10 + x) + 1] = im.rgba[4 * (y * 10 + x) + 2] = 60;
     auto m = win::emissive(im, {});
     EXPECT_GT(m[8 * 10 + 4], 200);
 }

@@ -89,8 +89,8 @@ TEST(CompressFile, RefusalsTouchNothing) {
         std::string text;  // empty: only the kind is checked
     };
     for (const Case& c : {Case{t / "readme.txt", "readme.txt: only .ugs and .lit files are stored compressed"},
-                          Case{fs::path(), "no file name"}, Case{t / "missing.lit", ""},
-                          Case{t / "link.ugs", ""}, Case{t / "pipe.ugs", "pipe.ugs: not a regular file"}}) {
+                          Case{fs::path(), "no file name"}, Case{t / "missing.lit", ""}, Case{t / "link.ugs", ""},
+                          Case{t / "pipe.ugs", "pipe.ugs: not a regular file"}}) {
         auto r = st::compress_file(c.path);
         ASSERT_FALSE(r) << c.path;
         if (!c.text.empty()) {

@@ -52,7 +52,8 @@ TEST(StoredFind, PlainPreferredToConvertedCopy) {
     fs::create_symlink(t / "mix/a.ugs", t / "mix/link.lit");
     qm::stored::Listings memo;
     for (const char* dir : {"plain", "copy", "both", "txt", "part", "mix", "absent"})
-        for (const char* name : {"units.ugs", "UNITS.ugs", "a.ugs", "A.ugs", "dir.ugs", "dead.lit", "LINK.LIT", "notes.txt", "x.ugs"}) {
+        for (const char* name :
+             {"units.ugs", "UNITS.ugs", "a.ugs", "A.ugs", "dir.ugs", "dead.lit", "LINK.LIT", "notes.txt", "x.ugs"}) {
             EXPECT_EQ(qm::stored::find(t / dir, name, &memo), qm::stored::find(t / dir, name)) << dir << "/" << name;
             EXPECT_EQ(qm::stored::find_path(t.path(), std::string(dir) + "/" + name, &memo).ok(),
                       qm::stored::find_path(t.path(), std::string(dir) + "/" + name).ok());

@@ -53,7 +53,8 @@ class English : public ::testing::Test {
 protected:
     void SetUp() override {
         built_in() = {
-            {"Eng_Units.ini", cp1251(std::string(ENG_HEADER) + "[Рыцарь]\nName=Knight\nDescript= A knight. \n[Лучник]\nName=Archer\n")},
+            {"Eng_Units.ini",
+             cp1251(std::string(ENG_HEADER) + "[Рыцарь]\nName=Knight\nDescript= A knight. \n[Лучник]\nName=Archer\n")},
             {"Eng_Artefacts.ini", cp1251(std::string(ENG_HEADER) + "[Меч]\nName=Sword\nDescript=\n")},
             {"Eng_Spells.ini", cp1251(std::string(ENG_HEADER) + "[Огонь]\nName=Fire\n")},
             {"Eng_Quelmarch.ini", cp1251(std::string(ENG_HEADER) + "[Options]\nSound=Sound\n")},
@@ -96,7 +97,7 @@ TEST_F(English, BuiltInFilesTranslateAnInstall) {
     EXPECT_EQ(*d->texts->section("Options")->get("Sound"), "Sound");
     EXPECT_EQ(d->english(" Рыцарь "), "Knight");
     EXPECT_EQ(d->english("Воин в латах."), "A knight.");
-    EXPECT_EQ(d->english("Острый."), "");  // an empty translation empties the text
+    EXPECT_EQ(d->english("Острый."), "");     // an empty translation empties the text
     EXPECT_EQ(d->english(""), std::nullopt);  // an empty Russian value is never a key
 
     std::vector<qm::data::UnitDef> units(3);

@@ -24,8 +24,8 @@ TEST(Ini, CutsFileBytesAtCarriageReturns) {
     const std::string bytes =
         "; preamble vanishes\r\n"
         "\xEF\xBB\xBF[Units] ; comment\r\n"
-        "Name=\xC2\xEE\xE8\xED\r\n"   // Воин in cp1251
-        "Descript=Воин ä\r\n"         // UTF-8 with a character outside cp1251
+        "Name=\xC2\xEE\xE8\xED\r\n"  // Воин in cp1251
+        "Descript=Воин ä\r\n"        // UTF-8 with a character outside cp1251
         "A\t=1\r\n"
         "Long\x01Key\tName=\xC2\xEE\xE8\xED\xC2\xEE\xE8\xED and more\r\n"
         "Cost = 5  \r\n"
@@ -38,11 +38,11 @@ TEST(Ini, CutsFileBytesAtCarriageReturns) {
     ASSERT_EQ(ini.sections.size(), 2u);
     EXPECT_EQ(ini.sections[0].name, "Units");
     EXPECT_EQ(entries(ini.sections[0]), (Entries{{"Name", "Воин"},
-                                                {"Descript", "Воин ä"},
-                                                {"A", "1"},
-                                                {"LongKeyName", "ВоинВоин and more"},
-                                                {"Cost ", " 5"},
-                                                {"x", "1y=2"}}));
+                                                 {"Descript", "Воин ä"},
+                                                 {"A", "1"},
+                                                 {"LongKeyName", "ВоинВоин and more"},
+                                                 {"Cost ", " 5"},
+                                                 {"x", "1y=2"}}));
     EXPECT_EQ(Lines(ini.sections[0].lines.begin(), ini.sections[0].lines.end()), Lines{"; note"});
     EXPECT_EQ(ini.sections[1].name, "1");
     EXPECT_EQ(entries(ini.sections[1]), (Entries{{"last", "end"}}));
@@ -83,8 +83,9 @@ TEST(Ini, CopiesKeepTheTextAfterTheOriginalIsGone) {
 
 TEST(Ini, HandedOverBytesReadAsACopyDoes) {
     // Short bytes live inside their string; the Ini must not point at the moved-from one.
-    for (const std::string& bytes : {std::string("[A]\rk=1"), std::string("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\n") +
-                                                               std::string(300, 'x') + "=[y]\r\nnote\r\n"}) {
+    for (const std::string& bytes :
+         {std::string("[A]\rk=1"), std::string("[\xC2\xEE\xE8\xED]\r\nName=\xC2\xEE\xE8\xED\r\n") +
+                                       std::string(300, 'x') + "=[y]\r\nnote\r\n"}) {
         auto handed = std::make_unique<std::string>(bytes);
         const Ini ini = Ini::from_cp1251(std::move(*handed));
         handed.reset();
@@ -164,7 +165,8 @@ TEST(Ini, FileReaderFollowsItsLineRules) {
     // some lines the bytes that are not plain are rare, so that a single one
     // decides.
     const std::string_view plain_pieces[] = {"a", "Key", " ", "=", "[", "]", "\t"};
-    const std::string_view other_pieces[] = {"\n", "\x01", "\x0C", "\xC2", "\xEE", "\xC3\xA4", "\x98", "\xD0\x92", "\xFF"};
+    const std::string_view other_pieces[] = {"\n",       "\x01", "\x0C",     "\xC2", "\xEE",
+                                             "\xC3\xA4", "\x98", "\xD0\x92", "\xFF"};
     std::mt19937 rng(72);
     for (int round = 0; round < 1000; ++round) {
         std::string bytes;
@@ -189,20 +191,22 @@ TEST(Ini, LinesWithHighBytesReadAsTheRulesSay) {
     // Each line decides on its own between Windows-1251 and UTF-8, and its
     // marks may fall before, among or after its high bytes.
     const char* lines[] = {
-        "[\xC2\xEE\xE8\xED]",            // a Windows-1251 header
-        "[\xD0\x92\xD0\xBE]",            // a UTF-8 one
+        "[\xC2\xEE\xE8\xED]",             // a Windows-1251 header
+        "[\xD0\x92\xD0\xBE]",             // a UTF-8 one
         "Name=\xD0\x92\xD0\xBE\xD0\xB8",  // UTF-8 Cyrillic, kept as it is
-        "Name=\xC2\xAB",                 // a UTF-8 lead and trail: the one character «
-        "Name=\xC2\xAB\xBB",             // the same, then a lone trail: Windows-1251
-        "\xC3\xA4=1",                    // UTF-8 with a character Windows-1251 lacks
-        "\xD0\x92=\xC2",                 // UTF-8 key, Windows-1251 value
-        "K\xC2\xEE=v[x]",                // a header after high bytes
+        "Name=\xC2\xAB",                  // a UTF-8 lead and trail: the one character «
+        "Name=\xC2\xAB\xBB",              // the same, then a lone trail: Windows-1251
+        "\xC3\xA4=1",                     // UTF-8 with a character Windows-1251 lacks
+        "\xD0\x92=\xC2",                  // UTF-8 key, Windows-1251 value
+        "K\xC2\xEE=v[x]",                 // a header after high bytes
         "\xC2[\xEE]tail",                 // high bytes around a header's name
         "]\xC2[x",                        // ']' before '[': a plain line
         "K\xC2=\xEE=\xE8",                // high bytes in the key, a second '='
-        "=\xC2", "\xC2=", "\x98\xC2=\x98",
-        "K=\xC2\x01\xEE\x0C",             // dropped bytes among them
-        "\xC2\xEE  ",                     // trailing spaces, no '='
+        "=\xC2",
+        "\xC2=",
+        "\x98\xC2=\x98",
+        "K=\xC2\x01\xEE\x0C",  // dropped bytes among them
+        "\xC2\xEE  ",          // trailing spaces, no '='
     };
     std::string all = "[S]\r\n";
     for (const char* line : lines) {
@@ -218,7 +222,8 @@ TEST(Ini, Headers) {
         const char* line;
         std::optional<std::string> name;
     } cases[] = {
-        {"[ A ]", " A "}, {"[]", ""}, {"[A", std::nullopt}, {"x]y[z", std::nullopt},
+        {"[ A ]", " A "},      {"[]", ""},
+        {"[A", std::nullopt},  {"x]y[z", std::nullopt},
         {"Text=see [1]", "1"}, {"junk[Units]tail]", "Units"},
     };
     for (const auto& c : cases) {
@@ -268,11 +273,22 @@ TEST(Ini, LooseInt) {
         const char* in;
         int32_t out;
     } cases[] = {
-        {"12", 12}, {" 1 2 ", 12}, {"-5", -5}, {"5-", -5}, {"--3", -3}, {"+7", 7}, {"1.5", 15},
-        {"12abc3", 123}, {"abc", 0}, {"", 0}, {"-12abc3", -123},
+        {"12", 12},
+        {" 1 2 ", 12},
+        {"-5", -5},
+        {"5-", -5},
+        {"--3", -3},
+        {"+7", 7},
+        {"1.5", 15},
+        {"12abc3", 123},
+        {"abc", 0},
+        {"", 0},
+        {"-12abc3", -123},
         // Wraps in 32 bits instead of failing.
         {"99999999999", 1215752191},
-        {"2147483648", INT32_MIN}, {"-2147483648", INT32_MIN}, {"4294967295", -1},
+        {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"4294967295", -1},
         {"-99999999999999999999999", 159383553},
     };
     for (const auto& c : cases) EXPECT_EQ(loose_int(c.in), c.out) << c.in;

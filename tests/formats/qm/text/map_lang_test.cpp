@@ -43,10 +43,14 @@ TEST(MapLang, FileNames) {
         std::optional<MapLang> want;
     };
     const Case cases[] = {
-        {"Rus_Island.qmm", MapLang::Russian}, {"Island_RU.qmm", MapLang::Russian},
-        {"en_Island.qmm", MapLang::English},  {"Island_ENG.qmm", MapLang::English},
-        {"ru_Island_en.qmm", MapLang::English}, {"Island.qmm", std::nullopt},
-        {"Island_ru2.qmm", std::nullopt},     {"Isle.en.qmm", std::nullopt},
+        {"Rus_Island.qmm", MapLang::Russian},
+        {"Island_RU.qmm", MapLang::Russian},
+        {"en_Island.qmm", MapLang::English},
+        {"Island_ENG.qmm", MapLang::English},
+        {"ru_Island_en.qmm", MapLang::English},
+        {"Island.qmm", std::nullopt},
+        {"Island_ru2.qmm", std::nullopt},
+        {"Isle.en.qmm", std::nullopt},
         {"en", MapLang::English},
     };
     for (const Case& c : cases) EXPECT_EQ(qm::text::map_lang::of_file_name(c.name), c.want) << c.name;

@@ -100,8 +100,8 @@ TEST(Cp1251, EncodeIsAllOrNothing) {
 
 TEST(Cp1251, DecodeReadsBackWhatEncodeWrote) {
     // Characters from both sides of the cp1251 boundary.
-    const char32_t pool[] = {U'a', U'Z', U' ', U'=', U'ж', U'Ё', U'ё', U'№', U'€', U'\u0098', U'В',
-                             U'ä', U'中', U'\U0001F600', U'\uFEFF', U'\u00B8'};
+    const char32_t pool[] = {U'a', U'Z',      U' ', U'=', U'ж',  U'Ё',          U'ё',      U'№',
+                             U'€', U'\u0098', U'В', U'ä', U'中', U'\U0001F600', U'\uFEFF', U'\u00B8'};
     std::mt19937 rng(7);
     for (int round = 0; round < 3000; ++round) {
         std::string t;
@@ -148,7 +148,8 @@ std::vector<std::pair<std::string, Decoder>> decoders() {
 void expect_every_path(const std::vector<std::pair<std::string, Decoder>>& paths, const std::string& bytes) {
     std::string expected;
     for (unsigned char b : bytes) ::text::append_utf8(expected, cp1251_char(b));
-    for (const auto& [name, decode] : paths) ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
+    for (const auto& [name, decode] : paths)
+        ASSERT_EQ(decode_guarded(bytes, decode), expected) << name << " on " << bytes.size() << " bytes";
 }
 
 std::string repeat(const std::string& s, size_t n) {

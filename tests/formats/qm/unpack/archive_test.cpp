@@ -23,12 +23,9 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
     std::map<std::string, std::string> out;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         std::string rel = fs::relative(it->path(), root).string();
-        if (it->is_symlink())
-            out[rel] = "-> link";
-        else if (it->is_directory())
-            out[rel + "/"] = "";
-        else
-            out[rel] = testtree::read(it->path());
+        if (it->is_symlink()) out[rel] = "-> link";
+        else if (it->is_directory()) out[rel + "/"] = "";
+        else out[rel] = testtree::read(it->path());
     }
     return out;
 }
@@ -47,14 +44,17 @@ std::string message_of(const Done& d) { return d.ok() ? "(succeeded)" : d.error(
 class UnpackArchives : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!have("zip") || !have("7z") || !have("python3")) MORVEK_SKIP_OR_FAIL("zip, 7z (p7zip-full) or python3 missing");
+        if (!have("zip") || !have("7z") || !have("python3"))
+            MORVEK_SKIP_OR_FAIL("zip, 7z (p7zip-full) or python3 missing");
     }
     // The game tree under src/<top>, packed by a shell command run in src.
     fs::path pack(const std::string& archive, const std::string& top, const std::string& cmd,
                   const Files& files = game_files()) {
         fs::path src = dir / ("src-" + archive);
         write_tree(top.empty() ? src : src / top, files);
-        EXPECT_TRUE(sh(src, cmd + " " + unpacktest::quoted(dir / archive) + " " + (top.empty() ? std::string("*") : unpacktest::quoted(top)))) << cmd;
+        EXPECT_TRUE(sh(src, cmd + " " + unpacktest::quoted(dir / archive) + " " +
+                                (top.empty() ? std::string("*") : unpacktest::quoted(top))))
+            << cmd;
         return dir / archive;
     }
     fs::path zip_game(const std::string& archive, const std::string& top, const Files& files = game_files()) {
@@ -166,17 +166,19 @@ TEST_F(UnpackArchives, MembersLongerThanDeclaredAreCaughtAndLeaveNothing) {
     for (const auto& c : cases) {
         fs::remove_all(dir / "out");
         testtree::write(dest / "Rus_Units.ini", "the old table");
-        fs::path zip = py_zip("Lie.zip", "zip('Lie.zip', [('Maps_Rus/Map1.qmm', b'map'), ('Rus_Units.ini', b'A' * 300000)], " +
-                                             std::string(c.method) + ")\nlie('Lie.zip', 'Rus_Units.ini', " +
-                                             std::to_string(c.declared) + ")\n");
+        fs::path zip =
+            py_zip("Lie.zip", "zip('Lie.zip', [('Maps_Rus/Map1.qmm', b'map'), ('Rus_Units.ini', b'A' * 300000)], " +
+                                  std::string(c.method) + ")\nlie('Lie.zip', 'Rus_Units.ini', " +
+                                  std::to_string(c.declared) + ")\n");
         Found f = inspected(zip);
         EXPECT_EQ(f.total, 3u + static_cast<uint64_t>(c.declared));
         auto done = unpack({f}, dest, {});
         EXPECT_EQ(message_of(done).substr(0, c.want.size()), c.want) << c.method << " " << c.declared;
         // The member before stays; the failed one leaves neither a partial
         // file nor its temporary file, and the old table is untouched.
-        EXPECT_EQ(tree_of(dest), (std::map<std::string, std::string>{
-                                     {"Maps_Rus/", ""}, {"Maps_Rus/Map1.qmm", "map"}, {"Rus_Units.ini", "the old table"}}))
+        EXPECT_EQ(tree_of(dest),
+                  (std::map<std::string, std::string>{
+                      {"Maps_Rus/", ""}, {"Maps_Rus/Map1.qmm", "map"}, {"Rus_Units.ini", "the old table"}}))
             << c.method << " " << c.declared;
     }
 }
@@ -195,7 +197,8 @@ TEST_F(UnpackArchives, ArchivesThatUnpackToMoreThanTheyDeclared) {
     fs::path sz = pack("Game.7z", "Quelmarch", "7z a -bso0 -bsp0 -ms=on");
     Found s = inspected(sz);
     std::vector<uint64_t> totals;
-    done = unpack_within({s}, dir / "out7", [&](uint64_t, uint64_t t) { totals.push_back(t); }, s.total - 1);
+    done = unpack_within(
+        {s}, dir / "out7", [&](uint64_t, uint64_t t) { totals.push_back(t); }, s.total - 1);
     EXPECT_EQ(message_of(done), "Game.7z: the archive unpacks to more than it declares");
     ASSERT_FALSE(totals.empty());
     EXPECT_EQ(totals.back(), s.total);  // the reported total stays the declared one
@@ -377,7 +380,9 @@ TEST(UnpackWriteFile, WritesWholeMembersOrNothing) {
         {"exactly declared", {std::string("abcde"), std::string("fghij")}, 10, std::nullopt},
         {"empty", {}, 0, std::nullopt},
         {"interrupted reads are retried", {base::err(again), std::string("ab")}, 2, std::nullopt},
-        {"one byte past", {std::string("abcde"), std::string("fghijk")}, 10,
+        {"one byte past",
+         {std::string("abcde"), std::string("fghijk")},
+         10,
          "an entry holds more bytes than it declares"},
         {"a reader failing half-way", {std::string("abcde"), base::err(boom)}, 10, "boom"},
     };

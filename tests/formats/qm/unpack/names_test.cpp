@@ -22,7 +22,9 @@ TEST(UnpackFormat, ByExtension) {
     EXPECT_EQ(format_of("Game.tar"), std::nullopt);
     EXPECT_EQ(format_of("zip"), std::nullopt);
     EXPECT_EQ(format_of(".zip"), std::nullopt);
-    EXPECT_EQ(format_of(fs::path("bad.\xff" "zip")), std::nullopt);
+    EXPECT_EQ(format_of(fs::path("bad.\xff"
+                                 "zip")),
+              std::nullopt);
 }
 
 TEST(UnpackFormat, ByFirstBytesWhenTheNameTellsNothing) {
@@ -82,7 +84,7 @@ TEST(UnpackNames, Target) {
     } cases[] = {
         {"Game/Maps_Rus/a.qmm", "Game", fs::path("Maps_Rus/a.qmm")},
         {"Game\\Rus_Units.ini", "Game", fs::path("Rus_Units.ini")},
-        {"Game/", "Game", std::nullopt},           // the game folder's own entry
+        {"Game/", "Game", std::nullopt},               // the game folder's own entry
         {"game/Rus_Units.ini", "Game", std::nullopt},  // the top matches in exact case
         {"Other/Rus_Units.ini", "Game", std::nullopt},
         {"Rus_Units.ini", "Game", std::nullopt},
@@ -118,17 +120,27 @@ TEST(UnpackPlan, TopFolderTotalAndWhatTheArchiveHolds) {
          }(),
          "Quelmarch", 120, Holds::Game},
         {"game at the root", game, "", 120, Holds::Game},
-        {"the maps folder is no top folder", {{"Maps_Rus/a.qmm", 5, false}, {"Maps_Rus/b.qmm", 6, false}}, "", 11,
+        {"the maps folder is no top folder",
+         {{"Maps_Rus/a.qmm", 5, false}, {"Maps_Rus/b.qmm", 6, false}},
+         "",
+         11,
          Holds::Patch},
         {"one root file, the rest under a folder",
-         {{"readme.txt", 3, false}, {"G/Maps_Rus/a.qmm", 5, false}, {"G/Rus_Units.ini", 1, false}}, "", 9,
+         {{"readme.txt", 3, false}, {"G/Maps_Rus/a.qmm", 5, false}, {"G/Rus_Units.ini", 1, false}},
+         "",
+         9,
          std::nullopt},
         {"only the unit table", {{"Rus_Units.ini", 4, false}}, "", 4, Holds::Patch},
-        {"pictures under their own folder", {{"Pics/a.ugs", 4, false}, {"Pics/b.lit", 4, false}}, "Pics", 8,
+        {"pictures under their own folder",
+         {{"Pics/a.ugs", 4, false}, {"Pics/b.lit", 4, false}},
+         "Pics",
+         8,
          std::nullopt},
         {"members outside the top folder count nothing and refused names are dropped",
          {{"../evil", 1000, false}, {"G/Rus_Units.ini", 2, false}, {"/abs", 1000, false}, {"G/Maps_Rus/x", 3, false}},
-         "G", 5, Holds::Game},
+         "G",
+         5,
+         Holds::Game},
         {"names of dots only are ignored", {{"./", 0, true}, {"G/Rus_Units.ini", 2, false}}, "G", 2, Holds::Patch},
         {"nothing", {}, "", 0, std::nullopt},
     };

@@ -75,8 +75,10 @@ inline playthrough::Game soak_game(int32_t w = 200, int32_t h = 200, size_t armi
     world.locations.push_back(castle);
     world::Location town = building(4, world::LocationKind::Town, 60, 150);
     town.has_barracks = true;
-    town.recruits = {{unit("bandit"), 8, 8, 0, 0}, {unit("bandit_archer"), 6, 6, 0, 1},
-                     {unit("spearman"), 6, 6, 0, 2}, {unit("archer"), 6, 6, 0, 3}};
+    town.recruits = {{unit("bandit"), 8, 8, 0, 0},
+                     {unit("bandit_archer"), 6, 6, 0, 1},
+                     {unit("spearman"), 6, 6, 0, 2},
+                     {unit("archer"), 6, 6, 0, 3}};
     world.locations.push_back(town);
     world.place_buildings();
     struct Band {

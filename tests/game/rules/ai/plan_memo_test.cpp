@@ -60,11 +60,19 @@ TEST(AiPlanMemo, EveryValueReadMakesItsOwnPlan) {
         [](Asked& a) { a.mask[11] = 0; },
         [](Asked& a) { a.targets[0].x = 3; },
         [](Asked& a) { a.targets[0].y = 4; },
-        [](Asked& a) { a.targets.push_back({1, 0, 3}); },
-        [](Asked& a) { a.from = {0, 2}; },
-        [](Asked& a) { a.blocked = {{1, 1}}; },
+        [](Asked& a) {
+            a.targets.push_back({1, 0, 3});
+        },
+        [](Asked& a) {
+            a.from = {0, 2};
+        },
+        [](Asked& a) {
+            a.blocked = {{1, 1}};
+        },
         [](Asked& a) { a.tag = 7; },
-        [](Asked& a) { a.options = {true, 2, false}; },
+        [](Asked& a) {
+            a.options = {true, 2, false};
+        },
     };
     for (size_t k = 0; k < changes.size(); ++k) {
         Asked a = base;
@@ -113,7 +121,8 @@ TEST(AiPlanMemo, DroppedWholeBeyondItsBytes) {
     EXPECT_LT(m.size(), largest);
     // What is held after the drop is found again, each plan its own.
     const size_t held = m.size();
-    for (int32_t k = static_cast<int32_t>(most) + 7; k >= static_cast<int32_t>(most) + 8 - static_cast<int32_t>(held); --k) {
+    for (int32_t k = static_cast<int32_t>(most) + 7; k >= static_cast<int32_t>(most) + 8 - static_cast<int32_t>(held);
+         --k) {
         a.from = {k % 64, k / 64 + 10};
         EXPECT_EQ(memo(m, a), fresh(a)) << k;
     }

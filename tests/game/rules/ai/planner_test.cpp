@@ -45,7 +45,8 @@ std::vector<Cell> steps_of(const map::TileMap& m, Cell c) {
 // The price of entering a cell as the direct search counts it.
 uint64_t enter(const map::TileMap& m, const std::vector<uint16_t>& costs, const std::vector<uint16_t>& mask,
                Cell from_cell, Cell to, Cell army) {
-    uint16_t p = static_cast<uint16_t>(uint32_t{costs[m.index(to.first, to.second)]} * mask[m.index(to.first, to.second)]);
+    uint16_t p =
+        static_cast<uint16_t>(uint32_t{costs[m.index(to.first, to.second)]} * mask[m.index(to.first, to.second)]);
     if (p == 0) {
         if (to != army) return 0;
         p = 1;
@@ -213,9 +214,9 @@ TEST(AiPlanner, ThreadSetting) {
         const char* text;
         std::optional<uint32_t> want;
     };
-    const Case cases[] = {{"3", 3},         {" 12 ", 7},  {"+2", 2},           {"-1", std::nullopt},
-                          {"two", std::nullopt}, {"", std::nullopt}, {"0", 0}, {"\t5\n", 5},
-                          {"+", std::nullopt}, {"99999999999999999999", 7}};
+    const Case cases[] = {
+        {"3", 3},           {" 12 ", 7}, {"+2", 2},    {"-1", std::nullopt}, {"two", std::nullopt},
+        {"", std::nullopt}, {"0", 0},    {"\t5\n", 5}, {"+", std::nullopt},  {"99999999999999999999", 7}};
     for (const Case& c : cases) EXPECT_EQ(ai::flood_pool::parse_threads(c.text), c.want) << c.text;
     EXPECT_EQ(ai::flood_pool::wanted_active(199, 200, 5.0, false), 0u);  // below 40000 cells
     using ai::flood_pool::wanted_for;
@@ -254,8 +255,7 @@ TEST(AiPlanner, PoolEqualsInlineUnderStress) {
             const int kind = int(i % 10);
             auto near = [&](int32_t v, int32_t n) { return std::clamp(v + int32_t(rng() % 21) - 10, 0, n - 1); };
             in.targets.push_back({near(in.from.first, w), near(in.from.second, h), int32_t(rng() % 50)});
-            if (kind >= 6)
-                in.targets.push_back({near(in.from.first, w), near(in.from.second, h), int32_t(rng() % 50)});
+            if (kind >= 6) in.targets.push_back({near(in.from.first, w), near(in.from.second, h), int32_t(rng() % 50)});
             if (kind == 5) in.blocked.push_back(in.targets[0].x == 0 ? Cell{1, 0} : Cell{0, 0});
             in.options = {kind >= 6 && kind < 9, 12, kind < 6};
             in.tag = i;

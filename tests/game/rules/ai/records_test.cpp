@@ -139,10 +139,10 @@ TEST(AiRecords, MindFullRoundTripInKeyOrder) {
     const std::string text = record::to_text(m);
     EXPECT_NE(text.find("\"scores\":{\"5\":-3,\"12\":7},\"clean\":[5,12]"), std::string::npos) << text;
     EXPECT_NE(text.find("\"wander\":[[1,2],[3,4],[5,6],[7,8]]"), std::string::npos) << text;
-    const char* order[] = {"countdown", "idle", "wander", "just_respawned", "walked", "no_path", "free_step",
-                           "facing_none", "stand_facing", "strength_bd", "wage_bill", "busy_until", "next_noon",
-                           "income", "village_avg", "village_today", "standing", "defence", "scores", "clean",
-                           "talk", "buildings", "goal", "pace"};
+    const char* order[] = {"countdown", "idle",        "wander",       "just_respawned", "walked",    "no_path",
+                           "free_step", "facing_none", "stand_facing", "strength_bd",    "wage_bill", "busy_until",
+                           "next_noon", "income",      "village_avg",  "village_today",  "standing",  "defence",
+                           "scores",    "clean",       "talk",         "buildings",      "goal",      "pace"};
     size_t last = 0;
     for (const char* k : order) {
         const size_t at = text.find(std::string("\"") + k + "\":");

@@ -25,8 +25,8 @@ TEST(AiArithmetic, RoundingPricesAndScores) {
     for (const auto& c : cases) EXPECT_EQ(ai::fpu_round(c[0]), static_cast<int64_t>(c[1])) << c[0];
     EXPECT_EQ(economy::relation_price(15, 0, false), 17);
     EXPECT_EQ(economy::relation_price(15, -3, false), 25);
-    EXPECT_EQ(economy::relation_price(15, 1, false), 15);   // no factor
-    EXPECT_EQ(economy::relation_price(15, 9, false), 15);   // outside the table
+    EXPECT_EQ(economy::relation_price(15, 1, false), 15);  // no factor
+    EXPECT_EQ(economy::relation_price(15, 9, false), 15);  // outside the table
     EXPECT_EQ(economy::relation_price(100, 1, true), 75);
     EXPECT_EQ(economy::relation_price(-15, 0, false), -17);
 
@@ -202,7 +202,8 @@ TEST(AiGame, MovePricing) {
         uint32_t pace;
         bool moves;
     };
-    const Case cases[] = {{cost, 0, true}, {cost - 0.01f, 0, false}, {2 * cost, 50, true}, {2 * cost - 0.01f, 50, false}};
+    const Case cases[] = {
+        {cost, 0, true}, {cost - 0.01f, 0, false}, {2 * cost, 50, true}, {2 * cost - 0.01f, 50, false}};
     for (const Case& c : cases) {
         playthrough::Game h = g;
         world::Army& m = h.world.armies[0];

@@ -69,7 +69,9 @@ TEST(AiSimCache, HitsGiveWhatAFreshFightGives) {
         [](ai::Side& s) { s.units[0].level += 1; },
         [](ai::Side& s) { s.units[1].drain = 2; },
         [](ai::Side& s) { s.units[1].items[0] = 1; },
-        [](ai::Side& s) { s.units[1].spells[2] = units::SpellSlot{1, 500}; },
+        [](ai::Side& s) {
+            s.units[1].spells[2] = units::SpellSlot{1, 500};
+        },
         [](ai::Side& s) { s.defence += 5; },
         [](ai::Side& s) { s.strength_bd = 3; },
         [](ai::Side& s) { s.bare = true; },

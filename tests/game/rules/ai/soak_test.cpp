@@ -87,7 +87,8 @@ void as_loaded(playthrough::Game& g, const playthrough::Game& loaded) {
     const auto same = [](auto& a) -> auto& { return a; };
     offsets(g.world.armies, loaded.world.armies, same);
     offsets(g.world.inactive, loaded.world.inactive, same);
-    offsets(g.world.respawns, loaded.world.respawns, [](auto& r) -> auto& { return r.army; });
+    offsets(
+        g.world.respawns, loaded.world.respawns, [](auto& r) -> auto& { return r.army; });
 }
 
 // save_on_day: -1 never; a loaded game replaces the running one; with

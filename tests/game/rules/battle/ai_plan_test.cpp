@@ -60,18 +60,28 @@ TEST_P(OrdinaryAi, Plans) {
 const Case CASES[] = {
     // A reserve fighter never strikes: it steps into the front, centre first.
     {"reserve_melee_moves_to_front_centre",
-     [] { return make(content(), {{SWORD, {Row::Reserve, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 3}}}); },
-     0, false, {Plan::Kind::Move, OptionKind::None, 0, {Row::Front, 3}}},
+     [] {
+         return make(content(), {{SWORD, {Row::Reserve, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 3}}});
+     },
+     0,
+     false,
+     {Plan::Kind::Move, OptionKind::None, 0, {Row::Front, 3}}},
     // A reserve shooter takes the back cell of its own column.
     {"reserve_shooter_keeps_its_column",
-     [] { return make(content(), {{ARCHER, {Row::Reserve, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 3}}}); },
-     0, false, {Plan::Kind::Move, OptionKind::None, 0, {Row::Back, 2}}},
+     [] {
+         return make(content(), {{ARCHER, {Row::Reserve, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 3}}});
+     },
+     0,
+     false,
+     {Plan::Kind::Move, OptionKind::None, 0, {Row::Back, 2}}},
     // Equal melee scores: the column first in the centre-out order (2 before 4).
     {"equal_scores_go_to_the_centre",
      [] {
          return make(content(), {{SWORD, {Row::Front, 3}}}, {{SWORD, {Row::Front, 4}}, {SWORD, {Row::Front, 2}}});
      },
-     0, false, {Plan::Kind::Act, OptionKind::Melee, 2, {}}},
+     0,
+     false,
+     {Plan::Kind::Act, OptionKind::Melee, 2, {}}},
     // A target with no actions per turn scores with the large fixed weight.
     {"no_actions_weight_wins",
      [] {
@@ -79,12 +89,18 @@ const Case CASES[] = {
          b.fighters[2].stats[Stat::Manevres] = 0;
          return b;
      },
-     0, false, {Plan::Kind::Act, OptionKind::Melee, 2, {}}},
+     0,
+     false,
+     {Plan::Kind::Act, OptionKind::Melee, 2, {}}},
     // Scores past 64 bits saturate rather than wrap: a mage with a huge power
     // and no actions per turn is still the best target.
     {"huge_products_saturate",
-     [] { return make(content(), {{SWORD, {Row::Front, 3}}}, {{SWORD, {Row::Front, 2}}, {WIZARD, {Row::Front, 4}}}); },
-     0, false, {Plan::Kind::Act, OptionKind::Melee, 2, {}},
+     [] {
+         return make(content(), {{SWORD, {Row::Front, 3}}}, {{SWORD, {Row::Front, 2}}, {WIZARD, {Row::Front, 4}}});
+     },
+     0,
+     false,
+     {Plan::Kind::Act, OptionKind::Melee, 2, {}},
      [](Battle& b) {
          b.fighters[2].stats[Stat::Manevres] = 0;
          b.fighters[2].ai_role = 2;

@@ -34,7 +34,7 @@ TEST(AutoArrange, EightMeleeOnThePyramid) {
     b.auto_arrange(1);
     // The anchor (fighter 4) takes Front 3; the others by worth take Front
     // 2, 4, 1, 5, 0, and the last two the reserve cells 3 and 2.
-    const std::vector<Slot> want = {{Row::Front, 2}, {Row::Front, 4}, {Row::Front, 1}, {Row::Front, 3},
+    const std::vector<Slot> want = {{Row::Front, 2}, {Row::Front, 4}, {Row::Front, 1},   {Row::Front, 3},
                                     {Row::Front, 5}, {Row::Front, 0}, {Row::Reserve, 3}, {Row::Reserve, 2}};
     EXPECT_EQ(slots_of(b, rules::battle::Team::Enemy), want);
 }

@@ -20,16 +20,16 @@ using rules::formation::Row;
 using rules::formation::Slot;
 
 enum Type : uint32_t {
-    SWORD = 10,   // melee
-    ARCHER = 11,  // shooter
-    HEALER = 12,  // life mage
-    NECRO = 13,   // death mage, undead
-    WIZARD = 14,  // elemental mage
-    SPEAR = 15,   // melee with Counterblow
-    BRUTE = 16,   // melee with Splash
-    GUARD = 17,   // melee that never gives up before the others
-    COWARD = 18,  // surrenders
-    BLEEDER = 19, // melee with Bleed
+    SWORD = 10,    // melee
+    ARCHER = 11,   // shooter
+    HEALER = 12,   // life mage
+    NECRO = 13,    // death mage, undead
+    WIZARD = 14,   // elemental mage
+    SPEAR = 15,    // melee with Counterblow
+    BRUTE = 16,    // melee with Splash
+    GUARD = 17,    // melee that never gives up before the others
+    COWARD = 18,   // surrenders
+    BLEEDER = 19,  // melee with Bleed
 };
 
 inline qm::data::UnitDef def(uint32_t id, std::string name, int hits, int blow, int shot, int magic, int dblow,
@@ -81,7 +81,7 @@ inline std::vector<qm::data::UnitDef> units() {
 }
 
 inline std::shared_ptr<const rules::content::Content> content(rules::formation::Formation f = {true, 6},
-                                                             qm::data::GlobalOptions o = {}) {
+                                                              qm::data::GlobalOptions o = {}) {
     return std::make_shared<rules::content::Content>(units(), std::vector<qm::data::ArtefactDef>{},
                                                      std::vector<qm::data::SpellDef>{}, std::move(o), f);
 }

@@ -66,7 +66,9 @@ protected:
         rules::battle::set_patch_globals({});
     }
     void TearDown() override { i18n::set_override(std::nullopt); }
-    std::string name(const char* fight) const { return std::string("rules/battle/") + fight + "." + GetParam() + ".log"; }
+    std::string name(const char* fight) const {
+        return std::string("rules/battle/") + fight + "." + GetParam() + ".log";
+    }
 };
 
 TEST_P(BattleLog, TwoAgainstTwo) { morvek_test::expect_golden(name("two_against_two"), fight(two_against_two(), 500)); }
@@ -80,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, BattleLog, ::testing::Values("en", "ru"));
 // Every field a position depends on, one fighter a line.
 std::string position(const Battle& b) {
     std::ostringstream out;
-    out << "round " << b.round << " level " << b.level << " next " << b.next_level << " phase " << b.phase
-        << " cursor " << b.cursor << " active " << (b.active ? static_cast<int64_t>(*b.active) : -1) << " end "
+    out << "round " << b.round << " level " << b.level << " next " << b.next_level << " phase " << b.phase << " cursor "
+        << b.cursor << " active " << (b.active ? static_cast<int64_t>(*b.active) : -1) << " end "
         << (b.end ? static_cast<int>(*b.end) : -1) << " losses " << b.round_losses[0] << "/" << b.round_losses[1]
         << " worst " << b.worst_round[0] << "/" << b.worst_round[1] << "\n";
     for (const auto& f : b.fighters) {
@@ -106,10 +108,8 @@ TEST(BattlePosition, TwoHundredSteps) {
         const auto a = b.active_fighter();
         const auto opts = b.all_options(*a);
         const uint32_t pick = rng() % 8;
-        if (pick == 0 || opts.empty())
-            b.pass();
-        else
-            b.act_with(opts[pick % opts.size()].first, opts[pick % opts.size()].second);
+        if (pick == 0 || opts.empty()) b.pass();
+        else b.act_with(opts[pick % opts.size()].first, opts[pick % opts.size()].second);
     }
     morvek_test::expect_golden("rules/battle/two_hundred_steps.position", position(b));
 }

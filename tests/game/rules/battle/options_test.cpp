@@ -34,8 +34,8 @@ TEST(BattleOptions, MageCursesOrStrikes) {
 TEST(BattleOptions, LongStrikeOnTheNearestToEachSide) {
     Battle b = make(content(), {{SWORD, {Row::Front, 2}}},
                     {{SWORD, {Row::Front, 0}}, {SWORD, {Row::Front, 4}}, {SWORD, {Row::Front, 5}}});
-    EXPECT_EQ(b.all_options(0), (std::vector<std::pair<size_t, OptionKind>>{{1, OptionKind::LongStrike},
-                                                                             {2, OptionKind::LongStrike}}));
+    EXPECT_EQ(b.all_options(0),
+              (std::vector<std::pair<size_t, OptionKind>>{{1, OptionKind::LongStrike}, {2, OptionKind::LongStrike}}));
     EXPECT_EQ(b.targets(0), (std::vector<size_t>{1, 2}));
     const auto [right, left] = b.long_strike_targets(rules::battle::Team::Enemy, 2);
     EXPECT_EQ(right, 2u);
@@ -76,9 +76,10 @@ TEST(BattleOptions, HelpReachesItsOwnRowKind) {
 }
 
 TEST(BattleOptions, HealAmountBySchoolAndBody) {
-    Battle b = make(content(), {{HEALER, {Row::Back, 1}}, {NECRO, {Row::Back, 2}}, {WIZARD, {Row::Back, 3}},
-                                {SWORD, {Row::Front, 2}}},
-                    {{SWORD, {Row::Front, 2}}});
+    Battle b =
+        make(content(),
+             {{HEALER, {Row::Back, 1}}, {NECRO, {Row::Back, 2}}, {WIZARD, {Row::Back, 3}}, {SWORD, {Row::Front, 2}}},
+             {{SWORD, {Row::Front, 2}}});
     EXPECT_EQ(b.heal_amount(0, 3, 21), 21);
     EXPECT_EQ(b.heal_amount(0, 1, 21), 0);
     EXPECT_EQ(b.heal_amount(1, 1, 21), 21);

@@ -18,9 +18,10 @@ TEST(PatchGlobals, Json) {
     EXPECT_EQ(*record::read<PatchGlobals>(
                   R"({"x":9,"hunger_counter":1,"hunger_seen":2,"screen_living":5,"side_blocks":[3,4]})"),
               p);
-    for (const char* bad : {R"({"hunger_counter":1,"hunger_seen":2,"screen_living":5})",
-                            R"({"hunger_counter":1,"hunger_counter":1,"hunger_seen":2,"screen_living":5,"side_blocks":[3,4]})",
-                            R"({"hunger_counter":-1,"hunger_seen":2,"screen_living":5,"side_blocks":[3,4]})"}) {
+    for (const char* bad :
+         {R"({"hunger_counter":1,"hunger_seen":2,"screen_living":5})",
+          R"({"hunger_counter":1,"hunger_counter":1,"hunger_seen":2,"screen_living":5,"side_blocks":[3,4]})",
+          R"({"hunger_counter":-1,"hunger_seen":2,"screen_living":5,"side_blocks":[3,4]})"}) {
         const auto r = record::read<PatchGlobals>(bad);
         ASSERT_FALSE(r) << bad;
         EXPECT_NE(r.error().text().find("PatchGlobals"), std::string::npos) << r.error().text();

@@ -16,10 +16,9 @@ rules::battle::Battle battle(int32_t attack_shot) {
     archer.attack_shot = attack_shot;
     qm::data::GlobalOptions options;
     options.shot_weapon_range = 60;
-    auto content = std::make_shared<rules::content::Content>(std::vector<qm::data::UnitDef>{archer},
-                                                             std::vector<qm::data::ArtefactDef>{},
-                                                             std::vector<qm::data::SpellDef>{}, options,
-                                                             rules::formation::Formation{true, 6});
+    auto content = std::make_shared<rules::content::Content>(
+        std::vector<qm::data::UnitDef>{archer}, std::vector<qm::data::ArtefactDef>{}, std::vector<qm::data::SpellDef>{},
+        options, rules::formation::Formation{true, 6});
     rules::battle::Battle b;
     b.content = content;
     b.fighters.resize(2);

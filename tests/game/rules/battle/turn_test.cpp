@@ -154,14 +154,15 @@ TEST(BattleTurns, ForceEnd) {
 }
 
 TEST(BattleMoves, Cells) {
-    Battle b = make(content({true, 4}), {{SWORD, {Row::Front, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 2}}});
+    Battle b =
+        make(content({true, 4}), {{SWORD, {Row::Front, 2}}, {GUARD, {Row::Front, 0}}}, {{SWORD, {Row::Front, 2}}});
     b.fighters[0].stats[Stat::Initiative] = 70;
     b.fighters[0].stats[Stat::Manevres] = 2;
     b.begin();
     ASSERT_EQ(b.active_fighter(), 0u);
-    const std::vector<Slot> want = {{Row::Front, 1}, {Row::Front, 3}, {Row::Back, 1},    {Row::Back, 2},
-                                    {Row::Back, 3},  {Row::Reserve, 0}, {Row::Reserve, 1}, {Row::Reserve, 2},
-                                    {Row::Reserve, 3}};
+    const std::vector<Slot> want = {{Row::Front, 1},   {Row::Front, 3},   {Row::Back, 1},
+                                    {Row::Back, 2},    {Row::Back, 3},    {Row::Reserve, 0},
+                                    {Row::Reserve, 1}, {Row::Reserve, 2}, {Row::Reserve, 3}};
     EXPECT_EQ(b.moves(0), want);
     EXPECT_EQ(b.move_active(Row::Front, 2), MoveResult::NotAllowed);
     EXPECT_EQ(b.move_active(Row::Front, 0), MoveResult::NotAllowed);
@@ -222,8 +223,8 @@ TEST_F(BattleRecording, EachCommandOnceAndNestedNever) {
     ASSERT_EQ(b.active_fighter(), 0u);
     b.fighters[0].stats[Stat::Manevres] = 3;
     b.fighters[0].actions = 3;
-    b.act(2);     // act_with inside is not recorded again
-    b.skip();     // two passes, each recorded
+    b.act(2);  // act_with inside is not recorded again
+    b.skip();  // two passes, each recorded
     {
         rules::recording::hook::EngineScope engine;
         b.pass();

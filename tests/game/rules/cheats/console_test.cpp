@@ -117,9 +117,7 @@ TEST_F(Console, LookupsByIdAndName) {
         {"sword", "Sword 3"},      // the exact name, of three matches
         {"sw", "Sword of 12 3"},   // the first starting with it
         {"ong", "Long sword 1"},   // the first match
-        {"99", "Nothing has id 99."},
-        {"-12", "Nothing is called \"-12\"."},
-        {" axe ", "Nothing is called \"axe\"."},
+        {"99", "Nothing has id 99."}, {"-12", "Nothing is called \"-12\"."}, {" axe ", "Nothing is called \"axe\"."},
     };
     for (const auto& c : cases) {
         auto f = cheats::find_item(*content, c.query);
@@ -292,7 +290,8 @@ TEST_F(Console, EventStatesAndFiring) {
     } cases[] = {
         {"event 3", [](events::EventEngine&) {}, "refused: Nothing has event 3."},
         {"event 1", [](events::EventEngine& e) { e.ended = events::EventOutcome{}; }, "refused: The scenario is over."},
-        {"event 1", [](events::EventEngine& e) { e.window = 2; }, "refused: An event's window is open: close it first."},
+        {"event 1", [](events::EventEngine& e) { e.window = 2; },
+         "refused: An event's window is open: close it first."},
         {"event 1", [](events::EventEngine& e) { e.pending = 2; }, "refused: A question is waiting for an answer."},
     };
     for (const auto& c : cases) {

@@ -30,8 +30,14 @@ TEST(Chronicle, RecordingMergesOnlyTheLastEntry) {
     c.record(61, LevelUp{2});
     c.record(61, LevelUp{2});  // other kinds never merge
     const std::vector<Entry> want{
-        {60, Hired{12, 3}}, {60, Hired{13, 1}},           {60, Hired{12, 1}}, {61, Hired{12, 1}},
-        {61, Dismissed{12, 4294967295u}}, {61, Fell{5, 2}}, {61, LevelUp{2}},  {61, LevelUp{2}},
+        {60, Hired{12, 3}},
+        {60, Hired{13, 1}},
+        {60, Hired{12, 1}},
+        {61, Hired{12, 1}},
+        {61, Dismissed{12, 4294967295u}},
+        {61, Fell{5, 2}},
+        {61, LevelUp{2}},
+        {61, LevelUp{2}},
     };
     EXPECT_EQ(entries(c), want);
 }
@@ -80,7 +86,8 @@ TEST(Chronicle, VisitsAnswersAndQuests) {
     q.record(3, QuestTaken{4});
     q.note_quest_done(4, 4);
     q.note_quest_done(5, 9);
-    EXPECT_EQ(entries(q), (std::vector<Entry>{{1, QuestDone{4}}, {3, QuestTaken{4}}, {4, QuestDone{4}}, {5, QuestDone{9}}}));
+    EXPECT_EQ(entries(q),
+              (std::vector<Entry>{{1, QuestDone{4}}, {3, QuestTaken{4}}, {4, QuestDone{4}}, {5, QuestDone{9}}}));
 }
 
 TEST(Chronicle, AfterLoadTextsAndDeaths) {
@@ -169,14 +176,15 @@ TEST(ChronicleJson, TheChapterForm) {
     c.note_first_visit(603, 9);
     c.note_first_visit(604, 2);
     const std::string text = record::to_text(c);
-    EXPECT_EQ(text,
-              R"({"chapters":[{"title":"T","from_minutes":480,"entries":[)"
-              R"({"at_minutes":545,"kind":{"Hired":{"unit":12,"count":2}}},)"
-              R"({"at_minutes":600,"kind":{"Text":{"text":{"Catalog":{"key":"k","args":["a","b"]}},"answer":null}}},)"
-              R"({"at_minutes":601,"kind":{"Battle":{"at":[1,1],"foe":{"Garrison":3},"won":true,"own_losses":0,"foe_losses":1}}},)"
-              R"({"at_minutes":602,"kind":"EarlierDaysNotRecorded"},)"
-              R"({"at_minutes":603,"kind":{"FirstVisit":{"location":9}}},{"at_minutes":604,"kind":{"FirstVisit":{"location":2}}}],)"
-              R"("route":[[4,7],[5,7]],"visited":[2,9],"walk_days":{"0":2}}]})");
+    EXPECT_EQ(
+        text,
+        R"({"chapters":[{"title":"T","from_minutes":480,"entries":[)"
+        R"({"at_minutes":545,"kind":{"Hired":{"unit":12,"count":2}}},)"
+        R"({"at_minutes":600,"kind":{"Text":{"text":{"Catalog":{"key":"k","args":["a","b"]}},"answer":null}}},)"
+        R"({"at_minutes":601,"kind":{"Battle":{"at":[1,1],"foe":{"Garrison":3},"won":true,"own_losses":0,"foe_losses":1}}},)"
+        R"({"at_minutes":602,"kind":"EarlierDaysNotRecorded"},)"
+        R"({"at_minutes":603,"kind":{"FirstVisit":{"location":9}}},{"at_minutes":604,"kind":{"FirstVisit":{"location":2}}}],)"
+        R"("route":[[4,7],[5,7]],"visited":[2,9],"walk_days":{"0":2}}]})");
     EXPECT_EQ(record::read<Chronicle>(text).value(), c);
     EXPECT_EQ(record::read<Chronicle>(record::to_pretty(record::to_value(c))).value(), c);
 }
@@ -200,16 +208,17 @@ TEST(ChronicleJson, ReadingRules) {
     EXPECT_TRUE(chapter->walk_days.empty());
     EXPECT_EQ(record::read<Chronicle>("{}").value(), Chronicle{});
 
-    for (const char* bad : {
-             R"({"at_minutes":1,"kind":"Hired"})",
-             R"({"at_minutes":1,"kind":{"Text":{"text":"words"}}})",
-             R"({"at_minutes":1,"kind":{"Hired":{"unit":1}}})",
-             R"({"at_minutes":1,"kind":{"Captured":{"location":65536}}})",
-             R"({"at_minutes":1,"kind":{"Battle":{"at":[0,0],"foe":{"Army":256},"won":true,"own_losses":1,"foe_losses":2}}})",
-             R"({"at_minutes":1,"kind":{"Sneezed":{}}})",
-             R"({"at_minutes":-1,"kind":"EarlierDaysNotRecorded"})",
-             R"({"kind":"EarlierDaysNotRecorded"})",
-         })
+    for (
+        const char* bad : {
+            R"({"at_minutes":1,"kind":"Hired"})",
+            R"({"at_minutes":1,"kind":{"Text":{"text":"words"}}})",
+            R"({"at_minutes":1,"kind":{"Hired":{"unit":1}}})",
+            R"({"at_minutes":1,"kind":{"Captured":{"location":65536}}})",
+            R"({"at_minutes":1,"kind":{"Battle":{"at":[0,0],"foe":{"Army":256},"won":true,"own_losses":1,"foe_losses":2}}})",
+            R"({"at_minutes":1,"kind":{"Sneezed":{}}})",
+            R"({"at_minutes":-1,"kind":"EarlierDaysNotRecorded"})",
+            R"({"kind":"EarlierDaysNotRecorded"})",
+        })
         EXPECT_FALSE(record::read<Entry>(bad)) << bad;
     for (const char* bad : {
              R"({"title":"","from_minutes":0,"entries":[]})",

@@ -28,7 +28,8 @@ struct Fixture {
     Chronicle chronicle;
     ct::GameView view;
     Fixture() {
-        engine.events = {event("The Bridge", "Pay the toll, #HERONAME?", "First part#\\second part\r\n***|^@\n  @last*  "),
+        engine.events = {event("The Bridge", "Pay the toll, #HERONAME?",
+                               "First part#\\second part\r\n***|^@\n  @last*  "),
                          event("", "", "")};
         auto name = [](std::uint32_t want, const char* n) {
             return [=](std::uint32_t id) -> std::optional<std::string> {
@@ -69,7 +70,8 @@ TEST(ChronicleText, EventTextsLoseTheirMarkup) {
     f.chronicle.note_text(1, 1);
     f.chronicle.note_text(2, 9);
     const Chronicle carried = ct::with_texts(f.view);
-    EXPECT_EQ(carried.chapters[0].entries[0].kind, (EntryKind{Text{text_ref::Text{"First part\nsecond part\nlast"}, std::nullopt}}));
+    EXPECT_EQ(carried.chapters[0].entries[0].kind,
+              (EntryKind{Text{text_ref::Text{"First part\nsecond part\nlast"}, std::nullopt}}));
     EXPECT_EQ(carried.chapters[0].entries[1].kind, (EntryKind{Text{text_ref::Event{9}, std::nullopt}}));
 
     auto [line, detail] = ct::body(f.view, Entry{0, Text{text_ref::Event{1}, std::nullopt}});
@@ -92,7 +94,8 @@ TEST(ChronicleText, LinesInBothLanguages) {
         const char* russian;
     };
     const Case cases[] = {
-        {rules::chronicle::Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4}, "Battle with Grey Wolves: won. Our losses: 3, theirs: 4.",
+        {rules::chronicle::Battle{{0, 0}, foe_ref::Army{2}, true, 3, 4},
+         "Battle with Grey Wolves: won. Our losses: 3, theirs: 4.",
          "Битва (Grey Wolves): победа. Наши потери: 3, их: 4."},
         {rules::chronicle::Battle{{0, 0}, foe_ref::Army{9}, false, 0, 1}, "Battle: lost. Our losses: 0, theirs: 1.",
          "Битва: поражение. Наши потери: 0, их: 1."},

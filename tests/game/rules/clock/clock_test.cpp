@@ -35,7 +35,8 @@ TEST(Clock, Labels) {
         const char* text;
     };
     for (Dur d : {Dur{29, "less than an hour"}, Dur{30, "1 h"}, Dur{-600, "less than an hour"}, Dur{1380, "23 h"},
-                  Dur{1440, "1 d"}, Dur{1500, "1 d 1 h"}, Dur{std::numeric_limits<double>::infinity(), "768614336404564650 d 15 h"}})
+                  Dur{1440, "1 d"}, Dur{1500, "1 d 1 h"},
+                  Dur{std::numeric_limits<double>::infinity(), "768614336404564650 d 15 h"}})
         EXPECT_EQ(duration_label(d.minutes), d.text) << d.minutes;
     i18n::OVERRIDE.slot().reset();
 }

@@ -54,8 +54,8 @@ TEST(Builtin, DemoRowsKeysAndSources) {
 TEST(Content, LookupsKeysAndPanics) {
     Content c = test::content_of(unit_ini(5, "Five", "Hits=5") + unit_ini(7, "Seven", "Key=unit5"),
                                  item_ini(3, "Potion", "Cost=25") + item_ini(4, "Armor", "Cost=0") +
-                                     item_ini(8, "Ring", "Sources=loot banana market") +
-                                     item_ini(9, "Ring", "") + item_ini(10, "Item", "Cost=5"));
+                                     item_ini(8, "Ring", "Sources=loot banana market") + item_ini(9, "Ring", "") +
+                                     item_ini(10, "Item", "Cost=5"));
     // The table reader drops empty values; a row given one directly.
     c.items[c.item_index.at(9)].extra["Sources"] = "";
     // unit 5's own fallback key comes first in table order.
@@ -155,8 +155,8 @@ std::string cp1251(std::string_view utf8) {
 
 FakeInstall synthetic_install() {
     FakeInstall qm;
-    auto units = qm::text::ini::Ini::from_cp1251(cp1251(unit_ini(1, "Витязь", "Hits=70\nAttackBlow=24\nDescript=Латник") +
-                                                  unit_ini(2, "Маг", "Hits=40")));
+    auto units = qm::text::ini::Ini::from_cp1251(
+        cp1251(unit_ini(1, "Витязь", "Hits=70\nAttackBlow=24\nDescript=Латник") + unit_ini(2, "Маг", "Hits=40")));
     auto items = qm::text::ini::Ini::from_cp1251(cp1251(item_ini(1, "BlowWeapon", "d-AttackBlow=3")));
     auto spells = qm::text::ini::Ini::from_cp1251(cp1251("[1 x]\nName=Огонь\nType=Elemental\nCostGold=5\n"));
     auto u = qm::data::parse_units(units);
@@ -236,8 +236,8 @@ TEST(ContentRules, WagesAndMana) {
     struct Case {
         int cost;
         int64_t wage;
-    } cases[] = {{40, 5}, {45, 6}, {50, 6}, {51, 13}, {100, 25}, {101, 38}, {150, 56}, {151, 76}, {240, 120},
-                 {4, 0},  {12, 2}, {-30, 0}};
+    } cases[] = {{40, 5},   {45, 6},   {50, 6},    {51, 13}, {100, 25}, {101, 38},
+                 {150, 56}, {151, 76}, {240, 120}, {4, 0},   {12, 2},   {-30, 0}};
     std::string units;
     for (size_t i = 0; i < std::size(cases); ++i)
         units += unit_ini(static_cast<int>(i + 1), "U" + std::to_string(i), "Cost=" + std::to_string(cases[i].cost));
@@ -255,11 +255,13 @@ TEST(ContentRules, WagesAndMana) {
 }
 
 TEST(ContentRules, TacticalCostCachesByLevel) {
-    Content c = test::content_of(unit_ini(1, "Zero", "Hits=70\nAttackBlow=24\nCostMultipler=0") +
-                                 unit_ini(2, "Neg", "Hits=70\nAttackBlow=24\nInitiative=8\nManevres=1\nCostMultipler=-4") +
-                                 unit_ini(3, "Knight", "Hits=70\nAttackBlow=24\nDefenceBlow=10\nDefenceShot=8\n"
-                                                       "ProtectLife=10\nProtectDeath=10\nProtectElemental=10\n"
-                                                       "Initiative=8\nManevres=1"));
+    Content c =
+        test::content_of(unit_ini(1, "Zero", "Hits=70\nAttackBlow=24\nCostMultipler=0") +
+                         unit_ini(2, "Neg", "Hits=70\nAttackBlow=24\nInitiative=8\nManevres=1\nCostMultipler=-4") +
+                         unit_ini(3, "Knight",
+                                  "Hits=70\nAttackBlow=24\nDefenceBlow=10\nDefenceShot=8\n"
+                                  "ProtectLife=10\nProtectDeath=10\nProtectElemental=10\n"
+                                  "Initiative=8\nManevres=1"));
     EXPECT_EQ(c.tactical_cost(1, 1), 1u);
     EXPECT_EQ(c.tactical_cost(3, 1), 114u);
     EXPECT_EQ(c.tactical_cost(3, -3), 114u);

@@ -17,7 +17,8 @@ TEST(ContentFromInstall, TakesTheEnglishNamesAndFormation) {
     s.options = {"[Options]", "OptValue10=1", "OptValue11=0"};  // four columns in the formation
     s.write_to(t.path());
     std::vector<std::string> eng;  // every Russian section, or the English file is not used
-    for (int i = 1; i <= s.units; ++i) eng.insert(eng.end(), {"[Воин " + std::to_string(i) + "]", "Name=Knight " + std::to_string(i)});
+    for (int i = 1; i <= s.units; ++i)
+        eng.insert(eng.end(), {"[Воин " + std::to_string(i) + "]", "Name=Knight " + std::to_string(i)});
     write(t / "eng_units.ini", cp1251_lines(eng));
 
     auto in = qm::install::QmInstall::load(t.path());

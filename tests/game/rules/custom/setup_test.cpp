@@ -135,13 +135,11 @@ TEST(CustomSetup, Lists) {
     EXPECT_EQ(ids(custom::item_list(c, nullptr, 2, PRICE_ANY, "", no_names())),
               (std::vector<uint32_t>{MAIL, CHEAP_MAIL}));
     EXPECT_EQ(ids(custom::item_list(c, nullptr, 9, PRICE_ANY, "", no_names())), (std::vector<uint32_t>{AMULET}));
-    EXPECT_EQ(ids(custom::item_list(c, nullptr, 0, PRICE_ANY, "i16", no_names())),
-              (std::vector<uint32_t>{AMULET}));
+    EXPECT_EQ(ids(custom::item_list(c, nullptr, 0, PRICE_ANY, "i16", no_names())), (std::vector<uint32_t>{AMULET}));
 
     // With a pick only what its unit could put on now.
     const Pick archer{{MAIL}, ARCHER, 1};
-    EXPECT_EQ(ids(custom::item_list(c, &archer, 0, PRICE_ANY, "", no_names())),
-              (std::vector<uint32_t>{RING, AMULET}));
+    EXPECT_EQ(ids(custom::item_list(c, &archer, 0, PRICE_ANY, "", no_names())), (std::vector<uint32_t>{RING, AMULET}));
 
     const auto rows = custom::unit_list(c, "  ");
     ASSERT_EQ(rows.size(), 4u) << "a blank search keeps every choice";

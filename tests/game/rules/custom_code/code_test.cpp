@@ -139,7 +139,8 @@ TEST(BattleCode, DamagedRecords) {
     EXPECT_EQ(with({0, 1, 1, 0, 0, 0}), "Damaged") << "level 0";
     EXPECT_EQ(with({0, 1, 1, 31, 0, 0}), "Damaged") << "level 31";
     EXPECT_EQ(with({0, 1, 1, 30, 17, 0}), "Damaged") << "17 items";
-    EXPECT_EQ(with({0, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 1, 0, 0}), "Damaged") << "a fifth varint byte with its high bit";
+    EXPECT_EQ(with({0, 1, 0x80, 0x80, 0x80, 0x80, 0x80, 1, 0, 0}), "Damaged")
+        << "a fifth varint byte with its high bit";
     EXPECT_EQ(with({0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 1, 0, 0}), "Damaged") << "a varint past 32 bits";
     EXPECT_EQ(with({0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 1, 0, 0}), "ok 0+0") << "an unknown type is dropped";
     EXPECT_EQ(with({0, 0, 0, 0}), "Damaged") << "a trailing byte";
@@ -189,7 +190,8 @@ TEST(BattleCode, ScreenMessages) {
     using custom_code::message;
     EXPECT_EQ(custom_code::empty_clipboard_message(), "The clipboard is empty: copy a battle code first.");
     EXPECT_EQ(message(custom_code::decode("hello", c)), "The clipboard holds no battle code (it starts with MVB1:).");
-    EXPECT_EQ(message(custom_code::decode("MVB7:x", c)), "This battle code was made by a newer Morvek: update the game.");
+    EXPECT_EQ(message(custom_code::decode("MVB7:x", c)),
+              "This battle code was made by a newer Morvek: update the game.");
     EXPECT_EQ(message(custom_code::decode("MVB1:", c)), "The battle code is damaged: copy it whole and try again.");
     const std::string good = custom_code::encode(worked_setup(), c, 0);
     EXPECT_EQ(message(custom_code::decode(good, c)), "Battle loaded from the code.");
@@ -199,6 +201,7 @@ TEST(BattleCode, ScreenMessages) {
               "Battle loaded. The code was made on another install or mod: units may differ.");
     other.items.clear();
     other.reindex();
-    EXPECT_EQ(message(custom_code::decode(good, other)),
-              "Battle loaded without 0 units and 1 items this game lacks: the code was made on another install or mod.");
+    EXPECT_EQ(
+        message(custom_code::decode(good, other)),
+        "Battle loaded without 0 units and 1 items this game lacks: the code was made on another install or mod.");
 }

@@ -15,8 +15,9 @@ enum ItemType : uint32_t { SWORD = 10, PURSE_RING = 11, AMULET = 12 };
 
 inline std::string unit_row(uint32_t id, int cost, int hits, const std::string& extra = "") {
     const std::string n = std::to_string(id);
-    return "[" + n + " u]\nGlobalIndex=" + n + "\nName=u" + n + "\nCostMultipler=100\nStartExpirience=25\nCost=" +
-           std::to_string(cost) + "\nHits=" + std::to_string(hits) + "\n" + extra;
+    return "[" + n + " u]\nGlobalIndex=" + n + "\nName=u" + n +
+           "\nCostMultipler=100\nStartExpirience=25\nCost=" + std::to_string(cost) + "\nHits=" + std::to_string(hits) +
+           "\n" + extra;
 }
 inline std::string item_row(uint32_t id, const std::string& type, int cost, const std::string& extra = "") {
     const std::string n = std::to_string(id);

@@ -63,8 +63,7 @@ TEST_F(Noon, IncomeFromCastlesFortsAndLinkedVillages) {
 
 TEST_F(Noon, IncomeSumsSaturate) {
     for (int i = 0; i < 3; ++i)
-        g.world.locations[m.add_location(LocationKind::Castle, true)].gold_income =
-            std::numeric_limits<int32_t>::max();
+        g.world.locations[m.add_location(LocationKind::Castle, true)].gold_income = std::numeric_limits<int32_t>::max();
     for (int i = 0; i < 3; ++i) {
         const size_t v = m.add_location(LocationKind::Village, true);
         g.world.locations[v].linked = 0;
@@ -119,9 +118,9 @@ TEST_F(Noon, FreeUnitsPayNothing) {
 }
 
 TEST_F(Noon, RearServiceWithoutIncome) {
-    m.add(t::QUARTERMASTER);                             // 5
-    for (int i = 0; i < 2; ++i) m.add(t::KNIGHT);        // 90
-    m.add(t::FOOTMAN);                                   // 5: 100 in all
+    m.add(t::QUARTERMASTER);                       // 5
+    for (int i = 0; i < 2; ++i) m.add(t::KNIGHT);  // 90
+    m.add(t::FOOTMAN);                             // 5: 100 in all
     g.gold = 100;
     g.pay_noon();
     EXPECT_EQ(g.gold, 70);  // 100 x 78 / 256 = 30

@@ -20,14 +20,28 @@ TEST(RelationPrice, FactorsRoundExactlyHalvesToEven) {
         bool own;
         int32_t want;
     } cases[] = {
-        {10, -3, false, 17},  {5, -3, false, 8},  {5, 0, false, 6},    {5, 2, false, 5},
-        {2, 3, false, 2},     {6, 3, false, 4},   {6, -1, false, 8},   {-10, -3, false, -17},
-        {7, 1, false, 7},     {7, 5, false, 7},   {7, -4, false, 7},   {6, -3, true, 4},
-        {100, 1, true, 75},   {1024, -3, false, 1741},
+        {10, -3, false, 17},
+        {5, -3, false, 8},
+        {5, 0, false, 6},
+        {5, 2, false, 5},
+        {2, 3, false, 2},
+        {6, 3, false, 4},
+        {6, -1, false, 8},
+        {-10, -3, false, -17},
+        {7, 1, false, 7},
+        {7, 5, false, 7},
+        {7, -4, false, 7},
+        {6, -3, true, 4},
+        {100, 1, true, 75},
+        {1024, -3, false, 1741},
         // 1025 x 0.9000000000000000222 = 922.50000000000002: a double product would say 922.
         {1025, 2, false, 923},
-        {1000000007, -2, false, 1450000010}, {MAX, 2, false, 1932735282}, {MIN, 3, false, -1610612736},
-        {MAX, -3, false, MAX},  {2000000001, -1, false, MAX}, {MIN, -3, false, MIN},
+        {1000000007, -2, false, 1450000010},
+        {MAX, 2, false, 1932735282},
+        {MIN, 3, false, -1610612736},
+        {MAX, -3, false, MAX},
+        {2000000001, -1, false, MAX},
+        {MIN, -3, false, MIN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(economy::relation_price(c.price, c.relation, c.own), c.want)
@@ -38,11 +52,11 @@ TEST(Wages, EachKindAndTheLivingSquad) {
     MoneyGame m;
     m.content->options.cost_mercenary_div = 10;
     auto& g = m.g;
-    m.add(t::FOOTMAN);                       // 5 gold
-    m.add(t::SPRITE);                        // 20 mana
-    m.add(t::SCOUT, WageKind::Mercenary);    // 99 / 10 = 9 gold
-    m.add(t::KNIGHT, WageKind::Event);       // free
-    m.add(t::KNIGHT).hp = 0;                 // dead: 45 not drawn
+    m.add(t::FOOTMAN);                     // 5 gold
+    m.add(t::SPRITE);                      // 20 mana
+    m.add(t::SCOUT, WageKind::Mercenary);  // 99 / 10 = 9 gold
+    m.add(t::KNIGHT, WageKind::Event);     // free
+    m.add(t::KNIGHT).hp = 0;               // dead: 45 not drawn
     EXPECT_EQ(g.unit_wage(g.squad[0]), std::pair(0, false));
     EXPECT_EQ(g.unit_wage(g.squad[2]), std::pair(20, true));
     EXPECT_EQ(g.unit_wage(g.squad[3]), std::pair(9, false));
@@ -85,8 +99,11 @@ TEST(Income, ForecastOfThePlayersTownsCastlesAndForts) {
         LocationKind kind;
         bool player;
         int32_t income;
-    } locs[] = {{LocationKind::Town, true, 25},    {LocationKind::Castle, true, 1}, {LocationKind::Fort, true, 10},
-                {LocationKind::Castle, false, 100}, {LocationKind::Village, true, 100}};
+    } locs[] = {{LocationKind::Town, true, 25},
+                {LocationKind::Castle, true, 1},
+                {LocationKind::Fort, true, 10},
+                {LocationKind::Castle, false, 100},
+                {LocationKind::Village, true, 100}};
     for (const auto& l : locs) g.world.locations[m.add_location(l.kind, l.player)].gold_income = l.income;
     EXPECT_EQ(g.daily_income(), 30 + 1 + 12);
     g.world.locations[0].gold_income = std::numeric_limits<int32_t>::max();

@@ -64,10 +64,8 @@ struct Restock : ::testing::Test {
         out << "places:";
         for (const auto& p : at(index).places) {
             out << ' ';
-            if (!p)
-                out << '-';
-            else
-                out << p->item << (p->fixed ? "f" : "");
+            if (!p) out << '-';
+            else out << p->item << (p->fixed ? "f" : "");
         }
         out << "\ntimer: " << at(index).timer << "\n";
         return out.str();
@@ -154,18 +152,18 @@ TEST_F(Restock, ShopFilters) {
         uint32_t item;
         bool sold;
     } cases[] = {
-        {LocationKind::Town, 8, false},    // potion
-        {LocationKind::Town, 9, false},    // trade goods
-        {LocationKind::Town, 14, false},   // death magic
-        {LocationKind::Town, 11, true},    // a shot weapon
-        {LocationKind::Church, 7, false},  // death magic amulet
-        {LocationKind::Church, 17, true},  // amulet
-        {LocationKind::Church, 18, true},  // potion
-        {LocationKind::Church, 13, false}, // helm
-        {LocationKind::Market, 14, true},  // death magic is fine here
-        {LocationKind::Market, 18, false}, // potion
-        {LocationKind::Smithy, 18, true},  // potion
-        {LocationKind::Smithy, 19, false}, // trade goods
+        {LocationKind::Town, 8, false},     // potion
+        {LocationKind::Town, 9, false},     // trade goods
+        {LocationKind::Town, 14, false},    // death magic
+        {LocationKind::Town, 11, true},     // a shot weapon
+        {LocationKind::Church, 7, false},   // death magic amulet
+        {LocationKind::Church, 17, true},   // amulet
+        {LocationKind::Church, 18, true},   // potion
+        {LocationKind::Church, 13, false},  // helm
+        {LocationKind::Market, 14, true},   // death magic is fine here
+        {LocationKind::Market, 18, false},  // potion
+        {LocationKind::Smithy, 18, true},   // potion
+        {LocationKind::Smithy, 19, false},  // trade goods
     };
     for (const auto& k : cases) EXPECT_EQ(economy::shop_sells(c, k.kind, k.item), k.sold) << k.item;
     auto copy = c.clone();

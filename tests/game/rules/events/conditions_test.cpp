@@ -142,7 +142,7 @@ TEST(EventConditions, UnitsArtefactsAndFlags) {
 TEST(EventConditions, ByteComparesReachOtherEvents) {
     qm::qmm::Event cmp = global();
     cmp.results.no_meeting = 1;
-    cmp.results.patrol_delta = 4;  // field equal
+    cmp.results.patrol_delta = 4;      // field equal
     cmp.results.experience = s16(-5);  // before event 1: the compare holds
     cmp.results.gold = 1;
     cmp.results.mana = 9;
@@ -196,8 +196,7 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.not_happened_check = 1;
              ev.conditions.not_happened = {3, 9};
          },
-         [](auto& e, auto&) { e.state[2].times = 1; }, [](auto& e, auto&) { e.state[2].times = 0; }, 0,
-         "not happened"},
+         [](auto& e, auto&) { e.state[2].times = 1; }, [](auto& e, auto&) { e.state[2].times = 0; }, 0, "not happened"},
         {"army active", [](auto& ev) { ev.conditions.army_active = 4; }, nothing,
          [](auto&, auto& w) { w.active = {4}; }, 0, "army active"},
         {"army inactive", [](auto& ev) { ev.conditions.army_inactive = 4; }, [](auto&, auto& w) { w.inactive = {3}; },
@@ -233,7 +232,11 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.stats_check = 1;
              ev.conditions.squad_count = 2;
          },
-         nothing, [](auto&, auto& w) { w.squad.push_back({4, 1, 0, false}); }, 1, "squad count / army strength"},
+         nothing,
+         [](auto&, auto& w) {
+             w.squad.push_back({4, 1, 0, false});
+         },
+         1, "squad count / army strength"},
         {"army strength at most",
          [](auto& ev) {
              ev.conditions.stats_check = 1;
@@ -250,14 +253,19 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.holiness_mana = 6;
              ev.conditions.squad_count = 3;
          },
-         [](auto&, auto& w) { w.armies_at = {{7, 6, 5}}; }, [](auto&, auto& w) { w.armies_at.insert({7, 5, 6}); },
+         [](auto&, auto& w) {
+             w.armies_at = {{7, 6, 5}};
+         },
+         [](auto&, auto& w) {
+             w.armies_at.insert({7, 5, 6});
+         },
          1, "army at the cell"},
         {"the second operation: a field of the next event equal",
          [&](auto& ev) {
              op(ev, 9);
              ev.conditions.squad_count = 4;
-             ev.conditions.gold = 1;          // the next event
-             ev.conditions.level = 1;         // its kind
+             ev.conditions.gold = 1;           // the next event
+             ev.conditions.level = 1;          // its kind
              ev.conditions.holiness_mana = 3;  // a quest
          },
          nothing, [](auto& e, auto&) { e.events[1].kind = 3; }, 1, "opcode compare"},
@@ -267,15 +275,24 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.buildings = {2, 3, 0};
              ev.conditions.buildings_owner = {1, 6, 0};
          },
-         [](auto&, auto& w) { w.buildings = {{2, {true, 3}}, {3, {true, 2}}}; },
-         [](auto&, auto& w) { w.buildings[3] = {false, 2}; }, 1, "buildings"},
+         [](auto&, auto& w) {
+             w.buildings = {{2, {true, 3}}, {3, {true, 2}}};
+         },
+         [](auto&, auto& w) {
+             w.buildings[3] = {false, 2};
+         },
+         1, "buildings"},
         {"a faction's building, gone until it is there",
          [](auto& ev) {
              ev.conditions.buildings_check = 1;
              ev.conditions.buildings = {4, 0, 0};
              ev.conditions.buildings_owner = {3, 0, 0};
          },
-         nothing, [](auto&, auto& w) { w.buildings[4] = {false, 2}; }, 1, "buildings"},
+         nothing,
+         [](auto&, auto& w) {
+             w.buildings[4] = {false, 2};
+         },
+         1, "buildings"},
         {"a named unit's type (operation 21) in place of the unit test",
          [&](auto& ev) {
              op(ev, 21);
@@ -283,8 +300,10 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.units = {6, 0, 0};
              ev.conditions.units_named = {40, 0, 0};
          },
-         [](auto&, auto& w) { w.squad.push_back({5, 1, 40, false}); }, [](auto&, auto& w) { w.squad.back().unit = 7; },
-         1, "named units"},
+         [](auto&, auto& w) {
+             w.squad.push_back({5, 1, 40, false});
+         },
+         [](auto&, auto& w) { w.squad.back().unit = 7; }, 1, "named units"},
         {"the unit test again while the build flag sets operation 21 aside",
          [&](auto& ev) {
              op(ev, 21);
@@ -292,16 +311,24 @@ TEST(EventConditions, EachConditionFailsAndHoldsThroughAWrittenMap) {
              ev.conditions.units = {6, 0, 0};
              ev.conditions.units_owner = {1, 0, 0};
          },
-         [](auto&, auto& w) { w.build_flag = true; }, [](auto&, auto& w) { w.squad.push_back({6, 1, 0, false}); }, 1,
-         "named units"},
+         [](auto&, auto& w) { w.build_flag = true; },
+         [](auto&, auto& w) {
+             w.squad.push_back({6, 1, 0, false});
+         },
+         1, "named units"},
         {"a unit in an army of a faction, fallen or not",
          [](auto& ev) {
              ev.conditions.units_check = 1;
              ev.conditions.units = {7, 0, 0};
              ev.conditions.units_owner = {3, 0, 0};
          },
-         [](auto&, auto& w) { w.factions[2] = {{{8, 1, 0, false}}}; },
-         [](auto&, auto& w) { w.factions[2][0].push_back({7, 0, 0, false}); }, 1, "named units"},
+         [](auto&, auto& w) {
+             w.factions[2] = {{{8, 1, 0, false}}};
+         },
+         [](auto&, auto& w) {
+             w.factions[2][0].push_back({7, 0, 0, false});
+         },
+         1, "named units"},
         {"an artefact the player lacks, or faction 5 wears",
          [](auto& ev) {
              ev.conditions.artifacts_check = 1;

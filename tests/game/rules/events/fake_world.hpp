@@ -148,8 +148,7 @@ inline qm::qmm::Event global(std::string message = "") {
 }
 
 // An engine of the events with no places.
-inline EventEngine engine_of(std::vector<qm::qmm::Event> events, std::uint16_t victory = 0,
-                             std::uint16_t defeat = 0) {
+inline EventEngine engine_of(std::vector<qm::qmm::Event> events, std::uint16_t victory = 0, std::uint16_t defeat = 0) {
     for (auto& e : events) e = e.for_play();
     return EventEngine::from_parts(std::move(events), {}, victory, defeat);
 }

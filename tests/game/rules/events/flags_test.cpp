@@ -18,17 +18,20 @@ TEST(EventFlags, TestsAreByteSubstrings) {
     const std::vector<Case> cases{
         {"", "", true},
         {"", "ab", false},
-        {"xab" + END, "ab", true},          // inside another
-        {"abc" + END, "ab", true},          // a prefix of another
+        {"xab" + END, "ab", true},  // inside another
+        {"abc" + END, "ab", true},  // a prefix of another
         {"ab" + END, "abc", false},
-        {"ab" + END + "cd" + END, "b\xA0" "c", true},  // across two flags
+        {"ab" + END + "cd" + END,
+         "b\xA0"
+         "c",
+         true},  // across two flags
         {"", "/ab", true},
         {"ab" + END, "/ab", false},
         {"xab" + END, "/ab", false},
-        {"a" + END, "/abc", true},           // a store shorter than the rest
+        {"a" + END, "/abc", true},  // a store shorter than the rest
         {"", "^", true},
-        {"ab" + END, "a^b", true},           // the first '^' is dropped
-        {"", "do end_tutorial", true},       // 12 bytes or more with end_tutorial
+        {"ab" + END, "a^b", true},      // the first '^' is dropped
+        {"", "do end_tutorial", true},  // 12 bytes or more with end_tutorial
         {"", "end_tutoria", false},
     };
     for (const Case& c : cases) EXPECT_EQ(EventEngine::flag_test(c.store, c.pattern), c.holds) << c.pattern;
@@ -43,12 +46,12 @@ TEST(EventFlags, ActionsSetClearAndCount) {
     };
     const std::vector<Case> cases{
         {"", "+ab", {}, "ab" + END},
-        {"xab" + END, "+ab", {}, "xab" + END},     // already occurs inside xab
-        {"abc" + END, "+ab", {}, "abc" + END},     // already occurs as a prefix
+        {"xab" + END, "+ab", {}, "xab" + END},  // already occurs inside xab
+        {"abc" + END, "+ab", {}, "abc" + END},  // already occurs as a prefix
         // The first occurrence goes with the byte after it, even inside another flag.
         {"abc" + END + "ab" + END, "-ab", {}, END + "ab" + END},
         {"", "-ab", {}, ""},
-        {"ab" + END, "+a", {}, "ab" + END},        // two bytes or fewer: nothing
+        {"ab" + END, "+a", {}, "ab" + END},  // two bytes or fewer: nothing
         {"", "+ab^", {}, "ab1" + END},
         {"ab1" + END, "+ab^", {}, "ab2" + END},
         {"ab1" + END, "+ab^", std::uint8_t{'7'}, "ab7" + END},

@@ -41,7 +41,8 @@ TEST(EventRecords, SaveFormRoundTripsAndReadsOlderSaves) {
     // Older saves: no edits, fresh_visit or tutorial_done; flags as a list.
     auto old = record::read<EventEngine>(R"({"state":[{"times":1}],"flags":["a","b"],"journal":[],"completed":[]})");
     ASSERT_TRUE(old.ok()) << old.error().text();
-    EXPECT_EQ(old->flags, std::string("a\xA0" "b\xA0"));
+    EXPECT_EQ(old->flags, std::string("a\xA0"
+                                      "b\xA0"));
     EXPECT_TRUE(old->edits.empty());
     EXPECT_FALSE(old->fresh_visit || old->tutorial_done);
     EXPECT_NE(record::to_text(*old).find("\"flags\":\"a\u00a0b\u00a0\""), std::string::npos);

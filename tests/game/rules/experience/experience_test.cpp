@@ -43,7 +43,8 @@ TEST(Strength, EdgeRules) {
     // Invulnerable replaces the life part, dropping the spear's factor.
     EXPECT_EQ(strength(stats(knight, {Bonus::SpearDefense, Bonus::Unvulnerabe}), 0, 100),
               strength(stats(knight, {Bonus::Unvulnerabe}), 0, 100));
-    EXPECT_NE(strength(stats(knight, {Bonus::SpearDefense}), 0, 100), strength(stats(knight, {Bonus::Evasive}), 0, 100));
+    EXPECT_NE(strength(stats(knight, {Bonus::SpearDefense}), 0, 100),
+              strength(stats(knight, {Bonus::Evasive}), 0, 100));
     // Ghost adds 150 at the end on top of the invulnerable life part.
     int32_t inv = strength(stats(knight, {Bonus::Unvulnerabe}), 0, 100);
     int32_t ghost = strength(stats(knight, {Bonus::Ghost}), 0, 100);

@@ -73,12 +73,11 @@ TEST(Fog, SaveForm) {
     auto long_bits = record::read<Fog>(R"({"w":1,"h":1,"enabled":true,"bits":[1,2,3]})");
     ASSERT_TRUE(long_bits.ok());
     EXPECT_EQ(long_bits->bits.size(), 1u);
-    for (const char* bad : {R"({"w":-1,"h":10,"enabled":true,"bits":[]})",
-                            R"({"w":2147483647,"h":2147483647,"enabled":true,"bits":[]})",
-                            R"({"w":1,"h":1,"enabled":true})",
-                            // 2^32 cells in a few bytes would make 512 MiB of words.
-                            R"({"w":65536,"h":65536,"enabled":true,"bits":[]})",
-                            R"({"w":8193,"h":8192,"enabled":true,"bits":[]})"})
+    for (const char* bad :
+         {R"({"w":-1,"h":10,"enabled":true,"bits":[]})", R"({"w":2147483647,"h":2147483647,"enabled":true,"bits":[]})",
+          R"({"w":1,"h":1,"enabled":true})",
+          // 2^32 cells in a few bytes would make 512 MiB of words.
+          R"({"w":65536,"h":65536,"enabled":true,"bits":[]})", R"({"w":8193,"h":8192,"enabled":true,"bits":[]})"})
         EXPECT_FALSE(record::read<Fog>(bad).ok()) << bad;
     auto wrong = record::read<Fog>("3");
     ASSERT_FALSE(wrong.ok());

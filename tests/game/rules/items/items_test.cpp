@@ -36,10 +36,11 @@ content::Content table() {
             item_ini(12, "Ring", "Bonus=GodStrike") + item_ini(13, "Ring", "") + item_ini(14, "Amulet", "") +
             item_ini(15, "Helm", "") + item_ini(16, "Armor", "") + item_ini(17, "Shield", "") +
             item_ini(18, "ShotWeapon", "") + item_ini(19, "Potion", "f-Hits=20") +
-            item_ini(20, "Potion", "f-Hits=1500") + item_ini(21, "Potion", "f-Hits=-50") +
-            item_ini(22, "Item", "") + item_ini(23, "Staff", "Magic=LifeMagic") +
-            item_ini(24, "Amulet", "p-Initiative=50\np-Manevres=-30\nd-ProtectLife=150\nd-Regen=-3\n"
-                                   "p-ProtectLife=150\nd-AttackShot=9") +
+            item_ini(20, "Potion", "f-Hits=1500") + item_ini(21, "Potion", "f-Hits=-50") + item_ini(22, "Item", "") +
+            item_ini(23, "Staff", "Magic=LifeMagic") +
+            item_ini(24, "Amulet",
+                     "p-Initiative=50\np-Manevres=-30\nd-ProtectLife=150\nd-Regen=-3\n"
+                     "p-ProtectLife=150\nd-AttackShot=9") +
             item_ini(25, "Potion", "d-AttackBlow=4") + item_ini(154, "Ring", "") + item_ini(46, "Ring", "") +
             item_ini(26, "Armor", "f-Hits=50\nBonus=Poison") + item_ini(27, "Helm", "Bonus=PoisonS"));
 }
@@ -59,10 +60,10 @@ TEST(SlotFor, ChecksInOrder) {
     EXPECT_TRUE(slot_for(c, leader, 154).ok());
     EXPECT_EQ(slot_for(c, w, 19).error(), EquipError::NotWearable);
     EXPECT_EQ(slot_for(c, w, 22).error(), EquipError::NotWearable);
-    EXPECT_EQ(slot_for(c, lich, 17).error(), EquipError::WrongClass);   // shield without melee
+    EXPECT_EQ(slot_for(c, lich, 17).error(), EquipError::WrongClass);  // shield without melee
     EXPECT_EQ(slot_for(c, lich, 46).error(), EquipError::Unholy);
-    EXPECT_EQ(slot_for(c, w, 11).error(), EquipError::WrongClass);      // staff without magic
-    EXPECT_EQ(slot_for(c, far, 18).error(), EquipError::WrongClass);    // beyond the shot range
+    EXPECT_EQ(slot_for(c, w, 11).error(), EquipError::WrongClass);    // staff without magic
+    EXPECT_EQ(slot_for(c, far, 18).error(), EquipError::WrongClass);  // beyond the shot range
     EXPECT_EQ(slot_for(c, lich, 23).error(), EquipError::WrongSchool);
     EXPECT_TRUE(slot_for(c, lich, 11).ok());
 
@@ -100,11 +101,11 @@ TEST(RebuildStats, ItemsPotionsAndCaps) {
     Unit w = Unit::create(c, 1, {});
     w.items[0] = 24;
     Stats s = rebuild_stats(c, w, {});
-    EXPECT_EQ(s[Stat::Initiative], 7);     // 500 + 250, cut to whole
-    EXPECT_EQ(s[Stat::Manevres], 2);       // 300 - 90 + 50
-    EXPECT_EQ(s[Stat::ProtectLife], 99);   // 10 + 150
-    EXPECT_EQ(s[Stat::Regen], -5);         // d- of percentages is ignored; no lower bound
-    EXPECT_EQ(s[Stat::AttackShot], 0);     // never given to a type without it
+    EXPECT_EQ(s[Stat::Initiative], 7);    // 500 + 250, cut to whole
+    EXPECT_EQ(s[Stat::Manevres], 2);      // 300 - 90 + 50
+    EXPECT_EQ(s[Stat::ProtectLife], 99);  // 10 + 150
+    EXPECT_EQ(s[Stat::Regen], -5);        // d- of percentages is ignored; no lower bound
+    EXPECT_EQ(s[Stat::AttackShot], 0);    // never given to a type without it
 
     // Cells 4 and 5 count even without six cells.
     Unit w2 = Unit::create(c, 1, {});

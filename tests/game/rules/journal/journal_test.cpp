@@ -87,7 +87,8 @@ TEST(History, JsonForms) {
     auto bare = record::read<History>(R"({"entries":[],"extra":[1]})");
     ASSERT_TRUE(bare);
     EXPECT_EQ(*bare, History{});
-    for (const char* bad : {R"({"chapter":0})", R"({"entries":[{"kind":"quest","event":1,"chapter":0,"minutes":1,"title":"","text":""}]})",
+    for (const char* bad : {R"({"chapter":0})",
+                            R"({"entries":[{"kind":"quest","event":1,"chapter":0,"minutes":1,"title":"","text":""}]})",
                             R"({"entries":[{"kind":"Quest","event":1,"chapter":0,"minutes":1,"title":""}]})",
                             R"({"entries":[],"entries":[]})"})
         EXPECT_FALSE(record::read<History>(bad)) << bad;
@@ -112,14 +113,16 @@ TEST(JournalRows, FourTabs) {
     h.record(EntryKind::Rumour, 4, 90, "R", "heard");
     h.story_message("d", 95, "Dialog", "said");
 
-    GameView view{&h, &engine, "Ayla", [](std::string_view k) { return k == "title.key" ? std::string("Story title") : std::string(k); }, 130};
+    GameView view{&h, &engine, "Ayla",
+                  [](std::string_view k) { return k == "title.key" ? std::string("Story title") : std::string(k); },
+                  130};
 
     auto quests = view.journal_rows(0);
     ASSERT_EQ(quests.size(), 5u);
     EXPECT_EQ(quests[0], (Row{70.0, 60, "Event", "Hello Ayla", 0}));
     EXPECT_EQ(quests[1], (Row{60.0, 70, "Story title", "text.key", 0}));
     EXPECT_EQ(quests[2], (Row{85.0, std::nullopt, "Event", "Blank title", 0}));  // a blank title
-    EXPECT_EQ(quests[3], (Row{std::nullopt, std::nullopt, "Event", "", 0}));  // event number 0
+    EXPECT_EQ(quests[3], (Row{std::nullopt, std::nullopt, "Event", "", 0}));     // event number 0
     EXPECT_EQ(quests[4], (Row{50.0, 30, "Find the ring", "Will you?\nThe ring is lost", 0}));
 
     auto done = view.journal_rows(1);

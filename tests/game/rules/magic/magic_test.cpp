@@ -150,10 +150,10 @@ TEST_F(Magic, HitPointRules) {
         int32_t want;
         int32_t drain;
     } cases[] = {
-        {HEAL, 10, 30, 0},     // +50 % of the maximum 40
-        {PLAGUE, 10, 5, 0},    // -50 % of the current
-        {WITHER, 30, 0, 0},    // 30 - 50 < 0
-        {DRAIN, 40, 32, 20},   // life loss 20: drain 20, 40 - 8
+        {HEAL, 10, 30, 0},    // +50 % of the maximum 40
+        {PLAGUE, 10, 5, 0},   // -50 % of the current
+        {WITHER, 30, 0, 0},   // 30 - 50 < 0
+        {DRAIN, 40, 32, 20},  // life loss 20: drain 20, 40 - 8
     };
     for (const auto& c : cases) {
         auto units = group({{t::FOOTMAN, c.hp}, {t::KNIGHT, 80}});
@@ -303,8 +303,12 @@ TEST_F(Magic, ChecksInOrder) {
         magic::CastTarget target;
         std::optional<E> want;
     } cases[] = {
-        {"foe first", [](playthrough::Game& g) { g.foe = playthrough::Foe{playthrough::ArmyFoe{0}}; g.spells.clear(); }, 99, magic::Own{},
-         E::Busy},
+        {"foe first",
+         [](playthrough::Game& g) {
+             g.foe = playthrough::Foe{playthrough::ArmyFoe{0}};
+             g.spells.clear();
+         },
+         99, magic::Own{}, E::Busy},
         {"not in book", [](playthrough::Game&) {}, 99, magic::Own{}, E::NotInBook},
         {"no such spell", [](playthrough::Game& g) { g.spells.push_back(50); }, 50, magic::Own{}, E::NoSuchSpell},
         {"curse on own", [](playthrough::Game&) {}, WITHER, magic::Own{}, E::WrongTarget},

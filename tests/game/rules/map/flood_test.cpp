@@ -312,7 +312,8 @@ TEST(Flood, ToExhaustionEqualsDijkstra) {
         std::vector<Goal> goals = {{3, 3, 0}, {50, 40, 7}, {10, 45, 2}};
         std::vector<std::pair<uint32_t, uint32_t>> seeds;
         for (auto gl : goals)
-            if (a[m.index(gl.column, gl.row)] != 0) seeds.push_back({static_cast<uint32_t>(m.index(gl.column, gl.row)), gl.value + 1});
+            if (a[m.index(gl.column, gl.row)] != 0)
+                seeds.push_back({static_cast<uint32_t>(m.index(gl.column, gl.row)), gl.value + 1});
         FloodField f = m.flood_maps(a, b, goals, {30, 25});
         auto d = dijkstra(m, a, seeds);
         for (size_t i = 0; i < d.size(); ++i) EXPECT_EQ(f.field[i], std::min<uint32_t>(d[i], UNREACHED)) << i;

@@ -45,9 +45,7 @@ uint32_t path_cost(const TileMap& m, Cell from, const Path& p) {
 
 TEST(Search, PathByIsOptimalWithWeightOne) {
     std::mt19937 rng(5);
-    auto land = [](const TileMap& m) {
-        return [&m](int32_t, int32_t, int32_t x, int32_t y) { return m.cost(x, y); };
-    };
+    auto land = [](const TileMap& m) { return [&m](int32_t, int32_t, int32_t x, int32_t y) { return m.cost(x, y); }; };
     for (int round = 0; round < 40; ++round) {
         Grid g = round % 2 ? Grid::Hex : Grid::Square;
         std::vector<uint8_t> codes(30 * 30);
@@ -84,7 +82,8 @@ TEST(Search, EdgesAndTies) {
     std::vector<uint8_t> c2(3 * 3, 6);
     c2[4] = 15;
     TileMap ring = TileMap::from_codes(Grid::Hex, 3, 3, c2, {});
-    auto p = ring.path_by({0, 1}, {2, 1}, 1000, [&](int32_t, int32_t, int32_t x, int32_t y) { return ring.cost(x, y); });
+    auto p =
+        ring.path_by({0, 1}, {2, 1}, 1000, [&](int32_t, int32_t, int32_t x, int32_t y) { return ring.cost(x, y); });
     ASSERT_EQ(p.size(), 3u);
     EXPECT_EQ(p[0].second, 0);
 }

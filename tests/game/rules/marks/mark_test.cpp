@@ -39,20 +39,21 @@ TEST(RunMark, JsonForms) {
         const char* text;
         Level level;
     };
-    for (const Case& c : {Case{R"({"level":"yellow","reason":"Honest"})", Level::Yellow},
-                          Case{R"({"level":"purple","reason":"Honest"})", Level::Yellow},
-                          Case{R"({"level":3,"reason":"Honest"})", Level::Yellow},
-                          Case{R"({"level":"Green","reason":"Honest"})", Level::Yellow},
-                          Case{R"({"level":{"a":[1]},"reason":"Honest"})", Level::Yellow},
-                          Case{R"({"level":"grey","reason":"Honest"})", Level::Grey},
-                          Case{R"(["red",{"Cheat":""}])", Level::Red}}) {
+    for (const Case& c :
+         {Case{R"({"level":"yellow","reason":"Honest"})", Level::Yellow},
+          Case{R"({"level":"purple","reason":"Honest"})", Level::Yellow},
+          Case{R"({"level":3,"reason":"Honest"})", Level::Yellow},
+          Case{R"({"level":"Green","reason":"Honest"})", Level::Yellow},
+          Case{R"({"level":{"a":[1]},"reason":"Honest"})", Level::Yellow},
+          Case{R"({"level":"grey","reason":"Honest"})", Level::Grey}, Case{R"(["red",{"Cheat":""}])", Level::Red}}) {
         auto m = record::read<RunMark>(c.text);
         ASSERT_TRUE(m) << c.text << ": " << m.error().text();
         EXPECT_EQ(m->level, c.level) << c.text;
     }
-    for (const char* bad : {R"({"level":"red","reason":"Bogus"})", R"({"level":"red","reason":{"Cheat":3}})",
-                            R"({"level":"red","reason":"honest"})", R"({"level":"red"})",
-                            R"({"level":"red","reason":"Honest","reason":"Honest"})", R"({"level":"red","reason":"Cheat"})"})
+    for (const char* bad :
+         {R"({"level":"red","reason":"Bogus"})", R"({"level":"red","reason":{"Cheat":3}})",
+          R"({"level":"red","reason":"honest"})", R"({"level":"red"})",
+          R"({"level":"red","reason":"Honest","reason":"Honest"})", R"({"level":"red","reason":"Cheat"})"})
         EXPECT_FALSE(record::read<RunMark>(bad)) << bad;
 
     auto m = record::read<RunMark>(R"({"level":"fixes","reason":{"Setting":"S"},"extra":1})");
@@ -76,7 +77,8 @@ TEST(RunMark, RegradeTable) {
         {mark(Level::Grey, Rule{"r"}, {{"Battle AI strength", "Expert"}}),
          mark(Level::Green, Honest{}, {{"Battle AI strength", "Expert"}})},
         {mark(Level::Grey, Rule{"r"}, {{"Sound", "off"}, {"Battle AI strength", "Maximum (Morvek)"}}),
-         mark(Level::Fixes, Setting{"Battle AI strength"}, {{"Sound", "off"}, {"Battle AI strength", "Maximum (Morvek)"}})},
+         mark(Level::Fixes, Setting{"Battle AI strength"},
+              {{"Sound", "off"}, {"Battle AI strength", "Maximum (Morvek)"}})},
         {mark(Level::Grey, Rule{"r"}, {{"Experience on promotion", "lost"}}),
          mark(Level::Fixes, Setting{"Experience on promotion"}, {{"Experience on promotion", "lost"}})},
         {mark(Level::Grey, Rule{"r"}, {{"Sound", "off"}}), mark(Level::Fixes, Rule{"r"}, {{"Sound", "off"}})},
@@ -127,15 +129,25 @@ TEST(RunMark, GradingPolicy) {
     }
     // Each switch alone gives its own title.
     const std::pair<bool R::*, const char*> alone[] = {
-        {&R::simultaneous_bonuses, "All special bonuses simultaneously"}, {&R::unlimited_items, "No item limits"},
-        {&R::two_potions, "At most two potions per character"}, {&R::six_cells, "Six equipment cells"},
-        {&R::free_units, "Free units"}, {&R::auto_promotion, "Automatic promotion"},
-        {&R::undying_units, "Units don't die"}, {&R::fast_ai, "Faster AI"}, {&R::bless_once, "Bless once a turn"},
-        {&R::undead_poison_immune, "Poison spares the Undead"}, {&R::unlimited_spells, "No spell book limit"},
-        {&R::merchant_item, "Merchant discount from an item"}, {&R::rear_service_flat, "Rear Service always \u221230%"},
-        {&R::building_store, "Store in your own buildings"}, {&R::death_curse_counter, "Death curse on counter blows"},
-        {&R::no_corpse_garrison, "No corpses in garrisons"}, {&R::strict_initiative, "Strict initiative order"},
-        {&R::arrange_new_units, "Arrange new units"}, {&R::keep_xp, "Experience kept on promotion"},
+        {&R::simultaneous_bonuses, "All special bonuses simultaneously"},
+        {&R::unlimited_items, "No item limits"},
+        {&R::two_potions, "At most two potions per character"},
+        {&R::six_cells, "Six equipment cells"},
+        {&R::free_units, "Free units"},
+        {&R::auto_promotion, "Automatic promotion"},
+        {&R::undying_units, "Units don't die"},
+        {&R::fast_ai, "Faster AI"},
+        {&R::bless_once, "Bless once a turn"},
+        {&R::undead_poison_immune, "Poison spares the Undead"},
+        {&R::unlimited_spells, "No spell book limit"},
+        {&R::merchant_item, "Merchant discount from an item"},
+        {&R::rear_service_flat, "Rear Service always \u221230%"},
+        {&R::building_store, "Store in your own buildings"},
+        {&R::death_curse_counter, "Death curse on counter blows"},
+        {&R::no_corpse_garrison, "No corpses in garrisons"},
+        {&R::strict_initiative, "Strict initiative order"},
+        {&R::arrange_new_units, "Arrange new units"},
+        {&R::keep_xp, "Experience kept on promotion"},
     };
     for (std::size_t i = 0; i < RULE_COUNT; ++i) {
         const auto on = rules_on(with({alone[i].first}));

@@ -111,9 +111,9 @@ TEST(Records, PrettyFormAndReading) {
     // Read marks are regraded; anything unreadable reads as no records.
     auto g = Records::from_json(R"({"maps":{"m":{"mark":{"level":"grey","reason":"Unknown"},"date":"d"}}})");
     EXPECT_EQ(g.maps.at("m").mark, mark_of(Level::Green, Unknown{}));
-    for (const char* bad : {"not json", R"({"maps":{"m":{"mark":{"level":"red","reason":"Honest"}}}})",
-                            R"({"maps":{"m":{"mark":{"level":"red","reason":"Nope"},"date":"d"}}})",
-                            R"({"maps":{},"maps":{}})"})
+    for (const char* bad :
+         {"not json", R"({"maps":{"m":{"mark":{"level":"red","reason":"Honest"}}}})",
+          R"({"maps":{"m":{"mark":{"level":"red","reason":"Nope"},"date":"d"}}})", R"({"maps":{},"maps":{}})"})
         EXPECT_TRUE(Records::from_json(bad).maps.empty()) << bad;
 }
 
@@ -160,7 +160,9 @@ TEST(Records, WritersInTwoThreadsLoseNoRecord) {
     };
     std::thread a(writer, "a"), b([&] {
         for (int i = 0; i < 20; ++i)
-            update_file([&](Records& r) { return r.put_key("b" + std::to_string(i), Record{mark_of(Level::Red), "d"}); });
+            update_file([&](Records& r) {
+                return r.put_key("b" + std::to_string(i), Record{mark_of(Level::Red), "d"});
+            });
     });
     a.join();
     b.join();

@@ -44,8 +44,8 @@ std::vector<CellPair> east(int32_t from, int32_t to, int32_t row) {
 
 template <class T>
 size_t count_of(const std::vector<Event>& events) {
-    return static_cast<size_t>(std::count_if(events.begin(), events.end(),
-                                             [](const Event& e) { return std::holds_alternative<T>(e); }));
+    return static_cast<size_t>(
+        std::count_if(events.begin(), events.end(), [](const Event& e) { return std::holds_alternative<T>(e); }));
 }
 
 // Runs ticks of one slice each until the test holds or the ticks run out.
@@ -97,10 +97,9 @@ TEST(TimeSlices, StepMinutes) {
         double minutes;
     };
     const Case cases[] = {
-        {map::Grid::Hex, 3, 0, {2, 1}, 8.0},      // 2 x 4 x 2 x 0.5
-        {map::Grid::Square, 3, 0, {2, 2}, 12.0},  // diagonal: factor 3
-        {map::Grid::Square, 1, 0, {2, 1}, 10.0},
-        {map::Grid::Square, 1, 50, {2, 1}, 0.5},  // divided by 20
+        {map::Grid::Hex, 3, 0, {2, 1}, 8.0},                                               // 2 x 4 x 2 x 0.5
+        {map::Grid::Square, 3, 0, {2, 2}, 12.0},                                           // diagonal: factor 3
+        {map::Grid::Square, 1, 0, {2, 1}, 10.0}, {map::Grid::Square, 1, 50, {2, 1}, 0.5},  // divided by 20
         {map::Grid::Square, 1, 4, {2, 1}, 2.5},
     };
     for (const Case& c : cases) {
@@ -186,7 +185,8 @@ TEST(TimeSlices, WaitsEndAtNoonUnlessEndless) {
     EXPECT_DOUBLE_EQ(g.clock.minutes, 5040);  // ended at the noon
 
     g.begin_endless_wait();
-    ev = tick_until(g, [](const Game&) { return false; }, 60);
+    ev = tick_until(
+        g, [](const Game&) { return false; }, 60);
     EXPECT_EQ(count_of<DayReport>(ev), 1u);
     EXPECT_DOUBLE_EQ(g.clock.minutes, 5040 + 60 * 30);
     EXPECT_EQ(g.endless_wait, 60u);
@@ -509,7 +509,10 @@ TEST(Squad, RefusalsChangeNothing) {
         {"take off nothing", [](Game& x) { return x.unequip(0, 6) == items::EquipError::NoSuchItem; }},
         {"drink nothing", [](Game& x) { return x.drink(5, 0) == items::EquipError::NoSuchItem; }},
         {"promote the hero", [](Game& x) { return !x.promote(0, unit("swordsman")); }},
-        {"move outside the formation", [](Game& x) { return !x.move_unit(1, {formation::Row::Reserve, 0}); }},
+        {"move outside the formation",
+         [](Game& x) {
+             return !x.move_unit(1, {formation::Row::Reserve, 0});
+         }},
         {"bench the hero", [](Game& x) { return !x.set_unit_battle_disabled(0, true); }},
     };
     for (const Case& c : cases) {
@@ -630,9 +633,9 @@ TEST(Music, RotationAndWalkPace) {
             EXPECT_EQ(a.state, b.state);  // no second draw
         }
     }
-    const std::pair<int32_t, float> paces[] = {{200, 2.0f}, {300, 2.0f}, {101, 1.01f}, {100, 1.0f},
-                                               {99, 150.0f / 152.0f}, {50, 150.0f / 275.0f}, {0, 0.375f},
-                                               {-7, 0.375f}};
+    const std::pair<int32_t, float> paces[] = {{200, 2.0f}, {300, 2.0f},           {101, 1.01f},
+                                               {100, 1.0f}, {99, 150.0f / 152.0f}, {50, 150.0f / 275.0f},
+                                               {0, 0.375f}, {-7, 0.375f}};
     for (const auto& [s, p] : paces) EXPECT_FLOAT_EQ(walk_pace(s), p) << s;
 }
 
@@ -670,8 +673,7 @@ TEST(DemoPlay, EndsInAFrozenState) {
 
     EXPECT_EQ(capture.actions(), expected);
     char hash[32];
-    std::snprintf(hash, sizeof hash, "%016llx\n",
-                  static_cast<unsigned long long>(recording::snapshot::state_hash(g)));
+    std::snprintf(hash, sizeof hash, "%016llx\n", static_cast<unsigned long long>(recording::snapshot::state_hash(g)));
     test::expect_golden("demo_play_hash.txt", hash);
 }
 

@@ -76,14 +76,22 @@ TEST(SliceEvent, HaltingTest) {
         bool halts;
     };
     const Case cases[] = {
-        {ScriptEvent{UnitsLost{1, {2}}}, true}, {ScriptEvent{Question{1}}, true},
-        {ScriptEvent{Victory{1}}, true},        {ScriptEvent{Defeat{1}}, true},
-        {ScriptEvent{Fired{1, true}}, true},    {ScriptEvent{Fired{1, false}}, false},
-        {ScriptEvent{QuestAdded{1}}, false},    {ScriptEvent{ItemsLost{1, {}}}, false},
-        {ScriptEvent{MeetingArmy{1, 2}}, false}, {ScriptEvent{Declined{1}}, false},
-        {ScriptEvent{QuestCompleted{1, 2}}, false}, {ScriptEvent{LoopGuard{}}, false},
-        {ScriptEvent{ChainCut{1}}, false},      {EventSpell{4}, true},
-        {Encounter{0}, false},                  {DayReport{}, false},
+        {ScriptEvent{UnitsLost{1, {2}}}, true},
+        {ScriptEvent{Question{1}}, true},
+        {ScriptEvent{Victory{1}}, true},
+        {ScriptEvent{Defeat{1}}, true},
+        {ScriptEvent{Fired{1, true}}, true},
+        {ScriptEvent{Fired{1, false}}, false},
+        {ScriptEvent{QuestAdded{1}}, false},
+        {ScriptEvent{ItemsLost{1, {}}}, false},
+        {ScriptEvent{MeetingArmy{1, 2}}, false},
+        {ScriptEvent{Declined{1}}, false},
+        {ScriptEvent{QuestCompleted{1, 2}}, false},
+        {ScriptEvent{LoopGuard{}}, false},
+        {ScriptEvent{ChainCut{1}}, false},
+        {EventSpell{4}, true},
+        {Encounter{0}, false},
+        {DayReport{}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(halting(c.event), c.halts) << record::to_text(c.event);
 }

@@ -12,8 +12,8 @@ namespace {
 TEST(SignOff, SetsTheUnitsFieldButNeverTheHerosOrAMissingUnits) {
     auto content = std::make_shared<const rules::content::Content>(rules::content::Content::builtin());
     rules::playthrough::Game g = rules::playthrough::Game::create(content, 0);
-    g.squad.push_back(rules::units::Unit::create(*content, content->units.back().global_index,
-                                                 {rules::formation::Row::Back, 2}));
+    g.squad.push_back(
+        rules::units::Unit::create(*content, content->units.back().global_index, {rules::formation::Row::Back, 2}));
     EXPECT_TRUE(rules::playthrough::set_unit_sign_off(g, 1, true));
     EXPECT_TRUE(g.squad[1].sign_off);
     EXPECT_TRUE(rules::playthrough::set_unit_sign_off(g, 1, false));

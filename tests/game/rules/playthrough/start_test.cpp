@@ -124,8 +124,8 @@ TEST(GameStart, HeroName) {
     g.set_hero_name("  Edda \t");
     EXPECT_EQ(g.hero_name_set, "Edda");
     EXPECT_EQ(g.hero_name(), "Edda");
-    EXPECT_EQ(recorded.actions(), std::vector<recording::actions::PlayerAction>{
-                                      recording::actions::SetHeroName{"  Edda \t"}});
+    EXPECT_EQ(recorded.actions(),
+              std::vector<recording::actions::PlayerAction>{recording::actions::SetHeroName{"  Edda \t"}});
     g.set_hero_name("   ");
     EXPECT_FALSE(g.hero_name_set);
     EXPECT_EQ(g.hero_name(), g.hero().name(*g.content));

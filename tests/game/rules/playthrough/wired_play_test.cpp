@@ -86,7 +86,8 @@ TEST(AiArrivals, GoalsTellTheStoryWhereTheArmyArrived) {
         EXPECT_EQ(arrived->army, "raiders") << c.name;
         EXPECT_EQ(arrived->x, static_cast<uint32_t>(c.x)) << c.name;
         EXPECT_EQ(arrived->y, static_cast<uint32_t>(c.y)) << c.name;
-        EXPECT_EQ(arrived->building, c.building ? std::optional<std::string>("#" + std::to_string(hamlet)) : std::nullopt)
+        EXPECT_EQ(arrived->building,
+                  c.building ? std::optional<std::string>("#" + std::to_string(hamlet)) : std::nullopt)
             << c.name;
         EXPECT_TRUE(g.arrivals.empty()) << "the slice's end took them";
     }
@@ -334,16 +335,20 @@ TEST(BattleHandOff, TheLogNamesEveryFightersFigures) {
     const std::string text = morvek_test::read_file(diag::play_log_path(log));
     const size_t at = text.find("BATTLE starts against army 1");
     ASSERT_NE(at, std::string::npos) << text;
-    for (const char* part : {" hp ", " AB ", " AS ", " DB ", " DS ", " MP ", " Ini ", " Mnvr ", " prot L/E/D ", " regen ",
-                             " vamp ", " bonuses [", " items ["})
+    for (const char* part : {" hp ", " AB ", " AS ", " DB ", " DS ", " MP ", " Ini ", " Mnvr ", " prot L/E/D ",
+                             " regen ", " vamp ", " bonuses [", " items ["})
         EXPECT_NE(text.find(part, at), std::string::npos) << part << "\n" << text;
 }
 
 TEST(StoryExperience, ArmyTroopsGainThroughTheirOwnRule) {
     Game g = map_game();
     tr::Story s;
-    s.triggers = {tr::Trigger{"xp", tr::When{m::DayStart{}}, {},
-                              {tr::Act{tr::act::GiveXp{100000, tr::Who{tr::Who::Kind::ArmyTroops, 1, 0}}}}, false, 100}};
+    s.triggers = {tr::Trigger{"xp",
+                              tr::When{m::DayStart{}},
+                              {},
+                              {tr::Act{tr::act::GiveXp{100000, tr::Who{tr::Who::Kind::ArmyTroops, 1, 0}}}},
+                              false,
+                              100}};
     s.seed = 1;
     g.attach_story(s);
     world::Army& a = g.world.armies.at(0);

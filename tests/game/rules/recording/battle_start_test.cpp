@@ -50,7 +50,8 @@ TEST(BattleStart, ReadingRules) {
     auto short_form = from_json(cut(R"(,"max_stakes":"Campaign","day":431)"));
     ASSERT_TRUE(short_form.ok()) << short_form.error().text();
     EXPECT_EQ(short_form->day, 0u);
-    auto no_patch = from_json(cut(R"(,"patch":{"hunger_counter":1,"hunger_seen":2,"screen_living":3,"side_blocks":[4,5]})"));
+    auto no_patch =
+        from_json(cut(R"(,"patch":{"hunger_counter":1,"hunger_seen":2,"screen_living":3,"side_blocks":[4,5]})"));
     ASSERT_FALSE(no_patch.ok());
     EXPECT_NE(no_patch.error().text().find("patch"), std::string::npos);
     EXPECT_FALSE(from_json(R"({"ordinal":1,)" + json.substr(1)).ok());  // a key given twice

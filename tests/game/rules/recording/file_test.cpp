@@ -138,14 +138,17 @@ TEST(ReplayRead, SegmentsCheckpointsBattlesAndHeaders) {
 }
 
 TEST(ReplayRef, FormsAndNames) {
-    EXPECT_EQ(record::to_text(ReplayRef{"replay-12.mvreplay", 40, std::nullopt}), R"({"file":"replay-12.mvreplay","pos":40})");
-    EXPECT_EQ(*record::read<ReplayRef>(R"(["replay-1.mvreplay",8])"), (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
+    EXPECT_EQ(record::to_text(ReplayRef{"replay-12.mvreplay", 40, std::nullopt}),
+              R"({"file":"replay-12.mvreplay","pos":40})");
+    EXPECT_EQ(*record::read<ReplayRef>(R"(["replay-1.mvreplay",8])"),
+              (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
     EXPECT_EQ(*record::read<ReplayRef>(R"({"file":"replay-1.mvreplay","pos":8,"tag":null,"x":1})"),
               (ReplayRef{"replay-1.mvreplay", 8, std::nullopt}));
     EXPECT_EQ(record::read<ReplayRef>(R"({"file":"replay-1.mvreplay","tag":1})").error().text().find("missing field") !=
                   std::string::npos,
               true);
-    for (const char* ok : {"replay-0.mvreplay", "replay-1734567890123.mvreplay"}) EXPECT_TRUE(file::replay_name_ok(ok)) << ok;
+    for (const char* ok : {"replay-0.mvreplay", "replay-1734567890123.mvreplay"})
+        EXPECT_TRUE(file::replay_name_ok(ok)) << ok;
     for (const char* bad : {"replay-.mvreplay", "replay-1.mvreplayx", "../replay-1.mvreplay", "replay-1a.mvreplay",
                             "replay-1/2.mvreplay", "Replay-1.mvreplay", ""})
         EXPECT_FALSE(file::replay_name_ok(bad)) << bad;
@@ -235,7 +238,8 @@ TEST(ReplayWriter, ResumeTable) {
         {"at 8", 8, false, false, "8 is before the replay's first block"},
         {"past", bytes.size() + 1, false, false,
          "the replay ends at " + std::to_string(bytes.size()) + ", not at " + std::to_string(bytes.size() + 1)},
-        {"wrong tag", bytes.size(), true, true, "the replay before " + std::to_string(bytes.size()) + " is another line of play"},
+        {"wrong tag", bytes.size(), true, true,
+         "the replay before " + std::to_string(bytes.size()) + " is another line of play"},
     };
     for (const Case& c : cases) {
         morvek_test::write_file(path, bytes);
@@ -282,7 +286,8 @@ TEST(ReplayCut, CarriesHeaderBattleAndEntries) {
     b.ordinal = 2;
     auto bytes = file::cut_bytes(h, b, {});
     ASSERT_TRUE(bytes.ok());
-    const std::string want = start() + rec(1, header::to_json(h)) + rec(5, battle_start::to_json(b)) + rec(4, std::string("\1\0", 2));
+    const std::string want = start() + rec(1, header::to_json(h)) + rec(5, battle_start::to_json(b)) +
+                             rec(4, std::string("\1\0", 2));
     EXPECT_EQ(*bytes, want);
     EXPECT_EQ(file::parse(*bytes).error(), "a battle before any segment");
 }

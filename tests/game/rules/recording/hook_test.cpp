@@ -90,7 +90,8 @@ TEST(RecordingScope, Table) {
             }
             auto hired = [](const std::vector<stream::Entry>& es) {
                 for (const auto& e : es)
-                    if (e.input == stream::Input(PlayerAction(actions::Hire{3}))) return e.stamp == stream::Stamp{12, 4};
+                    if (e.input == stream::Input(PlayerAction(actions::Hire{3})))
+                        return e.stamp == stream::Stamp{12, 4};
                 return false;
             };
             if (cap) {
@@ -233,7 +234,8 @@ TEST(RecordingHook, GameStartAndBattlePatches) {
         EXPECT_EQ(rules::battle::PATCH.slot().screen_living, 10u);
         EXPECT_EQ(cap.entries().size(), 2u);  // a played-back patch is not recorded again
         hook::battle_patch(3);
-        EXPECT_EQ(std::get<stream::BattlePatch>(cap.entries()[2].input).patch, hook::patch_of(rules::battle::PATCH.slot(), 3));
+        EXPECT_EQ(std::get<stream::BattlePatch>(cap.entries()[2].input).patch,
+                  hook::patch_of(rules::battle::PATCH.slot(), 3));
     });
 }
 
@@ -241,8 +243,7 @@ TEST(RecordingHook, GameStartAndBattlePatches) {
 // the same seed, so its random events repeat; the wall clock's would not.
 TEST(RecordingHook, ANewGameUnderTheFixedClockTakesOneSeed) {
     on_fresh_thread([] {
-        const budget::Source before =
-            budget::follow({[] { return true; }, [] { return 0.0; }});
+        const budget::Source before = budget::follow({[] { return true; }, [] { return 0.0; }});
         const uint32_t first = hook::game_start(false);
         const uint32_t second = hook::game_start(false);
         budget::follow(before);

@@ -83,8 +83,8 @@ std::string line(const stream::Entry& e) {
 }
 
 std::string oracle(const char* mode, const std::filesystem::path& p) {
-    const std::string cmd = std::string("python3 '") + MORVEK_SOURCE_DIR + "/tests/game/rules/recording/oracle.py' " + mode +
-                            " '" + p.string() + "'";
+    const std::string cmd = std::string("python3 '") + MORVEK_SOURCE_DIR + "/tests/game/rules/recording/oracle.py' " +
+                            mode + " '" + p.string() + "'";
     FILE* f = ::popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];

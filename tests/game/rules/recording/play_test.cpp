@@ -91,7 +91,8 @@ TEST(Playback, ARecordedPlayThroughArrivesWhereTheRecordingDid) {
     const Recorded r = record_play();
     size_t battles = 0, maxes = 0, hashes = 0, music = 0;
     for (const auto& e : r.entries) {
-        if (const auto* a = std::get_if<actions::PlayerAction>(&e.input)) battles += std::holds_alternative<actions::StartBattle>(*a);
+        if (const auto* a = std::get_if<actions::PlayerAction>(&e.input))
+            battles += std::holds_alternative<actions::StartBattle>(*a);
         maxes += std::holds_alternative<stream::MaxDecision>(e.input);
         hashes += std::holds_alternative<stream::StateHash>(e.input);
         music += std::holds_alternative<stream::MusicPick>(e.input);
@@ -188,7 +189,8 @@ TEST(Playback, CraftedEntriesGiveEveryDriftText) {
         std::string drift;
     };
     const Case cases[] = {
-        {&moved, at(actions::BeginWait{1}, 7), "the game passed the recorded stretch 7 (now Stamp { stretch: 9, ask: 0 })"},
+        {&moved, at(actions::BeginWait{1}, 7),
+         "the game passed the recorded stretch 7 (now Stamp { stretch: 9, ask: 0 })"},
         {&asked, at(stream::MusicPick{3}, 4, 3),
          "the game passed the recorded place Stamp { stretch: 4, ask: 3 } (now Stamp { stretch: 4, ask: 5 })"},
         {&fresh, at(stream::StateHash{1}, 0),
@@ -213,7 +215,8 @@ TEST(Playback, CraftedEntriesGiveEveryDriftText) {
     float budget = FOREVER;
     auto r = p.apply_budget(at(stream::MusicPick{static_cast<uint8_t>(next + 1)}, 0), budget);
     ASSERT_TRUE(std::holds_alternative<std::string>(r));
-    EXPECT_EQ(std::get<std::string>(r), "the music track is " + std::to_string(next) + ", recorded " + std::to_string(next + 1));
+    EXPECT_EQ(std::get<std::string>(r),
+              "the music track is " + std::to_string(next) + ", recorded " + std::to_string(next + 1));
 
     // A battle the screen hands back undecided.
     play::Player back(demo());

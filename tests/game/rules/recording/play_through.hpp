@@ -58,7 +58,8 @@ inline void enemy_moves(Game& g, rules::battle::Battle& b) {
         // move in the search's own list, recorded as the search records it.
         const auto moves = b.max_ai ? rules::battle::max_ai::max_moves(b, *active, false)
                                     : std::vector<rules::battle::max_ai::MaxMove>{};
-        if (!moves.empty()) (void)rules::battle::max_ai::apply_max(b, rules::battle::max_ai::MaxReport::direct(moves[0]));
+        if (!moves.empty())
+            (void)rules::battle::max_ai::apply_max(b, rules::battle::max_ai::MaxReport::direct(moves[0]));
         else recording::play::enemy_step(b);
     }
 }
@@ -83,7 +84,8 @@ inline void fight(Game& g, size_t army) {
     enemy_moves(g, b);
     for (int turn = 0; turn < 2000 && b.outcome() == rules::battle::Outcome::Ongoing; ++turn) {
         const auto active = b.active_fighter();
-        const auto options = active ? b.all_options(*active) : std::vector<std::pair<size_t, rules::battle::OptionKind>>{};
+        const auto options = active ? b.all_options(*active)
+                                    : std::vector<std::pair<size_t, rules::battle::OptionKind>>{};
         // The player's first turn is passed, so the enemy acts at least once.
         if (options.empty() || turn == 0) b.pass();
         else (void)b.act_with(options.front().first, options.front().second);

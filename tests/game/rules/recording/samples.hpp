@@ -16,9 +16,8 @@ using rules::formation::Slot;
 // One action of every variant, with fields away from their defaults.
 inline std::vector<PlayerAction> every_action() {
     std::vector<PlayerAction> out;
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        (out.push_back(PlayerAction(std::in_place_index<I>)), ...);
-    }(std::make_index_sequence<std::variant_size_v<PlayerAction>>{});
+    [&]<size_t... I>(std::index_sequence<I...>) { (out.push_back(PlayerAction(std::in_place_index<I>)), ...); }
+    (std::make_index_sequence<std::variant_size_v<PlayerAction>>{});
     out.push_back(SetDestination{-7, 1 << 30});
     out.push_back(BeginCast{5, 44});
     out.push_back(Cast{6, std::nullopt});
@@ -32,10 +31,11 @@ inline std::vector<PlayerAction> every_action() {
     out.push_back(ForceEvent{65535});
     out.push_back(PickDialogChoice{"gate", "pay"});
     for (BattleAct a : std::initializer_list<BattleAct>{
-             battle_act::MoveCard{Slot{Row::Front, 1}, Slot{Row::Reserve, 3}}, battle_act::MoveActive{Slot{Row::Back, 4}},
-             battle_act::Pass{}, battle_act::Act{77}, battle_act::ActWith{78, 6}, battle_act::AutoStep{},
-             battle_act::HeroAutoStep{}, battle_act::HeroAutoPlayToEnd{}, battle_act::MaxPlayToEnd{},
-             battle_act::ForceEnd{true}, battle_act::OwnCell{}, battle_act::Begin{}, battle_act::SitOut{3, true}})
+             battle_act::MoveCard{Slot{Row::Front, 1}, Slot{Row::Reserve, 3}},
+             battle_act::MoveActive{Slot{Row::Back, 4}}, battle_act::Pass{}, battle_act::Act{77},
+             battle_act::ActWith{78, 6}, battle_act::AutoStep{}, battle_act::HeroAutoStep{},
+             battle_act::HeroAutoPlayToEnd{}, battle_act::MaxPlayToEnd{}, battle_act::ForceEnd{true},
+             battle_act::OwnCell{}, battle_act::Begin{}, battle_act::SitOut{3, true}})
         out.push_back(Battle{a});
     return out;
 }

@@ -54,7 +54,7 @@ TEST(RecordingSession, KilledMidRecordingLeavesAReadablePrefixThatResumes) {
         const file::ReplayRef ref = s->save_point();
         morvek_test::write_file(ref_file, record::to_text(ref));
         command(g, actions::Hire{3});
-        s->save_point();  // on disk, past the reference
+        s->save_point();               // on disk, past the reference
         command(g, actions::Hire{4});  // only pending: lost with the process
         ::raise(SIGKILL);
         return 2;
@@ -115,7 +115,7 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     g.snap_due = false;
     s->pump(g);
     command(g, actions::Hire{2});
-    s->close(nullptr);  // the pending entry, no checkpoint
+    s->close(nullptr);             // the pending entry, no checkpoint
     command(g, actions::Hire{9});  // after close nothing records
     s.value() = session::Session();
     auto r = file::read(only_file(dir.path()));
@@ -127,7 +127,8 @@ TEST(RecordingSession, PumpSavePointsAndClose) {
     EXPECT_EQ(seg.battles[0].first, 2u);
     ASSERT_EQ(seg.checkpoints.size(), 1u);
     EXPECT_EQ(seg.checkpoints[0].day, session::day_index(g));
-    EXPECT_EQ(actions_of(seg), (std::vector<actions::PlayerAction>{actions::Buy{1}, actions::Sell{1}, actions::Hire{2}}));
+    EXPECT_EQ(actions_of(seg),
+              (std::vector<actions::PlayerAction>{actions::Buy{1}, actions::Sell{1}, actions::Hire{2}}));
 }
 
 // Under counted budgets (the interface's fixed clock) the 30 seconds between
@@ -159,8 +160,8 @@ TEST(RecordingSession, UnderCountedBudgetsCheckpointsAreSpacedByTheInterfacesTim
 TEST(RecordingSession, ResumeFallsBackToAFreshFile) {
     morvek_test::TempDir dir;
     Game g = playthrough::test::demo_game();
-    for (const file::ReplayRef& ref : {file::ReplayRef{"../x.mvreplay", 10, std::nullopt},
-                                       file::ReplayRef{"replay-1.mvreplay", 10, std::nullopt}}) {
+    for (const file::ReplayRef& ref :
+         {file::ReplayRef{"../x.mvreplay", 10, std::nullopt}, file::ReplayRef{"replay-1.mvreplay", 10, std::nullopt}}) {
         auto s = session::Session::resume(dir.path(), ref, g, head_of(g));
         ASSERT_TRUE(s.ok()) << s.error();
         s->close(nullptr);

@@ -25,7 +25,8 @@ Game snapshot_demo() { return playthrough::test::demo_game(); }
 snapshot::Snapshot stored(const Game& g) { return {*snapshot::pack(snapshot::body_json(g, 0), 2)}; }
 
 base::Result<Game, std::string> restored(const std::string& body) {
-    return snapshot::Snapshot{*snapshot::pack(body, 2)}.restore(playthrough::test::builtin(), std::nullopt, std::nullopt);
+    return snapshot::Snapshot{*snapshot::pack(body, 2)}.restore(playthrough::test::builtin(), std::nullopt,
+                                                                std::nullopt);
 }
 
 world::Army an_army() {
@@ -40,7 +41,8 @@ world::Army an_army() {
 
 TEST(Snapshot, GoldenBodiesOfTwoGames) {
     morvek_test::expect_golden("rules/recording/demo_snapshot.json", snapshot::body_json(snapshot_demo(), 0));
-    morvek_test::expect_golden("rules/recording/map_snapshot.json", snapshot::body_json(playthrough::test::map_game(), 0));
+    morvek_test::expect_golden("rules/recording/map_snapshot.json",
+                               snapshot::body_json(playthrough::test::map_game(), 0));
 }
 
 TEST(Snapshot, WhatTheHashesIgnore) {
@@ -54,10 +56,25 @@ TEST(Snapshot, WhatTheHashesIgnore) {
         {"asks", [](Game& g) { g.asks += 5; }, false, false},
         {"music wait", [](Game& g) { g.music_wait = 7; }, false, true},
         {"idle offset", [](Game& g) { g.world.armies[0].idle_offset = 99; }, false, true},
-        {"back to", [](Game& g) { g.back_to = playthrough::CellPair{1, 1}; }, false, false},
+        {"back to",
+         [](Game& g) {
+             g.back_to = playthrough::CellPair{1, 1};
+         },
+         false, false},
         {"run mark", [](Game& g) { g.mark.reset(); }, false, true},
-        {"timing", [](Game& g) { g.since_step = 2.5f; g.snap_due = true; g.hero_glide = playthrough::Glide{{1, 2}, {3, 4}}; }, false, false},
-        {"events moved to held", [](Game& g) { g.finished_events.push_back(std::move(g.held.back())); g.held.pop_back(); }, false, false},
+        {"timing",
+         [](Game& g) {
+             g.since_step = 2.5f;
+             g.snap_due = true;
+             g.hero_glide = playthrough::Glide{{1, 2}, {3, 4}};
+         },
+         false, false},
+        {"events moved to held",
+         [](Game& g) {
+             g.finished_events.push_back(std::move(g.held.back()));
+             g.held.pop_back();
+         },
+         false, false},
         {"stretches", [](Game& g) { g.stretches += 1; }, true, true},
         {"gold", [](Game& g) { g.gold += 1; }, true, true},
         {"event order", [](Game& g) { std::swap(g.held[0], g.held[1]); }, true, true},
@@ -159,8 +176,8 @@ TEST(Snapshot, FactsAreWhatARestoreShows) {
     ASSERT_EQ(f->locations.size(), back->world.locations.size());
     for (size_t i = 0; i < f->locations.size(); ++i) {
         const auto& l = back->world.locations[i];
-        EXPECT_EQ(f->locations[i], (snapshot::LocationFacts{l.kind, std::holds_alternative<world::PlayerOwner>(l.owner),
-                                                            l.cleared}))
+        EXPECT_EQ(f->locations[i],
+                  (snapshot::LocationFacts{l.kind, std::holds_alternative<world::PlayerOwner>(l.owner), l.cleared}))
             << i;
     }
     EXPECT_EQ(f->fallen, std::none_of(back->squad.begin(), back->squad.end(), [](const auto& u) { return u.hp > 0; }));
@@ -215,8 +232,8 @@ TEST(Snapshot, RestoreRefusals) {
     more.world.armies.push_back(an_army());
     const std::string with_army = snapshot::body_json(more, 0);
     const auto cut = [](const std::string& s, const char* key) { return s.find(key); };
-    const std::string spliced =
-        with_army.substr(0, cut(with_army, ",\"rules\":")) + body.substr(cut(body, ",\"rules\":"));
+    const std::string spliced = with_army.substr(0, cut(with_army, ",\"rules\":")) +
+                                body.substr(cut(body, ",\"rules\":"));
     const size_t armies = more.world.armies.size() + more.world.inactive.size() + more.world.respawns.size();
     EXPECT_EQ(restored(spliced).error(),
               std::to_string(armies - 1) + " army records for " + std::to_string(armies) + " armies");

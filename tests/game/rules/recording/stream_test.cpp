@@ -111,8 +111,7 @@ TEST(StreamBlock, WireDetails) {
     std::string wide = block_of({0, 0, 0, 2, 133, 128, 128, 128, 16});
     EXPECT_EQ((*stream::decode(wide))[0].input, stream::Input(PlayerAction(BeginWait{5})));
     std::string present = block_of({0, 0, 0, 30, 1, 2, 1, 4});
-    EXPECT_EQ((*stream::decode(present))[0].input,
-              stream::Input(PlayerAction(LeaveInGarrison{1, Slot{Row::Back, 4}})));
+    EXPECT_EQ((*stream::decode(present))[0].input, stream::Input(PlayerAction(LeaveInGarrison{1, Slot{Row::Back, 4}})));
 }
 
 TEST(StreamBlock, ErrorTexts) {

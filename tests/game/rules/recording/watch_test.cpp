@@ -148,9 +148,9 @@ TEST(ReplayPlayer, OpensIntoATimelineOfRestorePointsAndBattles) {
 TEST(ReplayPlayer, BattleSpansAndTheirInsides) {
     using actions::PlayerAction;
     const auto e = [](PlayerAction a) { return stream::Entry{std::move(a), {}}; };
-    const std::vector<stream::Entry> entries{e(actions::BeginWait{1}),   e(actions::StartBattle{}),
-                                             e(actions::Battle{}),       e(actions::ResolveBattle{}),
-                                             e(actions::StartBattle{}),  e(actions::Battle{})};
+    const std::vector<stream::Entry> entries{e(actions::BeginWait{1}),  e(actions::StartBattle{}),
+                                             e(actions::Battle{}),      e(actions::ResolveBattle{}),
+                                             e(actions::StartBattle{}), e(actions::Battle{})};
     const auto spans = watch::battle_spans(entries);
     EXPECT_EQ(spans, (std::vector<watch::Span>{{1, 3}, {4, 6}}));
     const std::pair<size_t, bool> cases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {6, true}};

@@ -119,7 +119,7 @@ TEST(Idle, FramesAndSway) {
     EXPECT_EQ(rules::idle::idle_frame(8, 100, 3000), 1);  // before the offset: first frame
     EXPECT_EQ(rules::idle::idle_frame(8, 6 * 250, 0), 4);
     EXPECT_EQ(rules::idle::idle_frame(9, 25 * 250, 0), 2);  // step 25 wraps to column 5
-    EXPECT_EQ(rules::idle::ship_idle_frame(1000, 600), 0);   // (1600 / 200) mod 8
+    EXPECT_EQ(rules::idle::ship_idle_frame(1000, 600), 0);  // (1600 / 200) mod 8
     EXPECT_EQ(rules::idle::ship_idle_frame(-1000, 0), 0);
     EXPECT_EQ(rules::idle::hero_ship_idle_frame(1400), 7);
 }
@@ -150,8 +150,9 @@ TEST(PlantSeed, GoldenOverAWholeGrid) {
         uint32_t seed;
     };
     const Case cases[] = {
-        {0, 0, 0x0900, 12304u}, {1, 0, 0x0900, 833784u}, {0, 1, 0x0a01, 901933u}, {63, 43, 0x0b05, 4294710137u},
-        {263, 257, 0x0900, 649671u}, {100, 7, 0x0a10, 907252u}, {-1, 0, 0x0900, 4294118139u}, {17, 200, 0x0bff, 27280u},
+        {0, 0, 0x0900, 12304u},        {1, 0, 0x0900, 833784u},     {0, 1, 0x0a01, 901933u},
+        {63, 43, 0x0b05, 4294710137u}, {263, 257, 0x0900, 649671u}, {100, 7, 0x0a10, 907252u},
+        {-1, 0, 0x0900, 4294118139u},  {17, 200, 0x0bff, 27280u},
     };
     for (const Case& k : cases)
         EXPECT_EQ(rules::rng::plant_seed(k.column, k.row, k.c), k.seed) << k.column << "," << k.row;

@@ -67,7 +67,8 @@ TEST(SaveDocumentTokens, FaultsOfTheStreamAndOfTheText) {
             EXPECT_EQ(got->text, text) << c.what;
         } else {
             // The reader's own account (the line of a text fault) is the log's.
-            EXPECT_NE(got.error().log_text().find(c.error), std::string::npos) << c.what << ": " << got.error().log_text();
+            EXPECT_NE(got.error().log_text().find(c.error), std::string::npos)
+                << c.what << ": " << got.error().log_text();
         }
     }
 }

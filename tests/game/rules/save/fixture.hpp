@@ -31,8 +31,7 @@ inline std::string map_file_bytes() {
 inline playthrough::Game map_file_game() {
     playthrough::Game g = playthrough::test::map_game();
     const std::string bytes = map_file_bytes();
-    g.set_map(MapRef{"Small", fnv1a(bytes)},
-              std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    g.set_map(MapRef{"Small", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
     return g;
 }
 

@@ -18,11 +18,18 @@ TEST(SaveFolders, Slugs) {
     struct Case {
         std::string name, want;
     };
-    const Case cases[] = {{"Quick save", "Quick_save"}, {"Поход 1", "Поход_1"}, {" a ", "_a_"}, {"!!", "save"},
-                          {"", "save"},                 {"   ", "save"},        {std::string(100, 'x'), std::string(60, 'x')},
+    const Case cases[] = {{"Quick save", "Quick_save"},
+                          {"Поход 1", "Поход_1"},
+                          {" a ", "_a_"},
+                          {"!!", "save"},
+                          {"", "save"},
+                          {"   ", "save"},
+                          {std::string(100, 'x'), std::string(60, 'x')},
                           {"a-b_c", "a-b_c"},
                           // Letters and digits of every script stay, by the program's own tables.
-                          {"x²½", "x²½"},               {"Ⅻ ٣ Ἀθῆναι", "Ⅻ_٣_Ἀθῆναι"}, {"a·b€", "a_b_"}};
+                          {"x²½", "x²½"},
+                          {"Ⅻ ٣ Ἀθῆναι", "Ⅻ_٣_Ἀθῆναι"},
+                          {"a·b€", "a_b_"}};
     for (const Case& c : cases) EXPECT_EQ(slug(c.name), c.want) << c.name;
     EXPECT_EQ(map_slot_key_of_file("ΣΟΦΊΑ x²"), "σοφία_x²");
 }
@@ -91,7 +98,8 @@ TEST(SaveFolders, PinsFromManyThreadsAreAllKept) {
     std::vector<diag::Thread> threads;
     for (int i = 0; i < 8; ++i) {
         morvek_test::write_file(dir / (std::to_string(i) + ".mvsave"), "x");
-        threads.push_back(diag::spawn("pin", [&, i] { (void)set_pinned(dir / (std::to_string(i) + ".mvsave"), true); }));
+        threads.push_back(
+            diag::spawn("pin", [&, i] { (void)set_pinned(dir / (std::to_string(i) + ".mvsave"), true); }));
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(pins(dir.path()).size(), 8u);

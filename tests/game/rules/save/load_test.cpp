@@ -29,7 +29,9 @@ SaveResult<playthrough::Game> load_bytes(const std::string& file, const Install*
     return restore(d->first, std::move(d->second), builtin(), install);
 }
 
-std::string error_of(const SaveResult<playthrough::Game>& r) { return r.ok() ? std::string("loaded") : r.error().text(); }
+std::string error_of(const SaveResult<playthrough::Game>& r) {
+    return r.ok() ? std::string("loaded") : r.error().text();
+}
 
 TEST(SaveLoad, DamagedFilesSayWhy) {
     const std::string empty = damaged_text("");
@@ -59,7 +61,8 @@ TEST(SaveLoad, ADamagedPartIsNamedInThePlayersWordsAndTheReadersAccountIsKeptFor
          "the hero's army"},
         {"the gold", [](record::Value& d) { d["game"]["gold"] = "lots"; }, "the treasury"},
         {"the explored map", [](record::Value& d) { d["game"]["fog"] = 5; }, "the explored map"},
-        {"a key with no name of its own", [](record::Value& d) { d["game"]["archetype"] = "knight"; }, "the game's state"},
+        {"a key with no name of its own", [](record::Value& d) { d["game"]["archetype"] = "knight"; },
+         "the game's state"},
         {"the carried map", [](record::Value& d) { d["map"] = 7; }, "the map it carries"},
     };
     for (const Case& c : cases) {
@@ -155,9 +158,9 @@ TEST(SaveLoad, OlderVersionsMigrateSpells) {
         doc["meta"]["version"] = c.version;
         doc["game"]["map_start"] = 1000u;
         // The hero's own spell 4 (slot 2) is overwritten; spell 7 for all has no end.
-        doc["game"]["effects"] = record::Value(record::Array{
-            record::Value(record::Object{{"spell", 4u}, {"until", 77u}, {"leader", true}}),
-            record::Value(record::Object{{"spell", 7u}})});
+        doc["game"]["effects"] =
+            record::Value(record::Array{record::Value(record::Object{{"spell", 4u}, {"until", 77u}, {"leader", true}}),
+                                        record::Value(record::Object{{"spell", 7u}})});
         auto r = load_bytes(repack(doc));
         ASSERT_TRUE(r.ok()) << r.error().text();
         EXPECT_EQ(r->effects.empty(), c.migrated) << c.version;
@@ -215,7 +218,8 @@ TEST(SaveLoad, MapSavesFindTheirMap) {
         {"install map", &without_copy, &same, "loaded"},
         {"embedded, map missing", &file, &empty, "loaded"},
         {"embedded, map edited", &file, &edited, "loaded"},
-        {"neither, name absent", &without_copy, &empty, "the scenario's map file \"Small.QMm\" is missing from the game folder (Maps_Rus)"},
+        {"neither, name absent", &without_copy, &empty,
+         "the scenario's map file \"Small.QMm\" is missing from the game folder (Maps_Rus)"},
         {"neither, name present", &without_copy, &edited, "the map \"Small\" has changed since the game was saved"},
         {"no install", &file, nullptr, "this save needs your Quelmarch install: set MORVEK_QM_DIR"},
     };
@@ -249,7 +253,8 @@ TEST(SaveLoad, AStartAboardSavedBeforeItsFirstStepWalksItAlike) {
     playthrough::test::seed_events(std::nullopt);
     const auto payload = s.to_payload();
     const std::string bytes(payload.begin(), payload.end());
-    started.set_map(MapRef{"Pond", fnv1a(bytes)}, std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    started.set_map(MapRef{"Pond", fnv1a(bytes)},
+                    std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(started.aboard());
     morvek_test::TempDir dir;
     const Install empty = install_with_map(dir.path(), "", "");
@@ -303,7 +308,8 @@ TEST(SaveLoad, HeroLessSaveRecordsNoGameStart) {
     morvek_test::Capture capture;
     EXPECT_EQ(error_of(load_bytes(repack(doc))), "the save does not fit the map or the data: no hero");
     for (const auto& e : capture.entries())
-        EXPECT_FALSE(std::holds_alternative<recording::stream::GameStart>(e.input)) << "a failed load recorded a game start";
+        EXPECT_FALSE(std::holds_alternative<recording::stream::GameStart>(e.input))
+            << "a failed load recorded a game start";
 }
 
 TEST(SaveLoad, LoadReadsTheFile) {
@@ -324,8 +330,8 @@ TEST(SaveErrors, TextsInBothLanguages) {
         {SaveError::Io{"disk full"}, "cannot read or write the save: disk full",
          "не удаётся прочитать или записать сохранение: disk full"},
         {SaveError::Damaged{"x", {}}, "the save is damaged: x", "сохранение повреждено: x"},
-        {SaveError::Damaged{"the hero's army", "struct Unit, field \"def\": invalid type"}, "the save is damaged: the hero's army",
-         "сохранение повреждено: армия героя"},
+        {SaveError::Damaged{"the hero's army", "struct Unit, field \"def\": invalid type"},
+         "the save is damaged: the hero's army", "сохранение повреждено: армия героя"},
         {SaveError::Version{13}, "the save is from another version (format 13, this one reads 12)",
          "сохранение из другой версии (формат 13, эта версия читает 12)"},
         {SaveError::UnknownScenario{}, "this game's scenario is unknown, it cannot be saved",
@@ -334,7 +340,8 @@ TEST(SaveErrors, TextsInBothLanguages) {
          "для этого сохранения нужна ваша установленная Quelmarch: задайте MORVEK_QM_DIR"},
         {SaveError::NeedPackage{"tales 2"}, "this save needs the package tales 2: open it and load the save again",
          "для этого сохранения нужен пакет tales 2: откройте его и загрузите сохранение снова"},
-        {SaveError::MapMissing{"Isle"}, "the scenario's map file \"Isle.QMm\" is missing from the game folder (Maps_Rus)",
+        {SaveError::MapMissing{"Isle"},
+         "the scenario's map file \"Isle.QMm\" is missing from the game folder (Maps_Rus)",
          "файла карты сценария «Isle.QMm» нет в папке игры (Maps_Rus)"},
         {SaveError::MapChanged{"Isle"}, "the map \"Isle\" has changed since the game was saved",
          "карта «Isle» изменилась с тех пор, как игра была сохранена"},
@@ -347,7 +354,8 @@ TEST(SaveErrors, TextsInBothLanguages) {
          "Оно сделано с другим модом: выберите этот мод и загрузите его снова."},
         {SaveError::TooMany{}, "there are 50 unpinned saves already: save over one, delete one or pin one",
          "незакреплённых сохранений уже 50: сохраните поверх одного, удалите или закрепите одно"},
-        {SaveError::Pinned{}, "that save is pinned: unpin it first", "это сохранение закреплено: сначала открепите его"},
+        {SaveError::Pinned{}, "that save is pinned: unpin it first",
+         "это сохранение закреплено: сначала открепите его"},
     };
     const auto before = i18n::override_lang();
     for (const Case& c : cases) {

@@ -105,9 +105,9 @@ TEST(SaveWrite, QuickSaveNumbersAndRotation) {
     const fs::path pinned = r.place("manual", "Quick_save-9.mvsave", q);
     ASSERT_TRUE(set_pinned(pinned, true).ok());
     EXPECT_EQ(*quick_save(r.games, r.g), r.games / "manual" / "Quick_save-5.mvsave");
-    EXPECT_EQ(r.names("manual"), (std::set<std::string>{"Quick_save-1.mvsave", "Quick_save-2.mvsave",
-                                                        "Quick_save-3.mvsave", "Quick_save-4.mvsave",
-                                                        "Quick_save-5.mvsave", "Quick_save-9.mvsave"}));
+    EXPECT_EQ(r.names("manual"),
+              (std::set<std::string>{"Quick_save-1.mvsave", "Quick_save-2.mvsave", "Quick_save-3.mvsave",
+                                     "Quick_save-4.mvsave", "Quick_save-5.mvsave", "Quick_save-9.mvsave"}));
     EXPECT_EQ(newest_quick_save(r.games)->path, r.games / "manual" / "Quick_save-5.mvsave");
     for (int i = 0; i < 6; ++i) ASSERT_TRUE(quick_save(r.games, r.g).ok());
     EXPECT_TRUE(fs::exists(pinned));
@@ -126,9 +126,18 @@ TEST(SaveWrite, TheNewestQuickSaveNamesANewerUnreadableOne) {
     const Case cases[] = {
         {"none", {}, std::nullopt, false},
         {"only a damaged one", {{"Quick_save-1.mvsave", false}}, "Quick_save-1.mvsave", true},
-        {"a damaged one newer", {{"Quick_save-2.mvsave", false}, {"Quick_save-1.mvsave", true}}, "Quick_save-2.mvsave", true},
-        {"a damaged one older", {{"Quick_save-2.mvsave", true}, {"Quick_save-1.mvsave", false}}, "Quick_save-2.mvsave", false},
-        {"a damaged manual save", {{"Mine.mvsave", false}, {"Quick_save-1.mvsave", true}}, "Quick_save-1.mvsave", false},
+        {"a damaged one newer",
+         {{"Quick_save-2.mvsave", false}, {"Quick_save-1.mvsave", true}},
+         "Quick_save-2.mvsave",
+         true},
+        {"a damaged one older",
+         {{"Quick_save-2.mvsave", true}, {"Quick_save-1.mvsave", false}},
+         "Quick_save-2.mvsave",
+         false},
+        {"a damaged manual save",
+         {{"Mine.mvsave", false}, {"Quick_save-1.mvsave", true}},
+         "Quick_save-1.mvsave",
+         false},
     };
     for (const Case& c : cases) {
         Games w;
@@ -172,7 +181,8 @@ TEST(SaveWrite, AutosaveRotation) {
     full.place("auto", "session.mvsave", full.bytes(SaveKind::Auto, "Last session"));
     std::vector<fs::path> rotating;
     for (int i = 0; i < 31; ++i)
-        rotating.push_back(full.place("auto", "r" + std::to_string(100 + i) + ".mvsave", full.bytes(SaveKind::Auto, "n" + std::to_string(i))));
+        rotating.push_back(full.place("auto", "r" + std::to_string(100 + i) + ".mvsave",
+                                      full.bytes(SaveKind::Auto, "n" + std::to_string(i))));
     const std::string oldest_bytes = morvek_test::read_file(rotating[30]);
     EXPECT_EQ(*write_autosave(full.games, "New", full.g, std::nullopt), rotating[29]);
     EXPECT_EQ(morvek_test::read_file(rotating[30]), oldest_bytes);

@@ -121,8 +121,12 @@ TEST(Campaign, BranchNamesAndBareMapNames) {
         const char* text;
         const char* name;
     };
-    for (const Case& c : std::vector<Case>{{"12-3b", "4-7b"}, {" 12-3b.qmm ", "4-7b.qmm"}, {"b12", "4-7"},
-                                           {"12b", "4-7"}, {"12-b", "4-7"}, {"", "4-7"}})
+    for (const Case& c : std::vector<Case>{{"12-3b", "4-7b"},
+                                           {" 12-3b.qmm ", "4-7b.qmm"},
+                                           {"b12", "4-7"},
+                                           {"12b", "4-7"},
+                                           {"12-b", "4-7"},
+                                           {"", "4-7"}})
         EXPECT_EQ(branch_name(c.text, 4, 7), c.name) << c.text;
     EXPECT_EQ(branch_name("1-2x", -3, 5), "-3-5x");
 
@@ -134,9 +138,9 @@ TEST(Campaign, BranchNamesAndBareMapNames) {
 
 TEST(ScriptOps, StrengthsAndWeakness) {
     EXPECT_FALSE(is_weak(1, {}));
-    EXPECT_TRUE(is_weak(2, {10, 100, 20}));   // 8 < 20 + 20
+    EXPECT_TRUE(is_weak(2, {10, 100, 20}));  // 8 < 20 + 20
     EXPECT_FALSE(is_weak(10, {10, 100, 20}));
-    EXPECT_TRUE(is_weak(4, {10, 30}));        // 16 < 10 + 30
+    EXPECT_TRUE(is_weak(4, {10, 30}));  // 16 < 10 + 30
     EXPECT_FALSE(is_weak(10, {10, 30}));
 
     Game g = Game::from_scenario(builtin(), small_map(), 1);

@@ -59,13 +59,16 @@ TEST(MemberValues, AKeptValueFollowsEveryFieldItsMemberChangesAndTheRightMemberL
          }},
         {"potion",
          [&](units::Unit& u) {
-             u.potions.push_back(first_changing(c, u, items, [](units::Unit& v, uint32_t id) { v.potions.push_back(id); }));
+             u.potions.push_back(
+                 first_changing(c, u, items, [](units::Unit& v, uint32_t id) { v.potions.push_back(id); }));
          }},
         {"spell",
          [&](units::Unit& u) {
-             u.spells[2] = units::SpellSlot{
-                 first_changing(c, u, spells, [](units::Unit& v, uint32_t id) { v.spells[2] = units::SpellSlot{id, 9}; }),
-                 9};
+             u.spells[2] = units::SpellSlot{first_changing(c, u, spells,
+                                                           [](units::Unit& v, uint32_t id) {
+                                                               v.spells[2] = units::SpellSlot{id, 9};
+                                                           }),
+                                            9};
          }},
     };
     for (const Change& change : changes) {

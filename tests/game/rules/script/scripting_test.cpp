@@ -38,14 +38,17 @@ std::vector<JK> kinds(const Game& g) {
     return out;
 }
 
-std::size_t chronicle_size(const Game& g) { return g.chronicle.chapters.empty() ? 0 : g.chronicle.chapters.back().entries.size(); }
+std::size_t chronicle_size(const Game& g) {
+    return g.chronicle.chapters.empty() ? 0 : g.chronicle.chapters.back().entries.size();
+}
 
 TEST(ScriptOutcomes, MessagesGoToTheJournalByTheEventsKind) {
     Game g = with_events();
     const std::size_t before = chronicle_size(g);
-    auto out = g.outcome_step({ev::Fired{1, true}, ev::Fired{2, true}, ev::Fired{3, true}, ev::Fired{4, true},
-                               ev::Fired{1, false}});
-    EXPECT_EQ(kinds(g), (std::vector<JK>{JK::Message, JK::Rumour})) << "a quest's message and a blank one write nothing";
+    auto out = g.outcome_step(
+        {ev::Fired{1, true}, ev::Fired{2, true}, ev::Fired{3, true}, ev::Fired{4, true}, ev::Fired{1, false}});
+    EXPECT_EQ(kinds(g), (std::vector<JK>{JK::Message, JK::Rumour}))
+        << "a quest's message and a blank one write nothing";
     EXPECT_EQ(chronicle_size(g), before + 4) << "every shown message is in the chronicle";
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[0], (playthrough::Event{playthrough::ScriptEvent{ev::Fired{1, true}}}));
@@ -67,8 +70,8 @@ TEST(ScriptOutcomes, AnEncounterComesLastAndOnlyWhileTheFoeIsAnArmy) {
     g.effect_events = {playthrough::Encounter{0}, playthrough::LevelUp{{0, 2}}, playthrough::Encounter{0}};
     g.foe = playthrough::ArmyFoe{0};
     auto out = g.outcome_step({ev::Fired{1, false}});
-    EXPECT_EQ(out, (std::vector<playthrough::Event>{playthrough::ScriptEvent{ev::Fired{1, false}}, playthrough::LevelUp{{0, 2}},
-                                             playthrough::Encounter{0}}));
+    EXPECT_EQ(out, (std::vector<playthrough::Event>{playthrough::ScriptEvent{ev::Fired{1, false}},
+                                                    playthrough::LevelUp{{0, 2}}, playthrough::Encounter{0}}));
     g.effect_events = {playthrough::Encounter{0}};
     g.foe.reset();
     EXPECT_EQ(g.outcome_step({}), std::vector<playthrough::Event>{});
@@ -86,8 +89,8 @@ TEST(ScriptCommands, EachIsRecordedOnce) {
     g.pending.push_back(playthrough::LevelUp{{0, 2}});
     EXPECT_EQ(g.drain_events().size(), 1u);
     g.force_event(1);
-    EXPECT_EQ(capture.actions(), (std::vector<PlayerAction>{TakeHallEntry{3}, ReleaseUnshownWindow{true},
-                                                            DrainEvents{}, ForceEvent{1}}));
+    EXPECT_EQ(capture.actions(),
+              (std::vector<PlayerAction>{TakeHallEntry{3}, ReleaseUnshownWindow{true}, DrainEvents{}, ForceEvent{1}}));
 }
 
 TEST(ScriptLabels, NamedCharactersAndTheHero) {
@@ -110,12 +113,22 @@ TEST(ScriptLabels, NamedCharactersAndTheHero) {
 tr::Story meeting_story(std::uint8_t army) {
     tr::Story s;
     s.vars = {{"met", pt::Int{0}}};
-    s.triggers.push_back(tr::Trigger{"greet", tr::When{tr::moment::HeroMeetsArmy{army}}, {},
+    s.triggers.push_back(tr::Trigger{"greet",
+                                     tr::When{tr::moment::HeroMeetsArmy{army}},
+                                     {},
                                      {tr::Act{tr::act::Add{"met", 1, {}, {}}}, tr::Act{tr::act::Dialog{"gate"}}},
-                                     true, 100});
-    s.triggers.push_back(tr::Trigger{"paid", tr::When{tr::moment::DialogChoice{"gate", "pay"}}, {},
-                                     {tr::Act{tr::act::Add{"met", 10, {}, {}}}}, false, 100});
-    s.dialogs.push_back(tr::DialogDef{"gate", "gate.title", "Pay?", std::nullopt,
+                                     true,
+                                     100});
+    s.triggers.push_back(tr::Trigger{"paid",
+                                     tr::When{tr::moment::DialogChoice{"gate", "pay"}},
+                                     {},
+                                     {tr::Act{tr::act::Add{"met", 10, {}, {}}}},
+                                     false,
+                                     100});
+    s.dialogs.push_back(tr::DialogDef{"gate",
+                                      "gate.title",
+                                      "Pay?",
+                                      std::nullopt,
                                       {{"pay", "Pay", {}, {tr::Act{tr::act::GiveGold{-5}}}},
                                        {"never", "No", {tr::Cond{tr::cond::Gold{tr::Cmp::Lt, 0}}}, {}}}});
     return s;

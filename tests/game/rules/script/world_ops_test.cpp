@@ -94,9 +94,9 @@ TEST(ScriptActivate, ArmiesComeIntoPlayByTheirProfile) {
         const char* name;
         bool enabled;
         bool from_respawns;
-        size_t index;       // where it lands in the active list of ids 1 and 9
-        bool revived;       // a dead troop comes back unhurt
-        bool wanders;       // new wander points drawn
+        size_t index;  // where it lands in the active list of ids 1 and 9
+        bool revived;  // a dead troop comes back unhurt
+        bool wanders;  // new wander points drawn
     };
     const Case cases[] = {
         {"a plain army is appended", false, false, 2, false, false},
@@ -169,16 +169,22 @@ TEST(ScriptAddUnit, TheNewcomersRowFollowsItsBattleRole) {
     const Case cases[] = {
         {"a shooter goes to the back row", true, two_archers, "archer", B4},
         {"a fighter goes to the front row", true, two_archers, "swordsman", F2},
-        {"the back row full: the reserve", true,
-         {member("knight", F3), member("archer", B1), member("archer", B2), member("archer", B3),
-          member("archer", B4)},
-         "archer", R3},
-        {"back and reserve full: the other row", true,
-         {member("knight", F3), member("archer", B1), member("archer", B2), member("archer", B3),
-          member("archer", B4), member("archer", R2), member("archer", R3)},
-         "archer", F2},
-        {"a weak newcomer tries the reserve first", true,
-         {member("knight", F3, 20), member("swordsman", F2, 20), member("swordsman", F4, 20)}, "archer", R3},
+        {"the back row full: the reserve",
+         true,
+         {member("knight", F3), member("archer", B1), member("archer", B2), member("archer", B3), member("archer", B4)},
+         "archer",
+         R3},
+        {"back and reserve full: the other row",
+         true,
+         {member("knight", F3), member("archer", B1), member("archer", B2), member("archer", B3), member("archer", B4),
+          member("archer", R2), member("archer", R3)},
+         "archer",
+         F2},
+        {"a weak newcomer tries the reserve first",
+         true,
+         {member("knight", F3, 20), member("swordsman", F2, 20), member("swordsman", F4, 20)},
+         "archer",
+         R3},
         {"without the rule: the first free cell, reserve first", false, two_archers, "swordsman", R3},
     };
     for (const Case& c : cases) {
@@ -235,8 +241,8 @@ TEST(ScriptMoveArmyToHero, TheCheapestCellAroundTheHeroByTravelMode) {
         const char* name;
         map::Cell hero;
         TravelMode mode;
-        bool ship_beside;   // a ship on the first cell around the hero
-        bool army_beside;   // an active army there
+        bool ship_beside;  // a ship on the first cell around the hero
+        bool army_beside;  // an active army there
         std::optional<map::Cell> goes;
     };
     const Case cases[] = {
@@ -293,9 +299,11 @@ TEST(TravelMode, BoardingSailingAndComingAshore) {
             EXPECT_TRUE(sea_flag());
         }
     }
-    const std::vector<std::pair<map::Cell, TravelMode>> expected{
-        {{7, 2}, TravelMode::Sailing}, {{8, 2}, TravelMode::Sailing}, {{8, 3}, TravelMode::Sailing},
-        {{7, 3}, TravelMode::Sailing}, {{6, 3}, TravelMode::Land}};
+    const std::vector<std::pair<map::Cell, TravelMode>> expected{{{7, 2}, TravelMode::Sailing},
+                                                                 {{8, 2}, TravelMode::Sailing},
+                                                                 {{8, 3}, TravelMode::Sailing},
+                                                                 {{7, 3}, TravelMode::Sailing},
+                                                                 {{6, 3}, TravelMode::Land}};
     EXPECT_EQ(seen, expected) << "coming ashore cuts the route";
     EXPECT_EQ(g.parked_ship(), map::Cell(7, 3)) << "the ship stays at the last water cell";
     EXPECT_FALSE(sea_flag());

@@ -66,12 +66,12 @@ TEST_F(ShipWorld, RentingAtAShipyard) {
         int32_t gold_after;
     };
     const Case cases[] = {
-        {250, 250, AT_YARD, ships::Rent::Rented, 0},        // exactly the price
-        {249, 250, AT_YARD, ships::Rent::TooLittleGold, 249},      // one short
-        {10, -5, AT_YARD, ships::Rent::Rented, 10},         // a negative price rents free
+        {250, 250, AT_YARD, ships::Rent::Rented, 0},           // exactly the price
+        {249, 250, AT_YARD, ships::Rent::TooLittleGold, 249},  // one short
+        {10, -5, AT_YARD, ships::Rent::Rented, 10},            // a negative price rents free
         {1000, 250, std::nullopt, ships::Rent::NotAtShipyard, 1000},
         {1000, 250, AT_TOWN, ships::Rent::NotAtShipyard, 1000},
-        {1000, 250, 7, ships::Rent::NotAtShipyard, 1000},       // a stale location index
+        {1000, 250, 7, ships::Rent::NotAtShipyard, 1000},  // a stale location index
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gold);
@@ -235,8 +235,9 @@ TEST(EngineFlags, PlainFlagStore) {
     e.set_engine_flag("Sea", true);
     e.set_engine_flag("Sea", true);
     e.set_engine_flag("EnterShipyard", true);
-    EXPECT_EQ(e.flags, "Sea\xA0"
-                       "EnterShipyard\xA0");
+    EXPECT_EQ(e.flags,
+              "Sea\xA0"
+              "EnterShipyard\xA0");
     e.set_engine_flag("Sea", false);
     EXPECT_EQ(e.flags, "EnterShipyard\xA0");
     EXPECT_FALSE(events::EventEngine::flag_test(e.flags, "Sea"));

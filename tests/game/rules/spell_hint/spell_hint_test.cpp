@@ -19,7 +19,10 @@ TEST(SpellHint, EffectEntries) {
     qm::data::SpellDef s;
     s.delta_fixed_hits = 5;
     s.d_mods = {{Stat::AttackBlow, 2}, {Stat::AttackShot, 2}, {Stat::DefenceBlow, 2}, {Stat::DefenceShot, 3}};
-    s.p_mods = {{Stat::ProtectLife, 10}, {Stat::ProtectDeath, 10}, {Stat::ProtectElemental, 10}, {Stat::Regen, -5},
+    s.p_mods = {{Stat::ProtectLife, 10},
+                {Stat::ProtectDeath, 10},
+                {Stat::ProtectElemental, 10},
+                {Stat::Regen, -5},
                 {Stat::Manevres, 1}};
     s.life_lose = -10;
     EXPECT_EQ(texts(s), (std::vector<std::string>{"[CureHit] +5", "[SPhysicalAttack] +2", "[SDefenceBlow] +2",

@@ -90,7 +90,12 @@ struct Town {
         village.shop = world::Shop{};
         auto ruins = place(LocationKind::Ruins, false);
         ruins.garrison.push_back(world::Troop{});
-        g.world.locations = {town, castle, church, place(LocationKind::Shipyard, false), village, ruins,
+        g.world.locations = {town,
+                             castle,
+                             church,
+                             place(LocationKind::Shipyard, false),
+                             village,
+                             ruins,
                              place(LocationKind::StoneBridge, false)};
         g.location = TOWN;
         content->experimental.building_store = true;
@@ -117,9 +122,7 @@ std::string show(const std::vector<Tab>& tabs) {
     return out.empty() ? "-" : out;
 }
 
-std::string show(const std::optional<ServiceError>& e) {
-    return e ? e->debug() + " \"" + e->message() + "\"" : "ok";
-}
+std::string show(const std::optional<ServiceError>& e) { return e ? e->debug() + " \"" + e->message() + "\"" : "ok"; }
 template <class T>
 std::string show(const base::Result<T, ServiceError>& r) {
     if (!r.ok()) return show(std::optional(r.error()));
@@ -157,8 +160,10 @@ std::vector<Case> cases() {
         {"learn spell the content lacks", in(TOWN), [](G& g) { return show(g.learn_spell(9)); }},
         {"learn without sanctuary", in(CASTLE), [](G& g) { return show(g.learn_spell(4)); }},
         {"learn known spell", [](Town& t) { t.g.spells = {4}; }, [](G& g) { return show(g.learn_spell(4)); }},
-        {"learn with 15 spells", [](Town& t) { t.g.spells.assign(15, 1); }, [](G& g) { return show(g.learn_spell(5)); }},
-        {"learn with 16 spells", [](Town& t) { t.g.spells.assign(16, 1); }, [](G& g) { return show(g.learn_spell(5)); }},
+        {"learn with 15 spells", [](Town& t) { t.g.spells.assign(15, 1); },
+         [](G& g) { return show(g.learn_spell(5)); }},
+        {"learn with 16 spells", [](Town& t) { t.g.spells.assign(16, 1); },
+         [](G& g) { return show(g.learn_spell(5)); }},
         {"learn with 16 spells, unlimited",
          [](Town& t) {
              t.g.spells.assign(16, 1);
@@ -178,9 +183,13 @@ std::vector<Case> cases() {
         {"store in a town", in(TOWN), [](G& g) { return show(g.take_from_store(0)); }},
         {"leave footman", in(CASTLE), [](G& g) { return show(g.leave_in_garrison(1, std::nullopt)); }},
         {"leave archer on a held cell", in(CASTLE),
-         [](G& g) { return show(g.leave_in_garrison(2, Slot{Row::Back, 2})); }},
+         [](G& g) {
+             return show(g.leave_in_garrison(2, Slot{Row::Back, 2}));
+         }},
         {"leave footman on a free cell", in(CASTLE),
-         [](G& g) { return show(g.leave_in_garrison(1, Slot{Row::Reserve, 3})); }},
+         [](G& g) {
+             return show(g.leave_in_garrison(1, Slot{Row::Reserve, 3}));
+         }},
         {"leave the hero", in(CASTLE), [](G& g) { return show(g.leave_in_garrison(0, std::nullopt)); }},
         {"leave nobody", in(CASTLE), [](G& g) { return show(g.leave_in_garrison(7, std::nullopt)); }},
         {"leave a named unit",
@@ -196,7 +205,8 @@ std::vector<Case> cases() {
              t.content->experimental.no_corpse_garrison = true;
          },
          [](G& g) { return show(g.leave_in_garrison(1, std::nullopt)); }},
-        {"leave a fallen unit", [](Town& t) {
+        {"leave a fallen unit",
+         [](Town& t) {
              t.g.location = CASTLE;
              t.g.squad[1].hp = 0;
          },
@@ -213,8 +223,7 @@ std::vector<Case> cases() {
         {"swap footman for monk", in(CASTLE), [](G& g) { return show(g.swap_with_garrison(1, 1, true)); }},
         {"swap the hero", in(CASTLE), [](G& g) { return show(g.swap_with_garrison(0, 1, true)); }},
         {"swap with nobody", in(CASTLE), [](G& g) { return show(g.swap_with_garrison(1, 2, true)); }},
-        {"take back a paid guard", in(CASTLE),
-         [](G& g) { return show(g.take_from_garrison(1, std::nullopt, false)); }},
+        {"take back a paid guard", in(CASTLE), [](G& g) { return show(g.take_from_garrison(1, std::nullopt, false)); }},
         {"take back unpaid without paying",
          [](Town& t) {
              t.g.location = CASTLE;
@@ -434,7 +443,8 @@ TEST(TownServices, ChronicleEntries) {
     ASSERT_FALSE(t.g.dismiss(1)) << "a fallen member leaves no entry";
     std::vector<std::string> kinds;
     for (const auto& ch : t.g.chronicle.chapters)
-        for (const auto& e : ch.entries) kinds.push_back(std::to_string(e.kind.index()) + "@" + std::to_string(e.at_minutes));
+        for (const auto& e : ch.entries)
+            kinds.push_back(std::to_string(e.kind.index()) + "@" + std::to_string(e.at_minutes));
     const std::string at = "@" + std::to_string(static_cast<uint64_t>(NOW));
     EXPECT_EQ(kinds, (std::vector<std::string>{"8" + at, "5" + at}));
 }

@@ -46,8 +46,9 @@ TEST(StoryActions, AddAndRandomVarBounds) {
         std::int64_t want;
     };
     const AddCase adds[] = {
-        {pt::Int{2}, 5, 0, 3, 3},         {pt::Bool{true}, 5, 0, 3, 3}, {pt::Int{MAX64}, 1, {}, {}, MAX64},
-        {pt::Int{MIN64}, -1, {}, {}, MIN64}, {pt::Int{1}, 1, 9, 4, 4},
+        {pt::Int{2}, 5, 0, 3, 3},           {pt::Bool{true}, 5, 0, 3, 3},
+        {pt::Int{MAX64}, 1, {}, {}, MAX64}, {pt::Int{MIN64}, -1, {}, {}, MIN64},
+        {pt::Int{1}, 1, 9, 4, 4},
     };
     for (const AddCase& k : adds) {
         Played p;
@@ -175,8 +176,7 @@ TEST(StoryActions, EndingsSpeedsGoalsAndTeleports) {
     p.run(Act{act::SetGoal{a.id, ai::goals::Goal{ai::goals::GoTo{{4, 5}}}}});
     ASSERT_TRUE(a.mind.goal);
     EXPECT_TRUE(a.path.empty());
-    EXPECT_EQ(p.g.triggers.trace->back().second,
-              (Trace{trace::GoalSet{"#" + std::to_string(a.id), "go_to [4, 5]"}}));
+    EXPECT_EQ(p.g.triggers.trace->back().second, (Trace{trace::GoalSet{"#" + std::to_string(a.id), "go_to [4, 5]"}}));
     p.run(Act{act::SetGoal{a.id, std::nullopt}});
     EXPECT_FALSE(a.mind.goal);
     EXPECT_EQ(std::get<trace::GoalSet>(p.g.triggers.trace->back().second).goal, "clear");
@@ -206,7 +206,10 @@ TEST(StoryActions, GoalTexts) {
 
 TEST(StoryActions, DialogsQuestsAndRestoring) {
     Played p;
-    DialogDef d{"gate", "gate.title", "Pay the toll?", std::nullopt,
+    DialogDef d{"gate",
+                "gate.title",
+                "Pay the toll?",
+                std::nullopt,
                 {{"pay", "Pay", {Cond{cond::Gold{Cmp::Ge, 10}}}, {}}, {"fight", "Fight", {}, {}}}};
     p.s.dialogs.push_back(d);
     p.g.attach_story(p.s);
@@ -297,7 +300,10 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              ASSERT_EQ(g.world.inactive.size(), 1u);
              EXPECT_EQ(g.world.inactive[0].id, 1);
          }},
-        {"start_battle", pa::StartBattle{"guard", ""}, [](Game& g) { g.path = {{5, 5}}; },
+        {"start_battle", pa::StartBattle{"guard", ""},
+         [](Game& g) {
+             g.path = {{5, 5}};
+         },
          [](const Game&, Game& g) {
              ASSERT_TRUE(g.foe);
              const auto* f = std::get_if<playthrough::ArmyFoe>(&*g.foe);
@@ -315,16 +321,19 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
              EXPECT_FALSE(g.location) << "he left his castle";
          }},
         {"teleport_army to a building", pa::TeleportArmy{"guard", pt::destination::Building{"mill"}}, none,
-         [&](const Game&, Game& g) { EXPECT_EQ(army(g).post, (world::CellXY{9, 2})); }},
+         [&](const Game&, Game& g) {
+             EXPECT_EQ(army(g).post, (world::CellXY{9, 2}));
+         }},
         {"set_faction of an army", pa::SetFaction{{pt::EntityKind::Army, "guard"}, 2}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).faction, 2); }},
         {"set_faction of a building", pa::SetFaction{{pt::EntityKind::Building, "castle"}, 3}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(keep(g).faction, 3); }},
         {"set_relation of an army", pa::SetRelation{{pt::EntityKind::Army, "guard"}, -2, pt::Side::Ally}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).ai.relations[1], 0xFE); }},
-        {"set_relation of a building", pa::SetRelation{{pt::EntityKind::Building, "castle"}, 3, pt::Side::Neighbour}, none,
-         [&](const Game&, Game& g) { EXPECT_EQ(keep(g).relations[2], 3); }},
-        {"add_units to an army", pa::AddUnits{{pt::EntityKind::Army, "guard"}, {Ref::unit("guard"), Ref::unit("pathfinder")}}, none,
+        {"set_relation of a building", pa::SetRelation{{pt::EntityKind::Building, "castle"}, 3, pt::Side::Neighbour},
+         none, [&](const Game&, Game& g) { EXPECT_EQ(keep(g).relations[2], 3); }},
+        {"add_units to an army",
+         pa::AddUnits{{pt::EntityKind::Army, "guard"}, {Ref::unit("guard"), Ref::unit("pathfinder")}}, none,
          [&](const Game& was, Game& g) {
              const auto before = raiders_of(was);
              const auto& after = army(g).troops;
@@ -341,8 +350,12 @@ TEST(StoryActions, EachKindChangesThePlayOfACompiledStory) {
         {"give_item to an army", pa::GiveItem{pt::holder::Army{"guard"}, Ref::of_local("amulet")}, none,
          [&](const Game&, Game& g) { EXPECT_EQ(army(g).items, std::vector<std::uint32_t>{9}); }},
         {"remove_spell_from_book", pa::RemoveSpellFromBook{Ref::spell("miraculous_healing")},
-         [](Game& g) { g.spells = {2, 1, 3, 2}; },
-         [](const Game&, Game& g) { EXPECT_EQ(g.spells, (std::vector<std::uint8_t>{1, 3})); }},
+         [](Game& g) {
+             g.spells = {2, 1, 3, 2};
+         },
+         [](const Game&, Game& g) {
+             EXPECT_EQ(g.spells, (std::vector<std::uint8_t>{1, 3}));
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -44,10 +44,12 @@ TEST(StoryCompiler, EveryMessageAndCode) {
          "T004"},
         {"local unit id", on_start(a::GiveUnit{Ref::of_local("titan"), {}}),
          "unit `titan` has an id above 255: not supported yet", ""},
-        {"item", on_start(a::GiveItem{pt::holder::Player{}, Ref::of_local("crown")}), "item `crown` does not resolve", "T004"},
+        {"item", on_start(a::GiveItem{pt::holder::Player{}, Ref::of_local("crown")}), "item `crown` does not resolve",
+         "T004"},
         {"spell alias", on_start(a::RemoveSpellFromBook{Ref::spell("fire")}), "spell `qm:spell/fire` does not resolve",
          "T004"},
-        {"local spell", on_start(a::RemoveSpellFromBook{Ref::of_local("fire")}), "spell `fire` is not a base spell", "T004"},
+        {"local spell", on_start(a::RemoveSpellFromBook{Ref::of_local("fire")}), "spell `fire` is not a base spell",
+         "T004"},
         {"sim_victory", trigger("t", w::SimVictory{}), "sim_victory" + SOON, ""},
         {"field battle", on_start(a::StartBattle{"guard", "script"}),
          "start_battle with rules = \"script\" (a field battle)" + SOON, "T005"},
@@ -58,7 +60,8 @@ TEST(StoryCompiler, EveryMessageAndCode) {
         {"ending", on_start(a::Ending{"gate"}), "end_campaign" + SOON, "T005"},
         {"holder", on_start(a::GiveXp{pt::holder::Army{"ghost"}, 5}),
          "no army `ghost`: a spawn_army of this package or a scenario army", "T004"},
-        {"garrison", on_start(a::GiveXp{pt::holder::Garrison{"tower"}, 5}), "no building `tower` in the scenario", "T004"},
+        {"garrison", on_start(a::GiveXp{pt::holder::Garrison{"tower"}, 5}), "no building `tower` in the scenario",
+         "T004"},
         {"condition var", trigger("t", w::GameStart{}, {}, {c::Var{"fear", pt::Cmp::Eq, pt::Int{1}}}),
          "variable `fear` is not declared", "V001"},
         {"moment var", trigger("t", w::VarChanged{"fear"}), "variable `fear` is not declared", "V001"},
@@ -78,7 +81,8 @@ TEST(StoryCompiler, FieldBattlesOnlyRefusedForOtherRules) {
 
 TEST(StoryCompiler, OneProblemPerTriggerInFileOrder) {
     // The moment fails first; the bad condition and action are not reported.
-    auto bad = trigger("a", w::ArmyDefeated{"ghost"}, {a::Set{"fear", pt::Int{1}}}, {c::Var{"x", pt::Cmp::Eq, pt::Int{1}}});
+    auto bad =
+        trigger("a", w::ArmyDefeated{"ghost"}, {a::Set{"fear", pt::Int{1}}}, {c::Var{"x", pt::Cmp::Eq, pt::Int{1}}});
     auto p = package({bad, trigger("b", w::DayStart{}, {a::Add{"fear", 1, {}, {}}}),
                       trigger("c", w::DayStart{}, {a::Add{"awe", 1, {}, {}}})});
     const auto got = problems(p);
@@ -90,7 +94,8 @@ TEST(StoryCompiler, OneProblemPerTriggerInFileOrder) {
 }
 
 TEST(StoryCompiler, OtherMapsAreLeftOutButNumberTheirCharacters) {
-    auto elsewhere = trigger("far", w::GameStart{}, {a::GiveUnit{Ref::unit("peasant"), "Edda"}, a::RemoveArmy{"ghost"}});
+    auto elsewhere =
+        trigger("far", w::GameStart{}, {a::GiveUnit{Ref::unit("peasant"), "Edda"}, a::RemoveArmy{"ghost"}});
     elsewhere.map = "second";
     auto here = trigger("near", w::GameStart{}, {a::GiveUnit{Ref::unit("peasant"), "Hugh"}});
     here.map = "first";
@@ -167,9 +172,10 @@ TEST(StoryCompiler, TextsSeedAndVariables) {
 }
 
 TEST(StoryCompiler, NamedTexts) {
-    const std::map<std::string, std::string> texts{
-        {"named.Edda", "Edda of the hills"}, {"first.named.Hugh", "Hugh here"}, {"a.named.Ivo", "Ivo a"},
-        {"b.named.Ivo", "Ivo b"}};
+    const std::map<std::string, std::string> texts{{"named.Edda", "Edda of the hills"},
+                                                   {"first.named.Hugh", "Hugh here"},
+                                                   {"a.named.Ivo", "Ivo a"},
+                                                   {"b.named.Ivo", "Ivo b"}};
     EXPECT_EQ(named_text(texts, "Edda", "first"), "Edda of the hills");
     EXPECT_EQ(named_text(texts, "Hugh", "first"), "Hugh here");
     EXPECT_EQ(named_text(texts, "Ivo", "first"), "Ivo a");

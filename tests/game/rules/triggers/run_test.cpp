@@ -141,15 +141,14 @@ TEST(StoryRunner, VariableComparisons) {
         bool holds;
     };
     const Case cases[] = {
-        {{"n", Cmp::Eq, pt::Int{0}}, true},  {{"n", Cmp::Lt, pt::Int{1}}, true},
-        {{"n", Cmp::Ge, pt::Int{1}}, false}, {{"n", Cmp::Eq, pt::Bool{false}}, false},
+        {{"n", Cmp::Eq, pt::Int{0}}, true},      {{"n", Cmp::Lt, pt::Int{1}}, true},
+        {{"n", Cmp::Ge, pt::Int{1}}, false},     {{"n", Cmp::Eq, pt::Bool{false}}, false},
         {{"b", Cmp::Eq, pt::Bool{false}}, true}, {{"b", Cmp::Ne, pt::Bool{true}}, true},
         {{"b", Cmp::Lt, pt::Bool{true}}, false}, {{"b", Cmp::Eq, pt::Int{0}}, false},
         {{"none", Cmp::Ne, pt::Int{0}}, false},
     };
     for (const Case& k : cases) EXPECT_EQ(g.holds(Cond{k.c}), k.holds) << k.c.name << int(k.c.cmp);
-    EXPECT_FALSE(g.holds(Cond{cond::HasSpell{1, Who{Who::Kind::ArmyTroops, 250}, true}}))
-        << "all of no units is false";
+    EXPECT_FALSE(g.holds(Cond{cond::HasSpell{1, Who{Who::Kind::ArmyTroops, 250}, true}})) << "all of no units is false";
 }
 
 TEST(StoryRunner, AChainStopsAtTheGuardAndLogsWhatIsLeft) {
@@ -181,8 +180,9 @@ TEST(StoryRunner, DaysSevenAndTwentyEightRaiseTheirMomentsInOrder) {
         std::vector<std::string> fired;
         for (const auto& [minute, entry] : *g.triggers.trace)
             if (const auto* f = std::get_if<trace::Fired>(&entry)) fired.push_back(f->moment);
-        const std::vector<std::string> want = day == 28 ? std::vector<std::string>{"day_start", "week_start", "new_moon"}
-                                                        : std::vector<std::string>{"day_start", "week_start"};
+        const std::vector<std::string> want = day == 28
+                                                  ? std::vector<std::string>{"day_start", "week_start", "new_moon"}
+                                                  : std::vector<std::string>{"day_start", "week_start"};
         EXPECT_EQ(fired, want) << day;
     }
 }

@@ -17,15 +17,17 @@ using test::unit_ini;
 content::Content demo() { return content::Content::builtin(); }
 
 TEST(Stats, OfLevelCurves) {
-    auto c = test::content_of(unit_ini(1, "P", "Hits=20\nProtectLife=10\nd-ProtectLife=10\nd-Hits=4\nMagicPower=9\n"
-                                               "d-MagicPower=5\nRegen=150") +
-                              unit_ini(2, "Q", "Hits=20\nProtectDeath=95\nd-ProtectDeath=-50\nMagicPower=9\n"
-                                               "Magic=LifeMagic\nd-MagicPower=5"));
+    auto c = test::content_of(unit_ini(1, "P",
+                                       "Hits=20\nProtectLife=10\nd-ProtectLife=10\nd-Hits=4\nMagicPower=9\n"
+                                       "d-MagicPower=5\nRegen=150") +
+                              unit_ini(2, "Q",
+                                       "Hits=20\nProtectDeath=95\nd-ProtectDeath=-50\nMagicPower=9\n"
+                                       "Magic=LifeMagic\nd-MagicPower=5"));
     int32_t life[] = {10, 19, 27};
     for (int level = 1; level <= 3; ++level)
         EXPECT_EQ(Stats::of_level(c, 1, level)[qm::data::Stat::ProtectLife], life[level - 1]) << level;
     Stats s1 = Stats::of_level(c, 1, 1);
-    EXPECT_EQ(s1[qm::data::Stat::Regen], 99);  // capped even at level 1
+    EXPECT_EQ(s1[qm::data::Stat::Regen], 99);      // capped even at level 1
     EXPECT_EQ(s1[qm::data::Stat::MagicPower], 0);  // no school, no magic
     EXPECT_EQ(Stats::of_level(c, 1, 5)[qm::data::Stat::MagicPower], 0);
     EXPECT_EQ(Stats::of_level(c, 1, 5).max_hp(), 36);
@@ -104,8 +106,8 @@ TEST(Unit, FollowMaxKeepsProportion) {
         int32_t old_max;
         int32_t hp_after;
         float carry_after;
-    } cases[] = {{10, 0, 20, 15, 0}, {7, 0, 20, 10, 0.5f}, {20, 0, 20, 30, 0}, {25, 0.3f, 20, 30, 0}, {0, 0.4f, 20, 0, 0},
-                 {1, 0, 100, 1, 0}};
+    } cases[] = {{10, 0, 20, 15, 0},    {7, 0, 20, 10, 0.5f}, {20, 0, 20, 30, 0},
+                 {25, 0.3f, 20, 30, 0}, {0, 0.4f, 20, 0, 0},  {1, 0, 100, 1, 0}};
     for (const Case& k : cases) {
         Unit u = Unit::create(c, 1, {});
         u.hp = k.hp;
@@ -248,7 +250,9 @@ TEST(Unit, EqualInEveryField) {
         [](Unit& u) { u.seen = 1; },
         [](Unit& u) { u.spells[1]->spell = 4; },
         [](Unit& u) { u.spells[1]->until = 901; },
-        [](Unit& u) { u.spells[0] = SpellSlot{3, 900}; },
+        [](Unit& u) {
+            u.spells[0] = SpellSlot{3, 900};
+        },
         [](Unit& u) { u.drain = 1; },
         [](Unit& u) { u.carry = 0.2f; },
         [](Unit& u) { u.sign_off = false; },
@@ -264,12 +268,11 @@ TEST(Unit, EqualInEveryField) {
 TEST(UnitJson, WritesAllKeysAndReadsBack) {
     Unit u = sample();
     std::string text = record::to_text(u);
-    EXPECT_EQ(text,
-              R"({"battle_disabled":false,"potions_drunk":0,"def":4,"level":3,"xp":12,"hp":33,)"
-              R"("slot":{"row":"Reserve","col":5},"unpaid":false,"last_paid":0,"wage_kind":"Mercenary",)"
-              R"("died_at":77,"items":[1,null,5,null,null,null],"potions":[14],"named":2,"from_event":false,)"
-              R"("personal":0,"seen":0,"spells":[null,{"spell":3,"until":900},null,null],"drain":0,"carry":0.1,)"
-              R"("sign_off":true})");
+    EXPECT_EQ(text, R"({"battle_disabled":false,"potions_drunk":0,"def":4,"level":3,"xp":12,"hp":33,)"
+                    R"("slot":{"row":"Reserve","col":5},"unpaid":false,"last_paid":0,"wage_kind":"Mercenary",)"
+                    R"("died_at":77,"items":[1,null,5,null,null,null],"potions":[14],"named":2,"from_event":false,)"
+                    R"("personal":0,"seen":0,"spells":[null,{"spell":3,"until":900},null,null],"drain":0,"carry":0.1,)"
+                    R"("sign_off":true})");
     EXPECT_EQ(record::read<Unit>(text).value(), u);
     EXPECT_EQ(record::from_value<Unit>(record::to_value(u)).value(), u);
 

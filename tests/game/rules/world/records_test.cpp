@@ -153,8 +153,8 @@ TEST(WorldRecords, LocationDefaultsOwnersAndShops) {
     EXPECT_EQ(old.places[2], (Good{9, false}));
     EXPECT_FALSE(old.places[3]);
     EXPECT_EQ(old.timer, 1u);
-    ShopSave three = read_ok<ShopSave>(
-        R"({"places":[null,{"item":1,"fixed":false},null],"random":0,"price":[0,0],"timer":9})");
+    ShopSave three =
+        read_ok<ShopSave>(R"({"places":[null,{"item":1,"fixed":false},null],"random":0,"price":[0,0],"timer":9})");
     EXPECT_EQ(three.to_shop().places.size(), 3u);
     EXPECT_FALSE(record::read<ShopSave>(R"({"price":[0,0]})").ok());
     EXPECT_FALSE(record::read<ShopSave>(R"({"random":1})").ok());
@@ -194,8 +194,11 @@ TEST(WorldRecords, WorldAndClock) {
 
 TEST(WorldRecords, NamesAndLabels) {
     Location l;
-    for (auto [name, shown] : std::vector<std::pair<std::string, std::string>>{
-             {"Old Mill #quest", "Old Mill"}, {"Mill  ", "Mill"}, {"#x", ""}, {"  Mill", "  Mill"}, {"Mill\t", "Mill\t"}}) {
+    for (auto [name, shown] : std::vector<std::pair<std::string, std::string>>{{"Old Mill #quest", "Old Mill"},
+                                                                               {"Mill  ", "Mill"},
+                                                                               {"#x", ""},
+                                                                               {"  Mill", "  Mill"},
+                                                                               {"Mill\t", "Mill\t"}}) {
         l.name = name;
         EXPECT_EQ(l.shown_name(), shown);
     }

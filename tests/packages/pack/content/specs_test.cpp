@@ -10,9 +10,10 @@ using pack::content::read_units;
 
 namespace {
 
-const std::string UNIT_KEYS = "`id`, `base`, `name`, `description`, `cost`, `hits`, `attack_blow`, `attack_shot`, "
-                              "`magic_power`, `defence_blow`, `defence_shot`, `protect_life`, `protect_death`, "
-                              "`protect_elemental`, `initiative`, `manevres`, `regen`, `vampirism`, `evasion`";
+const std::string UNIT_KEYS =
+    "`id`, `base`, `name`, `description`, `cost`, `hits`, `attack_blow`, `attack_shot`, "
+    "`magic_power`, `defence_blow`, `defence_shot`, `protect_life`, `protect_death`, "
+    "`protect_elemental`, `initiative`, `manevres`, `regen`, `vampirism`, `evasion`";
 
 }  // namespace
 
@@ -69,14 +70,21 @@ TEST(PackSpecs, FailuresWithTheirLines) {
         {false, head + "hits = 12.0\n", "invalid type: floating point `12.0`, expected i32", 5, {}},
         {false, head + "hits = \"12\"\n", "invalid type: string \"12\", expected i32", 5, {}},
         {false, "[[unit]]\nid = \"a\"\nname = \"n\"\n\nbase = \"\"\n", "empty reference", 5, {}},
-        {false, "[[unit]]\nid = \"a\"\nbase = 3\nname = \"n\"\n", "invalid type: integer `3`, expected a string", 3, {}},
+        {false,
+         "[[unit]]\nid = \"a\"\nbase = 3\nname = \"n\"\n",
+         "invalid type: integer `3`, expected a string",
+         3,
+         {}},
         {false, head + "\n[[unit]]\nid = \"b\"\nbase = \"a\"\n", "missing field `name`", 6, {}},
         {false, "[[unit]]\nzzz = 1\nhits = \"x\"\n", "invalid type: string \"x\", expected i32", 3, {}},
         {false, "[[unit]]\nzzz = 1\nname = \"n\"\n", "unknown field `zzz`, expected one of " + UNIT_KEYS, 2, {}},
         {false, "zzz = 1\n[[unit]]\nid = 1\n", "invalid type: integer `1`, expected a string", 3, {}},
         {false, "aaa = 1\n[[unit]]\nid = 1\n", "unknown field `aaa`, expected `unit`", 1, {}},
-        {false, "[[unit]]\nid = \"a\"\nbase = \"qm:units/x\"\n",
-         "`qm:units/\xE2\x80\xA6` is not a kind: use qm:unit/, qm:item/ or qm:spell/", 3, {}},
+        {false,
+         "[[unit]]\nid = \"a\"\nbase = \"qm:units/x\"\n",
+         "`qm:units/\xE2\x80\xA6` is not a kind: use qm:unit/, qm:item/ or qm:spell/",
+         3,
+         {}},
         {false, head + "hits = [\n", "", 5, {}},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,9 @@ std::string python_zip(const TempDir& t, const std::string& entries_py) {
     const fs::path script = t / "make.py", out = t / "out.zip";
     std::ofstream(script) << "import zipfile, sys\n"
                              "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-                             "for name, data in " << entries_py << ":\n"
+                             "for name, data in "
+                          << entries_py
+                          << ":\n"
                              "    if isinstance(data, int): data = bytes(data)\n"
                              "    z.writestr(zipfile.ZipInfo(name) if isinstance(name, str) else name, data)\n"
                              "z.close()\n";
@@ -62,20 +64,43 @@ std::string python_zip(const TempDir& t, const std::string& entries_py) {
 TEST(PackFiles, PathRules) {
     using pack::files::safe_path;
     const std::pair<const char*, std::optional<std::string>> safe[] = {
-        {"a//b/./c/", "a/b/c"}, {"a/./b", "a/b"}, {"units/a.toml", "units/a.toml"}, {"../a", {}}, {"a/../b", {}},
-        {"C:/x", {}}, {"c:/x", {}}, {"a\\b", {}}, {"/x", {}}, {"", {}}, {"./", {}}, {"a/\x01", {}},
-        {"tab\there", {}}, {"del\x7f", {}}, {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"a//b/./c/", "a/b/c"},
+        {"a/./b", "a/b"},
+        {"units/a.toml", "units/a.toml"},
+        {"../a", {}},
+        {"a/../b", {}},
+        {"C:/x", {}},
+        {"c:/x", {}},
+        {"a\\b", {}},
+        {"/x", {}},
+        {"", {}},
+        {"./", {}},
+        {"a/\x01", {}},
+        {"tab\there", {}},
+        {"del\x7f", {}},
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const auto& [in, want] : safe) EXPECT_EQ(safe_path(in), want) << in;
     EXPECT_EQ(safe_path(std::string_view("a\0b", 3)), std::nullopt);
 
     using pack::files::refused_path;
     const std::pair<const char*, std::optional<std::string>> located[] = {
-        {"//server/share/pkg", "a network share"}, {"\\\\server\\share\\pkg", "a network share"},
-        {"\\\\?\\C:\\pkg", {}}, {"//?/c:/pkg", {}}, {"\\\\.\\pipe\\x", "a device path"},
-        {"\\\\?\\UNC\\srv\\x", "a network share"}, {"\\\\?\\", "a device path"}, {"\\\\?\\ab", "a device path"},
-        {"\\\\?\\Volume{1}", "a device path"}, {"\\??\\UnC\\x", "a network share"}, {"\\??\\C:\\x", "a device path"},
-        {"\\\\", "a network share"}, {"\\\\a", "a network share"}, {"/home/pkg", {}}, {"pkg", {}}, {"", {}},
+        {"//server/share/pkg", "a network share"},
+        {"\\\\server\\share\\pkg", "a network share"},
+        {"\\\\?\\C:\\pkg", {}},
+        {"//?/c:/pkg", {}},
+        {"\\\\.\\pipe\\x", "a device path"},
+        {"\\\\?\\UNC\\srv\\x", "a network share"},
+        {"\\\\?\\", "a device path"},
+        {"\\\\?\\ab", "a device path"},
+        {"\\\\?\\Volume{1}", "a device path"},
+        {"\\??\\UnC\\x", "a network share"},
+        {"\\??\\C:\\x", "a device path"},
+        {"\\\\", "a network share"},
+        {"\\\\a", "a network share"},
+        {"/home/pkg", {}},
+        {"pkg", {}},
+        {"", {}},
     };
     for (const auto& [in, want] : located) EXPECT_EQ(refused_path(in), want) << in;
 
@@ -242,10 +267,11 @@ TEST(PackFiles, LoadRefusals) {
 
 TEST(PackFiles, ZipEntries) {
     TempDir t("pack-files");
-    const std::string zip = python_zip(
-        t, "[('package.toml', b'id'), ('a/./b', b'first'), ('a//b', b'second'), ('dir/', b''), "
-           "('../x', b''), ('/x', b''), ('a\\\\b', b''), ('c:/x', b''), ('.git/x', b''), ('.github/x', b'g'), "
-           "('pkg/package.toml', b'p'), ('ctl\\x01', b'')]");
+    const std::string zip =
+        python_zip(t,
+                   "[('package.toml', b'id'), ('a/./b', b'first'), ('a//b', b'second'), ('dir/', b''), "
+                   "('../x', b''), ('/x', b''), ('a\\\\b', b''), ('c:/x', b''), ('.git/x', b''), ('.github/x', b'g'), "
+                   "('pkg/package.toml', b'p'), ('ctl\\x01', b'')]");
     auto f = Files::from_zip(zip);
     ASSERT_TRUE(f.ok()) << f.error();
     std::string paths;
@@ -267,14 +293,16 @@ TEST(PackFiles, ZipLimits) {
     EXPECT_TRUE(Files::from_zip(python_zip(t, "[('d%d/' % i, b'') for i in range(4095)] + [('f', b'x')]")).ok());
     // The end record claiming one entry changes nothing: the central directory is counted.
     std::string lying = python_zip(t, "[('d%d/' % i, b'') for i in range(4096)] + [('f', b'x')]");
-    lying[lying.size() - 14] = 1, lying[lying.size() - 13] = 0, lying[lying.size() - 12] = 1, lying[lying.size() - 11] = 0;
+    lying[lying.size() - 14] = 1, lying[lying.size() - 13] = 0, lying[lying.size() - 12] = 1,
+                         lying[lying.size() - 11] = 0;
     EXPECT_EQ(Files::from_zip(lying).error(), "the package has more than 4096 entries");
     // An unknown compression method is a read failure of that entry.
     std::string odd = python_zip(t, "[('f', b'some bytes')]");
     odd[8] = 99;
     odd[odd.find("PK\x01\x02") + 10] = 99;
     auto unknown = Files::from_zip(odd);
-    EXPECT_TRUE(!unknown.ok() && unknown.error().starts_with("cannot read f: ")) << (unknown.ok() ? "" : unknown.error());
+    EXPECT_TRUE(!unknown.ok() && unknown.error().starts_with("cannot read f: "))
+        << (unknown.ok() ? "" : unknown.error());
     EXPECT_TRUE(Files::from_zip(python_zip(t, "[('a', 33554432), ('b', 33554432)]")).ok());
     EXPECT_EQ(Files::from_zip(python_zip(t, "[('a', 33554432), ('b', 33554432), ('c', 1)]")).error(),
               "the package is larger than 64 MiB (at c)");
@@ -282,7 +310,8 @@ TEST(PackFiles, ZipLimits) {
     // A central directory that understates the sizes passes the check made
     // before reading, but not the reading: 80 MiB of zeros declared as 2 bytes.
     std::string understated = python_zip(t, "[('a', 41943040), ('b', 41943040)]");
-    for (size_t at = understated.find("PK\x01\x02"); at != std::string::npos; at = understated.find("PK\x01\x02", at + 4))
+    for (size_t at = understated.find("PK\x01\x02"); at != std::string::npos;
+         at = understated.find("PK\x01\x02", at + 4))
         understated.replace(at + 24, 4, std::string("\x01\0\0\0", 4));
     EXPECT_FALSE(Files::from_zip(understated).ok());
 

@@ -21,9 +21,9 @@ pack::files::Files files_of(std::initializer_list<std::pair<const char*, std::st
 
 TEST(PackLoadMaps, MapAndEventsMakeOneEntry) {
     auto [p, report] = Package::parse(files_of({{"maps/m1/map.toml", MAP},
-                                           {"maps/m1/events.qmm.toml", EVENTS},
-                                           {"maps/m1/terrain.png", "png"},
-                                           {"maps/m2/map.toml", MAP}}));
+                                                {"maps/m1/events.qmm.toml", EVENTS},
+                                                {"maps/m1/terrain.png", "png"},
+                                                {"maps/m2/map.toml", MAP}}));
     EXPECT_TRUE(report.diagnostics.empty()) << report.to_text();
     ASSERT_EQ(p.maps.size(), 2u);
     const auto& m1 = p.maps.at("m1");
@@ -40,12 +40,13 @@ TEST(PackLoadMaps, MapAndEventsMakeOneEntry) {
 }
 
 TEST(PackLoadMaps, AFailingFileLeavesTheRestOfItsEntry) {
-    auto [p, report] = Package::parse(files_of({{"maps/a/map.toml", MAP},
-                                           {"maps/a/events.qmm.toml", "[[event]]\n[event.results]\nexprience = 3\n"},
-                                           {"maps/b/map.toml", MAP + "zzz = 1\n"},
-                                           {"maps/b/events.qmm.toml", EVENTS},
-                                           {"maps/c/map.toml", "\xff"},
-                                           {"maps/d/terrain.png", "png"}}));
+    auto [p, report] =
+        Package::parse(files_of({{"maps/a/map.toml", MAP},
+                                 {"maps/a/events.qmm.toml", "[[event]]\n[event.results]\nexprience = 3\n"},
+                                 {"maps/b/map.toml", MAP + "zzz = 1\n"},
+                                 {"maps/b/events.qmm.toml", EVENTS},
+                                 {"maps/c/map.toml", "\xff"},
+                                 {"maps/d/terrain.png", "png"}}));
     ASSERT_EQ(report.diagnostics.size(), 3u) << report.to_text();
     const auto& ev = report.diagnostics[0];
     EXPECT_EQ(ev.file, "maps/a/events.qmm.toml");

@@ -18,7 +18,8 @@ std::string lines(const pack::diag::Report& r) {
     return out.substr(0, out.rfind('\n', out.size() - 2) + 1);
 }
 
-const std::string MANIFEST = "id = \"p\"\nversion = \"0.1.0\"\nformat = 1\ntitle = \"T\"\nauthor = \"A\"\nlicense = \"MIT\"\n";
+const std::string MANIFEST =
+    "id = \"p\"\nversion = \"0.1.0\"\nformat = 1\ntitle = \"T\"\nauthor = \"A\"\nlicense = \"MIT\"\n";
 const std::string UNIT = "[[unit]]\nid = \"u\"\nbase = \"qm:knight\"\nname = \"u.name\"\n";
 
 }  // namespace
@@ -122,10 +123,11 @@ TEST(PackLoad, ManifestAndQuietSets) {
 }
 
 TEST(PackLoad, KeyLines) {
-    const std::string text = "# gold = 1\n[vars]\n  gold\t= 5\ngold = 6\r\nsilver=1\n[gold]\ngold.x = 2\na b = 3\nk= =4\n";
+    const std::string text =
+        "# gold = 1\n[vars]\n  gold\t= 5\ngold = 6\r\nsilver=1\n[gold]\ngold.x = 2\na b = 3\nk= =4\n";
     const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
-        {"gold", 3}, {"silver", 4 + 1}, {"vars", {}}, {"a b", 8}, {"a", {}}, {"k=", 9}, {"k", 9}, {"x", {}},
-        {"#", {}}, {"# gold", 1},
+        {"gold", 3}, {"silver", 4 + 1}, {"vars", {}}, {"a b", 8}, {"a", {}},
+        {"k=", 9},   {"k", 9},          {"x", {}},    {"#", {}},  {"# gold", 1},
     };
     pack::load::KeyLines once(text);
     for (const auto& [key, line] : cases) {

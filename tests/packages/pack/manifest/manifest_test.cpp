@@ -9,8 +9,9 @@ using pack::manifest::read_manifest;
 
 namespace {
 
-const std::string BASE = "id = \"hello-story\"\nversion = \"0.1.0\"\nformat = 1\ntitle = \"Hello\"\n"
-                         "author = \"Ann\"\nlicense = \"MIT\"\n";
+const std::string BASE =
+    "id = \"hello-story\"\nversion = \"0.1.0\"\nformat = 1\ntitle = \"Hello\"\n"
+    "author = \"Ann\"\nlicense = \"MIT\"\n";
 
 }  // namespace
 
@@ -30,8 +31,9 @@ TEST(PackManifest, DefaultsOfAShortManifest) {
 }
 
 TEST(PackManifest, FailuresWithTheirLines) {
-    const std::string all = "`id`, `version`, `format`, `title`, `description`, `author`, `license`, `base`, "
-                            "`requires`, `rules`, `imported_from`";
+    const std::string all =
+        "`id`, `version`, `format`, `title`, `description`, `author`, `license`, `base`, "
+        "`requires`, `rules`, `imported_from`";
     struct Case {
         std::string text, message;
         std::uint32_t line;

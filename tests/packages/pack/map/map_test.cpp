@@ -42,7 +42,8 @@ const std::string TOP =
     "title = \"t\"\nstart_date = \"1300-04-01\"\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n";
 const std::string HERO = "[hero]\ncell = [1, 2]\nclasses = [\"knight\"]\ngold = 5\n";
 const std::string WIN = "[victory]\nkind = \"defeat_all\"\n";
-const std::string ARMY = "[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\nmodel = \"bandits\"\n";
+const std::string ARMY =
+    "[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\nmodel = \"bandits\"\n";
 const std::string BUILDING = "[[building]]\nid = \"b\"\ntype = \"castle\"\nname = \"b.name\"\ncell = [4, 4]\n";
 
 std::string with(const std::string& extra, const std::string& victory = WIN) { return TOP + HERO + extra + victory; }
@@ -67,19 +68,23 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
         {"an empty file", "", "missing field `title`", 1},
         {"no victory", TOP + HERO, "missing field `victory`", 1},
         {"no hero", TOP + WIN, "missing field `hero`", 1},
-        {"neither title nor hero", "start_date = \"x\"\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + WIN, "missing field `title`", 1},
-        {"a bare date", "title = \"t\"\nstart_date = 1300-04-01\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + HERO + WIN,
+        {"neither title nor hero", "start_date = \"x\"\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + WIN,
+         "missing field `title`", 1},
+        {"a bare date",
+         "title = \"t\"\nstart_date = 1300-04-01\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + HERO + WIN,
          "invalid type: map, expected a string", 2},
         {"a table for a list", with("[army]\nid = \"a\"\n"), "invalid type: map, expected a sequence", 8},
         {"a hero of text", TOP + "hero = \"x\"\n" + WIN, "invalid type: string \"x\", expected struct HeroSpec", 4},
         {"objects in the plural", with("[[objects]]\ncell = [1, 1]\n"),
          std::string("unknown field `objects`, expected one of ") + TOP_KEYS, 8},
-        {"titel", "titel = \"t\"\n" + TOP + HERO + WIN, std::string("unknown field `titel`, expected one of ") + TOP_KEYS, 1},
+        {"titel", "titel = \"t\"\n" + TOP + HERO + WIN,
+         std::string("unknown field `titel`, expected one of ") + TOP_KEYS, 1},
         {"a count of 256", with(ARMY + "troops = [{ unit = \"qm:bandit\", count = 256 }]\n"),
          "invalid value: integer `256`, expected u8", 14},
         {"a row of three", relations("[[0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]"),
          "invalid length 3, expected an array of length 4", 3},
-        {"three rows", relations("[[0,0,0,0],[0,0,0,0],[0,0,0,0]]"), "invalid length 3, expected an array of length 4", 3},
+        {"three rows", relations("[[0,0,0,0],[0,0,0,0],[0,0,0,0]]"), "invalid length 3, expected an array of length 4",
+         3},
         {"a relation of 200", relations("[[0,0,0,0],[0,200,0,0],[0,0,0,0],[0,0,0,0]]"),
          "invalid value: integer `200`, expected i8", 3},
         {"relations of text", relations("\"friends\""),
@@ -115,12 +120,15 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
         {"no kind", victory("message = \"m\"\n"), "missing field `kind`", 8},
         {"a target before any rule", victory("kind = \"Reach\"\ntarget = \"x\"\n"),
          "unknown field `target`, expected one of `kind`, `army`, `building`, `cell`, `message`", 10},
-        {"a victory of text", "victory = \"win\"\n" + TOP + HERO, "invalid type: string \"win\", expected struct VictoryRepr", 1},
+        {"a victory of text", "victory = \"win\"\n" + TOP + HERO,
+         "invalid type: string \"win\", expected struct VictoryRepr", 1},
         {"a victory array of four", "victory = [\"defeat_all\", \"a\", \"b\", [1, 1]]\n" + TOP + HERO,
          "invalid length 4, expected struct VictoryRepr with 5 elements", 1},
         {"ext of 5", "ext = 5\n" + TOP + HERO + WIN, "invalid type: integer `5`, expected a map", 1},
-        {"a palette colour of 3", with("[terrain_palette]\nroad = 3\n"), "invalid type: integer `3`, expected a string", 9},
-        {"zzz after a faulty army", "zzz = 1\n" + with(ARMY + "gold = -1\n"), "invalid value: integer `-1`, expected u32", 15},
+        {"a palette colour of 3", with("[terrain_palette]\nroad = 3\n"), "invalid type: integer `3`, expected a string",
+         9},
+        {"zzz after a faulty army", "zzz = 1\n" + with(ARMY + "gold = -1\n"),
+         "invalid value: integer `-1`, expected u32", 15},
         {"aaa before a faulty army", "aaa = 1\n" + with(ARMY + "gold = -1\n"),
          std::string("unknown field `aaa`, expected one of ") + TOP_KEYS, 1},
         {"an army without model", with("[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"),
@@ -128,11 +136,12 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
         {"a leader without name", with(ARMY + "leader = { unit = \"qm:bandit\" }\n"), "missing field `name`", 14},
         {"a battle of a number", with(ARMY + "battle = 1\n"), "invalid type: integer `1`, expected a string", 14},
         {"a building without faction", with(BUILDING), "missing field `faction`", 8},
-        {"a building without type and faction",
-         with("[[building]]\nid = \"b\"\nname = \"b.name\"\ncell = [4, 4]\n"), "missing field `type`", 8},
+        {"a building without type and faction", with("[[building]]\nid = \"b\"\nname = \"b.name\"\ncell = [4, 4]\n"),
+         "missing field `type`", 8},
         {"a gold_max of 70000", with(BUILDING + "faction = \"ally\"\ngold_max = 70000\n"),
          "invalid value: integer `70000`, expected u16", 14},
-        {"a recruit without max", with(BUILDING + "faction = \"ally\"\nrecruit = [{ unit = \"qm:archer\", start = 2 }]\n"),
+        {"a recruit without max",
+         with(BUILDING + "faction = \"ally\"\nrecruit = [{ unit = \"qm:archer\", start = 2 }]\n"),
          "missing field `max`", 14},
         {"a short recruit array", with(BUILDING + "faction = \"ally\"\nrecruit = [[\"qm:archer\", 2]]\n"),
          "invalid length 2, expected struct RecruitSpec with 3 elements", 14},
@@ -144,11 +153,14 @@ TEST(PackMap, EveryRefusalIsOneMessageAtItsLine) {
          "invalid length 4, expected struct BuildingSpec with 12 elements", 1},
         {"an empty object array", "object = [[]]\n" + TOP + HERO + WIN,
          "invalid length 1, expected struct ObjectSpec with 4 elements", 1},
-        {"a sprite of 256", with("[[object]]\ncell = [1, 1]\nsprite = 256\n"), "invalid value: integer `256`, expected u8", 10},
-        {"a radius of 300", with("[[point]]\ncell = [1, 1]\nradius = 300\n"), "invalid value: integer `300`, expected u8", 10},
+        {"a sprite of 256", with("[[object]]\ncell = [1, 1]\nsprite = 256\n"),
+         "invalid value: integer `256`, expected u8", 10},
+        {"a radius of 300", with("[[point]]\ncell = [1, 1]\nradius = 300\n"),
+         "invalid value: integer `300`, expected u8", 10},
         {"radious", with("[[point]]\ncell = [1, 1]\nradious = 3\n"),
          "unknown field `radious`, expected one of `id`, `cell`, `radius`, `active`, `ext`", 10},
-        {"active of 1", with("[[point]]\ncell = [1, 1]\nactive = 1\n"), "invalid type: integer `1`, expected a boolean", 10},
+        {"active of 1", with("[[point]]\ncell = [1, 1]\nactive = 1\n"), "invalid type: integer `1`, expected a boolean",
+         10},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,8 +189,17 @@ TEST(PackMap, TheExampleReadsWhole) {
     EXPECT_FALSE(m.ext);
     ASSERT_EQ(m.army.size(), 1u);
     EXPECT_EQ(load::line_of(EXAMPLE, m.army[0].span.start), 13u);
-    EXPECT_EQ(m.army[0].value, (ArmySpec{"raiders", "raiders.name", {40, 40}, "enemy", "bandits", std::nullopt, 60,
-                                         {{"qm:bandit", 1, 3}}, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(m.army[0].value, (ArmySpec{"raiders",
+                                         "raiders.name",
+                                         {40, 40},
+                                         "enemy",
+                                         "bandits",
+                                         std::nullopt,
+                                         60,
+                                         {{"qm:bandit", 1, 3}},
+                                         std::nullopt,
+                                         std::nullopt,
+                                         std::nullopt}));
     EXPECT_EQ(m.victory.value, Victory{(DefeatArmy{"raiders", std::nullopt})});
     EXPECT_EQ(load::line_of(EXAMPLE, m.victory.span.start), 22u);
     auto date = parse_date(m.start_date);
@@ -212,26 +233,38 @@ TEST(PackMap, RecordsReadAsWritten) {
     EXPECT_EQ(odd.relations[0], (std::array<std::int8_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(odd.relations[1][0], 5);
 
-    const MapFile far = read(TOP + "[hero]\ncell = [4000000000, 7, 9]\nclasses = [\"knight\", \"knight\"]\ngold = 0\n" + WIN);
+    const MapFile far =
+        read(TOP + "[hero]\ncell = [4000000000, 7, 9]\nclasses = [\"knight\", \"knight\"]\ngold = 0\n" + WIN);
     EXPECT_EQ(far.hero.cell, (Cell{4000000000u, 7}));
     EXPECT_EQ(far.hero.classes.size(), 2u);
 
-    const MapFile b2 = read(with(BUILDING + "faction = \"player\"\n"
-                                            "[[building]]\nid = \"c\"\ntype = \"Castle\"\nname = \"c.n\"\ncell = [9, 9]\n"
-                                            "faction = \"ally\"\nsize = [2, 3]\nincome = 30\ngold_max = 7\n"
-                                            "recruit = [[\"qm:archer\", 2, 5]]\ngarrison = [{ unit = \"u\", count = 1 }]\n"));
+    const MapFile b2 =
+        read(with(BUILDING + "faction = \"player\"\n"
+                             "[[building]]\nid = \"c\"\ntype = \"Castle\"\nname = \"c.n\"\ncell = [9, 9]\n"
+                             "faction = \"ally\"\nsize = [2, 3]\nincome = 30\ngold_max = 7\n"
+                             "recruit = [[\"qm:archer\", 2, 5]]\ngarrison = [{ unit = \"u\", count = 1 }]\n"));
     ASSERT_EQ(b2.building.size(), 2u);
-    EXPECT_EQ(b2.building[0].value, (BuildingSpec{"b", "castle", "b.name", std::nullopt, {4, 4}, std::nullopt,
-                                                  "player", 0, std::nullopt, {}, {}, std::nullopt}));
+    EXPECT_EQ(b2.building[0].value, (BuildingSpec{"b",
+                                                  "castle",
+                                                  "b.name",
+                                                  std::nullopt,
+                                                  {4, 4},
+                                                  std::nullopt,
+                                                  "player",
+                                                  0,
+                                                  std::nullopt,
+                                                  {},
+                                                  {},
+                                                  std::nullopt}));
     EXPECT_EQ(b2.building[1].value.type, "Castle");
     EXPECT_EQ(b2.building[1].value.size, (std::array<std::uint32_t, 2>{2, 3}));
     EXPECT_EQ(b2.building[1].value.recruit, (std::vector<RecruitSpec>{{"qm:archer", 2, 5}}));
     EXPECT_EQ(b2.building[1].value.garrison, (std::vector<TroopSpec>{{"u", 1, 1}}));
     EXPECT_EQ(b2.building[1].value.gold_max, 7);
 
-    const std::string op_text =
-        with("[[object]]\ncell = [1, 1]\n[[object]]\nkind = \"trees\"\ncell = [2, 2]\nsprite = 12\n"
-             "[[point]]\ncell = [3, 3]\n[[point]]\nid = \"p\"\ncell = [4, 4]\nradius = 6\nactive = true\n");
+    const std::string op_text = with(
+        "[[object]]\ncell = [1, 1]\n[[object]]\nkind = \"trees\"\ncell = [2, 2]\nsprite = 12\n"
+        "[[point]]\ncell = [3, 3]\n[[point]]\nid = \"p\"\ncell = [4, 4]\nradius = 6\nactive = true\n");
     const MapFile op = read(op_text);
     ASSERT_EQ(op.object.size(), 2u);
     EXPECT_EQ(op.object[0].value, (ObjectSpec{std::nullopt, {1, 1}, std::nullopt, std::nullopt}));
@@ -243,8 +276,9 @@ TEST(PackMap, RecordsReadAsWritten) {
 }
 
 TEST(PackMap, ExtIsKeptWhole) {
-    const std::string text = "[ext.qmm]\nname = \"x\"\nlist = [1, \"a\", 2.5, true, { b = 1 }]\nwhen = 1300-04-01\n"
-                             "[ext.qmm.deep.er]\nz = -7\n";
+    const std::string text =
+        "[ext.qmm]\nname = \"x\"\nlist = [1, \"a\", 2.5, true, { b = 1 }]\nwhen = 1300-04-01\n"
+        "[ext.qmm.deep.er]\nz = -7\n";
     auto r = morvek_test::read_map(TOP + HERO + WIN + text);
     ASSERT_TRUE(r.ok()) << r.error().message;
     ASSERT_TRUE(r->ext);

@@ -38,11 +38,13 @@ Record first_record(const std::string& text) {
     return f.event.empty() ? Record{} : bytes_of(f.event[0].to_event("", "", ""));
 }
 
-std::string fixture_path() { return std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/qmm_events/all_keys.events.qmm.toml"; }
+std::string fixture_path() {
+    return std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/qmm_events/all_keys.events.qmm.toml";
+}
 
 TEST(PackEvents, EveryKeyLandsInItsRecordBytesThroughThePayload) {
-    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/qmm_events/event_bytes.py " +
-                            fixture_path();
+    const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) +
+                            "/tests/packages/pack/qmm_events/event_bytes.py " + fixture_path();
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string hex;
@@ -142,9 +144,9 @@ TEST(PackEvents, FlagScripts) {
         S plus, minus, value, slash;
     };
     const Case cases[] = {
-        {"+door", "door", {}, {}, {}},       {"-door=2", {}, "door", "2", {}}, {"door=/open", {}, {}, {}, "open"},
-        {"door=", {}, {}, "", {}},           {"=2", {}, {}, "2", {}},          {"a=b=c", {}, {}, "b=c", {}},
-        {"+", "", {}, {}, {}},               {"word", {}, {}, {}, {}},
+        {"+door", "door", {}, {}, {}}, {"-door=2", {}, "door", "2", {}}, {"door=/open", {}, {}, {}, "open"},
+        {"door=", {}, {}, "", {}},     {"=2", {}, {}, "2", {}},          {"a=b=c", {}, {}, "b=c", {}},
+        {"+", "", {}, {}, {}},         {"word", {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
         const EventFile f = read_ok("[[event]]\nflags = { raw = \"" + std::string(c.raw) + "\" }\n");
@@ -172,7 +174,8 @@ TEST(PackEvents, EveryRefusalIsOneMessageAtItsLine) {
         {"[[event]]\nonce = true\n", "invalid type: boolean `true`, expected u8", 2},
         {"[[event]]\n[event.conditions]\nunits = [5, 6]\n", "invalid length 2, expected an array of length 3", 3},
         {"[[event]]\n[event.conditions]\nunits = 5\n", "invalid type: integer `5`, expected an array of length 3", 3},
-        {"[[event]]\n[event.results]\nexprience = 3\n", std::string("unknown field `exprience`, expected one of ") + RESULTS, 3},
+        {"[[event]]\n[event.results]\nexprience = 3\n",
+         std::string("unknown field `exprience`, expected one of ") + RESULTS, 3},
         {"[[event]]\nzzz = 1\nkind = \"x\"\n", "invalid type: string \"x\", expected u8", 3},
         {"[[event]]\n[event.results]\npatrol_delta = -129\n", "invalid value: integer `-129`, expected i8", 3},
         {"[[event]]\n[event.conditions]\nlevel = 40000\n", "invalid value: integer `40000`, expected i16", 3},

@@ -50,13 +50,13 @@ TEST(PackRead, EveryFaultIsOneMessageAtItsLine) {
         {"a foreign key before the missing model",
          map_with(HERO + "[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\ncolour = 1\n"), 0,
          std::string("unknown field `colour`, expected ") + ARMY_KEYS, 14},
-        {"upper case sorts first",
-         map_with(HERO + "[[army]]\nzeta = 1\nalpha = 2\nBeta = 3\n"), 0,
+        {"upper case sorts first", map_with(HERO + "[[army]]\nzeta = 1\nalpha = 2\nBeta = 3\n"), 0,
          std::string("unknown field `Beta`, expected ") + ARMY_KEYS, 12},
         {"the missing model alone",
          map_with(HERO + "\n[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"), 0,
          "missing field `model`", 10},
-        {"no victory on line 1", "title = \"t\"\nstart_date = \"x\"\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + HERO, 0,
+        {"no victory on line 1",
+         "title = \"t\"\nstart_date = \"x\"\nrelations = [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]]\n" + HERO, 0,
          "missing field `victory`", 1},
         {"a troop of one value", map_with(HERO + "troops = [\n[\"qm:archer\"]]\n"), 0,
          "invalid length 2, expected struct TroopSpec with 3 elements", 10},
@@ -76,10 +76,12 @@ TEST(PackRead, EveryFaultIsOneMessageAtItsLine) {
          "`archetype`, `conditions`, `results`, `subordinate`, `once`, `unknown_23`, `unknown_27`, `unknown_87`, "
          "`unknown_91`, `generate_battle_army`, `unknown_151`, `unknown_165`, `flags`",
          4},
-        {"a foreign key in flags", "[[event]]\n[event.flags]\nbits = 1\n", 1, "unknown field `bits`, expected `raw`", 3},
-        {"flags of a string", "[[event]]\nflags = \"x\"\n", 1, "invalid type: string \"x\", expected struct FlagsSpec", 2},
-        {"flags of a date", "[[event]]\nflags = 07:00\n", 1,
-         "unknown field `$__toml_private_datetime`, expected `raw`", 2},
+        {"a foreign key in flags", "[[event]]\n[event.flags]\nbits = 1\n", 1, "unknown field `bits`, expected `raw`",
+         3},
+        {"flags of a string", "[[event]]\nflags = \"x\"\n", 1, "invalid type: string \"x\", expected struct FlagsSpec",
+         2},
+        {"flags of a date", "[[event]]\nflags = 07:00\n", 1, "unknown field `$__toml_private_datetime`, expected `raw`",
+         2},
         {"flags of a huge number", "[[event]]\nflags = 0xffffffffffffffffffffffffffffffffff\n", 1,
          "integer number overflowed", 2},
         {"a misspelt trigger list", "vars = {}\ntrigers = []\n", 2,
@@ -90,10 +92,11 @@ TEST(PackRead, EveryFaultIsOneMessageAtItsLine) {
         {"u8 of 2^127", "small = 0x8000_0000_0000_0000_0000_0000_0000_0000\n", 3,
          "invalid type: integer `170141183460469231731687303715884105728` as u128, expected u8", 1},
         {"u32 of -1", "count = -1\n", 3, "invalid value: integer `-1`, expected u32", 1},
-        {"i64 of 2^63", "wide = 9223372036854775808\n", 3, "invalid value: integer `9223372036854775808`, expected i64", 1},
+        {"i64 of 2^63", "wide = 9223372036854775808\n", 3, "invalid value: integer `9223372036854775808`, expected i64",
+         1},
         {"40 digits", "count = 1234567890123456789012345678901234567890\n", 3, "integer number overflowed", 1},
-        {"40 digits for a record", "hero = 1234567890123456789012345678901234567890\n", 3,
-         "integer number overflowed", 1},
+        {"40 digits for a record", "hero = 1234567890123456789012345678901234567890\n", 3, "integer number overflowed",
+         1},
         {"40 digits inside a list", "[hero]\ncell = [1, 1234567890123456789012345678901234567890]\n", 3,
          "integer number overflowed", 2},
         {"1e400", "count = 1e400\n", 3, "floating-point number overflowed", 1},
@@ -104,7 +107,8 @@ TEST(PackRead, EveryFaultIsOneMessageAtItsLine) {
         {"an array for a number", "count = [1]\n", 3, "invalid type: sequence, expected u32", 1},
         {"a string with escapes", "count = \"a\\\"b\\\\\\n\\u0001\"\n", 3,
          "invalid type: string \"a\\\"b\\\\\\n\\u{1}\", expected u32", 1},
-        {"a key written twice", "count = 1\nsmall = 2\ncount = 3\n", 3, "expected a new key: `count` is already defined", 3},
+        {"a key written twice", "count = 1\nsmall = 2\ncount = 3\n", 3,
+         "expected a new key: `count` is already defined", 3},
         {"a syntax error", "small = \n", 3, "expected a value", 1},
     };
     for (const Case& c : cases) {
@@ -119,8 +123,9 @@ TEST(PackRead, EchoedKeysAndValuesAreEscapedAndCut) {
     const std::string key(300, 'k');
     auto r = read_file<Widths>("\"" + key + "\\n\" = 1\n");
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.error().message, "unknown field `" + std::string(200, 'k') + "\u2026`, expected one of `small`, "
-                                                                             "`count`, `wide`, `hero`");
+    EXPECT_EQ(r.error().message, "unknown field `" + std::string(200, 'k') +
+                                     "\u2026`, expected one of `small`, "
+                                     "`count`, `wide`, `hero`");
     auto q = read_file<Widths>("\"`\\n\" = 1\n");
     ASSERT_FALSE(q.ok());
     EXPECT_EQ(q.error().message.substr(0, 22), "unknown field ``\\n`, e");
@@ -140,8 +145,7 @@ TEST(PackRead, TableAndSequenceFormsReadTheSameRecord) {
     auto troops = read_file<MapFile>(map_with(HERO + "troops = [[\"qm:archer\", 3, 10, \"extra\"], "
                                                      "{ unit = \"qm:peasant\", count = 2 }]\n"));
     ASSERT_TRUE(troops.ok()) << troops.error().message;
-    EXPECT_EQ(troops->hero.troops,
-              (std::vector<TroopSpec>{{"qm:archer", 3, 10}, {"qm:peasant", 1, 2}}));
+    EXPECT_EQ(troops->hero.troops, (std::vector<TroopSpec>{{"qm:archer", 3, 10}, {"qm:peasant", 1, 2}}));
 
     auto victory = read_file<MapFile>(map_with(HERO, "{ kind = \"defeat_army\", army = \"orcs\" }"));
     ASSERT_TRUE(victory.ok()) << victory.error().message;
@@ -167,10 +171,12 @@ TEST(PackRead, DefaultsFillTablesAndArraysAlike) {
 }
 
 TEST(PackRead, RecordsKeepTheirSpansAndFreeTablesTheirValues) {
-    const std::string text = map_with(HERO + "\n[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"
-                                             "model = \"feudal\"\next.qmm = { class = 3, when = 1979-05-27, big = 18446744073709551616 }\n"
-                                             "[[army]]\nid = \"b\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"
-                                             "model = \"feudal\"\n");
+    const std::string text =
+        map_with(HERO +
+                 "\n[[army]]\nid = \"a\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"
+                 "model = \"feudal\"\next.qmm = { class = 3, when = 1979-05-27, big = 18446744073709551616 }\n"
+                 "[[army]]\nid = \"b\"\nname = \"n\"\ncell = [0, 0]\nfaction = \"enemy\"\n"
+                 "model = \"feudal\"\n");
     auto m = read_file<MapFile>(text);
     ASSERT_TRUE(m.ok()) << m.error().message;
     ASSERT_EQ(m->army.size(), 2u);

@@ -56,11 +56,11 @@ struct ArmySpec {
 };
 inline const auto& keys(pack::read::Of<ArmySpec>) {
     static const auto k = pack::read::record<ArmySpec>(
-        "ArmySpec", required("id", &ArmySpec::id), required("name", &ArmySpec::name),
-        required("cell", &ArmySpec::cell), required("faction", &ArmySpec::faction),
-        required("model", &ArmySpec::model), defaulted("ship", &ArmySpec::ship), defaulted("gold", &ArmySpec::gold),
-        defaulted("troops", &ArmySpec::troops), defaulted("leader", &ArmySpec::leader),
-        defaulted("battle", &ArmySpec::battle), defaulted("ext", &ArmySpec::ext));
+        "ArmySpec", required("id", &ArmySpec::id), required("name", &ArmySpec::name), required("cell", &ArmySpec::cell),
+        required("faction", &ArmySpec::faction), required("model", &ArmySpec::model),
+        defaulted("ship", &ArmySpec::ship), defaulted("gold", &ArmySpec::gold), defaulted("troops", &ArmySpec::troops),
+        defaulted("leader", &ArmySpec::leader), defaulted("battle", &ArmySpec::battle),
+        defaulted("ext", &ArmySpec::ext));
     return k;
 }
 
@@ -76,8 +76,8 @@ struct HeroSpec {
 inline const auto& keys(pack::read::Of<HeroSpec>) {
     static const auto k = pack::read::record<HeroSpec>(
         "HeroSpec", required("cell", &HeroSpec::cell), required("classes", &HeroSpec::classes),
-        required("gold", &HeroSpec::gold), defaulted("mana", &HeroSpec::mana),
-        defaulted("troops", &HeroSpec::troops), defaulted("ext", &HeroSpec::ext));
+        required("gold", &HeroSpec::gold), defaulted("mana", &HeroSpec::mana), defaulted("troops", &HeroSpec::troops),
+        defaulted("ext", &HeroSpec::ext));
     return k;
 }
 
@@ -207,9 +207,9 @@ struct Widths {
     std::optional<HeroSpec> hero;
 };
 inline const auto& keys(pack::read::Of<Widths>) {
-    static const auto k = pack::read::record<Widths>("Widths", defaulted("small", &Widths::small),
-                                                     defaulted("count", &Widths::count),
-                                                     defaulted("wide", &Widths::wide), defaulted("hero", &Widths::hero));
+    static const auto k =
+        pack::read::record<Widths>("Widths", defaulted("small", &Widths::small), defaulted("count", &Widths::count),
+                                   defaulted("wide", &Widths::wide), defaulted("hero", &Widths::hero));
     return k;
 }
 

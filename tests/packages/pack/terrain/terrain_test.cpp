@@ -27,8 +27,8 @@ class Terrain : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new morvek_test::TempDir("terrain");
-        const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) + "/tests/packages/pack/terrain/make_pngs.py " +
-                                dir_->path().string();
+        const std::string cmd = "python3 " + std::string(MORVEK_SOURCE_DIR) +
+                                "/tests/packages/pack/terrain/make_pngs.py " + dir_->path().string();
         made_ = std::system(cmd.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -56,8 +56,7 @@ void expect_pattern(const TerrainGrid& g, std::uint32_t w, std::uint32_t h, int 
     ASSERT_EQ(g.height, h);
     ASSERT_EQ(g.codes.size(), std::size_t(w) * h);
     for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x)
-            ASSERT_EQ(g.codes[y * w + x], (x + 3 * y) % mod) << x << ", " << y;
+        for (std::uint32_t x = 0; x < w; ++x) ASSERT_EQ(g.codes[y * w + x], (x + 3 * y) % mod) << x << ", " << y;
 }
 
 TEST_F(Terrain, AcceptedPicturesOfEveryKindDecodeToTheirCodes) {
@@ -66,12 +65,11 @@ TEST_F(Terrain, AcceptedPicturesOfEveryKindDecodeToTheirCodes) {
         std::uint32_t w, h;
         int mod;
     };
-    for (const Case& c : {Case{"rgb50.png", 50, 50, 16}, Case{"rgb100x50.png", 100, 50, 16},
-                          Case{"rgb50x200.png", 50, 200, 16}, Case{"indexed1.png", 50, 50, 2},
-                          Case{"indexed2.png", 50, 50, 4}, Case{"indexed4.png", 50, 50, 16},
-                          Case{"indexed8.png", 50, 50, 16}, Case{"interlaced50.png", 50, 50, 16},
-                          Case{"rgb16.png", 50, 50, 16}, Case{"rgba50.png", 50, 50, 16},
-                          Case{"apng50.png", 50, 50, 16}, Case{"ztxt_bomb50.png", 50, 50, 16}}) {
+    for (const Case& c :
+         {Case{"rgb50.png", 50, 50, 16}, Case{"rgb100x50.png", 100, 50, 16}, Case{"rgb50x200.png", 50, 200, 16},
+          Case{"indexed1.png", 50, 50, 2}, Case{"indexed2.png", 50, 50, 4}, Case{"indexed4.png", 50, 50, 16},
+          Case{"indexed8.png", 50, 50, 16}, Case{"interlaced50.png", 50, 50, 16}, Case{"rgb16.png", 50, 50, 16},
+          Case{"rgba50.png", 50, 50, 16}, Case{"apng50.png", 50, 50, 16}, Case{"ztxt_bomb50.png", 50, 50, 16}}) {
         SCOPED_TRACE(c.file);
         auto r = decode(fixture(c.file), Palette::defaults());
         ASSERT_TRUE(r.ok()) << r.error().front().message;
@@ -128,10 +126,10 @@ TEST_F(Terrain, BrokenFilesGiveOneHeaderOrFrameProblem) {
         const char* lead;
         const char* hint;
     };
-    for (const Case& c : {Case{"text.png", "terrain.png is not a PNG picture (", "save the terrain as a PNG"},
-                          Case{"bad_crc.png", "terrain.png is not a PNG picture (", "save the terrain as a PNG"},
-                          Case{"cut_idat.png", "terrain.png cannot be read (",
-                               "save the terrain as an 8-bit RGB or indexed PNG"}}) {
+    for (const Case& c :
+         {Case{"text.png", "terrain.png is not a PNG picture (", "save the terrain as a PNG"},
+          Case{"bad_crc.png", "terrain.png is not a PNG picture (", "save the terrain as a PNG"},
+          Case{"cut_idat.png", "terrain.png cannot be read (", "save the terrain as an 8-bit RGB or indexed PNG"}}) {
         SCOPED_TRACE(c.file);
         const auto p = problems(c.file);
         ASSERT_EQ(p.size(), 1u);
@@ -158,7 +156,8 @@ TEST(TerrainPalette, OverridesAndTheirRefusals) {
         {{{"lava", "#000000"}}, "`lava` is not a terrain kind: use one of " + names},
         {{{"road", "#1d4f"}}, "`#1d4f` is not a colour: write it as #rrggbb, e.g. \"#60a040\""},
         {{{"road", "x"}, {"lava", "#000000"}}, "`lava` is not a terrain kind: use one of " + names},
-        {{{"marsh", "#8fd0e0"}}, "marsh and shallows_fords have the same colour #8fd0e0: give each terrain kind its own"},
+        {{{"marsh", "#8fd0e0"}},
+         "marsh and shallows_fords have the same colour #8fd0e0: give each terrain kind its own"},
     };
     for (const Case& c : cases) {
         auto p = Palette::with_overrides(c.overrides);
@@ -177,7 +176,8 @@ TEST(TerrainPalette, OverridesAndTheirRefusals) {
 TEST(TerrainPalette, HexColoursTakeSixDigitsOnly) {
     EXPECT_EQ(parse_hex("#60a040"), (Rgb{0x60, 0xa0, 0x40}));
     EXPECT_EQ(parse_hex("60A040"), (Rgb{0x60, 0xa0, 0x40}));
-    for (const char* bad : {"", "#", "#60a04", "#60a0400", "#60a04 ", " #60a040", "#60a04\xc3\xa9", "##60a040", "#60g040"})
+    for (const char* bad :
+         {"", "#", "#60a04", "#60a0400", "#60a04 ", " #60a040", "#60a04\xc3\xa9", "##60a040", "#60g040"})
         EXPECT_EQ(parse_hex(bad), std::nullopt) << bad;
 }
 

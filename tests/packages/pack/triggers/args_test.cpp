@@ -62,8 +62,8 @@ TEST(StoryArgs, KeyChecksAndKindWords) {
         pt::Parsed<std::string> r = std::string();
         if (c.reader == 2) r = pt::kind_of(t, conds, "condition");
         else {
-            auto k = pt::check_args(t, "event", c.reader == 0 ? std::vector<std::string_view>{"at"}
-                                                               : std::vector<std::string_view>{});
+            auto k = pt::check_args(
+                t, "event", c.reader == 0 ? std::vector<std::string_view>{"at"} : std::vector<std::string_view>{});
             if (!k) r = base::err(k.error());
         }
         EXPECT_EQ(message(r), c.message) << c.table;
@@ -83,11 +83,11 @@ TEST(StoryArgs, Places) {
         const char* toml;
         const char* message;
     };
-    for (const Case& c : {Case{"[3, 4, 0, 1]", shape}, Case{"[1, 2, 3]", shape}, Case{"[]", shape},
-                          Case{"[-1, 2]", shape}, Case{"[2147483648, 0]", shape}, Case{"[0, 0, 1, 4294967297]", shape},
-                          Case{"'here'", "a place is [x, y] or [x, y, w, h]"},
-                          Case{"[1.5, 2]", "a coordinate must be a whole number"},
-                          Case{"[9223372036854775808, 2]", "a coordinate must be a whole number"}})
+    for (const Case& c :
+         {Case{"[3, 4, 0, 1]", shape}, Case{"[1, 2, 3]", shape}, Case{"[]", shape}, Case{"[-1, 2]", shape},
+          Case{"[2147483648, 0]", shape}, Case{"[0, 0, 1, 4294967297]", shape},
+          Case{"'here'", "a place is [x, y] or [x, y, w, h]"}, Case{"[1.5, 2]", "a coordinate must be a whole number"},
+          Case{"[9223372036854775808, 2]", "a coordinate must be a whole number"}})
         EXPECT_EQ(message(pt::place_of(value(c.toml))), c.message) << c.toml;
     EXPECT_EQ(pt::place_of(value("[2147483647, 0]")).value(), (pt::Place{pt::place::Cell{2147483647, 0}}));
     EXPECT_EQ(message(pt::at_of(table("{ event = 'hero_enters' }"), "hero_enters")), "`hero_enters` needs `at`");
@@ -180,7 +180,7 @@ TEST(StoryArgs, VarValueJson) {
     EXPECT_EQ(record::to_text(pt::VarValue{pt::Int{-5}}), R"({"Int":-5})");
     EXPECT_EQ(record::to_text(pt::VarValue{pt::Bool{true}}), R"({"Bool":true})");
     EXPECT_EQ(record::read<pt::VarValue>(R"( { "Int" : -5 } )").value(), pt::VarValue{pt::Int{-5}});
-    for (const char* bad : {R"({"Float":1})", R"({"Int":1,"Bool":true})", R"("Int")", R"({"int":1})",
-                            R"({"Bool":1})", R"({"Int":9223372036854775808})", R"({"Int":true})", R"({})"})
+    for (const char* bad : {R"({"Float":1})", R"({"Int":1,"Bool":true})", R"("Int")", R"({"int":1})", R"({"Bool":1})",
+                            R"({"Int":9223372036854775808})", R"({"Int":true})", R"({})"})
         EXPECT_FALSE(record::read<pt::VarValue>(bad).ok()) << bad;
 }

@@ -11,7 +11,8 @@ const char* VARS = "[vars]\ndread = 0\nheld = false\n";
 const char* GATE =
     "[[dialog]]\nid = \"gate\"\ntitle = \"t\"\ntext = \"x\"\n"
     "[[dialog.choice]]\nid = \"stay\"\ntext = \"s\"\n[[dialog.choice]]\nid = \"go\"\ntext = \"g\"\n";
-const char* OPENER = "[[trigger]]\nid = \"opener\"\nwhen = { event = \"game_start\" }\nthen = [{ dialog = \"gate\" }]\n";
+const char* OPENER =
+    "[[trigger]]\nid = \"opener\"\nwhen = { event = \"game_start\" }\nthen = [{ dialog = \"gate\" }]\n";
 
 // The check's report of a package made of these files beside the
 // variables, the gate dialog and a trigger that opens it.
@@ -45,10 +46,18 @@ TEST(StoryCheck, FindingsAcrossThePackage) {
     };
     const std::string start = "{ event = \"game_start\" }";
     const Case cases[] = {
-        {"triggers/b.toml", "[vars]\ndread = 1\n", "variable `dread` is declared twice",
-         "declare each variable once, in one triggers/*.toml file", {}, {}},
-        {"triggers/b.toml", "[[trigger]]\nid = \"opener\"\nwhen = " + start + "\n", "duplicate trigger id `opener`",
-         "trigger ids are unique in the package", {}, {}},
+        {"triggers/b.toml",
+         "[vars]\ndread = 1\n",
+         "variable `dread` is declared twice",
+         "declare each variable once, in one triggers/*.toml file",
+         {},
+         {}},
+        {"triggers/b.toml",
+         "[[trigger]]\nid = \"opener\"\nwhen = " + start + "\n",
+         "duplicate trigger id `opener`",
+         "trigger ids are unique in the package",
+         {},
+         {}},
         {"triggers/b.toml", trig(start, "map = \"marka\"\n"), "no map `marka` in the package", "its maps are: ", "T004",
          "trigger[t]"},
         {"triggers/b.toml", trig("{ event = \"dialog_choice\", dialog = \"gate\", choice = \"leave\" }"),
@@ -75,13 +84,24 @@ TEST(StoryCheck, FindingsAcrossThePackage) {
         {"triggers/b.toml", trig("{ event = \"sim_victory\" }"),
          "sim_victory is not supported yet in Morvek packages (Studio round 2026-12-01)",
          "remove it, or use one that is supported (see `morvek-pack schema`)", "T005", "trigger[t].when"},
-        {"triggers/b.toml", trig(start, "then = [{ complete_quest = \"frod\" }, { quest = \"ford\", title = \"a\", text = \"b\" }]\n"),
-         "`complete_quest` of quest `frod`, which no `quest` action adds", "did you mean `ford`?", {}, {}},
-        {"triggers/b.toml", trig(start, "then = [{ complete_quest = \"frod\" }]\n"),
+        {"triggers/b.toml",
+         trig(start, "then = [{ complete_quest = \"frod\" }, { quest = \"ford\", title = \"a\", text = \"b\" }]\n"),
          "`complete_quest` of quest `frod`, which no `quest` action adds",
-         "a `quest` action with this id adds it: check the spelling", {}, {}},
-        {"triggers/b.toml", trig(start, "then = [{ give_unit = \"other-pack:knight\" }]\n"),
-         "package `other-pack` is not in requires", "add \"other-pack@^1.0\" to requires in package.toml", {}, {}},
+         "did you mean `ford`?",
+         {},
+         {}},
+        {"triggers/b.toml",
+         trig(start, "then = [{ complete_quest = \"frod\" }]\n"),
+         "`complete_quest` of quest `frod`, which no `quest` action adds",
+         "a `quest` action with this id adds it: check the spelling",
+         {},
+         {}},
+        {"triggers/b.toml",
+         trig(start, "then = [{ give_unit = \"other-pack:knight\" }]\n"),
+         "package `other-pack` is not in requires",
+         "add \"other-pack@^1.0\" to requires in package.toml",
+         {},
+         {}},
         {"triggers/b.toml", trig(start, "then = [{ give_unit = \"scout\" }]\n"), "no unit `scout` in the package",
          "define it in units/*.toml, or use a qm: unit", "T004", "trigger[t].then[0]"},
         {"dialogs/b.toml",
@@ -116,8 +136,9 @@ TEST(StoryCheck, DialogsAndWarnings) {
     const std::string lucky_vars = "[vars]\nlucky = false\n";
     const std::string set_at_start =
         trig("{ event = \"game_start\" }", "if = [{ random = 50 }]\nthen = [{ set = \"lucky\", value = true }]\n");
-    const std::string read_daily = "[[trigger]]\nid = \"d\"\nwhen = { event = \"day_start\" }\n"
-                                   "if = [{ var = \"lucky\", value = true }]\n";
+    const std::string read_daily =
+        "[[trigger]]\nid = \"d\"\nwhen = { event = \"day_start\" }\n"
+        "if = [{ var = \"lucky\", value = true }]\n";
     auto warnings = [](const pack::diag::Report& rep) {
         std::vector<std::string> out;
         for (const auto& d : rep.diagnostics)
@@ -132,9 +153,10 @@ TEST(StoryCheck, DialogsAndWarnings) {
     EXPECT_TRUE(warnings(checked({{"triggers/l.toml", lucky_vars + set_at_start + read_daily +
                                                           "then = [{ set = \"lucky\", value = false }]\n"}}))
                     .empty());
-    EXPECT_TRUE(warnings(checked({{"triggers/l.toml",
-                                   lucky_vars + trig("{ event = \"game_start\" }", "then = [{ set = \"lucky\", value = true }]\n") +
-                                       read_daily}}))
+    EXPECT_TRUE(warnings(checked({{"triggers/l.toml", lucky_vars +
+                                                          trig("{ event = \"game_start\" }",
+                                                               "then = [{ set = \"lucky\", value = true }]\n") +
+                                                          read_daily}}))
                     .empty());
 
     const auto greet = checked({{"triggers/g.toml", trig("{ event = \"hero_meets_army\", army = \"guard\" }")}});
@@ -146,11 +168,14 @@ TEST(StoryCheck, DialogsAndWarnings) {
                     .empty());
 
     // Opened only by an ending: not reported; named only by a moment: reported.
-    const auto ending = checked({{"dialogs/end.toml", "[[dialog]]\nid = \"fin\"\ntitle = \"t\"\ntext = \"x\"\n"},
-                                 {"triggers/e.toml", trig("{ event = \"day_start\" }", "then = [{ ending = \"fin\" }]\n")}});
+    const auto ending =
+        checked({{"dialogs/end.toml", "[[dialog]]\nid = \"fin\"\ntitle = \"t\"\ntext = \"x\"\n"},
+                 {"triggers/e.toml", trig("{ event = \"day_start\" }", "then = [{ ending = \"fin\" }]\n")}});
     EXPECT_EQ(warnings(ending).size(), 0u) << ending.to_text();
-    const auto moment = checked({{"dialogs/end.toml", "[[dialog]]\nid = \"fin\"\ntitle = \"t\"\ntext = \"x\"\n"
-                                                      "[[dialog.choice]]\nid = \"ok\"\ntext = \"x\"\n"},
-                                 {"triggers/e.toml", trig("{ event = \"dialog_choice\", dialog = \"fin\", choice = \"ok\" }")}});
+    const auto moment =
+        checked({{"dialogs/end.toml",
+                  "[[dialog]]\nid = \"fin\"\ntitle = \"t\"\ntext = \"x\"\n"
+                  "[[dialog.choice]]\nid = \"ok\"\ntext = \"x\"\n"},
+                 {"triggers/e.toml", trig("{ event = \"dialog_choice\", dialog = \"fin\", choice = \"ok\" }")}});
     EXPECT_EQ(warnings(moment), std::vector<std::string>{"dialog `fin` is never opened"});
 }

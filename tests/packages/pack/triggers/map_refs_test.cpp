@@ -77,9 +77,11 @@ TEST(StoryMapRefs, NamesAndCells) {
         std::string triggers;
         V found;
     };
-    const std::string outside = " is outside map `keep` (40\u00D730) | cells count from 0 at the top left: x to the right, y down";
+    const std::string outside =
+        " is outside map `keep` (40\u00D730) | cells count from 0 at the top left: x to the right, y down";
     const Case cases[] = {
-        {trigger_of("{ event = \"army_defeated\", army = \"gaurd\" }"), {"no army `gaurd` in map `keep` | did you mean `guard`?"}},
+        {trigger_of("{ event = \"army_defeated\", army = \"gaurd\" }"),
+         {"no army `gaurd` in map `keep` | did you mean `guard`?"}},
         {trigger_of("{ event = \"army_defeated\", army = \"rebel\" }"),
          {"no army `rebel` in map `keep` | the armies of map `keep` are: guard, scout"}},
         {trigger_of("{ event = \"building_lost\", building = \"tower\" }"),
@@ -91,12 +93,14 @@ TEST(StoryMapRefs, NamesAndCells) {
          {"hero_enters at (45, 5)" + outside, "hero_enters at (94, 6)" + outside}},
         {trigger_of("{ event = \"hero_enters\", at = [2147483647, 0, 2147483647, 1] }"),
          {"hero_enters at (2147483647, 0)" + outside, "hero_enters at (4294967293, 0)" + outside}},
-        {trigger_of("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n") +
+        {trigger_of("{ event = \"day_start\" }",
+                    "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n") +
              "[[trigger]]\nid = \"u\"\nmap = \"other\"\nwhen = { event = \"army_defeated\", army = \"rebels\" }\n" +
              "[[trigger]]\nid = \"v\"\nwhen = { event = \"army_defeated\", army = \"rebels\" }\n",
          {}},
-        {trigger_of("{ event = \"day_start\" }", "then = [{ army_goal = \"guard\", patrol = [[1, 1], [50, 1]] }, "
-                                           "{ teleport_army = \"scout\", to = \"mil\" }]\n"),
+        {trigger_of("{ event = \"day_start\" }",
+                    "then = [{ army_goal = \"guard\", patrol = [[1, 1], [50, 1]] }, "
+                    "{ teleport_army = \"scout\", to = \"mil\" }]\n"),
          {"army_goal patrol at (50, 1)" + outside, "no building `mil` in map `keep` | did you mean `mill`?"}},
     };
     for (const Case& c : cases) {
@@ -105,30 +109,35 @@ TEST(StoryMapRefs, NamesAndCells) {
     }
 
     HandOver empty;
-    EXPECT_EQ(messages(empty.run(story(trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\n")), "bare")),
+    EXPECT_EQ(messages(empty.run(
+                  story(trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\n")), "bare")),
               V{"no army `guard` in map `bare` | map `bare` has no armies: name a spawn_army of the package"});
 
     HandOver spawned = keep();
     spawned.army("rebels");
-    const auto both = spawned.run(
-        story(trigger_of("{ event = \"day_start\" }", "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n")),
-        "keep");
+    const auto both =
+        spawned.run(story(trigger_of("{ event = \"day_start\" }",
+                                     "then = [{ spawn_army = \"rebels\", at = [1, 1], faction = 4, troops = [] }]\n")),
+                    "keep");
     ASSERT_EQ(both.diagnostics.size(), 1u);
     EXPECT_EQ(both.diagnostics[0].file, "maps/keep/map.toml");
     EXPECT_EQ(both.diagnostics[0].line, std::nullopt);
-    EXPECT_EQ(both.diagnostics[0].message, "army `rebels` is declared on map `keep` and also spawned by a trigger (spawn_army)");
+    EXPECT_EQ(both.diagnostics[0].message,
+              "army `rebels` is declared on map `keep` and also spawned by a trigger (spawn_army)");
 }
 
 TEST(StoryMapRefs, DialogsWalkedOnceAndGreeters) {
     // gate opens itself and is opened twice: its one bad name is found once,
     // at the dialog's line.
-    const std::string dialogs = "[[dialog]]\nid = \"gate\"\ntitle = \"t\"\ntext = \"x\"\n"
-                                "[[dialog.choice]]\nid = \"again\"\ntext = \"x\"\nthen = [{ dialog = \"gate\" }]\n"
-                                "[[dialog.choice]]\nid = \"move\"\ntext = \"x\"\nthen = [{ army_goal = \"guard\", go_to = [4, 5] }]\n"
-                                "[[dialog.choice]]\nid = \"bad\"\ntext = \"x\"\nif = [{ army_alive = \"gost\" }]\n";
-    const std::string greet = trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }", "once = false\nthen = [{ dialog = \"gate\" }]\n");
-    const Package pkg = story(greet + "[[trigger]]\nid = \"u\"\nwhen = { event = \"day_start\" }\nthen = [{ dialog = \"gate\" }]\n",
-                              dialogs);
+    const std::string dialogs =
+        "[[dialog]]\nid = \"gate\"\ntitle = \"t\"\ntext = \"x\"\n"
+        "[[dialog.choice]]\nid = \"again\"\ntext = \"x\"\nthen = [{ dialog = \"gate\" }]\n"
+        "[[dialog.choice]]\nid = \"move\"\ntext = \"x\"\nthen = [{ army_goal = \"guard\", go_to = [4, 5] }]\n"
+        "[[dialog.choice]]\nid = \"bad\"\ntext = \"x\"\nif = [{ army_alive = \"gost\" }]\n";
+    const std::string greet = trigger_of("{ event = \"hero_meets_army\", army = \"guard\" }",
+                                         "once = false\nthen = [{ dialog = \"gate\" }]\n");
+    const Package pkg = story(
+        greet + "[[trigger]]\nid = \"u\"\nwhen = { event = \"day_start\" }\nthen = [{ dialog = \"gate\" }]\n", dialogs);
     HandOver h = keep();
     h.by_building = {"guard", "scout"};
     const auto r = h.run(pkg, "keep");

@@ -14,10 +14,10 @@ TEST(PackNames, EditDistanceCountsCharacters) {
 
 TEST(PackNames, ClosestWithinAThirdOfTheName) {
     const std::vector<std::string> keys{"id", "version", "format", "title", "description"};
-    EXPECT_EQ(closest("titel", keys), "title");      // 2 edits, 5 chars allow 2
+    EXPECT_EQ(closest("titel", keys), "title");        // 2 edits, 5 chars allow 2
     EXPECT_EQ(closest("zzz", {"aaa"}), std::nullopt);  // 3 edits, 3 chars allow 1
-    EXPECT_EQ(closest("x", {"y"}), "y");              // at least 1
-    EXPECT_EQ(closest("ab", {"ac", "ad"}), "ac");     // the earliest on a tie
+    EXPECT_EQ(closest("x", {"y"}), "y");               // at least 1
+    EXPECT_EQ(closest("ab", {"ac", "ad"}), "ac");      // the earliest on a tie
     EXPECT_EQ(closest("nam", {"name", "nam"}), "nam");
     EXPECT_EQ(closest("abcd", {}), std::nullopt);
 }

@@ -95,7 +95,8 @@ TEST(StoryReaders, Conditions) {
     };
     for (const Refused& c : refused) expect_refused(c, pt::parse_cond);
     using C = pt::Cond;
-    EXPECT_EQ(read_ok<C>("{ var = 'dread', value = 3 }", pt::parse_cond), (C{pt::cond::Var{"dread", pt::Cmp::Eq, pt::Int{3}}}));
+    EXPECT_EQ(read_ok<C>("{ var = 'dread', value = 3 }", pt::parse_cond),
+              (C{pt::cond::Var{"dread", pt::Cmp::Eq, pt::Int{3}}}));
     EXPECT_EQ(read_ok<C>("{ gold = 100 }", pt::parse_cond), (C{pt::cond::Gold{pt::Cmp::Ge, 100}}));
     EXPECT_EQ(read_ok<C>("{ random = 0 }", pt::parse_cond), (C{pt::cond::Random{0}}));
     EXPECT_EQ(read_ok<C>("{ random = 100 }", pt::parse_cond), (C{pt::cond::Random{100}}));
@@ -168,10 +169,11 @@ TEST(StoryReaders, Actions) {
     using A = pt::Action;
     namespace a = pt::act;
     using pack::refs::Ref;
-    for (const char* ok : {"{ add = 'crown', value = 1, max = 2 }", "{ random_var = 'dice', min = 3, max = 3 }",
-                           "{ start_battle = 'guard', rules = 'qm' }", "{ start_battle = 'guard', rules = 'lua:siege' }",
-                           "{ start_battle = 'guard', rules = 'lua:a_1' }", "{ army_speed = 'ghost', percent = 10 }",
-                           "{ army_speed = 'ghost', percent = 1000 }"})
+    for (const char* ok :
+         {"{ add = 'crown', value = 1, max = 2 }", "{ random_var = 'dice', min = 3, max = 3 }",
+          "{ start_battle = 'guard', rules = 'qm' }", "{ start_battle = 'guard', rules = 'lua:siege' }",
+          "{ start_battle = 'guard', rules = 'lua:a_1' }", "{ army_speed = 'ghost', percent = 10 }",
+          "{ army_speed = 'ghost', percent = 1000 }"})
         read_ok<A>(ok, pt::parse_action);
     EXPECT_EQ(read_ok<A>("{ spawn_army = 'rebels', at = [5, 6], faction = 'enemy', troops = [] }", pt::parse_action),
               (A{a::SpawnArmy{"rebels", {5, 6}, 4, 5, {}}}));

@@ -103,7 +103,8 @@ TEST(StoryFiles, TheFixtureStoryReadsWhole) {
     EXPECT_EQ(p.triggers[1].line, 10u);
     EXPECT_EQ(ford.map, "ford");
     EXPECT_EQ(ford.when, (pt::Event{pt::when::HeroEnters{pt::place::Area{3, 4, 2, 2}}}));
-    EXPECT_EQ(ford.conds, (std::vector<pt::Cond>{pt::cond::Var{"dread", pt::Cmp::Ge, pt::Int{3}}, pt::cond::Random{30}}));
+    EXPECT_EQ(ford.conds,
+              (std::vector<pt::Cond>{pt::cond::Var{"dread", pt::Cmp::Ge, pt::Int{3}}, pt::cond::Random{30}}));
     EXPECT_EQ(ford.actions, (std::vector<pt::Action>{pt::act::GiveGold{50}, pt::act::Set{"held", pt::Bool{true}}}));
     EXPECT_FALSE(ford.once);
     EXPECT_EQ(ford.chance, 50);
@@ -140,21 +141,42 @@ TEST(StoryFiles, EachBadFileGivesOneProblem) {
     const Case cases[] = {
         {trigger_file("chance = 101\n"), "`chance` is a percent, 0 to 100", "e.g. `chance = 50`", 1, {}, 0},
         {trigger_file("chance = -1\n"), "`chance` is a percent, 0 to 100", "e.g. `chance = 50`", 1, {}, 0},
-        {trigger_file("map = \"\"\n"), "map `` is not a map id",
-         "a map id is the name of its folder: maps/<id>/, lowercase letters, digits and -", 1, {}, 0},
+        {trigger_file("map = \"\"\n"),
+         "map `` is not a map id",
+         "a map id is the name of its folder: maps/<id>/, lowercase letters, digits and -",
+         1,
+         {},
+         0},
         {trigger_file("map = \"my_map\"\n"), "map `my_map` is not a map id", {}, 1, {}, 0},
         // The moment fails first: the bad action is never looked at.
         {"\n[[trigger]]\nid = \"t\"\nwhen = { event = \"day_strat\" }\nthen = [{ heal = 1 }]\n",
          "unknown event `day_strat`", "did you mean `day_start`?", 2, "T001", 0},
         {trigger_file("then = [{ give_gold = 5, give_xp = 5 }]\n"),
          "a action names one kind, not give_gold and give_xp", "split it into one table per action", 1, "T003", 0},
-        {"[vars]\nDread = 1\n\n" + trigger_file(""), "`Dread` is not a valid variable name",
-         "use lowercase letters, digits and _", 1, {}, 1},
-        {"vars = { n = 1.5 }\n", "variable `n` is a whole number or true/false",
-         "e.g. `dread = 0` or `ford_held = false`", 1, {}, 0},
-        {trigger_file("[vars]\nbig = 9223372036854775808\n"), "variable `big` is a whole number or true/false", {}, 1,
-         {}, 1},
-        {"[[trigger]]\nid = \"Bad\"\nwhen = { event = \"game_start\" }\n", "trigger id `Bad` is not valid", {}, 1, {}, 0},
+        {"[vars]\nDread = 1\n\n" + trigger_file(""),
+         "`Dread` is not a valid variable name",
+         "use lowercase letters, digits and _",
+         1,
+         {},
+         1},
+        {"vars = { n = 1.5 }\n",
+         "variable `n` is a whole number or true/false",
+         "e.g. `dread = 0` or `ford_held = false`",
+         1,
+         {},
+         0},
+        {trigger_file("[vars]\nbig = 9223372036854775808\n"),
+         "variable `big` is a whole number or true/false",
+         {},
+         1,
+         {},
+         1},
+        {"[[trigger]]\nid = \"Bad\"\nwhen = { event = \"game_start\" }\n",
+         "trigger id `Bad` is not valid",
+         {},
+         1,
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -183,12 +205,14 @@ TEST(StoryFiles, ReadingFailuresLoseTheFile) {
     ASSERT_EQ(varz.report.diagnostics.size(), 2u);
     EXPECT_EQ(varz.report.diagnostics[0].hint, std::nullopt) << "two top-level keys get no hint";
     EXPECT_EQ(varz.triggers.size(), 6u);
-    const Package speakr = story({{"dialogs/z.toml", "[[dialog]]\nid = \"a\"\ntitle = \"\"\ntext = \"\"\nspeakr = \"x\"\n"}});
+    const Package speakr =
+        story({{"dialogs/z.toml", "[[dialog]]\nid = \"a\"\ntitle = \"\"\ntext = \"\"\nspeakr = \"x\"\n"}});
     ASSERT_EQ(speakr.report.diagnostics.size(), 2u);
     EXPECT_EQ(speakr.report.diagnostics[1].hint, "did you mean `speaker`?");
-    const Package choice = story({{"dialogs/z.toml", "[[dialog]]\nid = \"a\"\ntitle = \"\"\ntext = \"\"\n"
-                                                     "[[dialog.choice]]\nid = \"Go\"\ntext = \"\"\n"
-                                                     "[[dialog]]\nid = \"b\"\ntitle = \"\"\ntext = \"\"\n"}});
+    const Package choice = story({{"dialogs/z.toml",
+                                   "[[dialog]]\nid = \"a\"\ntitle = \"\"\ntext = \"\"\n"
+                                   "[[dialog.choice]]\nid = \"Go\"\ntext = \"\"\n"
+                                   "[[dialog]]\nid = \"b\"\ntitle = \"\"\ntext = \"\"\n"}});
     ASSERT_EQ(choice.report.diagnostics.size(), 2u);
     EXPECT_EQ(choice.report.diagnostics[1].message, "choice id `Go` is not valid");
     EXPECT_EQ(choice.report.diagnostics[1].line, 1u);

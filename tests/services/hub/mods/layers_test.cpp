@@ -61,18 +61,23 @@ TEST(LayerChain, RequirementsComeFirstOnceAndFailuresNameTheMods) {
         const char* id;
         const char* error;
     };
-    for (const Case& c : {Case{"L", "L: mods need each other in a circle"},
-                          Case{"S", "S: mods need each other in a circle"},
-                          Case{"N", "N needs gone, which is not installed"}, Case{"gone", "gone: not installed"},
-                          Case{"P", "P: not installed"}})
+    for (const Case& c :
+         {Case{"L", "L: mods need each other in a circle"}, Case{"S", "S: mods need each other in a circle"},
+          Case{"N", "N needs gone, which is not installed"}, Case{"gone", "gone: not installed"},
+          Case{"P", "P: not installed"}})
         EXPECT_EQ(hub::mods::layer_chain(list, c.id).error(), c.error) << c.id;
 }
 
 TEST(MapGates, HubMapsListedByTheModsTheyNeedAndBaseMapsByTheirBytes) {
     morvek_test::TempDir dir{"hub-gates"};
     const fs::path hub = dir.path();
-    auto list = listed({{"A", Kind::Mod, {}}, {"B", Kind::Mod, {"A"}}, {"C", Kind::Mod, {}}, {"M1", Kind::Map, {"A"}},
-                        {"M2", Kind::Campaign, {"C"}}, {"M3", Kind::Map, {}}, {"M4", Kind::Map, {"C"}},
+    auto list = listed({{"A", Kind::Mod, {}},
+                        {"B", Kind::Mod, {"A"}},
+                        {"C", Kind::Mod, {}},
+                        {"M1", Kind::Map, {"A"}},
+                        {"M2", Kind::Campaign, {"C"}},
+                        {"M3", Kind::Map, {}},
+                        {"M4", Kind::Map, {"C"}},
                         {"M5", Kind::Map, {"M3"}}});
     list.entries["M1"].files = {"maps/one.qmm"};
     list.entries["M2"].files = {"maps/One.QMM", "notes/one.qmm"};
@@ -92,7 +97,8 @@ TEST(MapGates, HubMapsListedByTheModsTheyNeedAndBaseMapsByTheirBytes) {
     const auto active = hub::mods::MapGate::read(hub);
     EXPECT_EQ(active.active_chain, (V{"A", "B"}));
     for (const Case& c : {Case{"one.qmm", false, 2, 0}, Case{"ONE.qmm", false, 2, 0}, Case{"c.qmm", false, 2, 2},
-                          Case{"free.qmm", false, 0, 1}, Case{"second.qmm", false, 0, 1}, Case{"free.qmm", true, 2, 2}, Case{"one.qmm", true, 2, 2}}) {
+                          Case{"free.qmm", false, 0, 1}, Case{"second.qmm", false, 0, 1}, Case{"free.qmm", true, 2, 2},
+                          Case{"one.qmm", true, 2, 2}}) {
         EXPECT_EQ(gate.group(c.file, c.duplicate), c.without) << c.file;
         EXPECT_EQ(active.group(c.file, c.duplicate), c.with_b) << c.file;
     }
@@ -116,8 +122,9 @@ TEST(MapGates, HubMapsListedByTheModsTheyNeedAndBaseMapsByTheirBytes) {
 
 // The output of the shell's own walk of the folder, hashed.
 std::string shell_fingerprint(const fs::path& dir) {
-    const std::string cmd = "cd '" + dir.string() +
-                            "' && find -L . -type f -printf '%P\\t%s\\t%Ts\\n' | LC_ALL=C sort | head -c -1 | sha256sum";
+    const std::string cmd =
+        "cd '" + dir.string() +
+        "' && find -L . -type f -printf '%P\\t%s\\t%Ts\\n' | LC_ALL=C sort | head -c -1 | sha256sum";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -215,7 +222,10 @@ TEST_F(Layered, AnUnchangedFolderIsReusedAndEachChangeRebuildsIt) {
     const std::vector<Case> cases{
         {"nothing", [] {}, false},
         {"a base file's time",
-         [&] { fs::last_write_time(base / "data" / "units.ini", fs::last_write_time(base / "data" / "units.ini") - std::chrono::hours(1)); },
+         [&] {
+             fs::last_write_time(base / "data" / "units.ini",
+                                 fs::last_write_time(base / "data" / "units.ini") - std::chrono::hours(1));
+         },
          true},
         {"a resized game file", [&] { th::put(game("A") / "a.txt", "longer"); }, true},
         {"a deleted game file", [&] { fs::remove(game("A") / "a.txt"); }, true},

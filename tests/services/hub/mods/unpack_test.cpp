@@ -60,7 +60,8 @@ TEST_F(HubUnpack, MembersLandInTheirFoldersAndALaterNameWins) {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(dest))
         if (e.is_regular_file()) tree[fs::relative(e.path(), dest).string()] = morvek_test::read_file(e.path());
-    const std::map<std::string, std::string> want{{"a/x", "5"}, {"a/z", "3"}, {"b/c/w", "6"}, {"b/c/y", "2"}, {"top", "4"}};
+    const std::map<std::string, std::string> want{
+        {"a/x", "5"}, {"a/z", "3"}, {"b/c/w", "6"}, {"b/c/y", "2"}, {"top", "4"}};
     EXPECT_EQ(tree, want);
 }
 

@@ -32,7 +32,8 @@ TEST(SaveMod, InstalledModsWhoseLayersCoverTheSaveAndTheNeedThatFollows) {
     const auto mod = [&](const std::string& id, V requires_, bool tables) {
         // Names in another letter case than the base's: the layers are read ignoring case.
         if (tables)
-            for (const auto& [to, from] : {std::pair{"rus_units.ini", "Rus_Units.ini"}, std::pair{"RUS_ARTEFACTS.INI", "Rus_Artefacts.ini"}})
+            for (const auto& [to, from] :
+                 {std::pair{"rus_units.ini", "Rus_Units.ini"}, std::pair{"RUS_ARTEFACTS.INI", "Rus_Artefacts.ini"}})
                 th::put(hub::mods::mod_files_dir(hub, id) / to, morvek_test::read_file(more / from));
         fs::create_directories(hub::mods::mod_files_dir(hub, id));
         hub::InstalledEntry e;
@@ -85,13 +86,12 @@ TEST(SaveMod, DownloadSizesAndOffers) {
         const hub::Installed* installed;
         std::optional<std::uint64_t> size;
     };
-    for (const Case& k : {Case{"both", "en", &none, 101}, Case{"both", "ru", &none, 11},
-                          Case{"ru-only", "en", &none, 11}, Case{"needs", "en", &none, 1101},
-                          Case{"needs", "en", &has_both, 1000}, Case{"lost", "en", &none, std::nullopt},
-                          Case{"map", "en", &none, std::nullopt}, Case{"absent", "en", &none, std::nullopt},
-                          Case{"huge", "en", &none, UINT64_MAX}})
+    for (const Case& k :
+         {Case{"both", "en", &none, 101}, Case{"both", "ru", &none, 11}, Case{"ru-only", "en", &none, 11},
+          Case{"needs", "en", &none, 1101}, Case{"needs", "en", &has_both, 1000},
+          Case{"lost", "en", &none, std::nullopt}, Case{"map", "en", &none, std::nullopt},
+          Case{"absent", "en", &none, std::nullopt}, Case{"huge", "en", &none, UINT64_MAX}})
         EXPECT_EQ(sm::download_size(c, *k.installed, k.id, k.lang), k.size) << k.id << " " << k.lang;
-
 }
 
 TEST(SaveMod, TheFiveOffersAndTheirIds) {

@@ -134,7 +134,10 @@ TEST(PerfRecords, BattleUploadRules) {
         {[](BattleUpload& b) { b.tags.assign(8, BattleTag::Autobattle); }, ""},
         {[](BattleUpload& b) { b.tags.assign(9, BattleTag::ReloadBeforeEnd); }, "tags: 9 is over the limit 8"},
         {[](BattleUpload& b) { b.outcome.foe_losses = 1000001; }, "foe_losses: 1000001 is over the limit 1000000"},
-        {[](BattleUpload& b) { b.experiments = {"a", "b/c"}; }, "experiments: path separator in a key"},
+        {[](BattleUpload& b) {
+             b.experiments = {"a", "b/c"};
+         },
+         "experiments: path separator in a key"},
         {[](BattleUpload& b) { b.map_hash = ""; }, "map_hash: too short"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -44,12 +44,14 @@ TEST(AnalyticsRecords, WrittenForms) {
     EXPECT_EQ(wire::to_json(Event{5, MapEnd{"m", MapOutcome::Win, 2, "world", {}, 9}}),
               R"({"at":5,"kind":"map_end","map":"m","outcome":"win","last_day":2,"last_screen":"world",)"
               R"("last_battle":null,"seconds_in_map":9})");
-    EventBatch batch{1, ID, "1.7.1", {progress(), Event{7, SessionStart{800, 600, "high"}},
-                                      Event{8, MapStart{"m", rep("a", 16), "hard", "max", {"x"}}},
-                                      Event{9, MapEnd{"m", MapOutcome::Loss, 2, "battle", BattleOutcome{Side::Foe, 4, 5, 6}, 9}},
-                                      Event{10, OlderSaveLoaded{SaveSource::Auto, 3}},
-                                      Event{11, SettingsChanged{{{"lang", "ru"}}}},
-                                      Event{12, UiCounters{{{"z", 1}, {"b", 2}}, 3}}, Event{13, SessionEnd{60}}}};
+    EventBatch batch{1,
+                     ID,
+                     "1.7.1",
+                     {progress(), Event{7, SessionStart{800, 600, "high"}},
+                      Event{8, MapStart{"m", rep("a", 16), "hard", "max", {"x"}}},
+                      Event{9, MapEnd{"m", MapOutcome::Loss, 2, "battle", BattleOutcome{Side::Foe, 4, 5, 6}, 9}},
+                      Event{10, OlderSaveLoaded{SaveSource::Auto, 3}}, Event{11, SettingsChanged{{{"lang", "ru"}}}},
+                      Event{12, UiCounters{{{"z", 1}, {"b", 2}}, 3}}, Event{13, SessionEnd{60}}}};
     EXPECT_EQ(text_of(validate(batch)), "");
     morvek_test::expect_golden("wire/event_batch.json", wire::to_json(batch));
     morvek_test::expect_golden("wire/crash_report.json", wire::to_json(crash()));
@@ -103,10 +105,14 @@ TEST(AnalyticsRecords, PingLinkDeleteAndCrashRules) {
         {validate(InstallDelete{1, "x"}), "install_id: too short"},
         {validate(crash()), ""},
         {with(crash(), [](CrashReport& c) { c.panic_text = rep("я", 65536); }), ""},
-        {with(crash(), [](CrashReport& c) { c.panic_text = rep("я", 65537); }), "panic_text: 65537 is over the limit 65536"},
+        {with(crash(), [](CrashReport& c) { c.panic_text = rep("я", 65537); }),
+         "panic_text: 65537 is over the limit 65536"},
         {with(crash(), [](CrashReport& c) { c.log.assign(200, rep("l", 2000)); }), ""},
         {with(crash(), [](CrashReport& c) { c.log.assign(201, ""); }), "log: 201 is over the limit 200"},
-        {with(crash(), [](CrashReport& c) { c.log = {"a", rep("l", 2001), rep("l", 3000)}; }),
+        {with(crash(),
+              [](CrashReport& c) {
+                  c.log = {"a", rep("l", 2001), rep("l", 3000)};
+              }),
          "log line: 2001 is over the limit 2000"},
         {with(crash(), [](CrashReport& c) { c.screen = ""; }), "screen: empty"},
         {with(crash(), [](CrashReport& c) { c.settings[".."] = ""; }), "settings: path separator in a key"},
@@ -186,7 +192,8 @@ TEST(AnalyticsRecords, DeviceRules) {
 }
 
 TEST(AnalyticsRecords, EventBatchReadsBack) {
-    const std::string golden = wire::to_json(wire::read<EventBatch>(R"({"schema":1,"install_id":"","morvek":"","events":[]})").value());
+    const std::string golden =
+        wire::to_json(wire::read<EventBatch>(R"({"schema":1,"install_id":"","morvek":"","events":[]})").value());
     EXPECT_EQ(golden, R"({"schema":1,"install_id":"","morvek":"","events":[]})");
     std::ifstream in(std::string(MORVEK_TEST_DATA) + "/wire/event_batch.json");
     std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -197,8 +204,8 @@ TEST(AnalyticsRecords, EventBatchReadsBack) {
     auto shuffled = wire::read<Event>(R"({"army_size":40,"kind":"progress","hero_level":3,"day":12,"at":1000})");
     ASSERT_TRUE(shuffled);
     EXPECT_EQ(*shuffled, progress());
-    for (const char* bad : {R"({"at":1,"kind":"nap"})", R"({"kind":"session_end","seconds":1})",
-                            R"({"at":1,"kind":"session_end"})", R"({"at":-1,"kind":"session_end","seconds":1})",
-                            R"({"at":1,"at":2,"kind":"session_end","seconds":1})"})
+    for (const char* bad :
+         {R"({"at":1,"kind":"nap"})", R"({"kind":"session_end","seconds":1})", R"({"at":1,"kind":"session_end"})",
+          R"({"at":-1,"kind":"session_end","seconds":1})", R"({"at":1,"at":2,"kind":"session_end","seconds":1})"})
         EXPECT_FALSE(wire::read<Event>(bad)) << bad;
 }

@@ -79,7 +79,8 @@ TEST(CloudRecords, ReadInAnyOrderOrAsArray) {
         EXPECT_NE(t.find(b.part), std::string::npos) << t;
         EXPECT_EQ(t.find("auto"), std::string::npos) << "input quoted: " << t;
     }
-    for (auto [word, kind] : {std::pair{"manual", SaveKind::Manual}, {"quick", SaveKind::Quick}, {"session", SaveKind::Session}})
+    for (auto [word, kind] :
+         {std::pair{"manual", SaveKind::Manual}, {"quick", SaveKind::Quick}, {"session", SaveKind::Session}})
         EXPECT_EQ(wire::read<SaveKind>(std::string("\"") + word + "\"").value(), kind);
 }
 
@@ -112,7 +113,11 @@ TEST(CloudRecords, SaveMetaRules) {
         {[](SaveMeta& m) { m.map = "a/b"; }, "map: path separator in a key"},
         {[](SaveMeta& m) { m.game = rep("g", 129); }, "game: 129 is over the limit 128"},
         {[](SaveMeta& m) { m.morvek = ""; }, "morvek: empty"},
-        {[](SaveMeta& m) { m = SaveMeta{}; m.schema = 2; }, "schema: unsupported schema version"},
+        {[](SaveMeta& m) {
+             m = SaveMeta{};
+             m.schema = 2;
+         },
+         "schema: unsupported schema version"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SaveMeta m = good_meta();
@@ -142,7 +147,8 @@ TEST(CloudRecords, SaveListAccountAndLinkRules) {
     EXPECT_EQ(text_of(validate(AccountNew{1, rep("a", 65)})), "account_key: 65 is over the limit 64");
     EXPECT_EQ(text_of(validate(AccountNew{2, {}})), "schema: unsupported schema version");
     EXPECT_EQ(text_of(validate(LinkIssued{"ABCD2345", 0})), "link_code: not XXXX-XXXX");
-    EXPECT_EQ(text_of(validate(LinkIssued{"ABCD-2345", 4102444801})), "expires_at: 4102444801 is over the limit 4102444800");
+    EXPECT_EQ(text_of(validate(LinkIssued{"ABCD-2345", 4102444801})),
+              "expires_at: 4102444801 is over the limit 4102444800");
     EXPECT_EQ(text_of(validate(LinkRedeem{1, "ABC2345"})), "link_code: a code has 8 characters");
     EXPECT_EQ(text_of(validate(LinkRedeem{1, "abcd 2345"})), "");
 }
@@ -162,13 +168,24 @@ TEST(CloudMerge, NewerVersion) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.8", "1.7.1", true},       {"1.7.2", "1.7.1", true},     {"1.10", "1.7.1", true},
-        {"2", "1.7.1", true},         {"1.7.1", "1.7.1", false},    {"1.7.1.0", "1.7.1", false},
-        {" 1.7.1 ", "1.7.1", false},  {"1.7", "1.7.1", false},      {"2.0-beta", "1.7.1", false},
-        {"", "1.7.1", false},         {"+2", "1.7.1", true},        {"1..8", "1.7.1", false},
-        {"-2", "1.7.1", false},       {"18446744073709551615", "1", true},
-        {"18446744073709551616", "1", false},                       {"2", "x", false},
-        {"1. 8 .0", "1.7.1", true},   {"1.7.1.1", "1.7.1", true},
+        {"1.8", "1.7.1", true},
+        {"1.7.2", "1.7.1", true},
+        {"1.10", "1.7.1", true},
+        {"2", "1.7.1", true},
+        {"1.7.1", "1.7.1", false},
+        {"1.7.1.0", "1.7.1", false},
+        {" 1.7.1 ", "1.7.1", false},
+        {"1.7", "1.7.1", false},
+        {"2.0-beta", "1.7.1", false},
+        {"", "1.7.1", false},
+        {"+2", "1.7.1", true},
+        {"1..8", "1.7.1", false},
+        {"-2", "1.7.1", false},
+        {"18446744073709551615", "1", true},
+        {"18446744073709551616", "1", false},
+        {"2", "x", false},
+        {"1. 8 .0", "1.7.1", true},
+        {"1.7.1.1", "1.7.1", true},
     };
     for (const auto& c : cases) EXPECT_EQ(cloud::merge::newer_version(c.a, c.b), c.newer) << c.a << " vs " << c.b;
 }

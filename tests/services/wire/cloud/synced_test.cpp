@@ -41,11 +41,11 @@ TEST(SyncedRecords, MarkLevelReadsLeniently) {
         const char* json;
         MarkLevel level;
     };
-    const Case cases[] = {{R"("green")", MarkLevel::Green}, {R"("Green")", MarkLevel::Yellow},
+    const Case cases[] = {{R"("green")", MarkLevel::Green},   {R"("Green")", MarkLevel::Yellow},
                           {R"("yellow")", MarkLevel::Yellow}, {"3", MarkLevel::Yellow},
-                          {"null", MarkLevel::Yellow}, {R"("red")", MarkLevel::Red},
-                          {R"(["red"])", MarkLevel::Yellow}, {R"({"a":1})", MarkLevel::Yellow},
-                          {R"("fixes")", MarkLevel::Fixes}, {R"("grey")", MarkLevel::Grey}};
+                          {"null", MarkLevel::Yellow},        {R"("red")", MarkLevel::Red},
+                          {R"(["red"])", MarkLevel::Yellow},  {R"({"a":1})", MarkLevel::Yellow},
+                          {R"("fixes")", MarkLevel::Fixes},   {R"("grey")", MarkLevel::Grey}};
     for (const auto& c : cases) {
         auto r = wire::read<MarkRecord>(std::string(R"({"level":)") + c.json + R"(,"date":"","mark":null})");
         ASSERT_TRUE(r) << c.json;
@@ -75,8 +75,8 @@ TEST(SyncedRecords, MapsInByteOrderAndLaterKeyWins) {
         R"({"schema":1,"values":{"k":{"value":"1","changed_at":1},"k":{"value":"2","changed_at":2}}})");
     ASSERT_TRUE(values);
     EXPECT_EQ(values->values.at("k").value, "2");
-    auto b = wire::read<BenchReport>(wire::to_json(bench()).replace(wire::to_json(bench()).find(R"("vsync":"on")"), 12,
-                                                                    R"("v":"1","v":"2")"));
+    auto b = wire::read<BenchReport>(
+        wire::to_json(bench()).replace(wire::to_json(bench()).find(R"("vsync":"on")"), 12, R"("v":"1","v":"2")"));
     ASSERT_TRUE(b) << b.error().text();
     EXPECT_EQ(b->settings.at("v"), "2");
     // A field of a record given twice still fails.

@@ -28,7 +28,8 @@ inline qm::qmm::Scenario editor_map(const EditorMapSize& n = {}) {
     for (uint32_t i = 0; i < n.side * n.side; i += 7) s.terrain[i] = uint8_t(i % 16);
     for (uint16_t i = 0; i < n.side && i < 40; ++i) s.objects.push_back({i, uint16_t(i / 2), 3, 9});
     for (size_t i = 0; i < n.buildings; ++i) {
-        const auto x = uint16_t(2 + (i * 3) % (n.side - 2)), y = uint16_t(2 + (i * 3) / (n.side - 2) * 3 % (n.side - 2));
+        const auto x = uint16_t(2 + (i * 3) % (n.side - 2)),
+                   y = uint16_t(2 + (i * 3) / (n.side - 2) * 3 % (n.side - 2));
         auto b = editor::defaults::new_building(s, x, y, 2, 2, 0, 2, 2);
         b.name = "Town " + std::to_string(i + 1);
         s.buildings.push_back(std::move(b));

@@ -63,7 +63,8 @@ inline std::optional<std::vector<uint8_t>> mix_wav(const std::vector<MixInput>& 
     });
     for (const MixInput* in : order) {
         (void)mix.advance(std::min(in->start, duration));
-        mix.add(std::make_shared<const qm::sound::Pcm>(in->sound.rate == MIX_RATE ? in->sound : in->sound.resampled(MIX_RATE)),
+        mix.add(std::make_shared<const qm::sound::Pcm>(in->sound.rate == MIX_RATE ? in->sound
+                                                                                  : in->sound.resampled(MIX_RATE)),
                 in->start, in->limit, in->gain);
     }
     (void)mix.advance(duration);

@@ -50,13 +50,13 @@ inline qm::qmm::Scenario square_map(uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             uint8_t code = uint8_t(4 + ((x / 8 + y / 6) % 12));  // land codes 4..15 in patches
-            if (y < 2) code = 0;                                   // the sea
-            else if (y < 3) code = 1;                              // the shore
+            if (y < 2) code = 0;                                 // the sea
+            else if (y < 3) code = 1;                            // the shore
             const int32_t dx = int32_t(x) - int32_t(w) * 3 / 4, dy = int32_t(y) - int32_t(h) / 2;
             const int32_t d2 = dx * dx + dy * dy, lake = int32_t(w * h / 64);
-            if (d2 < lake) code = 2;                 // a lake
-            else if (d2 < lake * 3 / 2) code = 3;    // and its beach
-            if (x % 16 == 0 || y % 12 == 6) code = 6;               // grass roads
+            if (d2 < lake) code = 2;                   // a lake
+            else if (d2 < lake * 3 / 2) code = 3;      // and its beach
+            if (x % 16 == 0 || y % 12 == 6) code = 6;  // grass roads
             s.terrain[size_t(y) * w + x] = code;
         }
     s.texts[0] = "Square land " + std::to_string(w) + "x" + std::to_string(h);

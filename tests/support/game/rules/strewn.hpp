@@ -32,7 +32,7 @@ inline void strew_objects(rules::playthrough::Game& g, uint32_t count) {
                                                  KINDS[i % 10], uint8_t((KINDS[i % 10] <= 8 ? 10 : 0) + i % 3)));
     }
     std::stable_sort(objects.begin(), objects.end(),
-              [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+                     [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
     g.world.map = std::make_shared<const rules::map::TileMap>(
         rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
 }

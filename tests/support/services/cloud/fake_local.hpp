@@ -18,8 +18,8 @@ public:
     std::int64_t offset = 0;
     std::uint64_t per_device = 100;
     std::vector<::cloud::sync::LocalSave> listed;
-    bool unknown = false;  // the saves root is not known
-    bool stamped = false;  // saves have stamps (size and a fixed time)
+    bool unknown = false;                      // the saves root is not known
+    bool stamped = false;                      // saves have stamps (size and a fixed time)
     std::map<std::string, std::string> bytes;  // by path
     std::vector<std::pair<::cloud::sync::LocalSave, std::string>> stored;
     wire::cloud::Marks own_marks;

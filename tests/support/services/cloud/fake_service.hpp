@@ -105,7 +105,9 @@ public:
     }
 
 private:
-    static ::cloud::http::Reply reply(std::string body) { return ::cloud::http::Reply{200, std::move(body), std::nullopt}; }
+    static ::cloud::http::Reply reply(std::string body) {
+        return ::cloud::http::Reply{200, std::move(body), std::nullopt};
+    }
     template <class T>
     base::Result<::cloud::http::Reply, std::string> keep(T& into, std::string_view body) {
         auto v = wire::read<T>(body);

@@ -40,9 +40,7 @@ struct Service {
         curl = std::make_shared<::cloud::http::Curl>(c);
         base = "https://own.test:" + std::to_string(server->port()) + "/api/";
     }
-    ::cloud::api::Api api(std::optional<std::string> key = std::nullopt) const {
-        return {curl, base, std::move(key)};
-    }
+    ::cloud::api::Api api(std::optional<std::string> key = std::nullopt) const { return {curl, base, std::move(key)}; }
 };
 
 }  // namespace morvek_test::cloud

@@ -55,8 +55,7 @@ Cert make_cert(EVP_PKEY* key, const std::string& cn, X509* issuer, EVP_PKEY* iss
     X509_gmtime_adj(X509_getm_notAfter(c.get()), to_s);
     X509_set_pubkey(c.get(), key);
     X509_NAME* name = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
     X509_set_issuer_name(c.get(), issuer ? X509_get_subject_name(issuer) : name);
     X509* signer = issuer ? issuer : c.get();
     if (ca) {
@@ -117,8 +116,7 @@ Pki make() {
     p.good = leaf("good", k1.get(), ca.get(), ca_key.get(), -HOUR, DAY, san_of(hosts), 2);
     p.expired = leaf("expired", k2.get(), ca.get(), ca_key.get(), -2 * DAY, -DAY, san_of(hosts), 3);
     p.wrong_name = leaf("wrong-name", k3.get(), ca.get(), ca_key.get(), -HOUR, DAY, "DNS:elsewhere.test", 4);
-    Cert other_ca =
-        make_cert(other_ca_key.get(), "Nobody's authority", nullptr, nullptr, true, -HOUR, 2 * DAY, "", 5);
+    Cert other_ca = make_cert(other_ca_key.get(), "Nobody's authority", nullptr, nullptr, true, -HOUR, 2 * DAY, "", 5);
     p.untrusted = leaf("untrusted", k4.get(), other_ca.get(), other_ca_key.get(), -HOUR, DAY, san_of(hosts), 6);
     return p;
 }
@@ -126,9 +124,9 @@ Pki make() {
 }  // namespace
 
 const std::vector<std::string>& test_hosts() {
-    static const std::vector<std::string> hosts = {"own.test",    "site.test",    "api.site.test",
-                                                   "morvek-test.pages.test", "assets.test", "objects.test",
-                                                   "other.test"};
+    static const std::vector<std::string> hosts = {
+        "own.test",    "site.test",    "api.site.test", "morvek-test.pages.test",
+        "assets.test", "objects.test", "other.test"};
     return hosts;
 }
 

@@ -29,15 +29,15 @@ struct Route {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::shared_ptr<const std::string> body = std::make_shared<const std::string>();
-    std::chrono::milliseconds delay{0};           // before the first byte
-    std::optional<std::size_t> stall_after;       // this many bytes, then nothing until the server stops
-    bool endless = false;                         // a body that never ends
-    std::chrono::milliseconds pace{0};            // between 64 KiB pieces
-    std::optional<std::string> etag;              // sent; a matching If-None-Match gets 304
-    std::optional<std::string> last_modified;     // sent
-    bool ranges = true;                           // a Range gets 206 (416 past the end); else ignored
-    std::optional<std::string> redirect;          // 302 to this address
-    std::optional<std::size_t> generated;         // a body of this many pattern bytes, never held whole
+    std::chrono::milliseconds delay{0};        // before the first byte
+    std::optional<std::size_t> stall_after;    // this many bytes, then nothing until the server stops
+    bool endless = false;                      // a body that never ends
+    std::chrono::milliseconds pace{0};         // between 64 KiB pieces
+    std::optional<std::string> etag;           // sent; a matching If-None-Match gets 304
+    std::optional<std::string> last_modified;  // sent
+    bool ranges = true;                        // a Range gets 206 (416 past the end); else ignored
+    std::optional<std::string> redirect;       // 302 to this address
+    std::optional<std::size_t> generated;      // a body of this many pattern bytes, never held whole
 
     static Route text(std::string body, int status = 200);
 };

@@ -53,15 +53,15 @@ inline qm::gfx::Image castle(uint32_t variant) {
     const int32_t grow = int32_t(variant % 4) * 4;
     Painter p(uint32_t(64 + grow), 60);
     const int32_t w = 64 + grow;
-    p.box(w / 2 - 10, 6, w / 2 + 10, 40, {34, 85, 136});           // keep
+    p.box(w / 2 - 10, 6, w / 2 + 10, 40, {34, 85, 136});  // keep
     p.crenels(w / 2 - 10, w / 2 + 10, 6, {34, 68, 119});
-    p.box(4, 16, 16, 48, {119, 119, 136});                          // left tower
-    p.box(w - 16, 16, w - 4, 48, {119, 119, 136});                  // right tower
+    p.box(4, 16, 16, 48, {119, 119, 136});          // left tower
+    p.box(w - 16, 16, w - 4, 48, {119, 119, 136});  // right tower
     p.roof(2, 18, 6, 16, {119, 51, 68});
     p.roof(w - 18, w - 2, 6, 16, {119, 51, 68});
-    p.box(10, 36, w - 10, 59, {221, 187, 136});                     // wall
+    p.box(10, 36, w - 10, 59, {221, 187, 136});  // wall
     p.crenels(10, w - 10, 36, {221, 170, 119});
-    p.box(w / 2 - 6, 44, w / 2 + 6, 59, {204, 119, 51});            // gate
+    p.box(w / 2 - 6, 44, w / 2 + 6, 59, {204, 119, 51});  // gate
     return p.im;
 }
 
@@ -69,31 +69,31 @@ inline qm::gfx::Image castle(uint32_t variant) {
 inline qm::gfx::Image village(uint32_t variant) {
     Painter p(48, 40);
     const int32_t shift = int32_t(variant % 3) * 2;
-    p.roof(20 - shift, 46 - shift, 2, 14, {68, 85, 51});           // barn roof
-    p.box(22 - shift, 14, 44 - shift, 30, {68, 119, 102});          // barn
-    p.roof(2, 30, 10, 22, {221, 102, 68});                          // house roof
-    p.box(4, 22, 28, 39, {238, 204, 153});                          // house
-    p.box(12, 29, 18, 39, {221, 136, 85});                          // door
+    p.roof(20 - shift, 46 - shift, 2, 14, {68, 85, 51});    // barn roof
+    p.box(22 - shift, 14, 44 - shift, 30, {68, 119, 102});  // barn
+    p.roof(2, 30, 10, 22, {221, 102, 68});                  // house roof
+    p.box(4, 22, 28, 39, {238, 204, 153});                  // house
+    p.box(12, 29, 18, 39, {221, 136, 85});                  // door
     return p.im;
 }
 
 // A church: a far tower with its spire behind a near nave.
 inline qm::gfx::Image church() {
     Painter p(40, 52);
-    p.roof(22, 36, 0, 14, {51, 68, 102});                           // spire
-    p.box(24, 14, 34, 40, {51, 102, 153});                          // tower
-    p.roof(2, 30, 18, 30, {204, 85, 68});                           // nave roof
-    p.box(4, 30, 28, 51, {238, 221, 187});                          // nave
-    p.box(12, 38, 18, 51, {221, 136, 68});                          // door
+    p.roof(22, 36, 0, 14, {51, 68, 102});   // spire
+    p.box(24, 14, 34, 40, {51, 102, 153});  // tower
+    p.roof(2, 30, 18, 30, {204, 85, 68});   // nave roof
+    p.box(4, 30, 28, 51, {238, 221, 187});  // nave
+    p.box(12, 38, 18, 51, {221, 136, 68});  // door
     return p.im;
 }
 
 // A camp: a far tent, a near one and a fire before them.
 inline qm::gfx::Image camp() {
     Painter p(44, 32);
-    p.roof(18, 42, 2, 22, {85, 102, 68});                           // far tent
-    p.roof(2, 26, 10, 30, {204, 153, 102});                         // near tent
-    p.box(26, 26, 32, 31, {255, 170, 34});                          // fire
+    p.roof(18, 42, 2, 22, {85, 102, 68});    // far tent
+    p.roof(2, 26, 10, 30, {204, 153, 102});  // near tent
+    p.box(26, 26, 32, 31, {255, 170, 34});   // fire
     return p.im;
 }
 

@@ -51,13 +51,13 @@ public:
     // Where a text was drawn last frame (its centre, in screen units); the
     // `nth` match of the texts that contain it.
     std::optional<std::pair<float, float>> where(const std::string& text, size_t nth = 0) const {
-        return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log)
-                                                   -> std::optional<std::pair<float, float>> {
-            for (const auto& d : log)
-                if (d.text.find(text) != std::string::npos && nth-- == 0)
-                    return std::pair{d.x + d.width / 2, d.y - d.height / 2};
-            return std::nullopt;
-        });
+        return ui::text_probe::LOG.with_borrow(
+            [&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<std::pair<float, float>> {
+                for (const auto& d : log)
+                    if (d.text.find(text) != std::string::npos && nth-- == 0)
+                        return std::pair{d.x + d.width / 2, d.y - d.height / 2};
+                return std::nullopt;
+            });
     }
     // Every place a text containing `text` was drawn last frame.
     std::vector<std::pair<float, float>> all(const std::string& text) const {

@@ -76,7 +76,9 @@ public:
         const auto at = where(label);
         if (!at) return false;
         const uint64_t f = screen_.shell.frames_begun();
-        frames(3, ui::shell::FrameScript().mouse_move(f + 1, at->first, at->second).click(f + 2, 0, at->first, at->second));
+        frames(
+            3,
+            ui::shell::FrameScript().mouse_move(f + 1, at->first, at->second).click(f + 2, 0, at->first, at->second));
         return true;
     }
     void key(ui::shell::Key k) {

@@ -44,8 +44,12 @@ TEST(TrailerAnswers, AShotAnswersDialogsAsItsEventLinesSay) {
             uint8_t answer;
         };
         const Case cases[] = {
-            {Dialog::create("A message"), 0}, {later, 4},          {question(std::nullopt), 1},
-            {question(7), 2},                 {question(8), 1},    {question(9), 2},
+            {Dialog::create("A message"), 0},
+            {later, 4},
+            {question(std::nullopt), 1},
+            {question(7), 2},
+            {question(8), 1},
+            {question(9), 2},
             {question(10), 1},
         };
         int i = 0;

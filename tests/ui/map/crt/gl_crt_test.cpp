@@ -58,15 +58,15 @@ Pic glow_of(const Pic& frame) {
 
 // One output pixel of the shader, in bytes; none where the model is in the
 // rounded edge's soft band.
-std::optional<std::array<int, 3>> model(const Pic& frame, const Pic& glow, const Uniforms& u, Quality q, int x,
-                                         int y) {
+std::optional<std::array<int, 3>> model(const Pic& frame, const Pic& glow, const Uniforms& u, Quality q, int x, int y) {
     const double W = u.screen.x, H = u.screen.y;
     double cx = (x + 0.5) / W * 2 - 1, cy = (y + 0.5) / H * 2 - 1;
     const double bx = cx * (1 + u.curve * cy * cy), by = cy * (1 + u.curve * cx * cx);
     cx = bx, cy = by;
     const double sx = cx * 0.5 + 0.5, sy = cy * 0.5 + 0.5;
     const double rx = 2 * u.corner_px / W, ry = 2 * u.corner_px / H;
-    const double dx = std::max(std::fabs(cx) - (1 - rx), 0.0) * W * 0.5, dy = std::max(std::fabs(cy) - (1 - ry), 0.0) * H * 0.5;
+    const double dx = std::max(std::fabs(cx) - (1 - rx), 0.0) * W * 0.5,
+                 dy = std::max(std::fabs(cy) - (1 - ry), 0.0) * H * 0.5;
     const double inside = std::clamp(u.corner_px - std::hypot(dx, dy) + 1, 0.0, 1.0);
     if (inside < 1) return std::nullopt;
     Rgb c;
@@ -101,7 +101,8 @@ std::optional<std::array<int, 3>> model(const Pic& frame, const Pic& glow, const
 Pic gradient(int w, int h) {
     Pic p{w, h, {}};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.px.push_back({std::round(x * 255.0 / (w - 1)) / 255, std::round(y * 255.0 / (h - 1)) / 255, 128 / 255.0});
+        for (int x = 0; x < w; ++x)
+            p.px.push_back({std::round(x * 255.0 / (w - 1)) / 255, std::round(y * 255.0 / (h - 1)) / 255, 128 / 255.0});
     return p;
 }
 
@@ -146,7 +147,8 @@ TEST_F(GlCrt, EachQualityDrawsWhatTheModelOfItsShaderDraws) {
             gpu.delete_texture(t);
             ASSERT_EQ(shown.w, uint32_t(W));
             const Pic glow = glow_of(src);
-            const Uniforms u = uniforms(Strength::Strong, q, true, uint32_t(W), uint32_t(H), uint32_t(glow.w), uint32_t(glow.h));
+            const Uniforms u =
+                uniforms(Strength::Strong, q, true, uint32_t(W), uint32_t(H), uint32_t(glow.w), uint32_t(glow.h));
             int compared = 0, off = 0;
             std::string first;
             for (int y = 2; y < H - 2; ++y)

@@ -129,7 +129,8 @@ TEST(BarOvals, ADisabledOvalNeverClicksAnActiveOneDoes) {
     for (const OvalLook look : {OvalLook::Disabled, OvalLook::Active}) {
         ui::testing::Frames f({1024, 768});
         display::DP = 0;
-        f.shell.set_script(shell::FrameScript().mouse_move(0, 140, 120).mouse_down(1, 0, 140, 120).mouse_up(2, 0, 140, 120));
+        f.shell.set_script(
+            shell::FrameScript().mouse_move(0, 140, 120).mouse_down(1, 0, 140, 120).mouse_up(2, 0, 140, 120));
         bool clicked = false, tipped = false;
         for (int i = 0; i < 4; ++i) {
             f.next();

@@ -33,7 +33,11 @@ TEST(MinimapWindow, SizesAndCorners) {
         {"default bottom left", std::nullopt, Corner::BottomLeft, 1, 1, {10, 800 - 405, 403, 403}},
         {"twice the scale, held to the height", std::nullopt, Corner::BottomRight, 2, 1, {1280 - 826, 4, 806, 792}},
         {"small grows to 120", std::pair{40.0f, 40.0f}, Corner::TopRight, 1, 1, {1280 - 130, 2, 120, 120}},
-        {"wide map keeps its aspect", std::pair{224.367441f, 224.367441f}, Corner::TopRight, 1, 2,
+        {"wide map keeps its aspect",
+         std::pair{224.367441f, 224.367441f},
+         Corner::TopRight,
+         1,
+         2,
          {1280 - 234.367441f, 2, 224.367441f, 124.367441f}},
     };
     for (const Case& c : cases) {
@@ -56,7 +60,8 @@ TEST(MinimapWindow, StoredSizesAreFiniteAndClamped) {
     EXPECT_EQ(stored_size(std::pair{24.367441f, 9000.0f}), (std::pair{120.0f, 4096.0f}));
     EXPECT_EQ(stored_size(std::pair{300.0f, 250.0f}), (std::pair{300.0f, 250.0f}));
     // A side the old border rule would bring to nothing keeps a real window.
-    const Rect r = outer_sized({0, 0, 1280, 800}, stored_size(std::pair{24.367441f, 24.367441f}), Corner::TopRight, 1, 1);
+    const Rect r =
+        outer_sized({0, 0, 1280, 800}, stored_size(std::pair{24.367441f, 24.367441f}), Corner::TopRight, 1, 1);
     EXPECT_TRUE(std::isfinite(r.w) && std::isfinite(r.h));
     EXPECT_NEAR(r.w, 120, 1e-3);
 }
@@ -144,8 +149,8 @@ TEST(MinimapWindow, ColourOptions) {
         const char* text;
         std::optional<uint32_t> value;
     };
-    const Case cases[] = {{" +16711680 ", 16711680u}, {"16711680", 16711680u}, {"-5", std::nullopt},
-                          {"+", std::nullopt},         {"12a", std::nullopt},    {"4294967296", std::nullopt},
+    const Case cases[] = {{" +16711680 ", 16711680u},  {"16711680", 16711680u}, {"-5", std::nullopt},
+                          {"+", std::nullopt},         {"12a", std::nullopt},   {"4294967296", std::nullopt},
                           {"4294967295", 4294967295u}, {"", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(option_number(c.text), c.value) << '"' << c.text << '"';
     ui::chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& v) {

@@ -85,7 +85,8 @@ TEST(Routing, StripsDrawUnderTheirScissorUntilTheEndEntry) {
     morvek_test::set_profile_env(true);
     std::vector<std::pair<int, std::optional<shell::IRect>>> drawn;
     const std::array<Strip, 4> strips{Strip{false, shell::IRect{0, 0, 6, 200}}, Strip{false, std::nullopt},
-                                      Strip{false, shell::IRect{0, 196, 400, 4}}, Strip{true, shell::IRect{1, 1, 1, 1}}};
+                                      Strip{false, shell::IRect{0, 196, 400, 4}},
+                                      Strip{true, shell::IRect{1, 1, 1, 1}}};
     fill_ground_strips(gpu, cache, strips, 2, true, [&](int layer) { drawn.emplace_back(layer, gpu.scissor()); });
     const float area = morvek_test::probe_counts().terrain_area;
     morvek_test::set_profile_env(false);

@@ -189,7 +189,8 @@ TEST_F(Recording, ATextureMadeUnderAFreedNumberDrawsWithItsOwnSize) {
          }},
         {"minimap ground",
          [&](shell::Size size) {
-             const rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(size.w, size.h));
+             const rules::playthrough::Game g =
+                 morvek_test::map::map_game(morvek_test::map::square_map(size.w, size.h));
              const auto t = minimap::ground(g, nullptr, colour);
              return t ? t->id : 0;
          }},

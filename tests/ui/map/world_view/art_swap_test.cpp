@@ -131,8 +131,7 @@ TEST_F(ArtSwap, HolderDroppedAfterItsGpuFreesNothingOnTheNextOne) {
     ui::shell::set_active(&shell);
     const ui::shell::TextureId last = std::max(art->atlas()->texture.id, art->terrain(3)->id);
     std::vector<ui::shell::TextureId> own;
-    while (own.empty() || own.back() < last)
-        own.push_back(gpu().create_texture(1, 1, {}, ui::shell::Filter::Nearest));
+    while (own.empty() || own.back() < last) own.push_back(gpu().create_texture(1, 1, {}, ui::shell::Filter::Nearest));
     art.reset();
     for (const ui::shell::TextureId t : own) EXPECT_NE(gpu().texture(t), nullptr) << t;
 }

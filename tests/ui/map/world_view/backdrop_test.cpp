@@ -60,10 +60,9 @@ TEST_F(Backdrop, AClickOnTheBarUnderAWindowIsTheNextScreen) {
         bool foe = false, blocked = false;
     };
     const Case cases[] = {
-        {0, NextKind::LeaveGame}, {1, NextKind::Options},  {2, NextKind::Save},
-        {3, NextKind::Load},      {4, NextKind::WorldMap}, {5, NextKind::Army},
-        {6, NextKind::SpellBook}, {7, NextKind::WorldMap}, {2, std::nullopt, true},
-        {6, std::nullopt, true},  {5, NextKind::Army, true}, {0, std::nullopt, false, true},
+        {0, NextKind::LeaveGame}, {1, NextKind::Options},  {2, NextKind::Save},       {3, NextKind::Load},
+        {4, NextKind::WorldMap},  {5, NextKind::Army},     {6, NextKind::SpellBook},  {7, NextKind::WorldMap},
+        {2, std::nullopt, true},  {6, std::nullopt, true}, {5, NextKind::Army, true}, {0, std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         ui::testing::Frames f{{1024, 768}};

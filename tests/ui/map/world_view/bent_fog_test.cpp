@@ -62,24 +62,26 @@ protected:
     ui::qm_art::QmArt art{std::make_unique<morvek_test::map::SyntheticArt>()};
     Drawn frame() {
         Drawn d;
-        d.camera = world_frame([&](ui::shell::RecordingGpu& gpu) {
-            const auto layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells());
-            EXPECT_TRUE(layer);
-            for (const auto& q : gpu.quads()) {
-                if (layer && q.texture == layer->texture.id) {
-                    d.fog.push_back(q.target);
-                    d.fog_clips.push_back(q.scissor);
-                    d.fog_rect = q.rect;
+        d.camera = world_frame(
+            [&](ui::shell::RecordingGpu& gpu) {
+                const auto layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells());
+                EXPECT_TRUE(layer);
+                for (const auto& q : gpu.quads()) {
+                    if (layer && q.texture == layer->texture.id) {
+                        d.fog.push_back(q.target);
+                        d.fog_clips.push_back(q.scissor);
+                        d.fog_rect = q.rect;
+                    }
+                    if (q.material_name == "weather") {
+                        d.weather.push_back(q.target);
+                        d.weather_clip = q.scissor;
+                    }
                 }
-                if (q.material_name == "weather") {
-                    d.weather.push_back(q.target);
-                    d.weather_clip = q.scissor;
-                }
-            }
-            for (const auto& [size, target] : ui::render_cache::BENT_VIEW_TARGETS.slot())
-                for (const auto& m : gpu.meshes())
-                    if (m.texture == target.texture) d.sheet = target.id, d.sheet_size = target.size;
-        }, &art);
+                for (const auto& [size, target] : ui::render_cache::BENT_VIEW_TARGETS.slot())
+                    for (const auto& m : gpu.meshes())
+                        if (m.texture == target.texture) d.sheet = target.id, d.sheet_size = target.size;
+            },
+            &art);
         return d;
     }
 };
@@ -92,8 +94,8 @@ TEST_F(BentFog, TheFogAndTheWeatherAreDrawnOnceOnTheGroundOfEveryView) {
         MistMode mist;
     };
     const Case cases[] = {
-        {"flat", false, false, MistMode::Off},       {"tilted", true, false, MistMode::Off},
-        {"bent", true, true, MistMode::Off},         {"bent flat mist", true, true, MistMode::Flat},
+        {"flat", false, false, MistMode::Off},         {"tilted", true, false, MistMode::Off},
+        {"bent", true, true, MistMode::Off},           {"bent flat mist", true, true, MistMode::Flat},
         {"bent clouds", true, true, MistMode::Clouds}, {"bent billows", true, true, MistMode::Billows},
     };
     for (const Case& c : cases) {

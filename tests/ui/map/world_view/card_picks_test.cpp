@@ -80,15 +80,16 @@ protected:
         ui::view_modes::VIEW_PITCH = 55;
         ui::view_modes::VIEW_YAW = ui::view_modes::VIEW_YAW_TARGET = 0;
         const auto& ls = game.world.locations;
-        castle = size_t(std::find_if(ls.begin(), ls.end(), [](const auto& l) { return l.kind == rules::world::LocationKind::Castle; }) -
+        castle = size_t(std::find_if(ls.begin(), ls.end(),
+                                     [](const auto& l) { return l.kind == rules::world::LocationKind::Castle; }) -
                         ls.begin());
         ASSERT_LT(castle, ls.size());
         // The cards wait in the card cache, as a run before this one left them.
         const auto folder = depth::cache_folder();
         ASSERT_TRUE(folder);
         const qm::gfx::Image picture = castle_picture();
-        ASSERT_TRUE(depth::cache::write(*folder, qm::sprites::cards::sprite_key(picture), picture.width,
-                                        picture.height, castle_cards()));
+        ASSERT_TRUE(depth::cache::write(*folder, qm::sprites::cards::sprite_key(picture), picture.width, picture.height,
+                                        castle_cards()));
         auto source = std::make_unique<CastleCardArt>();
         source->first = ls[castle].picture[0];
         source->second = ls[castle].picture[1];
@@ -168,7 +169,7 @@ TEST_F(CardPicks, FlatNoneTiltedOneForTheGroupBentOnePerStandingCard) {
     const float s = c.scale / 32;
     const PictureForm f = form_of(*slot);
     const ui::shell::Rect trimmed{at.x + f.trim_offset.x * s, at.y + f.trim_offset.y * s, f.trim_size.x * s,
-                              f.trim_size.y * s};
+                                  f.trim_size.y * s};
     const auto cards = castle_cards();
     for (size_t i = 0; i < 3; ++i) {
         const Vec2 foot{at.x + cards[i].foot[0] * s, at.y + cards[i].foot[1] * s};

@@ -84,7 +84,8 @@ private:
         qm::gfx::Image img = qm::gfx::blank(w, h);
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
-                for (int c = 0; c < 4; ++c) img.rgba[(size_t(y) * w + x) * 4 + size_t(c)] = COLOURS[size_t(part(x, y))][size_t(c)];
+                for (int c = 0; c < 4; ++c)
+                    img.rgba[(size_t(y) * w + x) * 4 + size_t(c)] = COLOURS[size_t(part(x, y))][size_t(c)];
         return img;
     }
 };
@@ -258,8 +259,9 @@ TEST_F(EffectsReference, WeatherAndCloudShadowsLieOnTheTiltedGround) {
     using namespace ui::weather;
     auto fixture = morvek_test::map::map_game(morvek_test::map::square_map(64, 48));
     fixture.fog.enabled = false;
-    const uint64_t day = first_day(
-        fixture, [](const Schedule& s, uint64_t d) { return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0; });
+    const uint64_t day = first_day(fixture, [](const Schedule& s, uint64_t d) {
+        return s.day_level(d, SNOW) > 0 && s.day_level(d, SWAMP) > 0;
+    });
     ASSERT_LT(day, 10000u);
     fixture.clock.minutes = double(day) * 1440 + 12 * 60;
     ui::view_modes::TILT_VIEW = true;
@@ -401,7 +403,8 @@ TEST_F(EffectsReference, AnEmptyCastleStaysDarkAtNightAndOneStationedUnitLightsI
     castle.stationed.push_back({g.squad.front()});
     const auto lit = draw(g);
     auto has_castle = [](const std::vector<ui::lights::PointLight>& l) {
-        return std::any_of(l.begin(), l.end(), [](const auto& p) { return p.kind == ui::lights::BUILDING && p.location == 0; });
+        return std::any_of(l.begin(), l.end(),
+                           [](const auto& p) { return p.kind == ui::lights::BUILDING && p.location == 0; });
     };
     EXPECT_FALSE(has_castle(lights));
     EXPECT_TRUE(has_castle(*ui::lights::FRAME.slot()->lights));

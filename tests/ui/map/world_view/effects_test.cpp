@@ -94,7 +94,7 @@ TEST(SpellLayers, FramesRunThroughFiftyOverTheDurationAfterTheDelay) {
         std::optional<size_t> frame;
     };
     const Case cases[] = {
-        {99, 60, std::nullopt}, {100, 60, 0},   {600, 60, 24}, {1100, 60, 49},
+        {99, 60, std::nullopt},   {100, 60, 0},  {600, 60, 24}, {1100, 60, 49},
         {1101, 60, std::nullopt}, {1100, 10, 9}, {600, 10, 9},  {600, 0, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(layer_frame(l, c.elapsed, c.frames), c.frame) << c.elapsed << "/" << c.frames;
@@ -141,9 +141,11 @@ TEST(SpellLayers, TheEffectPlaysOnItsTargetBetweenItsBackAndFrontLayers) {
     push_spell_layers(c, *on_hero, list);
     sort_draw_list(list);
     auto at = [&](DrawEntry e) {
-        return size_t(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == e; }) - list.begin());
+        return size_t(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.second == e; }) -
+                      list.begin());
     };
-    const size_t back = at({Drawable::SpellLayer, 2}), hero = at({Drawable::Hero, 0}), front = at({Drawable::SpellLayer, 3});
+    const size_t back = at({Drawable::SpellLayer, 2}), hero = at({Drawable::Hero, 0}),
+                 front = at({Drawable::SpellLayer, 3});
     ASSERT_LT(front, list.size());
     EXPECT_EQ(back + 1, hero);
     EXPECT_EQ(hero + 1, front);

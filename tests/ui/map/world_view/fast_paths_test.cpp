@@ -45,7 +45,7 @@ TEST(FastPaths, TheSwitchReadsCheckTrimmedAndAnythingElseAsOn) {
         uint8_t mode;
     };
     const Case cases[] = {{" check ", fast::CHECK}, {"check", fast::CHECK}, {"CHECK", fast::ON}, {"", fast::ON},
-                          {std::nullopt, fast::ON},  {"0", fast::OFF},       {" 0\n", fast::OFF}, {"1", fast::ON}};
+                          {std::nullopt, fast::ON}, {"0", fast::OFF},       {" 0\n", fast::OFF}, {"1", fast::ON}};
     for (const Case& c : cases) EXPECT_EQ(fast::mode_from(c.value), c.mode) << (c.value ? *c.value : "unset");
 }
 
@@ -65,7 +65,8 @@ TEST(FastPaths, TheBusyMapSpreadsItsObjectsOverDistinctCellsInRowOrder) {
     // More objects than cells stack evenly: every cell once before any twice.
     const Case cases[] = {{256, 256, 20000, 1}, {64, 48, 900, 1}, {10, 10, 250, 3}};
     for (const Case& c : cases) {
-        rules::playthrough::Game g = morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
+        rules::playthrough::Game g =
+            morvek_test::map::map_game(morvek_test::map::square_map(uint32_t(c.w), uint32_t(c.h)));
         morvek_test::map::strew_objects(g, c.count);
         const auto& objects = g.world.tiles().decorations;
         ASSERT_EQ(objects.size(), c.count);
@@ -121,8 +122,7 @@ protected:
     // nearest one for a scale no float zoom reaches.
     static float zoom_for(float scale) {
         float z = scale / 30;
-        for (int i = 0; i < 8 && scale_for(z) != scale; ++i)
-            z = std::nextafter(z, scale_for(z) < scale ? 1e9f : 0.0f);
+        for (int i = 0; i < 8 && scale_for(z) != scale; ++i) z = std::nextafter(z, scale_for(z) < scale ? 1e9f : 0.0f);
         return z;
     }
     // One map drawing at a zoom; what it logged.
@@ -139,7 +139,9 @@ TEST_F(FastCheck, BothPathsAgreeAtTheCopyBoundariesFlatAndTilted) {
         float scale;
         const char* divisor;
     };
-    const Case cases[] = {{12, "copy divisor None"}, {11.9f, "copy divisor Some(2)"}, {5.9f, "copy divisor Some(4)"},
+    const Case cases[] = {{12, "copy divisor None"},
+                          {11.9f, "copy divisor Some(2)"},
+                          {5.9f, "copy divisor Some(4)"},
                           {40, "copy divisor None"}};
     for (const bool tilted : {false, true}) {
         ui::view_modes::TILT_VIEW = tilted;
@@ -257,7 +259,8 @@ TEST_F(FastCheck, AFlatViewAtRestDrawsItsKeptHillQuadsAsTheFirstFrameBuiltThem) 
             const auto& [a, at] = x[i];
             const auto& [b, bt] = y[i];
             n += !(a.vertices.size() == b.vertices.size() &&
-                   std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ui::shell::Vertex)) == 0 &&
+                   std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(ui::shell::Vertex)) ==
+                       0 &&
                    a.indices == b.indices && a.texture == b.texture && a.material == b.material && a.model == b.model &&
                    a.scissor == b.scissor && at == bt);
         }
@@ -314,7 +317,8 @@ protected:
         std::string word;
         for (unsigned long& v : n) {
             in >> v;
-            while (in >> word && word.back() != ',') {}
+            while (in >> word && word.back() != ',') {
+            }
         }
         return n;
     }

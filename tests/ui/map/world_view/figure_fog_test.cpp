@@ -56,7 +56,8 @@ protected:
     }
     // One frame looked at from `look`, on fresh records; `made` runs while
     // the frame's GPU is there.
-    void frame(MapPoint look, ui::qm_art::QmArt* with, const std::function<void()>& made = [] {}) {
+    void frame(
+        MapPoint look, ui::qm_art::QmArt* with, const std::function<void()>& made = [] {}) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             ui::frame_input::begin_frame();

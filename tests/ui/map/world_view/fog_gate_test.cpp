@@ -32,7 +32,7 @@ TEST(TrailerNofog, OnlyAOneTrimmedTurnsItOn) {
     const struct {
         std::optional<std::string_view> text;
         bool on;
-    } cases[] = {{std::nullopt, false}, {"1", true}, {" 1\n", true}, {"\t1 ", true}, {"", false},
+    } cases[] = {{std::nullopt, false}, {"1", true},   {" 1\n", true},  {"\t1 ", true}, {"", false},
                  {"0", false},          {"11", false}, {"true", false}, {"1 1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(trailer_nofog::from_text(c.text), c.on) << (c.text ? std::string(*c.text) : "unset");
@@ -88,7 +88,8 @@ protected:
                 }
                 if (!layer || q.texture != layer->texture.id) continue;
                 const auto sheet_no = gpu.uniform_when(q.material, "Sheet", q.uniforms_set);
-                const bool raised = sheet_no && std::holds_alternative<float>(*sheet_no) && std::get<float>(*sheet_no) > 0;
+                const bool raised = sheet_no && std::holds_alternative<float>(*sheet_no) &&
+                                    std::get<float>(*sheet_no) > 0;
                 bits |= raised ? RAISED : GROUND_FOG;
             }
             co_await ui::shell::next_frame();
@@ -107,7 +108,7 @@ TEST_F(FogGate, TheNoFogSwitchAndATrailerWithoutFogLeaveEveryFogUndrawn) {
     const struct Case {
         const char* what;
         bool nofog;
-        std::optional<Mode> mode;  // none: no trailer
+        std::optional<Mode> mode;      // none: no trailer
         std::optional<bool> shot_fog;  // none: no shot
         int want;
     } cases[] = {

@@ -311,14 +311,16 @@ TEST(WorldFrame, AFingerTwistTurnsTheTiltedViewByAnEighth) {
     h.run(1);
     FrameScript s;
     const float r = 150, cx = 640, cy = 300;
-    s.touch(h.base, 1, ui::shell::TouchPhase::Started, cx - r, cy).touch(h.base, 2, ui::shell::TouchPhase::Started, cx + r, cy);
+    s.touch(h.base, 1, ui::shell::TouchPhase::Started, cx - r, cy)
+        .touch(h.base, 2, ui::shell::TouchPhase::Started, cx + r, cy);
     for (int d = 5; d <= 50; d += 5) {
         const float a = float(d) * 3.14159265f / 180;
         const uint64_t f = h.base + uint64_t(d / 5);
         s.touch(f, 1, ui::shell::TouchPhase::Moved, cx - r * std::cos(a), cy - r * std::sin(a))
             .touch(f, 2, ui::shell::TouchPhase::Moved, cx + r * std::cos(a), cy + r * std::sin(a));
     }
-    s.touch(h.base + 11, 1, ui::shell::TouchPhase::Ended, cx, cy).touch(h.base + 11, 2, ui::shell::TouchPhase::Ended, cx, cy);
+    s.touch(h.base + 11, 1, ui::shell::TouchPhase::Ended, cx, cy)
+        .touch(h.base + 11, 2, ui::shell::TouchPhase::Ended, cx, cy);
     h.shell.set_script(std::move(s));
     h.run(14);
     EXPECT_NEAR(std::fabs(ui::view_modes::VIEW_YAW_TARGET), 45, 1e-3) << ui::view_modes::VIEW_YAW_TARGET;
@@ -512,7 +514,8 @@ TEST(WorldFrame, HoldingTheRightButtonOverTheHeroShowsHisTooltipAndTheSystemPoin
             const auto pos = hero_display_pos(h.game);
             p = cam.screen_at(pos);
             p.y -= cam.scale * 12 / 32;
-            h.shell.set_script(FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 1, 2, p.x, p.y));
+            h.shell.set_script(
+                FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 1, 2, p.x, p.y));
         }
     });
     EXPECT_EQ(ui::cursor::WANT.slot(), 7);
@@ -554,7 +557,8 @@ int interface_seen() {
             const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
             p = cam.screen_at(hero_display_pos(h.game));
             p.y -= cam.scale * 12 / 32;
-            h.shell.set_script(FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 3, 2, p.x, p.y));
+            h.shell.set_script(
+                FrameScript().mouse_move(h.frame_no + 1, p.x, p.y).mouse_down(h.frame_no + 3, 2, p.x, p.y));
         }
         if (i == 2 && ui::cursor::WANT.slot() == 7) bits |= SYSTEM_CURSOR;
         if (i == 4) gpu.clear_records(), bar = ui::game_bar::bar_rect();
@@ -575,7 +579,8 @@ int interface_seen() {
         if (i != 1) return;
         gpu.clear_records();
         const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
-        compass = place_compass(cam, minimap_cover(h.game, h.view.minimap_on, map_area()), float(screen.w), float(screen.h));
+        compass =
+            place_compass(cam, minimap_cover(h.game, h.view.minimap_on, map_area()), float(screen.w), float(screen.h));
     });
     gpu.flush();
     h.shell.set_script(FrameScript().key(h.base, ui::shell::Key::Escape));
@@ -634,15 +639,16 @@ enum : int {
 struct RingCase {
     const char* what;
     bool tilted;
-    bool cells;     // the request uncovered a cell: the show lays darkness, no ring
-    bool hidden;    // a trailer shot hides the interface
-    int frames;     // frames after the one that starts the show
-    double t;       // seconds after the camera arrived, for the alphas
+    bool cells;   // the request uncovered a cell: the show lays darkness, no ring
+    bool hidden;  // a trailer shot hides the interface
+    int frames;   // frames after the one that starts the show
+    double t;     // seconds after the camera arrived, for the alphas
     int want;
 };
 
 int ring_seen(const RingCase& rc) {
-    if (rc.hidden) morvek_test::set_trailer(ui::trailer::Mode::Render, morvek_test::shot_with(false, &::trailer::Shot::ui));
+    if (rc.hidden)
+        morvek_test::set_trailer(ui::trailer::Mode::Render, morvek_test::shot_with(false, &::trailer::Shot::ui));
     ui::view_modes::TILT_VIEW = rc.tilted;
     Harness h;
     ui::shell::RecordingGpu& gpu = h.shell.recording();
@@ -679,7 +685,8 @@ int ring_seen(const RingCase& rc) {
         int segments = 0, right = 0;
         for (const auto& mesh : gpu.meshes()) {
             const auto& v = mesh.vertices;
-            if (v.size() != 4 || v[0].color[0] != ring.r || v[0].color[1] != ring.g || v[0].color[2] != ring.b) continue;
+            if (v.size() != 4 || v[0].color[0] != ring.r || v[0].color[1] != ring.g || v[0].color[2] != ring.b)
+                continue;
             // A line's first and last corners lie either side of its start point.
             const float x = (v[0].position[0] + v[3].position[0]) / 2, y = (v[0].position[1] + v[3].position[1]) / 2;
             const float wide = std::hypot(v[0].position[0] - v[3].position[0], v[0].position[1] - v[3].position[1]);
@@ -691,7 +698,8 @@ int ring_seen(const RingCase& rc) {
             else std::fprintf(stderr, "%s: at %g %g alpha %d, want %d\n", rc.what, x, y, v[0].color[3], want_alpha);
         }
         if (segments == 72 && right == 72) bits |= ring.bit;
-        else if (segments > 0) bits |= ODD_RING, std::fprintf(stderr, "%s: %d segments, %d right\n", rc.what, segments, right);
+        else if (segments > 0)
+            bits |= ODD_RING, std::fprintf(stderr, "%s: %d segments, %d right\n", rc.what, segments, right);
     }
     return bits;
 }

@@ -115,7 +115,8 @@ TEST(LivingExtras, PresentsFallFortyPointsAndFadeAfterEightTenths) {
         double age;
         std::optional<float> alpha, fall;
     };
-    const Case cases[] = {{0, 1, 0}, {0.4, 1, 20}, {0.8, 1, 40}, {0.95, 0.5f, 40}, {1.1 + 1e-9, {}, {}}, {-0.01, {}, {}}};
+    const Case cases[] = {{0, 1, 0},        {0.4, 1, 20},         {0.8, 1, 40},
+                          {0.95, 0.5f, 40}, {1.1 + 1e-9, {}, {}}, {-0.01, {}, {}}};
     for (const Case& c : cases) {
         const auto falling = falling_presents(f, drops[1] + c.age);
         if (!c.alpha) {
@@ -196,7 +197,8 @@ struct Drawn : ::testing::Test {
         c.area = c.viewport = {0, 0, 480, 240};
         return c;
     }
-    ui::shell::RecordingGpu& draw(const rules::playthrough::Game& g, const Camera& c, ui::qm_art::QmArt* art = nullptr) {
+    ui::shell::RecordingGpu& draw(const rules::playthrough::Game& g, const Camera& c,
+                                  ui::qm_art::QmArt* art = nullptr) {
         shell.recording().clear_records();
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             WorldDraw r;

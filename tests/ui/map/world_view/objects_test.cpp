@@ -76,9 +76,9 @@ TEST(MapObjects, FeetAndFogCellsOfFootprints) {
         Vec2 cell;
     };
     const Case cases[] = {
-        {c, object(10, 10, 2, 20), {9, 9}},   // 2 x 2 hill: equal distances, smaller row, then column
-        {c, object(10, 10, 5, 35), {9, 9}},   // 3 x 3: the middle cell
-        {c, object(10, 10, 9, 35), {10, 10}}, // plants have no footprint
+        {c, object(10, 10, 2, 20), {9, 9}},    // 2 x 2 hill: equal distances, smaller row, then column
+        {c, object(10, 10, 5, 35), {9, 9}},    // 3 x 3: the middle cell
+        {c, object(10, 10, 9, 35), {10, 10}},  // plants have no footprint
         {c, object(4, 7, 8, 5), {4, 7}},
         {c, object(10, 11, 2, 20), {9, 10}},
         // Hexagonal: odd rows lie half a cell right, so (10, 10) and (9, 11)
@@ -203,8 +203,8 @@ TEST(Figures, NamesFacingsAndWalkFrames) {
         int row;
     };
     const Case cases[] = {
-        {{1, 0}, 0, 3}, {{-1, 1}, 0, 6}, {{0, 0}, 0, 5}, {{0, 1}, 0, 5}, {{0, -1}, 0, 1},
-        {{-1, -1}, 0, 0}, {{-1, 0}, 0, 7}, {{0, -1}, 90, 3},
+        {{1, 0}, 0, 3},  {{-1, 1}, 0, 6},  {{0, 0}, 0, 5},  {{0, 1}, 0, 5},
+        {{0, -1}, 0, 1}, {{-1, -1}, 0, 0}, {{-1, 0}, 0, 7}, {{0, -1}, 90, 3},
     };
     for (const Case& k : cases) {
         Camera c;
@@ -233,7 +233,8 @@ TEST(Figures, TheHerosPictureIsItsOwnFiguresCellOrTheShipsAboard) {
         bool aboard, with_art;
         float above;  // how far the picture's top lies above the foot, in its heights
     };
-    const Case cases[] = {{"on land", false, true, 0.8f}, {"aboard", true, true, 0.55f}, {"without art", false, false, 25.0f / 30}};
+    const Case cases[] = {
+        {"on land", false, true, 0.8f}, {"aboard", true, true, 0.55f}, {"without art", false, false, 25.0f / 30}};
     for (const Case& k : cases) {
         g.ship = rules::ships::Ship{{g.tile().first, g.tile().second}, k.aboard};
         std::optional<ui::shell::Rect> want;
@@ -323,8 +324,9 @@ TEST(ObjectPass, AnObjectIsSeenByItsBlockNearAnExploredCell) {
     // The same cases as decorations, the list the world view dresses the map with.
     std::vector<Decoration> dressing;
     for (const Case& c : cases) dressing.push_back(object(c.x, c.y, c.kind, c.variant));
-    std::sort(dressing.begin(), dressing.end(),
-              [](const Decoration& a, const Decoration& b) { return std::pair(a.row, a.column) < std::pair(b.row, b.column); });
+    std::sort(dressing.begin(), dressing.end(), [](const Decoration& a, const Decoration& b) {
+        return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
     ui::view_modes::decor::ON = true;
     decor::LIST.slot() = decor::Built{{&m, m.generation, m.decorations.data(), m.decorations.size(),
                                        g.world.locations.size(), m.width, m.height, ui::view_modes::decor::DENSITY},
@@ -416,7 +418,8 @@ TEST(Standing, NearFadeAndTheScreenMargin) {
     // The picture's near edge 17 px past the screen is culled, at 15 px it is drawn.
     const Case cases[] = {{1297, 100, false}, {1295, 100, true}, {-27, 100, false}, {-25, 100, true},
                           {100, 817, false},  {100, 815, true},  {100, -27, false}, {100, -25, true}};
-    for (const Case& k : cases) EXPECT_EQ(overlaps_widened(box_at(k.x, k.y), screen, CULL_MARGIN), k.drawn) << k.x << "," << k.y;
+    for (const Case& k : cases)
+        EXPECT_EQ(overlaps_widened(box_at(k.x, k.y), screen, CULL_MARGIN), k.drawn) << k.x << "," << k.y;
 }
 
 TEST(Standing, FlatViewDrawsInPlaceWithNoModel) {
@@ -592,14 +595,10 @@ TEST(ObjectPass, TheFrameDrawsTheObjectsOfTheVisibleCellsAndTheirMargins) {
         size_t drawn;
     };
     const Case cases[] = {
-        {"a tree in the middle", mx, my, 1},
-        {"8 columns left of the visible ones", x0 - 8, my, 1},
-        {"9 columns left", x0 - 9, my, 0},
-        {"7 columns right of them", x1 + 7, my, 1},
-        {"8 columns right", x1 + 8, my, 0},
-        {"a row above them", mx, y0 - 1, 1},
-        {"two rows above", mx, y0 - 2, 0},
-        {"9 rows below them", mx, y1 + 9, 1},
+        {"a tree in the middle", mx, my, 1}, {"8 columns left of the visible ones", x0 - 8, my, 1},
+        {"9 columns left", x0 - 9, my, 0},   {"7 columns right of them", x1 + 7, my, 1},
+        {"8 columns right", x1 + 8, my, 0},  {"a row above them", mx, y0 - 1, 1},
+        {"two rows above", mx, y0 - 2, 0},   {"9 rows below them", mx, y1 + 9, 1},
         {"10 rows below", mx, y1 + 10, 0},
     };
     for (const Case& k : cases) EXPECT_EQ(trees_drawn(k.x, k.y, false), k.drawn) << k.what;

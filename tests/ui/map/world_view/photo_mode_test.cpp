@@ -129,13 +129,19 @@ TEST(PhotoMode, ASmallPressIsATapAndDragsMoveTheView) {
     ui::photo::MODE.slot().strip = false;
     const auto centre = *h.view.free_centre;
     h.script([](FrameScript& s, uint64_t b) {
-        s.mouse_move(b, 600, 300).mouse_down(b + 1, 0, 600, 300).mouse_move(b + 2, 603, 302).mouse_up(b + 3, 0, 603, 302);
+        s.mouse_move(b, 600, 300)
+            .mouse_down(b + 1, 0, 600, 300)
+            .mouse_move(b + 2, 603, 302)
+            .mouse_up(b + 3, 0, 603, 302);
     });
     h.run(5);
     EXPECT_EQ(*h.view.free_centre, centre) << "a press within 4 pixels moves nothing";
     EXPECT_TRUE(ui::photo::MODE.slot().strip) << "the tap shows the strip";
     h.script([](FrameScript& s, uint64_t b) {
-        s.mouse_down(b, 2, 600, 300).mouse_move(b + 1, 620, 300).mouse_move(b + 2, 660, 300).mouse_up(b + 3, 2, 660, 300);
+        s.mouse_down(b, 2, 600, 300)
+            .mouse_move(b + 1, 620, 300)
+            .mouse_move(b + 2, 660, 300)
+            .mouse_up(b + 3, 2, 660, 300);
     });
     const float yaw = ui::photo::MODE.slot().yaw;
     h.run(5);
@@ -183,7 +189,8 @@ TEST(PhotoMode, FingersTwistTiltAndPanThePose) {
         s.touch(b, 1, TouchPhase::Started, cx - r, cy).touch(b, 2, TouchPhase::Started, cx + r, cy);
         for (int i = 1; i <= 10; ++i) {
             const float y = cy + 8 * float(i);
-            s.touch(b + uint64_t(i), 1, TouchPhase::Moved, cx - r, y).touch(b + uint64_t(i), 2, TouchPhase::Moved, cx + r, y);
+            s.touch(b + uint64_t(i), 1, TouchPhase::Moved, cx - r, y)
+                .touch(b + uint64_t(i), 2, TouchPhase::Moved, cx + r, y);
         }
         s.touch(b + 11, 1, TouchPhase::Ended, cx - r, cy + 80).touch(b + 11, 2, TouchPhase::Ended, cx + r, cy + 80);
     });

@@ -48,7 +48,7 @@ protected:
         ui::shell::RenderTargetId target = 0;
     };
     struct Drawn {
-        std::vector<Sheet> quads;  // raised sheets drawn as quads
+        std::vector<Sheet> quads;   // raised sheets drawn as quads
         std::vector<Sheet> meshes;  // one a mesh
         std::vector<size_t> mesh_vertices;
         std::vector<uint8_t> mesh_alphas;
@@ -71,8 +71,8 @@ protected:
             };
             const auto at = [&](ui::shell::MaterialId m, size_t set, ui::shell::Mat4 model,
                                 ui::shell::RenderTargetId target) {
-                return Sheet{uniform(gpu, m, "Sheet", set), uniform(gpu, m, "Sheets", set), uniform(gpu, m, "Lift", set),
-                             model, target};
+                return Sheet{uniform(gpu, m, "Sheet", set), uniform(gpu, m, "Sheets", set),
+                             uniform(gpu, m, "Lift", set), model, target};
             };
             for (const auto& q : gpu.quads()) {
                 if (!layer || q.texture != layer->texture.id) continue;

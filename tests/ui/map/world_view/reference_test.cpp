@@ -273,7 +273,8 @@ TEST_F(WorldReference, TheSecondGameDrawsAsIfItCameFirst) {
             draw(*before, nullptr);
             draw(*before, nullptr);
         }
-        auto g = std::make_unique<rules::playthrough::Game>(morvek_test::map::map_game(morvek_test::map::square_map(64, 48)));
+        auto g = std::make_unique<rules::playthrough::Game>(
+            morvek_test::map::map_game(morvek_test::map::square_map(64, 48)));
         g->fog.enabled = c.fog;
         const ui::shell::Image img = draw(*g, nullptr);
         ui::view_modes::FIRST_PERSON = false;

@@ -36,12 +36,11 @@ TEST(PointShadows, StrengthLengthAndWhoCastsFromWhichLight) {
         size_t index;
         bool shadow;
     } cases[] = {
-        {100.0005f, 100, false, 0, false},  // on the light
-        {140, 100, false, 0, false},        // at the radius
-        {100, 160, false, 0, false},        // beyond it
-        {100, 139, false, 0, true},
-        {110, 100, true, 3, false},         // its own building's light
-        {110, 100, true, 4, true},          // another building
+        {100.0005f, 100, false, 0, false},                              // on the light
+        {140, 100, false, 0, false},                                    // at the radius
+        {100, 160, false, 0, false},                                    // beyond it
+        {100, 139, false, 0, true},        {110, 100, true, 3, false},  // its own building's light
+        {110, 100, true, 4, true},                                      // another building
     };
     for (const auto& c : cases)
         EXPECT_EQ(point_shadow(lamp, c.building, c.index, c.x, c.y).has_value(), c.shadow) << c.x << "," << c.y;

@@ -53,8 +53,10 @@ TEST(StandingCorners, FourAtOnceAreTheCornersOneByOneBitForBit) {
             continue;
         }
         for (size_t i = 0; i < 4; ++i) {
-            ASSERT_EQ(std::bit_cast<uint32_t>((*got)[i].x), std::bit_cast<uint32_t>((*want)[i].x)) << n << " corner " << i;
-            ASSERT_EQ(std::bit_cast<uint32_t>((*got)[i].y), std::bit_cast<uint32_t>((*want)[i].y)) << n << " corner " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>((*got)[i].x), std::bit_cast<uint32_t>((*want)[i].x))
+                << n << " corner " << i;
+            ASSERT_EQ(std::bit_cast<uint32_t>((*got)[i].y), std::bit_cast<uint32_t>((*want)[i].y))
+                << n << " corner " << i;
         }
     }
     EXPECT_GT(behind, 100) << "corners behind the eye were tried";

@@ -110,12 +110,13 @@ TEST_F(StandingCulls, APictureOverTheHerosWidenedBoxFadesByHowFarItStandsInFront
     ui::shell::drive(shell, task(shell));
     ASSERT_TRUE(quad);
     float x0 = (*quad)[0].x, x1 = x0, y0 = (*quad)[0].y, y1 = y0;
-    for (const Vec2& p : *quad) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (const Vec2& p : *quad)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     const float n = 20;
     struct Case {
         const char* what;
-        float gap_x;   // the box's left edge after the picture's right edge, in box widths
-        float ahead;   // how far the picture stands in front of the hero, in hero distances
+        float gap_x;  // the box's left edge after the picture's right edge, in box widths
+        float ahead;  // how far the picture stands in front of the hero, in hero distances
         float visibility;
     };
     const Case cases[] = {

@@ -93,18 +93,19 @@ TEST_F(StandingOverFog, TheTiltedViewsLayEveryFogDrawBeforeTheFirstStandingPictu
         MistMode mist;
     };
     const Case cases[] = {
-        {"flat, black fog", false, false, MistMode::Off},     {"flat, clouds", false, false, MistMode::Clouds},
-        {"tilted, black fog", true, false, MistMode::Off},    {"tilted, flat mist", true, false, MistMode::Flat},
-        {"tilted, clouds", true, false, MistMode::Clouds},    {"tilted, billows", true, false, MistMode::Billows},
-        {"bent, black fog", true, true, MistMode::Off},       {"bent, billows", true, true, MistMode::Billows},
+        {"flat, black fog", false, false, MistMode::Off},  {"flat, clouds", false, false, MistMode::Clouds},
+        {"tilted, black fog", true, false, MistMode::Off}, {"tilted, flat mist", true, false, MistMode::Flat},
+        {"tilted, clouds", true, false, MistMode::Clouds}, {"tilted, billows", true, false, MistMode::Billows},
+        {"bent, black fog", true, true, MistMode::Off},    {"bent, billows", true, true, MistMode::Billows},
     };
     for (const Case& k : cases) {
         ui::view_modes::TILT_VIEW = k.tilt;
         ui::view_modes::FIRST_PERSON = k.bent;
         ui::mist::MODE.slot() = k.mist;
         std::optional<ui::minimap::BoxLayer> layer;
-        world_frame([&](ui::shell::RecordingGpu&) { layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells()); },
-                    &art, at(VILLAGE_X, VILLAGE_Y));
+        world_frame(
+            [&](ui::shell::RecordingGpu&) { layer = ui::minimap::fog_layer_box(game.fog, game.unshown_cells()); }, &art,
+            at(VILLAGE_X, VILLAGE_Y));
         ASSERT_TRUE(layer) << k.what;
         ASSERT_TRUE(art.atlas()) << k.what;
         // The fog picture's draws (ground and raised sheets) and the building pictures, by their place.
@@ -167,7 +168,8 @@ TEST_F(StandingOverFog, WithoutArtTheVillageBoxAndTheTreeShapeTakeTheVisibilityO
             alpha.reset();
             float nearest = 1e9f;
             for (const auto& [p, a] : drawn_in(roof))
-                if (const float d = std::hypot(p.x - own[0].first.x, p.y - own[0].first.y); d < nearest) nearest = d, alpha = a;
+                if (const float d = std::hypot(p.x - own[0].first.x, p.y - own[0].first.y); d < nearest)
+                    nearest = d, alpha = a;
         }
         ASSERT_TRUE(alpha) << k.what;
         const float expected = k.tilt ? shade_of_darkness(dark) : 1.0f;

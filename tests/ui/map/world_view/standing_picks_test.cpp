@@ -78,7 +78,8 @@ protected:
         ui::shell::drive(shell, task(shell));
     }
     static size_t count(const std::vector<PickQuad>& q, uint64_t kind, uint64_t index) {
-        return size_t(std::count_if(q.begin(), q.end(), [&](const PickQuad& p) { return p.kind == kind && p.index == index; }));
+        return size_t(
+            std::count_if(q.begin(), q.end(), [&](const PickQuad& p) { return p.kind == kind && p.index == index; }));
     }
     static size_t position(const std::vector<PickQuad>& q, uint64_t kind) {
         return size_t(std::find_if(q.begin(), q.end(), [&](const PickQuad& p) { return p.kind == kind; }) - q.begin());
@@ -123,7 +124,8 @@ TEST_F(StandingPicks, ATiltedFrameLeavesOneQuadPerStandingHeroArmyAndBuildingInD
     const PickQuad& army = q[position(q, PICK_ARMY)];
     const Vec2 foot = camera().screen_at(game.army_display_pos(game.world.armies[0]));
     float x0 = army.corners[0].x, x1 = x0, y0 = army.corners[0].y, y1 = y0;
-    for (const Vec2& c : army.corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    for (const Vec2& c : army.corners)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     EXPECT_LT(x0, foot.x);
     EXPECT_GT(x1, foot.x);
     EXPECT_LT(y0, foot.y - 10);

@@ -81,8 +81,8 @@ protected:
         std::vector<rules::map::Decoration> objects;
         for (int32_t row = 1; row < 31; row += 2)
             for (int32_t column = 1; column < 47; column += 2)
-                objects.push_back(rules::map::decoration(column, row, (column / 2 + row) % 3 == 0 ? 9 : 10,
-                                                         uint8_t(column % 4)));
+                objects.push_back(
+                    rules::map::decoration(column, row, (column / 2 + row) % 3 == 0 ? 9 : 10, uint8_t(column % 4)));
         g.world.map = std::make_shared<const rules::map::TileMap>(
             rules::map::TileMap::from_codes(m.grid, m.width, m.height, m.codes, std::move(objects)));
         return g;

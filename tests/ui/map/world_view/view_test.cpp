@@ -83,9 +83,10 @@ TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
     const struct {
         std::optional<std::string_view> text;
         std::optional<float> size;
-    } env[] = {{std::nullopt, std::nullopt}, {"2", 2.0f}, {" 0.1 ", 0.5f}, {"9", 3.0f}, {"big", std::nullopt},
-               {"", std::nullopt}};
-    for (const auto& e : env) EXPECT_EQ(ui::view_modes::view_sprite_from(e.text), e.size) << (e.text ? *e.text : "unset");
+    } env[] = {{std::nullopt, std::nullopt}, {"2", 2.0f},       {" 0.1 ", 0.5f}, {"9", 3.0f},
+               {"big", std::nullopt},        {"", std::nullopt}};
+    for (const auto& e : env)
+        EXPECT_EQ(ui::view_modes::view_sprite_from(e.text), e.size) << (e.text ? *e.text : "unset");
     EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(0.2f), 0.5f);
     EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(NAN), 1.5f);
     EXPECT_FLOAT_EQ(ui::view_modes::sprite_view_of(2.5f), 2.5f);
@@ -99,8 +100,8 @@ TEST(ViewModes, TheStandingSizeAndTheTrailerCameraTexts) {
     EXPECT_TRUE(error.empty());
     // A text that does not parse gives the defaults, every optional value
     // absent, and the parser's message.
-    for (const auto& [text, message] : {std::pair{"pitch=4", "`pitch=4`: out of range"},
-                                        std::pair{"tilt=3", "`tilt`: no such key"}}) {
+    for (const auto& [text, message] :
+         {std::pair{"pitch=4", "`pitch=4`: out of range"}, std::pair{"tilt=3", "`tilt`: no such key"}}) {
         const auto bad = ui::view_modes::trailer_cam_from(text, &error);
         ASSERT_TRUE(bad) << text;
         EXPECT_FALSE(bad->pitch || bad->fov || bad->dist || bad->yaw) << text;
@@ -159,12 +160,13 @@ TEST(Scroll, SpeedStepsAndTheirLimits) {
         float want_cells;
     };
     const Case cases[] = {
-        {100, 16, 1.0f},       // rint(16 / 0.5) = 32 source pixels, one cell
-        {0, 16, 0.25f},        // G = 2.0: four times slower
-        {100, 5000, 6.25f},    // the elapsed time is capped at 100 ms
+        {100, 16, 1.0f},     // rint(16 / 0.5) = 32 source pixels, one cell
+        {0, 16, 0.25f},      // G = 2.0: four times slower
+        {100, 5000, 6.25f},  // the elapsed time is capped at 100 ms
         {100, -40, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(scroll_step(c.speed, c.ms, 1, 0.6875f, 1, 0)[0], c.want_cells) << c.speed;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(scroll_step(c.speed, c.ms, 1, 0.6875f, 1, 0)[0], c.want_cells) << c.speed;
     EXPECT_EQ(scroll_speed_from(std::nullopt, std::nullopt), 100);
     EXPECT_EQ(scroll_speed_from(std::string("200"), std::nullopt), 100) << "past 133 it ran backwards";
     EXPECT_EQ(scroll_speed_from(std::string("-3"), std::nullopt), 0);
@@ -183,12 +185,10 @@ TEST(DrawList, FlatKeysRowsColumnsAndBridgesFirst) {
     EXPECT_EQ(flat_key({1, 0}) - flat_key({0, 0}), 8);
     EXPECT_EQ(flat_key({0, 1}) - flat_key({0, 0}), 524288);
     EXPECT_GT(flat_key({0, 1}), flat_key({65535, 0})) << "a row further down draws after the whole row above";
-    DrawList list{{flat_key({2, 3}) + 4, {Drawable::Hero, 0}},
-                  {flat_key({2, 3}) + 2, {Drawable::Building, 1}},
-                  {flat_key({2, 3}) + 0, {Drawable::MapObject, 2}},
-                  {flat_key({2, 3}) - BRIDGE_SHIFT, {Drawable::Building, 3}},
-                  {flat_key({2, 3}) + 4, {Drawable::Army, 4}},
-                  {flat_key({0, 2}) + 5, {Drawable::SpellLayer, 3}}};
+    DrawList list{
+        {flat_key({2, 3}) + 4, {Drawable::Hero, 0}},      {flat_key({2, 3}) + 2, {Drawable::Building, 1}},
+        {flat_key({2, 3}) + 0, {Drawable::MapObject, 2}}, {flat_key({2, 3}) - BRIDGE_SHIFT, {Drawable::Building, 3}},
+        {flat_key({2, 3}) + 4, {Drawable::Army, 4}},      {flat_key({0, 2}) + 5, {Drawable::SpellLayer, 3}}};
     sort_draw_list(list);
     const std::vector<uint64_t> order{3, 3, 2, 1, 0, 4};
     for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].second.index, order[i]) << i;
@@ -210,7 +210,8 @@ TEST(DrawList, FlatKeysRowsColumnsAndBridgesFirst) {
 TEST(DrawList, BuildingsOfTheSearchedCellsSeenAsTheirShadowsSeeThem) {
     auto g = morvek_test::map::demo_game();
     const auto& locs = g.world.locations;
-    const auto it = std::find_if(locs.begin(), locs.end(), [](const auto& l) { return !rules::world::is_bridge(l.kind); });
+    const auto it =
+        std::find_if(locs.begin(), locs.end(), [](const auto& l) { return !rules::world::is_bridge(l.kind); });
     ASSERT_NE(it, locs.end());
     const size_t i = size_t(it - locs.begin());
     const auto [ax, ay] = std::pair(it->anchor[0], it->anchor[1]);
@@ -222,7 +223,9 @@ TEST(DrawList, BuildingsOfTheSearchedCellsSeenAsTheirShadowsSeeThem) {
     const auto listed = [&](Camera c) {
         DrawList list;
         fill_draw_list(g, c, list);
-        return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.second == DrawEntry{Drawable::Building, i}; });
+        return std::any_of(list.begin(), list.end(), [&](const auto& e) {
+            return e.second == DrawEntry{Drawable::Building, i};
+        });
     };
     Camera c;
     c.scale = 30;
@@ -261,9 +264,9 @@ TEST(DrawList, AListSortedAgainTakesTheKeptOrderOnlyWhileItIsTheSame) {
     // Each list after the one before: the same again, a moved key, a foot
     // of -0 where +0 was (equal as floats, not as drawn), one in order
     // already twice, and the one out of order again twice.
-    const DrawList cases[] = {list_of(0, 4),          list_of(0, 4),          list_of(0, -1), list_of(-0.0f, -1),
-                              list_of(0, -1),         sorted(list_of(0, 4)),  sorted(list_of(0, 4)),
-                              list_of(0, 4),          list_of(0, 4)};
+    const DrawList cases[] = {list_of(0, 4),         list_of(0, 4),  list_of(0, -1),
+                              list_of(-0.0f, -1),    list_of(0, -1), sorted(list_of(0, 4)),
+                              sorted(list_of(0, 4)), list_of(0, 4),  list_of(0, 4)};
     for (size_t k = 0; k < std::size(cases); ++k) {
         DrawList l = cases[k];
         sort_draw_list(l);
@@ -289,13 +292,17 @@ TEST(DrawList, LongListsSortStablyWhateverTheirKeys) {
         const char* name;
         DrawList list;
     };
-    DrawList rows = made(3000, [](uint64_t i) { return flat_key({int32_t(i % 60), int32_t(i / 60)}) + int64_t(i % 2); });
+    DrawList rows = made(3000, [](uint64_t i) {
+        return flat_key({int32_t(i % 60), int32_t(i / 60)}) + int64_t(i % 2);
+    });
     for (uint64_t i = 0; i < 5; ++i) rows.push_back({flat_key({7, int32_t(40 - i * 9)}) + 2, {Drawable::Army, i}});
     // Appended keys equal to keys of the sorted run, and a few more.
     DrawList ties = made(200, [](uint64_t i) { return int64_t(i / 4); });
     for (const int64_t k : {10, 3, 10, 49, 0, -1, 60, 3}) ties.push_back({k, {Drawable::Army, 1000 + ties.size()}});
     const Case cases[] = {
-        {"signs and far bytes", made(500, [](uint64_t i) { return int64_t((i * 2654435761u) % 1000) * (int64_t(1) << 40) - (int64_t(1) << 49); })},
+        {"signs and far bytes",
+         made(500,
+              [](uint64_t i) { return int64_t((i * 2654435761u) % 1000) * (int64_t(1) << 40) - (int64_t(1) << 49); })},
         {"few keys", made(400, [](uint64_t i) { return int64_t((i * 7) % 3) - 1; })},
         {"in order", made(300, [](uint64_t i) { return int64_t(i / 4); })},
         {"reversed", made(300, [](uint64_t i) { return -int64_t(i) * 1000003; })},
@@ -468,8 +475,10 @@ TEST(Ground, StepTextsAndPictureDifferences) {
     const struct {
         GroundPlan::Kind kind;
         const char* text;
-    } kinds[] = {{GroundPlan::Reuse, "Some(Copy)"}, {GroundPlan::Water, "Some(Refresh)"},
-                 {GroundPlan::Fill, "Some(Fill)"}, {GroundPlan::Moving, "Some(Moving)"}};
+    } kinds[] = {{GroundPlan::Reuse, "Some(Copy)"},
+                 {GroundPlan::Water, "Some(Refresh)"},
+                 {GroundPlan::Fill, "Some(Fill)"},
+                 {GroundPlan::Moving, "Some(Moving)"}};
     for (const auto& k : kinds) {
         p.kind = k.kind;
         EXPECT_EQ(ground_step_text(p), k.text);
@@ -549,7 +558,8 @@ TEST(Ground, TheHexFallbackDrawsEachCellInItsColour) {
             if (p.x < 0 || p.y < 0 || p.x > 1280 || p.y > 720) continue;
             const ui::shell::RecordedQuad* top = nullptr;
             for (const auto& q : quads)
-                if (p.x >= q.rect.x && p.x < q.rect.x + q.rect.w && p.y >= q.rect.y && p.y < q.rect.y + q.rect.h) top = &q;
+                if (p.x >= q.rect.x && p.x < q.rect.x + q.rect.w && p.y >= q.rect.y && p.y < q.rect.y + q.rect.h)
+                    top = &q;
             ASSERT_TRUE(top) << x << "," << y;
             EXPECT_EQ(top->color, surface_color(m.codes[m.index(x, y)] & 15)) << x << "," << y;
             ++checked;
@@ -618,7 +628,8 @@ TEST(Events, PlayLinesAndNotices) {
     EXPECT_EQ(describe(rules::playthrough::Encounter{gone}, game), "An army attacks!");
     EXPECT_EQ(describe(rules::playthrough::Encounter{0}, game), "Wolves attacks!");
     EXPECT_EQ(play_line(rules::playthrough::Arrived{uint64_t(game.world.locations.size()) + 3}, game),
-              "ARRIVED at building 0 «»") << "a stale building";
+              "ARRIVED at building 0 «»")
+        << "a stale building";
     // A name holding a placeholder shows it as written.
     game.world.armies[0].name = "{loser}";
     EXPECT_EQ(describe(rules::playthrough::Encounter{0}, game), "{loser} attacks!");
@@ -657,7 +668,8 @@ TEST(Events, HandlingABatchSetsTheNoticeOfTheLastDescribedEvent) {
     game.world.armies[0].name = "Wolves";
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
-    const auto r = handle_events(game, {rules::playthrough::Encounter{99999}, rules::playthrough::Encounter{0}}, notice, dialogs);
+    const auto r =
+        handle_events(game, {rules::playthrough::Encounter{99999}, rules::playthrough::Encounter{0}}, notice, dialogs);
     EXPECT_FALSE(r);
     EXPECT_EQ(notice, "Wolves attacks!");
     // An empty batch changes nothing.

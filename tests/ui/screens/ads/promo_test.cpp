@@ -133,11 +133,11 @@ TEST(OpenUrl, OnlyAnAbsoluteHttpsAddressWithAHost) {
         const char* url;
         bool taken;
     };
-    for (const Case c : {Case{"https://example.org/a?b#c", true}, Case{"https://example.org", true},
-                         Case{"http://example.org", false}, Case{"https:///path", false}, Case{"https://", false},
-                         Case{"file:///etc/passwd", false}, Case{"https://user@evil.org", false},
-                         Case{"https://a b.org", false}, Case{"javascript:alert(1)", false}, Case{"", false},
-                         Case{"HTTPS://example.org", false}}) {
+    for (const Case c :
+         {Case{"https://example.org/a?b#c", true}, Case{"https://example.org", true}, Case{"http://example.org", false},
+          Case{"https:///path", false}, Case{"https://", false}, Case{"file:///etc/passwd", false},
+          Case{"https://user@evil.org", false}, Case{"https://a b.org", false}, Case{"javascript:alert(1)", false},
+          Case{"", false}, Case{"HTTPS://example.org", false}}) {
         EXPECT_EQ(ui::mobile::open_url(c.url), c.taken) << c.url;
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a?b#c", "https://example.org"}));

@@ -140,9 +140,10 @@ TEST(BattleLayout, CardScaleAndDesignHeightByShape) {
         float r;
         uint8_t display_cols, display_rows;
     };
-    const Case cases[] = {{3, false, 1, 3, 2},    {3, true, 2.0f / 3, 3, 3}, {4, false, 1, 4, 2}, {4, true, 1, 6, 2},
-                          {5, true, 2.0f / 3, 5, 3}, {6, false, 1, 6, 2},    {6, true, 1, 6, 2}, {7, false, 6.0f / 7, 7, 2},
-                          {8, false, 0.75f, 8, 2}, {8, true, 2.0f / 3, 8, 3}};
+    const Case cases[] = {{3, false, 1, 3, 2},      {3, true, 2.0f / 3, 3, 3},  {4, false, 1, 4, 2},
+                          {4, true, 1, 6, 2},       {5, true, 2.0f / 3, 5, 3},  {6, false, 1, 6, 2},
+                          {6, true, 1, 6, 2},       {7, false, 6.0f / 7, 7, 2}, {8, false, 0.75f, 8, 2},
+                          {8, true, 2.0f / 3, 8, 3}};
     Layout::Inputs in;
     for (const Case& c : cases) {
         const Layout l = Layout::create(c.three_rows, c.columns, false, in);
@@ -169,7 +170,8 @@ TEST(BattleLayout, UprightBandsStandApart) {
                 in.screen_h = 844;
                 in.dp = 1;
                 in.k = 0.6f;
-                in.upright_place = ui::shell::Rect{4, 40, 590 * 0.6f, Layout::design_height(three, columns, custom, 1) * 0.6f};
+                in.upright_place =
+                    ui::shell::Rect{4, 40, 590 * 0.6f, Layout::design_height(three, columns, custom, 1) * 0.6f};
                 const Layout l = Layout::create(three, columns, custom, in);
                 ASSERT_TRUE(l.upright);
                 const float buttons_end = l.buttons.y + l.buttons.h;
@@ -217,8 +219,8 @@ TEST_F(Defaults, AsurrenderOfThePlayersSideIsADefeatAndTurnsOutAVictory) {
 }
 
 TEST(BattleShake, EnvironmentSwitchIsExactlyOneTrimmed) {
-    const std::pair<const char*, bool> cases[] = {{"1", true},    {" 1 ", true}, {"1\n", true}, {"true", false},
-                                                  {"01", false},  {"", false},   {"yes", false}, {nullptr, false}};
+    const std::pair<const char*, bool> cases[] = {{"1", true},   {" 1 ", true}, {"1\n", true},  {"true", false},
+                                                  {"01", false}, {"", false},   {"yes", false}, {nullptr, false}};
     for (const auto& [v, on] : cases) EXPECT_EQ(bv::env_hit_shake(v), on) << (v ? v : "(unset)");
 }
 
@@ -267,10 +269,13 @@ TEST_F(Defaults, RecordedActionsAreCheckedWhereTheyEnter) {
     namespace act = rules::recording::actions::battle_act;
     Battle b = custom_battle(2);
     const uint32_t n = uint32_t(b.fighters.size());
-    std::vector<bv::RecordedAct> in{act::ActWith{0, 7},          act::ActWith{n, 0},
-                                    act::ActWith{1, 6},          act::Act{n + 3},
+    std::vector<bv::RecordedAct> in{act::ActWith{0, 7},
+                                    act::ActWith{n, 0},
+                                    act::ActWith{1, 6},
+                                    act::Act{n + 3},
                                     act::MoveActive{{rules::formation::Row::Front, 9}},
-                                    act::MoveActive{{rules::formation::Row::Front, 0}}, act::Pass{}};
+                                    act::MoveActive{{rules::formation::Row::Front, 0}},
+                                    act::Pass{}};
     const auto kept = bv::checked(b, in);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0], bv::RecordedAct(act::ActWith{1, 6}));
@@ -420,10 +425,12 @@ struct QuickCase {
 
 TEST_F(Defaults, QuickBattleResolvesOnTheNextFrameWhateverTheThreadDoes) {
     const QuickCase cases[] = {
-        {"slow", [](Battle& b) {
+        {"slow",
+         [](Battle& b) {
              std::this_thread::sleep_for(std::chrono::milliseconds(60));
              (void)b.hero_auto_play_to_end();
-         }, false},
+         },
+         false},
         {"throwing", [](Battle&) { throw std::runtime_error("search failed"); }, false},
         {"no thread", nullptr, true},
     };

@@ -192,7 +192,8 @@ TEST_F(BattleDesktop, TheBoardsNextFrameCopiesItsKeptGroundToTheSameBytes) {
             v.draw(l, "Custom battle", 0, assets);
             v.controls(l, false);
             this->window->gpu().flush();
-            for (const ui::shell::SavedBatch& b : this->window->gpu().save_batches()) into_pictures += b.state.target != 0;
+            for (const ui::shell::SavedBatch& b : this->window->gpu().save_batches())
+                into_pictures += b.state.target != 0;
         });
         if (first) EXPECT_GT(into_pictures, 0u);
         else EXPECT_EQ(into_pictures, 0u);

@@ -168,8 +168,7 @@ TEST(VillageText, EnlargesByTheLargestFactorThatFits) {
 
 // Compositing against the formula in doubles.
 TEST(StoreTab, OverPixelMatchesTheFloatReference) {
-    for (const auto& [dst, col, s] :
-         std::vector<std::tuple<std::array<uint8_t, 4>, std::array<float, 3>, float>>{
+    for (const auto& [dst, col, s] : std::vector<std::tuple<std::array<uint8_t, 4>, std::array<float, 3>, float>>{
              {{200, 100, 50, 255}, {0.2f, 0.4f, 0.9f}, 0.5f},
              {{10, 20, 30, 0}, {1, 1, 1}, 0.25f},
              {{90, 90, 90, 128}, {0, 0, 0}, 0.75f}}) {

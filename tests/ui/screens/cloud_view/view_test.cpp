@@ -125,7 +125,7 @@ TEST(CloudView, ToggleCreatesAnAccountOrSyncs) {
                   toggle();  // off
                   if (!std::filesystem::exists(dir / "off") || view().on || view().state != "Off") return 4;
                   sync_now();  // nothing while off
-                  toggle();  // on again, with an account: a sync
+                  toggle();    // on again, with an account: a sync
                   if (queued_tags() != std::vector<std::size_t>{0, 4}) return 5;
                   if (view().state != "Not synced yet" || view().space != "Using 0.0 of 20 MB") return 6;
                   return 0;

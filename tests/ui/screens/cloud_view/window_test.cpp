@@ -167,7 +167,8 @@ TEST(CloudWindow, HubOfferAnsweredOnceBySignature) {
     const Outcome r = in_cloud([](const fs::path& dir, Scripted& s) {
         fs::create_directories(dir.parent_path().parent_path().parent_path() / "hub");
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
-        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
+        if (!platform::replace_file(hub / "installed.json",
+                                    R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
             return 1;
         ui::cloud_store::Store store;
         wire::cloud::HubList list;
@@ -206,7 +207,8 @@ TEST(CloudWindow, NothingMissingIsNoOffer) {
     const Outcome r = in_cloud([](const fs::path& dir, Scripted&) {
         const fs::path hub = dir.parent_path().parent_path().parent_path() / "hub";
         fs::create_directories(hub);
-        if (!platform::replace_file(hub / "installed.json", R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
+        if (!platform::replace_file(hub / "installed.json",
+                                    R"({"entries":{"a":{"version":"1","kind":"map","files":[]}}})"))
             return 1;
         ui::cloud_store::Store store;
         wire::cloud::HubList list;

@@ -38,10 +38,11 @@ TEST(CustomResult, FightEnterBackFilterEscapeInThatOrder) {
         bool fight, ready, enter, filter, back, esc;
         uint8_t want;
     };
-    for (const Case c : {Case{true, false, false, false, true, true, FIGHT}, Case{false, true, true, false, true, false, FIGHT},
-                         Case{false, false, true, false, false, false, STAY}, Case{false, true, true, true, false, false, STAY},
-                         Case{false, true, false, true, true, false, LEAVE}, Case{false, true, false, true, false, true, STAY},
-                         Case{false, true, false, false, false, true, LEAVE}, Case{false, true, false, false, false, false, STAY}})
+    for (const Case c :
+         {Case{true, false, false, false, true, true, FIGHT}, Case{false, true, true, false, true, false, FIGHT},
+          Case{false, false, true, false, false, false, STAY}, Case{false, true, true, true, false, false, STAY},
+          Case{false, true, false, true, true, false, LEAVE}, Case{false, true, false, true, false, true, STAY},
+          Case{false, true, false, false, false, true, LEAVE}, Case{false, true, false, false, false, false, STAY}})
         EXPECT_EQ(result_of(c.fight, c.ready, c.enter, c.filter, c.back, c.esc), c.want);
 }
 
@@ -188,18 +189,24 @@ protected:
 };
 
 TEST_F(CustomFrames, EnterFightsOnlyWhenReadyAndEscapeLeaves) {
-    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], FIGHT);
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1],
+              FIGHT);
     view.session.setup.sides[1].clear();
-    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], STAY) << "an army is empty";
-    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); })[1], LEAVE);
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter); })[1], STAY)
+        << "an army is empty";
+    EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); })[1],
+              LEAVE);
 }
 
 TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
     // Control+F gives the unit filter the focus; Control+C then copies nothing.
     using ui::shell::Key;
     frames(4, [](uint64_t b) {
-        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::F).key(b + 2, Key::C).key_up(
-            b + 3, Key::LeftControl);
+        return ui::shell::FrameScript()
+            .key_down(b + 1, Key::LeftControl)
+            .key(b + 1, Key::F)
+            .key(b + 2, Key::C)
+            .key_up(b + 3, Key::LeftControl);
     });
     EXPECT_TRUE(units_focused());
     EXPECT_FALSE(view.notice);
@@ -207,7 +214,10 @@ TEST_F(CustomFrames, ControlCWhileTheFilterHasTheFocusDoesNotCopy) {
     EXPECT_EQ(frames(2, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, Key::Escape); })[1], STAY);
     EXPECT_FALSE(units_focused());
     frames(3, [](uint64_t b) {
-        return ui::shell::FrameScript().key_down(b + 1, Key::LeftControl).key(b + 1, Key::C).key_up(b + 2, Key::LeftControl);
+        return ui::shell::FrameScript()
+            .key_down(b + 1, Key::LeftControl)
+            .key(b + 1, Key::C)
+            .key_up(b + 2, Key::LeftControl);
     });
     ASSERT_TRUE(view.notice);
     EXPECT_EQ(view.notice->text.rfind("Battle code copied", 0), 0u);

@@ -24,7 +24,8 @@ TEST(EditorCam, ZoomingKeepsTheMapPointUnderThePointerAndStaysInItsRange) {
     struct Case {
         float factor, px, py;
     };
-    for (const Case c : {Case{1.12f, 490, 409}, Case{1.12f, 0, 44}, Case{0.89285713f, 970, 760}, Case{1.12f, 123, 456}}) {
+    for (const Case c :
+         {Case{1.12f, 490, 409}, Case{1.12f, 0, 44}, Case{0.89285713f, 970, 760}, Case{1.12f, 123, 456}}) {
         Cam cam{{0, 44, 980, 730}, 25, 25, 0.75f};
         const shell::Vec2 before = cam.to_map(c.px, c.py);
         cam.zoom_at(c.factor, c.px, c.py);
@@ -61,8 +62,8 @@ TEST(EditorCanvas, BridgesBeneathThenRowByRowObjectsBuildingsArmies) {
     canvas::RowIndex rows;
     const auto got = canvas::collect(s, rows, 0, {0, 0, 39, 39}, 1);
     using K = Drawn::Kind;
-    const std::vector<std::pair<K, uint32_t>> want{{K::Building, 1}, {K::Object, 1}, {K::Object, 0},
-                                                   {K::Object, 2}, {K::Building, 0}, {K::Army, 0}};
+    const std::vector<std::pair<K, uint32_t>> want{{K::Building, 1}, {K::Object, 1},   {K::Object, 0},
+                                                   {K::Object, 2},   {K::Building, 0}, {K::Army, 0}};
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(std::pair(got[i].kind, got[i].index), want[i]) << i;
 }
@@ -99,7 +100,7 @@ TEST_F(EditorCanvasFrames, TheOverviewHoldsTheGroundColoursAndIsMadeOnceAFrame) 
     ASSERT_TRUE(t);
     EXPECT_EQ(t->size, (shell::Size{3, 2}));
     EXPECT_EQ(t->filter, shell::Filter::Nearest);
-    const std::vector<uint8_t> want{120, 170, 200, 255, 28, 60, 130, 255, 176, 170, 100, 255,
+    const std::vector<uint8_t> want{120, 170, 200, 255, 28,  60,  130, 255, 176, 170, 100, 255,
                                     52,  70,  52,  255, 250, 250, 255, 255, 250, 250, 255, 255};
     EXPECT_EQ(t->rgba, want);
     const uint64_t made = e->overview.rebuilds;
@@ -165,8 +166,8 @@ TEST_F(EditorCanvasFrames, AJustPlacedCastleShowsItsLetterAndThePreviewMovesOn) 
     const shell::Vec2 away = at_cell(40, 32);
     frames(2, [&](uint64_t f) { return FrameScript().mouse_move(f, away.x, away.y); });
     const shell::Rect canvas = Frame::now().canvas();
-    const auto shown = texts_on(Frame::now().props().x + Frame::now().props().w, canvas.y, canvas.x + canvas.w,
-                                canvas.y + canvas.h);
+    const auto shown =
+        texts_on(Frame::now().props().x + Frame::now().props().w, canvas.y, canvas.x + canvas.w, canvas.y + canvas.h);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "Castle"), 1) << "the preview on the cell it would take";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "C"), 1);
 }
@@ -179,7 +180,9 @@ TEST_F(EditorCanvasFrames, AClickInTheMinimapsLetterboxMovesNothing) {
     ASSERT_GT(area.y, f.minimap().y + 10) << "a wide map leaves bars above and below";
     const canvas::Cam before = *e->cam;
     const auto press = [&](float x, float y) {
-        frames(4, [&](uint64_t n) { return FrameScript().mouse_move(n, x, y).mouse_down(n + 1, 0, x, y).mouse_up(n + 2, 0, x, y); });
+        frames(4, [&](uint64_t n) {
+            return FrameScript().mouse_move(n, x, y).mouse_down(n + 1, 0, x, y).mouse_up(n + 2, 0, x, y);
+        });
     };
     press(area.x + area.w / 2, f.minimap().y + 3);
     EXPECT_EQ(*e->cam, before);
@@ -241,10 +244,13 @@ TEST_F(EditorCanvasFrames, TheGridsWheelStaysWithinItsPages) {
     std::optional<std::pair<bool, size_t>> clicked;
     const auto grid = [&](float dy, int n) {
         for (int i = 0; i < n; ++i) {
-            screen.shell.set_script(FrameScript().mouse_move(screen.shell.frames_begun(), 150, 150).wheel(screen.shell.frames_begun(), 0, dy));
+            screen.shell.set_script(FrameScript()
+                                        .mouse_move(screen.shell.frames_begun(), 150, 150)
+                                        .wheel(screen.shell.frames_begun(), 0, dy));
             auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
                 frame_input::begin_frame();
-                clicked = palette_panel::sprite_grid(r, 30, first, true, 0, [](size_t, shell::Rect) {}, 62);
+                clicked = palette_panel::sprite_grid(
+                    r, 30, first, true, 0, [](size_t, shell::Rect) {}, 62);
                 co_await shell::next_frame();
             };
             shell::drive(screen.shell, task(screen.shell));

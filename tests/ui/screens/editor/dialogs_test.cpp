@@ -101,8 +101,9 @@ TEST_F(EditorDialogs, OnlyAChangedMapAsksBeforeExitOrNew) {
                 ASSERT_TRUE(click("Create")) << c.what;
             }
             EXPECT_EQ(open<modal::Confirm>(), c.asks) << c.what << (exit ? ", Exit" : ", New");
-            const bool left = std::any_of(actions.begin(), actions.end(),
-                                          [](const EditorAction& a) { return std::holds_alternative<action::Leave>(a); });
+            const bool left = std::any_of(actions.begin(), actions.end(), [](const EditorAction& a) {
+                return std::holds_alternative<action::Leave>(a);
+            });
             if (exit) EXPECT_EQ(left, !c.asks) << c.what;
             else EXPECT_EQ(e->doc.scenario().header.width, c.asks ? 50u : 100u) << c.what;
         }
@@ -148,7 +149,10 @@ TEST_F(EditorDialogs, SaveAsTakesTheTypedNameWithoutAClick) {
         const char* how;
         std::function<void()> open;
     };
-    const Case cases[] = {{"Ctrl+Shift+S", [&] { key(Key::S, {Key::LeftControl, Key::LeftShift}); }},
+    const Case cases[] = {{"Ctrl+Shift+S",
+                           [&] {
+                               key(Key::S, {Key::LeftControl, Key::LeftShift});
+                           }},
                           {"the Save as button", [&] { ASSERT_TRUE(click("Save as")); }},
                           {"Save on a map never saved", [&] { ASSERT_TRUE(click("Save")); }}};
     for (const Case& c : cases) {
@@ -187,7 +191,8 @@ TEST_F(EditorDialogs, ASaveTidiesTheTemporariesOfKilledSaves) {
     if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
-    const fs::path stale[] = {maps_dir() / (".Test.QMm." + dead + ".0.tmp"), maps_dir() / (".Old.QMm." + dead + ".7.tmp"),
+    const fs::path stale[] = {maps_dir() / (".Test.QMm." + dead + ".0.tmp"),
+                              maps_dir() / (".Old.QMm." + dead + ".7.tmp"),
                               maps_dir() / (".Old.QMm." + live + ".2.tmp")};
     const fs::path kept[] = {maps_dir() / (".Old.QMm." + live + ".3.tmp"), maps_dir() / ".notes.tmp",
                              maps_dir() / "Old.QMm"};

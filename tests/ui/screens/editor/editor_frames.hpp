@@ -62,7 +62,8 @@ protected:
         pan::ON.slot() = pan::COVER.slot() = pan::CAMERA.slot() = false;
         pan::PAN.slot() = pan::Pan();
         pan::FORCED.slot().reset();
-        frame_input::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() = widgets::OUTSIDE_TAP.slot() = false;
+        frame_input::SWALLOWED.slot() = widgets::BLOCKED.slot() = widgets::CLAIMED.slot() =
+            widgets::OUTSIDE_TAP.slot() = false;
         frame_input::POINTER.slot().reset();
         widgets::BUTTON_CAPTURE.slot() = {};
         widgets::close_popup();
@@ -82,22 +83,28 @@ protected:
 
     // n frames of the screen; the script's frames count from the next one.
     void frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
-        run_frames(n, [&] {
-            last = e->frame(nullptr);
-            actions.push_back(last);
-        }, script);
+        run_frames(
+            n,
+            [&] {
+                last = e->frame(nullptr);
+                actions.push_back(last);
+            },
+            script);
     }
     // n frames of a body in place of the screen (a form on its own), with
     // the gates and the fields' frame the screen's frame would keep.
     void frames_of(int n, const std::function<void()>& body, const std::function<FrameScript(uint64_t)>& script = {}) {
-        run_frames(n, [&] {
-            widgets::CLAIMED.slot() = false;
-            // An open list takes the input, as the screens' frames have it.
-            widgets::BLOCKED.slot() = widgets::popup_open();
-            body();
-            widgets::BLOCKED.slot() = false;
-            widgets::fields_end_frame();
-        }, script);
+        run_frames(
+            n,
+            [&] {
+                widgets::CLAIMED.slot() = false;
+                // An open list takes the input, as the screens' frames have it.
+                widgets::BLOCKED.slot() = widgets::popup_open();
+                body();
+                widgets::BLOCKED.slot() = false;
+                widgets::fields_end_frame();
+            },
+            script);
     }
     // The open drop-down list over everything, as the App's frame runs it.
     static void list_frame() {
@@ -130,8 +137,10 @@ protected:
         // Down and up in frames of their own, as a hand does: a list opened by
         // the release is not closed by the same frame's press.
         frames(4, [&](uint64_t f) {
-            return FrameScript().mouse_move(f, field->x, field->y).mouse_down(f + 1, 0, field->x, field->y).mouse_up(
-                f + 2, 0, field->x, field->y);
+            return FrameScript()
+                .mouse_move(f, field->x, field->y)
+                .mouse_down(f + 1, 0, field->x, field->y)
+                .mouse_up(f + 2, 0, field->x, field->y);
         });
         if (!widgets::popup_open()) return false;
         if (!filter.empty()) type(filter);
@@ -142,11 +151,12 @@ protected:
         return true;
     }
     std::optional<shell::Vec2> where_last(std::string_view text) const {
-        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
-            for (auto d = log.rbegin(); d != log.rend(); ++d)
-                if (d->text == text) return shell::Vec2{d->x + d->width / 2, d->y - d->height / 2};
-            return std::nullopt;
-        });
+        return text_probe::LOG.with_borrow(
+            [&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+                for (auto d = log.rbegin(); d != log.rend(); ++d)
+                    if (d->text == text) return shell::Vec2{d->x + d->width / 2, d->y - d->height / 2};
+                return std::nullopt;
+            });
     }
     void key(Key k, std::vector<Key> held = {}) {
         frames(2, [&](uint64_t f) {
@@ -168,19 +178,21 @@ protected:
     }
     // Where the last frame drew a text (its middle); none when it did not.
     std::optional<shell::Vec2> where(std::string_view text) const {
-        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
-            for (const auto& d : log)
-                if (d.text == text) return shell::Vec2{d.x + d.width / 2, d.y - d.height / 2};
-            return std::nullopt;
-        });
+        return text_probe::LOG.with_borrow(
+            [&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+                for (const auto& d : log)
+                    if (d.text == text) return shell::Vec2{d.x + d.width / 2, d.y - d.height / 2};
+                return std::nullopt;
+            });
     }
     // Where the last frame drew a text: its left end, half its height above the baseline.
     std::optional<shell::Vec2> left_of(std::string_view text) const {
-        return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
-            for (const auto& d : log)
-                if (d.text == text) return shell::Vec2{d.x, d.y - d.height / 2};
-            return std::nullopt;
-        });
+        return text_probe::LOG.with_borrow(
+            [&](const std::vector<text_probe::Drawn>& log) -> std::optional<shell::Vec2> {
+                for (const auto& d : log)
+                    if (d.text == text) return shell::Vec2{d.x, d.y - d.height / 2};
+                return std::nullopt;
+            });
     }
     bool shows(std::string_view text) const {
         return text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {

@@ -33,12 +33,20 @@ TEST_F(EditorKeys, EachKeyOfTheTableDoesItsOneThing) {
     const std::vector<Case> cases{
         {"Ctrl+Z undoes", painted, Key::Z, {Key::LeftControl}, [&](const auto& s) { return code_at(s) == 6; }},
         {"Ctrl+Shift+Z redoes",
-         [&](EditorScreen& s) { painted(s), s.doc.undo(); }, Key::Z, {Key::LeftControl, Key::LeftShift},
+         [&](EditorScreen& s) { painted(s), s.doc.undo(); },
+         Key::Z,
+         {Key::LeftControl, Key::LeftShift},
          [&](const auto& s) { return code_at(s) == 2; }},
-        {"Ctrl+Y redoes", [&](EditorScreen& s) { painted(s), s.doc.undo(); }, Key::Y, {Key::RightControl},
+        {"Ctrl+Y redoes",
+         [&](EditorScreen& s) { painted(s), s.doc.undo(); },
+         Key::Y,
+         {Key::RightControl},
          [&](const auto& s) { return code_at(s) == 2; }},
-        {"undoing the selected building's placement clears the selection", placed_and_selected, Key::Z,
-         {Key::LeftControl}, [](const auto& s) { return s.tools.selection == Sel{}; }},
+        {"undoing the selected building's placement clears the selection",
+         placed_and_selected,
+         Key::Z,
+         {Key::LeftControl},
+         [](const auto& s) { return s.tools.selection == Sel{}; }},
         {"redoing a removal re-checks the selection",
          [&](EditorScreen& s) {
              placed_and_selected(s);
@@ -46,23 +54,42 @@ TEST_F(EditorKeys, EachKeyOfTheTableDoesItsOneThing) {
              s.doc.undo();
              s.tools.selection = {Sel::Kind::Building, 1};
          },
-         Key::Y, {Key::LeftControl}, [](const auto& s) { return s.tools.selection == Sel{}; }},
-        {"Ctrl+O opens the Open dialog", {}, Key::O, {Key::LeftControl},
+         Key::Y,
+         {Key::LeftControl},
+         [](const auto& s) { return s.tools.selection == Sel{}; }},
+        {"Ctrl+O opens the Open dialog",
+         {},
+         Key::O,
+         {Key::LeftControl},
          [](const auto& s) { return s.modal && std::holds_alternative<modal::Open>(*s.modal); }},
-        {"O alone picks Objects", {}, Key::O, {},
+        {"O alone picks Objects",
+         {},
+         Key::O,
+         {},
          [](const auto& s) { return !s.modal && std::holds_alternative<tl::Objects>(s.tools.tool); }},
-        {"Ctrl+N opens New map at 50 x 50 on ground 6", {}, Key::N, {Key::LeftControl},
+        {"Ctrl+N opens New map at 50 x 50 on ground 6",
+         {},
+         Key::N,
+         {Key::LeftControl},
          [](const auto& s) {
              const auto* m = s.modal ? std::get_if<modal::NewMap>(&*s.modal) : nullptr;
              return m && m->preset == 0 && m->width == 50 && m->height == 50 && m->ground == 6;
          }},
-        {"Ctrl+Shift+S opens Save as with the suggested name", {}, Key::S, {Key::LeftControl, Key::LeftShift},
+        {"Ctrl+Shift+S opens Save as with the suggested name",
+         {},
+         Key::S,
+         {Key::LeftControl, Key::LeftShift},
          [](const auto& s) {
              const auto* m = s.modal ? std::get_if<modal::SaveAs>(&*s.modal) : nullptr;
              return m && m->name == "New scenario" && s.doc.suggested_name() == m->name;
          }},
-        {"T picks Terrain with the remembered mode, size and code", [](EditorScreen& s) { s.terrain_code = 4; }, Key::T,
-         {}, [](const auto& s) { return s.tools.tool == tl::Tool(tl::Terrain{tl::Terrain::Mode::Brush, 3, 4}); }},
+        {"T picks Terrain with the remembered mode, size and code",
+         [](EditorScreen& s) { s.terrain_code = 4; },
+         Key::T,
+         {},
+         [](const auto& s) {
+             return s.tools.tool == tl::Tool(tl::Terrain{tl::Terrain::Mode::Brush, 3, 4});
+         }},
         {"G switches the grid", {}, Key::G, {}, [](const auto& s) { return s.show_grid && !s.show_hills; }},
         {"= zooms in by 1.25", {}, Key::Equal, {}, [](const auto& s) { return s.cam->zoom == 0.75f * 1.25f; }},
         {"- zooms out by 0.8", {}, Key::Minus, {}, [](const auto& s) { return s.cam->zoom == 0.75f * 0.8f; }},
@@ -71,7 +98,9 @@ TEST_F(EditorKeys, EachKeyOfTheTableDoesItsOneThing) {
              s.apply(cmd::PlaceArmy{5, 5}, "");
              s.tools.selection = {Sel::Kind::Army, 1};
          },
-         Key::Delete, {}, [](const auto& s) { return s.doc.scenario().armies.empty() && s.tools.selection == Sel{}; }},
+         Key::Delete,
+         {},
+         [](const auto& s) { return s.doc.scenario().armies.empty() && s.tools.selection == Sel{}; }},
     };
     for (const Case& c : cases) {
         e.emplace(EditorScreen::make(nullptr, nullptr, builtin_content()));

@@ -87,7 +87,8 @@ TEST_F(EditorFind, EmptyAndUnmatchedQueriesSayWhatToDo) {
 }
 
 TEST_F(EditorFind, TheHintCountsUpTo499AndSays500PlusAtTheSearchsCap) {
-    for (const auto& [n, text] : {std::pair<size_t, const char*>{499, "499 found;"}, {500, "500+ found;"}, {700, "500+ found;"}}) {
+    for (const auto& [n, text] :
+         {std::pair<size_t, const char*>{499, "499 found;"}, {500, "500+ found;"}, {700, "500+ found;"}}) {
         e->set_doc(huts(n));
         e->find_open = true;
         e->find_query = "Hut";

@@ -16,10 +16,10 @@ namespace {
 namespace tl = ::editor::tools;
 
 // The colours of the ground table, by code.
-constexpr uint8_t GROUND_TABLE[16][3] = {{120, 170, 200}, {60, 110, 180}, {28, 60, 130},  {190, 70, 30},
-                                     {176, 150, 104}, {96, 146, 64},  {112, 160, 70}, {176, 170, 100},
-                                     {86, 112, 80},   {52, 70, 52},   {222, 204, 140}, {160, 116, 80},
-                                     {140, 132, 122}, {92, 66, 54},   {230, 234, 240}, {250, 250, 255}};
+constexpr uint8_t GROUND_TABLE[16][3] = {{120, 170, 200}, {60, 110, 180}, {28, 60, 130},   {190, 70, 30},
+                                         {176, 150, 104}, {96, 146, 64},  {112, 160, 70},  {176, 170, 100},
+                                         {86, 112, 80},   {52, 70, 52},   {222, 204, 140}, {160, 116, 80},
+                                         {140, 132, 122}, {92, 66, 54},   {230, 234, 240}, {250, 250, 255}};
 
 class ToolPanel : public EditorFrames {};
 
@@ -100,7 +100,8 @@ TEST_F(ToolPanel, WithoutAnInstallTheSwatchesArePlainGroundColours) {
         const shell::Rect sw{f.W - 292 + 72 * float(i % 4), yo + 22 + 40 * float(i / 4), 68, 36};
         const bool found = std::any_of(quads.begin(), quads.end(), [&](const auto& q) {
             return q.rect == sw && std::abs(q.color.r * 255 - GROUND_TABLE[i][0]) < 0.5f &&
-                   std::abs(q.color.g * 255 - GROUND_TABLE[i][1]) < 0.5f && std::abs(q.color.b * 255 - GROUND_TABLE[i][2]) < 0.5f;
+                   std::abs(q.color.g * 255 - GROUND_TABLE[i][1]) < 0.5f &&
+                   std::abs(q.color.b * 255 - GROUND_TABLE[i][2]) < 0.5f;
         });
         EXPECT_TRUE(found) << "swatch " << i;
     }

@@ -27,7 +27,8 @@ TEST(GameImport, ErrorTexts) {
         std::string text;
     };
     const Case cases[] = {
-        {{Error::Unpack{qm::unpack::UnpackError::folder("/g")}}, "Could not unpack: no room or no access to the folder /g"},
+        {{Error::Unpack{qm::unpack::UnpackError::folder("/g")}},
+         "Could not unpack: no room or no access to the folder /g"},
         {{Error::Unpack{qm::unpack::UnpackError::message("bad block")}}, "Could not unpack: bad block"},
         {{Error::NotGame{"x.zip"}}, "«x.zip» holds neither the game nor a patch for it."},
         {{Error::Unreadable{"truncated"}}, "The archive cannot be read: truncated."},
@@ -84,8 +85,14 @@ TEST(GameImport, DownloadFiguresAndSceneNumbers) {
     EXPECT_EQ(percent(UINT64_MAX, UINT64_MAX), 100u);
     EXPECT_EQ(percent(1, 3), 33u);
     const std::pair<const char*, std::optional<uint64_t>> numbers[] = {
-        {"250", 250}, {"+5", 5}, {"", std::nullopt}, {"-5", std::nullopt}, {"abc", std::nullopt},
-        {"++5", std::nullopt}, {"18446744073709551616", std::nullopt}, {"18446744073709551615", UINT64_MAX},
+        {"250", 250},
+        {"+5", 5},
+        {"", std::nullopt},
+        {"-5", std::nullopt},
+        {"abc", std::nullopt},
+        {"++5", std::nullopt},
+        {"18446744073709551616", std::nullopt},
+        {"18446744073709551615", UINT64_MAX},
     };
     for (const auto& [text, want] : numbers) EXPECT_EQ(scene_number(text), want) << text;
     morvek_test::EnvVar shot{"MORVEK_SNAPSHOT", "x.png"};

@@ -86,10 +86,13 @@ TEST(HolidaySwitch, TheLaunchCatalogThenTheRetryThenTheCacheWithTheirTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {true, true, true, "holiday: the update check of the Christmas mod xmas uses the fresh catalog (fetched unix 100)"},
-        {false, true, true, "holiday: the update check of the Christmas mod xmas uses the fresh catalog (fetched unix 200)"},
+        {true, true, true,
+         "holiday: the update check of the Christmas mod xmas uses the fresh catalog (fetched unix 100)"},
+        {false, true, true,
+         "holiday: the update check of the Christmas mod xmas uses the fresh catalog (fetched unix 200)"},
         {false, false, true,
-         "holiday: the update check of the Christmas mod xmas waits: only the cached catalog (saved unix 1700000000) is here"},
+         "holiday: the update check of the Christmas mod xmas waits: only the cached catalog (saved unix 1700000000) "
+         "is here"},
     };
     for (const Case& c : cases) {
         const auto [code, log] = logged([&] {
@@ -116,7 +119,8 @@ TEST(HolidaySwitch, TheLaunchCatalogThenTheRetryThenTheCacheWithTheirTexts) {
         return hs::run_with(hub, false, std::string("xmas"))->updated ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_NE(log.find("holiday: the Christmas mod xmas differs from the catalog; it is downloaded again"), std::string::npos)
+    EXPECT_NE(log.find("holiday: the Christmas mod xmas differs from the catalog; it is downloaded again"),
+              std::string::npos)
         << log;
 }
 

@@ -94,11 +94,11 @@ TEST_F(KeyHelpRows, TilesEnabledByTheKeyFlags) {
         bool enabled;
     };
     const Case cases[] = {
-        {2, Action::QuickSave, GAME, true},        {2, Action::QuickSave, GAME | FOCUS, false},
-        {2, Action::Journal, GAME | FOCUS, true},  {2, Action::QuickSave, GAME | (1ull << 24), false},
-        {12, Action::QuickLoad, 0, false},         {12, Action::LatestAutosave, 0, false},
-        {12, Action::Language, 0, true},           {0, Action::QuickLoad, 0, true},
-        {0, Action::Music, FOCUS, false},          {0, Action::Music, 0, true},
+        {2, Action::QuickSave, GAME, true},       {2, Action::QuickSave, GAME | FOCUS, false},
+        {2, Action::Journal, GAME | FOCUS, true}, {2, Action::QuickSave, GAME | (1ull << 24), false},
+        {12, Action::QuickLoad, 0, false},        {12, Action::LatestAutosave, 0, false},
+        {12, Action::Language, 0, true},          {0, Action::QuickLoad, 0, true},
+        {0, Action::Music, FOCUS, false},         {0, Action::Music, 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tile_enabled(c.context, find(c.context, c.action), c.flags, false), c.enabled)

@@ -70,14 +70,11 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
         const hub::Installed* installed;
         const char* text;
     };
-    for (const Case& k : {Case{"ford-outpost", &none, "Needs mod: Base Mod"},
-                          Case{"ford-outpost", &has_base, "For mod: Base Mod"},
-                          Case{"two", &has_base, "Needs mod: Other"},
-                          Case{"two", &none, "Needs mods: Base Mod, Other"},
-                          Case{"two", &all, "For mods: Base Mod, Other"},
-                          Case{"lost", &none, "Can't be installed"},
-                          Case{"base-mod", &has_base, "Installed"},
-                          Case{"base-mod", &none, ""}})
+    for (const Case& k :
+         {Case{"ford-outpost", &none, "Needs mod: Base Mod"}, Case{"ford-outpost", &has_base, "For mod: Base Mod"},
+          Case{"two", &has_base, "Needs mod: Other"}, Case{"two", &none, "Needs mods: Base Mod, Other"},
+          Case{"two", &all, "For mods: Base Mod, Other"}, Case{"lost", &none, "Can't be installed"},
+          Case{"base-mod", &has_base, "Installed"}, Case{"base-mod", &none, ""}})
         EXPECT_EQ(hv::state(c, *k.installed, *c.entry(k.id)).first, k.text) << k.id;
 
     const hv::SearchTexts texts = hv::SearchTexts::of(c);
@@ -197,7 +194,8 @@ TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
     EXPECT_FALSE(fs::exists(home / "maps" / "f.qmm"));
 
     EXPECT_EQ(frames(v, 2, [](uint64_t) { return ui::shell::FrameScript(); }), (std::vector<bool>{false, false}));
-    const auto left = frames(v, 3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); });
+    const auto left =
+        frames(v, 3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Escape); });
     EXPECT_TRUE(std::find(left.begin(), left.end(), true) != left.end());
 }
 
@@ -246,7 +244,8 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
     };
     const Case cases[] = {
         {"press and let go in one frame", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 300).click(b + 2, 0, 50, 300); }, 2, true, 300},
+         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 300).click(b + 2, 0, 50, 300); }, 2, true,
+         300},
         {"a small move, then let go", 8,
          [](ui::shell::FrameScript& s, uint64_t b) {
              s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 306).mouse_up(b + 3, 0, 50, 306);
@@ -254,7 +253,10 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
          2, true, 300},
         {"dragged up by 100 pixels", 8,
          [](ui::shell::FrameScript& s, uint64_t b) {
-             s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 250).mouse_move(b + 3, 50, 200).mouse_up(b + 4, 0, 50, 200);
+             s.mouse_down(b + 1, 0, 50, 300)
+                 .mouse_move(b + 2, 50, 250)
+                 .mouse_move(b + 3, 50, 200)
+                 .mouse_up(b + 4, 0, 50, 200);
          },
          7, false, 0},
         {"dragged past the largest value", 8,
@@ -273,7 +275,8 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
          },
          0, false, 0},
         {"a press outside the area", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 50).click(b + 2, 0, 50, 50); }, 2, false, 0},
+         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 50).click(b + 2, 0, 50, 50); }, 2, false,
+         0},
     };
     for (const Case& c : cases) {
         hv::DragState drag;
@@ -315,14 +318,20 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
 
     // Up by about four rows of 58 x 1.5 pixels from the list's middle.
     const uint64_t b = screen.shell.frames_begun();
-    run(6, ui::shell::FrameScript().mouse_down(b + 1, 0, 200, 700).mouse_move(b + 2, 200, 500).mouse_move(b + 3, 200, 350).mouse_up(b + 4, 0, 200, 350),
+    run(6,
+        ui::shell::FrameScript()
+            .mouse_down(b + 1, 0, 200, 700)
+            .mouse_move(b + 2, 200, 500)
+            .mouse_move(b + 3, 200, 350)
+            .mouse_up(b + 4, 0, 200, 350),
         [&](int) { (void)hv::frame(v); });
     EXPECT_EQ(v.first_row, 4u);
     EXPECT_FALSE(v.pick) << "a drag picks nothing";
     EXPECT_FALSE(v.details_open);
 
     const uint64_t t = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700), [&](int) { (void)hv::frame(v); });
+    run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700),
+        [&](int) { (void)hv::frame(v); });
     ASSERT_TRUE(v.pick);
     const auto list = hv::visible_entries(c, hv::SearchTexts::of(c), 0, "");
     const auto at = std::find_if(list.begin(), list.end(), [&](const hub::Entry* e) { return e->id == *v.pick; });
@@ -331,7 +340,8 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     // The details alone: a tap where the list was picks nothing else.
     const std::string picked = *v.pick;
     const uint64_t u = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400), [&](int) { (void)hv::frame(v); });
+    run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400),
+        [&](int) { (void)hv::frame(v); });
     EXPECT_EQ(v.pick, picked);
     ui::display::DP = 0;
 }
@@ -371,7 +381,8 @@ TEST(HubRoutines, StatusLinesAndBreakingOverLongWords) {
     EXPECT_EQ(joined, word);
     EXPECT_EQ(hv::break_long("WW", 1, 16), (std::vector<std::string>{"W", "W"}));
     EXPECT_EQ(hv::break_long("Ёж", 1, 16), (std::vector<std::string>{"Ё", "ж"})) << "whole characters";
-    for (const auto& line : hv::wrap_long("a " + word + " b", 80, 16)) EXPECT_LE(ui::widgets::measure(line, 16).width, 80.0f);
+    for (const auto& line : hv::wrap_long("a " + word + " b", 80, 16))
+        EXPECT_LE(ui::widgets::measure(line, 16).width, 80.0f);
     EXPECT_EQ(hv::label_widths({"", "x"}, 16, 10, 15), (std::vector<float>{15, 15})) << "capped at the largest";
     screen.close();
 }
@@ -407,7 +418,8 @@ TEST(HubRoutines, APictureFileIsReadByItsBytesNotItsName) {
 // rating and test status, the chips, the author and the chapters.
 TEST_F(Frames, TheDetailsPaneTellsRatingStatusAuthorAndChapters) {
     hub::Catalog c;
-    auto e = th::entry("vale", Kind::Campaign, {th::file_ref("maps/a.qmm", "a.qmm", "a"), th::file_ref("maps/b.qmm", "b.qmm", "b")});
+    auto e = th::entry("vale", Kind::Campaign,
+                       {th::file_ref("maps/a.qmm", "a.qmm", "a"), th::file_ref("maps/b.qmm", "b.qmm", "b")});
     e.title.en = "The Reed Vale";
     e.author = "Ann";
     e.version = "1.2";

@@ -76,9 +76,9 @@ TEST(DiaryEntries, LinesOfEachPart) {
         << "the phone drops the indent";
     rules::journal::Row q;
     q.title = "A quest";
-    EXPECT_EQ(texts(diary_lines_of(q, 0, parts_of(0, false), false, 100, 12, 10, whole)),
-              (std::vector<std::string>{"A quest", "", "Description:", "", "Time since the quest was received:",
-                                        "unknown"}));
+    EXPECT_EQ(
+        texts(diary_lines_of(q, 0, parts_of(0, false), false, 100, 12, 10, whole)),
+        (std::vector<std::string>{"A quest", "", "Description:", "", "Time since the quest was received:", "unknown"}));
 }
 
 TEST(PhoneDiary, UprightAreasWithAndWithoutARecord) {

@@ -31,9 +31,10 @@ TEST(PackGrid, RowsForPacksListsAndTinyRectangles) {
         {568, 230, 0, std::nullopt, 4, 9, 0},   // empty pack: V rows
         {568, 230, 45, std::nullopt, 6, 9, 2},  // 5 full rows and one empty one after them
         {568, 230, 44, std::nullopt, 5, 9, 1},
-        {568, 230, 45, size_t(0), 4, 9, 0},     // no matches: still V empty rows
+        {568, 230, 45, size_t(0), 4, 9, 0},  // no matches: still V empty rows
         {568, 230, 45, size_t(10), 4, 9, 0},
-        {3, 2, 7, std::nullopt, 2, 5, 0},       // tiny: cells of 1 pixel, 5 columns, 2 rows
+        {3, 2, 7, std::nullopt, 2, 5, 0},  // tiny: cells of 1 pixel, 5 columns,
+                                           // 2 rows
         {3, 1, 7, std::nullopt, 2, 5, 1},
         {0, 0, 0, std::nullopt, 1, 5, 0},
         {-5, -5, 0, std::nullopt, 1, 5, 0},
@@ -55,8 +56,10 @@ std::shared_ptr<const rules::content::Content> shop() {
         const char* name;
         int32_t cost;
         qm::data::ArtefactType type;
-    } items[] = {{9001, "Beta", 5, qm::data::ArtefactType::Ring},   {9002, "alpha", 5, qm::data::ArtefactType::Item},
-                 {9003, "Ёлка", 9, qm::data::ArtefactType::Ring},   {9004, "Ель", 1, qm::data::ArtefactType::Item},
+    } items[] = {{9001, "Beta", 5, qm::data::ArtefactType::Ring},
+                 {9002, "alpha", 5, qm::data::ArtefactType::Item},
+                 {9003, "Ёлка", 9, qm::data::ArtefactType::Ring},
+                 {9004, "Ель", 1, qm::data::ArtefactType::Item},
                  {9005, "Alpha", -3, qm::data::ArtefactType::Potion}};
     for (const auto& i : items) {
         qm::data::ArtefactDef d;
@@ -118,8 +121,7 @@ TEST(PackActions, TheThirteenRefusalTexts) {
                            "This character has already drunk two potions. The limit resets after a battle.",
                            "The pack is full.",
                            "Nothing there."};
-    for (size_t i = 0; i < 13; ++i)
-        EXPECT_EQ(ui::items_view::equip_error(rules::items::EquipError(i)), texts[i]) << i;
+    for (size_t i = 0; i < 13; ++i) EXPECT_EQ(ui::items_view::equip_error(rules::items::EquipError(i)), texts[i]) << i;
 }
 
 TEST(PackActions, PressesPickUpPutBackAndShiftActsOnlyWithAnEmptyHand) {

@@ -26,7 +26,8 @@ TEST(Promotion, LengthBySevenTimesTheDistancePlusHalfASecond) {
 struct Records : ::testing::Test {
     void SetUp() override {
         forget_unit_records();
-        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
         const auto& c = *game->content;
         other = c.units.back().global_index;
         game->squad.push_back(rules::units::Unit::create(c, other, {rules::formation::Row::Back, 2}));

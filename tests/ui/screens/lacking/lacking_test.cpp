@@ -28,12 +28,14 @@ TEST(Lacking, OnlyAnInstalledOrDownloadableOfferHasAMessage) {
     l.title = "Vuzedade";
     l.offer = Installed{"vuzedade"};
     l.refresh_message();
-    EXPECT_EQ(l.message, "The save «Autumn march» uses units or items that are not in your game (units 104, 105; "
-                         "items 35). It was made with the mod «Vuzedade».");
+    EXPECT_EQ(l.message,
+              "The save «Autumn march» uses units or items that are not in your game (units 104, 105; "
+              "items 35). It was made with the mod «Vuzedade».");
     l.offer = Downloadable{"vuzedade", 1};
     l.refresh_message();
-    EXPECT_EQ(l.message, "The save «Autumn march» uses units or items that are not in your game (units 104, 105; "
-                         "items 35). It was made with the mod «Vuzedade», which you do not have.");
+    EXPECT_EQ(l.message,
+              "The save «Autumn march» uses units or items that are not in your game (units 104, 105; "
+              "items 35). It was made with the mod «Vuzedade», which you do not have.");
     for (const Offer& o : {Offer(NotInCatalog{"x"}), Offer(Unidentified{})}) {
         l.offer = o;
         l.refresh_message();
@@ -47,9 +49,9 @@ TEST(Lacking, TheTitleIsInstalledThenCatalogThenTheId) {
     installed.entries["blank"].title = {"", ""};
     installed.entries["ru"].title = {"Русский", ""};
     ::hub::Catalog catalog;
-    for (const auto& [id, ru, en] : {std::tuple{"both", "Из каталога", "From the catalog"},
-                                     std::tuple{"blank", "Пустой", "Blank in installed"},
-                                     std::tuple{"listed", "Список", "Listed"}}) {
+    for (const auto& [id, ru, en] :
+         {std::tuple{"both", "Из каталога", "From the catalog"}, std::tuple{"blank", "Пустой", "Blank in installed"},
+          std::tuple{"listed", "Список", "Listed"}}) {
         ::hub::Entry e;
         e.id = id;
         e.title = {ru, en};

@@ -12,12 +12,9 @@ TEST(AuthorsWindow, ScrollRunsThirtyFiveAPixelsASecondBetweenTopAndEnd) {
         float end, position;
     };
     const Case cases[] = {
-        {0, 0, 500, 0},
-        {0, 2, 500, 70},
-        {0, 100, 500, 500},     // stops at the end of the picture
-        {-200, 2, 500, 0},      // scrolled up past the top while the automatic part grows
-        {48, 1, 500, 83},
-        {0, 10, 0, 0},          // a picture shorter than the panel never moves
+        {0, 0, 500, 0},    {0, 2, 500, 70}, {0, 100, 500, 500},  // stops at the end of the picture
+        {-200, 2, 500, 0},                 // scrolled up past the top while the automatic part grows
+        {48, 1, 500, 83},  {0, 10, 0, 0},  // a picture shorter than the panel never moves
         {0, 10, -30, 0},
     };
     for (const Case& c : cases)

@@ -40,12 +40,12 @@ TEST(TitleLayout, OverlappingOvalsHoverTheLowerIndexAndEdgesCount) {
         std::optional<size_t> hovered;
     };
     const Case cases[] = {
-        {{512, 280}, 0},                 // ovals 0 and 1 overlap from 268 to 288
+        {{512, 280}, 0},  // ovals 0 and 1 overlap from 268 to 288
         {{512, 300}, 1},
-        {{405, 232}, 0},                 // the left edge
-        {{619, 600}, 4},                 // the right edge
+        {{405, 232}, 0},  // the left edge
+        {{619, 600}, 4},  // the right edge
         {{404.9f, 232}, std::nullopt},
-        {{512, 656.5f}, std::nullopt},   // below Exit
+        {{512, 656.5f}, std::nullopt},  // below Exit
         {{512, 170}, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::main_menu::hovered_oval(ovals, c.p), c.hovered) << c.p.x << "," << c.p.y;
@@ -131,10 +131,8 @@ TEST(TitleLayout, PlateFlameFramesAndWeights) {
     };
     const float a0 = 128.0f / 255, a99 = 2.0f / 255, b99 = 126.0f / 255;
     const Case cases[] = {
-        {0, 0, 1, a0 + a0 * (1 - a0), 0},
-        {99, 0, 1, a99 + a99 * (1 - a99), b99 + b99 * (1 - b99)},
-        {100, 1, 2, a0 + a0 * (1 - a0), 0},
-        {1599, 15, 0, a99 + a99 * (1 - a99), b99 + b99 * (1 - b99)},
+        {0, 0, 1, a0 + a0 * (1 - a0), 0},   {99, 0, 1, a99 + a99 * (1 - a99), b99 + b99 * (1 - b99)},
+        {100, 1, 2, a0 + a0 * (1 - a0), 0}, {1599, 15, 0, a99 + a99 * (1 - a99), b99 + b99 * (1 - b99)},
         {-50, 0, 1, a0 + a0 * (1 - a0), 0},  // time never runs backwards
     };
     for (const Case& c : cases) {
@@ -200,9 +198,10 @@ TEST(TitleLayout, OnlyARealScreenAndScaleAreDrawable) {
         float w, h, k;
         bool ok;
     };
-    const Case cases[] = {{1280, 800, 1, true}, {0, 0, 1, false},  {1280, 0, 1, false},
+    const Case cases[] = {{1280, 800, 1, true},  {0, 0, 1, false},       {1280, 0, 1, false},
                           {1280, 800, 0, false}, {1280, 800, -1, false}, {1280, 800, nan, false}};
-    for (const Case& c : cases) EXPECT_EQ(ui::main_menu::drawable(c.w, c.h, c.k), c.ok) << c.w << "x" << c.h << " k " << c.k;
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::main_menu::drawable(c.w, c.h, c.k), c.ok) << c.w << "x" << c.h << " k " << c.k;
     EXPECT_FLOAT_EQ(ui::main_menu::corner_allowance(2000, 0, 1990, 10), 0);
     EXPECT_FLOAT_EQ(ui::main_menu::corner_allowance(2000, 40, 1990, 10), 40 - std::sqrt(40.0f * 40 - 32.5f * 32.5f));
 }

@@ -123,8 +123,10 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
         ui::shell::Rect r;
         uint8_t choice;
     };
-    const Case cases[] = {{m.ovals[3], ui::main_menu::AUTHORS}, {m.ovals[4], ui::main_menu::QUIT},
-                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE}, {m.chips[4], ui::main_menu::NOTHING},
+    const Case cases[] = {{m.ovals[3], ui::main_menu::AUTHORS},
+                          {m.ovals[4], ui::main_menu::QUIT},
+                          {m.chips[0], ui::main_menu::CUSTOM_BATTLE},
+                          {m.chips[4], ui::main_menu::NOTHING},
                           {m.chips[3], ui::main_menu::NOTHING}};
     for (const Case& c : cases) {
         HeadlessShell shell({540, 960});
@@ -178,11 +180,13 @@ TEST(TitleScreen, ASidewaysPhoneWithTheInstallSetsItsChipsInAColumnOnlyWhileTheT
         uint8_t choice;
     };
     const Case cases[] = {
-        {"chip 0", false, m.chips[0].x + m.chips[0].w / 2, m.chips[0].y + m.chips[0].h / 2, ui::main_menu::CUSTOM_BATTLE},
+        {"chip 0", false, m.chips[0].x + m.chips[0].w / 2, m.chips[0].y + m.chips[0].h / 2,
+         ui::main_menu::CUSTOM_BATTLE},
         {"chip 2", false, m.chips[2].x + m.chips[2].w / 2, m.chips[2].y + m.chips[2].h / 2, ui::main_menu::STUDIO},
         {"no corner link beside the chips", false, 16 * k + 20, links_y, ui::main_menu::NOTHING},
         {"without the install the corner links", true, 16 * k + 20, links_y, ui::main_menu::CUSTOM_BATTLE},
-        {"and no chips", true, m.chips[2].x + m.chips[2].w / 2, m.chips[2].y + m.chips[2].h / 2, ui::main_menu::NOTHING},
+        {"and no chips", true, m.chips[2].x + m.chips[2].w / 2, m.chips[2].y + m.chips[2].h / 2,
+         ui::main_menu::NOTHING},
     };
     for (const Case& c : cases) {
         HeadlessShell shell;
@@ -259,13 +263,15 @@ TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
         {std::nullopt, false, 3, ui::main_menu::HUB_MODS, std::nullopt},  // "Get mods…"
         {std::nullopt, false, 1, ui::main_menu::NOTHING, std::optional<std::string>("dark")},
         {std::string("light"), false, 0, ui::main_menu::NOTHING, std::optional<std::string>()},  // the base game
-        {std::string("light"), false, 2, ui::main_menu::NOTHING, std::nullopt},  // the selected one
-        {std::nullopt, true, 1, ui::main_menu::NOTHING, std::nullopt},          // during a switch
+        {std::string("light"), false, 2, ui::main_menu::NOTHING, std::nullopt},                  // the selected one
+        {std::nullopt, true, 1, ui::main_menu::NOTHING, std::nullopt},                           // during a switch
         {std::nullopt, true, 3, ui::main_menu::HUB_MODS, std::nullopt},
     };
     for (const Case& c : cases) {
         ui::new_game::MOD_REQUEST.slot().reset();
-        ui::widgets::PICKED.with_borrow_mut([&](auto& p) { p = std::pair{ui::widgets::field_id(ui::main_menu::MOD_LIST), c.pick}; });
+        ui::widgets::PICKED.with_borrow_mut([&](auto& p) {
+            p = std::pair{ui::widgets::field_id(ui::main_menu::MOD_LIST), c.pick};
+        });
         const auto choice = ui::new_game::mod_choice(mods, c.in_use, c.switching);
         EXPECT_EQ(ui::main_menu::mod_link_action({0, 0, 10, 10}, false, mods, choice, 1), c.result) << c.pick;
         const auto& req = ui::new_game::MOD_REQUEST.slot();
@@ -273,7 +279,8 @@ TEST(ModLink, AClickOpensTheListAndAPickSwitchesOrOpensTheHub) {
         if (req && c.request) {
             EXPECT_EQ(req->mod, *c.request) << c.pick;
         }
-        EXPECT_FALSE(ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); })) << "the pick is taken";
+        EXPECT_FALSE(ui::widgets::PICKED.with_borrow([](const auto& p) { return p.has_value(); }))
+            << "the pick is taken";
     }
 }
 
@@ -283,8 +290,8 @@ TEST(ModChoice, LabelsTheBaseGameFirstAndTellsTheModInUse) {
         std::optional<std::string> in_use;
         size_t current;
     };
-    for (const Case& c : {Case{std::nullopt, 0}, Case{std::string("gone"), 0}, Case{std::string("b"), 2},
-                         Case{std::string("B"), 0}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 0}, Case{std::string("gone"), 0}, Case{std::string("b"), 2}, Case{std::string("B"), 0}}) {
         const auto choice = ui::new_game::mod_choice(twins, c.in_use, false);
         ASSERT_EQ(choice.options.size(), 4u);
         EXPECT_EQ(choice.options[0], "Mod: No mod");
@@ -341,7 +348,8 @@ TEST(TitlePromo, AnUprightPhoneLeavesThePromoOutWhereNoRoomIsLeft) {
     morvek_test::TempDir tmp;
     std::filesystem::create_directories(tmp.path() / "a-promo");
     ASSERT_TRUE(morvek_test::write_png(tmp.path() / "a-promo" / "ad.png", 40, 20));
-    morvek_test::write_file(tmp.path() / "a-promo" / "ad.ini", "image=ad.png\nurl=https://example.org\ncaption_en=New\n");
+    morvek_test::write_file(tmp.path() / "a-promo" / "ad.ini",
+                            "image=ad.png\nurl=https://example.org\ncaption_en=New\n");
     morvek_test::EnvVar dir{"MORVEK_ADS_DIR", tmp.path().string()};
     struct Case {
         ui::shell::Size screen;

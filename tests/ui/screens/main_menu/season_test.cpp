@@ -37,8 +37,7 @@ TEST(HolidaySeason, DaysAndTheirSeasonYear) {
         {{2025, 12, 24}, remote_config::Holiday{false, window.window}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(season_year(c.today, c.record), c.year)
-            << c.today.year << "-" << c.today.month << "-" << c.today.day;
+        EXPECT_EQ(season_year(c.today, c.record), c.year) << c.today.year << "-" << c.today.month << "-" << c.today.day;
 }
 
 TEST(HolidaySeason, TheLookTurnsOnOnceASeasonAndTheGreetingWaitsForTheSwitch) {

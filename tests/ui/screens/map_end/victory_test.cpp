@@ -45,7 +45,9 @@ std::shared_ptr<const rules::content::Content> builtin_content() {
     return c;
 }
 
-rules::playthrough::Game demo() { return ui::new_game::start_game_with_rules(builtin_content(), nullptr, nullptr, 0, "", {}); }
+rules::playthrough::Game demo() {
+    return ui::new_game::start_game_with_rules(builtin_content(), nullptr, nullptr, 0, "", {});
+}
 
 TEST(VictoryDays, CountedInWholeDaysFromTheMapsStartAndClamped) {
     struct Case {
@@ -94,10 +96,10 @@ TEST(NextCampaignMap, TheNameIsMatchedWithoutCaseAndEnding) {
         std::optional<size_t> entry;
     };
     const Case cases[] = {
-        {"MAP.QMM ", 1},    // trimmed, the ending dropped, the first of the case twins
+        {"MAP.QMM ", 1},  // trimmed, the ending dropped, the first of the case twins
         {"map", 1},
-        {".qmm", 3},        // the ending alone is compared whole
-        {"../deep", {}},    // only compared: no path is made of it
+        {".qmm", 3},      // the ending alone is compared whole
+        {"../deep", {}},  // only compared: no path is made of it
         {"maps/deep.qmm", {}},
         {"missing.qmm", {}},
         {"", {}},

@@ -110,20 +110,26 @@ TEST(Archives, AnInstallIsListedAtTheNextLookHoweverItArrivesOrLeaves) {
         {"its unit table removed", [&] { fs::remove(home.docs / "Empty" / "Rus_Units.ini"); }, false},
         {"its unit table back", [&] { morvek_test::write_file(home.docs / "Empty" / "Rus_Units.ini", "[U]\r\n"); },
          true},
-        {"its folder replaced by an empty one of the same name", [&] {
+        {"its folder replaced by an empty one of the same name",
+         [&] {
              fs::remove_all(home.docs / "Empty");
              fs::create_directories(home.docs / "Empty");
-         }, false},
+         },
+         false},
         {"copied into the new folder", [&] { make_install(home.docs / "Empty"); }, true},
-        {"its maps folder replaced by a file", [&] {
+        {"its maps folder replaced by a file",
+         [&] {
              fs::remove_all(home.docs / "Empty" / "Maps_Rus");
              morvek_test::write_file(home.docs / "Empty" / "Maps_Rus", "x");
-         }, false},
+         },
+         false},
         {"an install two folders deep", [&] { make_install(home.docs / "Deep" / "Inner"); }, false},
-        {"moved in whole", [&] {
+        {"moved in whole",
+         [&] {
              make_install(elsewhere.path() / "Game");
              fs::rename(elsewhere.path() / "Game", home.docs / "Game");
-         }, true},
+         },
+         true},
         {"moved out again", [&] { fs::rename(home.docs / "Game", elsewhere.path() / "Game"); }, false},
         {"in the game's own folder, which came later", [&] { make_install(home.docs / "Quelmarch" / "Game"); }, true},
         {"the game's own folder removed", [&] { fs::remove_all(home.docs / "Quelmarch"); }, false},
@@ -149,8 +155,8 @@ TEST(Archives, AMemberThatLeavesTheFolderIsRefusedAndTheGameStillUnpacks) {
     mobile::start_unpack();
     finish();
     EXPECT_TRUE(std::holds_alternative<mobile::Idle>(mobile::UNPACK.slot()));
-    for (const fs::path& p : {home.tmp.path() / "outside.txt", home.docs / "outside.txt",
-                              home.docs / "Quelmarch" / "outside.txt"})
+    for (const fs::path& p :
+         {home.tmp.path() / "outside.txt", home.docs / "outside.txt", home.docs / "Quelmarch" / "outside.txt"})
         EXPECT_FALSE(fs::exists(p)) << p;
     EXPECT_TRUE(fs::exists(home.docs / "Quelmarch" / "Rus_Units.ini"));
 }

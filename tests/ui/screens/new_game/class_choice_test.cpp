@@ -40,7 +40,8 @@ TEST(ClassRows, StatisticsOfTheBuiltInKnight) {
 TEST(ClassRows, AClassWithoutItsHeroUnitIsNotOffered) {
     rules::content::Content empty;
     EXPECT_EQ(usable_classes({true, true, true}, empty), (std::array<bool, 3>{false, false, false}));
-    EXPECT_EQ(usable_classes({true, false, true}, *morvek_test::map::builtin()), (std::array<bool, 3>{true, false, true}));
+    EXPECT_EQ(usable_classes({true, false, true}, *morvek_test::map::builtin()),
+              (std::array<bool, 3>{true, false, true}));
 }
 
 TEST(PlayLine, DemoMapAndPackage) {
@@ -100,7 +101,8 @@ protected:
         auto s = morvek_test::map::square_map(32, 24);
         for (size_t i = 0; i < 3; ++i)
             if (!offered[i]) s.header.hero_classes[i].start_x = s.header.hero_classes[i].start_y = 0;
-            else if (!s.header.hero_classes[i].offered()) s.header.hero_classes[i].start_x = 3, s.header.hero_classes[i].start_y = 3;
+            else if (!s.header.hero_classes[i].offered())
+                s.header.hero_classes[i].start_x = 3, s.header.hero_classes[i].start_y = 3;
         return ui::entry_of("square", tmp / "square.qmm", std::move(s), ui::LANG_EN);
     }
     morvek_test::TempDir tmp;
@@ -112,7 +114,8 @@ protected:
 TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
     const auto e = entry({false, false, true});
     const uint32_t started = ui::analytics::CAMPAIGNS.slot();
-    const auto r = frames(3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 2, ui::shell::Key::Enter); }, e);
+    const auto r = frames(
+        3, [](uint64_t b) { return ui::shell::FrameScript().key(b + 2, ui::shell::Key::Enter); }, e);
     EXPECT_FALSE(r[0]);
     ASSERT_TRUE(r[2]);
     EXPECT_TRUE(r[2]->is<ui::screen::WorldMap>());
@@ -124,7 +127,8 @@ TEST_F(ClassChoice, TheOneOfferedClassIsPreselectedAndEnterStarts) {
 
 TEST_F(ClassChoice, NoOfferedClassGoesBackToTheTitle) {
     const auto e = entry({false, false, false});
-    const auto r = frames(1, [](uint64_t) { return ui::shell::FrameScript(); }, e);
+    const auto r = frames(
+        1, [](uint64_t) { return ui::shell::FrameScript(); }, e);
     ASSERT_TRUE(r[0]);
     EXPECT_TRUE(r[0]->is<ui::screen::MainMenu>());
     EXPECT_FALSE(game);
@@ -136,9 +140,12 @@ TEST_F(ClassChoice, AKeptGameAsksBeforeStartAndContinueAsksTheShell) {
     MAP_SLOT_SAVE.slot() = SlotSave{tmp / "saves" / "slot.mvsave", {}};
     CLASS_READY.slot() = true;
     CLASS_CHOSEN.slot() = 1;
-    auto r = frames(3, [](uint64_t b) {
-        return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter).key(b + 2, ui::shell::Key::Escape);
-    }, e);
+    auto r = frames(
+        3,
+        [](uint64_t b) {
+            return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Enter).key(b + 2, ui::shell::Key::Escape);
+        },
+        e);
     EXPECT_FALSE(r[1]);
     EXPECT_FALSE(r[2]) << "Escape answers the question No";
     EXPECT_FALSE(HERO_ASK.slot());
@@ -146,7 +153,9 @@ TEST_F(ClassChoice, AKeptGameAsksBeforeStartAndContinueAsksTheShell) {
     // Continue: 10 units left of Start, its label's width.
     const float x = (1280 - 632) / 2.0f;
     const float y = std::min(ui::chrome::canvas_top() + 202, 800 - 516.0f) + 470 + 17;
-    r = frames(2, [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y); }, e);
+    r = frames(
+        2, [&](uint64_t b) { return ui::shell::FrameScript().click(b + 1, 0, x + 622 - 94 - 10 - 94 - 10 - 40, y); },
+        e);
     ASSERT_TRUE(r[1]);
     EXPECT_TRUE(r[1]->is<ui::screen::MainMenu>());
     ASSERT_TRUE(CONTINUE_REQUEST.slot());

@@ -55,8 +55,9 @@ ui::ScenarioEntry map(std::string name, uint32_t width, uint8_t kind = 0, std::s
 }
 
 void widgets_pick(std::string_view id, int64_t v) {
-    ui::widgets::PICKED.with_borrow_mut(
-        [&](std::optional<std::pair<uint64_t, int64_t>>& p) { p = std::pair{ui::widgets::field_id(id), v}; });
+    ui::widgets::PICKED.with_borrow_mut([&](std::optional<std::pair<uint64_t, int64_t>>& p) {
+        p = std::pair{ui::widgets::field_id(id), v};
+    });
 }
 
 class Picker : public ::testing::Test {
@@ -154,7 +155,8 @@ TEST_F(Picker, NextIsIdleOnAnEmptyListAndWhileAModIsPrepared) {
     const Win w = Win::place(true, true);
     const float nx = w.rect.x + 587 - 95 - 7 - 58, ny = w.rect.y + 443 + 14;
     MARKS.slot()->show = 7;  // favourites: none
-    auto r = frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, nx, ny).key(b + 2, ui::shell::Key::Enter); });
+    auto r =
+        frames(3, [&](uint64_t b) { return FrameScript().click(b + 1, 0, nx, ny).key(b + 2, ui::shell::Key::Enter); });
     EXPECT_FALSE(r[1]);
     EXPECT_FALSE(r[2]);
     MARKS.slot()->show = 0;

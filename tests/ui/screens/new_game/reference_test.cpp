@@ -32,7 +32,7 @@ namespace {
 using namespace ui::new_game;
 
 ui::ScenarioEntry entry_of(std::string name, uint32_t width, uint8_t kind, std::string next, std::string campaign,
-                      std::string title, std::string about) {
+                           std::string title, std::string about) {
     auto s = morvek_test::map::square_map(width, 24);
     s.header.scenario_kind = kind;
     s.texts = {std::move(title), std::move(about), std::move(campaign), std::move(next)};
@@ -40,7 +40,8 @@ ui::ScenarioEntry entry_of(std::string name, uint32_t width, uint8_t kind, std::
 }
 
 std::vector<ui::ScenarioEntry> entries() {
-    return {entry_of("north1", 40, 1, "north2", "The Northern March", "The Border Fort", "Hold the fort until spring comes."),
+    return {entry_of("north1", 40, 1, "north2", "The Northern March", "The Border Fort",
+                     "Hold the fort until spring comes."),
             entry_of("north2", 48, 2, "north3", "", "Through the Pass", ""),
             entry_of("north3", 56, 2, "", "", "The Frozen Keep", ""),
             entry_of("isle", 32, 0, "", "", "Isle of Reeds", "A small island with two villages and a ruined tower."),

@@ -13,8 +13,8 @@ using ui::ScenarioEntry;
 using namespace ui::new_game;
 using rules::marks::Level;
 
-ScenarioEntry row_entry(std::string name, uint32_t width, uint8_t kind = 0, std::string next = {}, std::string campaign = {},
-                  uint8_t lang = ui::LANG_UNKNOWN, std::string title = {}) {
+ScenarioEntry row_entry(std::string name, uint32_t width, uint8_t kind = 0, std::string next = {},
+                        std::string campaign = {}, uint8_t lang = ui::LANG_UNKNOWN, std::string title = {}) {
     qm::qmm::Scenario s;
     s.header.width = width;
     s.header.height = 8;
@@ -44,9 +44,12 @@ rules::marks::Record mark(Level l) {
 TEST(ScenarioRows, CampaignChainsFollowNextMapsOnce) {
     // A loop back to the start, a capitalised extension, a duplicate name
     // (the first in list order wins) and an orphan later chapter.
-    const std::vector<ScenarioEntry> e = {
-        row_entry("Start", 40, 1, " Middle.QMM ", "Saga"), row_entry("middle", 50, 2, "end.qMm"), row_entry("End", 60, 2, "start"),
-        row_entry("end", 70, 2, ""),                       row_entry("Orphan", 30, 2, ""),          row_entry("Alone", 20, 0)};
+    const std::vector<ScenarioEntry> e = {row_entry("Start", 40, 1, " Middle.QMM ", "Saga"),
+                                          row_entry("middle", 50, 2, "end.qMm"),
+                                          row_entry("End", 60, 2, "start"),
+                                          row_entry("end", 70, 2, ""),
+                                          row_entry("Orphan", 30, 2, ""),
+                                          row_entry("Alone", 20, 0)};
     const auto rows = group_entries(e);
     ASSERT_EQ(rows.size(), 2u) << "later chapters start no row";
     EXPECT_EQ(names(e, rows[0].chapters), (std::vector<std::string>{"Start", "middle", "End"}));
@@ -63,8 +66,8 @@ TEST(ScenarioRows, ChaptersAreListedUnlessTheCampaignIsNamedAsItsTitle) {
 }
 
 TEST(ScenarioRows, FactsOfCampaignsAndSingles) {
-    std::vector<ScenarioEntry> e = {row_entry("a1", 40, 1, "a2", "  Saga  "), row_entry("a2", 50, 2, "a3"), row_entry("a3", 60, 2),
-                                    row_entry("single", 10, 0, "", "", ui::LANG_EN, "   ")};
+    std::vector<ScenarioEntry> e = {row_entry("a1", 40, 1, "a2", "  Saga  "), row_entry("a2", 50, 2, "a3"),
+                                    row_entry("a3", 60, 2), row_entry("single", 10, 0, "", "", ui::LANG_EN, "   ")};
     e[0].lang = ui::LANG_UNKNOWN;
     e[1].lang = ui::LANG_RU;
     Marks m;
@@ -120,9 +123,13 @@ TEST(ScenarioRows, FiltersByShowAndLanguage) {
 }
 
 TEST(ScenarioRows, TheFourOrdersAreStable) {
-    const std::vector<ScenarioEntry> e = {row_entry("wide", 90),        row_entry("c1", 70, 1, "c2", "Zeta"), row_entry("c2", 10, 2),
-                                          row_entry("narrow", 20),      row_entry("twin", 20, 0, "", "", 2, "alpha"),
-                                          row_entry("Tutorial_1", 99),  row_entry("b1", 30, 1, "", "Beta")};
+    const std::vector<ScenarioEntry> e = {row_entry("wide", 90),
+                                          row_entry("c1", 70, 1, "c2", "Zeta"),
+                                          row_entry("c2", 10, 2),
+                                          row_entry("narrow", 20),
+                                          row_entry("twin", 20, 0, "", "", 2, "alpha"),
+                                          row_entry("Tutorial_1", 99),
+                                          row_entry("b1", 30, 1, "", "Beta")};
     Marks m;
     ListChoices ch;
     ch.tutorial = " tutorial ";
@@ -143,7 +150,8 @@ TEST(ScenarioRows, TheFourOrdersAreStable) {
 }
 
 TEST(ScenarioRows, BaseGameMapsGoIntoTheFolder) {
-    std::vector<ScenarioEntry> e = {row_entry("mine", 10), row_entry("base", 20), row_entry("k1", 30, 1, "k2", "Mixed"), row_entry("k2", 40, 2)};
+    std::vector<ScenarioEntry> e = {row_entry("mine", 10), row_entry("base", 20), row_entry("k1", 30, 1, "k2", "Mixed"),
+                                    row_entry("k2", 40, 2)};
     e[1].base_beside_mod = true;
     e[2].base_beside_mod = true;  // k2 lacks the flag: the campaign stays in the main part
     Marks m;
@@ -156,7 +164,8 @@ TEST(ScenarioRows, BaseGameMapsGoIntoTheFolder) {
 }
 
 TEST(ScenarioRows, APickPrefersTheExactName) {
-    const std::vector<ScenarioEntry> e = {row_entry("map2", 10), row_entry("Map", 20), row_entry("c1", 30, 1, "deep", "C"), row_entry("deep", 40, 2)};
+    const std::vector<ScenarioEntry> e = {row_entry("map2", 10), row_entry("Map", 20),
+                                          row_entry("c1", 30, 1, "deep", "C"), row_entry("deep", 40, 2)};
     const Visible v = build_list(e, {}, {});
     EXPECT_EQ(pick_row(e, v, "MAP"), 1u);
     EXPECT_EQ(pick_row(e, v, "ma"), 0u) << "else the first row that begins so";

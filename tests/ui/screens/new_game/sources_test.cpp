@@ -122,9 +122,9 @@ TEST(ScenarioSources, TheInstallsBuildChoosesTheBattlesRules) {
         ASSERT_TRUE(install.ok()) << install.error().text();
         const auto content = ui::qm_content_of(&*install, std::nullopt);
         ASSERT_TRUE(content);
-        const auto b = rules::battle::Battle::create(
-            content, {{0, rules::units::Unit::create(*content, 1, {Row::Front, 2})}},
-            {rules::units::Unit::create(*content, 2, {Row::Front, 2})}, true);
+        const auto b = rules::battle::Battle::create(content,
+                                                     {{0, rules::units::Unit::create(*content, 1, {Row::Front, 2})}},
+                                                     {rules::units::Unit::create(*content, 2, {Row::Front, 2})}, true);
         EXPECT_EQ(b.hearthmend(), hearthmend) << int(probe);
         EXPECT_EQ(rules::battle::bless_effect(b.content->options, 1, 300).actions, hearthmend ? 0 : 3) << int(probe);
     }

@@ -40,8 +40,8 @@ TEST(NotFound, FiveMissingFilesAreNamedAndMoreAreCut) {
         size_t missing;
         const char* line;
     };
-    for (const Case c : {Case{7, "Missing game files: f0, f1, f2, f3, f4 …"}, Case{5, "Missing game files: f0, f1, f2, f3, f4"},
-                         Case{1, "Missing game files: f0"}}) {
+    for (const Case c : {Case{7, "Missing game files: f0, f1, f2, f3, f4 …"},
+                         Case{5, "Missing game files: f0, f1, f2, f3, f4"}, Case{1, "Missing game files: f0"}}) {
         qm::install::set_problem(qm::install::Problem::missing_files("/q", names(c.missing)));
         EXPECT_EQ(not_found::paragraphs(false).back(), c.line);
     }
@@ -91,8 +91,8 @@ TEST(NotFound, TheUnpackOfferAndTheFoundLineNeedAnArchive) {
 TEST(NotFound, TheBlockIsHiddenWhileTheGameDownloadsByItself) {
     morvek_test::load_fonts_quietly();
     using ui::game_import::Auto;
-    for (const auto& [decision, drawn] : {std::pair{Auto::WaitingForCatalog, false}, std::pair{Auto::CatalogShown, false},
-                                          std::pair{Auto::Decided, true}}) {
+    for (const auto& [decision, drawn] : {std::pair{Auto::WaitingForCatalog, false},
+                                          std::pair{Auto::CatalogShown, false}, std::pair{Auto::Decided, true}}) {
         ui::shell::HeadlessShell shell({1280, 800});
         auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
             ui::game_import::AUTO.slot() = decision;

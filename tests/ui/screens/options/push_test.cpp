@@ -62,8 +62,8 @@ TEST_F(SettingsPush, AnAnimationSpeedTextIsAlwaysAFinitePositiveSpeedOrNone) {
 }
 
 TEST_F(SettingsPush, TheWalkingSpeedPacesTheGame) {
-    const std::pair<std::optional<float>, float> cases[] = {
-        {0.0f, 0.375f}, {100.0f, 1.0f}, {200.0f, 2.0f}, {250.0f, 2.0f}, {std::nullopt, 1.0f}, {NAN, 1.0f}};
+    const std::pair<std::optional<float>, float> cases[] = {{0.0f, 0.375f}, {100.0f, 1.0f},       {200.0f, 2.0f},
+                                                            {250.0f, 2.0f}, {std::nullopt, 1.0f}, {NAN, 1.0f}};
     for (auto [stored, pace] : cases) {
         settings::Settings s;
         s.walk_speed = stored;

@@ -147,7 +147,8 @@ TEST_F(OptionsWindow, APinnedHelpClosesOnAClickOutsideAndTakesThatFramesKeys) {
     scene_help("NoSuchRow");
     EXPECT_NE(HELP_PINNED.slot()->find("high lights up to eight"), std::string::npos);
     frames(1);
-    auto r = frames(1, [](uint64_t f) { return FrameScript().mouse_move(f, 5, 5).click(f, 0, 5, 5).key(f, Key::Enter); });
+    auto r =
+        frames(1, [](uint64_t f) { return FrameScript().mouse_move(f, 5, 5).click(f, 0, 5, 5).key(f, Key::Enter); });
     EXPECT_FALSE(r[0]) << "the Enter of the unpinning frame goes nowhere";
     EXPECT_FALSE(HELP_PINNED.slot());
     scene_help("Mist");
@@ -217,8 +218,8 @@ TEST_F(OptionsWindow, SliderArrowsClampAtTheEnds) {
         };
         shell::drive(screen.shell, task(screen.shell));
     };
-    step(0, 310);   // the left arrow
-    step(1, 485);   // the right arrow
+    step(0, 310);  // the left arrow
+    step(1, 485);  // the right arrow
     step(0.5f, 310);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0], 0.0f);
@@ -237,14 +238,16 @@ TEST_F(OptionsWindow, EachVolumeSliderShowsOneHandleBetweenTwoArrows) {
     const shell::Rect pane = DRAWN.slot().pane;
     const auto& quads = screen.shell.recording().quads();
     const auto& meshes = screen.shell.recording().meshes();
-    const auto in = [](shell::Rect r, float x, float y) { return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h; };
+    const auto in = [](shell::Rect r, float x, float y) {
+        return x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+    };
     for (int i = 0; i < 2; ++i) {
         const shell::Rect box{pane.x + 10, pane.y + 37.5f * float(i), 572, 30};
         std::vector<shell::Rect> light;
         for (const auto& q : quads)
             // Blocks, not the box's silver frame lines of the same colour.
-            if (q.color == shell::Color{0.8f, 0.8f, 0.84f, 1} && q.rect.w > 4 && q.rect.h > 4 && in(box, q.rect.x, q.rect.y) &&
-                in(box, q.rect.x + q.rect.w, q.rect.y + q.rect.h))
+            if (q.color == shell::Color{0.8f, 0.8f, 0.84f, 1} && q.rect.w > 4 && q.rect.h > 4 &&
+                in(box, q.rect.x, q.rect.y) && in(box, q.rect.x + q.rect.w, q.rect.y + q.rect.h))
                 light.push_back(q.rect);
         std::sort(light.begin(), light.end(), [](shell::Rect a, shell::Rect b) { return a.x < b.x; });
         ASSERT_EQ(light.size(), 3u) << "slider " << i << ": two arrow squares and the thumb";
@@ -319,8 +322,10 @@ TEST_F(OptionsWindow, AKeyWindowOpenedFromTheKeyHelpClosesBothAndHandsBack) {
 TEST_F(OptionsWindow, TheKeyWindowIsFourHundredTwentyHighAtTheNormalSize) {
     const struct {
         float size, k, screen, height;
-    } cases[] = {{1, 1, 800, 420}, {1.5f, 1, 800, 561}, {1.25f, 1, 800, 490.5f}, {1.5f, 1, 500, 420}, {1.5f, 1, 0, 420}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(keys_window_height(c.size, c.k, c.screen), c.height) << c.size << " " << c.screen;
+    } cases[] = {
+        {1, 1, 800, 420}, {1.5f, 1, 800, 561}, {1.25f, 1, 800, 490.5f}, {1.5f, 1, 500, 420}, {1.5f, 1, 0, 420}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(keys_window_height(c.size, c.k, c.screen), c.height) << c.size << " " << c.screen;
 }
 
 TEST_F(OptionsWindow, ALargerTextShrinksTheWindowOnlyWhereItWouldNotFit) {
@@ -328,7 +333,7 @@ TEST_F(OptionsWindow, ALargerTextShrinksTheWindowOnlyWhereItWouldNotFit) {
         float size, k, available;
         float height;
         std::optional<float> window_k;
-    } cases[] = {{1, 1, 400, 516, std::nullopt},   // the normal size never shrinks
+    } cases[] = {{1, 1, 400, 516, std::nullopt},  // the normal size never shrinks
                  {1.5f, 1, 800, 532, std::nullopt},
                  {1.5f, 1, 500, 532, 500 / 562.0f},
                  {1.5f, 1.2f, 600, 532, 600 / 562.0f},
@@ -390,7 +395,8 @@ TEST_F(OptionsWindow, DegenerateScreensDrawNothingAndKeepTheWindow) {
     const struct {
         uint32_t w, h;
         float k, dp, text;
-    } cases[] = {{0, 0, 1, 0, 1}, {1280, 800, NAN, 0, 1}, {200, 300, 2, 2, 1.5f}, {60, 40, 1, 3, 1.5f}, {1280, 800, 1, 0, 1.5f}};
+    } cases[] = {
+        {0, 0, 1, 0, 1}, {1280, 800, NAN, 0, 1}, {200, 300, 2, 2, 1.5f}, {60, 40, 1, 3, 1.5f}, {1280, 800, 1, 0, 1.5f}};
     for (const auto& c : cases) {
         screen.shell.set_screen_size({c.w, c.h});
         chrome::K_OVERRIDE.slot() = c.k;
@@ -422,7 +428,10 @@ TEST_F(OptionsWindow, RowsClickedInTheWindowLeaveTheirValuesInTheSettingsFile) {
         });
         ASSERT_TRUE(at) << text << " is not drawn";
         frames(2, [&](uint64_t f) {
-            return FrameScript().mouse_move(f, at->x, at->y).mouse_down(f, 0, at->x, at->y).mouse_up(f + 1, 0, at->x, at->y);
+            return FrameScript()
+                .mouse_move(f, at->x, at->y)
+                .mouse_down(f, 0, at->x, at->y)
+                .mouse_up(f + 1, 0, at->x, at->y);
         });
     };
     struct Case {

@@ -65,7 +65,8 @@ TEST(PlainScenarioList, ColumnsAndRowsFollowTheEntryCount) {
 }
 
 TEST(PlainScenarioList, ItemTextsAndThePickAfterTheListShrank) {
-    std::vector<ui::ScenarioEntry> entries = {map_entry("  ", "stone", 96, 64), map_entry("Frost Vale", "frost", 32, 40)};
+    std::vector<ui::ScenarioEntry> entries = {map_entry("  ", "stone", 96, 64),
+                                              map_entry("Frost Vale", "frost", 32, 40)};
     const auto items = ui::plain_new_game::scenario_items(entries);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].title, "Built-in demo: the bandit kingdom");
@@ -125,7 +126,9 @@ TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
         HeadlessShell refusing;
         std::optional<rules::playthrough::Game> none;
         std::vector<ui::ScreenResult> refused;
-        frames(refusing, 1, [&](int) { refused.push_back(ui::plain_new_game::class_select(none, builtin(), &e, builtin(), nullptr)); });
+        frames(refusing, 1, [&](int) {
+            refused.push_back(ui::plain_new_game::class_select(none, builtin(), &e, builtin(), nullptr));
+        });
         ASSERT_TRUE(refused[0]);
         EXPECT_TRUE(refused[0]->is<ui::screen::ScenarioSelect>());
         const std::optional<ui::map_import::Modal> notice =
@@ -143,7 +146,8 @@ TEST(PlainClassCards, ScenarioGoldStacksAndClassesNotOffered) {
     shell.set_script(FrameScript().click(1, 0, 970, 370).click(2, 0, 640, 370));
     std::optional<rules::playthrough::Game> game;
     std::vector<ui::ScreenResult> results;
-    frames(shell, 3, [&](int) { results.push_back(ui::plain_new_game::class_select(game, builtin(), &e, builtin(), nullptr)); });
+    frames(shell, 3,
+           [&](int) { results.push_back(ui::plain_new_game::class_select(game, builtin(), &e, builtin(), nullptr)); });
     EXPECT_FALSE(results[1]) << "the covered card does not click";
     ASSERT_TRUE(results[2]);
     EXPECT_TRUE(results[2]->is<ui::screen::WorldMap>());
@@ -157,7 +161,9 @@ TEST(PlainClassCards, NoClassOfferedGivesTheMainMenuAndBackTheScenarios) {
     std::vector<ui::ScreenResult> results;
     {
         HeadlessShell first;
-        frames(first, 1, [&](int) { results.push_back(ui::plain_new_game::class_select(game, builtin(), &none, builtin(), nullptr)); });
+        frames(first, 1, [&](int) {
+            results.push_back(ui::plain_new_game::class_select(game, builtin(), &none, builtin(), nullptr));
+        });
     }
     ASSERT_TRUE(results[0]);
     EXPECT_TRUE(results[0]->is<ui::screen::MainMenu>());
@@ -166,7 +172,9 @@ TEST(PlainClassCards, NoClassOfferedGivesTheMainMenuAndBackTheScenarios) {
     HeadlessShell shell;
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().type(1, "Mira").click(2, 0, 100, 800 - 26 - 22));
-    frames(shell, 3, [&](int) { results.push_back(ui::plain_new_game::class_select(game, builtin(), nullptr, nullptr, nullptr)); });
+    frames(shell, 3, [&](int) {
+        results.push_back(ui::plain_new_game::class_select(game, builtin(), nullptr, nullptr, nullptr));
+    });
     ASSERT_TRUE(results[2]);
     EXPECT_TRUE(results[2]->is<ui::screen::ScenarioSelect>());
     EXPECT_EQ(ui::plain_new_game::HERO_NAME.slot(), "Mira") << "the typed name is kept for the next visit";

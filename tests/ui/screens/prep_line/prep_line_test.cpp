@@ -19,7 +19,12 @@ TEST(PrepLine, FractionOfTheConversion) {
         float fraction;
     };
     const Case cases[] = {
-        {std::nullopt, 0}, {P({0, 0}), 0}, {P({5, 0}), 0}, {P({1, 4}), 0.25f}, {P({4, 4}), 1}, {P({9, 4}), 1},
+        {std::nullopt, 0},
+        {P({0, 0}), 0},
+        {P({5, 0}), 0},
+        {P({1, 4}), 0.25f},
+        {P({4, 4}), 1},
+        {P({9, 4}), 1},
         {P({UINT64_MAX, UINT64_MAX}), 1},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(ui::prep_line::fraction(c.progress), c.fraction);

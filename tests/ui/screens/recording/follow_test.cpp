@@ -36,7 +36,8 @@ struct FollowTest : ::testing::Test {
     std::vector<std::string> replays() const {
         std::vector<std::string> out;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir.path() / "replays", ec)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir.path() / "replays", ec))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -76,7 +77,8 @@ TEST_F(FollowTest, ALoadedGameResumesOnlyAReplayFileName) {
         std::string file;
         bool resumed;
     };
-    for (const Case& c : {Case{"notes.txt", false}, Case{"../replay-1.mvreplay", false}, Case{"replay-12x.mvreplay", false}}) {
+    for (const Case& c :
+         {Case{"notes.txt", false}, Case{"../replay-1.mvreplay", false}, Case{"replay-12x.mvreplay", false}}) {
         SCOPED_TRACE(c.file);
         fs::remove_all(dir.path() / "replays");
         rules::playthrough::Game g = rules::playthrough::test::demo_game();

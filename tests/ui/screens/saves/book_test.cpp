@@ -32,11 +32,11 @@ TEST(SaveBook, TimeLinesAtOffsetsAndInTimeZones) {
         int64_t offset;
         const char* want;
     };
-    for (const Case& c : {Case{1749988800, 0, "Time: 2025 y, 6 m, 15 d, 12:00"},
-                          Case{1749988800, 3 * 3600, "Time: 2025 y, 6 m, 15 d, 15:00"},
-                          Case{1749988800, -13 * 3600, "Time: 2025 y, 6 m, 14 d, 23:00"},
-                          Case{1714727220, 0, "Time: 2024 y, 5 m, 3 d, 09:07"},
-                          Case{60, -3600, "Time: 1970 y, 1 m, 1 d, 00:00"}})
+    for (const Case& c :
+         {Case{1749988800, 0, "Time: 2025 y, 6 m, 15 d, 12:00"},
+          Case{1749988800, 3 * 3600, "Time: 2025 y, 6 m, 15 d, 15:00"},
+          Case{1749988800, -13 * 3600, "Time: 2025 y, 6 m, 14 d, 23:00"},
+          Case{1714727220, 0, "Time: 2024 y, 5 m, 3 d, 09:07"}, Case{60, -3600, "Time: 1970 y, 1 m, 1 d, 00:00"}})
         EXPECT_EQ(time_line_at(c.t, c.offset), c.want) << c.t << " " << c.offset;
 
     // The platform's zone while the interface clock runs free; none while fixed.
@@ -44,9 +44,9 @@ TEST(SaveBook, TimeLinesAtOffsetsAndInTimeZones) {
     const std::string kept = old ? old : "";
     const bool fixed = ui::clock::fixed::FIXED.load();
     ui::clock::fixed::FIXED.store(false);
-    for (const auto& [zone, want] : {std::pair{"UTC0", "Time: 2025 y, 6 m, 15 d, 12:00"},
-                                     std::pair{"MSK-3", "Time: 2025 y, 6 m, 15 d, 15:00"},
-                                     std::pair{"HST10", "Time: 2025 y, 6 m, 15 d, 02:00"}}) {
+    for (const auto& [zone, want] :
+         {std::pair{"UTC0", "Time: 2025 y, 6 m, 15 d, 12:00"}, std::pair{"MSK-3", "Time: 2025 y, 6 m, 15 d, 15:00"},
+          std::pair{"HST10", "Time: 2025 y, 6 m, 15 d, 02:00"}}) {
         ::setenv("TZ", zone, 1);
         ::tzset();
         EXPECT_EQ(time_line(1749988800), want) << zone;
@@ -201,9 +201,9 @@ TEST(SaveBook, RowsTranslateOnlyTheStoresOwnNames) {
     rules::save::ListedSave s;
     s.meta = rules::save::SaveMeta{};
     s.meta->title = "Demo";
-    for (const auto& [name, want] : {std::pair{"Quick save", "Быстрое сохранение"},
-                                     std::pair{"quick save", "quick save"},
-                                     std::pair{"Last session", "Последний сеанс"}}) {
+    for (const auto& [name, want] :
+         {std::pair{"Quick save", "Быстрое сохранение"}, std::pair{"quick save", "quick save"},
+          std::pair{"Last session", "Последний сеанс"}}) {
         s.meta->name = name;
         EXPECT_EQ(ui::saves::row_of(s).name, want);
     }

@@ -41,7 +41,9 @@ protected:
         ui::chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& o) { o.clear(); });
     }
     fs::path games() const { return *rules::save::games_dir(); }
-    std::vector<rules::save::SaveEntry> autos() const { return rules::save::by_time(games(), rules::save::SaveKind::Auto); }
+    std::vector<rules::save::SaveEntry> autos() const {
+        return rules::save::by_time(games(), rules::save::SaveKind::Auto);
+    }
     // An install whose only file is the options' text file.
     void texts_with(std::string_view options) {
         const fs::path install = tmp.path() / "install";
@@ -61,9 +63,12 @@ TEST_F(DuringPlay, TheBattleTitleIsTheFoesNameCutAtItsFirstHash) {
     struct Case {
         std::string name, title;
     };
-    const Case cases[] = {{"Wolves", "Battle - Wolves"},  {"  Wolves of the Ford #2 ", "Battle - Wolves of the Ford"},
-                          {"", "Battle"},                 {"   ", "Battle"},
-                          {"#Wolves", "Battle"},          {"Wolves#", "Battle - Wolves"}};
+    const Case cases[] = {{"Wolves", "Battle - Wolves"},
+                          {"  Wolves of the Ford #2 ", "Battle - Wolves of the Ford"},
+                          {"", "Battle"},
+                          {"   ", "Battle"},
+                          {"#Wolves", "Battle"},
+                          {"Wolves#", "Battle - Wolves"}};
     rules::playthrough::Game g = demo();
     ASSERT_FALSE(g.world.armies.empty());
     for (const Case& c : cases) {
@@ -88,14 +93,16 @@ TEST_F(DuringPlay, TheBeforeBattleAutosaveHoldsNoFoeAndTheRestartSnapshotDoes) {
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].meta.name, "Battle - Wolves");
     EXPECT_EQ(saved[0].meta.battle_foe, id);
-    const auto file = rules::save::load(saved[0].path, std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr);
+    const auto file = rules::save::load(
+        saved[0].path, std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr);
     ASSERT_TRUE(file) << file.error().text();
     EXPECT_FALSE(file->foe) << "loading the autosave shows the map just before the fight";
 
     const auto& start = screen.get<ui::screen::Battle>()->view->start_save;
     ASSERT_TRUE(start);
     EXPECT_EQ(start->first.name, "Battle - Wolves");
-    const auto back = rules::save::decode(std::string_view(reinterpret_cast<const char*>(start->second.data()), start->second.size()));
+    const auto back = rules::save::decode(
+        std::string_view(reinterpret_cast<const char*>(start->second.data()), start->second.size()));
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(back->second.foe) << "a restart fights the same foe again";
 }
@@ -106,7 +113,7 @@ TEST_F(DuringPlay, TheAutosaveSwitchIsReadOnlyWhileTheSourceTextsAre) {
         bool on;
     };
     const Case cases[] = {
-        {std::nullopt, "0", true},   // without the text file the overrides are not asked
+        {std::nullopt, "0", true},  // without the text file the overrides are not asked
         {"OptValue8=0", std::nullopt, false},
         {"OptValue8=1", "0", false},  // the options window's value comes first
         {"OptValue8=0", "1", true},
@@ -117,7 +124,8 @@ TEST_F(DuringPlay, TheAutosaveSwitchIsReadOnlyWhileTheSourceTextsAre) {
         TearDown();
         if (c.file) texts_with(*c.file);
         if (c.overridden) override_autosave(*c.overridden);
-        EXPECT_EQ(ui::saves::autosave_switch(), c.on) << c.file.value_or("no file") << " / " << c.overridden.value_or("-");
+        EXPECT_EQ(ui::saves::autosave_switch(), c.on)
+            << c.file.value_or("no file") << " / " << c.overridden.value_or("-");
     }
 }
 

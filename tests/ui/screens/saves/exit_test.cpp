@@ -29,10 +29,10 @@ TEST(BattleExitRow, FitsItsWindowAndKeepsCancelAtTheRightEdge) {
         bool phone;
     };
     const Case cases[] = {
-        {{160, 128, 128, 96, 96}, {70, 40, 45, 60, 40}, false},       // the art's own widths
-        {{160, 128, 96, 96}, {70, 40, 60, 40}, false},                // no Retreat
+        {{160, 128, 128, 96, 96}, {70, 40, 45, 60, 40}, false},               // the art's own widths
+        {{160, 128, 96, 96}, {70, 40, 60, 40}, false},                        // no Retreat
         {{150, 110, 110, 84, 104, 84}, {200, 150, 150, 140, 120, 90}, true},  // long labels on a phone
-        {{160, 128, 128, 96, 96}, {400, 300, 300, 200, 200}, false},  // more than any slack covers
+        {{160, 128, 128, 96, 96}, {400, 300, 300, 200, 200}, false},          // more than any slack covers
     };
     for (const Case& c : cases) {
         const auto row = ui::saves::battle_exit_row(c.base, c.measured, c.phone);

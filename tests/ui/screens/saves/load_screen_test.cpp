@@ -109,7 +109,7 @@ TEST_F(LoadScreen, TheFailureBoxClosesOnAnyAnswerKeyButNotWhileAStepRuns) {
         bool busy;
         bool closes;
     };
-    const Case cases[] = {{Key::N, false, true}, {Key::Y, false, true}, {Key::Escape, false, true},
+    const Case cases[] = {{Key::N, false, true},     {Key::Y, false, true},     {Key::Escape, false, true},
                           {Key::Enter, false, true}, {Key::Enter, true, false}, {Key::N, true, false}};
     for (const Case& c : cases) {
         message = "Cannot load: the file is damaged.";

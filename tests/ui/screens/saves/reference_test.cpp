@@ -49,9 +49,12 @@ qm::gfx::Image battle_picture() {
 
 void compare(const char* name, uint32_t w, uint32_t h, bool picture, const std::function<void()>& draw) {
     const std::string path = std::string(MORVEK_TEST_DATA) + "/ui/saves/" + name + ".png";
-    morvek_test::compare_window(path, w, h, [&] {
-        if (picture) morvek_test::memory_pictures().put("Graphics/Windows/S_Battle.lit", battle_picture());
-    }, draw);
+    morvek_test::compare_window(
+        path, w, h,
+        [&] {
+            if (picture) morvek_test::memory_pictures().put("Graphics/Windows/S_Battle.lit", battle_picture());
+        },
+        draw);
 }
 
 ui::saves::ExitResult exit_frame(bool retreat, std::optional<std::string_view> notice = std::nullopt) {
@@ -79,15 +82,15 @@ TEST(SavesReference, TheMarbleWindowStandsInWithoutThePicture) {
 
 TEST(SavesReference, TheMapImportAsksBeforeReplacingMaps) {
     ui::map_import::MODAL.with_borrow_mut([](auto& m) {
-        m = ui::map_import::Replace{"/nowhere", {{"Island.QMm", "x"}, {"Coast.qmm", "y"}}, {"Island.QMm", "Coast.qmm"}, {}};
+        m = ui::map_import::Replace{
+            "/nowhere", {{"Island.QMm", "x"}, {"Coast.qmm", "y"}}, {"Island.QMm", "Coast.qmm"}, {}};
     });
     compare("map_import_replace", 1280, 800, false, [] { (void)ui::map_import::modal(); });
     ui::map_import::MODAL.with_borrow_mut([](auto& m) { m.reset(); });
 }
 
 TEST(SavesReference, TheSavesMoveOfferWithItsTypedPathAndMessage) {
-    ui::saves_move::STATE.slot() =
-        ui::saves_move::Offer{false, "The folder cannot be read.", "/media/card/Morvek"};
+    ui::saves_move::STATE.slot() = ui::saves_move::Offer{false, "The folder cannot be read.", "/media/card/Morvek"};
     compare("saves_move_offer", 1280, 800, false, [] { ui::saves_move::modal(); });
     ui::saves_move::STATE.slot() = ui::saves_move::Closed{};
 }
@@ -136,7 +139,8 @@ qm::gfx::Image tab_picture(std::array<uint8_t, 3> rgb) {
             uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
             const bool rim = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
             const float t = 1 - 0.6f * float(y) / float(img.height);
-            for (int i = 0; i < 3; ++i) p[i] = rim ? std::array<uint8_t, 3>{230, 190, 90}[i] : uint8_t(float(rgb[i]) * t);
+            for (int i = 0; i < 3; ++i)
+                p[i] = rim ? std::array<uint8_t, 3>{230, 190, 90}[i] : uint8_t(float(rgb[i]) * t);
             p[3] = 255;
         }
     return img;

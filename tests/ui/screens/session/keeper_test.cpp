@@ -93,10 +93,14 @@ TEST(Fingerprint, FollowsEachOfItsEightValues) {
     const auto base = ui::session::fingerprint(g);
     using Change = void (*)(rules::playthrough::Game&);
     const Change changes[] = {
-        [](rules::playthrough::Game& x) { x.clock.minutes += 1; },     [](rules::playthrough::Game& x) { x.pos[0] += 1; },
-        [](rules::playthrough::Game& x) { x.pos[1] += 1; },            [](rules::playthrough::Game& x) { x.gold += 1; },
-        [](rules::playthrough::Game& x) { x.mana += 1; },              [](rules::playthrough::Game& x) { x.location = x.location ? std::nullopt : std::optional<uint64_t>(0); },
-        [](rules::playthrough::Game& x) { x.squad[0].xp += 1; },       [](rules::playthrough::Game& x) { x.squad.push_back(x.squad[0]); },
+        [](rules::playthrough::Game& x) { x.clock.minutes += 1; },
+        [](rules::playthrough::Game& x) { x.pos[0] += 1; },
+        [](rules::playthrough::Game& x) { x.pos[1] += 1; },
+        [](rules::playthrough::Game& x) { x.gold += 1; },
+        [](rules::playthrough::Game& x) { x.mana += 1; },
+        [](rules::playthrough::Game& x) { x.location = x.location ? std::nullopt : std::optional<uint64_t>(0); },
+        [](rules::playthrough::Game& x) { x.squad[0].xp += 1; },
+        [](rules::playthrough::Game& x) { x.squad.push_back(x.squad[0]); },
     };
     for (size_t i = 0; i < std::size(changes); ++i) {
         rules::playthrough::Game h = g;
@@ -150,8 +154,12 @@ TEST_F(KeeperTest, NoSnapshotWhileTheHeroWalksOrOnceTheGameIsLostButTheLastOneIs
     };
     const Case cases[] = {
         {"walking", [](rules::playthrough::Game& x) { x.path.push_back({}); }},
-        {"fallen", [](rules::playthrough::Game& x) { for (auto& u : x.squad) u.hp = 0; }},
-        {"defeat pending", [](rules::playthrough::Game& x) {
+        {"fallen",
+         [](rules::playthrough::Game& x) {
+             for (auto& u : x.squad) u.hp = 0;
+         }},
+        {"defeat pending",
+         [](rules::playthrough::Game& x) {
              x.script.emplace();
              x.script->ended = rules::events::Defeat{1};
          }},

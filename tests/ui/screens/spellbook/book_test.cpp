@@ -52,9 +52,7 @@ struct Book : ::testing::Test {
         game->mana = 500;
         game->foe.reset();
     }
-    void TearDown() override {
-        ui::chrome::K_OVERRIDE.slot().reset();
-    }
+    void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
     // Runs n frames; answers the first screen the book returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;

@@ -111,8 +111,7 @@ TEST_F(KeptBook, ATurnedPageAndAHoverShowWhatTheBookDrawsAfresh) {
              .mouse_move(1, first.x - 1, first.y)
              .mouse_move(2, first.x, first.y)
              .mouse_move(5, second.x, second.y),
-         FrameScript().mouse_move(0, second.x - 1, second.y).mouse_move(1, second.x, second.y),
-         false},
+         FrameScript().mouse_move(0, second.x - 1, second.y).mouse_move(1, second.x, second.y), false},
     };
     for (const Case& c : cases) {
         // The frames before the change keep their picture, the change comes

@@ -151,7 +151,8 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
          [](Studio& t) { t.s.workspace.docs[t.s.workspace.open_doc("maps/coast/map.toml").value()].text += "#\n"; },
          [](Studio& t) {
              ASSERT_FALSE(t.s.log.empty());
-             EXPECT_EQ(t.s.log.back(), "No file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.");
+             EXPECT_EQ(t.s.log.back(),
+                       "No file is open in the Script tab: Save all (Ctrl+Shift+S) saves the unsaved edits.");
              // Shown where the user looks: the drawer opens on it.
              EXPECT_TRUE(t.g.shown(t.s.log.back()));
              EXPECT_TRUE(t.s.workspace.any_dirty());
@@ -170,7 +171,8 @@ TEST(StudioCommands, EachCommandFromItsStateGivesItsResult) {
          [](Studio& t) {
              EXPECT_FALSE(t.s.selection);
              ASSERT_EQ(t.s.workspace.history.undo.size(), 1u);
-             EXPECT_EQ(t.s.workspace.text_of("maps/coast/map.toml").value().find("id  = \"guards\""), std::string::npos);
+             EXPECT_EQ(t.s.workspace.text_of("maps/coast/map.toml").value().find("id  = \"guards\""),
+                       std::string::npos);
              EXPECT_EQ(t.s.accepted_generation, t.s.generation) << "the edit overtook every request before it";
          }},
         {"undo with no history", "undo", [](Studio&) {},

@@ -23,7 +23,8 @@ const pack_tools::compile::Compiled& coast() {
         morvek_test::TempDir dir("studio-canvas");
         std::filesystem::copy(studio_map_test::data("pkg_small"), dir.path(), std::filesystem::copy_options::recursive);
         std::ofstream(dir.path() / "maps/coast/map.toml", std::ios::app)
-            << "\n[[army]]\nid = \"sleepers\"\nname = \"coast.army.guards.name\"\ncell = [20, 15]\nfaction = \"enemy\"\n"
+            << "\n[[army]]\nid = \"sleepers\"\nname = \"coast.army.guards.name\"\ncell = [20, 15]\nfaction = "
+               "\"enemy\"\n"
                "model = \"inactive\"\ntroops = [{ unit = \"qm:militiaman\", count = 2 }]\n";
         return studio_map_test::compiled(studio_map_test::parsed(dir.path()), "coast");
     }();

@@ -85,7 +85,8 @@ TEST(StudioCanvasDraw, TheWindowReachesPastTheViewAndTheCacheKeepsItsList) {
     cache.items.push_back({99, ItemKind::Army, 9});
     EXPECT_EQ(canvas::draw_list(cache, s, 8, win, true, LayerFlags{}).size(), 2u) << "far out";
     cache.items.push_back({99, ItemKind::Army, 9});
-    EXPECT_EQ(canvas::draw_list(cache, s, 8, CellRect{29, 39, 71, 74}, true, LayerFlags{}).size(), 3u) << "another window";
+    EXPECT_EQ(canvas::draw_list(cache, s, 8, CellRect{29, 39, 71, 74}, true, LayerFlags{}).size(), 3u)
+        << "another window";
     LayerFlags flags;
     flags.armies = false;
     cache.items.push_back({99, ItemKind::Army, 9});
@@ -113,8 +114,8 @@ TEST(StudioCanvasDraw, TheMinimapChangesOnePixelForOneCellAndUploadsOnce) {
     const auto* made = gpu.texture(*t);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->filter, ui::shell::Filter::Nearest);
-    const std::vector<uint8_t> want{120, 170, 200, 255, 60, 110, 180, 255, 28, 60, 130, 255,
-                                    112, 160, 70, 255,  230, 234, 240, 255, 250, 250, 255, 255};
+    const std::vector<uint8_t> want{120, 170, 200, 255, 60,  110, 180, 255, 28,  60,  130, 255,
+                                    112, 160, 70,  255, 230, 234, 240, 255, 250, 250, 255, 255};
     EXPECT_EQ(made->rgba, want);
     const std::vector<uint8_t> before = made->rgba;
 

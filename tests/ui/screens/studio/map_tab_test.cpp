@@ -38,7 +38,9 @@ struct Settled {
         auto& ws = t.s.workspace;
         return ws.terrains[ws.open_terrain("coast").value()].grid.codes[size_t(y) * 50 + size_t(x)];
     }
-    uint8_t shown(int x, int y) { return t.s.map_view.current()->compiled.scenario.terrain[size_t(y) * 50 + size_t(x)]; }
+    uint8_t shown(int x, int y) {
+        return t.s.map_view.current()->compiled.scenario.terrain[size_t(y) * 50 + size_t(x)];
+    }
     size_t steps() const { return t.s.workspace.history.undo.size(); }
     void run(const Act& act) {
         ui::studio::Viewer v = ui::studio::Viewer::lend(t.s);
@@ -119,8 +121,8 @@ TEST(StudioStampsTab, PicturesScaleByTheLongerSideAndPasteArmsAStamp) {
         uint32_t width, height;
         float cell;
     };
-    for (const Case& c : {Case{1, 1, 6}, Case{0, 0, 6}, Case{20, 5, 6}, Case{30, 60, 2}, Case{60, 30, 2}, Case{200, 10, 1},
-                          Case{4096, 1, 1}})
+    for (const Case& c : {Case{1, 1, 6}, Case{0, 0, 6}, Case{20, 5, 6}, Case{30, 60, 2}, Case{60, 30, 2},
+                          Case{200, 10, 1}, Case{4096, 1, 1}})
         EXPECT_EQ(map_tab::stamp_cell_size(c.width, c.height), c.cell) << c.width << "x" << c.height;
     // The default terrain.png colours, by code; past 15 the colour of 15.
     EXPECT_EQ(map_tab::stamp_colour(0), (pack::terrain::Rgb{143, 208, 224}));
@@ -132,7 +134,8 @@ TEST(StudioStampsTab, PicturesScaleByTheLongerSideAndPasteArmsAStamp) {
     c.clip = studio::region::Clip{{1}, {}, std::nullopt, 1, 1};
     c.paste_armed = c.one_shot = true;
     c.anchor_x = 7, c.anchor_y = -3;
-    const studio::region::Stamp hill{"Hill 2", {{6, 8, 8, 6}, {{"[[object]]\nkind = \"hill\"\ncell = [1, 0]\n", 4}}, std::nullopt, 2, 2}};
+    const studio::region::Stamp hill{
+        "Hill 2", {{6, 8, 8, 6}, {{"[[object]]\nkind = \"hill\"\ncell = [1, 0]\n", 4}}, std::nullopt, 2, 2}};
     map_tab::choose_stamp(c, hill);
     EXPECT_EQ(c.clip, hill.clip);
     EXPECT_TRUE(c.paste_armed && c.paste_is_stamp);
@@ -158,7 +161,8 @@ TEST(StudioSelection, CommandsSayWhatTheyDid) {
         Settled s;
         sel::set_selection(s.t.s.canvas, Mask::of_rect(50, 50, CellRect{10, 20, 12, 21}));
         ASSERT_EQ(s.code(10, 20), 8);
-        EXPECT_TRUE(sel::erase(s.t.s.workspace, s.t.s.map_view, s.t.s.canvas, std::string("coast"), s.layers(), s.t.s.log));
+        EXPECT_TRUE(
+            sel::erase(s.t.s.workspace, s.t.s.map_view, s.t.s.canvas, std::string("coast"), s.layers(), s.t.s.log));
         EXPECT_TRUE(s.t.s.log.empty());
         EXPECT_EQ(s.code(10, 20), 6);
         EXPECT_EQ(s.shown(11, 21), 6) << "the shown map follows at once";
@@ -177,8 +181,10 @@ TEST(StudioSelection, CommandsSayWhatTheyDid) {
         c.clip = stamp;
         c.paste_is_stamp = c.paste_armed = true;
         c.tool = map_tab::STAMP;
-        EXPECT_TRUE(sel::commit(s.t.s.workspace, s.t.s.map_view, c, std::string("coast"), s.layers(), 30, 40, s.t.s.log));
-        EXPECT_EQ(s.t.s.log, (std::vector<std::string>{"Pasted 1 objects", "3 cells outside the selection were not pasted"}));
+        EXPECT_TRUE(
+            sel::commit(s.t.s.workspace, s.t.s.map_view, c, std::string("coast"), s.layers(), 30, 40, s.t.s.log));
+        EXPECT_EQ(s.t.s.log,
+                  (std::vector<std::string>{"Pasted 1 objects", "3 cells outside the selection were not pasted"}));
         size_t sand = 0;
         for (int y = 40; y <= 42; ++y)
             for (int x = 30; x <= 32; ++x) sand += s.code(x, y) == 10;
@@ -404,7 +410,8 @@ TEST(StudioActions, HelpersFindFillAndName) {
     EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 4, 20), (S{S::Point{0}}));
     EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 3, 7), (S{S::Object{0}}));
     layers.toggle_locked("objects");
-    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 3, 7), std::nullopt) << "a locked layer keeps its entries";
+    EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 3, 7), std::nullopt)
+        << "a locked layer keeps its entries";
     EXPECT_EQ(map_tab::stack_at(built.compiled, file, 10, 10).size(), 1u) << "the raiders at the gate";
     EXPECT_EQ(map_tab::pick_any(built.compiled, file, layers, 44, 44), std::nullopt);
 }

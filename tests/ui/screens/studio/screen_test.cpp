@@ -20,7 +20,8 @@ using studio_screen_test::problem;
 using ui::shell::Key;
 
 size_t lines_with(const std::vector<std::string>& log, const std::string& part) {
-    return size_t(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    return size_t(
+        std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
 TEST(StudioScreen, BuildsAreAskedForAsTheirTimingSays) {
@@ -101,7 +102,8 @@ TEST(StudioScreen, ASlowResultIsTakenOnlyAfterItsInstalledFastOneYetACheckIsTold
     const uint64_t again = t.builds->sent.back().first;
     ASSERT_GT(again, asked);
     t.deliver(t.fast(again));
-    t.deliver(Studio::check(again, {problem(Severity::Error, "package.toml", std::nullopt, "a"), problem(Severity::Warning, "package.toml", std::nullopt, "b"),
+    t.deliver(Studio::check(again, {problem(Severity::Error, "package.toml", std::nullopt, "a"),
+                                    problem(Severity::Warning, "package.toml", std::nullopt, "b"),
                                     problem(Severity::Warning, "package.toml", std::nullopt, "c")}));
     t.frame();
     EXPECT_EQ(t.s.slow_generation, again);

@@ -62,7 +62,10 @@ TEST(StudioWindow, NoCommandRunsWhileAPromptThePaletteOrACaptureHoldsTheKeys) {
              s.settings.capturing = "save";
          }},
         {"the stamp-name question", [](ui::studio::StudioScreen& s) { s.canvas.save_stamp_open = true; }},
-        {"an outside change", [](ui::studio::StudioScreen& s) { s.conflicts.push_back({"texts/en.toml", "x", {}}); }},
+        {"an outside change",
+         [](ui::studio::StudioScreen& s) {
+             s.conflicts.push_back({"texts/en.toml", "x", {}});
+         }},
     };
     for (const auto& [name, hold] : holds) {
         Package p;
@@ -237,7 +240,8 @@ TEST(StudioWindow, AProblemOfNoFileOpensNothingAndClearsTheReveal) {
     EXPECT_EQ(t.s.reveal, ui::studio::Reveal());
     EXPECT_FALSE(t.s.selected_doc);
     EXPECT_TRUE(t.s.workspace.docs.empty());
-    EXPECT_TRUE(std::none_of(t.s.log.begin(), t.s.log.end(), [](const std::string& l) { return l.find("cannot") != std::string::npos; }));
+    EXPECT_TRUE(std::none_of(t.s.log.begin(), t.s.log.end(),
+                             [](const std::string& l) { return l.find("cannot") != std::string::npos; }));
 }
 
 TEST(StudioWindow, ANewErrorOpensTheDrawerOnlyOnAScreenAtLeast600High) {
@@ -376,11 +380,10 @@ TEST(StudioWindow, TheMapTabsStripStaysInsideTheTabWithEveryTool) {
     Package p;
     Studio t(p.path());
     t.settle();
-    const std::pair<const char*, Key> keys[] = {{"select", Key::V}, {"brush", Key::B},   {"eraser", Key::E},
-                                               {"fill", Key::G},   {"eyedropper", Key::I}, {"marquee", Key::M},
-                                               {"lasso", Key::L},  {"wand", Key::W},    {"stamp", Key::S},
-                                               {"army", Key::A},   {"building", Key::U}, {"point", Key::P},
-                                               {"hand", Key::H}};
+    const std::pair<const char*, Key> keys[] = {
+        {"select", Key::V},   {"brush", Key::B}, {"eraser", Key::E}, {"fill", Key::G},  {"eyedropper", Key::I},
+        {"marquee", Key::M},  {"lasso", Key::L}, {"wand", Key::W},   {"stamp", Key::S}, {"army", Key::A},
+        {"building", Key::U}, {"point", Key::P}, {"hand", Key::H}};
     const auto inside = [&](const std::string& tool) {
         const auto& c = t.s.canvas;
         ASSERT_TRUE(c.rect_valid) << tool;

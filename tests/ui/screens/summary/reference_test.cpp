@@ -69,7 +69,7 @@ TEST(SummaryReference, TheWonMapsPage) {
 TEST(SummaryReference, ASyntheticPlayThrough) {
     auto p = std::make_shared<Page>();
     p->explored = {{0, 0}, {24, 18}};
-    p->summary.route = {{2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 9}, {10, 9}, {11, 9},
+    p->summary.route = {{2, 3},  {3, 4},  {4, 5},  {5, 6},  {6, 7},  {7, 8},  {8, 9},  {9, 9},  {10, 9}, {11, 9},
                         {12, 9}, {13, 9}, {14, 8}, {15, 7}, {40, 7}, {16, 6}, {17, 5}, {18, 4}, {19, 4}};
     p->summary.totals = {14, 3, 1, 27, 112, 2, 3, 1};
     p->marks = {{true, false, {6, 7}}, {false, true, {10, 9}}, {false, false, {15, 7}}, {true, false, {19, 4}}};

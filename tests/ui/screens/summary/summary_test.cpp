@@ -27,11 +27,8 @@ TEST(SummaryBox, TheExploredCellsGetThreeCellsOfMarginInsideTheMap) {
         Box box;
     };
     const std::vector<Case> cases = {
-        {{{10, 20}}, {{7, 17}, {14, 24}}},
-        {{{0, 0}}, {{0, 0}, {4, 4}}},
-        {{{99, 99}}, {{96, 96}, {100, 100}}},
-        {{{5, 50}, {60, 8}}, {{2, 5}, {64, 54}}},
-        {{}, {{0, 0}, {100, 100}}},
+        {{{10, 20}}, {{7, 17}, {14, 24}}},        {{{0, 0}}, {{0, 0}, {4, 4}}}, {{{99, 99}}, {{96, 96}, {100, 100}}},
+        {{{5, 50}, {60, 8}}, {{2, 5}, {64, 54}}}, {{}, {{0, 0}, {100, 100}}},
     };
     for (const Case& c : cases) {
         rules::fog::Fog fog = rules::fog::Fog::of_size(100, 100, true);
@@ -63,7 +60,8 @@ Page synthetic(size_t highlights) {
     p.summary.totals = {12, 3, 1, 40, 180, 2, 4, 1};
     p.marks = {{true, false, {20, 20}}, {false, true, {14, 13}}, {false, false, {25, 12}}};
     for (size_t i = 0; i < highlights; ++i)
-        p.highlights.push_back("The longest walk of the play-through took the hero across the whole of the river country.");
+        p.highlights.push_back(
+            "The longest walk of the play-through took the hero across the whole of the river country.");
     return p;
 }
 
@@ -139,7 +137,8 @@ protected:
         screen.close();
     }
     // The answers of n frames, the keys given by frame number from the first.
-    std::vector<std::optional<uint8_t>> frames(const screen::Summary& s, int n, const std::function<shell::FrameScript(uint64_t)>& script) {
+    std::vector<std::optional<uint8_t>> frames(const screen::Summary& s, int n,
+                                               const std::function<shell::FrameScript(uint64_t)>& script) {
         screen.shell.set_script(script(screen.shell.frames_begun()));
         std::vector<std::optional<uint8_t>> out;
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {

@@ -52,8 +52,9 @@ struct Fixture {
     Stats level = Stats::of_level(content, UNIT, 1);
     Stats shown = level;
     Stats base = level;
-    Sheet sheet() const { return Sheet{.label = "Pikeman", .stats = shown, .base = base, .unit = UNIT, .level = 1,
-                                       .hp = shown.max_hp()}; }
+    Sheet sheet() const {
+        return Sheet{.label = "Pikeman", .stats = shown, .base = base, .unit = UNIT, .level = 1, .hp = shown.max_hp()};
+    }
 };
 
 const StatLine* find(const std::vector<StatLine>& lines, std::string_view label) {
@@ -103,7 +104,11 @@ TEST(StatLines, ValuesAndColoursOfTheWorkedCases) {
         ui::shell::Color color;
     };
     const Case cases[] = {
-        {"full health above the type's level", [](Fixture& f, Sheet&) { f.shown[Stat::Hits] = 25; f.base = f.shown; },
+        {"full health above the type's level",
+         [](Fixture& f, Sheet&) {
+             f.shown[Stat::Hits] = 25;
+             f.base = f.shown;
+         },
          "Hits", "25", RAISED},
         {"a lowered maximum", [](Fixture& f, Sheet&) { f.shown[Stat::Hits] = 15; }, "Hits", "15", LOWERED},
         {"wounded", [](Fixture&, Sheet& s) { s.hp = 12; }, "Hits", "12", LOWERED},
@@ -161,10 +166,8 @@ TEST(StatLines, CastersShowTheirStrikeHealAndEffects) {
         std::optional<std::string> strike, heal;
     };
     const Case cases[] = {
-        {1, 0, 9, "Magic strike (Elemental)", "+4"},
-        {0, 3, 9, "Magic strike (Life)", "+9"},
-        {2, 0, 9, "Magic strike (Death)", std::nullopt},
-        {0, 2, 9, std::nullopt, "+9"},
+        {1, 0, 9, "Magic strike (Elemental)", "+4"},         {0, 3, 9, "Magic strike (Life)", "+9"},
+        {2, 0, 9, "Magic strike (Death)", std::nullopt},     {0, 2, 9, std::nullopt, "+9"},
         {1, 1, 9, "Magic strike (Elemental)", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -255,11 +258,21 @@ TEST(HeroClasses, TheContentsClassesBecomeTheCardsClasses) {
 
 TEST(SharedTexts, RefusalsPotionsAndLevelGains) {
     using K = rules::town::ServiceError::Kind;
-    const char* const texts[15] = {"Not offered here.", "You cannot afford it.", "Not wounded.", "Alive and well.",
-                                   "Your army is full.", "The garrison is full.", "The hero stays with his army.",
-                                   "A named hero stays with the army.", "A fallen unit cannot be left in a garrison!",
-                                   "Unpaid: 35 gold to take back.", "Already in your book.",
-                                   "Your spell book is full.", "Nobody there.", "The pack is full.", "No such item."};
+    const char* const texts[15] = {"Not offered here.",
+                                   "You cannot afford it.",
+                                   "Not wounded.",
+                                   "Alive and well.",
+                                   "Your army is full.",
+                                   "The garrison is full.",
+                                   "The hero stays with his army.",
+                                   "A named hero stays with the army.",
+                                   "A fallen unit cannot be left in a garrison!",
+                                   "Unpaid: 35 gold to take back.",
+                                   "Already in your book.",
+                                   "Your spell book is full.",
+                                   "Nobody there.",
+                                   "The pack is full.",
+                                   "No such item."};
     for (uint32_t k = 0; k < 15; ++k) EXPECT_EQ(ui::building_view::service_error(K(k), 35), texts[k]) << k;
     EXPECT_EQ(ui::building_view::service_error(K(99), 35), "Not offered here.");
 
@@ -267,17 +280,22 @@ TEST(SharedTexts, RefusalsPotionsAndLevelGains) {
     ASSERT_GE(c.items.size(), 2u);
     const auto line = ui::items_view::potion_status(c, {c.items[0].global_index, 999999, c.items[1].global_index});
     ASSERT_EQ(line.size(), 1u);
-    EXPECT_EQ(line[0].first, "Until the next battle: " + std::string(c.items[0].name) + ", ?, " + std::string(c.items[1].name));
+    EXPECT_EQ(line[0].first,
+              "Until the next battle: " + std::string(c.items[0].name) + ", ?, " + std::string(c.items[1].name));
     EXPECT_TRUE(ui::items_view::potion_status(c, {}).empty());
 
     EXPECT_FALSE(ui::items_view::bottom_row_rects({0, 0, 800, 600}, false)) << "off an upright phone";
 }
 
 TEST(SpellLabels, TheThirtySevenKeysAndAnyOther) {
-    const std::pair<const char*, const char*> some[] = {
-        {"SHit", "Hits"}, {"cMounth", "month"}, {"cLessAtHour", "less than an hour"}, {"LifeLost", "Drains life"},
-        {"SProtectAllMagic", "Magic immunity"}, {"OnlyForDeathMages", "death mages only"},
-        {"RemainedTimeOfEffectAll", "Unknown"}, {"NotForUse", "dark forces only"}};
+    const std::pair<const char*, const char*> some[] = {{"SHit", "Hits"},
+                                                        {"cMounth", "month"},
+                                                        {"cLessAtHour", "less than an hour"},
+                                                        {"LifeLost", "Drains life"},
+                                                        {"SProtectAllMagic", "Magic immunity"},
+                                                        {"OnlyForDeathMages", "death mages only"},
+                                                        {"RemainedTimeOfEffectAll", "Unknown"},
+                                                        {"NotForUse", "dark forces only"}};
     for (const auto& [k, v] : some) EXPECT_EQ(ui::spell_badges::label(k), v) << k;
     EXPECT_EQ(ui::spell_badges::label("cMonth"), "?") << "the source game's spelling only";
     EXPECT_EQ(ui::spell_badges::label(""), "?");

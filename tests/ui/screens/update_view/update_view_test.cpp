@@ -42,7 +42,8 @@ update::Release release(std::size_t bullets) {
     r.version = {9, 0, 0};
     r.page = "https://site.test/r/v9.0.0";
     if (bullets) r.notes.push_back({update::Note::Version, {9, 0, 0}, ""});
-    for (std::size_t i = 0; i < bullets; ++i) r.notes.push_back({update::Note::Bullet, {}, "change " + std::to_string(i)});
+    for (std::size_t i = 0; i < bullets; ++i)
+        r.notes.push_back({update::Note::Bullet, {}, "change " + std::to_string(i)});
     return r;
 }
 
@@ -199,7 +200,10 @@ TEST_F(UpdateView, DownScrollsThreeRowsAPressAndNeverPastTheEnd) {
     frames(1, [](uint64_t) { return ui::shell::FrameScript(); });
     EXPECT_EQ(SCROLL.slot(), 0);
     frames(4, [](uint64_t b) {
-        return ui::shell::FrameScript().key(b + 1, ui::shell::Key::Down).key(b + 2, ui::shell::Key::Down).key(b + 3, ui::shell::Key::Down);
+        return ui::shell::FrameScript()
+            .key(b + 1, ui::shell::Key::Down)
+            .key(b + 2, ui::shell::Key::Down)
+            .key(b + 3, ui::shell::Key::Down);
     });
     const float row = std::round(1.3f * 14);
     EXPECT_FLOAT_EQ(SCROLL.slot(), 9 * row);
@@ -218,9 +222,7 @@ TEST_F(UpdateView, DownScrollsThreeRowsAPressAndNeverPastTheEnd) {
 TEST_F(UpdateView, TheWheelAndASwipeOverTheNotesScrollThreeRowsAStep) {
     update::set(update::Available{release(40)});
     const float row = std::round(1.3f * 14);
-    frames(3, [](uint64_t b) {
-        return ui::shell::FrameScript().mouse_move(b + 1, 640, 420).wheel(b + 2, 0, -1);
-    });
+    frames(3, [](uint64_t b) { return ui::shell::FrameScript().mouse_move(b + 1, 640, 420).wheel(b + 2, 0, -1); });
     EXPECT_FLOAT_EQ(SCROLL.slot(), 3 * row) << "one wheel step down";
     // A finger drawn up over the panel by six rows' height pulls the list two steps on.
     using ui::shell::TouchPhase;
@@ -244,7 +246,8 @@ TEST(UpdateViewLayout, SizesAndWrappedNoteRows) {
     const std::vector<update::Note> notes{{update::Note::Version, {9, 0, 0}, ""},
                                           {update::Note::Bullet, {}, std::string(30, 'w') + " " + std::string(30, 'w')},
                                           {update::Note::Version, {8, 0, 0}, ""}};
-    const auto wide = note_rows(notes, 2000, 14), narrow = note_rows(notes, ui::widgets::measure(std::string(34, 'w'), 14).width, 14);
+    const auto wide = note_rows(notes, 2000, 14),
+               narrow = note_rows(notes, ui::widgets::measure(std::string(34, 'w'), 14).width, 14);
     EXPECT_EQ(wide.size(), 3u);
     EXPECT_EQ(narrow.size(), 4u);
     EXPECT_EQ(wide[0].text, "Morvek 9.0.0");

@@ -134,7 +134,8 @@ TEST(WatchView, ABrokenRecordIsAnErrorText) {
         ASSERT_FALSE(v.ok());
         EXPECT_FALSE(v.error().empty());
     }
-    EXPECT_FALSE(WatchView::open(dir.path() / "missing.mvreplay", content(), std::nullopt, std::nullopt, std::nullopt).ok());
+    EXPECT_FALSE(
+        WatchView::open(dir.path() / "missing.mvreplay", content(), std::nullopt, std::nullopt, std::nullopt).ok());
 }
 
 TEST(WatchView, TheGameInPlayWithoutARecordCannotBeWatched) {
@@ -155,7 +156,10 @@ TEST(WatchView, ARecordWhoseKeyframeIndexesPastTheWorldIsRefusedByName) {
     };
     const Crafted cases[] = {
         {"world.armies.home 999", [](rules::playthrough::Game& g) { g.world.armies.at(0).home = 999; }},
-        {"path (4, 900)", [](rules::playthrough::Game& g) { g.path = {{4, 5}, {4, 900}}; }},
+        {"path (4, 900)",
+         [](rules::playthrough::Game& g) {
+             g.path = {{4, 5}, {4, 900}};
+         }},
     };
     for (const Crafted& c : cases) {
         SCOPED_TRACE(c.field);
@@ -185,9 +189,12 @@ TEST(WatchView, DriftsStopPlaybackAndReadAsDebugText) {
     d.version = "1.7.1";
     d.at = {0, 5};
     d.reason = "no checkpoint";
-    EXPECT_EQ(drift_text(d), "Drift { day: 3, version: \"1.7.1\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
+    EXPECT_EQ(drift_text(d),
+              "Drift { day: 3, version: \"1.7.1\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
     d.version = "1\"\n\x01";
-    EXPECT_EQ(drift_text(d), "Drift { day: 3, version: \"1\\\"\\n\\u{1}\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
+    EXPECT_EQ(
+        drift_text(d),
+        "Drift { day: 3, version: \"1\\\"\\n\\u{1}\", at: Place { seg: 0, index: 5 }, reason: \"no checkpoint\" }");
     EXPECT_EQ(shown_text("a\nb\x1b[31mc", 40), "ab[31mc");
     EXPECT_EQ(shown_text("ёжик", 2), "ёж");
 
@@ -266,7 +273,8 @@ TEST(WatchStrip, BattlesUnderSixApartGroup) {
 
     std::vector<rules::recording::watch::Mark> marks;
     for (int i = 0; i < 12; ++i)
-        marks.push_back({rules::recording::watch::mark::Battle{{"Knight", "Archer"}, {"Wolf"}, false}, 4, {0, size_t(i)}});
+        marks.push_back(
+            {rules::recording::watch::mark::Battle{{"Knight", "Archer"}, {"Wolf"}, false}, 4, {0, size_t(i)}});
     std::vector<std::pair<size_t, float>> xs;
     for (size_t i = 0; i < marks.size(); ++i) xs.emplace_back(i, 20);
     const auto groups = group_battles(xs, 6);
@@ -364,26 +372,32 @@ TEST(WatchView, EscapeLeavesInEveryStateButAShownBattle) {
     };
     const std::vector<Case> cases = {
         {"running", [&] { return opened(r.path); }, WatchState::Running},
-        {"seeking", [&] {
+        {"seeking",
+         [&] {
              auto v = opened(r.path);
              v->seek_place(end_of(r.path));
              return v;
-         }, WatchState::Seeking},
+         },
+         WatchState::Seeking},
         {"battle countdown", at_battle, WatchState::BattleCountdown},
-        {"ended", [&] {
+        {"ended",
+         [&] {
              auto v = opened(r.path);
              v->playing = true;
              v->speed = 4;
              for (int i = 0; i < 20000 && v->state != WatchState::Ended; ++i) v->tick(0.1f);
              return v;
-         }, WatchState::Ended},
-        {"drifted", [&] {
+         },
+         WatchState::Ended},
+        {"drifted",
+         [&] {
              auto v = opened(r.path);
              rules::recording::watch::Drift d;
              d.reason = "no checkpoint";
              v->stop_at_drift(d);
              return v;
-         }, WatchState::Drifted},
+         },
+         WatchState::Drifted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,8 +94,8 @@ std::vector<map::Cell> path(const map::TileMap& m, const std::vector<uint16_t>& 
                 count = 8;
             } else {
                 const int32_t o = y & 1;
-                const map::Cell hx[6] = {{x - 1, y},         {x + 1, y},     {x + o - 1, y - 1},
-                                         {x + o, y - 1},     {x + o - 1, y + 1}, {x + o, y + 1}};
+                const map::Cell hx[6] = {{x - 1, y},     {x + 1, y},         {x + o - 1, y - 1},
+                                         {x + o, y - 1}, {x + o - 1, y + 1}, {x + o, y + 1}};
                 std::copy(std::begin(hx), std::end(hx), next);
                 count = 6;
             }

@@ -67,8 +67,7 @@ std::optional<map::Cell> single_target(const map::TileMap& m, const std::vector<
 std::vector<map::Goal> goals_of(const std::vector<Target>& targets) {
     std::vector<map::Goal> goals;
     goals.reserve(targets.size());
-    for (const Target& t : targets)
-        goals.push_back({t.x, t.y, static_cast<uint32_t>(std::max(t.weight, 0))});
+    for (const Target& t : targets) goals.push_back({t.x, t.y, static_cast<uint32_t>(std::max(t.weight, 0))});
     return goals;
 }
 

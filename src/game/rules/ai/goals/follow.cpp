@@ -88,7 +88,8 @@ void rebuild_strides(const map::TileMap& m, world::Army& a) {
     write_strides(m, a, walked);
 }
 
-void queue_arrival(playthrough::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building) {
+void queue_arrival(playthrough::Game& g, size_t army, std::pair<int32_t, int32_t> cell,
+                   std::optional<uint16_t> building) {
     if (!g.has_story()) return;
     playthrough::Arrival a;
     a.x = static_cast<uint32_t>(cell.first);

@@ -31,7 +31,8 @@ inline constexpr size_t ROUTE_LIMIT = 60000;
 void follow_goal(playthrough::Game& g, size_t army, const HeroSpots& spots);
 // Tells an attached story that the army stands at the cell (of a building
 // when given); the slice's end turns it into "army_arrives".
-void queue_arrival(playthrough::Game& g, size_t army, std::pair<int32_t, int32_t> cell, std::optional<uint16_t> building);
+void queue_arrival(playthrough::Game& g, size_t army, std::pair<int32_t, int32_t> cell,
+                   std::optional<uint16_t> building);
 void set_goal_path(playthrough::Game& g, size_t army, std::vector<std::array<int32_t, 2>> path);
 // The strides of the army's remaining route, as its route search wrote them
 // (the cells already walked counted before it); a load rebuilds them.

@@ -44,7 +44,7 @@ using Goal = std::variant<GoTo, GoToBuilding, Follow, Patrol, Attack>;
 
 struct ArmyGoal {
     Goal goal;
-    uint64_t leg = 0;  // the current point of a patrol
+    uint64_t leg = 0;   // the current point of a patrol
     bool done = false;  // standing at the target, arrival announced
     bool operator==(const ArmyGoal&) const = default;
 };

@@ -49,8 +49,7 @@ const auto& describe(record::Of<Attack>) {
 }
 template <class = void>
 const auto& describe(record::Of<Goal>) {
-    static const auto d =
-        record::variant_names<Goal>("Goal", {"GoTo", "GoToBuilding", "Follow", "Patrol", "Attack"});
+    static const auto d = record::variant_names<Goal>("Goal", {"GoTo", "GoToBuilding", "Follow", "Patrol", "Attack"});
     return d;
 }
 template <class = void>

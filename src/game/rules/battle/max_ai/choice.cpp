@@ -32,8 +32,7 @@ int64_t max_order_key(const Battle& b, size_t index, const MaxMove& m) {
     const Fighter& f = b.at_index(t);
     const int64_t w = int64_t(per_hp_worth(f));
     if (p.kind == Preview::Kind::Healing) return w * std::max(p.amount, 0) + 2;
-    if (p.kind == Preview::Kind::Damage)
-        return w * std::max(p.amount, 0) + (p.amount >= f.hp ? kill_bonus(f) : 0) + 2;
+    if (p.kind == Preview::Kind::Damage) return w * std::max(p.amount, 0) + (p.amount >= f.hp ? kill_bonus(f) : 0) + 2;
     return 2;
 }
 
@@ -52,7 +51,8 @@ std::optional<MaxReport> mop_up(const Battle& b, uint8_t side) {
         }
     if (count != 1) return std::nullopt;
     const auto last_options = b.all_options(*last);
-    if (std::any_of(last_options.begin(), last_options.end(), [](const auto& o) { return o.second == OptionKind::Heal; }))
+    if (std::any_of(last_options.begin(), last_options.end(),
+                    [](const auto& o) { return o.second == OptionKind::Heal; }))
         return std::nullopt;
     std::optional<int32_t> best_heal;
     bool ours = false;
@@ -236,9 +236,7 @@ std::optional<StepResult> apply_max(Battle& b, const MaxReport& report) {
     const MaxMove& m = report.chosen;
     recording::stream::Decision d;
     switch (m.kind) {
-        case MaxMove::Wait:
-            d.form = 0;
-            break;
+        case MaxMove::Wait: d.form = 0; break;
         case MaxMove::Act:
             d.form = 1;
             d.first = m.option;
@@ -249,9 +247,7 @@ std::optional<StepResult> apply_max(Battle& b, const MaxReport& report) {
             d.first = m.row;
             d.second = m.col;
             break;
-        default:
-            d.form = 3;
-            break;
+        default: d.form = 3; break;
     }
     recording::hook::record_input(recording::stream::MaxDecision{b.battle_no, b.ai_moves, d});
     ++b.ai_moves;

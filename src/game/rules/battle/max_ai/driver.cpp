@@ -74,7 +74,8 @@ MaxReport max_search(const Battle& battle, size_t index, const MaxSettings& sett
         if (done) break;
         s.horizon = false;
         const uint32_t k = std::min<uint32_t>(uint32_t(moves.size()), max_threads::threads());
-        const std::optional<RootResult> r = parallel && k >= 2 ? s.root_parallel(clone, moves, d, k) : s.root(clone, moves, d);
+        const std::optional<RootResult> r = parallel && k >= 2 ? s.root_parallel(clone, moves, d, k)
+                                                               : s.root(clone, moves, d);
         if (!r) break;
         any = true;
         report.chosen = r->best;
@@ -90,7 +91,8 @@ MaxReport max_search(const Battle& battle, size_t index, const MaxSettings& sett
             moves = std::move(kept);
         }
         if (moves.size() >= 2) {
-            const auto it = std::find_if(moves.begin() + 1, moves.end(), [&](const MaxMove& m) { return hint_matches(r->best, m); });
+            const auto it = std::find_if(moves.begin() + 1, moves.end(),
+                                         [&](const MaxMove& m) { return hint_matches(r->best, m); });
             if (it != moves.end()) std::rotate(moves.begin() + 1, it, it + 1);
         }
         done = moves.size() == 1 || !s.horizon;
@@ -104,8 +106,8 @@ MaxReport max_search(const Battle& battle, size_t index, const MaxSettings& sett
     } else if (clone.max_stakes == uint8_t(MaxStakes::Quick)) {
         // Built only when needed: the deepening leaves the clone and the
         // thread's counters as it found them.
-        const std::vector<MaxMove> proof_order =
-            report.value > WIN_ABOVE ? max_order(clone, index, false) : std::vector<MaxMove>{};
+        const std::vector<MaxMove> proof_order = report.value > WIN_ABOVE ? max_order(clone, index, false)
+                                                                          : std::vector<MaxMove>{};
         if (proof_order.size() >= 2) {
             MaxTables* kept_tables = s.tables;
             const uint64_t kept_budget = s.node_budget;

@@ -36,14 +36,9 @@ int64_t material_of(const Battle& b, uint8_t side) {
 int64_t max_eval(const Battle& b, uint8_t side) {
     int64_t outcome = 0;
     switch (b.outcome()) {
-        case Outcome::Ongoing:
-            break;
-        case Outcome::Victory:
-            outcome = side == 0 ? DECISIVE : -DECISIVE;
-            break;
-        case Outcome::Defeat:
-            outcome = side == 1 ? DECISIVE : -DECISIVE;
-            break;
+        case Outcome::Ongoing: break;
+        case Outcome::Victory: outcome = side == 0 ? DECISIVE : -DECISIVE; break;
+        case Outcome::Defeat: outcome = side == 1 ? DECISIVE : -DECISIVE; break;
     }
     return outcome + material_of(b, side) - material_of(b, uint8_t(1 - side));
 }
@@ -123,10 +118,8 @@ Rolled rollout(MaxTables* tables, uint8_t side, const Battle& battle, const Key&
     recording::hook::EngineScope engine;
     PlayoutKeys keys{tables, {}};
     if (tables) keys.kept.push_back(key);
-    if (scratch)
-        *scratch = battle;
-    else
-        scratch.emplace(battle);
+    if (scratch) *scratch = battle;
+    else scratch.emplace(battle);
     Battle& copy = *scratch;
     std::optional<int64_t> value;
     for (uint32_t j = 0; j < 20000 && undecided(copy);) {

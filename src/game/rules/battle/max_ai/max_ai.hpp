@@ -60,8 +60,8 @@ struct PlayoutKeys {
 // The key tag of a search's playout model.
 inline Key mode_tag(bool model_opponent, bool human_playouts) {
     Key k;
-    if (model_opponent) k = k ^ Key{0x504f4e454e542020ull, 0x4d4f44454c204f50ull};
-    if (human_playouts) k = k ^ Key{0x4c4c4f5554530001ull, 0x48554d414e20524full};
+    if (model_opponent) k = k ^ Key { 0x504f4e454e542020ull, 0x4d4f44454c204f50ull };
+    if (human_playouts) k = k ^ Key { 0x4c4c4f5554530001ull, 0x48554d414e20524full };
     return k;
 }
 

@@ -8,25 +8,18 @@ namespace rules::battle::max_ai {
 
 MaxMove MaxMove::of(const Plan& p) {
     switch (p.kind) {
-        case Plan::Kind::Act:
-            return act(p.option, p.target);
-        case Plan::Kind::Move:
-            return step(p.cell);
-        default:
-            return pass();
+        case Plan::Kind::Act: return act(p.option, p.target);
+        case Plan::Kind::Move: return step(p.cell);
+        default: return pass();
     }
 }
 
 std::optional<Plan> MaxMove::plan() const {
     switch (kind) {
-        case Act:
-            return Plan::act(static_cast<OptionKind>(option), static_cast<size_t>(target));
-        case Step:
-            return Plan::move({static_cast<formation::Row>(row), col});
-        case Pass:
-            return Plan::pass();
-        default:
-            return std::nullopt;
+        case Act: return Plan::act(static_cast<OptionKind>(option), static_cast<size_t>(target));
+        case Step: return Plan::move({static_cast<formation::Row>(row), col});
+        case Pass: return Plan::pass();
+        default: return std::nullopt;
     }
 }
 

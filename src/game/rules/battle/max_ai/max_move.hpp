@@ -16,10 +16,10 @@ namespace rules::battle::max_ai {
 struct MaxMove {
     enum Kind : uint8_t { Act = 0, Step = 1, Pass = 2, Wait = 3 };
     uint8_t kind = Pass;
-    uint8_t option = 0;  // Act: the option kind
-    uint8_t row = 0;     // Step
-    uint8_t col = 0;     // Step
-    uint64_t target = 0; // Act
+    uint8_t option = 0;   // Act: the option kind
+    uint8_t row = 0;      // Step
+    uint8_t col = 0;      // Step
+    uint64_t target = 0;  // Act
 
     static MaxMove act(OptionKind k, size_t t) { return {Act, uint8_t(k), 0, 0, uint64_t(t)}; }
     static MaxMove step(formation::Slot s) { return {Step, 0, uint8_t(s.row), s.col, 0}; }

@@ -17,10 +17,8 @@ void Prefetch::publish(const Battle& b, const std::vector<MaxMove>& moves) {
     {
         std::lock_guard g(lock_);
         ++batch_.generation;
-        if (batch_.position)
-            *batch_.position = b;
-        else
-            batch_.position.emplace(b);
+        if (batch_.position) *batch_.position = b;
+        else batch_.position.emplace(b);
         batch_.patch = patch_globals();
         batch_.moves = moves;
         batch_.states.assign(moves.size(), 0);
@@ -46,10 +44,8 @@ std::optional<LeafJob> Prefetch::take(Batch& batch, std::optional<Battle>& scrat
     batch.states[i] = 1;
     std::optional<Battle> battle = std::move(scratch);
     scratch.reset();
-    if (battle)
-        *battle = *batch.position;
-    else
-        battle.emplace(*batch.position);
+    if (battle) *battle = *batch.position;
+    else battle.emplace(*batch.position);
     return LeafJob{std::move(*battle), *batch.patch, batch.moves[i], batch.generation, i};
 }
 

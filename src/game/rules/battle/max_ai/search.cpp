@@ -233,8 +233,8 @@ struct ReplyJob {
         set_patch_globals(mine);
         const bool needed = j < limit.load();
         if (needed)
-            out[j] = {v,           s.nodes - n0, s.playouts - p0, s.table_hits - t0, s.playout_hits - h0,
-                      s.horizon, s.stopped,    true};
+            out[j] = {v,         s.nodes - n0, s.playouts - p0, s.table_hits - t0, s.playout_hits - h0, s.horizon,
+                      s.stopped, true};
         s.nodes = n0;
         s.playouts = p0;
         s.table_hits = t0;
@@ -354,10 +354,8 @@ int64_t Search::leaf(const Battle& b, uint32_t ply) {
         keys.kept.push_back(key);
     }
     ++playouts;
-    if (playout_battle)
-        *playout_battle = b;
-    else
-        playout_battle.emplace(b);
+    if (playout_battle) *playout_battle = b;
+    else playout_battle.emplace(b);
     Battle& copy = *playout_battle;
     const uint32_t r0 = copy.round;
     const int64_t limit = std::max(copy.content->options.battle_end_turn, 1);
@@ -394,10 +392,8 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
     KeepPatch keep;
     std::optional<Battle> copy;
     if (ply < ply_battles.size()) copy = std::move(ply_battles[ply]);
-    if (copy)
-        *copy = b;
-    else
-        copy.emplace(b);
+    if (copy) *copy = b;
+    else copy.emplace(b);
     play_max_move(*copy, m);
 
     auto finish = [&](int64_t v) {
@@ -429,7 +425,8 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
         key = untagged ^ tag;
         if (const auto entry = tables->tt_get(key)) {
             hint = entry->best;
-            if (const auto r = entry->bound(stored, ply_tag); r && (r->lo >= beta || r->lo == r->hi || r->hi <= alpha)) {
+            if (const auto r = entry->bound(stored, ply_tag);
+                r && (r->lo >= beta || r->lo == r->hi || r->hi <= alpha)) {
                 ++table_hits;
                 horizon |= r->state == tables::HORIZON;
                 return finish(r->lo >= beta ? r->lo : r->hi);
@@ -441,7 +438,8 @@ int64_t Search::child(const Battle& b, const MaxMove& m, uint32_t depth, uint32_
     const bool maximise = uint8_t(c.at_index(*c.active).team) == side;
     std::vector<MaxMove> moves = max_order(c, *c.active, maximise && !proof);
     if (hint) {
-        const auto it = std::find_if(moves.begin(), moves.end(), [&](const MaxMove& x) { return hint_matches(*hint, x); });
+        const auto it =
+            std::find_if(moves.begin(), moves.end(), [&](const MaxMove& x) { return hint_matches(*hint, x); });
         if (it != moves.end()) std::rotate(moves.begin(), it, it + 1);
     }
     const bool prefetching = prefetch_leaves(c, moves, depth, ply);
@@ -506,10 +504,8 @@ bool Search::shared_replies(const Battle& b, const std::vector<MaxMove>& moves, 
     if (!stopped && job.remaining() > 0) {
         if (!open) open.emplace(*board, job);
         while (!stopped)
-            if (const auto j = job.take())
-                job.run(*this, *j);
-            else
-                break;
+            if (const auto j = job.take()) job.run(*this, *j);
+            else break;
     }
     open.reset();
     if (job.failed.load()) diag::panic("a search thread failed");
@@ -554,12 +550,9 @@ std::optional<RootResult> Search::root(const Battle& b, const std::vector<MaxMov
         if (use_prefetch) prefetch->claim(i, *this);
         int64_t alpha;
         const bool dmg = damage_mode && damaging_root(b, moves[i]);
-        if (damage_mode)
-            alpha = dmg ? D - margin - 1 : std::max(G - margin, D + pref) - 1;
-        else if (proof)
-            alpha = G;
-        else
-            alpha = G - margin - 1;
+        if (damage_mode) alpha = dmg ? D - margin - 1 : std::max(G - margin, D + pref) - 1;
+        else if (proof) alpha = G;
+        else alpha = G - margin - 1;
         const int64_t v = child(b, moves[i], depth - 1, 1, alpha, INF);
         if (stopped) {
             release();
@@ -619,10 +612,8 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
         slot.search = std::move(fresh);
         Search& s = slot.search;
         s.board = sharing ? &board : nullptr;
-        if (slot.battle)
-            *slot.battle = b;
-        else
-            slot.battle.emplace(b);
+        if (slot.battle) *slot.battle = b;
+        else slot.battle.emplace(b);
         const Battle& own = *slot.battle;
         if (s.board) {
             std::lock_guard g(board.lock);
@@ -644,8 +635,7 @@ std::optional<RootResult> Search::root_parallel(const Battle& b, const std::vect
                 if (margin_mode)
                     alpha = damage_mode ? (dmg[i] ? dv - margin - 1 : std::max(bv - margin, dv + pref) - 1)
                                         : bv - margin - 1;
-                else
-                    alpha = k >= i ? bv - 1 : bv;
+                else alpha = k >= i ? bv - 1 : bv;
             }
             const int64_t v = s.child(own, moves[i], depth - 1, 1, alpha, INF);
             if (s.stopped) break;

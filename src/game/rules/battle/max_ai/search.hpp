@@ -38,10 +38,8 @@ struct Fold {
             best = v;
             move = m;
         }
-        if (maximise)
-            alpha = std::max(alpha, v);
-        else
-            beta = std::min(beta, v);
+        if (maximise) alpha = std::max(alpha, v);
+        else beta = std::min(beta, v);
         return alpha < beta;
     }
 };
@@ -106,7 +104,7 @@ struct Search {
 struct ReplyBoard {
     std::mutex lock;
     std::vector<ReplyJob*> open;
-    uint32_t busy = 0;  // threads still taking root moves
+    uint32_t busy = 0;              // threads still taking root moves
     std::atomic<uint32_t> idle{0};  // threads waiting for leaf work
 
     // After a change of the board or of an open job's helpers.

@@ -25,10 +25,8 @@ inline void spin_pause() {
 template <class Ready>
 void spin_until(Ready ready) {
     for (uint32_t i = 1; !ready(); ++i)
-        if (i < 4096)
-            spin_pause();
-        else
-            std::this_thread::yield();
+        if (i < 4096) spin_pause();
+        else std::this_thread::yield();
 }
 
 // Waits of the kept threads between calls: they sleep once a wait outlasts

@@ -42,8 +42,20 @@ Cut cut_of(const Placed& placed) {
     const qm::gfx::Image& p = *placed.picture;
     const Box b = picture_box(p, placed.extra);
     const float bw = float(b.x1 - b.x0), bh = float(b.y1 - b.y0);
-    return {placed.source_x + float(b.x0), placed.source_y + float(b.y0), bw, bh, float(b.x0), float(b.y0), bw, bh,
-            placed.source_x, placed.source_y, float(p.width), float(p.height), float(p.width), float(p.height)};
+    return {placed.source_x + float(b.x0),
+            placed.source_y + float(b.y0),
+            bw,
+            bh,
+            float(b.x0),
+            float(b.y0),
+            bw,
+            bh,
+            placed.source_x,
+            placed.source_y,
+            float(p.width),
+            float(p.height),
+            float(p.width),
+            float(p.height)};
 }
 
 std::vector<Cut> cuts(std::span<const Placed> pictures) {

@@ -62,7 +62,7 @@ struct Layer {
 
 // The union box of the opaque pixels of two atlas layers inside a region
 // (x, y, w, h); none for a region outside the atlas or with nothing visible.
-std::optional<RegionCut> region_cut(const std::array<uint8_t, 12>& id, uint32_t x, uint32_t y, uint32_t w,
-                                    uint32_t h, const Layer& layer0, const Layer& layer1);
+std::optional<RegionCut> region_cut(const std::array<uint8_t, 12>& id, uint32_t x, uint32_t y, uint32_t w, uint32_t h,
+                                    const Layer& layer0, const Layer& layer1);
 
 }  // namespace ui::atlas_cut

@@ -163,8 +163,9 @@ std::optional<Insets> from_env() {
     const auto t = platform::env_text("MORVEK_SAFE_AREA");
     auto area = t ? parse_safe_area(*t) : std::nullopt;
     if (std::getenv("MORVEK_SAFE_AREA") && !area)
-        refuse_env("MORVEK_SAFE_AREA", "is not six or eight numbers from 0 up, separated by commas; the window's own "
-                                    "safe area is used");
+        refuse_env("MORVEK_SAFE_AREA",
+                   "is not six or eight numbers from 0 up, separated by commas; the window's own "
+                   "safe area is used");
     return area;
 }
 }  // namespace env_safe_area

@@ -33,9 +33,7 @@ uint32_t cap_for(std::optional<uint32_t> override_cap, int32_t setting, bool idl
     return cap;
 }
 
-uint32_t cap_for_display(uint32_t cap, bool display_paced) {
-    return cap == 0 && !display_paced ? NO_DISPLAY_CAP : cap;
-}
+uint32_t cap_for_display(uint32_t cap, bool display_paced) { return cap == 0 && !display_paced ? NO_DISPLAY_CAP : cap; }
 
 uint32_t cap_now() { return cap_for(in_use::SWITCH().cap, SETTING.load(), IDLE.exchange(false), BATTERY.load()); }
 

@@ -27,8 +27,8 @@ std::optional<fs::path> first_with_art(const std::vector<fs::path>& folders) {
 std::optional<fs::path> root() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return first_with_art(candidates(platform::env_text("MORVEK_MENU_ART_DIR"),
-                                     ec ? std::nullopt : std::optional<fs::path>(exe)));
+    return first_with_art(
+        candidates(platform::env_text("MORVEK_MENU_ART_DIR"), ec ? std::nullopt : std::optional<fs::path>(exe)));
 }
 
 }  // namespace ui::menu_art

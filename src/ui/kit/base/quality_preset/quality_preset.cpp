@@ -16,7 +16,9 @@ int n(E v) {
     return int(v);
 }
 
-int light_quality(const settings::Settings& s) { return s.map_light_quality ? n(*s.map_light_quality) : lights::AUTOMATIC; }
+int light_quality(const settings::Settings& s) {
+    return s.map_light_quality ? n(*s.map_light_quality) : lights::AUTOMATIC;
+}
 
 // Live water, weather, living map and cloud shadows, which the presets
 // switch together.

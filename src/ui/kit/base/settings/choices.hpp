@@ -93,9 +93,9 @@ namespace ui::settings {
 template <class E>
 struct Spellings;
 
-#define MORVEK_SPELLINGS(E, ...)                                                  \
-    template <>                                                                   \
-    struct Spellings<E> {                                                         \
+#define MORVEK_SPELLINGS(E, ...) \
+    template <> \
+    struct Spellings<E> { \
         static constexpr auto NAMES = std::to_array<std::string_view>({__VA_ARGS__}); \
     };
 

@@ -152,12 +152,12 @@ Settings Settings::load() {
     auto path = settings_path();
     std::optional<std::string> bytes;
     if (path) {
-        if (auto read = platform::read_file(*path))
-            bytes = std::move(*read);
-        else if (!read.error().not_found() && folder_listed(path->parent_path()) && !said_before(*path, "cannot be read"))
+        if (auto read = platform::read_file(*path)) bytes = std::move(*read);
+        else if (!read.error().not_found() && folder_listed(path->parent_path()) &&
+                 !said_before(*path, "cannot be read"))
             diag::log("settings: " + path->string() + " cannot be read (" +
                       (read.error().code == std::errc::is_a_directory ? std::string("it is a folder")
-                                                                       : read.error().code.message()) +
+                                                                      : read.error().code.message()) +
                       "); the defaults are used");
     }
     if (bytes) s = settings_from_bytes(*bytes);

@@ -38,7 +38,8 @@ struct TuneBounds {
     TuneRange flat, strength, height, pitch, fov;
 };
 
-inline constexpr TuneBounds THIRD_TUNE{CameraTune::third_default(), {0, 30}, {0.25f, 4}, {0.5f, 2.5f}, {5, 60}, {35, 90}};
+inline constexpr TuneBounds THIRD_TUNE{
+    CameraTune::third_default(), {0, 30}, {0.25f, 4}, {0.5f, 2.5f}, {5, 60}, {35, 90}};
 inline constexpr TuneBounds FIRST_TUNE{CameraTune::first_default(), {0, 30}, {0.25f, 4}, {0.3f, 3}, {-5, 30}, {35, 90}};
 
 }  // namespace ui::view25

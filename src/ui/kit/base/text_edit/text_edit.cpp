@@ -39,7 +39,8 @@ char32_t next(std::string_view s, size_t& i) {
 }  // namespace
 
 size_t char_count(std::string_view text) {
-    return size_t(std::count_if(text.begin(), text.end(), [](char c) { return !continuation(static_cast<unsigned char>(c)); }));
+    return size_t(
+        std::count_if(text.begin(), text.end(), [](char c) { return !continuation(static_cast<unsigned char>(c)); }));
 }
 
 size_t byte_of(std::string_view text, size_t pos) {

@@ -30,8 +30,9 @@ bool on() { return path::PATH().has_value(); }
 
 void record(std::string_view text, float x, float y, float width, float size, float height) {
     if (!on() || platform::trim(text).empty()) return;
-    LOG.with_borrow_mut(
-        [&](std::vector<Drawn>& log) { log.push_back({std::string(text), x, y, width, size, 0, height}); });
+    LOG.with_borrow_mut([&](std::vector<Drawn>& log) {
+        log.push_back({std::string(text), x, y, width, size, 0, height});
+    });
 }
 
 void begin_frame() {
@@ -76,7 +77,8 @@ void write_to(const std::filesystem::path& file, float dp, float screen_w, float
     std::error_code ec;
     const auto st = std::filesystem::symlink_status(file, ec);
     if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-        diag::log("MORVEK_TEXT_PROBE: " + diag::shown(file.string()) + " is not a regular file; the probe is not written");
+        diag::log("MORVEK_TEXT_PROBE: " + diag::shown(file.string()) +
+                  " is not a regular file; the probe is not written");
         return;
     }
     const std::string text =

@@ -15,10 +15,10 @@ namespace ui::assets {
 
 namespace {
 
-constexpr std::array<const char*, 16> GROUNDS = {"Shallow.lit", "Water.lit",  "DeepWater.lit", "FlameLand.lit",
-                                                 "Road.lit",    "LowLand.lit", "land.lit",      "plain.lit",
-                                                 "Swamp.lit",   "DeepSwamp.lit", "Desert.lit",  "Badground.lit",
-                                                 "Rock.lit",    "Dust.lit",    "Snow.lit",      "Ice.lit"};
+constexpr std::array<const char*, 16> GROUNDS = {"Shallow.lit", "Water.lit",     "DeepWater.lit", "FlameLand.lit",
+                                                 "Road.lit",    "LowLand.lit",   "land.lit",      "plain.lit",
+                                                 "Swamp.lit",   "DeepSwamp.lit", "Desert.lit",    "Badground.lit",
+                                                 "Rock.lit",    "Dust.lit",      "Snow.lit",      "Ice.lit"};
 
 std::string ground(size_t i) { return std::string("Graphics/Textures/") + GROUNDS[i]; }
 
@@ -40,9 +40,9 @@ std::vector<std::string> preload_list(const qm::install::QmInstall& install) {
     if (auto units = install.file("Graphics/Units"))
         for (const auto& [name, stored] : qm::stored::list(*units))
             if (::text::ascii::lower(name).ends_with(".ugs")) out.push_back((*units / name).string());
-    for (const char* rel : {"Graphics/Objects/Objects.ugs", "Graphics/Windows/MM_Icons.ugs",
-                            "Graphics/Windows/MiniMap_Frame_400x400.lit", "Graphics/Objects/Icons.ugs",
-                            "Graphics/Objects/Persones.ugs", "Graphics/Objects/Items.ugs"})
+    for (const char* rel :
+         {"Graphics/Objects/Objects.ugs", "Graphics/Windows/MM_Icons.ugs", "Graphics/Windows/MiniMap_Frame_400x400.lit",
+          "Graphics/Objects/Icons.ugs", "Graphics/Objects/Persones.ugs", "Graphics/Objects/Items.ugs"})
         add(rel);
     if (auto graphics = install.file("Graphics")) {
         std::vector<std::filesystem::path> files;
@@ -59,7 +59,8 @@ std::vector<std::pair<std::string, qm_art::Warm>> held_list(const qm::install::Q
     if (auto icons = found(install, "Graphics/Objects/Icons.ugs"))
         for (const auto& [unit, frame] : install.unit_frames) held.push_back({*icons, {qm_art::Warm::Portrait, unit}});
     if (auto items = found(install, "Graphics/Objects/Items.ugs"))
-        for (const auto& item : install.artefacts) held.push_back({*items, {qm_art::Warm::ItemIcon, item.global_index}});
+        for (const auto& item : install.artefacts)
+            held.push_back({*items, {qm_art::Warm::ItemIcon, item.global_index}});
     return held;
 }
 

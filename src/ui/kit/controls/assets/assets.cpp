@@ -94,15 +94,15 @@ std::optional<uint32_t> Assets::qm_id(const rules::content::Content& content, ui
     const auto key = extra_key(def->extra);
     if (!key) return unit;
     static const std::array<std::pair<const char*, uint32_t>, 10> IDS = {{{"knight", 1},
-                                                                         {"archmage", 2},
-                                                                         {"ranger", 3},
-                                                                         {"spearman", 6},
-                                                                         {"swordsman", 12},
-                                                                         {"archer", 21},
-                                                                         {"healer", 26},
-                                                                         {"bandit", 62},
-                                                                         {"bandit_archer", 80},
-                                                                         {"bandit_chief", 89}}};
+                                                                          {"archmage", 2},
+                                                                          {"ranger", 3},
+                                                                          {"spearman", 6},
+                                                                          {"swordsman", 12},
+                                                                          {"archer", 21},
+                                                                          {"healer", 26},
+                                                                          {"bandit", 62},
+                                                                          {"bandit_archer", 80},
+                                                                          {"bandit_chief", 89}}};
     for (const auto& [name, id] : IDS)
         if (*key == name) return id;
     return std::nullopt;
@@ -146,7 +146,8 @@ void Assets::draw_portrait(uint32_t unit, bool side, Rect r, float alpha) const 
     const auto bands = [&] {
         for (int i = 0; i < 8; ++i) {
             const float t = float(i) / 7;
-            const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t) : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);
+            const Color c = side ? rgb(120 + 90 * t, 60 + 100 * t, 50 + 70 * t)
+                                 : rgb(70 + 100 * t, 110 + 80 * t, 170 + 45 * t);
             chrome::fill({r.x, r.y + r.h * float(i) * 0.125f, r.w, 0.125f * r.h + 0.5f}, faded(c));
         }
     };
@@ -297,12 +298,13 @@ std::optional<chrome::Texture> load_png(const fs::path& path) {
     const uint32_t most = gpu ? gpu->max_texture_size() : 0;
     if (img.width == 0 || img.height == 0 || img.width > most || img.height > most) {
         png_image_free(&img);
-        return fail(std::to_string(img.width) + "x" + std::to_string(img.height) + " does not fit a texture of at most " +
-                    std::to_string(most) + " pixels a side");
+        return fail(std::to_string(img.width) + "x" + std::to_string(img.height) +
+                    " does not fit a texture of at most " + std::to_string(most) + " pixels a side");
     }
     qm::gfx::Image picture = qm::gfx::blank(img.width, img.height);
     if (!png_image_finish_read(&img, nullptr, picture.rgba.data(), 0, nullptr)) return fail(img.message);
-    const shell::TextureId id = gpu->create_texture(picture.width, picture.height, picture.rgba, shell::Filter::Nearest);
+    const shell::TextureId id =
+        gpu->create_texture(picture.width, picture.height, picture.rgba, shell::Filter::Nearest);
     return chrome::Texture{id, picture.width, picture.height};
 }
 

@@ -46,11 +46,10 @@ void placeholder_page(const Assets& from, shell::Rect area) {
     const size_t n = std::min(units.size(), UNITS);
     const float col = 100, size = 88;
     float y = area.y + 28;
-    auto row = [&](const char* label) {
-        widgets::text(i18n::tr(label), LABEL, area.x, y - 8, 18);
-    };
+    auto row = [&](const char* label) { widgets::text(i18n::tr(label), LABEL, area.x, y - 8, 18); };
     row("Portraits");
-    for (size_t i = 0; i < n; ++i) page.draw_portrait(units[i].global_index, false, {area.x + col * float(i), y, size, size});
+    for (size_t i = 0; i < n; ++i)
+        page.draw_portrait(units[i].global_index, false, {area.x + col * float(i), y, size, size});
     for (size_t i = 0; i < n; ++i)
         page.draw_portrait(units[i].global_index, true, {area.x + col * float(n + i), y, size, size});
     y += size + 40;

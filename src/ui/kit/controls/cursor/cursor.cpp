@@ -22,8 +22,8 @@ struct Look {
     float offset = 0;
 };
 // Pictures 0 to 2 are still window pictures, 3 to 6 animate.
-constexpr Look LOOKS[7] = {{"Cursor-Normal", 0, 0},   {"Cursor-Ask", 0, 0},  {"Cursor-Denied", 0, 0},
-                           {"Clock.ugs", 30, -21},    {"House.ugs", 50, -21}, {"Swords.ugs", 30, -24},
+constexpr Look LOOKS[7] = {{"Cursor-Normal", 0, 0}, {"Cursor-Ask", 0, 0},   {"Cursor-Denied", 0, 0},
+                           {"Clock.ugs", 30, -21},  {"House.ugs", 50, -21}, {"Swords.ugs", 30, -24},
                            {"Ask.ugs", 25, -20}};
 
 Picture picture_of(const chrome::Texture& t) { return {t.id, float(t.w), float(t.h)}; }
@@ -65,8 +65,9 @@ void draw_arrow(shell::Gpu& gpu, mapped::Point at) {
 
 // The system-or-arrow rule.
 void system_or_arrow(uint8_t icon) {
-    const auto [on, at] = frame_input::STATE.with_borrow(
-        [](const frame_input::State& s) { return std::pair{s.pointer_on, s.pointer}; });
+    const auto [on, at] = frame_input::STATE.with_borrow([](const frame_input::State& s) {
+        return std::pair{s.pointer_on, s.pointer};
+    });
     if (on) {
         hide_system();
         if (WANT.slot() != 7)

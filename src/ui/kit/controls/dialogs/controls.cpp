@@ -201,7 +201,7 @@ size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float
         const int mode = fake_touch::current_mode();
         if (!(mode == 1 || (mode == 2 && touchpad::SETTING.slot())))
             frame_input::swipe_area(area.x, area.y, area.w, area.h, mapped::SwipeKind::Rows,
-                              area.h / float(std::max<size_t>(visible, 1)));
+                                    area.h / float(std::max<size_t>(visible, 1)));
         if (!widgets::BLOCKED.slot()) {
             using shell::Key;
             const auto K = [](Key key) { return uint16_t(key); };
@@ -211,18 +211,12 @@ size_t scrolled(Dialog& d, size_t total, size_t visible, shell::Rect area, float
             const bool over = area.x <= p.x && p.x < area.x + area.w && area.y <= p.y && p.y < area.y + area.h;
             const float w = over && !frame_input::HELD.slot() ? wheel + frame_input::synthetic_wheel() : 0;
             const size_t page = std::max<size_t>(visible > 0 ? visible - 1 : 0, 1);
-            if (w < 0 || (keys && widgets::key_repeat(K(Key::Down)) > 0))
-                pos = std::min(pos + 1, max);
-            else if (w > 0 || (keys && frame_input::is_key_pressed(K(Key::Up))))
-                pos = pos > 0 ? pos - 1 : 0;
-            else if (keys && frame_input::is_key_pressed(K(Key::PageDown)))
-                pos = std::min(pos + page, max);
-            else if (keys && frame_input::is_key_pressed(K(Key::PageUp)))
-                pos = pos > page ? pos - page : 0;
-            else if (keys && frame_input::is_key_pressed(K(Key::Home)))
-                pos = 0;
-            else if (keys && frame_input::is_key_pressed(K(Key::End)))
-                pos = max;
+            if (w < 0 || (keys && widgets::key_repeat(K(Key::Down)) > 0)) pos = std::min(pos + 1, max);
+            else if (w > 0 || (keys && frame_input::is_key_pressed(K(Key::Up)))) pos = pos > 0 ? pos - 1 : 0;
+            else if (keys && frame_input::is_key_pressed(K(Key::PageDown))) pos = std::min(pos + page, max);
+            else if (keys && frame_input::is_key_pressed(K(Key::PageUp))) pos = pos > page ? pos - page : 0;
+            else if (keys && frame_input::is_key_pressed(K(Key::Home))) pos = 0;
+            else if (keys && frame_input::is_key_pressed(K(Key::End))) pos = max;
         }
         const float kk = std::max(k, 1.0f);
         widgets::scrollbar({area.x + area.w - 16 * kk, area.y + 6 * kk, 12 * kk, area.h - 12 * kk}, pos, visible,

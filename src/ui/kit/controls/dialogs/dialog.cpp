@@ -39,8 +39,8 @@ std::string stripped_text(std::string_view key, std::string_view fallback) {
 
 void add_row(Dialog& d, Resource kind, std::string_view sign, int32_t value) {
     if (value == 0) return;
-    d.resources.emplace_back(kind, resource_word(uint8_t(kind)) + " " + std::string(sign) + " " +
-                                       std::to_string(value));
+    d.resources.emplace_back(kind,
+                             resource_word(uint8_t(kind)) + " " + std::string(sign) + " " + std::to_string(value));
 }
 
 }  // namespace
@@ -163,10 +163,10 @@ std::optional<Dialog> Dialog::victory(const rules::playthrough::BattleResult& r,
                            : caption_text("VictoryNoNameBuilding",
                                           "You have taken a fortress that had no owner. Now you will put it in order!");
         else
-            main = replace_all(b->ruin ? caption_text("VictoryRuines", "You have plundered the ruins where #NAME2 ruled.")
-                                       : caption_text("VictoryBuilding",
-                                                      "You have taken the fortress that belonged to #NAME2."),
-                               "#NAME2", b->owner);
+            main = replace_all(
+                b->ruin ? caption_text("VictoryRuines", "You have plundered the ruins where #NAME2 ruled.")
+                        : caption_text("VictoryBuilding", "You have taken the fortress that belonged to #NAME2."),
+                "#NAME2", b->owner);
     } else if (const auto* a = std::get_if<FoeArmy>(&r.foe)) {
         main = beaten(blank(a->name) ? caption_text("NoNameArmy", "Unknown army") : a->name);
     } else {

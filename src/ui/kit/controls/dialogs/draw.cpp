@@ -92,13 +92,15 @@ void draw_row(const BodyRow& r, float x, float y, float width, float size) {
 // Presses for tooltips: the mouse in the touchpad emulation, else a touch or
 // the right button through the input layer.
 bool press_started() {
-    if (fake_touch::current_mode() == 1) return frame_input::is_mouse_button_pressed(0) || frame_input::is_mouse_button_pressed(2);
+    if (fake_touch::current_mode() == 1)
+        return frame_input::is_mouse_button_pressed(0) || frame_input::is_mouse_button_pressed(2);
     return frame_input::is_mouse_button_pressed(2) || frame_input::STATE.with_borrow([](const frame_input::State& s) {
-               return s.finger_down && s.mapped.left_pressed;
-           });
+        return s.finger_down && s.mapped.left_pressed;
+    });
 }
 bool press_held() {
-    if (fake_touch::current_mode() == 1) return frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_down(2);
+    if (fake_touch::current_mode() == 1)
+        return frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_down(2);
     return frame_input::is_mouse_button_down(2) || frame_input::HELD.slot() || frame_input::SNAPSHOT_RIGHT.slot();
 }
 // A mouse or the touchpad's cursor hovers; a bare touch does not.
@@ -169,7 +171,8 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::playthr
     game_look::window_grown(win, d.title, 0, 0);
     const float px = chrome::opx();
     chrome::steel_outline({win.x + 2 * s, win.y + win.h - offer_band(s, sc.ts), win.w - 4 * s, 2 * s}, 2, px, px);
-    chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1, px, px);
+    chrome::steel_outline({win.x + 4 * s, win.y + 31 * s + sc.title, win.w - 8 * s, win.h - 89 * s - sc.title}, 1, px,
+                          px);
     const float top = win.y + 45 * s + sc.title;
     if (d.picture)
         if (const auto* f = std::get_if<Framed>(&*d.picture)) {
@@ -228,10 +231,8 @@ uint8_t draw_offer(Dialog& d, const assets::Assets& assets, const rules::playthr
         const bool y_click = dialog_button(i18n::tr("Yes"), !blocked_by(tip, yes), yes.x, yes.y, yes.w, yes.h);
         const bool n_click = dialog_button(i18n::tr("No"), !blocked_by(tip, no), no.x, no.y, no.w, no.h);
         const std::optional<bool> key = widgets::answer_key();
-        if (y_click || (key == true && !d.load_on_yes))
-            answer = YES;
-        else if (n_click || key == false)
-            answer = NO;
+        if (y_click || (key == true && !d.load_on_yes)) answer = YES;
+        else if (n_click || key == false) answer = NO;
     } else {
         const Rect ok{win.x + (win.w - bw) / 2, by, bw, bh};
         const bool click = dialog_button(i18n::tr("OK"), !blocked_by(tip, ok), ok.x, ok.y, ok.w, ok.h);
@@ -247,10 +248,8 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
     const float s = L.scale, t = L.text_scale, m = f.margin;
     const Rect win = f.window;
     widgets::under_message(game_look::grown_surface(win, d.defeat || d.report ? d.defeat : 0));
-    if (d.defeat || d.report)
-        game_look::window_with_title_color_grown(win, d.title, d.defeat, 0, {1, 1, 1, 1});
-    else
-        game_look::window_grown(win, d.title, 0, 0);
+    if (d.defeat || d.report) game_look::window_with_title_color_grown(win, d.title, d.defeat, 0, {1, 1, 1, 1});
+    else game_look::window_grown(win, d.title, 0, 0);
     const float extra = L.button_extra;
     const float px = chrome::opx();
     chrome::steel_outline({win.x + 2 * s, win.y + win.h - 56 * s - extra, win.w - 4 * s, 2 * s}, 2, px, px);
@@ -356,8 +355,8 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
                 const float ty = std::round(18 + float(row) * 104);
                 centred(d.resources[i].second, resource_colour(d, d.resources[i].first), left + x * s, y + ty * s,
                         size);
-                resource_icon(uint8_t(d.resources[i].first), left + x * s,
-                              y + (float(row) * cell + 35 * N + 27) * s, 70 * N * s);
+                resource_icon(uint8_t(d.resources[i].first), left + x * s, y + (float(row) * cell + 35 * N + 27) * s,
+                              70 * N * s);
             }
             y += L.resources * s;
         }
@@ -369,8 +368,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
                 const uint32_t id = d.spells_learnt[i - 1];
                 if (const qm::data::SpellDef* sp = game ? game->content->spell(id) : nullptr)
                     spell_badges::spell_icon(*sp, r);
-                else
-                    chrome::fill(r, {0.2f, 0.25f, 0.45f, 1});
+                else chrome::fill(r, {0.2f, 0.25f, 0.45f, 1});
                 chrome::silver_frame(r, 1);
                 hit(id, TipKind::Spell, r);
             }
@@ -403,7 +401,8 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
                 if (!game) continue;
                 const qm::data::ArtefactDef* def = game->content->try_item(list[i - 1]);
                 const float column = w * s / float(n + 1) - 6 * s;
-                const std::string name = widgets::ellipsize(def ? std::string_view(def->name) : "?", column, ITEM_NAME * s);
+                const std::string name =
+                    widgets::ellipsize(def ? std::string_view(def->name) : "?", column, ITEM_NAME * s);
                 centred(name, NAME_UNDER, r.x + r.w / 2, r.y + r.h + 15 * s, ITEM_NAME * s);
             }
             y += height * s;
@@ -425,10 +424,8 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
         const bool y_click = dialog_button(i18n::tr("Yes"), !blocked_by(tip, yes), yes.x, yes.y, yes.w, yes.h);
         const bool n_click = dialog_button(i18n::tr("No"), !blocked_by(tip, no), no.x, no.y, no.w, no.h);
         const std::optional<bool> key = widgets::answer_key();
-        if (y_click || key == true)
-            answer = YES;
-        else if (n_click || key == false)
-            answer = NO;
+        if (y_click || key == true) answer = YES;
+        else if (n_click || key == false) answer = NO;
     } else if (d.defeat && !d.event) {
         const std::string load = std::string(i18n::tr("Load the last save")),
                           exit = std::string(i18n::tr(d.to_studio ? "Back to the studio" : "Exit to main menu"));
@@ -436,8 +433,7 @@ uint8_t draw_event(Dialog& d, const assets::Assets& assets, const rules::playthr
         const float min_w = 95 * s * sc.ts;
         float lw = std::max(widgets::measure(load, size).width + 24 * s, min_w);
         float ew = std::max(widgets::measure(exit, size).width + 24 * s, min_w);
-        const float shrink =
-            std::min({(win.w / 2 - 12 * s) / std::max(lw, ew), (win.w - 16 * s) / (lw + ew), 1.0f});
+        const float shrink = std::min({(win.w / 2 - 12 * s) / std::max(lw, ew), (win.w - 16 * s) / (lw + ew), 1.0f});
         lw *= shrink;
         ew *= shrink;
         const Rect rects[2] = {{win.x + win.w * 0.25f - lw / 2, cy - bh / 2, lw, bh},

@@ -63,8 +63,8 @@ std::vector<BodyRow> markup_rows(std::string_view markup, const qm::text::markup
     std::vector<BodyRow> out;
     for (const qm::text::markup::Line& line : qm::text::markup::parse(markup)) {
         const size_t first = out.size();
-        for (qm::text::markup::Row& r :
-             qm::text::markup::wrap_by(line.text, [&](size_t i) { return width(first + i); }, size, glyph)) {
+        for (qm::text::markup::Row& r : qm::text::markup::wrap_by(
+                 line.text, [&](size_t i) { return width(first + i); }, size, glyph)) {
             BodyRow b;
             b.row = {std::move(r.text), line.paragraph, r.last};
             b.style = line.style;
@@ -149,8 +149,8 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
         const float full = s * (w - 38 - 40);
         const float beside_until = (L.picture_h + 1 + L.caption_block + 8) * s;
         L.rows = markup_rows(
-            *d.markup,
-            [&](size_t i) { return L.flows && float(i) * L.row_height < beside_until ? L.wrap : full; }, L.font);
+            *d.markup, [&](size_t i) { return L.flows && float(i) * L.row_height < beside_until ? L.wrap : full; },
+            L.font);
         if (L.flows)
             for (size_t i = 0; i < L.rows.size() && float(i) * L.row_height < beside_until; ++i) {
                 L.rows[i].beside = true;
@@ -202,11 +202,10 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
                     : L.flows                     ? L.picture_block + 32
                                                   : std::max(L.picture_block, 92.0f);
     L.box = std::min(std::max(L.text_height + 32, J), std::max(F, J));
-    if (L.box >= L.text_height + 32)
-        L.visible = L.rows.size();
+    if (L.box >= L.text_height + 32) L.visible = L.rows.size();
     else
-        L.visible = std::min(
-            std::max<size_t>(size_t(std::max(std::floor(s * (L.box - 32) / L.row_height), 0.0f)), 1), L.rows.size());
+        L.visible = std::min(std::max<size_t>(size_t(std::max(std::floor(s * (L.box - 32) / L.row_height), 0.0f)), 1),
+                             L.rows.size());
     L.design_height = L.lower + L.box + above + 119;
     return L;
 }
@@ -218,9 +217,9 @@ std::optional<shell::Vec2> spell_tip_size(const rules::playthrough::Game* game, 
     const float c = sc.k;
     const float w = std::min(286 * s * (sc.ts > 1.001f ? 1.2f : 1.0f), sc.w - 12);
     const float icon = std::min(112 * s - 12 * c, 100 * c);
-    const float text = spell_card::card_layout(game, *spell, false, w - 20 * c - icon,
-                                              text_size::spell_tip_text_for(c, s, 480, 211))
-                           .height();
+    const float text =
+        spell_card::card_layout(game, *spell, false, w - 20 * c - icon, text_size::spell_tip_text_for(c, s, 480, 211))
+            .height();
     const float h = std::max(std::min(std::max(6 * c + text, 112 * s), sc.h - 8), 1.5f * icon);
     const float pad = 2 * 0.8f * margin;
     return shell::Vec2{w + pad, h + pad};
@@ -235,19 +234,17 @@ EventFrame event_frame(const Dialog& d, const Screen& sc, const rules::playthrou
     float t = base_text_scale(sc);
     const bool plain = !d.defeat && !d.question && !d.report;
     if (sc.portrait_phone() && plain) {
-        if (spell_only(d))
-            f.margin = 14 * sc.dp;
-        else if (has_content(d))
-            t *= 1.05f;
+        if (spell_only(d)) f.margin = 14 * sc.dp;
+        else if (has_content(d)) t *= 1.05f;
     }
     const EventLayout first = event_layout(d, phone, s0, t, 634, sc);
     const float D = phone ? 480 : 634;
     float g = base;
     if (sc.large)
         g = std::max(base, std::min({phone ? sc.dp : 2 * base, (sc.w - 12) / D,
-                                     (sc.h - sc.bar - 4) / (first.lower + std::min(first.box, std::max(first.picture_block,
-                                                                                                          499.0f)) +
-                                                            119 + (sc.title + first.button_extra) / s0)}));
+                                     (sc.h - sc.bar - 4) /
+                                         (first.lower + std::min(first.box, std::max(first.picture_block, 499.0f)) +
+                                          119 + (sc.title + first.button_extra) / s0)}));
     const float s = positive(std::max(std::min(snap(g), (sc.w - 12) / D), s0));
 
     const float cap = std::max(std::min(phone ? 860.0f : 634.0f, (sc.w - 12) / s), 1.0f);
@@ -316,7 +313,9 @@ OfferFrame offer_frame(const Dialog& d, const Screen& sc) {
     o.wrap = (o.text_column - 40) * s;
     o.font = 17 * o.t;
     o.row_height = 18 * o.t;
-    if (d.markup) o.rows = markup_rows(*d.markup, [&](size_t) { return o.wrap; }, o.font);
+    if (d.markup)
+        o.rows = markup_rows(
+            *d.markup, [&](size_t) { return o.wrap; }, o.font);
     o.top = 114 + (lower ? 110 : 0) + 35 * (sc.ts - 1);
     const float rows = float(o.rows.size());
     o.text_box = std::min(std::max(s * o.picture_h, 36 * s + rows * o.row_height),

@@ -59,10 +59,10 @@ struct EventLayout {
     float picture_column = 0;
     float picture_block = 0;  // picture + 1 + caption block
     float wrap = 0;           // pixels
-    float resources = 0, items_lost = 0, items_received = 0, spells = 0, units_joined = 0, units_departed = 0,
-          note = 0, lower = 0;
+    float resources = 0, items_lost = 0, items_received = 0, spells = 0, units_joined = 0, units_departed = 0, note = 0,
+          lower = 0;
     size_t resource_columns = 1;
-    float lower_room = 0;  // what of the lower part shows unscrolled
+    float lower_room = 0;   // what of the lower part shows unscrolled
     float text_height = 0;  // design
     float box = 0;          // text box height G
     size_t visible = 0;
@@ -83,10 +83,10 @@ EventLayout event_layout(const Dialog& d, bool phone, float s, float t, float w,
 struct EventFrame {
     EventLayout layout;
     float s0 = 1;
-    float margin = 0;  // side margin, pixels
+    float margin = 0;                            // side margin, pixels
     float button_w = 0, button_h = 0, band = 0;  // pixels
     bool big_button = false;                     // the phone's large button
-    float card = 0;  // pixels the window grew so the first spell card fits
+    float card = 0;                              // pixels the window grew so the first spell card fits
     shell::Rect window;
 };
 // With a game, a spell-only dialog grows to hold its first spell's card.

@@ -77,14 +77,16 @@ struct Gallery {
 };
 inline constinit local::Local<Gallery> GALLERY{[] { return Gallery(); }};
 
-const widgets::Items CHOICES{{1, "Marble"}, {2, "Red"}, {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"},
-                    {6, "Steel"},  {7, "Gold"}, {8, "Silver"},       {9, "Copper"},           {10, "Bronze"},
-                    {11, "Iron"},  {12, "Tin"}, {13, "Lead"},        {14, "Mercury"}};
+const widgets::Items CHOICES{{1, "Marble"}, {2, "Red"},  {3, "Light paper"}, {4, "Brown box paper"}, {5, "Brown paper"},
+                             {6, "Steel"},  {7, "Gold"}, {8, "Silver"},      {9, "Copper"},          {10, "Bronze"},
+                             {11, "Iron"},  {12, "Tin"}, {13, "Lead"},       {14, "Mercury"}};
 }  // namespace
 
 void use_synthetic_art() {
     auto pics = std::make_shared<chrome::MemoryPictures>();
-    auto put = [&](const std::string& name, qm::gfx::Image img) { pics->put("Graphics/Windows/" + name + ".lit", std::move(img)); };
+    auto put = [&](const std::string& name, qm::gfx::Image img) {
+        pics->put("Graphics/Windows/" + name + ".lit", std::move(img));
+    };
     put("Win-marble", marble({40, 90, 75}));
     put("Win-red", marble({150, 40, 30}));
     for (const char* b : {"Btn1", "Btn2", "Btn3"}) {

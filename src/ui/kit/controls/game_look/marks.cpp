@@ -79,8 +79,11 @@ void cell_icon(uint8_t row, Rect r) {
         line(f, m, a, l + v, 2, light);
         line(g, m, a, l + v, 2, light);
         const float rr = 0.24f * c;
-        const Vec2 pts[5] = {{0.8912074f, 0.4535961f}, {0.7345478f, 0.6785569f}, {0.5226873f, 0.8525245f},
-                             {0.2715469f, 0.9624252f}, {0, 1}};
+        const Vec2 pts[5] = {{0.8912074f, 0.4535961f},
+                             {0.7345478f, 0.6785569f},
+                             {0.5226873f, 0.8525245f},
+                             {0.2715469f, 0.9624252f},
+                             {0, 1}};
         for (int side : {-1, 1})
             for (int i = 0; i < 4; ++i)
                 line(a + float(side) * rr * pts[i].x, b + rr * pts[i].y, a + float(side) * rr * pts[i + 1].x,

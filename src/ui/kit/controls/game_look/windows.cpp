@@ -71,8 +71,8 @@ shell::Rect close_hit(Rect icon, float bottom) {
     return {x, bottom - h, q, h};
 }
 
-WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_close,
-                        std::optional<Color> title_color, float title_scale, std::span<const Rect> covered) {
+WindowOut window_styled(Rect r, std::string_view title, uint8_t kind, bool with_close, std::optional<Color> title_color,
+                        float title_scale, std::span<const Rect> covered) {
     const float k = chrome::k();
     const Title t = grow(r, title_scale);
     const float c = t.c;
@@ -186,7 +186,8 @@ void glow_frame(Rect r, Color color, bool strong) {
     const float alphas[3] = {0.95f, 0.45f, 0.2f};
     for (int i = 0; i < 3; ++i) {
         const float d = 0.7f * o * float(i);
-        chrome::outline({r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}, o, {color.r, color.g, color.b, color.a * alphas[i]});
+        chrome::outline({r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}, o,
+                        {color.r, color.g, color.b, color.a * alphas[i]});
     }
 }
 
@@ -198,9 +199,9 @@ bool pill_button(Rect r, std::string_view label, bool enabled, bool selected) {
     if (const auto t = chrome::win_fx(name, effect)) {
         chrome::three_slice(*t, r, chrome::WHITE, 12);
     } else {
-        chrome::fill(r, !enabled ? Color{0.35f, 0.35f, 0.35f, 1}
-                : selected ? Color{0.15f, 0.55f, 0.15f, 1}
-                           : Color{0.12f, 0.25f, 0.65f, 1});
+        chrome::fill(r, !enabled   ? Color{0.35f, 0.35f, 0.35f, 1}
+                        : selected ? Color{0.15f, 0.55f, 0.15f, 1}
+                                   : Color{0.12f, 0.25f, 0.65f, 1});
         chrome::outline(r, 1.5f, hovered ? GOLD : SILVER);
     }
     widgets::pill_label(label, r, enabled, text_scale());
@@ -233,14 +234,15 @@ bool close_button(bool red, float x, float y, float size) {
 
 bool battle_exit_frame(Rect r, std::string_view title, float s) {
     widgets::note_biggest(r);
-    if (const auto t = chrome::win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100})) chrome::tile(*t, r, chrome::WHITE, s);
+    if (const auto t = chrome::win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100}))
+        chrome::tile(*t, r, chrome::WHITE, s);
     else chrome::surface_alpha(r, 1, 1);
     const Color tint{1, 0.3f, 0, 1};
     if (const auto left = chrome::win_fx("Corner-Left", 1))
         chrome::tex(*left, {r.x + s, r.y + 2 * s, float(left->w) * s, float(left->h) * s}, tint);
     if (const auto right = chrome::win_fx("Corner-Right", 1))
-        chrome::tex(*right, {r.x + r.w - s - float(right->w) * s, r.y + 2 * s, float(right->w) * s, float(right->h) * s},
-            tint);
+        chrome::tex(*right,
+                    {r.x + r.w - s - float(right->w) * s, r.y + 2 * s, float(right->w) * s, float(right->h) * s}, tint);
     qm_font::with_face(Face::Label, [&] {
         const float size = s * qm_font::bitmap_native_size(Face::Label).value_or(11) / 0.72f;
         const float w = widgets::measure(title, size).width;

@@ -60,7 +60,8 @@ std::optional<std::string> english_of(chrome::Chrome& chrome, std::string_view s
     std::optional<std::string> prefix = ui::language::data_prefix();
     if (!prefix) return std::nullopt;
     if (!chrome.data_texts || chrome.data_texts->prefix != *prefix)
-        chrome.data_texts = chrome::DataTexts{*prefix, qm::text::english::data_ini(chrome.root, *prefix, "Rus_Quelmarch.ini")};
+        chrome.data_texts =
+            chrome::DataTexts{*prefix, qm::text::english::data_ini(chrome.root, *prefix, "Rus_Quelmarch.ini")};
     if (chrome.data_texts->ini)
         if (auto v = raw_text(*chrome.data_texts->ini, section, key)) return v;
     if (text::ascii::iequals(*prefix, "eng")) return std::nullopt;
@@ -111,7 +112,8 @@ std::optional<std::string> section_line(std::string_view section, size_t positio
 }
 
 bool texts_ready() {
-    return chrome::CHROME.with_borrow_mut([](std::optional<chrome::Chrome>& c) { return c && loaded_texts(*c) != nullptr; });
+    return chrome::CHROME.with_borrow_mut(
+        [](std::optional<chrome::Chrome>& c) { return c && loaded_texts(*c) != nullptr; });
 }
 
 }  // namespace ui::game_texts

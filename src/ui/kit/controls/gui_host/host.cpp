@@ -99,13 +99,27 @@ Host::Host() : s_(std::make_unique<State>()) {
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     io.BackendPlatformName = io.BackendRendererName = "morvek";
     const std::pair<ImGuiKey, Key> map[] = {
-        {ImGuiKey_Tab, Key::Tab},          {ImGuiKey_LeftArrow, Key::Left},   {ImGuiKey_RightArrow, Key::Right},
-        {ImGuiKey_UpArrow, Key::Up},       {ImGuiKey_DownArrow, Key::Down},   {ImGuiKey_PageUp, Key::PageUp},
-        {ImGuiKey_PageDown, Key::PageDown}, {ImGuiKey_Home, Key::Home},       {ImGuiKey_End, Key::End},
-        {ImGuiKey_Insert, Key::Insert},    {ImGuiKey_Delete, Key::Delete},    {ImGuiKey_Backspace, Key::Backspace},
-        {ImGuiKey_Space, Key::Space},      {ImGuiKey_Enter, Key::Enter},      {ImGuiKey_Escape, Key::Escape},
-        {ImGuiKey_KeyPadEnter, Key::KpEnter}, {ImGuiKey_A, Key::A},           {ImGuiKey_C, Key::C},
-        {ImGuiKey_V, Key::V},              {ImGuiKey_X, Key::X},              {ImGuiKey_Y, Key::Y},
+        {ImGuiKey_Tab, Key::Tab},
+        {ImGuiKey_LeftArrow, Key::Left},
+        {ImGuiKey_RightArrow, Key::Right},
+        {ImGuiKey_UpArrow, Key::Up},
+        {ImGuiKey_DownArrow, Key::Down},
+        {ImGuiKey_PageUp, Key::PageUp},
+        {ImGuiKey_PageDown, Key::PageDown},
+        {ImGuiKey_Home, Key::Home},
+        {ImGuiKey_End, Key::End},
+        {ImGuiKey_Insert, Key::Insert},
+        {ImGuiKey_Delete, Key::Delete},
+        {ImGuiKey_Backspace, Key::Backspace},
+        {ImGuiKey_Space, Key::Space},
+        {ImGuiKey_Enter, Key::Enter},
+        {ImGuiKey_Escape, Key::Escape},
+        {ImGuiKey_KeyPadEnter, Key::KpEnter},
+        {ImGuiKey_A, Key::A},
+        {ImGuiKey_C, Key::C},
+        {ImGuiKey_V, Key::V},
+        {ImGuiKey_X, Key::X},
+        {ImGuiKey_Y, Key::Y},
         {ImGuiKey_Z, Key::Z},
     };
     for (const auto& [k, ours] : map) io.KeyMap[k] = slot_of(ours);
@@ -155,7 +169,8 @@ void Host::begin(std::span<const shell::InputEvent> events, shell::Size screen, 
             if (is_ctrl(k->key)) m.ctrl = k->down;
             if (is_shift(k->key)) m.shift = k->down;
             if (is_alt(k->key)) m.alt = k->down;
-        } else if (const auto* w = std::get_if<shell::WindowEvent>(&e); w && w->change == shell::WindowChange::FocusLost) {
+        } else if (const auto* w = std::get_if<shell::WindowEvent>(&e);
+                   w && w->change == shell::WindowChange::FocusLost) {
             m = {};
         }
         q.push_back({e, m});
@@ -245,9 +260,8 @@ void Host::render(shell::Gpu* gpu) {
         int w = 0, h = 0;
         atlas.GetTexDataAsRGBA32(&px, &w, &h);
         if (s_->gpu_instance == gpu->instance() && s_->font_texture) gpu->delete_texture(s_->font_texture);
-        s_->font_texture = gpu->create_texture(uint32_t(w), uint32_t(h),
-                                               std::span<const uint8_t>(px, size_t(w) * size_t(h) * 4),
-                                               shell::Filter::Linear);
+        s_->font_texture = gpu->create_texture(
+            uint32_t(w), uint32_t(h), std::span<const uint8_t>(px, size_t(w) * size_t(h) * 4), shell::Filter::Linear);
         s_->gpu_instance = gpu->instance();
         s_->uploaded = generation;
     }
@@ -257,7 +271,8 @@ void Host::render(shell::Gpu* gpu) {
     const std::optional<shell::IRect> scissor_before = gpu->scissor();
     const shell::MaterialId material_before = gpu->material();
     gpu->set_material(0);
-    gpu->set_camera(shell::Camera2D::from_rect({0, 0, float(s_->screen.w), float(s_->screen.h)}, crt::screen_target_id()));
+    gpu->set_camera(
+        shell::Camera2D::from_rect({0, 0, float(s_->screen.w), float(s_->screen.h)}, crt::screen_target_id()));
     const float fb_w = float(s_->screen.w) * s_->dpi, fb_h = float(s_->screen.h) * s_->dpi;
     for (int n = 0; n < dd->CmdListsCount; ++n) {
         const ImDrawList* list = dd->CmdLists[n];
@@ -294,8 +309,8 @@ void Host::render(shell::Gpu* gpu) {
             std::vector<uint16_t>& out = s_->indices;
             out.resize(cmd.ElemCount);
             for (uint32_t k = 0; k < cmd.ElemCount; ++k) out[k] = uint16_t(cmd.VtxOffset + idx[k] - lo);
-            const shell::TextureId texture =
-                cmd.TextureId == FONT_TEXTURE ? s_->font_texture : shell::TextureId(uintptr_t(cmd.TextureId));
+            const shell::TextureId texture = cmd.TextureId == FONT_TEXTURE ? s_->font_texture
+                                                                           : shell::TextureId(uintptr_t(cmd.TextureId));
             gpu->draw_mesh(std::span<const shell::Vertex>(verts.data() + lo, hi - lo + 1), out, texture);
         }
     }

@@ -54,7 +54,8 @@ void note(std::string_view label) {
 
 void label(std::string_view text) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    if (text_probe::on() && ImGui::IsItemVisible()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    if (text_probe::on() && ImGui::IsItemVisible())
+        note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
 }
 
 void label_colored(std::string_view text, shell::Color color) {
@@ -69,7 +70,8 @@ void label_wrapped(std::string_view text, shell::Color color) {
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
-    if (text_probe::on() && ImGui::IsItemVisible()) note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    if (text_probe::on() && ImGui::IsItemVisible())
+        note_at(text, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
 }
 
 bool button(std::string_view label, float w, float h, bool enabled) {
@@ -98,8 +100,10 @@ void tooltip(std::string_view text) {
 
 bool selectable(std::string_view label, bool selected) {
     const std::string l(label);
-    const bool clicked = ImGui::Selectable(l.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(l.c_str(), nullptr, true).x, 0));
-    if (text_probe::on() && ImGui::IsItemVisible()) note_at(l, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
+    const bool clicked =
+        ImGui::Selectable(l.c_str(), selected, 0, ImVec2(ImGui::CalcTextSize(l.c_str(), nullptr, true).x, 0));
+    if (text_probe::on() && ImGui::IsItemVisible())
+        note_at(l, ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y, ImGui::GetFontSize());
     return clicked;
 }
 

@@ -135,9 +135,7 @@ void draw(const rules::playthrough::Game* game, const assets::Assets& assets, ui
         float u = scale, text_factor = 1;
         const auto lay = [&] { lines = lines_at(game, item, kind == 2, r.w - P * u, u, text_factor, size_factor); };
         lay();
-        const auto fits = [&] {
-            return lines_height(lines) <= r.h - reserved * u - (kind == 2 ? 32 * u : 0);
-        };
+        const auto fits = [&] { return lines_height(lines) <= r.h - reserved * u - (kind == 2 ? 32 * u : 0); };
         while (!fits()) {
             if (display::DP > 0) {
                 if (!(text_factor * scale > 0.6f * scale)) break;

@@ -32,8 +32,8 @@ void picker_box(shell::Rect r) {
     const uint32_t st = widgets::button_state(r, true);
     chrome::fill(r, {0.12f, 0.11f, 0.10f, 0.92f});
     const uint64_t id = widgets::field_id(LIST_ID);
-    const bool listed = widgets::POPUP.with_borrow(
-        [&](const std::optional<widgets::Popup>& p) { return p && p->id == id; });
+    const bool listed =
+        widgets::POPUP.with_borrow([&](const std::optional<widgets::Popup>& p) { return p && p->id == id; });
     const shell::Color edge = (st & widgets::HELD_DOWN) || listed ? widgets::GOLD
                               : st & widgets::HOVERED             ? widgets::LIGHT
                                                                   : widgets::OUTLINE;

@@ -149,7 +149,8 @@ std::vector<double> kernel() {
     }
     std::vector<double> w(n, 0.0);
     const int h = int(3 * n - 1) / 2;
-    for (int j = -h; j <= h; ++j) w[size_t((j + h) / 3)] += std::exp(-0.02834467120181407 * j * j) * 0.09498625723843637;
+    for (int j = -h; j <= h; ++j)
+        w[size_t((j + h) / 3)] += std::exp(-0.02834467120181407 * j * j) * 0.09498625723843637;
     double sum = 0;
     for (double v : w) sum += v;
     for (double& v : w) v /= sum;

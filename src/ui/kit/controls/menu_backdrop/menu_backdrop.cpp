@@ -65,7 +65,8 @@ void State::collect() {
         case Receiver::Poll::Nothing: return;
         case Receiver::Poll::Got:
             if (answer) {
-                const std::optional<chrome::Texture> t = make ? make(*answer, pending->key.tw, pending->key.th) : std::nullopt;
+                const std::optional<chrome::Texture> t = make ? make(*answer, pending->key.tw, pending->key.th)
+                                                              : std::nullopt;
                 drop_held();
                 if (t) held = *t;
                 else held = Empty{};
@@ -129,7 +130,9 @@ std::optional<Job> start(const Key& k) {
         }).detach();
     } catch (const std::system_error& e) {
         static bool told = false;
-        if (!told) diag::log(std::string("menu backdrop: no thread for the enlarger (") + e.what() + "); the castle is drawn as it is");
+        if (!told)
+            diag::log(std::string("menu backdrop: no thread for the enlarger (") + e.what() +
+                      "); the castle is drawn as it is");
         told = true;
         // The sender went with the lambda: the key is held as empty.
     }
@@ -152,8 +155,7 @@ bool show(float sx, float sy, float sw, float sh, float x, float y, float w, flo
     // The copy covers the screen: an opaque one needs no blending.
     if (t->opaque && colour.a >= 1)
         chrome::filtered_opaque([&] { sharp::draw(t->id, x, y, colour, sharp::DrawParams::sized(w, h)); });
-    else
-        chrome::filtered(true, t->id, x, y, colour, sharp::DrawParams::sized(w, h));
+    else chrome::filtered(true, t->id, x, y, colour, sharp::DrawParams::sized(w, h));
     return true;
 }
 

@@ -85,7 +85,8 @@ Frame frame_bar(std::string_view title, const std::vector<std::string>& lines, b
                          progress);
         } else {
             // Under the last line: 60k below the top with one line, lower with more.
-            f.bar = shell::Rect{c.x + 24 * k, c.y + 40 * k + 20 * k * std::max(n - 1, 0.0f) + 20 * k, c.w - 48 * k, 14 * k};
+            f.bar =
+                shell::Rect{c.x + 24 * k, c.y + 40 * k + 20 * k * std::max(n - 1, 0.0f) + 20 * k, c.w - 48 * k, 14 * k};
         }
     }
     return f;
@@ -110,7 +111,7 @@ Pressed buttons(shell::Rect c, const std::vector<std::string>& labels) {
         qm_font::legacy_metrics_if(phone(), [&] {
             const std::string text = widgets::ellipsize(labels[i], r.w - 8 * k, size);
             widgets::shadow_text(text, LABEL, r.x + (r.w - widgets::measure(text, size).width) / 2,
-                                r.y + r.h / 2 + 0.36f * size, size);
+                                 r.y + r.h / 2 + 0.36f * size, size);
             return 0;
         });
         if (st & widgets::CLICKED) {

@@ -101,8 +101,7 @@ void draw(shell::Rect card, std::span<const std::optional<rules::units::SpellSlo
     const auto badges = shown(slots, now, content);
     for (size_t j = 0; j < badges.size(); ++j) {
         const auto [slot, spell] = badges[j];
-        const float x = std::round(card.x + 23 * b * float(j)), y = std::round(card.y + 70 * b),
-                    h = std::round(22 * b);
+        const float x = std::round(card.x + 23 * b * float(j)), y = std::round(card.y + 70 * b), h = std::round(22 * b);
         const shell::Rect hit{x, y, b + h, b + h};
         if (display::DP > 0) widgets::note_finger_target(hit);
         const bool hovered = widgets::pointer_in(hit.x, hit.y, hit.w, hit.h);

@@ -100,7 +100,7 @@ std::optional<std::pair<Image, Image>> compose_from_install(const qm::data::Spel
         layers.push_back(std::move(*img));
     }
     BadgeArt art;
-    Image* slots[7] = {&art.icon_mask, &art.icon_alpha, &art.frame, &art.frame_alpha,
+    Image* slots[7] = {&art.icon_mask, &art.icon_alpha, &art.frame,   &art.frame_alpha,
                        &art.si_mask,   &art.si_border,  &art.si_alpha};
     for (size_t i = 0; i < BADGE_ART.size(); ++i) {
         std::optional<Image> img = chrome::image("Windows/" + std::string(BADGE_ART[i]) + ".lit");

@@ -69,8 +69,9 @@ bool draw_picture(const qm::data::SpellDef& spell, shell::Rect rect);
 void spell_icon(const qm::data::SpellDef& spell, shell::Rect r);
 
 // The badges that qualify, in slot order: at most four.
-std::vector<std::pair<size_t, const qm::data::SpellDef*>> shown(std::span<const std::optional<rules::units::SpellSlot>> slots,
-                                                                 uint64_t now, const rules::content::Content& content);
+std::vector<std::pair<size_t, const qm::data::SpellDef*>> shown(
+    std::span<const std::optional<rules::units::SpellSlot>> slots, uint64_t now,
+    const rules::content::Content& content);
 void draw(shell::Rect card, std::span<const std::optional<rules::units::SpellSlot>> slots, int32_t life_lost,
           uint64_t now, const rules::content::Content& content);
 

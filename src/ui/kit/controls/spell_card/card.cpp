@@ -54,8 +54,7 @@ void card_paper(shell::Rect r, uint8_t look) {
     const uint8_t l = (look > 2 ? uint8_t(2) : look);
     if (auto t = chrome::win_scaled("Win-paper", M[l], O[l]))
         sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h, shell::Rect{20, 20, 286, 112}));
-    else
-        chrome::surface_alpha(r, 3, 1.0f);
+    else chrome::surface_alpha(r, 3, 1.0f);
     chrome::outline(r, std::max(chrome::k(), 1.0f), {0.8f, 0.8f, 0.84f, 1});
 }
 
@@ -65,8 +64,8 @@ std::string hours(int64_t minutes, bool long_unit) {
     return std::to_string(n) + " " + unit;
 }
 
-CardText card_layout(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, bool check_mana, float width,
-                     float scale) {
+CardText card_layout(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, bool check_mana,
+                     float width, float scale) {
     CardText c;
     const int32_t cost = mana_cost(game, spell);
     c.mana_short = check_mana && game && game->mana < cost;
@@ -76,8 +75,8 @@ CardText card_layout(const rules::playthrough::Game* game, const qm::data::Spell
     c.body_line = qm_font::native_line_height(qm_font::Face::Regular, 13 * scale);
     const float w = std::max(width, 1.0f);
     qm_font::with_face(qm_font::Face::Label, [&] { c.title = widgets::wrap(spell.name, w, c.title_size); });
-    const auto entries = rules::spell_hint::effect_entries(
-        spell, [](std::string_view key) { return spell_badges::label(key); });
+    const auto entries =
+        rules::spell_hint::effect_entries(spell, [](std::string_view key) { return spell_badges::label(key); });
     if (entries.empty()) return c;
     for (const auto& e : entries) {
         const shell::Color col = c.mana_short ? SHORT
@@ -111,7 +110,8 @@ void card_text(const rules::playthrough::Game* game, const qm::data::SpellDef& s
     const CardText c = card_layout(game, spell, check_mana, r.w - 12 * k, scale);
     const float top = r.y + std::max((r.h - c.height()) / 2, 3 * k);
     const float cx = r.x + r.w / 2;
-    const shell::Color title = c.mana_short ? shell::Color{1.0f, 0.69f, 0.33f, 1} : shell::Color{0.96f, 0.91f, 0.76f, 1};
+    const shell::Color title = c.mana_short ? shell::Color{1.0f, 0.69f, 0.33f, 1}
+                                            : shell::Color{0.96f, 0.91f, 0.76f, 1};
     typography::with(typography::Role::Caption, [&] {
         for (size_t j = 0; j < c.title.size(); ++j) {
             const float base = top + c.title_line * float(j) + 0.72f * c.title_size;

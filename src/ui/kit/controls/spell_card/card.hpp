@@ -28,15 +28,13 @@ struct CardText {
     float body_size = 0, body_line = 0;
     float gap = 0;
     bool mana_short = false;
-    float height() const {
-        return title_line * float(title.size()) + gap + body_line * float(body.size());
-    }
+    float height() const { return title_line * float(title.size()) + gap + body_line * float(body.size()); }
 };
 
 // Look 0 normal, 1 hovered, 2 not enough mana.
 void card_paper(shell::Rect rect, uint8_t look);
-CardText card_layout(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, bool check_mana, float width,
-                     float scale);
+CardText card_layout(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, bool check_mana,
+                     float width, float scale);
 void card_text(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, shell::Rect rect, bool check_mana,
                float scale);
 // Whole hours of a time in minutes with the long or short unit.
@@ -46,7 +44,7 @@ void probe_text(std::string_view text, float centre_x, float baseline, float siz
 
 // A spell tip's card: the paper, the icon `icon` pixels wide and the text
 // at the text scale.
-void draw_card(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, shell::Rect rect, float text_scale,
-               float icon);
+void draw_card(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, shell::Rect rect,
+               float text_scale, float icon);
 
 }  // namespace ui::spell_card

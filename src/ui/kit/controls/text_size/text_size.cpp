@@ -58,9 +58,8 @@ Fitted text_o_fitting_at(const FitBox& box, float text_size, float base) {
         const float f = size == 1.0f ? base : snap(base * size);
         const float native = qm_font::bitmap_native_size(qm_font::Face::Label).value_or(11.0f);
         const size_t lines = qm_font::with_mode(qm_font::FontMode::Original, [&] {
-            return qm_font::with_face(qm_font::Face::Label, [&] {
-                return widgets::wrap(box.text, box.width, f * native / 0.72f).size();
-            });
+            return qm_font::with_face(qm_font::Face::Label,
+                                      [&] { return widgets::wrap(box.text, box.width, f * native / 0.72f).size(); });
         });
         last = {f, std::max(box.height - 28 * f, 0.0f), lines};
         if (19 * f * float(lines) <= box.height - 28 * f) return last;
@@ -79,7 +78,8 @@ ScaledLines with_window_scale(bool enabled, float window_k, float text_scale,
         const float size = qm_font::native_size(qm_font::Face::Bold, std::round(text_scale * 13));
         ScaledLines out;
         for (size_t i = 0; i < paragraphs.size(); ++i)
-            for (std::string& line : widgets::wrap(paragraphs[i], width, size)) out.lines.emplace_back(std::move(line), i);
+            for (std::string& line : widgets::wrap(paragraphs[i], width, size))
+                out.lines.emplace_back(std::move(line), i);
         out.line_height = qm_font::native_line_height(qm_font::Face::Bold, 1.25f * size);
         return out;
     });

@@ -125,7 +125,8 @@ Clicked worn_slots(const assets::Assets& assets, const rules::content::Content& 
         const bool over = widgets::pointer_in(r.x, r.y, r.w, r.h);
         if (over && item) hover = {true, *item};
         // A pulled item released over a cell puts it there as a click would.
-        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() && !frame_input::SWALLOWED.slot();
+        const bool dropped = interactive && item_pull::DROP.slot() && !widgets::BLOCKED.slot() &&
+                             !frame_input::SWALLOWED.slot();
         if (over && (widgets::clicked() || dropped)) return std::pair{i, r};
     }
     return std::nullopt;
@@ -146,7 +147,7 @@ void title(const Sheet& s, float cx, float top, float width, float size) {
     typography::with(typography::Role::Caption, [&] {
         const std::string shown = widgets::ellipsize(s.label, width, size);
         widgets::shadow_text(shown, adjusted(s.golden_label ? GOLD : CREAM), cx - width_of(shown, size) / 2,
-                            top + ascent(size), size);
+                             top + ascent(size), size);
     });
 }
 
@@ -259,8 +260,10 @@ void silhouette(Rect r) {
     const Color c{0.3f, 0.18f, 0.08f, 0.55f};
     const float m = r.x + r.w / 2, y = r.y, h = r.h;
     widgets::circle(m, y + 0.12f * h, 0.075f * h, c);
-    widgets::triangle({m - 0.09f * h, y + 0.22f * h}, {m + 0.09f * h, y + 0.22f * h}, {m + 0.16f * h, y + 0.95f * h}, c);
-    widgets::triangle({m - 0.09f * h, y + 0.22f * h}, {m + 0.16f * h, y + 0.95f * h}, {m - 0.16f * h, y + 0.95f * h}, c);
+    widgets::triangle({m - 0.09f * h, y + 0.22f * h}, {m + 0.09f * h, y + 0.22f * h}, {m + 0.16f * h, y + 0.95f * h},
+                      c);
+    widgets::triangle({m - 0.09f * h, y + 0.22f * h}, {m + 0.16f * h, y + 0.95f * h}, {m - 0.16f * h, y + 0.95f * h},
+                      c);
     widgets::triangle({m - 0.09f * h, y + 0.22f * h}, {m - 0.2f * h, y + 0.5f * h}, {m - 0.1f * h, y + 0.3f * h}, c);
     widgets::triangle({m + 0.09f * h, y + 0.22f * h}, {m + 0.2f * h, y + 0.5f * h}, {m + 0.1f * h, y + 0.3f * h}, c);
 }
@@ -304,8 +307,8 @@ Clicked draw_in_face(const assets::Assets& assets, const rules::content::Content
     const float top = y + h - b * units(fit.kept);
     chrome::unit_panel_fade({x, top - 56 * b, w, 56 * b});
     chrome::multiply([&] { chrome::fill({x, top, w, y + h - top}, {0.5f, 0.35f, 0.0f, 1}); });
-    Clicked clicked = worn_slots(assets, content, s, 55 * f, x + 8 * f, x + w - 8 * f - 55 * f, y + 8 * f, interactive,
-                                 hover);
+    Clicked clicked =
+        worn_slots(assets, content, s, 55 * f, x + 8 * f, x + w - 8 * f - 55 * f, y + 8 * f, interactive, hover);
     title(s, x + w / 2, top, w - 16 * k, title_size);
     stat_block(s, lines, false, x + 28 * b, x + 234 * b, top + 21 * b, top + 34 * b, body, wage, 14 * b);
     const float list_top = y + h - (float(fit.kept + VT) * 14 + 12) * b;
@@ -319,7 +322,8 @@ Clicked draw_in_face(const assets::Assets& assets, const rules::content::Content
     const Rect area{x + 8 * b, trait_top - 11 * b, w - 16 * b, (float(VT) * 14 + 19) * b};
     float offset = 0;
     if (overflow > 0)
-        offset = scroll(card_key(fig, s, false), area, 42 * b, overflow, 14 * b, {x + w - 20 * b, area.y, 12 * b, area.h});
+        offset =
+            scroll(card_key(fig, s, false), area, 42 * b, overflow, 14 * b, {x + w - 20 * b, area.y, 12 * b, area.h});
     draw_list(rows.traits, area, x + 12 * b, trait_top, 14 * b, offset, body, b);
     return clicked;
 }
@@ -330,8 +334,8 @@ Clicked draw_band_in_face(const assets::Assets& assets, const rules::content::Co
     const float Q = std::round(0.4f * w), b = (w - Q) / 262, f = 0.9375f * h / 571;
     chrome::unit_parchment_framed(r, {x, y, Q, h});
     draw_figure(assets, s.unit, {x, y, Q, h}, f);
-    Clicked clicked = worn_slots(assets, content, s, 55 * f, x + 8 * f, x + Q - 8 * f - 55 * f, y + 8 * f, interactive,
-                                 hover);
+    Clicked clicked =
+        worn_slots(assets, content, s, 55 * f, x + 8 * f, x + Q - 8 * f - 55 * f, y + 8 * f, interactive, hover);
     const std::vector<StatLine> lines = stat_lines(content, s);
     const size_t M = lines.size() + s.lines.size();
     const float c = band_scale([&](float c) {
@@ -365,8 +369,8 @@ Clicked draw_band_in_face(const assets::Assets& assets, const rules::content::Co
     const float first = title_y + 34 * u;
     // The extra lines ("Acting: …") share the rows above the list with the stats.
     const float step = M > 1 ? std::max((list_top - 8 * u - first) / float(M), 14 * u) : 14 * u;
-    stat_block(s, lines, true, x + Q + 28 * b, x + Q + 234 * b, title_y + 21 * u, first, body,
-               face_size(Face::Bold, u), step);
+    stat_block(s, lines, true, x + Q + 28 * b, x + Q + 234 * b, title_y + 21 * u, first, body, face_size(Face::Bold, u),
+               step);
     const Rect area{x + Q, list_top, w - Q, 14 * u * R};
     const std::string key = card_key(r, s, true);
     if (auto scene = std::exchange(SCENE_TRAIT_SCROLL.slot(), std::nullopt)) store_scroll(key, *scene);
@@ -399,10 +403,8 @@ StripTexts strip_texts(const rules::units::Stats& st, const rules::units::Stats&
     t.initiative = i18n::fill(i18n::tr("Ini: {ini}"), {{"ini", st[Stat::Initiative]}});
     t.initiative_color = st[Stat::Initiative] < base[Stat::Initiative] ? RED : PALE;
     const int32_t max = st.max_hp();
-    if (hp < max)
-        t.hits = i18n::fill(i18n::tr("Hits: {hp}/{max}"), {{"hp", std::max(hp, 0)}, {"max", max}});
-    else
-        t.hits = i18n::fill(i18n::tr("Hits: {max}"), {{"max", max}});
+    if (hp < max) t.hits = i18n::fill(i18n::tr("Hits: {hp}/{max}"), {{"hp", std::max(hp, 0)}, {"max", max}});
+    else t.hits = i18n::fill(i18n::tr("Hits: {max}"), {{"max", max}});
     t.hits_color = hp < max ? RED : ORANGE;
     return t;
 }
@@ -422,8 +424,7 @@ void stat_strip_impl(Rect r, const rules::units::Stats& st, const rules::units::
                      uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras) {
     if (auto t = chrome::strip_texture(extras.art))
         sharp::draw(t->id, r.x, r.y, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w, r.h));
-    else
-        chrome::surface_alpha(r, 4, 1);
+    else chrome::surface_alpha(r, 4, 1);
     if (extras.warning) chrome::fill(r, {0.75f, 0.25f, 0, 0.4f});
     qm_font::with_face(Face::Regular, [&] {
         const float e = r.w / 94;

@@ -24,8 +24,7 @@ struct ListRow {
     shell::Color color;
 };
 
-inline constinit local::Local<std::map<std::string, float>> TRAIT_SCROLL{
-    [] { return std::map<std::string, float>(); }};
+inline constinit local::Local<std::map<std::string, float>> TRAIT_SCROLL{[] { return std::map<std::string, float>(); }};
 inline constinit local::Local<std::optional<float>> SCENE_TRAIT_SCROLL{[] { return std::optional<float>(); }};
 
 struct Hover {
@@ -34,8 +33,8 @@ struct Hover {
 };
 using Clicked = std::optional<std::pair<size_t, shell::Rect>>;
 
-Clicked draw(const assets::Assets& assets, const rules::content::Content& content, shell::Rect rect,
-             const Sheet& sheet, bool interactive, Hover& hover);
+Clicked draw(const assets::Assets& assets, const rules::content::Content& content, shell::Rect rect, const Sheet& sheet,
+             bool interactive, Hover& hover);
 Clicked draw_band(const assets::Assets& assets, const rules::content::Content& content, shell::Rect rect,
                   const Sheet& sheet, bool interactive, Hover& hover);
 Clicked draw_in_face(const assets::Assets& assets, const rules::content::Content& content, shell::Rect figure,
@@ -50,8 +49,8 @@ struct StripExtras {
 };
 // Whether the strip of that art covers its rectangle wholly opaque.
 bool strip_opaque(uint8_t art);
-void stat_strip_impl(shell::Rect rect, const rules::units::Stats& stats, const rules::units::Stats& base,
-                     int32_t power, bool mage, uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras);
+void stat_strip_impl(shell::Rect rect, const rules::units::Stats& stats, const rules::units::Stats& base, int32_t power,
+                     bool mage, uint8_t cell, int32_t hp, int32_t row_bonus, StripExtras extras);
 // The strip of a squad or garrison unit on a unit grid: its own stats, its
 // cell, the second-row bonus where it stands in the back row.
 void unit_strip(shell::Rect rect, const rules::units::Unit& unit, const rules::content::Content& content,

@@ -79,9 +79,9 @@ uint8_t card_class(std::optional<rules::content::HeroClass> c) { return c ? uint
 
 void buff_lines(std::vector<StatLine>& list, const rules::battle::Buff& e, bool bless) {
     if (e.attack != 0 || e.defence != 0)
-        list.push_back({bless ? label("Bless_Atk_Def", "Adds to attack/defence")
-                              : label("Curse_Atk_Def", "Lowers attack/defence"),
-                        signed_text(e.attack) + "/" + signed_text(e.defence), CREAM});
+        list.push_back(
+            {bless ? label("Bless_Atk_Def", "Adds to attack/defence") : label("Curse_Atk_Def", "Lowers attack/defence"),
+             signed_text(e.attack) + "/" + signed_text(e.defence), CREAM});
     if (e.initiative != 0)
         list.push_back({bless ? label("BlessIni", "Adds to initiative") : label("CurseIni", "Lowers initiative"),
                         signed_text(e.initiative), CREAM});
@@ -97,18 +97,16 @@ std::vector<StatLine> stat_lines(const rules::content::Content& content, const S
 
     // 1. Hits.
     const int64_t max = s.stats.max_hp();
-    if (s.hp < max)
-        out.push_back({label("SHit", "Hits"), std::to_string(std::max<int64_t>(s.hp, 0)), LOWERED});
-    else
-        out.push_back({label("SHit", "Hits"), std::to_string(max), x.colour(Stat::Hits)});
+    if (s.hp < max) out.push_back({label("SHit", "Hits"), std::to_string(std::max<int64_t>(s.hp, 0)), LOWERED});
+    else out.push_back({label("SHit", "Hits"), std::to_string(max), x.colour(Stat::Hits)});
     // 2 to 5.
     if (!x.zero(Stat::AttackBlow))
-        out.push_back({label("SAttackBlow", "Melee attack"), std::to_string(x.v(Stat::AttackBlow)),
-                       x.colour(Stat::AttackBlow)});
+        out.push_back(
+            {label("SAttackBlow", "Melee attack"), std::to_string(x.v(Stat::AttackBlow)), x.colour(Stat::AttackBlow)});
     defence_line(out, x, s, Stat::DefenceBlow, 0, "SDefenceBlow", "Melee defence");
     if (!x.zero(Stat::AttackShot))
-        out.push_back({label("SAttackShot", "Ranged attack"), std::to_string(x.v(Stat::AttackShot)),
-                       x.colour(Stat::AttackShot)});
+        out.push_back(
+            {label("SAttackShot", "Ranged attack"), std::to_string(x.v(Stat::AttackShot)), x.colour(Stat::AttackShot)});
     defence_line(out, x, s, Stat::DefenceShot, s.second_row ? content.options.row2_def : 0, "SDefenceShot",
                  "Ranged defence");
 
@@ -135,8 +133,7 @@ std::vector<StatLine> stat_lines(const rules::content::Content& content, const S
     }
 
     // 10 to 13: protections.
-    const int64_t life = x.v(Stat::ProtectLife), death = x.v(Stat::ProtectDeath),
-                  elem = x.v(Stat::ProtectElemental);
+    const int64_t life = x.v(Stat::ProtectLife), death = x.v(Stat::ProtectDeath), elem = x.v(Stat::ProtectElemental);
     if (life == death && death == elem && life > 0) {
         shell::Color c = CREAM;
         for (Stat st : {Stat::ProtectLife, Stat::ProtectElemental, Stat::ProtectDeath}) {
@@ -160,8 +157,8 @@ std::vector<StatLine> stat_lines(const rules::content::Content& content, const S
     // 14 to 16.
     if (!x.zero(Stat::Regen)) {
         const bool poison = x.v(Stat::Regen) < 0;
-        out.push_back({poison ? label("SPoison", "Poison") : label("SRegen", "Regeneration"),
-                       percent(x.v(Stat::Regen)), x.colour(Stat::Regen)});
+        out.push_back({poison ? label("SPoison", "Poison") : label("SRegen", "Regeneration"), percent(x.v(Stat::Regen)),
+                       x.colour(Stat::Regen)});
     }
     if (s.bleeding != 0) out.push_back({label("SBleed", "Bleeding"), percent(s.bleeding), CREAM});
     if (!x.zero(Stat::Vampirizm)) {

@@ -24,6 +24,7 @@ inline constexpr uint32_t HOVERED = 1u << 0, HELD_DOWN = 1u << 8, CLICKED = 1u <
 
 // `where` names the button in the touch probe: the caller's line.
 uint32_t button_state(shell::Rect r, bool enabled, std::source_location where = std::source_location::current());
-uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::source_location where = std::source_location::current());
+uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled,
+                         std::source_location where = std::source_location::current());
 
 }  // namespace ui::widgets

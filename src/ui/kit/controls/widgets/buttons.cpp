@@ -76,7 +76,8 @@ bool button_sized(std::string_view label, bool enabled, Rect r, float size, std:
 }
 
 bool button_plain_sized(std::string_view label, bool enabled, Rect r, float size, std::source_location where) {
-    const bool clicked = marble(enabled, r, where, [&](Color c) { sized_label(label, r, c, size, typography::Role::Body); });
+    const bool clicked =
+        marble(enabled, r, where, [&](Color c) { sized_label(label, r, c, size, typography::Role::Body); });
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }
@@ -134,7 +135,8 @@ bool red_button(std::string_view label, Rect r, std::source_location where) {
     if (display::DP > 0) note_finger_target(r);
     const bool hovered = pointer_in(r.x, r.y, r.w, r.h);
     widgets::defeat_button(r, label, true, hovered);
-    const bool clicked = hovered && !BLOCKED.slot() && !frame_input::SWALLOWED.slot() && frame_input::is_mouse_button_pressed(0);
+    const bool clicked = hovered && !BLOCKED.slot() && !frame_input::SWALLOWED.slot() &&
+                         frame_input::is_mouse_button_pressed(0);
     if (clicked) audio::cue(audio::CLICK);
     return clicked;
 }

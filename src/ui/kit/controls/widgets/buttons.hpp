@@ -14,13 +14,18 @@
 namespace ui::widgets {
 
 // Each is known to the touch probe by its caller's line (`where`).
-bool button(std::string_view label, bool enabled, shell::Rect r, std::source_location where = std::source_location::current());
+bool button(std::string_view label, bool enabled, shell::Rect r,
+            std::source_location where = std::source_location::current());
 bool button_sounding(std::string_view label, bool enabled, uint8_t cue_kind, uint8_t cue_variant, shell::Rect r,
                      std::source_location where = std::source_location::current());
-bool button_sized(std::string_view label, bool enabled, shell::Rect r, float size, std::source_location where = std::source_location::current());
-bool button_plain_sized(std::string_view label, bool enabled, shell::Rect r, float size, std::source_location where = std::source_location::current());
-bool small_button(std::string_view label, bool enabled, shell::Rect r, std::source_location where = std::source_location::current());
-bool toggle_button(std::string_view label, bool on, shell::Rect r, std::source_location where = std::source_location::current());
+bool button_sized(std::string_view label, bool enabled, shell::Rect r, float size,
+                  std::source_location where = std::source_location::current());
+bool button_plain_sized(std::string_view label, bool enabled, shell::Rect r, float size,
+                        std::source_location where = std::source_location::current());
+bool small_button(std::string_view label, bool enabled, shell::Rect r,
+                  std::source_location where = std::source_location::current());
+bool toggle_button(std::string_view label, bool on, shell::Rect r,
+                   std::source_location where = std::source_location::current());
 bool red_button(std::string_view label, shell::Rect r, std::source_location where = std::source_location::current());
 
 // The label of the flat buttons in face 2, fitted to the width less 6.

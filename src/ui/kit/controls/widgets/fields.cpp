@@ -31,7 +31,9 @@ using text_edit::char_count;
 constexpr uint16_t K(Key k) { return uint16_t(k); }
 constexpr uint16_t letter(char c) { return uint16_t(c); }
 
-bool shift_held() { return frame_input::is_key_down(K(Key::LeftShift)) || frame_input::is_key_down(K(Key::RightShift)); }
+bool shift_held() {
+    return frame_input::is_key_down(K(Key::LeftShift)) || frame_input::is_key_down(K(Key::RightShift));
+}
 bool pressed_now() { return press_allowed() && frame_input::is_mouse_button_pressed(0); }
 
 std::string selection_of(const std::string& text, const TextEdit& s) {
@@ -103,9 +105,7 @@ void save_focus(uint64_t id, const TextEdit& s, const std::string* buffer) {
 }
 TextEdit edit_of(const Focus& f) { return TextEdit{f.caret, f.anchor}; }
 
-int64_t clamped(__int128 v, int64_t lo, int64_t hi) {
-    return int64_t(std::clamp<__int128>(v, lo, hi));
-}
+int64_t clamped(__int128 v, int64_t lo, int64_t hi) { return int64_t(std::clamp<__int128>(v, lo, hi)); }
 }  // namespace
 
 bool caret_blink_on() { return int64_t(std::floor(2 * clock::now())) % 2 == 0; }
@@ -211,7 +211,8 @@ void edit_line_kb(uint64_t id, std::string_view text, TextEdit& s, bool focused,
     const auto [c, e] = visible_range(xs, focused ? s.caret : n, W);
     const float x = style.centred ? box.x + W / 2 - (xs[e] - xs[c]) / 2 : box.x;
     if (focused && interactive)
-        pointer_caret(id, s, box, [&, c = c, e = e](mapped::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
+        pointer_caret(id, s, box,
+                      [&, c = c, e = e](mapped::Point p) { return std::min(nearest(xs, c, e, x, p.x), n); });
     const size_t lo = std::max(std::min(s.caret, s.anchor), c), hi = std::min(std::max(s.caret, s.anchor), e);
     if (lo < hi)
         chrome::fill({x + xs[lo] - xs[c], baseline - 0.82f * style.size, xs[hi] - xs[lo], 1.05f * style.size},
@@ -310,7 +311,8 @@ bool text_field_sized(std::string_view label, std::string& text, bool multiline,
         const size_t first = focused ? first_row(rows, s.caret, visible) : 0;
         if (focused) {
             ask_keyboard(text, id, s.caret);
-            pointer_caret(id, s, inner, [&](mapped::Point p) { return edit_rows(text, rows, first, inner, size, p.x, p.y); });
+            pointer_caret(id, s, inner,
+                          [&](mapped::Point p) { return edit_rows(text, rows, first, inner, size, p.x, p.y); });
         }
         const float native = qm_font::native_size(qm_font::FACE.slot(), size);
         const size_t lo = std::min(s.caret, s.anchor), hi = std::max(s.caret, s.anchor);
@@ -322,13 +324,14 @@ bool text_field_sized(std::string_view label, std::string& text, bool multiline,
             const std::vector<float> xs = char_xs(piece, size);
             const size_t a = std::max(lo, row.start), b = std::min(hi, row.end);
             if (a < b)
-                chrome::fill({inner.x + xs[a - row.start], baseline - 0.82f * size, xs[b - row.start] - xs[a - row.start],
-                              1.05f * size},
+                chrome::fill({inner.x + xs[a - row.start], baseline - 0.82f * size,
+                              xs[b - row.start] - xs[a - row.start], 1.05f * size},
                              SELECTION);
             text_exact(piece, LIGHT, inner.x, baseline, native);
             const bool caret_row = s.caret >= row.start && s.caret <= row.end &&
                                    (first + k + 1 >= rows.size() || rows[first + k + 1].start > s.caret);
-            if (focused && caret_blink_on() && caret_row) draw_caret(inner.x + xs[s.caret - row.start], baseline, size, LIGHT);
+            if (focused && caret_blink_on() && caret_row)
+                draw_caret(inner.x + xs[s.caret - row.start], baseline, size, LIGHT);
         }
     }
     if (focused) save_focus(id, s, nullptr);
@@ -383,8 +386,7 @@ std::optional<int64_t> number_field(std::string_view label, int64_t value, int64
         if (!focus_of(id)) {
             just_focused = true;
             const std::string digits = std::to_string(value);
-            FOCUS.with_borrow_mut(
-                [&](std::optional<Focus>& f) { f = Focus{digits, id, char_count(digits), 0}; });
+            FOCUS.with_borrow_mut([&](std::optional<Focus>& f) { f = Focus{digits, id, char_count(digits), 0}; });
         }
     }
     std::optional<Focus> f = focus_of(id);

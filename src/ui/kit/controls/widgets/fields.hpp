@@ -71,8 +71,8 @@ std::vector<TextRow> text_rows(std::string_view text, float width, float size);
 // The first shown row that keeps the caret's row among `visible` rows.
 size_t first_row(const std::vector<TextRow>& rows, size_t caret, size_t visible);
 // The character index under a point of a multi-line field.
-size_t edit_rows(std::string_view text, const std::vector<TextRow>& rows, size_t first, shell::Rect inner,
-                 float size, float px, float py);
+size_t edit_rows(std::string_view text, const std::vector<TextRow>& rows, size_t first, shell::Rect inner, float size,
+                 float px, float py);
 
 bool text_field_sized(std::string_view label, std::string& text, bool multiline, shell::Rect r, float size);
 // "+" or "-" then digits only, trimmed, within 64 bits.

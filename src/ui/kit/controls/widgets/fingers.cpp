@@ -131,9 +131,7 @@ struct Box {
     }
 }
 
-Rect to_rect(const Box& g) {
-    return {g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0};
-}
+Rect to_rect(const Box& g) { return {g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0}; }
 
 // v - v is 0 for a finite v and NaN otherwise, so one test covers all four.
 bool finite(float a, float b, float c, float d) { return (a - a) + (b - b) + (c - c) + (d - d) == 0; }
@@ -226,8 +224,8 @@ void FingerIndex::build(const Rects& rects) {
             const Rect& r = rects[i];
             if (!(r.w > 0) || !(r.h > 0)) continue;
             int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-            const bool gridded =
-                cols_ > 0 && finite(r) && (span(r, c0, c1, r0, r1), (c1 - c0 + 1) * (r1 - r0 + 1) < BIG_CELLS);
+            const bool gridded = cols_ > 0 && finite(r) &&
+                                 (span(r, c0, c1, r0, r1), (c1 - c0 + 1) * (r1 - r0 + 1) < BIG_CELLS);
             if (!gridded) {
                 if (pass == 0) always_.push_back(i);
                 continue;
@@ -538,8 +536,8 @@ Rect FingerIndex::grow_walking(Rect t, Rect win, float dp, float bar_line, const
         // (an infinite nearest has a cell at the grid's far end, never
         // passed). The stop is the cell of the nearest, asked again only when
         // it moves.
-        auto walk = [&](float& nearest, int from, int step, const Axis& axis,
-                        auto&& visit) __attribute__((always_inline)) {
+        auto walk = [&](float& nearest, int from, int step, const Axis& axis, auto&& visit)
+            __attribute__((always_inline)) {
             int stop = axis.cell(nearest);
             for (int at = from; step < 0 ? at >= stop : at <= stop; at += step) {
                 const float before = nearest;

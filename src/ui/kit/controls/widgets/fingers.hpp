@@ -83,7 +83,8 @@ private:
     void find_sides(const std::vector<Item>& items, const Axis& axis);
     // `grow` for a button the sweep did not see, or whose box may meet a
     // diagonal target; `swept` (when not null) stands for the walks.
-    [[gnu::noinline]] shell::Rect grow_walking(shell::Rect t, shell::Rect window, float dp, float bar_line, const Near* swept) const;
+    [[gnu::noinline]] shell::Rect grow_walking(shell::Rect t, shell::Rect window, float dp, float bar_line,
+                                               const Near* swept) const;
 };
 
 // This frame's lists become last frame's; the new ones start empty.

@@ -65,7 +65,8 @@ void queue_later(bool always, const TipLines& lines) {
 }
 
 void draw_later() {
-    const std::vector<LaterTip> tips = LATER.with_borrow_mut([](std::vector<LaterTip>& l) { return std::exchange(l, {}); });
+    const std::vector<LaterTip> tips =
+        LATER.with_borrow_mut([](std::vector<LaterTip>& l) { return std::exchange(l, {}); });
     for (const LaterTip& t : tips) qm_font::with_face(Face::Regular, [&] { tooltip_content(t.lines, t.alpha); });
 }
 
@@ -91,7 +92,7 @@ void tooltip_content(const TipLines& lines, float a) {
     const float f = std::min(a / std::max(a, HINT_ALPHA), 1.0f);
     for (size_t n = 0; n < lines.size(); ++n)
         widgets::shadow_text(lines[n].first, times_alpha(lines[n].second, f), r.x + 12,
-                            r.y + 7 + 0.8f * size + lh * float(n), size);
+                             r.y + 7 + 0.8f * size + lh * float(n), size);
 }
 
 void hint_box_always(const TipLines& lines, float width) {
@@ -116,7 +117,7 @@ void hint_box_always(const TipLines& lines, float width) {
         const std::string shown = ellipsize(lines[n].first, W - 16 * k, size);
         const float w = measure(shown, size).width;
         widgets::shadow_text(shown, lines[n].second, r.x + (W - w) / 2,
-                            r.y + 7 * k + lh * (float(n) + 0.5f) + 0.36f * size, size);
+                             r.y + 7 * k + lh * (float(n) + 0.5f) + 0.36f * size, size);
     }
 }
 

@@ -50,10 +50,8 @@ void button_label(std::string_view label, shell::Rect r, shell::Color color, flo
             text_exact(shown, {0, 0, 0, 0.35f * color.a}, at.x + u, at.y + u, n);
             text_exact(shown, color, at.x, at.y, n);
         };
-        if (a > c)
-            qm_font::with_legacy_metrics(draw);
-        else
-            draw();
+        if (a > c) qm_font::with_legacy_metrics(draw);
+        else draw();
     });
 }
 
@@ -65,7 +63,7 @@ void pill_label(std::string_view label, shell::Rect r, bool highlight, float t) 
         const std::string shown = ellipsize(label, r.w - 8, a);
         const shell::Vec2 at = centred_at(shown, r, qm_font::native_size(qm_font::FACE.slot(), a));
         widgets::shadow_text(shown, highlight ? shell::Color{1, 1, 1, 1} : shell::Color{0.8f, 0.8f, 0.8f, 1}, at.x,
-                            at.y, a);
+                             at.y, a);
     });
 }
 

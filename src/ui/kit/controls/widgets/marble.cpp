@@ -68,8 +68,7 @@ void marble_button_wrapped(Rect r, std::string_view label, bool enabled, bool pr
             marble_frame(r, enabled, pressed, false);
             const float lh = 1.25f * s, top = r.y + (r.h - lh * float(lines.size())) / 2;
             for (size_t i = 0; i < lines.size(); ++i)
-                widgets::button_label(lines[i], {r.x, top + lh * float(i), r.w, lh}, enabled ? LABEL_ON : LABEL_OFF,
-                                      1);
+                widgets::button_label(lines[i], {r.x, top + lh * float(i), r.w, lh}, enabled ? LABEL_ON : LABEL_OFF, 1);
             return true;
         });
     });

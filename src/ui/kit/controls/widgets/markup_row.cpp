@@ -40,7 +40,8 @@ void draw_markup_row_in_face(const MarkupRow& row, const DrawPiece& draw, float 
             const char32_t c = end ? U' ' : ::text::next_utf8(row.text, i);
             if (c == U' ') {
                 if (in_word && word_start_char < positions.size())
-                    draw(shown(std::string_view(row.text).substr(start, at - start)), x + positions[word_start_char], y);
+                    draw(shown(std::string_view(row.text).substr(start, at - start)), x + positions[word_start_char],
+                         y);
                 in_word = false;
                 if (end) break;
             } else if (!in_word) {

@@ -59,7 +59,8 @@ std::vector<size_t> filtered(const Items& items, std::string_view filter) {
     std::vector<size_t> out;
     const std::string f = lowered(filter);
     for (size_t i = 0; i < items.size(); ++i)
-        if (f.empty() || lowered(items[i].second).find(f) != std::string::npos || std::to_string(items[i].first) == filter)
+        if (f.empty() || lowered(items[i].second).find(f) != std::string::npos ||
+            std::to_string(items[i].first) == filter)
             out.push_back(i);
     return out;
 }
@@ -158,7 +159,8 @@ std::optional<size_t> popup_drag(std::optional<PopupPress>& press, size_t& first
     const float moved = std::hypot(p.x - press->x, p.y - press->y);
     if (!held && frame_input::is_mouse_button_down(0)) {
         if (moved > threshold) {
-            const float f = std::clamp((press->y - p.y) / row_h + float(press->first_at_press), 0.0f, float(largest_first));
+            const float f =
+                std::clamp((press->y - p.y) / row_h + float(press->first_at_press), 0.0f, float(largest_first));
             first = size_t(std::round(f));
         }
         return std::nullopt;
@@ -245,8 +247,9 @@ void popup_frame(bool& done) {
         }
     }
     if (F > n)
-        chrome::fill({R.x + R.w - 5, R.y + hh + float(p.first) / float(std::max<size_t>(S, 1)) * (R.h - (hh + 4 * u) - 20 * u),
-                      3, 20 * u},
+        chrome::fill({R.x + R.w - 5,
+                      R.y + hh + float(p.first) / float(std::max<size_t>(S, 1)) * (R.h - (hh + 4 * u) - 20 * u), 3,
+                      20 * u},
                      OUTLINE);
     if (!held && press && !inside_closed(R, ptr)) {
         done = true;

@@ -17,7 +17,8 @@ namespace {
 shell::Vertex vertex(float x, float y, shell::Color c) {
     return shell::Vertex{{x, y, 0},
                          {0.5f, 0.5f},
-                         {shell::color_byte(c.r), shell::color_byte(c.g), shell::color_byte(c.b), shell::color_byte(c.a)},
+                         {shell::color_byte(c.r), shell::color_byte(c.g), shell::color_byte(c.b),
+                          shell::color_byte(c.a)},
                          {}};
 }
 void mesh(std::span<const shell::Vertex> v, std::span<const uint16_t> i) {

@@ -95,7 +95,8 @@ void swipe_rows(shell::Rect r, float row_height) {
 }
 
 bool esc_pressed() {
-    return OUTSIDE_TAP.slot() || frame_input::is_key_pressed(K(Key::Escape)) || frame_input::is_key_pressed(K(Key::Back));
+    return OUTSIDE_TAP.slot() || frame_input::is_key_pressed(K(Key::Escape)) ||
+           frame_input::is_key_pressed(K(Key::Back));
 }
 bool enter_pressed() {
     return !swallowed() && (frame_input::is_key_pressed(K(Key::Enter)) || frame_input::is_key_pressed(K(Key::KpEnter)));
@@ -128,8 +129,12 @@ bool some_key(const std::set<uint16_t>& keys, bool (*excluded)(uint16_t)) {
 bool alt_or_f10(uint16_t k) { return k == K(Key::F10) || k == K(Key::LeftAlt) || k == K(Key::RightAlt); }
 }  // namespace
 
-bool ok_key_pressed() { return !blocked() && !swallowed() && some_key(frame_input::get_keys_pressed(), not_confirming); }
-bool ok_key_released() { return !blocked() && !swallowed() && some_key(frame_input::get_keys_released(), not_confirming); }
+bool ok_key_pressed() {
+    return !blocked() && !swallowed() && some_key(frame_input::get_keys_pressed(), not_confirming);
+}
+bool ok_key_released() {
+    return !blocked() && !swallowed() && some_key(frame_input::get_keys_released(), not_confirming);
+}
 
 bool shortcut_held() {
     using frame_input::is_key_down;
@@ -158,9 +163,7 @@ void track_held_key() {
     frame_input::SWALLOWED.slot() = false;
     const std::set<uint16_t> pressed = frame_input::get_keys_pressed(), released = frame_input::get_keys_released();
     const double now = clock::now(), step = clock::frame_dt();
-    auto qualifies = [](uint16_t k) {
-        return !alt_or_f10(k) && k != K(Key::Back) && frame_input::is_key_down(k);
-    };
+    auto qualifies = [](uint16_t k) { return !alt_or_f10(k) && k != K(Key::Back) && frame_input::is_key_down(k); };
     RepeatKey& rep = REPEAT_KEY.slot();
     std::optional<uint16_t> first;
     for (uint16_t k : pressed)
@@ -203,8 +206,8 @@ Clip::Clip(shell::Rect r) {
         r.h = std::max(std::min(o.y + r.y + r.h, line) - (o.y + r.y), 0.0f);
     }
     const float k = s->dpi_scale();
-    s->gpu().set_scissor(shell::IRect{int32_t((r.x + o.x) * k), int32_t((r.y + o.y) * k),
-                                      int32_t(std::ceil(r.w * k)), int32_t(std::ceil(r.h * k))});
+    s->gpu().set_scissor(shell::IRect{int32_t((r.x + o.x) * k), int32_t((r.y + o.y) * k), int32_t(std::ceil(r.w * k)),
+                                      int32_t(std::ceil(r.h * k))});
 }
 
 Clip::~Clip() { pan_frame::restore_scissor(); }

@@ -120,11 +120,11 @@ uint16_t pixel_size(float size) {
 
 std::string transliterate(std::string_view text) {
     static const std::unordered_map<char32_t, std::string_view> TABLE = {
-        {U'а', "a"}, {U'б', "b"},  {U'в', "v"},   {U'г', "g"}, {U'д', "d"},  {U'е', "e"},  {U'ё', "e"},
-        {U'ж', "zh"}, {U'з', "z"}, {U'и', "i"},   {U'й', "y"}, {U'к', "k"},  {U'л', "l"},  {U'м', "m"},
-        {U'н', "n"}, {U'о', "o"},  {U'п', "p"},   {U'р', "r"}, {U'с', "s"},  {U'т', "t"},  {U'у', "u"},
-        {U'ф', "f"}, {U'х', "kh"}, {U'ц', "ts"},  {U'ч', "ch"}, {U'ш', "sh"}, {U'щ', "sch"}, {U'ъ', ""},
-        {U'ы', "y"}, {U'ь', ""},   {U'э', "e"},   {U'ю', "yu"}, {U'я', "ya"},
+        {U'а', "a"},  {U'б', "b"},  {U'в', "v"},  {U'г', "g"},  {U'д', "d"},  {U'е', "e"},   {U'ё', "e"},
+        {U'ж', "zh"}, {U'з', "z"},  {U'и', "i"},  {U'й', "y"},  {U'к', "k"},  {U'л', "l"},   {U'м', "m"},
+        {U'н', "n"},  {U'о', "o"},  {U'п', "p"},  {U'р', "r"},  {U'с', "s"},  {U'т', "t"},   {U'у', "u"},
+        {U'ф', "f"},  {U'х', "kh"}, {U'ц', "ts"}, {U'ч', "ch"}, {U'ш', "sh"}, {U'щ', "sch"}, {U'ъ', ""},
+        {U'ы', "y"},  {U'ь', ""},   {U'э', "e"},  {U'ю', "yu"}, {U'я', "ya"},
     };
     std::string out;
     out.reserve(text.size());
@@ -171,8 +171,8 @@ bool draw_shadow(std::string_view text, float x, float y, float size, float alph
     return draw_bitmap_shadow(face, face, text, x, y, n, alpha) == 1;
 }
 
-int draw_bitmap_shadow(qm_font::Face face, qm_font::Face shadow_face, std::string_view text, float x, float y, float size,
-                       float alpha) {
+int draw_bitmap_shadow(qm_font::Face face, qm_font::Face shadow_face, std::string_view text, float x, float y,
+                       float size, float alpha) {
     using qm_font::BitmapFont, qm_font::FontTable;
     if (uint8_t(face) >= qm_font::FACES || qm_font::ttf_served(face)) return 2;
     return qm_font::FONTS.with_borrow_mut([&](FontTable& t) {
@@ -211,7 +211,8 @@ Measured measure_in(const std::optional<qm_font::Font>& font, std::string_view r
         const auto primary = chain.primary(*font);
         if (!primary) return std::nullopt;
         const float d = script_font::dpi_scale();
-        if (const script_font::Extent* e = chain.measured(*primary, p, d, text)) return Measured{e->width, e->height, e->top};
+        if (const script_font::Extent* e = chain.measured(*primary, p, d, text))
+            return Measured{e->width, e->height, e->top};
         const auto measured = [&]() -> Measured {
             const auto runs = script_font::runs_for(text, chain, *primary);
             if (!runs) return of(*chain.shaped(*primary, text, p), 1.0f);
@@ -230,7 +231,8 @@ Measured measure_in(const std::optional<qm_font::Font>& font, std::string_view r
     return m ? *m : ascii_measure(raw, p);
 }
 
-float draw_in(const std::optional<qm_font::Font>& font, std::string_view raw, Color color, float x, float y, float size) {
+float draw_in(const std::optional<qm_font::Font>& font, std::string_view raw, Color color, float x, float y,
+              float size) {
     const uint16_t p = pixel_size(size);
     if (!font) return ascii_draw(raw, color, x, y, p);
     const std::string text = prepared(raw);
@@ -320,8 +322,8 @@ void text_fit_lines(std::string_view t, Color color, float x, float y, float wid
     text_fit(second, color, x, y, width, fitted);
 }
 
-void text_marked(std::string_view t, std::optional<std::pair<size_t, size_t>> mark, Color normal, Color marked,
-                 float x, float y, float size) {
+void text_marked(std::string_view t, std::optional<std::pair<size_t, size_t>> mark, Color normal, Color marked, float x,
+                 float y, float size) {
     auto boundary = [&](size_t i) { return i == t.size() || (i < t.size() && ((unsigned char)t[i] & 0xC0) != 0x80); };
     if (!mark || mark->first > mark->second || mark->second > t.size() || !boundary(mark->first) ||
         !boundary(mark->second)) {
@@ -423,7 +425,8 @@ std::vector<std::string> wrap_with(std::string_view t, float width, Measurer mea
     size_t start = 0;
     for (;;) {
         const size_t nl = t.find('\n', start);
-        const std::string_view para = t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        const std::string_view para =
+            t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         for (std::string& l : greedy_lines(words_of(para), width, measure, context)) lines.push_back(std::move(l));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
@@ -433,8 +436,8 @@ std::vector<std::string> wrap_with(std::string_view t, float width, Measurer mea
 
 std::vector<std::string> wrap(std::string_view t, float width, float size) {
     size = clamp_size(size);
-    return wrap_with(t, width, [](const std::string& c, void* s) { return measure(c, *static_cast<float*>(s)).width; },
-                     &size);
+    return wrap_with(
+        t, width, [](const std::string& c, void* s) { return measure(c, *static_cast<float*>(s)).width; }, &size);
 }
 
 MeasureLook MeasureLook::now() {
@@ -461,9 +464,9 @@ std::vector<std::string> paragraph_lines(std::string_view t, float width, float 
     size_t start = 0;
     for (;;) {
         const size_t nl = t.find('\n', start);
-        const std::string_view piece = t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (piece.empty())
-            lines.emplace_back();
+        const std::string_view piece =
+            t.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (piece.empty()) lines.emplace_back();
         else
             for (std::string& l : wrap(piece, width - margin, size)) lines.push_back(std::move(l));
         if (nl == std::string_view::npos) break;

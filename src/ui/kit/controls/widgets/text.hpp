@@ -52,7 +52,8 @@ std::optional<BitmapMeasure> measure_bitmap(qm_font::Face face, std::string_view
 
 // The same with a given font (none: the shell's ASCII font).
 Measured measure_in(const std::optional<qm_font::Font>& font, std::string_view text, float size);
-float draw_in(const std::optional<qm_font::Font>& font, std::string_view text, Color color, float x, float y, float size);
+float draw_in(const std::optional<qm_font::Font>& font, std::string_view text, Color color, float x, float y,
+              float size);
 
 Measured measure(std::string_view text, float size);
 void text(std::string_view text, Color color, float x, float y, float size);

@@ -32,7 +32,7 @@ void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color)
             for (size_t i = 0; i < lines.size(); ++i) {
                 const float w = widgets::measure(lines[i], g).width;
                 widgets::shadow_text(lines[i], color, r.x + r.w / 2 - w / 2,
-                            r.y + r.h / 2 + (first + float(i)) * 1.1f * g + 0.36f * g, g);
+                                     r.y + r.h / 2 + (first + float(i)) * 1.1f * g + 0.36f * g, g);
             }
             return;
         }

@@ -28,8 +28,10 @@ std::vector<MarkupRow> markup_lines(std::string_view text, float width, float si
 
 shell::Color markup_colour(uint8_t style) {
     constexpr float S = 1 / 255.0f;
-    constexpr shell::Color STYLES[4] = {{255 * S, 255 * S, 155 * S, 1}, {254 * S, 254 * S, 254 * S, 1},
-                                        {55 * S, 180 * S, 255 * S, 1}, {255 * S, 175 * S, 85 * S, 1}};
+    constexpr shell::Color STYLES[4] = {{255 * S, 255 * S, 155 * S, 1},
+                                        {254 * S, 254 * S, 254 * S, 1},
+                                        {55 * S, 180 * S, 255 * S, 1},
+                                        {255 * S, 175 * S, 85 * S, 1}};
     return STYLES[style < 4 ? style : 0];
 }
 
@@ -42,13 +44,14 @@ float widest_markup_row(const std::vector<MarkupRow>& rows, float size, float mi
 void draw_markup_row_face(const MarkupRow& row, shell::Color color, float x, float y, float width, float size) {
     const float n = qm_font::native_size(qm_font::FACE.slot(), size);
     draw_markup_row_in_face(
-        row, [&](std::string_view piece, float px, float py) { text_exact(piece, color, px, py, n); }, x, y, width, size);
+        row, [&](std::string_view piece, float px, float py) { text_exact(piece, color, px, py, n); }, x, y, width,
+        size);
 }
 
 void draw_markup_row_shadowed(const MarkupRow& row, shell::Color color, float x, float y, float width, float size) {
     draw_markup_row_in_face(
-        row, [&](std::string_view piece, float px, float py) { widgets::shadow_text(piece, color, px, py, size); }, x, y,
-        width, size);
+        row, [&](std::string_view piece, float px, float py) { widgets::shadow_text(piece, color, px, py, size); }, x,
+        y, width, size);
 }
 
 }  // namespace ui::widgets

@@ -171,10 +171,9 @@ float exit_scale() {
     if (upright(t)) return set_window_k(portrait_game_now(634 * 0.9375f, 516 * 0.9375f).k);
     if (!t.density) return display::WINDOW_K;
     const float small = 0.9375f * t.k;
-    const float s = display::LARGE_WINDOWS
-                        ? std::max(small, std::min({display::DP, (t.W - t.left - t.right - 12) / 634,
-                                                    (t.H - t.top - t.bar - 4) / 516}))
-                        : small;
+    const float s = display::LARGE_WINDOWS ? std::max(small, std::min({display::DP, (t.W - t.left - t.right - 12) / 634,
+                                                                       (t.H - t.top - t.bar - 4) / 516}))
+                                           : small;
     return set_window_k(s / 0.9375f);
 }
 
@@ -336,8 +335,7 @@ MarketPanes market_panes_in(shell::Rect r, float s) {
                  shell::Rect{r.x + 272 * s, by, 104 * s, 64 * s}, shell::Rect{r.x + 390 * s, by, 198 * s, 64 * s}};
     m.panes = {shell::Rect{f, r.y + s * (g + 21), 586 * s, 145 * b * s},
                shell::Rect{f, r.y + s * (g + 21 + 145 * b + 6), 586 * s, 18 * s},
-               shell::Rect{f, r.y + s * (B + 21), 586 * s, 60 * s},
-               shell::Rect{f, r.y + s * (B + 86), 586 * s, L * s}};
+               shell::Rect{f, r.y + s * (B + 21), 586 * s, 60 * s}, shell::Rect{f, r.y + s * (B + 86), 586 * s, L * s}};
     // A degenerate window size gives no finite length; the floor of four rows holds.
     m.rows = std::isfinite(L) ? int(std::clamp(std::floor(L / 64), 4.0f, 1e6f)) : 4;
     m.row_h = L / float(m.rows);

@@ -212,15 +212,13 @@ std::optional<Texture> win_scaled(std::string_view name, std::array<int32_t, 3> 
         const size_t n = std::min<size_t>(img.rgba.size() / 4, size_t(img.width) * img.height);
         uint8_t* p = img.rgba.data();
         for (size_t i = 0; i < n; ++i, p += 4)
-            for (int c = 0; c < 3; ++c)
-                p[c] = uint8_t(std::clamp<int64_t>(o[c] + int64_t(f[c]) * p[c] / 1024, 0, 255));
+            for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp<int64_t>(o[c] + int64_t(f[c]) * p[c] / 1024, 0, 255));
     });
 }
 
 std::optional<Texture> spell_icon(std::string_view picture, std::array<int32_t, 3> k) {
     const std::string path = "Spells/" + std::string(picture) + ".lit";
-    const std::string key =
-        path + "#" + std::to_string(k[0]) + "," + std::to_string(k[1]) + "," + std::to_string(k[2]);
+    const std::string key = path + "#" + std::to_string(k[0]) + "," + std::to_string(k[1]) + "," + std::to_string(k[2]);
     return cached(key, 0, [&](const std::filesystem::path& root) -> std::optional<Texture> {
         auto img = first_picture(root, path, path, true);
         if (!img) return std::nullopt;
@@ -299,13 +297,12 @@ std::optional<Texture> visual(std::string_view name, std::array<float, 4> spec,
 }
 
 std::optional<qm::gfx::Image> cached_image(std::string_view path) {
-    auto hit = CHROME.with_borrow(
-        [&](const std::optional<Chrome>& c) -> std::optional<std::optional<qm::gfx::Image>> {
-            if (!c) return std::nullopt;
-            auto it = c->images.find(std::string(path));
-            if (it == c->images.end()) return std::nullopt;
-            return it->second;
-        });
+    auto hit = CHROME.with_borrow([&](const std::optional<Chrome>& c) -> std::optional<std::optional<qm::gfx::Image>> {
+        if (!c) return std::nullopt;
+        auto it = c->images.find(std::string(path));
+        if (it == c->images.end()) return std::nullopt;
+        return it->second;
+    });
     if (hit) return *hit;
     std::optional<qm::gfx::Image> picture = image(path);
     CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
@@ -319,7 +316,8 @@ void set_install(const std::filesystem::path& root) {
     PictureSource& src = source();
     std::vector<WarmItem> found;
     for (std::string_view path : WINDOW_ART)
-        if (auto file = src.find(root, "Graphics/" + std::string(path))) found.push_back({file->string(), std::string(path)});
+        if (auto file = src.find(root, "Graphics/" + std::string(path)))
+            found.push_back({file->string(), std::string(path)});
     std::deque<WarmItem> warm_list;
     for (const WarmItem& w : found)
         if (w.key.ends_with(".lit")) warm_list.push_back(w);
@@ -341,7 +339,8 @@ void set_install(const std::filesystem::path& root) {
     std::vector<std::string> all;
     for (const WarmItem& w : found) all.push_back(w.file);
     src.preload(all);
-    std::deque<WarmItem> old = WARM.with_borrow_mut([&](std::deque<WarmItem>& q) { return std::exchange(q, warm_list); });
+    std::deque<WarmItem> old =
+        WARM.with_borrow_mut([&](std::deque<WarmItem>& q) { return std::exchange(q, warm_list); });
     for (const WarmItem& w : old) src.release(w.file);
     CHROME.with_borrow_mut([&](std::optional<Chrome>& c) {
         c.emplace();

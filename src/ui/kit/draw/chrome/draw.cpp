@@ -92,7 +92,7 @@ std::optional<Cover> cover_of(shell::Rect area, std::span<const shell::Rect> ove
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
-                                                                                      : std::nullopt;
+                                                                                        : std::nullopt;
     if (!axes || !(area.w > 0) || !(area.h > 0)) return std::nullopt;
     const auto span = [](double a, double b) { return std::pair{std::min(a, b), std::max(a, b)}; };
     const auto [fx0, fx1] = span(axes->ax * area.x + axes->bx, axes->ax * (area.x + area.w) + axes->bx);
@@ -135,15 +135,17 @@ std::optional<std::vector<shell::Rect>> outside(shell::Rect rect, shell::Rect ov
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     const auto axes = gpu && sh && !sharp::CAPTURING.slot() && !sharp::retain::active() ? sharp::screen_axes(*gpu)
-                                                                                      : std::nullopt;
+                                                                                        : std::nullopt;
     if (!axes || axes->ax <= 0 || axes->ay <= 0 || !(over.w > 0) || !(over.h > 0) || !(rect.w > 0) || !(rect.h > 0))
         return std::nullopt;
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.w, y1 = rect.y + rect.h;
     // The part over surely hides, in whole pixels: no pixel's centre lies on
     // a cut, so the pieces take exactly the pixels the whole would.
     const double mx = 0.5 * axes->ax + 1.5, my = 0.5 * axes->ay + 1.5;
-    const double L = std::ceil(axes->ax * over.x + axes->bx + mx), R = std::floor(axes->ax * (over.x + over.w) + axes->bx - mx);
-    const double T = std::ceil(axes->ay * over.y + axes->by + my), B = std::floor(axes->ay * (over.y + over.h) + axes->by - my);
+    const double L = std::ceil(axes->ax * over.x + axes->bx + mx),
+                 R = std::floor(axes->ax * (over.x + over.w) + axes->bx - mx);
+    const double T = std::ceil(axes->ay * over.y + axes->by + my),
+                 B = std::floor(axes->ay * (over.y + over.h) + axes->by - my);
     const auto unit_x = [&](double px) { return float((px - axes->bx) / axes->ax); };
     const auto unit_y = [&](double px) { return float((px - axes->by) / axes->ay); };
     const float l = std::max(unit_x(L), x0), r = std::min(unit_x(R), x1), t = std::max(unit_y(T), y0),

@@ -40,9 +40,9 @@ std::optional<Texture> make_texture(const qm::gfx::Image& p) {
 std::optional<Texture> make_texture_on(shell::Gpu& gpu, const qm::gfx::Image& p) {
     if (p.width == 0 || p.height == 0 || p.width > 65535 || p.height > 65535) return std::nullopt;
     if (p.rgba.size() < size_t(p.width) * p.height * 4) return std::nullopt;
-    const shell::TextureId id = gpu.create_texture(
-        p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
-        shell::Filter::Linear);
+    const shell::TextureId id =
+        gpu.create_texture(p.width, p.height, std::span<const uint8_t>(p.rgba.data(), size_t(p.width) * p.height * 4),
+                           shell::Filter::Linear);
     if (id == 0) return std::nullopt;
     bool opaque = true;
     for (size_t i = 3; i < size_t(p.width) * p.height * 4 && opaque; i += 4) opaque = p.rgba[i] == 255;

@@ -15,7 +15,8 @@
 
 namespace ui::chrome {
 
-bool kept_tiles(const Texture& t, shell::Rect rect, shell::Color color, float scale, const std::function<void()>& draw) {
+bool kept_tiles(const Texture& t, shell::Rect rect, shell::Color color, float scale,
+                const std::function<void()>& draw) {
     shell::Gpu* gpu = sharp::gpu();
     const shell::Shell* sh = shell::active();
     if (!KEEPING.slot() || !gpu || !sh || sharp::CAPTURING.slot() || sharp::retain::active() ||
@@ -142,8 +143,7 @@ void kept(uint64_t key, shell::Rect area, std::span<const shell::Rect> over, con
     const shell::Shell* sh = shell::active();
     const std::optional<Cover> inner = cover_of(area, {&area, 1});
     const std::optional<Cover> c = cover_of(area, over);
-    if (!gpu || !sh || FAILED.slot() || !inner || !c || inner->holes.empty() || !(c->axes.ax > 0) ||
-        !(c->axes.ay > 0))
+    if (!gpu || !sh || FAILED.slot() || !inner || !c || inner->holes.empty() || !(c->axes.ax > 0) || !(c->axes.ay > 0))
         return around(area, over, draw);
     // The edges live, the pixels the layer surely paints from the copy.
     std::vector<shell::IRect> edge_holes = c->holes;

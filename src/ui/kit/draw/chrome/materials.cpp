@@ -96,8 +96,8 @@ std::optional<shell::MaterialId> sharp_material(shell::Gpu& gpu, std::string nam
                                                 std::string_view extra, std::string_view last,
                                                 std::vector<shell::UniformDecl> uniforms,
                                                 std::vector<std::string> textures, std::string_view log_start) {
-    shell::MaterialDesc d{std::move(name), sharp_vertex(), sharp_fragment(extra, last), blend, std::move(uniforms),
-                          std::move(textures)};
+    shell::MaterialDesc d{std::move(name), sharp_vertex(),      sharp_fragment(extra, last),
+                          blend,           std::move(uniforms), std::move(textures)};
     return compile(gpu, std::move(d), log_start, true);
 }
 
@@ -109,22 +109,34 @@ std::optional<shell::MaterialId> build(shell::Gpu& gpu, MaterialSlot slot) {
             return blend_material(gpu, {{BlendEquation::Add, BlendFactor::Zero, BlendFactor::SrcColor}, std::nullopt},
                                   "multiply");
         case MaterialSlot::PREMULTIPLIED:
-            return blend_material(
-                gpu, {{BlendEquation::Add, BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, std::nullopt},
-                "premultiplied");
+            return blend_material(gpu,
+                                  {{BlendEquation::Add, BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, std::nullopt},
+                                  "premultiplied");
         case MaterialSlot::SUBTRACT:
             return sharp_material(gpu, "subtractive", SUBTRACTING, "", PLAIN_LAST, {}, {}, "subtractive material: ");
         case MaterialSlot::SUBTRACT_TEXT:
             return compile(gpu, {"subtractive text", text_vertex(), TEXT_FRAGMENT, SUBTRACTING, {}, {}},
                            "subtractive material: ", false);
         case MaterialSlot::SMOOTH_ALPHA:
-            return compile(gpu, {"smooth alpha", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, BlendState{ALPHA, std::nullopt}, {}, {}},
+            return compile(gpu,
+                           {"smooth alpha",
+                            shell::DEFAULT_VERTEX_SHADER,
+                            SMOOTH_FRAGMENT,
+                            BlendState{ALPHA, std::nullopt},
+                            {},
+                            {}},
                            "smooth alpha material: ", false);
         case MaterialSlot::SMOOTH_OPAQUE:
             return compile(gpu, {"smooth opaque", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, std::nullopt, {}, {}},
                            "smooth opaque material: ", false);
         case MaterialSlot::SMOOTH_ADDITIVE:
-            return compile(gpu, {"smooth additive", shell::DEFAULT_VERTEX_SHADER, SMOOTH_FRAGMENT, BlendState{ADD, std::nullopt}, {}, {}},
+            return compile(gpu,
+                           {"smooth additive",
+                            shell::DEFAULT_VERTEX_SHADER,
+                            SMOOTH_FRAGMENT,
+                            BlendState{ADD, std::nullopt},
+                            {},
+                            {}},
                            "smooth additive material: ", false);
         case MaterialSlot::COPY:
             return compile(gpu, {"copy", shell::DEFAULT_VERTEX_SHADER, COPY_FRAGMENT, std::nullopt, {}, {}},
@@ -145,7 +157,8 @@ std::optional<shell::MaterialId> build(shell::Gpu& gpu, MaterialSlot slot) {
                                   {U{"Rotation", shell::UniformType::Float}}, {}, "ground ring material: ");
         case MaterialSlot::MENU_FRAME:
             return sharp_material(gpu, "menu frame",
-                                  {{BlendEquation::Add, BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, std::nullopt}, "",
+                                  {{BlendEquation::Add, BlendFactor::One, BlendFactor::OneMinusSrcAlpha}, std::nullopt},
+                                  "",
                                   "    vec4 t = sharp_texel(uv);\n"
                                   "    gl_FragColor = vec4(color.rgb * t.rgb, color.a * t.a * t.a);\n",
                                   {}, {}, "menu frame material: ");

@@ -22,10 +22,8 @@ void bands(shell::Rect r, float a, shell::Color c) { outline(r, std::min({a, r.w
 // Under the subtractive material, or with ordinary blending without it.
 template <class F>
 void subtracted(F&& draw) {
-    if (material(MaterialSlot::SUBTRACT))
-        subtractive(std::forward<F>(draw));
-    else
-        draw();
+    if (material(MaterialSlot::SUBTRACT)) subtractive(std::forward<F>(draw));
+    else draw();
 }
 
 }  // namespace
@@ -52,10 +50,8 @@ void parchment(shell::Rect r, bool side_strips) {
 
 void quest_list_parchment(shell::Rect r) {
     const float kk = k();
-    if (auto t = win("Win-paper"))
-        tile(*t, r, WHITE, kk);
-    else
-        surface_alpha(r, 2, 1);
+    if (auto t = win("Win-paper")) tile(*t, r, WHITE, kk);
+    else surface_alpha(r, 2, 1);
     text_box_sides(r);
     const shell::Color grey{48 / 255.0f, 48 / 255.0f, 48 / 255.0f, 1};
     subtracted([&] {

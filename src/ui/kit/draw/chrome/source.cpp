@@ -17,8 +17,7 @@ qm::QmResult<pre::Pictures> InstallPictures::decode(const std::filesystem::path&
     return pre::decode_shared(file.string());
 }
 
-std::optional<std::vector<std::string>> InstallPictures::list(const std::filesystem::path& root,
-                                                              std::string_view rel) {
+std::optional<std::vector<std::string>> InstallPictures::list(const std::filesystem::path& root, std::string_view rel) {
     auto folder = qm::stored::find_file(root, rel);
     std::error_code ec;
     if (!folder || !std::filesystem::is_directory(*folder, ec)) return std::nullopt;
@@ -46,8 +45,8 @@ void MemoryPictures::put_frames(std::string rel, std::vector<qm::gfx::Image> fra
 qm::QmResult<std::filesystem::path> MemoryPictures::find(const std::filesystem::path& root, std::string_view rel) {
     auto it = files_.find(text::ascii::lower(rel));
     if (it == files_.end())
-        return base::err(qm::QmError(qm::QmError::Io{.path = root / std::string(rel),
-                                            .code = std::make_error_code(std::errc::no_such_file_or_directory)}));
+        return base::err(qm::QmError(qm::QmError::Io{
+            .path = root / std::string(rel), .code = std::make_error_code(std::errc::no_such_file_or_directory)}));
     std::filesystem::path file = root / it->second.rel;
     found_[file.string()] = it->first;
     return file;

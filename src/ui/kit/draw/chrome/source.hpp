@@ -26,8 +26,7 @@ public:
     virtual qm::QmResult<std::filesystem::path> find(const std::filesystem::path& root, std::string_view rel) = 0;
     virtual qm::QmResult<qm::gfx::preload::Pictures> decode(const std::filesystem::path& file) = 0;
     // The names in a root-relative folder, or none when it is missing.
-    virtual std::optional<std::vector<std::string>> list(const std::filesystem::path& root,
-                                                         std::string_view rel) = 0;
+    virtual std::optional<std::vector<std::string>> list(const std::filesystem::path& root, std::string_view rel) = 0;
     // Whether a file's background decoding has finished.
     virtual bool ready(const std::string& file) = 0;
     virtual void hold(const std::vector<std::string>& files) = 0;
@@ -80,8 +79,7 @@ private:
 };
 
 // The source every loader uses; null means the install's.
-inline constinit local::Local<std::shared_ptr<PictureSource>> SOURCE{
-    [] { return std::shared_ptr<PictureSource>(); }};
+inline constinit local::Local<std::shared_ptr<PictureSource>> SOURCE{[] { return std::shared_ptr<PictureSource>(); }};
 PictureSource& source();
 
 }  // namespace ui::chrome

@@ -72,8 +72,7 @@ std::optional<Texture> brown_box_texture() {
 std::optional<Texture> strip_texture(int variant) {
     static const char* NAMES[] = {"card-strip", "card-strip-hero", "card-strip-named"};
     if (variant < 0 || variant > 2) return std::nullopt;
-    return built(NAMES[variant], {0, 0, 0, 0}, PAPER,
-                 [&](qm::gfx::Image& img) { return card_strip(img, variant); });
+    return built(NAMES[variant], {0, 0, 0, 0}, PAPER, [&](qm::gfx::Image& img) { return card_strip(img, variant); });
 }
 
 std::optional<Texture> quest_border_texture() {
@@ -105,10 +104,11 @@ Surface surface_of(uint8_t kind, float opacity) {
     float scale = kk;
     shell::Color tint{1, 1, 1, opacity}, fallback{1, 1, 1, opacity};
     switch (kind) {
-        case 0:
-            t = win("Win-marble"), scale = paper_scale, fallback = {0.125f, 0.275f, 0.225f, opacity};
+        case 0: t = win("Win-marble"), scale = paper_scale, fallback = {0.125f, 0.275f, 0.225f, opacity}; break;
+        case 1:
+            t = win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100}),
+            fallback = {0.375f, 0.075f, 0.05f, opacity};
             break;
-        case 1: t = win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100}), fallback = {0.375f, 0.075f, 0.05f, opacity}; break;
         case 2: t = paper_texture(false), scale = paper_scale, fallback = {1, 0.85f, 0.5625f, opacity}; break;
         case 3: t = brown_box_texture(), fallback = {0.575f, 0.3125f, 0.125f, opacity}; break;
         default:
@@ -140,7 +140,8 @@ void surface_kept(shell::Rect rect, uint8_t kind, std::span<const shell::Rect> o
     const Surface s = surface_of(kind, 1);
     if (!s.texture || !s.texture->opaque || s.tint.a < 1) return surface_alpha(rect, kind, 1);
     const Texture& t = *s.texture;
-    kept(layer_key(kind, t, {s.tint.r, s.tint.g, s.tint.b, s.scale}), rect, over, [&] { tile(t, rect, s.tint, s.scale); });
+    kept(layer_key(kind, t, {s.tint.r, s.tint.g, s.tint.b, s.scale}), rect, over,
+         [&] { tile(t, rect, s.tint, s.scale); });
 }
 
 bool paper_opaque() {

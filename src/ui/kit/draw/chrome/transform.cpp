@@ -116,9 +116,7 @@ void transform(qm::gfx::Image& img, int effect) {
                 p[3] = uint8_t(m);
             });
             break;
-        case 3:
-            each(img, [](uint8_t* p) { p[0] = p[1] = p[2] = uint8_t(luma(p[0], p[1], p[2]) * 9 / 10); });
-            break;
+        case 3: each(img, [](uint8_t* p) { p[0] = p[1] = p[2] = uint8_t(luma(p[0], p[1], p[2]) * 9 / 10); }); break;
         case 4:
             each(img, [](uint8_t* p) {
                 p[3] = uint8_t(std::min<uint32_t>(p[3], luma(p[0], p[1], p[2])));

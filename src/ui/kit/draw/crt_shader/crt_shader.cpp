@@ -88,8 +88,8 @@ std::string fragment(crt::Quality q) {
 
 std::vector<shell::UniformDecl> uniform_decls() {
     using T = shell::UniformType;
-    return {{"Screen", T::Vec2},  {"GlowTexel", T::Vec2}, {"Period", T::Float},   {"Scan", T::Float},
-            {"Relief", T::Float}, {"Vignette", T::Float}, {"Curve", T::Float},    {"CornerPx", T::Float},
+    return {{"Screen", T::Vec2},  {"GlowTexel", T::Vec2}, {"Period", T::Float}, {"Scan", T::Float},
+            {"Relief", T::Float}, {"Vignette", T::Float}, {"Curve", T::Float},  {"CornerPx", T::Float},
             {"Boost", T::Float},  {"GlowAmt", T::Float},  {"ConvPx", T::Float}};
 }
 

@@ -46,7 +46,8 @@ void main() {
 }
 )";
     d.blend = shell::BlendState{{shell::BlendEquation::Add, shell::BlendFactor::Zero, shell::BlendFactor::SrcColor},
-                                shell::BlendFunc{shell::BlendEquation::Add, shell::BlendFactor::Zero, shell::BlendFactor::One}};
+                                shell::BlendFunc{shell::BlendEquation::Add, shell::BlendFactor::Zero,
+                                                 shell::BlendFactor::One}};
     return d;
 }
 

@@ -38,7 +38,9 @@ bool env_on() {
 bool cloth_look(uint32_t w, uint32_t h, std::span<const uint8_t> rgba, std::array<float, 4> r) {
     if (rgba.size() / 4 < size_t(w) * h) return false;
     auto from = [](float v) { return std::isfinite(v) ? std::floor(std::max(v, 0.0f)) : 0.0f; };
-    auto to = [](float v, uint32_t n) { return std::isfinite(v) ? std::min(float(n), std::ceil(std::max(v, 0.0f))) : 0.0f; };
+    auto to = [](float v, uint32_t n) {
+        return std::isfinite(v) ? std::min(float(n), std::ceil(std::max(v, 0.0f))) : 0.0f;
+    };
     const float fx0 = from(r[0]), fy0 = from(r[1]), fx1 = to(r[2], w), fy1 = to(r[3], h);
     uint64_t pixels = 0, solid = 0, cloth = 0;
     for (float y = fy0; y < fy1; ++y)
@@ -111,8 +113,10 @@ sharp::Mesh part_mesh(const ClothPart& part, std::array<float, 4> colour, double
         const float shift = a * d * std::sin(part.phase + omega - d);
         const float x = at[0] + s * (part.x0 + width * f + shift);
         const float u = (o[0] + part.x0 + width * f) / tw;
-        shell::Vertex top{{x, at[1] + s * part.y0, 0}, {u, (o[1] + part.y0) / th}, {c[0], c[1], c[2], c[3]}, {0, 0, 0, 0}};
-        shell::Vertex bottom{{x, at[1] + s * part.y1, 0}, {u, (o[1] + part.y1) / th}, {c[0], c[1], c[2], c[3]}, {0, 0, 0, 0}};
+        shell::Vertex top{
+            {x, at[1] + s * part.y0, 0}, {u, (o[1] + part.y0) / th}, {c[0], c[1], c[2], c[3]}, {0, 0, 0, 0}};
+        shell::Vertex bottom{
+            {x, at[1] + s * part.y1, 0}, {u, (o[1] + part.y1) / th}, {c[0], c[1], c[2], c[3]}, {0, 0, 0, 0}};
         m.vertices.push_back(top);
         m.vertices.push_back(bottom);
     }

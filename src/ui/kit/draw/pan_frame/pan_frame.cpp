@@ -35,8 +35,9 @@ void begin_frame(bool may_act, uint64_t screen_id, uint64_t dialogs) {
     f.screen = screen_id;
     f.dialogs = dialogs;
     const shell::Shell* sh = shell::active();
-    const auto [pointer_on, virtual_pointer] =
-        frame_input::STATE.with_borrow([](const frame_input::State& st) { return std::pair{st.pointer_on, st.pointer}; });
+    const auto [pointer_on, virtual_pointer] = frame_input::STATE.with_borrow([](const frame_input::State& st) {
+        return std::pair{st.pointer_on, st.pointer};
+    });
     const Point real = sh ? crt::pointer({sh->input().mouse_x, sh->input().mouse_y}) : Point{};
     f.pointer = pointer_on ? virtual_pointer : real;
     f.middle_down = fake_touch::current_mode() == 2 && !frame_input::HELD.slot() && sh && sh->input().mouse_down[1];
@@ -124,7 +125,8 @@ shell::Rect grid_box(const CardGrid& g) {
             const auto [line, column] = f.display(row, col);
             uint8_t at = std::min<uint8_t>(line, uint8_t(std::max<uint8_t>(g.lines, 1) - 1));
             if (g.upside_down) at = uint8_t(std::max<uint8_t>(g.lines, 1) - 1 - at);
-            const float x = std::round(g.left + g.pitch_x * float(column)), y = std::round(g.top + g.pitch_y * float(at));
+            const float x = std::round(g.left + g.pitch_x * float(column)),
+                        y = std::round(g.top + g.pitch_y * float(at));
             if (!box) {
                 box = shell::Rect{x, y, g.card_w, g.card_h};
                 continue;

@@ -64,9 +64,8 @@ std::optional<Mesh> Projection::card_mesh_ramp(Ramp ramp, const qm::sprites::car
     return m;
 }
 
-std::optional<Mesh> Projection::picture_mesh_ramp_box(Ramp ramp, std::array<float, 4> box,
-                                                      std::array<float, 3> factors, float height,
-                                                      std::array<float, 2> offset,
+std::optional<Mesh> Projection::picture_mesh_ramp_box(Ramp ramp, std::array<float, 4> box, std::array<float, 3> factors,
+                                                      float height, std::array<float, 2> offset,
                                                       std::array<float, 2> atlas) const {
     const float l = std::clamp(foot, 0.0f, std::max(height, 0.0f));
     if (!(l > 0)) return std::nullopt;

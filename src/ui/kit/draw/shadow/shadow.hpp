@@ -33,11 +33,11 @@ struct Mesh {
 enum class Ramp : uint8_t { A, B, C, D };
 
 struct Projection {
-    std::array<float, 2> origin{};  // screen position of the picture's top-left
+    std::array<float, 2> origin{};   // screen position of the picture's top-left
     std::array<float, 2> dir{0, 1};  // unit direction the shadow falls in
-    float scale = 1;                // screen pixels per picture pixel
-    float foot = 0;                 // picture y of the ground line
-    float length = 1;               // shadow length per unit of height
+    float scale = 1;                 // screen pixels per picture pixel
+    float foot = 0;                  // picture y of the ground line
+    float length = 1;                // shadow length per unit of height
 
     // A standing card's outline; `offset` is the picture's place in its atlas.
     // Ramp A or B; none when an index is past the card's vertices.

@@ -78,7 +78,8 @@ std::string fragment_with(bool scale_varying, std::string_view declarations, std
     s += "\n";
     s += SHARP_UV;
     s += "vec4 sharp_tex(vec2 at) {\n";
-    s += snap ? "    return texture2D(Texture, sharp_uv(at, TexSize, Scale));\n" : "    return texture2D(Texture, at);\n";
+    s += snap ? "    return texture2D(Texture, sharp_uv(at, TexSize, Scale));\n"
+              : "    return texture2D(Texture, at);\n";
     s += "}\nvoid main() {\n";
     s += body;
     s += "\n}\n";
@@ -94,8 +95,7 @@ std::string fragment_fog_scaled(std::string_view declarations, std::string_view 
 }
 
 base::Result<shell::MaterialId, std::string> material_in(shell::Gpu& gpu, std::string name, std::string vertex,
-                                                         std::string fragment,
-                                                         std::optional<shell::BlendState> blend,
+                                                         std::string fragment, std::optional<shell::BlendState> blend,
                                                          std::vector<shell::UniformDecl> uniforms,
                                                          std::vector<std::string> textures) {
     uniforms.push_back({"TexSize", shell::UniformType::Vec2});
@@ -114,8 +114,8 @@ base::Result<shell::MaterialId, std::string> material_scaled_with(shell::Gpu& gp
                                                                   std::vector<shell::UniformDecl> uniforms,
                                                                   std::vector<std::string> textures) {
     uniforms.push_back({"TexSize", shell::UniformType::Vec2});
-    auto m = gpu.create_material({std::move(name), scaled_vertex(), std::move(fragment), blend, std::move(uniforms),
-                                  std::move(textures)});
+    auto m = gpu.create_material(
+        {std::move(name), scaled_vertex(), std::move(fragment), blend, std::move(uniforms), std::move(textures)});
     if (!m) return m;
     gpu.set_uniform(*m, "TexSize", shell::Vec2{1, 1});
     return m;

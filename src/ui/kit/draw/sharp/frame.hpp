@@ -41,8 +41,7 @@ std::string fragment_with(bool scale_varying, std::string_view declarations, std
 
 // Appends TexSize and Scale (vec2) to the uniforms and sets both to (1, 1).
 base::Result<shell::MaterialId, std::string> material_in(shell::Gpu& gpu, std::string name, std::string vertex,
-                                                         std::string fragment,
-                                                         std::optional<shell::BlendState> blend,
+                                                         std::string fragment, std::optional<shell::BlendState> blend,
                                                          std::vector<shell::UniformDecl> uniforms,
                                                          std::vector<std::string> textures);
 // Appends only TexSize (set to (1, 1)); the scaled vertex shader.

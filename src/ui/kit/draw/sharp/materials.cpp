@@ -45,12 +45,12 @@ std::optional<shell::MaterialId> build_lit(shell::Gpu& gpu) {
 std::optional<shell::MaterialId> build_windows(shell::Gpu& gpu) {
     using U = shell::UniformDecl;
     const auto f = shell::UniformType::Float;
-    return logged(material_in(gpu, "windows", windows_vertex(), fragment_fog(WINDOWS_DECLARATIONS, WINDOWS_BODY),
-                              BlendState{ADD, {}},
-                              {U{"Night", f}, U{"Clock", f}, U{"Garland", f}, U{"GarMode", f}, U{"GarNext", f},
-                               U{"GarFade", f}},
-                              {"BuildingMask", "FogVis"}),
-                  "windows material: ");
+    return logged(
+        material_in(gpu, "windows", windows_vertex(), fragment_fog(WINDOWS_DECLARATIONS, WINDOWS_BODY),
+                    BlendState{ADD, {}},
+                    {U{"Night", f}, U{"Clock", f}, U{"Garland", f}, U{"GarMode", f}, U{"GarNext", f}, U{"GarFade", f}},
+                    {"BuildingMask", "FogVis"}),
+        "windows material: ");
 }
 
 }  // namespace
@@ -159,8 +159,7 @@ std::optional<shell::MaterialId> build_shadow_multiply(shell::Gpu& gpu) {
 
 std::optional<shell::MaterialId> build_copy(shell::Gpu& gpu) {
     // Blending that replaces is no blending, at less cost.
-    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, std::nullopt, {}, {}}),
-                  "copy material: ");
+    return logged(gpu.create_material({"copy", fog_vertex(), COPY_FRAGMENT, std::nullopt, {}, {}}), "copy material: ");
 }
 
 }  // namespace ui::sharp

@@ -78,8 +78,14 @@ void finish_recording(State& s, shell::Gpu& gpu) {
     std::optional<Retained> made;
     size_t groups = 0;
     if (!rec.pieces.empty() && rec.vertices.size() < 65536) {
-        made = Retained{rec.key,          std::move(rec.vertices), std::move(rec.indices), std::move(rec.pieces),
-                        std::move(rec.segments), std::move(rec.inputs), 0, 0};
+        made = Retained{rec.key,
+                        std::move(rec.vertices),
+                        std::move(rec.indices),
+                        std::move(rec.pieces),
+                        std::move(rec.segments),
+                        std::move(rec.inputs),
+                        0,
+                        0};
         plan_draws(*made);
         make_geometry(gpu, *made);
         for (const Seg& seg : made->segments) groups += seg.draws.size();
@@ -158,9 +164,8 @@ void push(Recording& rec, std::span<const shell::Vertex> vertices, std::span<con
     rec.indices.insert(rec.indices.end(), indices.begin(), indices.end());
 }
 
-bool same(const Piece& p, const Retained& r, std::span<const shell::Vertex> vertices,
-          std::span<const uint16_t> indices, shell::TextureId texture, shell::Vec2 texel, const shell::Mat4& model,
-          const shell::Mat4& cpu) {
+bool same(const Piece& p, const Retained& r, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+          shell::TextureId texture, shell::Vec2 texel, const shell::Mat4& model, const shell::Mat4& cpu) {
     if (p.texture != texture || !(p.texel == texel) || p.vertex_count != vertices.size() ||
         p.index_count != indices.size())
         return false;
@@ -265,7 +270,8 @@ void note_inputs(State& s, size_t set, std::span<const uint64_t> words, std::sha
         s.recording.inputs[set] = {{words.begin(), words.end()}, std::move(keep), true};
     } else if (s.phase == Phase::Replaying) {
         const Inputs* was = s.retained ? &s.retained->inputs[set] : nullptr;
-        s.same_inputs[set] = was && was->set && std::equal(words.begin(), words.end(), was->words.begin(), was->words.end());
+        s.same_inputs[set] = was && was->set &&
+                             std::equal(words.begin(), words.end(), was->words.begin(), was->words.end());
     }
 }
 

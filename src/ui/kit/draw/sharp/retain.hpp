@@ -140,11 +140,11 @@ bool active();
 bool begin(State& state, shell::Gpu& gpu, const Key& key, const Clip& clip);
 // A textured piece of the pass: true when the replay took it (the caller
 // draws nothing now, else it draws the piece through own_draw).
-bool offer(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertices,
-           std::span<const uint16_t> indices, shell::TextureId texture, shell::Vec2 texel);
+bool offer(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+           shell::TextureId texture, shell::Vec2 texel);
 // Draws a mesh of the pass's own without it counting as drawn past the pieces.
-void own_draw(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertices,
-              std::span<const uint16_t> indices, shell::TextureId texture);
+void own_draw(State& state, shell::Gpu& gpu, std::span<const shell::Vertex> vertices, std::span<const uint16_t> indices,
+              shell::TextureId texture);
 void marker(State& state, shell::Gpu& gpu, const char* name, const Clip& clip);
 // A drawer's inputs for this pass: kept with a recording, compared in a replay.
 void note_inputs(State& state, size_t set, std::span<const uint64_t> words, std::shared_ptr<const void> keep);

@@ -199,7 +199,8 @@ void append_sprite_quad(Mesh& mesh, shell::Vec2 tex, shell::Color color, const D
     const auto base = uint16_t(mesh.vertices.size());
     for (int i = 0; i < 4; ++i) {
         const float dx = corners[i].x - pivot.x, dy = corners[i].y - pivot.y;
-        const shell::Vec2 at = turned ? shell::Vec2{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c} : corners[i];
+        const shell::Vec2 at = turned ? shell::Vec2{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c}
+                                      : corners[i];
         shell::Vertex v{{at.x, at.y, 0},
                         {uvs[i].x, uvs[i].y},
                         {shell::color_byte(color.r), shell::color_byte(color.g), shell::color_byte(color.b),
@@ -221,8 +222,10 @@ Mesh sprite_run(shell::TextureId texture, std::span<const Sprite> sprites, float
         DrawParams p = params_of(s);
         const shell::Vec2 scale = quad_scale(p, tex);
         // A mirrored source reads as a flip of the positive one.
-        if (p.source && p.source->w < 0) p.source = shell::Rect{p.source->x + p.source->w, p.source->y, -p.source->w, p.source->h}, p.flip_x = true;
-        if (p.source && p.source->h < 0) p.source = shell::Rect{p.source->x, p.source->y + p.source->h, p.source->w, -p.source->h}, p.flip_y = true;
+        if (p.source && p.source->w < 0)
+            p.source = shell::Rect{p.source->x + p.source->w, p.source->y, -p.source->w, p.source->h}, p.flip_x = true;
+        if (p.source && p.source->h < 0)
+            p.source = shell::Rect{p.source->x, p.source->y + p.source->h, p.source->w, -p.source->h}, p.flip_y = true;
         append_sprite_quad(mesh, tex, s.color, p, s.dest.x, s.dest.y, scale.x, scale.y);
     }
     return mesh;

@@ -66,8 +66,7 @@ struct Mesh {
 
 // ---- per-thread state ----
 
-inline constinit local::Local<std::optional<shell::MaterialId>> BASE{
-    [] { return std::optional<shell::MaterialId>(); }};
+inline constinit local::Local<std::optional<shell::MaterialId>> BASE{[] { return std::optional<shell::MaterialId>(); }};
 // One entry per open blend run: its material when it takes TexSize and Scale.
 inline constinit local::Local<std::vector<std::optional<shell::MaterialId>>> BLEND{
     [] { return std::vector<std::optional<shell::MaterialId>>(); }};

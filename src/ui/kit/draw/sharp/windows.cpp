@@ -19,7 +19,8 @@ Garland garland_at(double t) {
     return {mode, uint8_t((mode + 1) % 5), float(s * s * (3 - 2 * s))};
 }
 
-void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float night, const std::function<void()>& draw) {
+void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float night,
+                  const std::function<void()>& draw) {
     frame_probe::batch_break();
     shell::Gpu* g = gpu();
     const std::optional<shell::MaterialId> m = g ? windows_material(*g) : std::nullopt;

@@ -25,6 +25,7 @@ Garland garland_at(double t);
 // Binds the windows material (BuildingMask, FogVis and its uniforms) as a
 // blend run, runs `draw`, and restores the default material; without the
 // material `draw` runs plainly.
-void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float night, const std::function<void()>& draw);
+void windows_pass(shell::TextureId mask, std::optional<Garland> garland, float night,
+                  const std::function<void()>& draw);
 
 }  // namespace ui::sharp

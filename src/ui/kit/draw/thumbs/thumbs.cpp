@@ -115,11 +115,8 @@ std::optional<Image> fit(const Image& p) {
 }
 
 Thumbs::Thumbs(Thumbs&& o) noexcept
-    : images(std::move(o.images)),
-      textures(std::exchange(o.textures, {})),
-      atlas(std::move(o.atlas)),
-      gpu_(std::exchange(o.gpu_, 0)),
-      atlas_read_(o.atlas_read_) {}
+    : images(std::move(o.images)), textures(std::exchange(o.textures, {})), atlas(std::move(o.atlas)),
+      gpu_(std::exchange(o.gpu_, 0)), atlas_read_(o.atlas_read_) {}
 
 Thumbs::~Thumbs() {
     shell::Gpu* gpu = sharp::gpu();

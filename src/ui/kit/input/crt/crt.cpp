@@ -57,9 +57,7 @@ mapped::Point pointer(mapped::Point p) {
 
 float period(uint32_t H) { return std::max(std::round(float(H) / 360.0f), 3.0f); }
 
-shell::Size glow_size(uint32_t W, uint32_t H) {
-    return {std::max((W + 3) / 4, 1u), std::max((H + 3) / 4, 1u)};
-}
+shell::Size glow_size(uint32_t W, uint32_t H) { return {std::max((W + 3) / 4, 1u), std::max((H + 3) / 4, 1u)}; }
 
 Uniforms uniforms(Strength s, Quality q, bool curve, uint32_t W, uint32_t H, uint32_t glow_w, uint32_t glow_h) {
     const size_t i = size_t(s) % 4;

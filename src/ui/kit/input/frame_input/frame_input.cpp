@@ -127,8 +127,9 @@ void begin_frame() {
         s.touchpad_was_on = pad_mode;
 
         if (pad_mode || gesture_mode) {
-            const bool started = std::any_of(touches.begin(), touches.end(),
-                                             [](const shell::Touch& t) { return t.phase == shell::TouchPhase::Started; });
+            const bool started = std::any_of(touches.begin(), touches.end(), [](const shell::Touch& t) {
+                return t.phase == shell::TouchPhase::Started;
+            });
             const bool ended = std::any_of(touches.begin(), touches.end(), [](const shell::Touch& t) {
                 return t.phase == shell::TouchPhase::Ended || t.phase == shell::TouchPhase::Cancelled;
             });
@@ -155,7 +156,8 @@ void begin_frame() {
             s.mapped = mapped::merge(s.touchpad.step(touches, s.smooth_last, dt, pointer, w, h), std::move(from_pad));
         } else if (gesture_mode) {
             s.gestures.twist_allowed = hook::asked(TWIST_ALLOWED);
-            s.mapped = mapped::merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
+            s.mapped =
+                mapped::merge(s.gestures.step(touches, s.smooth_last, s.swipe_last, dt, w, h), std::move(from_pad));
         } else {
             s.mapped = std::move(from_pad);
         }
@@ -212,7 +214,9 @@ bool button(int b, Edge e) {
     if (held() || b < 0 || b >= shell::MOUSE_BUTTONS) return false;
     const shell::FrameInput* in = shell_input();
     if (mode2() && in) {
-        const auto& arr = e == Edge::Down ? in->mouse_down : e == Edge::Pressed ? in->mouse_pressed : in->mouse_released;
+        const auto& arr = e == Edge::Down      ? in->mouse_down
+                          : e == Edge::Pressed ? in->mouse_pressed
+                                               : in->mouse_released;
         if (arr[size_t(b)]) return true;
     }
     const Flags f = synthetic_button(b);
@@ -225,7 +229,9 @@ bool is_mouse_button_down(int b) { return button(b, Edge::Down); }
 bool is_mouse_button_pressed(int b) { return button(b, Edge::Pressed); }
 bool is_mouse_button_released(int b) { return button(b, Edge::Released); }
 
-void hook_audio() { audio::hear_pointer([] { return is_mouse_button_down(0); }); }
+void hook_audio() {
+    audio::hear_pointer([] { return is_mouse_button_down(0); });
+}
 
 mapped::Point mouse_position() {
     const shell::FrameInput* in = shell_input();

@@ -63,9 +63,10 @@ Mapped Mapper::step(const shell::Pad& pad, bool smooth, float dt, Point pointer,
         move_time = 0;
     } else {
         move_time += dt;
-        const float speed =
-            screen_h * strength * (260.0f + 1040.0f * float(std::min(move_time / 0.7, 1.0))) / 768.0f * dt;
-        out.pointer = mapped::clamp_to_screen({pointer.x + dir.x * speed, pointer.y + dir.y * speed}, screen_w, screen_h);
+        const float speed = screen_h * strength * (260.0f + 1040.0f * float(std::min(move_time / 0.7, 1.0))) / 768.0f *
+                            dt;
+        out.pointer =
+            mapped::clamp_to_screen({pointer.x + dir.x * speed, pointer.y + dir.y * speed}, screen_w, screen_h);
     }
 
     const Stick r = rescale(pad.right_x, pad.right_y);

@@ -11,7 +11,7 @@ namespace ui::gamepad {
 class Mapper {
 public:
     mapped::Mapped step(const shell::Pad& pad, bool smooth, float dt, mapped::Point pointer, float screen_w,
-                       float screen_h);
+                        float screen_h);
 
     double move_time = 0;
     float wheel_rest = 0;

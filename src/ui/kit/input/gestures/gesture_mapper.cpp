@@ -77,8 +77,8 @@ void GestureMapper::lift(const Finger& f, Mapped& out, float screen_w, float scr
     }
 }
 
-Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth, std::span<const mapped::SwipeArea> swipes,
-                           float dt, float screen_w, float screen_h) {
+Mapped GestureMapper::step(std::span<const shell::Touch> touches, bool smooth,
+                           std::span<const mapped::SwipeArea> swipes, float dt, float screen_w, float screen_h) {
     dt = mapped::frame_time(dt);
     clock += dt;
     const bool blind = !(screen_h >= 1);

@@ -42,7 +42,7 @@ struct Tap {
 class GestureMapper {
 public:
     mapped::Mapped step(std::span<const shell::Touch> touches, bool smooth, std::span<const mapped::SwipeArea> swipes,
-                       float dt, float screen_w, float screen_h);
+                        float dt, float screen_w, float screen_h);
     void down(uint64_t id, mapped::Mapped& out, std::span<const mapped::SwipeArea> swipes, mapped::Point pos,
               float screen_h);
 

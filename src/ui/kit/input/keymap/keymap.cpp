@@ -12,25 +12,41 @@ struct Row {
     Key key;
 };
 constexpr std::array<Row, ACTIONS> ACTION_ROWS{{
-    {"Wait1", Key::Num1},          {"Wait4", Key::Num4},         {"EndlessWait", Key::F4},
-    {"EndEndlessWait", Key::F5},   {"Minimap", Key::M},          {"Journal", Key::J},
-    {"SpellBook", Key::B},         {"HeroArmy", Key::A},         {"CentreHero", Key::Tab},
-    {"Debug", Key::F3},            {"Console", Key::GraveAccent}, {"Help", Key::F1},
-    {"Language", Key::F2},         {"QuickSave", Key::F5},       {"QuickLoad", Key::F9},
-    {"LatestAutosave", Key::F10},  {"Music", Key::N},            {"Photo", Key::P},
+    {"Wait1", Key::Num1},
+    {"Wait4", Key::Num4},
+    {"EndlessWait", Key::F4},
+    {"EndEndlessWait", Key::F5},
+    {"Minimap", Key::M},
+    {"Journal", Key::J},
+    {"SpellBook", Key::B},
+    {"HeroArmy", Key::A},
+    {"CentreHero", Key::Tab},
+    {"Debug", Key::F3},
+    {"Console", Key::GraveAccent},
+    {"Help", Key::F1},
+    {"Language", Key::F2},
+    {"QuickSave", Key::F5},
+    {"QuickLoad", Key::F9},
+    {"LatestAutosave", Key::F10},
+    {"Music", Key::N},
+    {"Photo", Key::P},
 }};
 
 constexpr std::array<std::string_view, BINDABLE> KEY_NAMES{
-    "A",     "B",     "C",     "D",     "E",          "F",           "G",         "H",         "I",
-    "J",     "K",     "L",     "M",     "N",          "O",           "P",         "Q",         "R",
-    "S",     "T",     "U",     "V",     "W",          "X",           "Y",         "Z",         "0",
-    "1",     "2",     "3",     "4",     "5",          "6",           "7",         "8",         "9",
-    "F1",    "F2",    "F3",    "F4",    "F5",         "F6",          "F7",        "F8",        "F9",
-    "F10",   "F11",   "F12",   "Tab",   "Space",      "GraveAccent", "Minus",     "Equal",     "Comma",
-    "Period", "Slash", "Semicolon", "Apostrophe", "LeftBracket", "RightBracket", "Backslash"};
-constexpr std::array<Key, 13> NAMED_KEYS{Key::Tab,       Key::Space,      Key::GraveAccent, Key::Minus, Key::Equal,
-                                        Key::Comma,     Key::Period,     Key::Slash,       Key::Semicolon,
-                                        Key::Apostrophe, Key::LeftBracket, Key::RightBracket, Key::Backslash};
+    "A",        "B",     "C",           "D",          "E",           "F",
+    "G",        "H",     "I",           "J",          "K",           "L",
+    "M",        "N",     "O",           "P",          "Q",           "R",
+    "S",        "T",     "U",           "V",          "W",           "X",
+    "Y",        "Z",     "0",           "1",          "2",           "3",
+    "4",        "5",     "6",           "7",          "8",           "9",
+    "F1",       "F2",    "F3",          "F4",         "F5",          "F6",
+    "F7",       "F8",    "F9",          "F10",        "F11",         "F12",
+    "Tab",      "Space", "GraveAccent", "Minus",      "Equal",       "Comma",
+    "Period",   "Slash", "Semicolon",   "Apostrophe", "LeftBracket", "RightBracket",
+    "Backslash"};
+constexpr std::array<Key, 13> NAMED_KEYS{
+    Key::Tab,   Key::Space,     Key::GraveAccent, Key::Minus,       Key::Equal,        Key::Comma,    Key::Period,
+    Key::Slash, Key::Semicolon, Key::Apostrophe,  Key::LeftBracket, Key::RightBracket, Key::Backslash};
 
 constexpr Key key_at(int i) {
     if (i < 26) return Key(uint16_t(Key::A) + i);

@@ -39,7 +39,15 @@ struct Mapped {
 };
 
 // What a finger drag means where it lands.
-enum class SwipeKind : uint32_t { Pull = 0, VerticalRows = 1, Pan = 2, Rows = 3, DragSource = 4, Scrollbar = 5, None = 6 };
+enum class SwipeKind : uint32_t {
+    Pull = 0,
+    VerticalRows = 1,
+    Pan = 2,
+    Rows = 3,
+    DragSource = 4,
+    Scrollbar = 5,
+    None = 6
+};
 
 struct SwipeArea {
     float x = 0, y = 0, w = 0, h = 0;

@@ -18,9 +18,8 @@ Pointer pointer_now() {
     p.x = at.x;
     p.y = at.y;
     p.held = frame_input::is_mouse_button_down(0) || frame_input::is_mouse_button_down(2);
-    const bool fingers = frame_input::STATE.with_borrow([](const frame_input::State& s) {
-        return s.finger_down || s.mapped.left_down || s.mapped.right_down;
-    });
+    const bool fingers = frame_input::STATE.with_borrow(
+        [](const frame_input::State& s) { return s.finger_down || s.mapped.left_down || s.mapped.right_down; });
     p.touch_or_button = fingers || p.held;
     p.emulation_mode2_down = fake_touch::current_mode() == 2 && fake_touch::FINGER.slot().down;
     return p;

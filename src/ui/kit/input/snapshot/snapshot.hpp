@@ -44,8 +44,8 @@ std::filesystem::path series_path(const std::filesystem::path& snapshot, uint64_
 // MORVEK_SCENE_EXPERIMENTAL's words, split at "," and trimmed: each of the
 // nineteen switches is on when its word is given, off otherwise.
 inline constexpr std::array<std::string_view, rules::content::SWITCH_COUNT> EXPERIMENTAL_WORDS = {
-    "bonuses", "potions", "cells",  "items",   "free",    "auto",  "undying", "fast",      "bless",  "poison",
-    "spells",  "merchant", "rear",  "store",   "counter", "corpse", "initiative", "arrange", "keep_xp"};
+    "bonuses", "potions",  "cells", "items", "free",    "auto",   "undying",    "fast",    "bless",  "poison",
+    "spells",  "merchant", "rear",  "store", "counter", "corpse", "initiative", "arrange", "keep_xp"};
 rules::content::ExperimentalRules parse_experimental(std::string_view text);
 
 // MORVEK_SCENE_PACK_VIEW "GROUP" or "GROUP,ORDER": the item group (0..8) and

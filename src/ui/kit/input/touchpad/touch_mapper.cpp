@@ -98,8 +98,8 @@ void TouchMapper::lift(const Finger& f, Point at, Mapped& out, float screen_h) {
     if (m == 0) end_gesture(out);
 }
 
-Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, float dt, Point pointer,
-                         float screen_w, float screen_h) {
+Mapped TouchMapper::step(std::span<const shell::Touch> touches, bool smooth, float dt, Point pointer, float screen_w,
+                         float screen_h) {
     dt = mapped::frame_time(dt);
     clock += dt;
     // A minimised or zero-height screen has no touch unit: keep the fingers

@@ -30,7 +30,7 @@ struct Tap {
 class TouchMapper {
 public:
     mapped::Mapped step(std::span<const shell::Touch> touches, bool smooth, float dt, mapped::Point pointer,
-                       float screen_w, float screen_h);
+                        float screen_w, float screen_h);
     void down(const Finger& finger, mapped::Mapped& out, float screen_h);
 
     std::vector<Finger> fingers;

@@ -48,7 +48,8 @@ const Baked& baked() {
 }
 
 std::optional<shell::MaterialId> load(shell::Gpu& g) {
-    return effects::material(MATERIAL, g, material_desc(cover_of(tuning())), "cloud shadows: the shader does not compile: ");
+    return effects::material(MATERIAL, g, material_desc(cover_of(tuning())),
+                             "cloud shadows: the shader does not compile: ");
 }
 
 // The noise at (u, v), one period each, as the GPU reads its first level:
@@ -69,7 +70,8 @@ double noise_read(const std::vector<uint8_t>& noise, double u, double v, size_t 
 }
 
 double density(const std::vector<uint8_t>& noise, double qx, double qy) {
-    return 0.65 * noise_read(noise, qx / 64, qy / 64, 0) + 0.35 * noise_read(noise, (2 * qx + 0.37) / 64, (2 * qy + 0.61) / 64, 1);
+    return 0.65 * noise_read(noise, qx / 64, qy / 64, 0) +
+           0.35 * noise_read(noise, (2 * qx + 0.37) / 64, (2 * qy + 0.61) / 64, 1);
 }
 
 uint16_t pack_shade(double s) { return uint16_t(std::lround(std::clamp(s, 0.0, 1.0) * 65535)); }
@@ -94,16 +96,12 @@ float tuning_from(const char* name, float fallback, float lo, float hi) {
 }
 
 const Tuning& tuning() {
-    static const Tuning t{tuning_from("MORVEK_CLOUD_DARK", 0.25f, 0, 0.5f),
-                          tuning_from("MORVEK_CLOUD_TINT", 0, 0, 1),
-                          tuning_from("MORVEK_CLOUD_SCALE", 5, 2, 64),
-                          tuning_from("MORVEK_CLOUD_COVER", 0.28f, 0.05f, 0.95f),
-                          tuning_from("MORVEK_CLOUD_SOFT", 0.15f, 0.02f, 0.5f),
-                          tuning_from("MORVEK_CLOUD_BLOCK", 1, 0, 4),
-                          tuning_from("MORVEK_CLOUD_SPEED", 30, 0, 600),
-                          tuning_from("MORVEK_CLOUD_RUN_FACTOR", 3, 0, 10),
-                          tuning_from("MORVEK_CLOUD_EASE", 0.12f, 0.01f, 5),
-                          tuning_from("MORVEK_CLOUD_RUN_WINDOW", 0.45f, 0.05f, 5)};
+    static const Tuning t{
+        tuning_from("MORVEK_CLOUD_DARK", 0.25f, 0, 0.5f),     tuning_from("MORVEK_CLOUD_TINT", 0, 0, 1),
+        tuning_from("MORVEK_CLOUD_SCALE", 5, 2, 64),          tuning_from("MORVEK_CLOUD_COVER", 0.28f, 0.05f, 0.95f),
+        tuning_from("MORVEK_CLOUD_SOFT", 0.15f, 0.02f, 0.5f), tuning_from("MORVEK_CLOUD_BLOCK", 1, 0, 4),
+        tuning_from("MORVEK_CLOUD_SPEED", 30, 0, 600),        tuning_from("MORVEK_CLOUD_RUN_FACTOR", 3, 0, 10),
+        tuning_from("MORVEK_CLOUD_EASE", 0.12f, 0.01f, 5),    tuning_from("MORVEK_CLOUD_RUN_WINDOW", 0.45f, 0.05f, 5)};
     return t;
 }
 
@@ -136,7 +134,8 @@ std::vector<uint8_t> bake_shades(const std::vector<uint8_t>& noise, const Tuning
         for (uint32_t x = 0; x < n; ++x) {
             uint8_t* px = &out[(size_t(y) * n + x) * 4];
             const uint16_t here = row[x], right = row[(x + 1) % n];
-            px[0] = uint8_t(here >> 8), px[1] = uint8_t(here & 255), px[2] = uint8_t(right >> 8), px[3] = uint8_t(right & 255);
+            px[0] = uint8_t(here >> 8), px[1] = uint8_t(here & 255), px[2] = uint8_t(right >> 8),
+            px[3] = uint8_t(right & 255);
         }
     }
     return out;
@@ -193,13 +192,14 @@ shell::MaterialDesc material_desc(Cover cover) {
     d.vertex = std::string(weather::vertex_text());
     d.fragment = fragment_text(cover);
     using T = shell::UniformType;
-    d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
-                  {"RowHeight", T::Float}, {"Drift", T::Vec2}, {"Scale", T::Float}, {"Dark", T::Float},
-                  {"Thresh", T::Float}, {"Soft", T::Float}, {"Tint", T::Float}, {"Block", T::Float},
+    d.uniforms = {{"MapSize", T::Vec2},    {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
+                  {"RowHeight", T::Float}, {"Drift", T::Vec2},   {"Scale", T::Float},  {"Dark", T::Float},
+                  {"Thresh", T::Float},    {"Soft", T::Float},   {"Tint", T::Float},   {"Block", T::Float},
                   {"Period", T::Float}};
     d.textures = {cover_texture_name(cover), "Fog"};
     d.blend = shell::BlendState{{shell::BlendEquation::Add, shell::BlendFactor::Zero, shell::BlendFactor::SrcColor},
-                                shell::BlendFunc{shell::BlendEquation::Add, shell::BlendFactor::Zero, shell::BlendFactor::One}};
+                                shell::BlendFunc{shell::BlendEquation::Add, shell::BlendFactor::Zero,
+                                                 shell::BlendFactor::One}};
     return d;
 }
 
@@ -216,7 +216,8 @@ void draw(shell::Gpu& g, const Draw& d) {
     shell::TextureId cover = 0;
     if (cover_of(t) == Cover::BakedBlocks) {
         const uint32_t period = shade_period(t);
-        cover = texture_on(SHADES, g, [&] { return g.create_texture(period, period, baked().shades, shell::Filter::Nearest); });
+        cover = texture_on(SHADES, g,
+                           [&] { return g.create_texture(period, period, baked().shades, shell::Filter::Nearest); });
         // Without its shades the pass would cover everything.
         if (!cover) return;
     } else {
@@ -268,12 +269,15 @@ std::string fragment_text(Cover cover) {
     // neighbours do: on the screen a block's reads jump from one block to the
     // next, and a mipmap level chosen by that jump would blur its edges.
     const std::string level = cover == Cover::NoiseBlocks ? ", -16.0" : "";
-    const std::string reads = cover == Cover::BakedBlocks ? R"(uniform sampler2D Shades;
+    const std::string reads = cover == Cover::BakedBlocks
+                                  ? R"(uniform sampler2D Shades;
 uniform float Period;
-)" : R"(uniform sampler2D Noise;
+)"
+                                  : R"(uniform sampler2D Noise;
 float density(vec2 q) {
-    return 0.65 * texture2D(Noise, q / 64.0)" + level + R"().r + 0.35 * texture2D(Noise, (2.0 * q + vec2(0.37, 0.61)) / 64.0)" +
-                                                                 level + R"().g;
+    return 0.65 * texture2D(Noise, q / 64.0)" +
+                                        level + R"().r + 0.35 * texture2D(Noise, (2.0 * q + vec2(0.37, 0.61)) / 64.0)" +
+                                        level + R"().g;
 }
 )";
     const std::string blocks = R"(    vec2 q = p + Drift * Scale;
@@ -282,12 +286,14 @@ float density(vec2 q) {
     vec2 f = fc - i0;
 )";
     std::string body;
-    if (cover == Cover::Smooth) body = R"(    float cover = smoothstep(Thresh - hw, Thresh + hw, density(p / Scale + Drift));
+    if (cover == Cover::Smooth)
+        body = R"(    float cover = smoothstep(Thresh - hw, Thresh + hw, density(p / Scale + Drift));
 )";
     // Only the tuning's way is built in: a software rasteriser runs both
     // sides of a branch. It leaves a loop once every pixel of a block has, so
     // the reads come in passes and white pixels stop before the reads.
-    if (cover == Cover::NoiseBlocks) body = blocks + R"(    float a, b, c, e;
+    if (cover == Cover::NoiseBlocks)
+        body = blocks + R"(    float a, b, c, e;
     for (int k = 0; k < 64; k++) {
         float fk = float(k);
         float j = floor(fk / 2.0);
@@ -302,7 +308,8 @@ float density(vec2 q) {
 )";
     // The shades repeat every Period blocks; a texel holds its block's shade
     // and its right neighbour's, so two reads give the four.
-    if (cover == Cover::BakedBlocks) body = blocks + R"(    vec2 at = mod(i0 + 0.5, Period);
+    if (cover == Cover::BakedBlocks)
+        body = blocks + R"(    vec2 at = mod(i0 + 0.5, Period);
     vec4 top = vec4(0.0), bottom = vec4(0.0);
     for (int k = 0; k < 64; k++) {
         if (white || k >= 2) break;
@@ -316,7 +323,8 @@ float density(vec2 q) {
 )";
     return R"(#version 100
 precision highp float;
-)" + reads + R"(uniform sampler2D Fog;
+)" + reads +
+           R"(uniform sampler2D Fog;
 uniform vec2 MapSize;
 uniform vec3 HomRow0;
 uniform vec3 HomRow1;

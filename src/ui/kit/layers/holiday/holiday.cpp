@@ -49,7 +49,8 @@ rules::marks::CivilDate today() {
         if (auto d = parse_date(v)) return *d;
         platform::refuse_env("holiday", "MORVEK_TODAY", "is not a date YYYY-MM-DD; using today's date");
     }
-    const auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto secs =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return rules::marks::civil(std::max<int64_t>(secs, 0) / 86400);
 }
 

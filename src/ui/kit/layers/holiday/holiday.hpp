@@ -67,14 +67,14 @@ inline float fract(float v) { return v - std::floor(v); }
 inline float show_brightness(int show, int64_t index, double t, float seed, float x, double f2, double f4) {
     constexpr double TAU = 2 * std::numbers::pi;
     switch (show) {
-    case 0: return 1.0f;
-    case 1: return (int64_t(f2) + index) % 2 == 0 ? 1.0f : 0.25f;
-    case 2: return float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25);
-    case 3: {
-        const float v = fract(std::sin(seed * 12.9898f + float(f4) * 78.233f) * 43758.547f);
-        return v >= 0.3f ? 1.0f : 0.25f;
-    }
-    default: return float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
+        case 0: return 1.0f;
+        case 1: return (int64_t(f2) + index) % 2 == 0 ? 1.0f : 0.25f;
+        case 2: return float(std::max(std::sin((t / 1.2 - double(x) / 600) * TAU), 0.0) * 0.75 + 0.25);
+        case 3: {
+            const float v = fract(std::sin(seed * 12.9898f + float(f4) * 78.233f) * 43758.547f);
+            return v >= 0.3f ? 1.0f : 0.25f;
+        }
+        default: return float((std::sin(t * TAU * 0.5) * 0.5 + 0.5) * 0.6 + 0.4);
     }
 }
 
@@ -93,8 +93,7 @@ inline std::pair<uint8_t, float> garland_show(uint8_t colour, int64_t index, dou
     const float h = float(s * s * (3 - 2 * s));
     // Outside the hand-over (most of each period) the next show is not needed.
     const float b0 = detail::show_brightness(show, index, t, seed, x, f2, f4);
-    const float brightness =
-        h == 0 ? b0 : b0 + (detail::show_brightness(next, index, t, seed, x, f2, f4) - b0) * h;
+    const float brightness = h == 0 ? b0 : b0 + (detail::show_brightness(next, index, t, seed, x, f2, f4) - b0) * h;
     const int deciding = h < 0.5f ? show : next;
     uint8_t c = colour % 4;
     if (deciding == 0) c = uint8_t(((int64_t(colour) + int64_t(f1)) % 4 + 4) % 4);

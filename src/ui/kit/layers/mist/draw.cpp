@@ -23,10 +23,10 @@ constinit local::Local<effects::MaterialSlot> BILLOWS{[] { return effects::Mater
 
 const std::vector<shell::UniformDecl>& common_uniforms() {
     static const std::vector<shell::UniformDecl> u = {
-        {"Open", shell::UniformType::Float},    {"MistRgb", shell::UniformType::Vec3},
-        {"Light", shell::UniformType::Vec3},    {"FogSize", shell::UniformType::Vec2},
-        {"Clock", shell::UniformType::Float},   {"Sheets", shell::UniformType::Float},
-        {"Sheet", shell::UniformType::Float},   {"Lift", shell::UniformType::Float}};
+        {"Open", shell::UniformType::Float},  {"MistRgb", shell::UniformType::Vec3},
+        {"Light", shell::UniformType::Vec3},  {"FogSize", shell::UniformType::Vec2},
+        {"Clock", shell::UniformType::Float}, {"Sheets", shell::UniformType::Float},
+        {"Sheet", shell::UniformType::Float}, {"Lift", shell::UniformType::Float}};
     return u;
 }
 
@@ -57,7 +57,8 @@ shell::TextureId texture(local::Local<TextureSlot>& slot, shell::Gpu& g, uint32_
     if (s.gpu == g.instance() && s.id) return s.id;
     const auto px = noise ? bake_noise() : pair_lattice(bake_lattice());
     s.gpu = g.instance();
-    s.id = g.create_texture(side, side, px, noise ? shell::Filter::Linear : shell::Filter::Nearest, shell::Wrap::Repeat);
+    s.id =
+        g.create_texture(side, side, px, noise ? shell::Filter::Linear : shell::Filter::Nearest, shell::Wrap::Repeat);
     if (noise && s.id) g.make_mipmaps(s.id);
     return s.id;
 }
@@ -80,7 +81,8 @@ void plainly(shell::Gpu& g, const FogDraw& f) {
     g.set_material(before);
 }
 
-void with(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb, const std::function<void()>& more = {}) {
+void with(shell::Gpu& g, shell::MaterialId m, const FogDraw& f, const Rgb& rgb,
+          const std::function<void()>& more = {}) {
     const shell::MaterialId before = g.material();
     g.set_material(m);
     uniforms(g, m, f, rgb);
@@ -130,7 +132,9 @@ bool draw(shell::Gpu& g, const FogDraw& f) {
         case MistMode::Clouds: {
             const auto m = cloud(g);
             if (!m) plainly(g, f);
-            else with(g, *m, f, tinted(CLOUD_RGB, GROUND_LUMA.slot()), [&] { g.set_texture(*m, "NoiseTex", noise_texture(g)); });
+            else
+                with(g, *m, f, tinted(CLOUD_RGB, GROUND_LUMA.slot()),
+                     [&] { g.set_texture(*m, "NoiseTex", noise_texture(g)); });
             return true;
         }
         case MistMode::Billows: draw_billows(g, f, display::DP > 0 ? 2.0f : 3.0f); return true;

@@ -43,11 +43,12 @@ void blur(std::vector<double>& v, uint32_t side, bool rows) {
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x) {
             auto at = [&](int64_t dx, int64_t dy) {
-                const uint32_t xx = uint32_t((int64_t(x) + dx + side) % side), yy = uint32_t((int64_t(y) + dy + side) % side);
+                const uint32_t xx = uint32_t((int64_t(x) + dx + side) % side),
+                               yy = uint32_t((int64_t(y) + dy + side) % side);
                 return v[size_t(yy) * side + xx];
             };
-            out[size_t(y) * side + x] =
-                rows ? 0.25 * at(-1, 0) + 0.5 * at(0, 0) + 0.25 * at(1, 0) : 0.25 * at(0, -1) + 0.5 * at(0, 0) + 0.25 * at(0, 1);
+            out[size_t(y) * side + x] = rows ? 0.25 * at(-1, 0) + 0.5 * at(0, 0) + 0.25 * at(1, 0)
+                                             : 0.25 * at(0, -1) + 0.5 * at(0, 0) + 0.25 * at(0, 1);
         }
     v.swap(out);
 }

@@ -82,8 +82,7 @@ std::optional<Cut> copies(const std::vector<qm::gfx::Image>& pictures, uint32_t 
     for (const auto& p : pictures) small.push_back(downscale(p, divisor));
     auto cut = cut_pictures(small, {}, width);
     if (!cut) {
-        diag::log("sprite copies 1/" + std::to_string(divisor) +
-                  " do not fit the atlas width; full sprites only");
+        diag::log("sprite copies 1/" + std::to_string(divisor) + " do not fit the atlas width; full sprites only");
         return std::nullopt;
     }
     for (Slot& s : cut->slots) s.scale = float(divisor);
@@ -224,10 +223,10 @@ void note_ground_shadows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>&
         const Slot* slot = index ? atlas.full[*index] ? &*atlas.full[*index] : nullptr : nullptr;
         const std::optional<Box> box = shadow_box(s.picture);
         if (!slot || !box) continue;
-        atlas.ground_shadows[*index] = GroundShadow{
-            {slot->rect.x + float(box->x), slot->rect.y + float(box->y), float(box->w), float(box->h)},
-            {float(box->x), float(box->y)},
-            {float(box->w), float(box->h)}};
+        atlas.ground_shadows[*index] =
+            GroundShadow{{slot->rect.x + float(box->x), slot->rect.y + float(box->y), float(box->w), float(box->h)},
+                         {float(box->x), float(box->y)},
+                         {float(box->w), float(box->h)}};
     }
 }
 
@@ -263,9 +262,7 @@ void note_windows(Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprite
 
 std::vector<holiday::GarlandSegment> garland_segments(const std::vector<lights::LightPoint>& points) {
     std::vector<holiday::GarlandSegment> out;
-    auto whole = [](float v) {
-        return std::isfinite(v) ? int32_t(std::clamp(std::round(v), -1e9f, 1e9f)) : 0;
-    };
+    auto whole = [](float v) { return std::isfinite(v) ? int32_t(std::clamp(std::round(v), -1e9f, 1e9f)) : 0; };
     for (const auto& p : points)
         out.push_back({uint8_t(p.kind), whole(p.box[0]), whole(p.box[1]), whole(p.box[2]), whole(p.box[3])});
     return out;

@@ -96,10 +96,10 @@ struct Atlas {
     chrome::Texture texture;
     uint32_t width = 0, height = 0;
     uint64_t bytes = 0;
-    std::vector<std::optional<Slot>> full;                     // KEYS entries
+    std::vector<std::optional<Slot>> full;                        // KEYS entries
     std::optional<std::vector<std::optional<CopySlots>>> copies;  // KEYS entries, when stacked
-    std::vector<size_t> buildings;                             // sprite indices of kind 1
-    std::vector<SpriteFlags> flags;                            // one per sprite
+    std::vector<size_t> buildings;                                // sprite indices of kind 1
+    std::vector<SpriteFlags> flags;                               // one per sprite
     // Built-in cards by key index.
     std::unordered_map<uint32_t, std::vector<depth::queue::Card>> builtin_cards;
     // Cards computed at run time, and the sprite indices still waiting for them.

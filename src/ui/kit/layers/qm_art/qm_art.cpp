@@ -272,11 +272,10 @@ std::optional<terrain::TerrainLayer>& QmArt::terrain_layer() {
     for (uint8_t c = 0; c < 16; ++c)
         if (const std::optional<qm::gfx::Image>& t = minimap_source(c)) grounds[c] = *t;
     std::vector<qm::gfx::Image> water;
-    if (auto w = source_->water_frames())
-        water = std::move(*w);
-    else
-        log_art("water frames", w.error());
-    terrain_layer_.emplace(terrain::TerrainLayer::create(std::move(grounds), terrain::FALLBACK_COLOURS, std::move(water)));
+    if (auto w = source_->water_frames()) water = std::move(*w);
+    else log_art("water frames", w.error());
+    terrain_layer_.emplace(
+        terrain::TerrainLayer::create(std::move(grounds), terrain::FALLBACK_COLOURS, std::move(water)));
     if (!*terrain_layer_) diag::log("Quelmarch art: terrain layer: no ground picture");
     return *terrain_layer_;
 }
@@ -302,7 +301,8 @@ std::optional<qm::gfx::Image> QmArt::object(uint8_t first, uint8_t second) {
 std::optional<thumbs::AtlasRect> QmArt::building_rect(uint8_t code) {
     if (!atlas()) return std::nullopt;
     for (uint32_t frame = 0; frame < 256; ++frame)
-        if (const Slot* s = atlas()->slot(1, code, frame)) return thumbs::AtlasRect{s->rect.x, s->rect.y, s->rect.w, s->rect.h};
+        if (const Slot* s = atlas()->slot(1, code, frame))
+            return thumbs::AtlasRect{s->rect.x, s->rect.y, s->rect.w, s->rect.h};
     return std::nullopt;
 }
 
@@ -340,7 +340,7 @@ const std::optional<Atlas>& QmArt::atlas() {
 }
 
 std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas,
-                                                      const std::vector<qm::gfx::ObjectSprite>& sprites) {
+                                                       const std::vector<qm::gfx::ObjectSprite>& sprites) {
     const uint32_t w = atlas.texture.w, h = atlas.texture.h;
     if (w == 0 || h == 0 || w >= 65536 || h >= 65536) return std::nullopt;
     std::vector<uint8_t> t(size_t(w) * h * 4, 0);
@@ -372,9 +372,9 @@ const std::optional<chrome::Texture>& QmArt::window_mask() {
         shell::Gpu* gpu = sharp::gpu();
         if (gpu && atlas())
             if (const auto t = window_mask_texels(*atlas(), map_objects().sprites))
-                made = chrome::Texture{
-                    gpu->create_texture(atlas()->texture.w, atlas()->texture.h, *t, shell::Filter::Linear),
-                    atlas()->texture.w, atlas()->texture.h};
+                made = chrome::Texture{gpu->create_texture(atlas()->texture.w, atlas()->texture.h, *t,
+                                                           shell::Filter::Linear),
+                                       atlas()->texture.w, atlas()->texture.h};
         window_mask_.emplace(made && made->id ? made : std::nullopt);
     }
     return *window_mask_;
@@ -433,7 +433,7 @@ double QmArt::warm(double budget_ms, const qm::gfx::preload::Clock& clock) {
     budget::Allowance allowance(budget_ms, qm::gfx::preload::COUNTED_UPLOADS, [&clock] { return clock.now(); });
     std::deque<qm::gfx::preload::Pending> pending;
     for (const auto& [path, w] : warm_) {
-        const ArtKind kind = w.kind == Warm::Terrain ? ArtKind::Terrain
+        const ArtKind kind = w.kind == Warm::Terrain    ? ArtKind::Terrain
                              : w.kind == Warm::Portrait ? ArtKind::Portrait
                                                         : ArtKind::Item;
         pending.push_back({path, kind, w.id, {}});

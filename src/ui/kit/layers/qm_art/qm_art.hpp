@@ -227,7 +227,8 @@ private:
 
 // The mask texels: (0, 0, 0, 255), and over each building picture with a
 // mask (255, glow, 0, 255); none for a side of 65,536 or more.
-std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas, const std::vector<qm::gfx::ObjectSprite>& sprites);
+std::optional<std::vector<uint8_t>> window_mask_texels(const Atlas& atlas,
+                                                       const std::vector<qm::gfx::ObjectSprite>& sprites);
 // A texture of the picture (linear), its alpha registered for exact picking;
 // none when a side passes 65,535 or it has no pixels.
 std::optional<chrome::Texture> sprite_texture(const qm::gfx::Image& picture);

@@ -28,7 +28,7 @@ struct ShadowForm {
 // The bytes before they go to the GPU.
 struct ShadowBytes {
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> sharp, soft;  // RGBA, white with the coverage in alpha
+    std::vector<uint8_t> sharp, soft;                // RGBA, white with the coverage in alpha
     std::vector<std::optional<ShadowForm>> entries;  // KEYS entries
 };
 

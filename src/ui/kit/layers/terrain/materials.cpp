@@ -39,15 +39,15 @@ base::Result<shell::MaterialId, std::string> make_copy(shell::Gpu& gpu) {
 }
 
 base::Result<shell::MaterialId, std::string> make_cross_fade(shell::Gpu& gpu) {
-    return make_material(gpu, "terrain water picture", std::string(CROSS_FADE_TEXT),
-                         {{"ScreenSize", shell::UniformType::Vec2},
-                          {"Mix", shell::UniformType::Float},
-                          {"Shift", shell::UniformType::Vec2}},
-                         {"Prev", "Cur"},
-                         // The pictures hold only water, over transparent black: laid on premultiplied.
-                         shell::BlendState{{shell::BlendEquation::Add, shell::BlendFactor::One,
-                                            shell::BlendFactor::OneMinusSrcAlpha},
-                                           {}});
+    return make_material(
+        gpu, "terrain water picture", std::string(CROSS_FADE_TEXT),
+        {{"ScreenSize", shell::UniformType::Vec2},
+         {"Mix", shell::UniformType::Float},
+         {"Shift", shell::UniformType::Vec2}},
+        {"Prev", "Cur"},
+        // The pictures hold only water, over transparent black: laid on premultiplied.
+        shell::BlendState{{shell::BlendEquation::Add, shell::BlendFactor::One, shell::BlendFactor::OneMinusSrcAlpha},
+                          {}});
 }
 
 void VariantCache::put(uint16_t key, std::optional<shell::MaterialId> material, uint64_t frame) {
@@ -83,10 +83,8 @@ std::optional<shell::MaterialId> VariantCache::get(shell::Gpu& gpu, const std::a
             }
         }
         auto m = make_variant(gpu, bytes);
-        if (m)
-            out = *m;
-        else
-            diag::log("terrain shader (variant " + std::to_string(key) + "): " + m.error());
+        if (m) out = *m;
+        else diag::log("terrain shader (variant " + std::to_string(key) + "): " + m.error());
         entries_.push_back({out, key, frame});
     }
     busy_ = false;

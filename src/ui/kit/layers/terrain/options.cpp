@@ -15,16 +15,25 @@ namespace {
 std::optional<std::string> real_env(const char* name) { return platform::env_text(name); }
 
 constexpr std::array<const char*, NAT_VARS> NAT_VARIABLES = {
-    "MORVEK_NAT_S",           "MORVEK_NAT_S_SHORE",     "MORVEK_NAT_FREQ",
-    "MORVEK_NAT_H",           "MORVEK_NAT_TONE",        "MORVEK_NAT_TONE_PERIOD",
-    "MORVEK_NAT_PATH_W",      "MORVEK_NAT_PATH_SOFT",   "MORVEK_NAT_DETAIL_WARP",
-    "MORVEK_NAT_DETAIL_WARP_FREQ", "MORVEK_NAT_DETAIL_AMP", "MORVEK_NAT_DETAIL_SCALE",
+    "MORVEK_NAT_S",           "MORVEK_NAT_S_SHORE",          "MORVEK_NAT_FREQ",       "MORVEK_NAT_H",
+    "MORVEK_NAT_TONE",        "MORVEK_NAT_TONE_PERIOD",      "MORVEK_NAT_PATH_W",     "MORVEK_NAT_PATH_SOFT",
+    "MORVEK_NAT_DETAIL_WARP", "MORVEK_NAT_DETAIL_WARP_FREQ", "MORVEK_NAT_DETAIL_AMP", "MORVEK_NAT_DETAIL_SCALE",
 };
 
 constexpr float INF = INFINITY;
 constexpr std::array<std::pair<float, float>, NAT_VARS> NAT_CLAMP = {{
-    {0, 0.45f}, {0, 0.45f}, {0, INF}, {0.01f, 0.5f}, {0, 0.5f}, {0.5f, INF},
-    {0.05f, 0.5f}, {0.01f, 0.3f}, {0, 2}, {0, INF}, {0, 0.5f}, {0.05f, 4},
+    {0, 0.45f},
+    {0, 0.45f},
+    {0, INF},
+    {0.01f, 0.5f},
+    {0, 0.5f},
+    {0.5f, INF},
+    {0.05f, 0.5f},
+    {0.01f, 0.3f},
+    {0, 2},
+    {0, INF},
+    {0, 0.5f},
+    {0.05f, 4},
 }};
 
 }  // namespace
@@ -99,16 +108,18 @@ const NaturalEnv& natural_env::ENV() {
 }
 
 NatTune natural_look_with(const NaturalEnv& env, NaturalGround setting) {
-    const uint8_t level = env.level != 3 ? env.level : uint8_t(setting == NaturalGround::Soft     ? 1
-                                                               : setting == NaturalGround::Strong ? 2
-                                                                                                  : 0);
+    const uint8_t level = env.level != 3 ? env.level
+                                         : uint8_t(setting == NaturalGround::Soft     ? 1
+                                                   : setting == NaturalGround::Strong ? 2
+                                                                                      : 0);
     NatTune t;
     const bool defaults[3][4] = {{false, false, false, false}, {true, false, false, true}, {true, true, true, true}};
     for (size_t i = 0; i < 4; ++i)
         t.blocks[i] = env.switches[i] == 2 ? defaults[std::min<uint8_t>(level, 2)][i] : env.switches[i] == 1;
     const bool strong = level == 2;
     // The defaults stand unclamped; only overrides are held to their ranges.
-    t.values = {0.3f, strong ? 0.25f : 0.15f, 0.45f, 0.5f, 0.15f, 12, 0.55f, 0.45f, 0, 0.1f, strong ? 0.15f : 0.0f, 0.7f};
+    t.values = {0.3f, strong ? 0.25f : 0.15f, 0.45f, 0.5f, 0.15f, 12, 0.55f, 0.45f, 0,
+                0.1f, strong ? 0.15f : 0.0f,  0.7f};
     for (size_t i = 0; i < NAT_VARS; ++i)
         if (env.vars[i]) t.values[i] = std::clamp(*env.vars[i], NAT_CLAMP[i].first, NAT_CLAMP[i].second);
     return t;

@@ -69,8 +69,8 @@ struct NatTune {
 };
 
 inline constexpr std::array<const char*, NAT_VARS> NAT_UNIFORMS = {
-    "NatS", "NatShore", "NatFreq", "NatH", "NatTone", "NatTonePeriod",
-    "NatPathW", "NatPathSoft", "NatWarp", "NatWarpFreq", "DetAmp", "DetScale",
+    "NatS",     "NatShore",    "NatFreq", "NatH",        "NatTone", "NatTonePeriod",
+    "NatPathW", "NatPathSoft", "NatWarp", "NatWarpFreq", "DetAmp",  "DetScale",
 };
 
 NatTune natural_look_with(const NaturalEnv& env, NaturalGround setting);

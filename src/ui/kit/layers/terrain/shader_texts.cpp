@@ -468,10 +468,11 @@ void fill_markers(std::string& s) {
 }  // namespace
 
 std::string variant_text(const std::array<uint8_t, 10>& key) {
-    static constexpr const char* FLAGS[9] = {"LIVE_WATER",   "WATER_CODE", "OVERLAY_PASS", "EDGE_MIST", "CHEAP_GROUND",
-                                             "NAT_EDGES",    "NAT_TONE",   "NAT_PATHS",    "NAT_DETAIL"};
+    static constexpr const char* FLAGS[9] = {"LIVE_WATER", "WATER_CODE", "OVERLAY_PASS", "EDGE_MIST", "CHEAP_GROUND",
+                                             "NAT_EDGES",  "NAT_TONE",   "NAT_PATHS",    "NAT_DETAIL"};
     std::string lines = "#version 100\n";
-    for (size_t i = 0; i < 9; ++i) lines += std::string("#define ") + FLAGS[i] + " " + std::to_string(key[i + 1]) + "\n";
+    for (size_t i = 0; i < 9; ++i)
+        lines += std::string("#define ") + FLAGS[i] + " " + std::to_string(key[i + 1]) + "\n";
     std::string s(NEIGHBOURS_SOURCE);
     replace_first(s, "#version 100\n", lines);
     replace_all(s, "@CP@", key[0] ? "mediump" : "highp");
@@ -487,17 +488,18 @@ std::string old_text() {
 
 std::vector<shell::UniformDecl> ground_uniforms() {
     using shell::UniformType;
-    return {{"View", UniformType::Vec4},       {"MapSize", UniformType::Vec2},     {"CellPx", UniformType::Vec2},
-            {"Tile", UniformType::Vec2},       {"Slot", UniformType::Vec2},        {"AtlasSize", UniformType::Vec2},
-            {"WaterOn", UniformType::Float},   {"AtlasScale", UniformType::Vec2},  {"WaterSize", UniformType::Vec2},
-            {"WaterScale", UniformType::Vec2}, {"Edge", UniformType::Vec4},        {"Ramp", UniformType::Vec2},
-            {"Clock", UniformType::Float},     {"Overlay", UniformType::Float},    {"LiveWater", UniformType::Float},
-            {"Sky", UniformType::Vec3},        {"Detail", UniformType::Float},     {"Glint", UniformType::Vec4},
-            {"NatS", UniformType::Float},      {"NatShore", UniformType::Float},   {"NatFreq", UniformType::Float},
-            {"NatH", UniformType::Float},      {"NatTone", UniformType::Float},    {"NatTonePeriod", UniformType::Float},
-            {"NatPathW", UniformType::Float},  {"NatPathSoft", UniformType::Float}, {"PathPx", UniformType::Float},
-            {"NatWarp", UniformType::Float},   {"NatWarpFreq", UniformType::Float}, {"DetAmp", UniformType::Float},
-            {"DetScale", UniformType::Float},  {"Holiday", UniformType::Float},    {"HolidayCheap", UniformType::Float}};
+    return {
+        {"View", UniformType::Vec4},       {"MapSize", UniformType::Vec2},      {"CellPx", UniformType::Vec2},
+        {"Tile", UniformType::Vec2},       {"Slot", UniformType::Vec2},         {"AtlasSize", UniformType::Vec2},
+        {"WaterOn", UniformType::Float},   {"AtlasScale", UniformType::Vec2},   {"WaterSize", UniformType::Vec2},
+        {"WaterScale", UniformType::Vec2}, {"Edge", UniformType::Vec4},         {"Ramp", UniformType::Vec2},
+        {"Clock", UniformType::Float},     {"Overlay", UniformType::Float},     {"LiveWater", UniformType::Float},
+        {"Sky", UniformType::Vec3},        {"Detail", UniformType::Float},      {"Glint", UniformType::Vec4},
+        {"NatS", UniformType::Float},      {"NatShore", UniformType::Float},    {"NatFreq", UniformType::Float},
+        {"NatH", UniformType::Float},      {"NatTone", UniformType::Float},     {"NatTonePeriod", UniformType::Float},
+        {"NatPathW", UniformType::Float},  {"NatPathSoft", UniformType::Float}, {"PathPx", UniformType::Float},
+        {"NatWarp", UniformType::Float},   {"NatWarpFreq", UniformType::Float}, {"DetAmp", UniformType::Float},
+        {"DetScale", UniformType::Float},  {"Holiday", UniformType::Float},     {"HolidayCheap", UniformType::Float}};
 }
 
 }  // namespace ui::terrain

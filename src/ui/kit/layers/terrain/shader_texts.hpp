@@ -27,8 +27,8 @@ std::string old_text();
 
 // The 33 uniforms of the neighbours and old shaders.
 std::vector<shell::UniformDecl> ground_uniforms();
-inline const std::vector<std::string> NEIGHBOURS_SAMPLERS = {"Neighbours", "Atlas", "Water", "Flow", "Noise", "Bank",
-                                                            "Paths", "SnowByCode"};
+inline const std::vector<std::string> NEIGHBOURS_SAMPLERS = {"Neighbours", "Atlas", "Water", "Flow",
+                                                             "Noise",      "Bank",  "Paths", "SnowByCode"};
 inline const std::vector<std::string> OLD_SAMPLERS = {"Cells", "Atlas", "Water", "SnowByCode"};
 
 }  // namespace ui::terrain

@@ -127,8 +127,7 @@ bool TerrainLayer::prepare(shell::Gpu& gpu) {
             if (opts_.mediump) {
                 start.mediump = true;
                 auto mp = make_variant(gpu, variant_bytes(start));
-                if (mp)
-                    variants_.put(variant_key(variant_bytes(start)), *mp, frame);
+                if (mp) variants_.put(variant_key(variant_bytes(start)), *mp, frame);
                 else {
                     diag::log("terrain shader (mediump): " + mp.error());
                     opts_.mediump = false;
@@ -147,16 +146,12 @@ bool TerrainLayer::prepare(shell::Gpu& gpu) {
         }
     }
     if (opts_.cache) {
-        if (auto m = make_copy(gpu))
-            copy_ = *m;
-        else
-            diag::log("terrain cache copy: " + m.error());
+        if (auto m = make_copy(gpu)) copy_ = *m;
+        else diag::log("terrain cache copy: " + m.error());
     }
     if (opts_.neighbours) {
-        if (auto m = make_cross_fade(gpu))
-            fade_ = *m;
-        else
-            diag::log("terrain water picture: " + m.error());
+        if (auto m = make_cross_fade(gpu)) fade_ = *m;
+        else diag::log("terrain water picture: " + m.error());
     }
     atlas_tex_ = gpu.create_texture(atlas_.texels.w, atlas_.texels.h, atlas_.texels.rgba, shell::Filter::Linear);
     mem_probe::set_texture("map atlas", uint64_t(atlas_.texels.w) * atlas_.texels.h * 4);
@@ -285,7 +280,7 @@ bool TerrainLayer::water_near(const DrawArgs& a, const MapTextures& t) {
     const float vx0 = std::min(a.view[0], a.view[2]), vx1 = std::max(a.view[0], a.view[2]);
     const float vy0 = std::min(a.view[1], a.view[3]), vy1 = std::max(a.view[1], a.view[3]);
     return t.water_in(cell_of(vx0 - 0.5f, a.w), cell_of(vy0 - 0.5f, a.h), cell_of(vx1 + 1.5f, a.w),
-                       cell_of(vy1 + 1.5f, a.h));
+                      cell_of(vy1 + 1.5f, a.h));
 }
 
 std::vector<std::pair<shell::Rect, shell::Rect>> TerrainLayer::overlay_parts(const DrawArgs& a, const MapTextures& maps,
@@ -309,15 +304,16 @@ std::vector<std::pair<shell::Rect, shell::Rect>> TerrainLayer::overlay_parts(con
                 const float px0 = vx0 + float(i) * tile, px1 = std::min(px0 + tile, vx0 + vw);
                 const bool outside = px0 < -0.5f || py0 < -0.5f || px1 > float(a.w) - 0.5f || py1 > float(a.h) - 0.5f;
                 // A pixel reads the codes of its cell and the next ones right and down.
-                shows = (edge && outside) || maps.water_in(cell_of(px0, a.w), cell_of(py0, a.h),
-                                                           cell_of(px1, a.w) + 1, cell_of(py1, a.h) + 1);
+                shows = (edge && outside) || maps.water_in(cell_of(px0, a.w), cell_of(py0, a.h), cell_of(px1, a.w) + 1,
+                                                           cell_of(py1, a.h) + 1);
             }
             if (shows && run < 0) run = i;
             if (shows || run < 0) continue;
             const float u0 = float(run) * tile / vw, u1 = std::min(float(i) * tile / vw, 1.0f);
             const float v0 = float(j) * tile / vh, v1 = std::min(float(j + 1) * tile / vh, 1.0f);
-            out.push_back({{a.dest.x + u0 * a.dest.w, a.dest.y + v0 * a.dest.h, (u1 - u0) * a.dest.w, (v1 - v0) * a.dest.h},
-                           {u0 * whole.w, v0 * whole.h, (u1 - u0) * whole.w, (v1 - v0) * whole.h}});
+            out.push_back(
+                {{a.dest.x + u0 * a.dest.w, a.dest.y + v0 * a.dest.h, (u1 - u0) * a.dest.w, (v1 - v0) * a.dest.h},
+                 {u0 * whole.w, v0 * whole.h, (u1 - u0) * whole.w, (v1 - v0) * whole.h}});
             run = -1;
         }
     }
@@ -382,8 +378,10 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
     gpu.set_uniform(m, "AtlasSize", atlas_size);
     const float vw = a.view[2] - a.view[0], vh = a.view[3] - a.view[1];
     const float dw = a.dest.w, dh = a.dest.h;
-    gpu.set_uniform(m, "AtlasScale", shell::Vec2{sharp * dw / (a.cell_px.first * vw), sharp * dh / (a.cell_px.second * vh)});
-    gpu.set_uniform(m, "WaterScale", shell::Vec2{3 * sharp * dw / (vw * water_size.x), 3 * sharp * dh / (vh * water_size.y)});
+    gpu.set_uniform(m, "AtlasScale",
+                    shell::Vec2{sharp * dw / (a.cell_px.first * vw), sharp * dh / (a.cell_px.second * vh)});
+    gpu.set_uniform(m, "WaterScale",
+                    shell::Vec2{3 * sharp * dw / (vw * water_size.x), 3 * sharp * dh / (vh * water_size.y)});
     gpu.set_uniform(m, "View", shell::Vec4{a.view[0], a.view[1], a.view[2], a.view[3]});
     gpu.set_uniform(m, "MapSize", shell::Vec2{float(a.w), float(a.h)});
     gpu.set_uniform(m, "CellPx", shell::Vec2{a.cell_px.first, a.cell_px.second});
@@ -422,8 +420,7 @@ void TerrainLayer::draw_layer(shell::Gpu& gpu, const DrawArgs& a, float sharp) {
 }
 
 std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<const uint8_t> codes, uint32_t w,
-                                                 uint32_t h, std::span<const Flow> flow, Keying mode,
-                                                 uint64_t token) {
+                                                 uint32_t h, std::span<const Flow> flow, Keying mode, uint64_t token) {
     Guard guard(busy_);
     prepare(gpu);
     if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE || codes.size() != size_t(w) * h) return nullptr;
@@ -467,8 +464,8 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
     t->neighbours = gpu.create_texture(w + 2, h + 2, n, shell::Filter::Nearest);
     const auto bank = water::bank_distance(codes, w, h);
     const auto wide = water::wide_water(bank, w, h);
-    const std::vector<float> speed =
-        flow.size() == size_t(w) * h ? water::river_speed(codes, w, h, flow) : std::vector<float>();
+    const std::vector<float> speed = flow.size() == size_t(w) * h ? water::river_speed(codes, w, h, flow)
+                                                                  : std::vector<float>();
     // River speeds need one vector a cell; otherwise all water lies still.
     const Texels f = flow_texels(codes, w, h, speed.empty() ? std::span<const Flow>() : flow, speed);
     t->flow = gpu.create_texture(w, h, f.rgba, shell::Filter::Linear);
@@ -504,8 +501,9 @@ std::shared_ptr<MapTextures> TerrainLayer::cells(shell::Gpu& gpu, std::span<cons
 }
 
 std::optional<TerrainLayer::WeatherMasks> TerrainLayer::weather_masks(shell::Gpu& gpu, std::span<const uint8_t> codes,
-                                                                     uint32_t w, uint32_t h, std::span<const Flow> flow,
-                                                                     Keying mode, uint64_t token) {
+                                                                      uint32_t w, uint32_t h,
+                                                                      std::span<const Flow> flow, Keying mode,
+                                                                      uint64_t token) {
     const auto maps = cells(gpu, codes, w, h, flow, mode, token);
     if (!maps) return std::nullopt;
     return WeatherMasks{maps->weather, maps->lowland, maps->weather_boxes, maps->weather_seed};
@@ -555,8 +553,8 @@ void TerrainLayer::invalidate_cells(shell::Gpu& gpu) {
     cell_ = {};
 }
 
-std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Size screen, uint64_t key,
-                                                      PanShift shift, bool water_in_cache, uint32_t water_frame) {
+std::optional<GroundPlan> TerrainLayer::ground_target(shell::Gpu& gpu, shell::Size screen, uint64_t key, PanShift shift,
+                                                      bool water_in_cache, uint32_t water_frame) {
     Guard guard(busy_);
     if (screen.w < 1 || screen.h < 1 || screen.w > 8192 || screen.h > 8192) return std::nullopt;
     GroundCache& g = ground_;

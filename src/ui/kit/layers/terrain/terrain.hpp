@@ -236,8 +236,7 @@ private:
     void drop_water_pictures(shell::Gpu& gpu);
     // Pass 2 and the picture composite: a screen-sized picture through a
     // gl_FragCoord material.
-    void composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArgs& a, shell::Size size,
-                   shell::TextureId picture);
+    void composite(shell::Gpu& gpu, shell::MaterialId m, const DrawArgs& a, shell::Size size, shell::TextureId picture);
     static bool water_near(const DrawArgs& a, const MapTextures& maps);
     // The overlay's quads: the parts of the destination where water or the
     // border fog may show, as (destination, texels of the cell texture).

@@ -21,8 +21,8 @@ uint8_t byte_of(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 
 std::optional<Atlas> atlas_texels(const std::array<std::optional<qm::gfx::Image>, 16>& grounds,
                                   const std::array<uint32_t, 16>& fallback) {
-    const auto first = std::find_if(grounds.begin(), grounds.end(),
-                                    [](const auto& g) { return g && g->width > 0 && g->height > 0; });
+    const auto first =
+        std::find_if(grounds.begin(), grounds.end(), [](const auto& g) { return g && g->width > 0 && g->height > 0; });
     if (first == grounds.end()) return std::nullopt;
     const uint32_t tw = (*first)->width, th = (*first)->height, sw = tw + 4, sh = th + 4;
     Atlas a;

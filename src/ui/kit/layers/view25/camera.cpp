@@ -85,8 +85,8 @@ std::optional<std::array<double, 16>> inverse(const Mat4& mat) {
              m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
     inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
               m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] + m[8] * m[1] * m[6] -
+              m[8] * m[2] * m[5];
     const double det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     if (!(std::fabs(det) > 0) || !std::isfinite(det)) return std::nullopt;
     for (double& v : inv) v /= det;
@@ -245,8 +245,22 @@ Mat4 TiltCamera::view_proj(Rect vp) const {
     Mat4 view;
     view.m = {s.x, t.x, -fwd.x, 0, s.y, t.y, -fwd.y, 0, s.z, t.z, -fwd.z, 0, -dot(s, e), -dot(t, e), dot(fwd, e), 1};
     Mat4 proj;
-    proj.m = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (near_plane + far_plane) / (near_plane - far_plane), -1,
-              0, 0, 2 * near_plane * far_plane / (near_plane - far_plane), 0};
+    proj.m = {f / aspect,
+              0,
+              0,
+              0,
+              0,
+              f,
+              0,
+              0,
+              0,
+              0,
+              (near_plane + far_plane) / (near_plane - far_plane),
+              -1,
+              0,
+              0,
+              2 * near_plane * far_plane / (near_plane - far_plane),
+              0};
     return proj * view;
 }
 
@@ -362,8 +376,8 @@ Rect TiltCamera::ground_footprint(Rect vp, Rect area) const {
         return Rect{x0, y0, x1 - x0, y1 - y0};
     };
     if (!bend) {
-        const Vec2 corners[4] = {{area.x, area.y}, {area.x + area.w, area.y}, {area.x + area.w, area.y + area.h},
-                                 {area.x, area.y + area.h}};
+        const Vec2 corners[4] = {
+            {area.x, area.y}, {area.x + area.w, area.y}, {area.x + area.w, area.y + area.h}, {area.x, area.y + area.h}};
         Vec2 pts[4];
         for (int i = 0; i < 4; ++i) {
             if (auto hit = pick(vp, corners[i].x, corners[i].y)) {
@@ -405,11 +419,11 @@ Rect TiltCamera::ground_footprint(Rect vp, Rect area) const {
 TiltCamera TiltCamera::first_person(Rect vp, FarGround style, const CameraTune& tune, float fx, float fy, float ppu,
                                     float yaw) {
     auto last = [] { return LAST_GOOD.slot().value_or(TiltCamera{}); };
-    const bool sound_inputs = vp.w > 0 && vp.h > 0 && std::isfinite(vp.w) && std::isfinite(vp.h) &&
-                              tune.height > 0 && std::isfinite(tune.height) && tune.fov > 0 && tune.fov < 180 &&
-                              tune.strength > 0 && std::isfinite(tune.strength) && std::isfinite(tune.pitch) &&
-                              std::isfinite(tune.flat) && ppu > 0 && std::isfinite(ppu) && std::isfinite(fx) &&
-                              std::isfinite(fy) && std::isfinite(yaw);
+    const bool sound_inputs = vp.w > 0 && vp.h > 0 && std::isfinite(vp.w) && std::isfinite(vp.h) && tune.height > 0 &&
+                              std::isfinite(tune.height) && tune.fov > 0 && tune.fov < 180 && tune.strength > 0 &&
+                              std::isfinite(tune.strength) && std::isfinite(tune.pitch) && std::isfinite(tune.flat) &&
+                              ppu > 0 && std::isfinite(ppu) && std::isfinite(fx) && std::isfinite(fy) &&
+                              std::isfinite(yaw);
     if (!sound_inputs) return last();
     const float half = tune.fov * DEG / 2;
     const float a2 = std::atan(std::tan(half) / 3);

@@ -102,6 +102,8 @@ Mat4 Billboards::next(Vec3 f, Vec2 foot, Vec2 centre) {
     return last;
 }
 
-Vec3 Billboards::foot_at(Vec2 origin, Vec2 foot) const { return {(origin.x + foot.x) / ppu, 0, (origin.y + foot.y) / ppu}; }
+Vec3 Billboards::foot_at(Vec2 origin, Vec2 foot) const {
+    return {(origin.x + foot.x) / ppu, 0, (origin.y + foot.y) / ppu};
+}
 
 }  // namespace ui::view25

@@ -11,8 +11,8 @@ base::Result<TrailerCam, std::string> parse_trailer(std::string_view text) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
-        const std::string_view item =
-            platform::trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        const std::string_view item = platform::trim(
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
         if (item.empty()) continue;
         const std::string quoted = "`" + std::string(item) + "`";

@@ -128,4 +128,3 @@ I saturate(double v) {
 }
 
 }  // namespace ui::view_modes
-

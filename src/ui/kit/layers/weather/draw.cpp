@@ -42,10 +42,10 @@ shell::MaterialDesc material_desc(bool every_cell, uint8_t parts) {
     d.vertex = std::string(vertex_text());
     d.fragment = fragment_text(every_cell, parts);
     using T = shell::UniformType;
-    d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3}, {"HomRow1", T::Vec3}, {"HomRow2", T::Vec3},
+    d.uniforms = {{"MapSize", T::Vec2}, {"HomRow0", T::Vec3},     {"HomRow1", T::Vec3},       {"HomRow2", T::Vec3},
                   {"Snow", T::Float},   {"SwampLevel", T::Float}, {"LowlandLevel", T::Float}, {"Heat", T::Float},
-                  {"Ash", T::Float},    {"Phase", T::Float},   {"Tint", T::Vec3},    {"Layers", T::Float},
-                  {"Sun", T::Float},    {"Zoom", T::Float},    {"RowHeight", T::Float}, {"Menu", T::Float}};
+                  {"Ash", T::Float},    {"Phase", T::Float},      {"Tint", T::Vec3},          {"Layers", T::Float},
+                  {"Sun", T::Float},    {"Zoom", T::Float},       {"RowHeight", T::Float},    {"Menu", T::Float}};
     d.textures = {"Weather", "LowlandMask", "Fog"};
     return d;
 }
@@ -95,7 +95,8 @@ std::optional<std::optional<shell::Rect>> screen_box(const std::array<float, 9>&
     for (int k = 0; k < 4; ++k) {
         const double gx = (k & 1 ? r.x1 : r.x0) - 0.5, gy = ((k & 2 ? r.y1 : r.y0) - 0.5) * row_height;
         const auto& m = *inv;
-        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5], w = m[6] * gx + m[7] * gy + m[8];
+        const double x = m[0] * gx + m[1] * gy + m[2], y = m[3] * gx + m[4] * gy + m[5],
+                     w = m[6] * gx + m[7] * gy + m[8];
         if (std::fabs(w) <= 1e-9) return std::optional<shell::Rect>();
         const int sg = w > 0 ? 1 : -1;
         if (sign && sg != sign) return std::optional<shell::Rect>();
@@ -243,8 +244,7 @@ void draw_with(shell::Gpu& g, const Draw& d, shell::MaterialId material) {
     const auto area = scissor_of(d);
     if (!area) return;
     const auto before_scissor = g.scissor();
-    if (const auto& a = *area; a && d.cut)
-        g.set_scissor(scissor_rect(*a, d.pixels));
+    if (const auto& a = *area; a && d.cut) g.set_scissor(scissor_rect(*a, d.pixels));
     const shell::MaterialId before = g.material();
     g.set_material(material);
     uniforms(g, d, material);

@@ -19,9 +19,9 @@ namespace {
 struct FlakeLayer {
     float s, vx, vy, r, density, seed, o, o2x, o2y, sway;
 };
-constexpr FlakeLayer LAYERS[2] = {
-    {48, -30, 45, 2.6f, 0.5f, 0, 3.1f, 41.3f + 3.1f, 17.7f + 3.1f, 4},
-    {32, -20, 30, 1.7f, 0.6f, 11, 11.0f + 3.1f, 41.3f + (11.0f + 3.1f), 17.7f + (11.0f + 3.1f), 3}};
+constexpr FlakeLayer LAYERS[2] = {{48, -30, 45, 2.6f, 0.5f, 0, 3.1f, 41.3f + 3.1f, 17.7f + 3.1f, 4},
+                                  {32, -20, 30, 1.7f, 0.6f, 11, 11.0f + 3.1f, 41.3f + (11.0f + 3.1f),
+                                   17.7f + (11.0f + 3.1f), 3}};
 // The phase runs over [0, 32) seconds.
 constexpr float PHASES = 32;
 constexpr int32_t TILE = 4;
@@ -113,7 +113,7 @@ bool draw_named(shell::Gpu& g, const Draw& d, const std::vector<FlakeQuad>& quad
     desc.fragment = menu_flakes_text();
     using T = shell::UniformType;
     desc.uniforms = {{"MapSize", T::Vec2}, {"Snow", T::Float}, {"Ash", T::Float}, {"Layers", T::Float},
-                     {"Phase", T::Float},  {"Zoom", T::Float}, {"Tint", T::Vec3},  {"Dark", T::Float}};
+                     {"Phase", T::Float},  {"Zoom", T::Float}, {"Tint", T::Vec3}, {"Dark", T::Float}};
     const auto m = effects::material(FLAKES_MATERIAL, g, desc, "weather: the menu snow's flakes do not compile: ");
     if (!m) return false;
     if (quads.empty()) return true;
@@ -258,7 +258,8 @@ MenuParts menu_parts(const MenuCells& c, int layers, float snow, float phase, fl
                 const shell::Rect r{x, y, x1 - x, y1 - y};
                 if (const auto cells = named_cells({row + tx, size_t(end - tx)})) out.named.push_back({r, *cells});
                 else out.crowded.push_back(r);
-                const auto same = std::find_if(above.begin(), above.end(), [&](const Open& o) { return o.tx0 == tx && o.tx1 == end; });
+                const auto same = std::find_if(above.begin(), above.end(),
+                                               [&](const Open& o) { return o.tx0 == tx && o.tx1 == end; });
                 if (same != above.end()) {
                     out.flakes[same->at].h = y1 - out.flakes[same->at].y;
                     here.push_back(*same);

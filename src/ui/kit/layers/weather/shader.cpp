@@ -4,7 +4,8 @@ namespace ui::weather {
 
 namespace {
 // The flake hash: the menu's baked cells must hash as the flake pass does.
-constexpr std::string_view HASH = "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n";
+constexpr std::string_view HASH =
+    "float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }\n";
 // The end of the weather pass, alpha A and darkness D over colour col; the
 // menu snow's veil ends the same way, so both give the same bytes.
 constexpr std::string_view BLEND_OUT = R"(    float outa = 1.0 - (1.0 - A) * (1.0 - D);
@@ -60,8 +61,9 @@ std::string fragment_text(bool every_cell, uint8_t parts) {
     };
     return R"(#version 100
 precision highp float;
-)" + flag("EveryCell", every_cell) + flag("Snowy", parts & PART_SNOW) + flag("Rainy", parts & PART_RAIN) +
-           flag("Hot", parts & PART_HEAT) + flag("Ashen", parts & PART_ASH) + R"(uniform sampler2D Weather;
+)" + flag("EveryCell", every_cell) +
+           flag("Snowy", parts & PART_SNOW) + flag("Rainy", parts & PART_RAIN) + flag("Hot", parts & PART_HEAT) +
+           flag("Ashen", parts & PART_ASH) + R"(uniform sampler2D Weather;
 uniform sampler2D LowlandMask;
 uniform sampler2D Fog;
 uniform vec2 MapSize;
@@ -82,11 +84,13 @@ uniform float RowHeight;
 uniform float Menu;
 varying highp vec2 spos;
 const float W = 0.19634954;
-)" + std::string(HASH) + R"(vec4 texel(sampler2D t, vec2 i) {
+)" + std::string(HASH) +
+           R"(vec4 texel(sampler2D t, vec2 i) {
     i = clamp(i, vec2(0.0), MapSize - 1.0);
     return texture2D(t, (i + 0.5) / MapSize);
 }
-)" + std::string(FLAKE_LAYER) + R"(// The flake of cell k (0 to 3) of the 2 x 2 cells a pixel visits.
+)" + std::string(FLAKE_LAYER) +
+           R"(// The flake of cell k (0 to 3) of the 2 x 2 cells a pixel visits.
 float flake_cell(vec2 x, float s, vec2 vel, float r, float density, float seed, float o, vec2 o2, float sway, float k) {
     vec2 q = x - vel * Phase;
     vec2 c = floor(q / s);
@@ -124,7 +128,8 @@ float streak_cell(vec2 x, float speed, float seed, float across, float down, flo
     float along = ve - v;
     return (1.0 - smoothstep(0.5 * w, w, du)) * smoothstep(0.0, 0.2 * len, along) * (1.0 - smoothstep(0.8 * len, len, along));
 }
-)" + std::string(FLAKE_REACH) + R"(// The j-th cell (0 to 3, in flake_cell's order) of those a pixel can reach.
+)" + std::string(FLAKE_REACH) +
+           R"(// The j-th cell (0 to 3, in flake_cell's order) of those a pixel can reach.
 float flake_pick(vec4 m, float j) {
     float row = floor((j + 0.5) / (m.x + m.y));
     float col = j - row * (m.x + m.y);
@@ -374,7 +379,8 @@ uniform float Seed;
 uniform float O;
 uniform vec2 O2;
 varying highp vec2 spos;
-)" + std::string(HASH) + R"(void main() {
+)" + std::string(HASH) +
+           R"(void main() {
     // One texel a flake cell: its flake hash in 16 bits, its centre in 8 + 8.
     vec2 cell = floor(spos) + Origin;
     float n = floor(hash(cell + Seed) * 65535.0 + 0.5);
@@ -416,7 +422,8 @@ varying highp vec4 Flake1;
 varying highp vec4 Flake2;
 varying highp vec4 Flake3;
 const float W = 0.19634954;
-)" + std::string(HASH) + std::string(FLAKE_LAYER) + R"(// The flake of a cell packed as x * 4096 + y (none past 2^24): its centre,
+)" + std::string(HASH) +
+           std::string(FLAKE_LAYER) + R"(// The flake of a cell packed as x * 4096 + y (none past 2^24): its centre,
 // radius and packed cell as the weather pass makes them, the same for every
 // pixel; none (w past 2^24) when the cell holds no flake.
 vec4 flake(float l, float code) {
@@ -461,7 +468,8 @@ varying highp vec4 Flake0;
 varying highp vec4 Flake1;
 varying highp vec4 Flake2;
 varying highp vec4 Flake3;
-)" + std::string(FLAKE_LAYER) + std::string(FLAKE_REACH) + R"(// Whether flake a lies in one of the 2 x 2 cells the pass visits for the
+)" + std::string(FLAKE_LAYER) +
+           std::string(FLAKE_REACH) + R"(// Whether flake a lies in one of the 2 x 2 cells the pass visits for the
 // pixel (own cell c, then towards step2) and reach m lets it in.
 bool visited(vec4 a, vec2 c, vec2 step2, vec4 m) {
     vec2 far = c + step2;

@@ -26,11 +26,17 @@ float smooth(float x) { return x * x * (3 - 2 * x); }
 // Snow, swamp, heat, ash and lowland values of a code.
 std::array<uint8_t, 5> values_of(uint8_t code) {
     switch (code) {
-        case 3: case 11: return {0, 0, 128, 255, 0};
-        case 5: case 6: case 7: return {0, 0, 0, 0, 255};
-        case 8: case 9: return {0, 255, 0, 0, 0};
-        case 10: case 13: return {0, 0, 255, 0, 0};
-        case 14: case 15: return {255, 0, 0, 0, 0};
+        case 3:
+        case 11: return {0, 0, 128, 255, 0};
+        case 5:
+        case 6:
+        case 7: return {0, 0, 0, 0, 255};
+        case 8:
+        case 9: return {0, 255, 0, 0, 0};
+        case 10:
+        case 13: return {0, 0, 255, 0, 0};
+        case 14:
+        case 15: return {255, 0, 0, 0, 0};
         default: return {0, 0, 0, 0, 0};
     }
 }

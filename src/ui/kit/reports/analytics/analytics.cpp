@@ -21,8 +21,8 @@ constinit local::Local<local::Cell<std::optional<telemetry::events::Tracker>>> T
 
 namespace {
 
-constexpr std::array<std::string_view, 10> BASE = {"battle",       "defeat",      "authors",     "options",
-                                                   "victory",      "main menu",   "world map",   "class select",
+constexpr std::array<std::string_view, 10> BASE = {"battle",         "defeat",         "authors",   "options",
+                                                   "victory",        "main menu",      "world map", "class select",
                                                    "tutorial offer", "scenario select"};
 constexpr std::array<std::string_view, 6> MENUS = {"main menu",       "authors",        "options",
                                                    "scenario select", "tutorial offer", "class select"};
@@ -78,7 +78,8 @@ std::string graphics(const settings::Settings& s) {
 }
 
 std::vector<wire::analytics::Setting> changed_settings(const settings::Settings& s) {
-    return telemetry::events::differing_settings(settings::to_json_value(s), settings::to_json_value(settings::Settings{}));
+    return telemetry::events::differing_settings(settings::to_json_value(s),
+                                                 settings::to_json_value(settings::Settings{}));
 }
 
 void session_start(float window_w, float window_h, const settings::Settings& s) {

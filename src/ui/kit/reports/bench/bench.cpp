@@ -111,9 +111,9 @@ Phase finish_run(Host& host, Run& run) {
 
 std::string_view slot_word(Slot s) {
     switch (s) {
-    case Slot::Near: return "near";
-    case Slot::WholeMap: return "far";
-    case Slot::Panning: return "pan";
+        case Slot::Near: return "near";
+        case Slot::WholeMap: return "far";
+        case Slot::Panning: return "pan";
     }
     return "near";
 }
@@ -133,8 +133,7 @@ std::vector<Cell> schedule(bool all, bool pan) {
     };
     if (all)
         for (size_t i = 1; i < PRESETS.size(); ++i) both(PRESETS[i]);
-    else
-        both(PRESETS[0]);
+    else both(PRESETS[0]);
     if (pan) {
         cells.push_back({PRESETS[1], Slot::Panning});
         cells.push_back({PRESETS[5], Slot::Panning});
@@ -288,9 +287,9 @@ void before_frame(Host& host) {
             if (!run.pan_path_known) {
                 run.pan_path = host.pan_path();
                 run.pan_path_known = true;
-                diag::log("bench pan: cell=" + std::string(run.cells[run.cell].preset.id) + ".pan from=" +
-                          two_places(run.pan_path[0]) + " to=" + two_places(run.pan_path[1]) + " row=" +
-                          two_places(run.pan_path[2]) + " view_cells=" + two_places(run.pan_path[3]) +
+                diag::log("bench pan: cell=" + std::string(run.cells[run.cell].preset.id) +
+                          ".pan from=" + two_places(run.pan_path[0]) + " to=" + two_places(run.pan_path[1]) +
+                          " row=" + two_places(run.pan_path[2]) + " view_cells=" + two_places(run.pan_path[3]) +
                           " speed=19.2 cells/s move=3s hold=0.5s");
             }
             const float off = pan_offset(now - *run.pan_start, run.pan_path[1] - run.pan_path[0]);

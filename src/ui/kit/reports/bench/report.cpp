@@ -134,7 +134,8 @@ std::variant<std::string, std::string> save_in(const Report& r, const std::files
 
 std::variant<std::string, std::string> save(const Report& r) {
     const auto dir = platform::app_dir();
-    if (!dir) return std::variant<std::string, std::string>(std::in_place_index<1>, i18n::tr("No folder to save into."));
+    if (!dir)
+        return std::variant<std::string, std::string>(std::in_place_index<1>, i18n::tr("No folder to save into."));
     return save_in(r, *dir, int64_t(std::time(nullptr)));
 }
 

@@ -68,7 +68,9 @@ std::variant<Trigger, std::string> parse(std::string_view text) {
 
 std::variant<std::string, std::string> read_trigger(const std::filesystem::path& path) {
     using Out = std::variant<std::string, std::string>;
-    const auto fail = [&](const std::string& why) { return Out(std::in_place_index<1>, "cannot read " + path.string() + ": " + why); };
+    const auto fail = [&](const std::string& why) {
+        return Out(std::in_place_index<1>, "cannot read " + path.string() + ": " + why);
+    };
     // Without blocking: a FIFO put there must not hold the frame.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return fail(std::strerror(errno));

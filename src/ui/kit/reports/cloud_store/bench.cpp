@@ -25,7 +25,8 @@ fs::path file_of(const fs::path& bench, std::uint64_t n) { return bench / (std::
 std::optional<std::uint64_t> number_of(const fs::path& p) {
     if (p.extension() != ".json") return std::nullopt;
     const std::string stem = p.stem().string();
-    if (stem.empty() || stem.size() > 20 || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (stem.empty() || stem.size() > 20 ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::uint64_t n = 0;
     auto r = std::from_chars(stem.data(), stem.data() + stem.size(), n);

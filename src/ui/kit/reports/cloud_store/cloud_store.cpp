@@ -38,8 +38,8 @@ void start_worker() {
     // A sync is stamped by the clock saves are: a scripted run's repeats.
     cloud::Env env = cloud::Env::system();
     env.unix_now = [] { return std::int64_t(rules::save::now_seconds()); };
-    cloud::Cloud made = cloud::Cloud::start(std::make_unique<Store>(), cloud::http::platform_net(), bases.front(),
-                                            *dir, std::move(env));
+    cloud::Cloud made = cloud::Cloud::start(std::make_unique<Store>(), cloud::http::platform_net(), bases.front(), *dir,
+                                            std::move(env));
     Waiting& q = QUEUE();
     std::lock_guard g(q.lock);
     if (!q.cloud) q.cloud = std::move(made);
@@ -104,9 +104,10 @@ std::pair<std::uint8_t, std::uint8_t> mark_of(std::string_view path) {
         if (scene && std::string_view(scene) == "saves") {
             const auto slash = path.find_last_of('/');
             const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-            const std::uint8_t mark = name.starts_with("cloud") ? 0 : name.starts_with("wait") ? 1
-                                      : name.starts_with("local")                       ? 2
-                                                                                        : 3;
+            const std::uint8_t mark = name.starts_with("cloud")   ? 0
+                                      : name.starts_with("wait")  ? 1
+                                      : name.starts_with("local") ? 2
+                                                                  : 3;
             return {mark, static_cast<std::uint8_t>(cloud::Status::Working)};
         }
     }

@@ -19,8 +19,8 @@ struct Side {
 template <class = void>
 const auto& describe(record::Of<Side>) {
     using record::field;
-    static const auto d = record::fields<Side>("Side", field("device", &Side::device), field("title", &Side::title))
-                              .object_only();
+    static const auto d =
+        record::fields<Side>("Side", field("device", &Side::device), field("title", &Side::title)).object_only();
     return d;
 }
 

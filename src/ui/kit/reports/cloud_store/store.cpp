@@ -137,7 +137,8 @@ std::optional<std::vector<LocalSave>> Store::known_saves() {
                                  e.pinned, game));
     const fs::path session = rules::save::session_path(*games);
     if (fs::is_regular_file(session, ec))
-        if (auto meta = rules::save::read_meta(session)) out.push_back(local_save(session, *meta, SaveKind::Session, false, game));
+        if (auto meta = rules::save::read_meta(session))
+            out.push_back(local_save(session, *meta, SaveKind::Session, false, game));
     return out;
 }
 
@@ -171,8 +172,7 @@ base::Result<std::string, std::string> Store::store(const LocalSave& save, const
     const std::string side = record::to_text(Side{save.device, save.name});
     for (std::uint64_t n = 0;; ++n) {
         const fs::path path = *manual / pulled_name(bytes, n);
-        if (fs::exists(fs::symlink_status(path, ec)) || fs::exists(fs::symlink_status(side_path(path), ec)))
-            continue;
+        if (fs::exists(fs::symlink_status(path, ec)) || fs::exists(fs::symlink_status(side_path(path), ec))) continue;
         // The side file first, so no pulled save is ever seen without it;
         // neither write replaces a file another writer put there meanwhile.
         auto s = platform::put_new_file(side_path(path), side, 0600);
@@ -252,8 +252,8 @@ wire::cloud::HubList Store::hub() {
     std::error_code ec;
     if (!dir || !fs::is_directory(*dir, ec)) return out;
     for (const auto& [id, e] : hub::read_installed(*dir).entries)
-        out.items.push_back({id, e.kind == hub::Kind::Mod ? wire::cloud::HubKind::Mod : wire::cloud::HubKind::Map,
-                             e.version});
+        out.items.push_back(
+            {id, e.kind == hub::Kind::Mod ? wire::cloud::HubKind::Mod : wire::cloud::HubKind::Map, e.version});
     out.updated_at = mtime_of(*dir / "installed.json");
     return out;
 }

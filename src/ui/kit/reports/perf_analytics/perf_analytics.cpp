@@ -34,18 +34,18 @@ std::string lower(std::string s) {
 std::string debug_form(const record::Value& v, bool optional) {
     std::string inner;
     switch (v.type()) {
-    case record::Value::Type::Null: return "none";
-    case record::Value::Type::Bool: inner = v.as_bool() ? "true" : "false"; break;
-    case record::Value::Type::Float: {
-        // The record keeps single-precision numbers: their own shortest form.
-        char buf[32];
-        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.as_f64())).ptr;
-        inner.assign(buf, end);
-        if (inner.find_first_of(".eE") == std::string::npos) inner += ".0";
-        break;
-    }
-    case record::Value::Type::String: inner = v.as_string(); break;
-    default: inner = record::to_text(v); break;
+        case record::Value::Type::Null: return "none";
+        case record::Value::Type::Bool: inner = v.as_bool() ? "true" : "false"; break;
+        case record::Value::Type::Float: {
+            // The record keeps single-precision numbers: their own shortest form.
+            char buf[32];
+            const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.as_f64())).ptr;
+            inner.assign(buf, end);
+            if (inner.find_first_of(".eE") == std::string::npos) inner += ".0";
+            break;
+        }
+        case record::Value::Type::String: inner = v.as_string(); break;
+        default: inner = record::to_text(v); break;
     }
     return optional ? "some(" + inner + ")" : inner;
 }
@@ -78,11 +78,11 @@ std::string gl_text(unsigned name) {
 std::map<std::string, std::string> quality(const settings::Settings& s) {
     static constexpr const char* PRESETS[] = {"original", "low", "medium", "high"};
     static constexpr std::string_view KEYS[] = {
-        "map_render_scale", "frame_cap",    "battery_saver",   "map_anim",         "map_light",
-        "map_light_quality", "map_shadows", "map_mist",        "map_live_water",   "map_water_rate",
-        "map_water_quality", "map_weather", "map_living",      "map_tilt",         "map_first_person",
-        "map_horizon",      "map_globe",    "map_sprite_size", "map_extended",     "map_steady",
-        "map_zoom",         "ui_scale",     "text_size",       "display"};
+        "map_render_scale",  "frame_cap",   "battery_saver",   "map_anim",       "map_light",
+        "map_light_quality", "map_shadows", "map_mist",        "map_live_water", "map_water_rate",
+        "map_water_quality", "map_weather", "map_living",      "map_tilt",       "map_first_person",
+        "map_horizon",       "map_globe",   "map_sprite_size", "map_extended",   "map_steady",
+        "map_zoom",          "ui_scale",    "text_size",       "display"};
     std::map<std::string, std::string> out;
     const auto p = quality_preset::current(s);
     out["preset"] = p ? PRESETS[static_cast<std::size_t>(*p)] : "none";
@@ -116,8 +116,8 @@ void send(telemetry::Hub& hub, Glue& glue, std::chrono::nanoseconds now) {
     glue.last_sent = now;
     telemetry::perf::Window w = glue.collector.take();
     if (hub.consent() != telemetry::Consent::Yes || !glue.device) return;
-    auto r = telemetry::perf::report(hub.install_id(), glue.device->first, glue.device->second, std::move(w),
-                                     std::nullopt);
+    auto r =
+        telemetry::perf::report(hub.install_id(), glue.device->first, glue.device->second, std::move(w), std::nullopt);
     if (r) (void)telemetry::perf::enqueue(hub, *r);
 }
 

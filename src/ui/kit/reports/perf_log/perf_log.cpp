@@ -62,7 +62,8 @@ std::string device_text() {
     constexpr std::string_view ARCH = "unknown";
 #endif
     return "os=" + std::string(bench::build_os()) + " arch=" + std::string(ARCH) +
-           " cpus=" + std::to_string(std::thread::hardware_concurrency()) + " os_name=" + bench::quoted(bench::os_name());
+           " cpus=" + std::to_string(std::thread::hardware_concurrency()) +
+           " os_name=" + bench::quoted(bench::os_name());
 }
 
 Screen prefer_frame(Screen window) {
@@ -171,7 +172,8 @@ std::string map_text(const rules::playthrough::Game& g) {
     return "file=" + bench::quoted(origin) + " title=" + bench::quoted(g.world.name) +
            " mod=" + bench::quoted(mod ? mod->id + "@" + mod->version : std::string("none")) +
            " cells=" + std::to_string(tiles.width) + "x" + std::to_string(tiles.height) +
-           " objects=" + std::to_string(tiles.decorations.size()) + " buildings=" + std::to_string(g.world.locations.size()) +
+           " objects=" + std::to_string(tiles.decorations.size()) +
+           " buildings=" + std::to_string(g.world.locations.size()) +
            " armies=" + std::to_string(g.world.armies.size()) + " hero=(" + std::to_string(col) + "," +
            std::to_string(row) + ")";
 }
@@ -182,15 +184,17 @@ std::string view_text(const settings::Settings& s, Screen screen, float zoom, st
     char z[32];
     std::snprintf(z, sizeof z, "%.2f", double(zoom));
     return "window=" + std::to_string(whole(screen.width)) + "x" + std::to_string(whole(screen.height)) +
-           " dpi=" + shortest(screen.scale) + " map_render=" + std::to_string(r.width) + "x" + std::to_string(r.height) +
-           " map_scale=" + std::to_string(r.percent) + "% map_zoom=" + z + " view=" + std::string(view) +
-           " frame_cap_now=" + std::to_string(cap) + " terrain=" + bench::quoted(terrain);
+           " dpi=" + shortest(screen.scale) + " map_render=" + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + " map_scale=" + std::to_string(r.percent) + "% map_zoom=" + z +
+           " view=" + std::string(view) + " frame_cap_now=" + std::to_string(cap) +
+           " terrain=" + bench::quoted(terrain);
 }
 
 std::string profile_text(int32_t setting, uint32_t in_use, std::optional<int32_t> lab_swap) {
     return "profile: frame_cap setting=" + std::to_string(std::max(setting, 0)) + " in_use=" + std::to_string(in_use) +
            " swap_interval=" +
-           (lab_swap ? std::to_string(*lab_swap) + " (set by the lab)" : std::string("1 (default, vsync; requested, not read back)"));
+           (lab_swap ? std::to_string(*lab_swap) + " (set by the lab)"
+                     : std::string("1 (default, vsync; requested, not read back)"));
 }
 
 void profile_once() {
@@ -204,7 +208,8 @@ std::string retain_line(bool retain) { return retain ? "sprite retain: on" : "sp
 
 std::string static_draw_line(bool static_draw, bool replay_floor, bool retain) {
     if (!static_draw) return {};
-    return replay_floor || retain ? "static draw: off (the replay floor or the sprite retain is on)" : "static draw: on";
+    return replay_floor || retain ? "static draw: off (the replay floor or the sprite retain is on)"
+                                  : "static draw: on";
 }
 
 void remember(const settings::Settings& s) {
@@ -223,8 +228,9 @@ namespace {
 
 // Entering the world map from these writes the map lines again.
 bool map_entry(std::string_view before) {
-    static constexpr std::string_view FROM[] = {"load",    "menu",         "editor",         "victory",        "summary",
-                                                "main menu", "class select", "tutorial offer", "scenario select"};
+    static constexpr std::string_view FROM[] = {"load",         "menu",           "editor",
+                                                "victory",      "summary",        "main menu",
+                                                "class select", "tutorial offer", "scenario select"};
     return std::find(std::begin(FROM), std::end(FROM), before) != std::end(FROM);
 }
 

@@ -65,7 +65,8 @@ void snapshot_request() {
 }
 
 void snapshot_start(Mode& m) {
-    if (const auto p = env_number("MORVEK_SCENE_PHOTO_PITCH")) m.pitch = std::isnan(*p) ? 8 : std::clamp(*p, 8.0f, 89.9f);
+    if (const auto p = env_number("MORVEK_SCENE_PHOTO_PITCH"))
+        m.pitch = std::isnan(*p) ? 8 : std::clamp(*p, 8.0f, 89.9f);
     if (const auto y = env_number("MORVEK_SCENE_PHOTO_YAW")) m.yaw = view_modes::wrap_degrees(*y);
     if (const auto z = env_number("MORVEK_SCENE_PHOTO_ZOOM")) m.zoom = *z;
     if (trimmed_env("MORVEK_SCENE_PHOTO_STRIP") == "0") m.strip = false;
@@ -137,7 +138,8 @@ int64_t local_now() {
     // The scripted runs' fixed save time keeps their shots' names.
     if (clock::is_fixed()) return int64_t(clock::FIXED_TIME);
     const int64_t now = std::max<int64_t>(
-        0, std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        0,
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
     const std::time_t t = std::time_t(now);
     std::tm tm{};
     const int64_t offset = ::localtime_r(&t, &tm) ? int64_t(tm.tm_gmtoff) : 0;
@@ -145,7 +147,7 @@ int64_t local_now() {
 }
 
 base::Result<std::filesystem::path, std::string> save_shot_in(const std::filesystem::path& folder,
-                                                             const shell::Image& image, int64_t local_seconds) {
+                                                              const shell::Image& image, int64_t local_seconds) {
     const size_t bytes = size_t(image.w) * image.h * 4;
     if (image.w == 0 || image.h == 0 || image.rgba.size() < bytes)
         return base::err(std::string("the picture holds fewer bytes than its size"));

@@ -81,7 +81,7 @@ int64_t local_now();
 // the first free name of the time: the name is taken with an exclusive
 // create, and a write that fails removes its part. The path or why not.
 base::Result<std::filesystem::path, std::string> save_shot_in(const std::filesystem::path& folder,
-                                                             const shell::Image& image, int64_t local_seconds);
+                                                              const shell::Image& image, int64_t local_seconds);
 // The same into "photos" in the program's folder at the time now.
 base::Result<std::filesystem::path, std::string> save_shot(const shell::Image& image);
 

@@ -32,10 +32,12 @@ namespace {
 std::string title() { return std::string(i18n::tr("Saves from an older release")); }
 
 bool origin_of(const State& s) {
-    return std::visit([](const auto& v) {
-        if constexpr (requires { v.origin; }) return v.origin;
-        else return false;
-    }, s);
+    return std::visit(
+        [](const auto& v) {
+            if constexpr (requires { v.origin; }) return v.origin;
+            else return false;
+        },
+        s);
 }
 
 std::optional<transfer::Places> places() {
@@ -54,7 +56,7 @@ bool offer_button(shell::Rect r, std::string_view label, float k, float p) {
     qm_font::legacy_metrics_if(phone, [&] {
         const std::string text = widgets::ellipsize(label, r.w - 8 * k, size);
         widgets::shadow_text(text, {1, 0.98f, 0.94f, 1}, r.x + (r.w - widgets::measure(text, size).width) / 2,
-                            r.y + r.h / 2 + 0.36f * size, size);
+                             r.y + r.h / 2 + 0.36f * size, size);
         return 0;
     });
     if (!(st & widgets::CLICKED)) return false;
@@ -188,17 +190,18 @@ void tick() {
     State& s = STATE.slot();
     if (!busy(s)) return;
     const bool origin = origin_of(s);
-    std::shared_ptr<Job> job = std::visit([](auto& v) -> std::shared_ptr<Job> {
-        if constexpr (requires { v.job; }) return v.job;
-        else return nullptr;
-    }, s);
+    std::shared_ptr<Job> job = std::visit(
+        [](auto& v) -> std::shared_ptr<Job> {
+            if constexpr (requires { v.job; }) return v.job;
+            else return nullptr;
+        },
+        s);
     if (!job) return;
     if (!job->finished.load(std::memory_order_acquire)) {
         const uint8_t phase = job->progress.phase.load();
         if (phase == transfer::Progress::Copying && !std::holds_alternative<Running>(s))
             s = Copying{origin, {1, job->progress.total.load(), job->progress.done.load()}, job};
-        else if (phase == transfer::Progress::Finishing)
-            s = Running{origin, job};
+        else if (phase == transfer::Progress::Finishing) s = Running{origin, job};
         return;
     }
     const bool whole = job->thread.join();
@@ -228,7 +231,8 @@ void moving_window(const Count& count) {
         lines.push_back(d);
     }
     const float fraction = count.total == 0 ? 1.0f : std::min(float(count.done) / float(count.total), 1.0f);
-    const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Moving the saves"), lines, counted, false, fraction);
+    const modal_chrome::Frame f =
+        modal_chrome::frame_bar(i18n::tr("Moving the saves"), lines, counted, false, fraction);
     if (counted && f.bar) modal_chrome::progress_bar(*f.bar, fraction);
 }
 
@@ -264,6 +268,8 @@ bool settle(std::chrono::milliseconds wait) {
     }
 }
 
-void hook_settings() { settings::hold_writes_while({[] { return busy(); }, settle}); }
+void hook_settings() {
+    settings::hold_writes_while({[] { return busy(); }, settle});
+}
 
 }  // namespace ui::saves_move

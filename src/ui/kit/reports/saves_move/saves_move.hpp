@@ -67,7 +67,8 @@ inline constinit local::Local<double> SINCE{[] { return 0.0; }};
 
 inline bool open() { return !std::holds_alternative<Closed>(STATE.slot()); }
 inline bool busy(const State& s) {
-    return std::holds_alternative<Reading>(s) || std::holds_alternative<Copying>(s) || std::holds_alternative<Running>(s);
+    return std::holds_alternative<Reading>(s) || std::holds_alternative<Copying>(s) ||
+           std::holds_alternative<Running>(s);
 }
 inline bool busy() { return busy(STATE.slot()); }
 

@@ -69,7 +69,7 @@ void map_light_from_env() {
     daylight::Prefs& p = daylight::PREFS.slot();
     if (const auto m = trimmed_env("MORVEK_LIGHT_MODE")) {
         const std::string mode = ::text::ascii::lower(*m);
-        p.mode = mode == "game" ? daylight::LightMode::GameClock
+        p.mode = mode == "game"    ? daylight::LightMode::GameClock
                  : mode == "cycle" ? daylight::LightMode::Cycle
                                    : daylight::LightMode::Off;
         if (mode != "game" && mode != "cycle" && mode != "off")
@@ -148,8 +148,9 @@ void follow_settings(const settings::Settings& settings) {
         water::follow_staged();
         return;
     }
-    for (const char* name : {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
-                             "MORVEK_KEYBOARD", "MORVEK_WEATHER", "MORVEK_LIGHT_MODE", "MORVEK_LIGHT_CYCLE"})
+    for (const char* name :
+         {"MORVEK_UI_SCALE", "MORVEK_TEXT_SIZE", "MORVEK_BAR_SIZE", "MORVEK_LARGE_WINDOWS", "MORVEK_DP",
+          "MORVEK_KEYBOARD", "MORVEK_WEATHER", "MORVEK_LIGHT_MODE", "MORVEK_LIGHT_CYCLE"})
         if (std::getenv(name))
             refuse_env(name, "is read only with MORVEK_SIZE (scripted screenshots); the settings are used");
     if (!DP_READ.exchange(true)) DP = 1;

@@ -118,9 +118,10 @@ std::string as_ffmpeg_path(const std::string& path) {
 
 std::vector<std::string> encoder_command(const SinkPlan& plan, const std::string& encoder, const std::string& video) {
     const std::string rate = std::to_string(plan.fps) + (plan.every ? "/" + std::to_string(*plan.every) : "");
-    std::vector<std::string> a = {"ffmpeg", "-y", "-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "rgba", "-s",
-                                  std::to_string(plan.width) + "x" + std::to_string(plan.height), "-r", rate, "-i",
-                                  "-"};
+    std::vector<std::string> a = {
+        "ffmpeg",   "-y",       "-loglevel", "error", "-f",
+        "rawvideo", "-pix_fmt", "rgba",      "-s",    std::to_string(plan.width) + "x" + std::to_string(plan.height),
+        "-r",       rate,       "-i",        "-"};
     const std::vector<std::string> codec = codec_args(encoder);
     a.insert(a.end(), codec.begin(), codec.end());
     a.insert(a.end(), {"-pix_fmt", "yuv420p", "-r", rate, as_ffmpeg_path(video)});
@@ -128,9 +129,15 @@ std::vector<std::string> encoder_command(const SinkPlan& plan, const std::string
 }
 
 std::vector<std::string> probe_command(const SinkPlan& plan, const std::string& encoder) {
-    std::vector<std::string> a = {"ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i",
+    std::vector<std::string> a = {"ffmpeg",
+                                  "-loglevel",
+                                  "error",
+                                  "-f",
+                                  "lavfi",
+                                  "-i",
                                   "color=c=black:s=" + std::to_string(plan.width) + "x" + std::to_string(plan.height),
-                                  "-frames:v", "1"};
+                                  "-frames:v",
+                                  "1"};
     const std::vector<std::string> codec = codec_args(encoder);
     a.insert(a.end(), codec.begin(), codec.end());
     a.insert(a.end(), {"-pix_fmt", "yuv420p", "-f", "null", "-"});
@@ -176,10 +183,8 @@ base::Result<Child, std::string> spawn_with(const std::vector<std::string>& argv
     if (pipe_in && ::pipe2(fds, O_CLOEXEC) != 0) return base::err(errno_text(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (pipe_in)
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (pipe_in) posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, 2);
     // Whatever else the program holds open stays out of the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -241,11 +246,8 @@ int finish_child(Child& child) {
 }
 
 Sinks::Sinks(Sinks&& o) noexcept
-    : plan_(std::move(o.plan_)),
-      opened_(o.opened_),
-      write_times_(std::move(o.write_times_)),
-      encoder_(std::exchange(o.encoder_, std::nullopt)),
-      work_(std::exchange(o.work_, std::nullopt)),
+    : plan_(std::move(o.plan_)), opened_(o.opened_), write_times_(std::move(o.write_times_)),
+      encoder_(std::exchange(o.encoder_, std::nullopt)), work_(std::exchange(o.work_, std::nullopt)),
       hash_fd_(std::exchange(o.hash_fd_, -1)) {}
 
 Sinks& Sinks::operator=(Sinks&& o) noexcept {
@@ -287,7 +289,8 @@ base::Result<Sinks, std::string> Sinks::open(const SinkPlan& plan) {
             if (ec) return base::err(folder.string() + ": " + ec.message());
         }
         std::string chosen = choose_encoder(plan);
-        if (chosen != plan.encoder) log("encoder: " + chosen + " (the NVENC H.264 encoder stops at 4096 pixels a side)");
+        if (chosen != plan.encoder)
+            log("encoder: " + chosen + " (the NVENC H.264 encoder stops at 4096 pixels a side)");
         // Asked before the first frame: a card's encoder fails only once it
         // is opened, on a machine without that card.
         auto refused = refusal(plan, chosen);
@@ -390,8 +393,8 @@ std::optional<int> Sinks::close_encoder() {
 SoundTrack::SoundTrack(std::string out, SoundLoader load, platform::Fd fd)
     : out_(std::move(out)), raw_(beside(out_, "mix.s16")), load_(std::move(load)), fd_(std::move(fd)),
       mix_([this](std::span<const uint8_t> block) {
-          auto w = platform::write_all(fd_.get(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()),
-                                       raw_);
+          auto w = platform::write_all(
+              fd_.get(), std::string_view(reinterpret_cast<const char*>(block.data()), block.size()), raw_);
           if (!w.ok()) {
               warn(raw_ + ": " + w.error().text + "; the video stays silent");
               write_failed_ = true;
@@ -447,10 +450,19 @@ std::string SoundTrack::join(double duration, const std::string& video) {
         return video;
     }
     const std::string muxed = beside(out_, "muxed.mp4");
-    auto child = spawn({"ffmpeg", "-y", "-loglevel", "error", "-i", as_ffmpeg_path(video), "-f", "s16le", "-ar",
-                        std::to_string(::trailer::MIX_RATE), "-ac", "2", "-i", as_ffmpeg_path(raw_), "-map", "0:v",
-                        "-map", "1:a", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
-                        as_ffmpeg_path(muxed)},
+    auto child = spawn({"ffmpeg",    "-y",
+                        "-loglevel", "error",
+                        "-i",        as_ffmpeg_path(video),
+                        "-f",        "s16le",
+                        "-ar",       std::to_string(::trailer::MIX_RATE),
+                        "-ac",       "2",
+                        "-i",        as_ffmpeg_path(raw_),
+                        "-map",      "0:v",
+                        "-map",      "1:a",
+                        "-c:v",      "copy",
+                        "-c:a",      "aac",
+                        "-b:a",      "192k",
+                        "-shortest", as_ffmpeg_path(muxed)},
                        false);
     const auto silent = [&](std::string why) {
         std::filesystem::remove(raw_, ec);
@@ -463,7 +475,8 @@ std::string SoundTrack::join(double duration, const std::string& video) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return silent("ffmpeg muxing the sound ended with " + status_text(status));
     std::filesystem::remove(raw_, ec);
-    log("sound: " + std::to_string(events_) + " events, " + std::to_string(tracks_) + " music tracks, muxed into " + out_);
+    log("sound: " + std::to_string(events_) + " events, " + std::to_string(tracks_) + " music tracks, muxed into " +
+        out_);
     return muxed;
 }
 

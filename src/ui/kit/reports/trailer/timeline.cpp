@@ -92,8 +92,8 @@ view25::TrailerCam fly_request(const FlyCam& c) {
 
 std::string fly_line(const FlyCam& c, double t) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "at %.2fs pitch=%.1f yaw=%.1f dist=%.1f fov=%.1f target=%.2f,%.2f", t, double(c.pitch),
-                  double(c.yaw), double(c.dist), double(c.fov), double(c.x), double(c.y));
+    std::snprintf(buf, sizeof buf, "at %.2fs pitch=%.1f yaw=%.1f dist=%.1f fov=%.1f target=%.2f,%.2f", t,
+                  double(c.pitch), double(c.yaw), double(c.dist), double(c.fov), double(c.x), double(c.y));
     return buf;
 }
 

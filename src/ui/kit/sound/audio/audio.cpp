@@ -42,12 +42,8 @@ bool Audio::captured(const std::vector<Cue>& cues, jukebox::Mood mood) const {
 }
 
 Audio::Audio()
-    : settings(settings::Settings::load()),
-      saved(settings),
-      log(switch_on("MORVEK_AUDIO_LOG")),
-      wall(retry_seconds),
-      now(clock::now),
-      step(clock::frame_dt) {}
+    : settings(settings::Settings::load()), saved(settings), log(switch_on("MORVEK_AUDIO_LOG")), wall(retry_seconds),
+      now(clock::now), step(clock::frame_dt) {}
 
 Audio Audio::create(const std::optional<std::filesystem::path>& install) {
     Audio a;

@@ -143,7 +143,8 @@ void Audio::change_music(const jukebox::Answer& answer) {
     const float f = b.next_fade;
     b.next_fade = DEFAULT_FADE;
     b.fade_out(f);
-    const auto back = std::find_if(b.fading.begin(), b.fading.end(), [&](const Track& tr) { return tr.same_source(name); });
+    const auto back =
+        std::find_if(b.fading.begin(), b.fading.end(), [&](const Track& tr) { return tr.same_source(name); });
     if (back != b.fading.end()) {
         Track tr = std::move(*back);
         b.fading.erase(back);
@@ -168,7 +169,8 @@ void Audio::change_music(const jukebox::Answer& answer) {
             pcm = std::move(got);
         } else if (!b.holiday_music_logged) {
             b.holiday_music_logged = true;
-            diag::log("holiday menu music " + holiday_path->string() + ": " + got.error().text() + "; the install's track");
+            diag::log("holiday menu music " + holiday_path->string() + ": " + got.error().text() +
+                      "; the install's track");
         }
     }
     if (!pcm) pcm = qm::sound::read_sound(b.dir, file, b.raw_rate);

@@ -7,10 +7,9 @@
 
 namespace ui::jukebox {
 
-const std::vector<std::string> CANDIDATES = {"BkgMenuMain", "BkgAuthors", "BkgTriumph", "BkgDefeat",
-                                             "BkgMap1",     "BkgMap2",    "BkgMap3",    "BkgAuthors",
-                                             "BkgMap4",     "BkgMap5",    "BkgMap6",    "BkgMap7",
-                                             "BkgBattle1",  "BkgBattle2"};
+const std::vector<std::string> CANDIDATES = {"BkgMenuMain", "BkgAuthors", "BkgTriumph", "BkgDefeat", "BkgMap1",
+                                             "BkgMap2",     "BkgMap3",    "BkgAuthors", "BkgMap4",   "BkgMap5",
+                                             "BkgMap6",     "BkgMap7",    "BkgBattle1", "BkgBattle2"};
 
 Mood Mood::of_app(uint8_t mood) {
     switch (mood) {
@@ -38,9 +37,7 @@ std::optional<std::pair<std::string, bool>> Jukebox::wanted(double now) const {
         case K::Menu: pick = {"BkgMenuMain", true}; break;
         case K::Authors: pick = {"BkgAuthors", true}; break;
         case K::Map: pick = {triumph ? "BkgTriumph" : map_track, true}; break;
-        case K::Battle:
-            pick = {triumph ? "BkgTriumph" : mood.first ? "BkgBattle1" : "BkgBattle2", true};
-            break;
+        case K::Battle: pick = {triumph ? "BkgTriumph" : mood.first ? "BkgBattle1" : "BkgBattle2", true}; break;
         case K::Victory:
             if (triumph) pick = {"BkgTriumph", true};
             else if (!done) pick = {"BkgTriumph", false};

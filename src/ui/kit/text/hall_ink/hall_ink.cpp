@@ -144,7 +144,11 @@ Picture draw(const Page& page, const qm_font::BitmapFont& font, Blend blend) {
     const uint32_t W = page.width, H = page.height;
     // The tables (384 KiB) are built only for a blend that reads them.
     const subtract16::Tables* t = blend == Blend::Tables ? &subtract16::TABLES.slot() : nullptr;
-    Canvas c{W, H, std::vector<uint16_t>(size_t(W) * H, 0), t ? t->low.data() : nullptr, t ? t->high.data() : nullptr,
+    Canvas c{W,
+             H,
+             std::vector<uint16_t>(size_t(W) * H, 0),
+             t ? t->low.data() : nullptr,
+             t ? t->high.data() : nullptr,
              blend == Blend::Channels};
     if (usable_picture(page.background)) {
         const Picture& bg = page.background;

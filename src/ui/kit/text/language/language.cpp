@@ -77,7 +77,8 @@ std::string code_of(const std::optional<std::string>& prefix) {
 
 void set_install(const std::filesystem::path& install_folder) {
     std::vector<std::pair<std::string, std::string>> pairs;
-    for (auto& l : qm::text::english::discover(install_folder)) pairs.emplace_back(std::move(l.prefix), std::move(l.name));
+    for (auto& l : qm::text::english::discover(install_folder))
+        pairs.emplace_back(std::move(l.prefix), std::move(l.name));
     std::optional<std::string> next;
     std::optional<std::string> pending;
     {

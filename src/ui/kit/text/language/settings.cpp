@@ -40,8 +40,7 @@ struct Wire {
 
 const auto& describe(record::Of<Wire>) {
     using record::field;
-    static const auto d = record::fields<Wire>("Settings",
-                                               field("language", &Wire::language).or_default(),
+    static const auto d = record::fields<Wire>("Settings", field("language", &Wire::language).or_default(),
                                                field("tutorial_completed", &Wire::tutorial_completed).or_default(),
                                                field("completed_scenarios", &Wire::completed_scenarios).or_default(),
                                                field("completed_by_mod", &Wire::completed_by_mod).or_default(),
@@ -60,12 +59,9 @@ const auto& describe(record::Of<Wire>) {
 bool keep_bad_copy(const fs::path& p, const std::string& bytes, const std::string& why) {
     auto kept = platform::keep_bad(p, bytes);
     const std::string head = "settings: " + p.string() + " cannot be read (" + why + "); the defaults are used";
-    if (!kept)
-        diag::log(head + "; no copy is kept: " + kept.error().text);
-    else if (*kept)
-        diag::log(head + ", a copy is kept as " + (*kept)->filename().string());
-    else
-        diag::log(head);
+    if (!kept) diag::log(head + "; no copy is kept: " + kept.error().text);
+    else if (*kept) diag::log(head + ", a copy is kept as " + (*kept)->filename().string());
+    else diag::log(head);
     return static_cast<bool>(kept);
 }
 
@@ -79,8 +75,8 @@ void say_unreadable(const fs::path& p, const platform::FileError& e) {
     fs::directory_iterator listing(p.parent_path(), ec);
     if (ec) return;
     const bool folder = e.code == std::errc::is_a_directory;
-    diag::log("settings: " + p.string() + " cannot be read (" + (folder ? std::string("it is a folder") : e.code.message()) +
-              "); the defaults are used");
+    diag::log("settings: " + p.string() + " cannot be read (" +
+              (folder ? std::string("it is a folder") : e.code.message()) + "); the defaults are used");
 }
 
 std::optional<Settings> from_wire(Wire w, std::string& why) {
@@ -121,8 +117,8 @@ std::optional<fs::path> settings_path() {
 base::Result<rules::content::ExperimentalRules, record::Error> remembered_rules(const record::Value& value) {
     record::Value v = value;
     if (v.is_object())
-        for (const char* name :
-             {"bless_once", "undead_poison_immune", "unlimited_spells", "merchant_item", "rear_service_flat", "building_store"})
+        for (const char* name : {"bless_once", "undead_poison_immune", "unlimited_spells", "merchant_item",
+                                 "rear_service_flat", "building_store"})
             if (!v.find(name)) v[name] = false;
     auto wire = record::from_value<rules::content::RulesWire>(v);
     if (!wire) return base::err(std::move(wire.error()));
@@ -136,10 +132,8 @@ Settings Settings::load() {
     auto path = settings_path();
     std::optional<std::string> bytes;
     if (path) {
-        if (auto read = platform::read_file(*path))
-            bytes = std::move(*read);
-        else if (!read.error().not_found())
-            say_unreadable(*path, read.error());
+        if (auto read = platform::read_file(*path)) bytes = std::move(*read);
+        else if (!read.error().not_found()) say_unreadable(*path, read.error());
     }
     if (bytes) {
         // One tokenizing pass serves both the generic view and the record.
@@ -149,19 +143,15 @@ Settings Settings::load() {
         std::string why;
         if (record::tokenize(*bytes, tokens, e)) {
             if (auto g = record::read_tokens<record::Value>(tokens)) generic = std::move(g.value());
-            if (auto w = record::read_tokens<Wire>(tokens))
-                read = from_wire(std::move(w.value()), why);
-            else
-                why = w.error().text();
+            if (auto w = record::read_tokens<Wire>(tokens)) read = from_wire(std::move(w.value()), why);
+            else why = w.error().text();
         } else {
             why = e.text();
         }
-        if (read)
-            s = std::move(*read);
+        if (read) s = std::move(*read);
         // Written again with the defaults once the old bytes are safe, so
         // the next start does not meet the same broken file.
-        else if (keep_bad_copy(*path, *bytes, why))
-            s.save();
+        else if (keep_bad_copy(*path, *bytes, why)) s.save();
     }
     if (!has_keep_xp(generic) && ui::settings::Settings::load().keep_xp_on_promotion) {
         s.experimental_rules.keep_xp = true;
@@ -182,8 +172,8 @@ void Settings::save() const {
     root["tutorial_completed"] = tutorial_completed;
     root["completed_by_mod"] = record::to_value(completed_by_mod);
     auto none = completed_by_mod.find("none");
-    root["completed_scenarios"] =
-        none == completed_by_mod.end() ? record::Value::array() : record::to_value(none->second);
+    root["completed_scenarios"] = none == completed_by_mod.end() ? record::Value::array()
+                                                                 : record::to_value(none->second);
     root["favourite_scenarios"] = record::to_value(favourite_scenarios);
     root["scenario_show"] = scenario_show;
     root["scenario_order"] = scenario_order;

@@ -13,15 +13,15 @@
 namespace ui::qm_font {
 
 const char32_t SHEET_CHARACTERS[149] = {
-    U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O', U'P', U'Q', U'R',
-    U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j',
-    U'k', U'l', U'm', U'n', U'o', U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'1', U'2',
-    U'3', U'4', U'5', U'6', U'7', U'8', U'9', U'0', U'\\', U'=', U'-', U'+', U'?', U'!', U',', U'.', U'\'', U'"',
-    U':', U';', U'(', U')', U'<', U'>', U'/', U'%', U' ', U'\x01', U'А', U'Б', U'В', U'Г', U'Д', U'Е', U'Ё', U'Ж',
-    U'З', U'И', U'Й', U'К', U'Л', U'М', U'Н', U'О', U'П', U'Р', U'С', U'Т', U'У', U'Ф', U'Х', U'Ц', U'Ч', U'Ш',
-    U'Щ', U'Ь', U'Ы', U'Ъ', U'Э', U'Ю', U'Я', U'а', U'б', U'в', U'г', U'д', U'е', U'ё', U'ж', U'з', U'и', U'й',
-    U'к', U'л', U'м', U'н', U'о', U'п', U'р', U'с', U'т', U'у', U'ф', U'х', U'ц', U'ч', U'ш', U'щ', U'ь', U'ы',
-    U'ъ', U'э', U'ю', U'я', U'@',
+    U'A', U'B', U'C',  U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L',  U'M', U'N',    U'O', U'P', U'Q',
+    U'R', U'S', U'T',  U'U', U'V', U'W', U'X', U'Y', U'Z', U'a', U'b', U'c',  U'd', U'e',    U'f', U'g', U'h',
+    U'i', U'j', U'k',  U'l', U'm', U'n', U'o', U'p', U'q', U'r', U's', U't',  U'u', U'v',    U'w', U'x', U'y',
+    U'z', U'1', U'2',  U'3', U'4', U'5', U'6', U'7', U'8', U'9', U'0', U'\\', U'=', U'-',    U'+', U'?', U'!',
+    U',', U'.', U'\'', U'"', U':', U';', U'(', U')', U'<', U'>', U'/', U'%',  U' ', U'\x01', U'А', U'Б', U'В',
+    U'Г', U'Д', U'Е',  U'Ё', U'Ж', U'З', U'И', U'Й', U'К', U'Л', U'М', U'Н',  U'О', U'П',    U'Р', U'С', U'Т',
+    U'У', U'Ф', U'Х',  U'Ц', U'Ч', U'Ш', U'Щ', U'Ь', U'Ы', U'Ъ', U'Э', U'Ю',  U'Я', U'а',    U'б', U'в', U'г',
+    U'д', U'е', U'ё',  U'ж', U'з', U'и', U'й', U'к', U'л', U'м', U'н', U'о',  U'п', U'р',    U'с', U'т', U'у',
+    U'ф', U'х', U'ц',  U'ч', U'ш', U'щ', U'ь', U'ы', U'ъ', U'э', U'ю', U'я',  U'@',
 };
 
 namespace {
@@ -166,10 +166,8 @@ void BitmapFont::draw_cells(shell::Gpu& gpu, const BitmapFont& metrics, const Bi
     std::vector<sharp::Sprite> queue;
     auto flush = [&] {
         if (queue.empty()) return;
-        if (whole)
-            sharp::draw_sprites_plain(gpu, cells.sharp, queue);
-        else
-            sharp::draw_sprites(gpu, cells.smooth, queue);
+        if (whole) sharp::draw_sprites_plain(gpu, cells.sharp, queue);
+        else sharp::draw_sprites(gpu, cells.smooth, queue);
         queue.clear();
     };
     for (const Piece& p : metrics.pieces(text)) {

@@ -27,8 +27,8 @@ inline constexpr size_t SHEET_GLYPHS = 149;
 struct Piece {
     enum Kind : uint8_t { Glyph, Run };
     Kind kind = Glyph;
-    char32_t c = 0;         // for Glyph
-    std::string_view run;   // for Run: a slice of the text
+    char32_t c = 0;        // for Glyph
+    std::string_view run;  // for Run: a slice of the text
 };
 
 struct CellStyle {

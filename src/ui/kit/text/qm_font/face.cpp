@@ -26,7 +26,8 @@ std::optional<FontMode> from_env() {
     // Read every frame; a value that is neither is said once.
     static std::atomic<bool> said{false};
     if (!mode && !said.exchange(true))
-        diag::log("fonts: MORVEK_FONT_MODE=" + diag::shown(v) + " is not original or modern; the settings' font is used");
+        diag::log("fonts: MORVEK_FONT_MODE=" + diag::shown(v) +
+                  " is not original or modern; the settings' font is used");
     return mode;
 }
 

@@ -33,7 +33,8 @@ float native_line_height(Face face, float height) {
 }
 
 std::optional<float> cell_baseline(float size) {
-    return with_current([&](const BitmapFont& f) { return f.baseline * cell_scale(f.cap_height, size, NATIVE_METRICS.slot()); });
+    return with_current(
+        [&](const BitmapFont& f) { return f.baseline * cell_scale(f.cap_height, size, NATIVE_METRICS.slot()); });
 }
 
 std::optional<float> bitmap_native_size(Face face) {

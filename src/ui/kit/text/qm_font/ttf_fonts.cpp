@@ -16,8 +16,8 @@ namespace {
 
 std::string ft_error_text(FT_Error e) {
     if (e == FT_Err_Unknown_File_Format) return "not a font file FreeType knows";
-    if (e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read ||
-        e == FT_Err_Invalid_Stream_Skip || e == FT_Err_Invalid_Stream_Seek)
+    if (e == FT_Err_Invalid_Stream_Operation || e == FT_Err_Invalid_Stream_Read || e == FT_Err_Invalid_Stream_Skip ||
+        e == FT_Err_Invalid_Stream_Seek)
         return "the font file is cut short";
     return "the font file is damaged (FreeType error " + std::to_string(int(e)) + ")";
 }
@@ -98,8 +98,7 @@ void load_fonts() {
     FontSlots& faces = FACE_FONTS.slot();
     for (int i = 0; i < 4; ++i) {
         auto font = parse_embedded(mode_file(i));
-        if (font)
-            faces[i] = *font;
+        if (font) faces[i] = *font;
         else {
             faces[i].reset();
             diag::log("bundled font 0/" + std::to_string(i) + ": " + font.error());
@@ -136,8 +135,6 @@ std::optional<Font> face_font_entry(size_t row, size_t index) {
     return FACE_FONTS.slot()[index];
 }
 
-bool ttf_served(Face face) {
-    return face_font(font_slot(face), MODE.slot()).has_value();
-}
+bool ttf_served(Face face) { return face_font(font_slot(face), MODE.slot()).has_value(); }
 
 }  // namespace ui::qm_font

@@ -75,8 +75,7 @@ struct FaceHandle {
             hb_glyph_extents_t x;
             if (hb_font_get_glyph_extents(hb, g, &x) && (x.width != 0 || x.height != 0))
                 e = {x.y_bearing, x.y_bearing + x.height};
-            else
-                e = {INT32_MAX, 0};
+            else e = {INT32_MAX, 0};
         }
         return e;
     }
@@ -101,8 +100,8 @@ std::shared_ptr<FaceHandle> open_face(const qm_font::Font& data) {
     FT_Select_Charmap(h->ft, FT_ENCODING_UNICODE);
     h->upem = std::max<uint32_t>(h->ft->units_per_EM, 1);
     // Shaping reads the font's own tables at its design units.
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data->bytes.data()),
-                                     unsigned(data->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data->bytes.data()), unsigned(data->bytes.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb_face_create(blob, 0);
     hb_blob_destroy(blob);
     h->hb = hb_font_create(face);
@@ -187,8 +186,7 @@ struct GlyphHash {
 struct Chain::State {
     std::unordered_map<const qm_font::FontData*, std::optional<size_t>> primaries;
     std::vector<qm_font::Font> kept;  // primaries stay alive, so their keys are never reused
-    std::unordered_map<ShapedKey, std::shared_ptr<const Shaped>, KeyHash, KeyEq> shaped{
-        16, KeyHash{random_seed()}};
+    std::unordered_map<ShapedKey, std::shared_ptr<const Shaped>, KeyHash, KeyEq> shaped{16, KeyHash{random_seed()}};
     std::unordered_map<std::tuple<size_t, uint16_t, uint16_t>, std::shared_ptr<const GlyphTex>, GlyphHash> glyphs{
         16, GlyphHash{random_seed()}};
     // The DPI scale's bits ride in the key's face above the face's index.

@@ -5,7 +5,8 @@
 
 namespace ui::script_font {
 
-Rasterizer::Rasterizer(uint32_t width, uint32_t height) : w_(width), h_(height), acc_(size_t(width) * height + 4, 0.0f) {}
+Rasterizer::Rasterizer(uint32_t width, uint32_t height)
+    : w_(width), h_(height), acc_(size_t(width) * height + 4, 0.0f) {}
 
 void Rasterizer::add(int64_t index, float value) {
     if (index >= 0 && size_t(index) < acc_.size()) acc_[size_t(index)] += value;

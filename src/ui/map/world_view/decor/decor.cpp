@@ -136,8 +136,8 @@ std::vector<rules::map::Decoration> build(const rules::playthrough::Game& g, flo
                     if (!(u(16 + k, x, y) < std::min(chance * FACTORS[k], 1.0))) continue;
                     const uint8_t v = B > 0.6 && u(32 + k, x, y) < 0.75 ? DENSE[pick(u(48 + k, x, y), 5)]
                                                                         : MEADOW[pick(u(48 + k, x, y), 6)];
-                    item(x, y, 9, v, int32_t(std::floor(u(64 + k, x, y) * 20)) + 6, uint32_t(std::floor(u(80 + k, x, y) * 11)),
-                         uint32_t(std::floor(u(96 + k, x, y) * 1000)));
+                    item(x, y, 9, v, int32_t(std::floor(u(64 + k, x, y) * 20)) + 6,
+                         uint32_t(std::floor(u(80 + k, x, y) * 11)), uint32_t(std::floor(u(96 + k, x, y) * 1000)));
                     ++n;
                 }
             } else if (dry(s)) {
@@ -178,11 +178,12 @@ std::vector<rules::map::Decoration> build(const rules::playthrough::Game& g, flo
 
 std::shared_ptr<const std::vector<rules::map::Decoration>> current(const rules::playthrough::Game& g) {
     const auto& m = g.world.tiles();
-    const Key key{&m, m.generation, m.decorations.data(), m.decorations.size(), g.world.locations.size(),
-                  m.width, m.height, view_modes::decor::DENSITY};
+    const Key key{&m,      m.generation, m.decorations.data(),      m.decorations.size(), g.world.locations.size(),
+                  m.width, m.height,     view_modes::decor::DENSITY};
     auto& slot = LIST.slot();
     if (!slot || !(slot->key == key))
-        slot = Built{key, std::make_shared<const std::vector<rules::map::Decoration>>(build(g, view_modes::decor::DENSITY))};
+        slot = Built{key,
+                     std::make_shared<const std::vector<rules::map::Decoration>>(build(g, view_modes::decor::DENSITY))};
     return slot->list;
 }
 

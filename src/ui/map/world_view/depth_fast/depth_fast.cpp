@@ -18,8 +18,8 @@ std::optional<Pass> Pass::begin(const rules::map::TileMap& tiles, qm_art::QmArt*
                                 const ObjectLook& look) {
     // The general path alone stands things on bent ground and fades them near
     // the eye (first-person views, a trailer camera tune).
-    if (camera.flat() || camera.view->fixed_eye || view_modes::first_person() || view_modes::trailer() || camera.bent() || look.sun.on ||
-        PASS.slot() == PASS_FILL)
+    if (camera.flat() || camera.view->fixed_eye || view_modes::first_person() || view_modes::trailer() ||
+        camera.bent() || look.sun.on || PASS.slot() == PASS_FILL)
         return std::nullopt;
     auto core = fast::Core::start(tiles, art, camera, look, mode::MODE.slot());
     if (!core) return std::nullopt;
@@ -48,7 +48,8 @@ fast::Built Pass::build(uint32_t index, Vec2 foot) {
     model = stands->next(foot);
     const shell::Rect picture{at.x, at.y, r->size.x * core.s, r->size.y * core.s};
     // A quad that cannot be formed (a corner behind the eye) is not culled.
-    if (const auto q = picture_quad_under(product.of(model), area, picture); q && !overlaps_widened(*q, area, CULL_MARGIN))
+    if (const auto q = picture_quad_under(product.of(model), area, picture);
+        q && !overlaps_widened(*q, area, CULL_MARGIN))
         return fast::Built::Nothing;
     const auto [lod, raster] = sharp::pass_factors();
     core.quad(*r, at, f, fog.cell, lod * raster);

@@ -22,7 +22,8 @@ ScreenResult answer_offer(rules::playthrough::Game& game, bool accept, std::dequ
         if (size_t(*offer) >= 2) {
             dialog::Dialog d = offer_dialog(game, *offer, true);
             if (out.kind == K::Furs) d.items_received.push_back(uint32_t(out.value));
-            if (out.kind == K::Witch) d.lines.push_back(i18n::fill(i18n::tr("Magic + {magic}"), {{"magic", out.value}}));
+            if (out.kind == K::Witch)
+                d.lines.push_back(i18n::fill(i18n::tr("Magic + {magic}"), {{"magic", out.value}}));
             dialogs.push_back(std::move(d));
         }
         if (out.kind == K::Blessing || out.kind == K::Priest) {

@@ -75,7 +75,8 @@ widgets::TipLines member_tip(const rules::playthrough::Game& game, size_t i) {
                                           {{"level", u.level}, {"xp", u.xp}, {"need", need}})},
                      {"left", std::max(need - u.xp, 0)}}),
          line},
-        {i18n::fill(i18n::tr("Per level: {gains}"), {{"gains", gains.empty() ? std::string(i18n::tr("nothing")) : join(gains)}}),
+        {i18n::fill(i18n::tr("Per level: {gains}"),
+                    {{"gains", gains.empty() ? std::string(i18n::tr("nothing")) : join(gains)}}),
          line},
         {i18n::fill(i18n::tr("Hits {hp}/{max}   {attack}"),
                     {{"hp", std::max(u.hp, 0)}, {"max", st.max_hp()}, {"attack", plain_new_game::attack_line(st)}}),
@@ -87,7 +88,9 @@ widgets::TipLines member_tip(const rules::playthrough::Game& game, size_t i) {
                     {{"ini", st[Stat::Initiative]}, {"actions", st[Stat::Manevres]}}),
          line},
         {i18n::fill(i18n::tr("Magic prot. life {life}% / elem. {elem}% / death {death}%"),
-                    {{"life", st[Stat::ProtectLife]}, {"elem", st[Stat::ProtectElemental]}, {"death", st[Stat::ProtectDeath]}}),
+                    {{"life", st[Stat::ProtectLife]},
+                     {"elem", st[Stat::ProtectElemental]},
+                     {"death", st[Stat::ProtectDeath]}}),
          line}};
     std::vector<std::string> traits;
     if (st[Stat::Regen] > 0) traits.push_back(i18n::fill(i18n::tr("regen {v}%"), {{"v", st[Stat::Regen]}}));
@@ -109,14 +112,14 @@ uint64_t now_ms() { return uint64_t(std::max(clock::now(), 0.0) * 1000); }
 std::optional<std::string> barracks_picture(rules::world::LocationKind kind) {
     using K = rules::world::LocationKind;
     switch (kind) {
-    case K::Palace:
-    case K::Town: return "BI_Town";
-    case K::Castle:
-    case K::Fort: return "BI_Castle";
-    case K::Church: return "BI_Church";
-    case K::Altar:
-    case K::Ruins: return "BI_Ruin";
-    default: return std::nullopt;
+        case K::Palace:
+        case K::Town: return "BI_Town";
+        case K::Castle:
+        case K::Fort: return "BI_Castle";
+        case K::Church: return "BI_Church";
+        case K::Altar:
+        case K::Ruins: return "BI_Ruin";
+        default: return std::nullopt;
     }
 }
 
@@ -149,7 +152,7 @@ void accounts(Pane& p) {
             const float room = std::max(strip.w / 3 - 66 * k, 1.0f);
             const float size = widgets::fit_size(labels[g], room, 14 * k);
             widgets::shadow_text(widgets::ellipsize(labels[g], room, size), {0.85f, 0.90f, 0.45f, 1}, x + 62 * k,
-                                strip.y + 19 * k, size);
+                                 strip.y + 19 * k, size);
             widgets::text(values[g], CREAM, x + 62 * k, strip.y + 39 * k, 16 * k);
         });
     }
@@ -179,7 +182,8 @@ ScreenResult barracks(Pane& p) {
     if (auto pic = upper_picture(*here, area)) {
         const float sh = std::min(float(pic->w) * area.h / area.w, float(pic->h));
         const float sy = std::max(float(pic->h) - sh, 0.0f) / 2;
-        sharp::draw(pic->id, area.x, area.y, {1, 1, 1, 1}, sharp::DrawParams::sized(area.w, area.h, Rect{0, sy, float(pic->w), sh}));
+        sharp::draw(pic->id, area.x, area.y, {1, 1, 1, 1},
+                    sharp::DrawParams::sized(area.w, area.h, Rect{0, sy, float(pic->w), sh}));
     } else {
         chrome::fill_kept(area, {0.30f, 0.20f, 0.12f, 1});
     }
@@ -224,7 +228,8 @@ ScreenResult barracks(Pane& p) {
         const bool can = hires && !none_left && (in_mana ? p.game.mana : p.game.gold) >= price &&
                          p.game.squad.size() < p.game.max_squad();
         const float bh = 17 * ts * k;
-        const float lw = widgets::measure(hire_label, std::clamp(17 * k * ts, 11.0f, std::max(18 * k * ts, 11.0f))).width;
+        const float lw =
+            widgets::measure(hire_label, std::clamp(17 * k * ts, 11.0f, std::max(18 * k * ts, 11.0f))).width;
         const float bw = std::max(88 * k - 8 * k, 8 * k + lw);
         const Rect paper{card.x, card.y + card.h, card.w, paper_h};
         chrome::surface_alpha(paper, 4, 1);
@@ -233,12 +238,12 @@ ScreenResult barracks(Pane& p) {
         const bool clicked = game_look::pill_button(button, hire_label, can, true);
         const std::string price_line = i18n::fill(i18n::tr("Price {price}"), {{"price", price}});
         widgets::shadow_centered(price_line, in_mana ? MANA_PRICE : GOLD_PRICE, card.x + card.w / 2,
-                                button.y + bh + 13 * k * ts, 12 * k * ts);
+                                 button.y + bh + 13 * k * ts, 12 * k * ts);
         if (clicked && can) {
             audio::ON_RELEASE.slot() = audio::Cue{uint8_t(audio::CueKind::Gold), 0};
             if (const auto refused = p.game.hire(offer.unit)) {
                 using E = rules::playthrough::HireError;
-                p.notice = std::string(i18n::tr(*refused == E::SquadFull      ? "Your army is full."
+                p.notice = std::string(i18n::tr(*refused == E::SquadFull       ? "Your army is full."
                                                 : *refused == E::NotEnoughGold ? "You cannot afford it."
                                                                                : "Not offered here."));
             } else {
@@ -277,10 +282,12 @@ ScreenResult barracks(Pane& p) {
             }
         }
     }
-    const size_t picked = p.view.picked.side == 0 && p.view.picked.index < p.game.squad.size() ? p.view.picked.index : SIZE_MAX;
+    const size_t picked = p.view.picked.side == 0 && p.view.picked.index < p.game.squad.size() ? p.view.picked.index
+                                                                                               : SIZE_MAX;
     for (size_t i = 0; i < p.game.squad.size(); ++i) {
         const rules::units::Unit& u = p.game.squad[i];
-        const auto at = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == u.slot; });
+        const auto at =
+            std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == u.slot; });
         if (at == g.cells.end()) continue;
         Rect cell = at->rect;
         layout.squad.push_back({i, cell});
@@ -308,16 +315,22 @@ ScreenResult barracks(Pane& p) {
             if (ts > 1) top = std::min(top, strip.y + strip.h - 3 * k - 13 * k * ts - 17 * k * ts);
             const Rect b{cell.x + 4 * k, top, cell.w - 8 * k, 17 * k * ts};
             layout.heal.push_back({i, b});
-            const std::string label = heal ? source_text("Army", "CureArmy", "Heal") : source_text("Army", "ResurrectArmy", "Raise");
+            const std::string label = heal ? source_text("Army", "CureArmy", "Heal")
+                                           : source_text("Army", "ResurrectArmy", "Raise");
             const bool enabled = (in_mana ? p.game.mana : p.game.gold) >= price;
             if (game_look::pill_button(b, label, enabled, false) && enabled) request = {bool(raise), i};
             widgets::shadow_centered(i18n::fill(i18n::tr("Price {price}"), {{"price", price}}), GOLD_PRICE,
-                                    strip.x + strip.w / 2, b.y + b.h + 13 * k * ts, 12 * k * ts);
+                                     strip.x + strip.w / 2, b.y + b.h + 13 * k * ts, 12 * k * ts);
         } else {
-            unit_sheet::unit_strip(strip, u, c, {p.game.hero_building_defence(), false, uint8_t(i == 0 ? 1 : u.named ? 2 : 0)});
+            unit_sheet::unit_strip(strip, u, c,
+                                   {p.game.hero_building_defence(), false,
+                                    uint8_t(i == 0    ? 1
+                                            : u.named ? 2
+                                                      : 0)});
         }
         if (u.hp < 1) game_look::death_veil(sq);
-        else if (u.unpaid) game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        else if (u.unpaid)
+            game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
         unit_sheet::card_signs(sq, u, i != 0 && u.promotion_sign(c, false), p.game.now(), c);
         if (dragged(0, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (running && p.view.fx.kind == 1 && p.view.fx.unit == i) battle_view::draw_effect(c, 4, sq, *t);
@@ -338,8 +351,10 @@ ScreenResult barracks(Pane& p) {
     auto slide_to = [&](size_t who, rules::formation::Slot to_slot) {
         p.view.picked = Picked{};
         audio::cue(audio::CueKind::CardMove);
-        const auto old = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == p.game.squad[who].slot; });
-        const auto to = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == to_slot; });
+        const auto old = std::find_if(g.cells.begin(), g.cells.end(),
+                                      [&](const GridCell& gc) { return gc.slot == p.game.squad[who].slot; });
+        const auto to =
+            std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == to_slot; });
         if (old != g.cells.end() && to != g.cells.end() && p.game.move_unit(who, to_slot)) {
             const float d = std::hypot(to->rect.x - old->rect.x, to->rect.y - old->rect.y);
             CardFx fx;
@@ -378,11 +393,11 @@ ScreenResult barracks(Pane& p) {
         }
     }
     // What the unit card shows.
-    if (p.view.hover.kind != 0 || !std::any_of(layout.recruits.begin(), layout.recruits.end(), [](const Rect& r) {
-            return widgets::pointer_in(r.x, r.y, r.w, r.h);
-        })) {
+    if (p.view.hover.kind != 0 || !std::any_of(layout.recruits.begin(), layout.recruits.end(),
+                                               [](const Rect& r) { return widgets::pointer_in(r.x, r.y, r.w, r.h); })) {
         if (hovered_any) {
-            if (p.view.picked.side == 0) p.view.hover = Hover{1, uint32_t(hovered_member.value_or(p.view.picked.index))};
+            if (p.view.picked.side == 0)
+                p.view.hover = Hover{1, uint32_t(hovered_member.value_or(p.view.picked.index))};
             else p.view.hover = Hover{};
         }
     }
@@ -391,7 +406,8 @@ ScreenResult barracks(Pane& p) {
     if (const auto [tag, unit] = dragged_unit::follow(p.assets, g.cell_w); tag == 0) {
         const mapped::Point at = frame_input::pointer();
         const auto cell = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) {
-            return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y && at.y < gc.rect.y + gc.rect.h;
+            return at.x >= gc.rect.x && at.x < gc.rect.x + gc.rect.w && at.y >= gc.rect.y &&
+                   at.y < gc.rect.y + gc.rect.h;
         });
         if (cell != g.cells.end()) {
             (void)p.game.move_unit(unit, cell->slot);
@@ -408,7 +424,8 @@ ScreenResult barracks(Pane& p) {
         } else {
             audio::cue(audio::CueKind::Cure);
             p.view.fx = CardFx{1, i, 0, 0, 0, 0, now};
-            p.notice = i18n::fill(i18n::tr(request->first ? "{name} rises again." : "{name} is healed."), {{"name", name}});
+            p.notice =
+                i18n::fill(i18n::tr(request->first ? "{name} rises again." : "{name} is healed."), {{"name", name}});
             result = map_screen(world_view::handle_events(p.game, std::move(done.value()), p.notice, p.dialogs));
         }
     }

@@ -45,8 +45,8 @@ using shell::Rect;
 
 namespace {
 
-constexpr const char* LABELS[8] = {"Main hall", "Barracks", "Garrison", "Store", "Market", "Sanctuary", "Tribute",
-                                   "Ships"};
+constexpr const char* LABELS[8] = {"Main hall", "Barracks",  "Garrison", "Store",
+                                   "Market",    "Sanctuary", "Tribute",  "Ships"};
 
 bool upright() {
     const shell::Size s = widgets::screen_size();
@@ -57,19 +57,20 @@ bool upright() {
 std::optional<std::string> hall_picture(const rules::world::Location& l) {
     using K = rules::world::LocationKind;
     switch (l.kind) {
-    case K::Town: return "S_Town";
-    case K::Village: return "S_Village";
-    case K::Castle:
-    case K::Fort: return "S_Castle";
-    case K::Tavern: return "S_Tavern";
-    case K::Market: return "S_Market";
-    case K::Church: return "S_Church";
-    case K::Altar: return l.picture[1] == 2 ? "S_Grave" : "S_Ruin";
-    case K::Ruins:
-        return (l.picture[0] == 8 && l.picture[1] == 5) || (l.picture[0] == 12 && (l.picture[1] == 8 || l.picture[1] == 3))
-                   ? "S_RuinedHouse"
-                   : "S_Ruin";
-    default: return std::nullopt;
+        case K::Town: return "S_Town";
+        case K::Village: return "S_Village";
+        case K::Castle:
+        case K::Fort: return "S_Castle";
+        case K::Tavern: return "S_Tavern";
+        case K::Market: return "S_Market";
+        case K::Church: return "S_Church";
+        case K::Altar: return l.picture[1] == 2 ? "S_Grave" : "S_Ruin";
+        case K::Ruins:
+            return (l.picture[0] == 8 && l.picture[1] == 5) ||
+                           (l.picture[0] == 12 && (l.picture[1] == 8 || l.picture[1] == 3))
+                       ? "S_RuinedHouse"
+                       : "S_Ruin";
+        default: return std::nullopt;
     }
 }
 
@@ -146,8 +147,10 @@ void unit_card(Pane& p) {
     unit_sheet::Hover hover;
     qm_font::with_face(qm_font::Face::Regular, [&] {
         if (upright()) {
-            const Rect band = window_layout::STACK.slot() == 2 ? design(p.win, 2, 28, 586, 270.65f) : window_layout::upper(p.win);
-            qm_font::with_legacy_metrics([&] { (void)unit_sheet::draw_band_in_face(p.assets, c, band, sheet, false, hover); });
+            const Rect band = window_layout::STACK.slot() == 2 ? design(p.win, 2, 28, 586, 270.65f)
+                                                               : window_layout::upper(p.win);
+            qm_font::with_legacy_metrics(
+                [&] { (void)unit_sheet::draw_band_in_face(p.assets, c, band, sheet, false, hover); });
         } else {
             (void)unit_sheet::draw_in_face(p.assets, c, card, card, sheet, false, hover);
         }
@@ -191,7 +194,8 @@ shell::Color label_colour(bool enabled) {
 void marble(Rect r, std::string_view label, bool enabled) {
     const uint32_t st = widgets::button_state(r, enabled);
     widgets::marble_frame(r, enabled, st & widgets::HELD_DOWN, false);
-    const float size = widgets::fit_size(label, r.w - 10, std::min(r.h * 0.5f, 18 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f)));
+    const float size =
+        widgets::fit_size(label, r.w - 10, std::min(r.h * 0.5f, 18 * chrome::k() * std::max(display::TEXT_SIZE, 1.0f)));
     widgets::shadow_centered(label, label_colour(enabled), r.x + r.w / 2, r.y + r.h / 2 + size * 0.35f, size);
 }
 
@@ -259,7 +263,8 @@ ScreenResult frame(rules::playthrough::Game& game, const assets::Assets& assets,
     }
     if (has(tabs, TAB_TRIBUTE)) {
         if (const auto offer = game.village_offer()) {
-            const bool queued = std::any_of(dialogs.begin(), dialogs.end(), [](const dialog::Dialog& d) { return d.offer; });
+            const bool queued =
+                std::any_of(dialogs.begin(), dialogs.end(), [](const dialog::Dialog& d) { return d.offer; });
             if (!queued) dialogs.push_back(offer_dialog(game, *offer, false));
             return events ? events : ScreenResult(Screen(screen::WorldMap{}));
         }
@@ -303,7 +308,8 @@ ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const
     if (chrome::paper_opaque()) covered.push_back(panel);
     const bool same_tab = !frame_input::is_mouse_button_released(0);
     if (!up && same_tab &&
-        ((view.tab == TAB_BARRACKS && barracks_covers_upper(pane)) || (view.tab == TAB_MAIN && here && chrome::surface_opaque(0))))
+        ((view.tab == TAB_BARRACKS && barracks_covers_upper(pane)) ||
+         (view.tab == TAB_MAIN && here && chrome::surface_opaque(0))))
         covered.push_back(window_layout::upper(win));
     const game_look::WindowOut out = game_look::window_styled(
         win, title, 0, true, shell::Color{211 / 255.f, 228 / 255.f, 161 / 255.f, 1}, 1, covered);
@@ -311,8 +317,9 @@ ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const
     // 7, 8. The lower pane's frame and the upright picture strip.
     static constexpr float LOWER_Y[4] = {327.35f, 747.35f, 606.0f, 327.35f};
     if (!(up && stack == 3)) {
-        const Rect lower = up ? Rect{win.x + 2 * k, win.y + LOWER_Y[std::min<uint8_t>(stack, 3)] * k, 586 * k, 270.65f * k}
-                              : Rect{win.x + 248 * k, win.y + 327.35f * k, 586 * k, 270.65f * k};
+        const Rect lower =
+            up ? Rect{win.x + 2 * k, win.y + LOWER_Y[std::min<uint8_t>(stack, 3)] * k, 586 * k, 270.65f * k}
+               : Rect{win.x + 248 * k, win.y + 327.35f * k, 586 * k, 270.65f * k};
         chrome::silver_frame({lower.x + 2 * k, lower.y + 2 * k, lower.w - 4 * k, lower.h - 4 * k}, 1);
     }
     if (up && stack == 2 && here) {
@@ -368,24 +375,24 @@ ScreenResult tabbed(Pane& pane, const std::vector<rules::town::Tab>& tabs, const
     // 14. The pane.
     ScreenResult from_pane;
     switch (view.tab) {
-    case TAB_MAIN:
-        if (here) {
-            const Rect upper = window_layout::upper(win);
-            picture_in(hall_picture(*here), upper);
-            chrome::silver_frame({upper.x + 2 * k, upper.y + 2 * k, upper.w - 4 * k, upper.h - 4 * k}, 1);
-        }
-        from_pane = qm_font::with_face(qm_font::Face::Label, [&] { return hall_offers_in_face(pane); });
-        break;
-    case TAB_BARRACKS: from_pane = barracks(pane); break;
-    case TAB_GARRISON: garrison_pane(pane); break;
-    case TAB_STORE: store_pane(pane); break;
-    case TAB_SANCTUARY:
-        if (!events) from_pane = sanctuary_pane(pane);
-        break;
-    case TAB_MARKET:
-        if (!events) from_pane = market_pane(pane);
-        break;
-    default: break;
+        case TAB_MAIN:
+            if (here) {
+                const Rect upper = window_layout::upper(win);
+                picture_in(hall_picture(*here), upper);
+                chrome::silver_frame({upper.x + 2 * k, upper.y + 2 * k, upper.w - 4 * k, upper.h - 4 * k}, 1);
+            }
+            from_pane = qm_font::with_face(qm_font::Face::Label, [&] { return hall_offers_in_face(pane); });
+            break;
+        case TAB_BARRACKS: from_pane = barracks(pane); break;
+        case TAB_GARRISON: garrison_pane(pane); break;
+        case TAB_STORE: store_pane(pane); break;
+        case TAB_SANCTUARY:
+            if (!events) from_pane = sanctuary_pane(pane);
+            break;
+        case TAB_MARKET:
+            if (!events) from_pane = market_pane(pane);
+            break;
+        default: break;
     }
     // 15. The unit card.
     if (view.tab != TAB_STORE) unit_card(pane);

@@ -56,10 +56,12 @@ std::pair<std::string, bool> garrison_hint(const rules::playthrough::Game& game,
     const auto unique = [&](size_t i) { return i == 0 || game.squad[i].named != 0; };
     if (source.side == 0 && source.index < game.squad.size() && G.kind != 2) {
         if (unique(source.index)) return {army_refusal(9, "A unique character cannot be moved into a garrison!"), true};
-        if (game.squad[source.index].hp <= 0) return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
+        if (game.squad[source.index].hp <= 0)
+            return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
     } else if (source.side == 1 && source.index < garrison.size() && S.kind == 0 && S.index < game.squad.size()) {
         if (unique(S.index)) return {army_refusal(11, "You cannot change places with the selected character!"), true};
-        if (game.squad[S.index].hp <= 0) return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
+        if (game.squad[S.index].hp <= 0)
+            return {std::string(i18n::tr("A fallen unit cannot be left in a garrison!")), true};
     }
     const rules::content::Content& c = *game.content;
     const auto label = [&](Picked u) {
@@ -143,34 +145,45 @@ void garrison_pane(Pane& p) {
     const float k = chrome::k();
     const std::vector<rules::world::Stationed> garrison(p.game.garrison_here().begin(), p.game.garrison_here().end());
     BuildingView& v = p.view;
-    if ((v.picked.side == 1 && v.picked.index >= garrison.size()) || (v.picked.side == 0 && v.picked.index >= p.game.squad.size()))
+    if ((v.picked.side == 1 && v.picked.index >= garrison.size()) ||
+        (v.picked.side == 0 && v.picked.index >= p.game.squad.size()))
         v.picked = Picked{};
     std::vector<const rules::units::Unit*> guards, squad;
     for (const auto& s : garrison) guards.push_back(&s.unit);
     for (const auto& u : p.game.squad) squad.push_back(&u);
-    const GridGeom gg = card_grid_size(p.win, c.formation, 35, true), sg = card_grid_size(p.win, c.formation, 334, false);
-    const GridHover G = card_grid(p, gg, guards, false, v.picked.side == 1 ? std::optional(v.picked.index) : std::nullopt, layout.guards);
-    const GridHover S = card_grid(p, sg, squad, true, v.picked.side == 0 ? std::optional(v.picked.index) : std::nullopt, layout.squad);
+    const GridGeom gg = card_grid_size(p.win, c.formation, 35, true),
+                   sg = card_grid_size(p.win, c.formation, 334, false);
+    const GridHover G = card_grid(p, gg, guards, false,
+                                  v.picked.side == 1 ? std::optional(v.picked.index) : std::nullopt, layout.guards);
+    const GridHover S =
+        card_grid(p, sg, squad, true, v.picked.side == 0 ? std::optional(v.picked.index) : std::nullopt, layout.squad);
 
     // Tooltip and hint.
     widgets::TipLines tip;
     const shell::Color gold{0.95f, 0.78f, 0.30f, 1}, teal{0.35f, 0.95f, 0.95f, 1}, plain{0.93f, 0.90f, 0.82f, 1};
     auto level_line = [&](const rules::units::Unit& u) {
-        return i18n::fill(i18n::tr("Lv {level} · XP {xp}/{need}"), {{"level", u.level}, {"xp", u.xp}, {"need", u.xp_to_next(c)}});
+        return i18n::fill(i18n::tr("Lv {level} · XP {xp}/{need}"),
+                          {{"level", u.level}, {"xp", u.xp}, {"need", u.xp_to_next(c)}});
     };
     if (G.kind == 0 && G.index < garrison.size()) {
         const auto& u = garrison[G.index].unit;
         tip = {{u.name(c), gold},
                {level_line(u), teal},
-               {i18n::fill(i18n::tr("{hp}/{max} HP, {paid}"), {{"hp", std::max(u.hp, 0)}, {"max", u.max_hp(c)},
-                                                               {"paid", std::string(i18n::tr(u.unpaid ? "unpaid" : "paid"))}}), plain},
-               {i18n::fill(i18n::tr("Units on guard draw no wage and heal {pct}% a day."), {{"pct", c.options.garrison_auto_heal}}),
+               {i18n::fill(i18n::tr("{hp}/{max} HP, {paid}"),
+                           {{"hp", std::max(u.hp, 0)},
+                            {"max", u.max_hp(c)},
+                            {"paid", std::string(i18n::tr(u.unpaid ? "unpaid" : "paid"))}}),
+                plain},
+               {i18n::fill(i18n::tr("Units on guard draw no wage and heal {pct}% a day."),
+                           {{"pct", c.options.garrison_auto_heal}}),
                 {0.65f, 0.62f, 0.55f, 1}}};
     } else if (S.kind == 0 && S.index < p.game.squad.size()) {
         const auto& u = p.game.squad[S.index];
         tip = {{p.game.squad_label(S.index), gold},
                {level_line(u), teal},
-               {i18n::fill(i18n::tr("{hp}/{max} HP, wage {wage}"), {{"hp", std::max(u.hp, 0)}, {"max", u.max_hp(c)}, {"wage", p.game.wage(S.index)}}), plain}};
+               {i18n::fill(i18n::tr("{hp}/{max} HP, wage {wage}"),
+                           {{"hp", std::max(u.hp, 0)}, {"max", u.max_hp(c)}, {"wage", p.game.wage(S.index)}}),
+                plain}};
     }
     const auto [hint, refusal] = garrison_hint(p.game, garrison, v.picked, G, S);
     hint_strip(p.win, hint, refusal ? GARRISON_RED : GARRISON_TEAL);
@@ -181,7 +194,8 @@ void garrison_pane(Pane& p) {
         chrome::fill(band, {0.12f, 0.11f, 0.10f, 0.92f});
         const bool valid = v.take_back.index < garrison.size();
         const std::string name = valid ? garrison[v.take_back.index].unit.name(c) : std::string();
-        widgets::text(i18n::fill(i18n::tr("Pay {price} gold to take {name} back?"), {{"price", v.take_back.price}, {"name", name}}),
+        widgets::text(i18n::fill(i18n::tr("Pay {price} gold to take {name} back?"),
+                                 {{"price", v.take_back.price}, {"name", name}}),
                       {0.95f, 0.78f, 0.30f, 1}, band.x + 10 * k, band.y + 28 * k, 18 * k);
         const Rect yes{band.x + band.w - 10 * k - 170 * k * ts - 10 * k * ts, band.y + 6 * k, 85 * k * ts, 32 * k * ts};
         const Rect no{band.x + band.w - 10 * k - 85 * k * ts, band.y + 6 * k, 85 * k * ts, 32 * k * ts};
@@ -193,8 +207,10 @@ void garrison_pane(Pane& p) {
             audio::cue(audio::CueKind::ButtonDown);
             const TakeBack asked = std::exchange(v.take_back, TakeBack{});
             // Only the guard that was asked about, at the price that was asked.
-            if (valid && garrison[asked.index].unit.def == asked.unit_def && owed(p.game, garrison[asked.index].unit) == asked.price) {
-                const auto e = p.game.take_from_garrison(asked.index, rules::formation::Slot{rules::formation::Row(asked.row), asked.column}, true);
+            if (valid && garrison[asked.index].unit.def == asked.unit_def &&
+                owed(p.game, garrison[asked.index].unit) == asked.price) {
+                const auto e = p.game.take_from_garrison(
+                    asked.index, rules::formation::Slot{rules::formation::Row(asked.row), asked.column}, true);
                 if (!e) {
                     p.notice = std::string(i18n::tr("Back in your army."));
                     audio::cue(audio::CueKind::CardMove);

@@ -23,7 +23,8 @@ using shell::Rect;
 GridGeom card_grid_size(Rect win, const rules::formation::Formation& f, float design_y, bool mirrored) {
     const float k = chrome::k();
     const Rect pane = design_y < 300 ? window_layout::upper(win) : Rect{0, 0, 586 * k, 270.65f * k};
-    const GridScale sc = grid_scale(f.with_reserve, f.columns, pane.w / std::max(k, 1e-6f), pane.h / std::max(k, 1e-6f), 1);
+    const GridScale sc =
+        grid_scale(f.with_reserve, f.columns, pane.w / std::max(k, 1e-6f), pane.h / std::max(k, 1e-6f), 1);
     GridGeom g;
     g.s = sc.s;
     g.cell_w = std::max(std::round(88 * sc.s * k), 1.0f);
@@ -42,8 +43,9 @@ GridGeom card_grid_size(Rect win, const rules::formation::Formation& f, float de
             auto [line, dc] = f.display(row, col);
             uint8_t dr = std::min<uint8_t>(line, uint8_t(sc.rows - 1));
             if (mirrored) dr = uint8_t(sc.rows - 1 - dr);
-            g.cells.push_back({{row, col},
-                               {std::round(x0 + g.pitch_x * dc), std::round(top.y + g.pitch_y * dr), g.cell_w, g.cell_h}});
+            g.cells.push_back(
+                {{row, col},
+                 {std::round(x0 + g.pitch_x * dc), std::round(top.y + g.pitch_y * dr), g.cell_w, g.cell_h}});
         }
     }
     return g;
@@ -85,7 +87,8 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
     const float k = chrome::k();
     GridHover hover;
     for (const GridCell& cell : g.cells) {
-        const bool taken = std::any_of(units.begin(), units.end(), [&](const rules::units::Unit* u) { return u->slot == cell.slot; });
+        const bool taken =
+            std::any_of(units.begin(), units.end(), [&](const rules::units::Unit* u) { return u->slot == cell.slot; });
         if (taken) continue;
         game_look::empty_cell(cell.rect, uint8_t(cell.slot.row), true);
         if (display::DP > 0) widgets::note_finger_target(cell.rect);
@@ -94,7 +97,8 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
     }
     for (size_t i = 0; i < units.size(); ++i) {
         const rules::units::Unit& u = *units[i];
-        const auto at = std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == u.slot; });
+        const auto at =
+            std::find_if(g.cells.begin(), g.cells.end(), [&](const GridCell& gc) { return gc.slot == u.slot; });
         if (at == g.cells.end()) continue;
         const Rect cell = at->rect, sq = card_square(cell);
         cells_out.push_back({i, cell});
@@ -107,7 +111,8 @@ GridHover card_grid(Pane& p, const GridGeom& g, const std::vector<const rules::u
         const uint8_t art = squad ? uint8_t(i == 0 ? 1 : u.named ? 2 : 0) : 0;
         unit_sheet::unit_strip(strip, u, c, {bonus, false, art});
         if (u.hp < 1) game_look::death_veil(sq);
-        else if (u.unpaid) game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
+        else if (u.unpaid)
+            game_look::badge("sign-payment", {0.90f, 0.16f, 0.22f, 1}, sq.x + sq.w - 12 * k, sq.y + 12 * k, 20 * k);
         unit_sheet::card_signs(sq, u, (!squad || i != 0) && u.promotion_sign(c, squad && i == 0), p.game.now(), c);
         if (dragged(squad ? 0 : 1, i)) chrome::fill(cell, {0, 0, 0, 0.55f});
         if (picked && *picked == i) game_look::glow_frame(sq, {1.00f, 0.85f, 0.30f, 0.95f}, true);

@@ -178,8 +178,8 @@ std::optional<hall_ink::Picture> ink_page(const HallListKey& key, const std::vec
             // ink, what the glyphs leave of it.
             const std::array<uint8_t, 3> left{uint8_t(255 - rows[i].ink[0]), uint8_t(255 - rows[i].ink[1]),
                                               uint8_t(255 - rows[i].ink[2])};
-            page.lines.push_back({ink_fit(f, rows[i].title, page.column - 20), left, key.rows[i].y / k,
-                                  selected == rows[i].entry});
+            page.lines.push_back(
+                {ink_fit(f, rows[i].title, page.column - 20), left, key.rows[i].y / k, selected == rows[i].entry});
         }
         return hall_ink::draw(page, f);
     });
@@ -204,7 +204,8 @@ bool draw_ink(shell::Gpu& gpu, Rect list, const HallListKey& key, const std::vec
             if (kept->page) textures::delete_texture(gpu, kept->page);
             if (kept->target.id) gpu.delete_render_target(kept->target);
         }
-        kept = HallList{key, {}, gpu.instance(), made + 1, gpu.create_texture(page->w, page->h, page->rgba, shell::Filter::Linear)};
+        kept = HallList{
+            key, {}, gpu.instance(), made + 1, gpu.create_texture(page->w, page->h, page->rgba, shell::Filter::Linear)};
         if (!kept->page) {
             kept.reset();
             return false;
@@ -284,8 +285,9 @@ ScreenResult hall_offers_in_face(Pane& p) {
     }
     const std::string title(i18n::tr("Quests and rumours:"));
     const float tsize = widgets::fit_size(title, std::max(band.w - 70 * k, 1.0f), 20 * k);
-    widgets::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize), {0.741f, 0.745f, 0.353f, 1},
-                            L + 62 * k + (band.w - 70 * k) / 2, B + (band.h + 0.36f * tsize) / 2, tsize);
+    widgets::shadow_centered(widgets::ellipsize(title, std::max(band.w - 70 * k, 1.0f), tsize),
+                             {0.741f, 0.745f, 0.353f, 1}, L + 62 * k + (band.w - 70 * k) / 2,
+                             B + (band.h + 0.36f * tsize) / 2, tsize);
     const Rect take{L + 0.7471f * W, B + 0.0313f * H, 0.2459f * W, 0.144f * t * H};
     const float list_top = up ? T : std::max(band.y + band.h, take.y + take.h) + 5 * k;
     const float list_bottom = up ? B - 5 * k : T + H;
@@ -309,7 +311,8 @@ ScreenResult hall_offers_in_face(Pane& p) {
         // Quests and rumours told apart by their ink.
         r.ink = {uint8_t(entries[i].quest ? 255 : 155), 255, 155};
         // A bitmap face that lacks a character leaves its row to the live text.
-        r.composed = qm_font::with_sheet([&](const qm_font::BitmapFont& f) { return f.covers(r.title); }).value_or(true);
+        r.composed =
+            qm_font::with_sheet([&](const qm_font::BitmapFont& f) { return f.covers(r.title); }).value_or(true);
         key.rows.push_back({r.title, y, r.ink, r.composed});
         rows.push_back(std::move(r));
     }
@@ -320,7 +323,8 @@ ScreenResult hall_offers_in_face(Pane& p) {
     // the ink's rows never are.
     const bool kept = how == Composed::Ink || (composed && HALL_LIST.slot()->made == made);
     if (!composed) chrome::quest_list_parchment(list);
-    widgets::scrollbar_always({list.x + list.w - 14 * k, list.y + 2 * k, 12 * k, list.h - 4 * k}, v.hall_scroll, n, entries.size());
+    widgets::scrollbar_always({list.x + list.w - 14 * k, list.y + 2 * k, 12 * k, list.h - 4 * k}, v.hall_scroll, n,
+                              entries.size());
     for (const ShownRow& r : rows) {
         if (!composed || !r.composed) row_ink(r, k, v.hall_selected == r.entry);
         else if (kept) probe_row(r, k);

@@ -46,10 +46,10 @@ struct Row {
 std::string trade_error(rules::playthrough::TradeError e) {
     using E = rules::playthrough::TradeError;
     switch (e) {
-    case E::NoMarket: return std::string(i18n::tr("There is no market here."));
-    case E::NotEnoughGold: return std::string(i18n::tr("Not enough gold."));
-    case E::NoSuchItem: return std::string(i18n::tr("Nothing there."));
-    default: return std::string(i18n::tr("A personal item: it cannot be sold."));
+        case E::NoMarket: return std::string(i18n::tr("There is no market here."));
+        case E::NotEnoughGold: return std::string(i18n::tr("Not enough gold."));
+        case E::NoSuchItem: return std::string(i18n::tr("Nothing there."));
+        default: return std::string(i18n::tr("A personal item: it cannot be sold."));
     }
 }
 
@@ -78,8 +78,9 @@ Places wide(Rect win, bool selling) {
     p.trade = {cx + 308 * k, top, 90 * k, h};
     p.shop = {cx + 416 * k, top, 148 * k, h};
     p.gold = {cx + 174 * k, top - 2 * k, 118 * k, 40 * k};
-    for (const Rect& r : {Rect{cx, win.y + 241 * k, 166 * k, 50 * k}, Rect{cx + 166 * k, win.y + 241 * k, 134 * k, 50 * k},
-                          Rect{cx + 300 * k, win.y + 241 * k, 108 * k, 50 * k}, Rect{cx + 408 * k, win.y + 241 * k, 164 * k, 50 * k}})
+    for (const Rect& r :
+         {Rect{cx, win.y + 241 * k, 166 * k, 50 * k}, Rect{cx + 166 * k, win.y + 241 * k, 134 * k, 50 * k},
+          Rect{cx + 300 * k, win.y + 241 * k, 108 * k, 50 * k}, Rect{cx + 408 * k, win.y + 241 * k, 164 * k, 50 * k}})
         chrome::silver_frame(r, std::max(k, 1.0f));
     return p;
 }
@@ -125,7 +126,8 @@ std::optional<size_t> price_list_in_face(const assets::Assets& assets, const std
     const bool bar = rows.size() > n;
     if (bar) widgets::scrollbar({box.x + box.w - 15 * k, box.y, 12 * k, box.h}, scroll, n, rows.size());
     if (selected && *selected >= scroll && *selected < scroll + n) {
-        const Rect hl{box.x + 27 * s, box.y + r * float(*selected - scroll), box.w - 27 * s - (bar ? 18 * k : std::max(k, 1.0f)), r};
+        const Rect hl{box.x + 27 * s, box.y + r * float(*selected - scroll),
+                      box.w - 27 * s - (bar ? 18 * k : std::max(k, 1.0f)), r};
         chrome::additive([&] { chrome::fill(hl, {64 / 255.f, 64 / 255.f, 64 / 255.f, 1}); });
     }
     chrome::silver_frame(box, std::max(k, 1.0f));
@@ -136,7 +138,8 @@ std::optional<size_t> price_list_in_face(const assets::Assets& assets, const std
         const float L = std::max(std::min(r - 4 * k, 27 * s - 2 * k), 1.0f);
         assets.draw_item(row.item, box.x + (27 * s - L) / 2, top + 1, L);
         const float d = (text - 17) * 0.3f * k + (r - 26.571428f * k) / 2;
-        const shell::Color colour = row.dear ? shell::Color{1.0f, 0.686f, 0.333f, 1} : shell::Color{1.0f, 1.0f, 0.608f, 1};
+        const shell::Color colour = row.dear ? shell::Color{1.0f, 0.686f, 0.333f, 1}
+                                             : shell::Color{1.0f, 1.0f, 0.608f, 1};
         const std::string name = widgets::ellipsize(row.name, std::max(213 * s - 30 * k, 1.0f), text * k);
         widgets::text_marked(name, shown_mark(name, i < marks.size() ? marks[i] : std::nullopt), colour,
                              {1.0f, 1.0f, 1.0f, 1}, box.x + 35 * s, top + 20 * k + d, text * k);
@@ -170,8 +173,7 @@ ScreenResult market_pane(Pane& p) {
     std::vector<std::string> names;
     if (v.selling)
         for (size_t slot : sellable) items.push_back(*game.pack.cell(slot));
-    else
-        items = stock;
+    else items = stock;
     for (uint32_t id : items) {
         prices.push_back(v.selling ? int64_t(game.sell_price(id)) : int64_t(game.buy_price(id)));
         const auto* def = c.try_item(id);
@@ -183,13 +185,16 @@ ScreenResult market_pane(Pane& p) {
 
     // Titles and their sorting.
     const uint64_t field = widgets::field_id("market:filter");
-    const bool focused = widgets::FOCUS.with_borrow([&](const std::optional<widgets::Focus>& f) { return f && f->id == field; });
+    const bool focused =
+        widgets::FOCUS.with_borrow([&](const std::optional<widgets::Focus>& f) { return f && f->id == field; });
     const float s = std::max(at.list.w - 18 * k, 0.0f) / 283;
-    const std::string name_title = source_text("Building", "ItemName", "Name"), price_title = source_text("Building", "ItemCost", "Price");
+    const std::string name_title = source_text("Building", "ItemName", "Name"),
+                      price_title = source_text("Building", "ItemCost", "Price");
     std::vector<size_t> sorted = sorted_rows(base, names, prices, v.sort);
     if (v.filter.empty() && !focused) {
         const uint8_t hit = qm_font::with_face(qm_font::Face::Title, [&] {
-            return title_clicked(name_title, price_title, at.list.x + 120 * s, at.list.x + 248 * s, at.titles_y, at.title_size * k);
+            return title_clicked(name_title, price_title, at.list.x + 120 * s, at.list.x + 248 * s, at.titles_y,
+                                 at.title_size * k);
         });
         if (hit < 2) {
             v.sort = hit == 0 ? after_name_title(v.sort) : after_price_title(v.sort);
@@ -205,7 +210,8 @@ ScreenResult market_pane(Pane& p) {
     const auto group = rules::items::ItemGroup(std::min<uint8_t>(v.group, 8));
     std::vector<size_t> in_group;
     for (size_t i = 0; i < rows.size(); ++i)
-        if (const auto* def = c.try_item(rows[i].item); def && rules::items::holds(group, def->type)) in_group.push_back(i);
+        if (const auto* def = c.try_item(rows[i].item); def && rules::items::holds(group, def->type))
+            in_group.push_back(i);
     std::vector<size_t> visible;
     std::vector<std::optional<std::pair<size_t, size_t>>> marks;
     for (size_t i : in_group) {
@@ -219,12 +225,13 @@ ScreenResult market_pane(Pane& p) {
     }
 
     // Search field and group buttons.
-    const item_filter::Keys keys = item_filter::field_hinted("market:filter", v.filter, at.field,
-                                                             {keymap::key_for(keymap::Action::Music)}, visible.size(),
-                                                             in_group.size(), false, i18n::tr("Search: type a name (Ctrl+F)"));
+    const item_filter::Keys keys =
+        item_filter::field_hinted("market:filter", v.filter, at.field, {keymap::key_for(keymap::Action::Music)},
+                                  visible.size(), in_group.size(), false, i18n::tr("Search: type a name (Ctrl+F)"));
     std::vector<Rect> cells;
     const float cell_w = (at.groups.w - 28 * k) / 8;
-    for (int i = 0; i < 8; ++i) cells.push_back({at.groups.x + float(i) * (cell_w + 4 * k), at.groups.y, cell_w, at.groups.h});
+    for (int i = 0; i < 8; ++i)
+        cells.push_back({at.groups.x + float(i) * (cell_w + 4 * k), at.groups.y, cell_w, at.groups.h});
     if (const uint8_t g = item_filter::group_row(c, p.assets, cells, 8, v.group); g != v.group) {
         v.group = g;
         v.scroll = 0;
@@ -248,7 +255,8 @@ ScreenResult market_pane(Pane& p) {
     std::vector<Row> shown_rows;
     for (size_t i : visible) shown_rows.push_back(rows[i]);
     const std::optional<size_t> clicked = qm_font::with_face(qm_font::Face::Label, [&] {
-        return price_list_in_face(p.assets, shown_rows, marks, shown_selected, v.scroll, at.list, at.row_h, at.text, at.rows);
+        return price_list_in_face(p.assets, shown_rows, marks, shown_selected, v.scroll, at.list, at.row_h, at.text,
+                                  at.rows);
     });
     if (clicked) v.selected = visible[*clicked], shown_selected = clicked;
     if (v.selected && !shown_selected) v.selected.reset();
@@ -256,21 +264,24 @@ ScreenResult market_pane(Pane& p) {
     // Description.
     const std::string desc_title = source_text("Building", "ItemInfo", "Item description");
     widgets::shadow_centered(desc_title, {1, 1, 1, 1}, at.description.x + at.description.w / 2,
-                            at.phone ? at.description.y - 6 * k : at.titles_y, (at.phone ? 23 : 17) * k);
+                             at.phone ? at.description.y - 6 * k : at.titles_y, (at.phone ? 23 : 17) * k);
     if (v.selected && *v.selected < rows.size()) {
         item_text::draw(&game, p.assets, rows[*v.selected].item, at.description, at.phone ? 3 : 0, k);
     } else {
         chrome::surface_alpha(at.description, 3, 1);
         widgets::shadow_centered(i18n::tr("Pick an item from the list."), {1.0f, 0.86f, 0.58f, 1},
-                                at.description.x + at.description.w / 2, at.description.y + at.description.h / 2, 18 * k);
+                                 at.description.x + at.description.w / 2, at.description.y + at.description.h / 2,
+                                 18 * k);
     }
 
     // Buttons and gold.
-    const bool can_trade = v.selling ? (v.selected && *v.selected < sorted.size())
-                                     : (v.selected && *v.selected < rows.size() && game.gold >= game.buy_price(rows[*v.selected].item));
+    const bool can_trade =
+        v.selling ? (v.selected && *v.selected < sorted.size())
+                  : (v.selected && *v.selected < rows.size() && game.gold >= game.buy_price(rows[*v.selected].item));
     const bool shop_enabled = v.selling && !stock.empty();
     marble(at.inventory, source_text("Building", "Invent", "Inventory"), !v.selling);
-    marble(at.trade, v.selling ? source_text("Building", "Trade", "Sell") : source_text("Building", "Buy", "Buy"), bool(can_trade));
+    marble(at.trade, v.selling ? source_text("Building", "Trade", "Sell") : source_text("Building", "Buy", "Buy"),
+           bool(can_trade));
     marble(at.shop, source_text("Building", "Market", "Trading shop"), shop_enabled);
     if (at.phone) chrome::silver_frame(at.gold, std::max(k, 1.0f));
     qm_font::with_face(qm_font::Face::Label, [&] { gold_group_in_face(game, at.gold); });
@@ -306,7 +317,8 @@ ScreenResult market_pane(Pane& p) {
                 p.notice = trade_error(bought.error());
             } else {
                 const auto* def = c.try_item(bought.value());
-                p.notice = i18n::fill(i18n::tr("Bought {item}. It is in your pack."), {{"item", def ? def->name : std::string()}});
+                p.notice = i18n::fill(i18n::tr("Bought {item}. It is in your pack."),
+                                      {{"item", def ? def->name : std::string()}});
                 v.selected = after_trade(game.market_here().value_or(std::vector<uint32_t>{}).size(), v.selected);
             }
         }

@@ -89,14 +89,16 @@ ScreenResult ships_popup(Pane& p) {
     if (auto pic = chrome::win("S_Shipyard"))
         sharp::draw(pic->id, r.x + 5 * s, r.y + 32 * s, {1, 1, 1, 1},
                     sharp::DrawParams::sized(std::min(pic->w * s, r.w - 10 * s), std::min(pic->h * s, r.h - 34 * s),
-                                             Rect{0, 0, std::min(float(pic->w), (r.w - 10 * s) / s), std::min(float(pic->h), (r.h - 34 * s) / s)}));
+                                             Rect{0, 0, std::min(float(pic->w), (r.w - 10 * s) / s),
+                                                  std::min(float(pic->h), (r.h - 34 * s) / s)}));
     const int32_t price = p.game.ship_price();
     const bool affordable = price <= p.game.gold;
     const std::string about = dialog::replace_all(
-        source_text("Building", "AboutShipyard",
-                    "You have entered a harbour owned by #NAME1. The harbour master tells you that a ship can be hired "
-                    "here.\n\nThe terms are simple: for a fixed price the ship takes you anywhere on the coast. When you "
-                    "go ashore, it stays and waits for you to come back."),
+        source_text(
+            "Building", "AboutShipyard",
+            "You have entered a harbour owned by #NAME1. The harbour master tells you that a ship can be hired "
+            "here.\n\nThe terms are simple: for a fixed price the ship takes you anywhere on the coast. When you "
+            "go ashore, it stays and waits for you to come back."),
         "#NAME1", here->owner_name);
     // The text-size setting grows the text as far as the about text still fits its box.
     const float m = text_size::text_o_fitting_at({about, 598, 193}, display::TEXT_SIZE, 1).scale;
@@ -106,16 +108,20 @@ ScreenResult ships_popup(Pane& p) {
     for (const std::string& para : widgets::paragraph_lines(about, 598 * s, 0, f)) lines.push_back({para, cream});
     if (!affordable) {
         lines.push_back({"", cream});
-        for (const std::string& l : widgets::wrap(source_text("Building", "NoMoneyForShip", "You have no money to hire a ship right now!"), 598 * s, f))
+        for (const std::string& l : widgets::wrap(
+                 source_text("Building", "NoMoneyForShip", "You have no money to hire a ship right now!"), 598 * s, f))
             lines.push_back({l, red});
     }
     const float n = float(lines.size());
     const Rect box{r.x + 18 * s, r.y + 45 * s, 598 * s, std::min(n * L + 28 * s, 193 * s)};
     text_box(box, lines, f, L, s);
-    const std::string cost = source_text("Building", "CostShip", "Price of hiring a ship") + " = " + std::to_string(price);
-    widgets::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s), nint(15 * s));
+    const std::string cost = source_text("Building", "CostShip", "Price of hiring a ship") + " = " +
+                             std::to_string(price);
+    widgets::shadow_centered(cost, {1.0f, 0.82f, 0.42f, 1}, r.x + r.w / 2, box.y + box.h + 17 * s + nint(15 * s),
+                             nint(15 * s));
     const float by = r.y + r.h - 10 * s - pop.button.h;
-    const Rect hire{r.x + 10 * s, by, pop.button.w, pop.button.h}, cancel{r.x + r.w - pop.button.w - 10 * s, by, pop.button.w, pop.button.h};
+    const Rect hire{r.x + 10 * s, by, pop.button.w, pop.button.h},
+        cancel{r.x + r.w - pop.button.w - 10 * s, by, pop.button.w, pop.button.h};
     Layout& layout = LAYOUT.slot();
     layout.window = r;
     layout.popup_ok = hire;
@@ -146,7 +152,8 @@ ScreenResult tribute_popup(Pane& p) {
         sharp::draw(pic->id, r.x + 4 * s, r.y + 31 * s, {1, 1, 1, 1}, sharp::DrawParams::sized(r.w - 8 * s, 428 * s));
     chrome::steel_outline({r.x + 2 * s, r.y + r.h - 56 * s, r.w - 4 * s, 2 * s}, 2, 1, 1);
     chrome::steel_outline({r.x + 4 * s, r.y + 31 * s, r.w - 8 * s, r.h - 89 * s}, 1, 1, 1);
-    qm_font::with_face(qm_font::Face::Label, [&] { village_texts(p.game, p.view, r.x, r.y, s, nint(15 * s), nint(17 * s)); });
+    qm_font::with_face(qm_font::Face::Label,
+                       [&] { village_texts(p.game, p.view, r.x, r.y, s, nint(15 * s), nint(17 * s)); });
     const Rect ok{r.x + (r.w - pop.button.w) / 2, r.y + r.h - 10 * s - pop.button.h, pop.button.w, pop.button.h};
     LAYOUT.slot().window = r;
     LAYOUT.slot().popup_ok = ok;
@@ -162,8 +169,8 @@ ScreenResult tribute_popup(Pane& p) {
     return std::nullopt;
 }
 
-void village_texts(const rules::playthrough::Game& game, const BuildingView& view, float x, float y, float k, float text_size,
-                   float line_height) {
+void village_texts(const rules::playthrough::Game& game, const BuildingView& view, float x, float y, float k,
+                   float text_size, float line_height) {
     const float r = text_ratio(k, display::TEXT_SIZE, line_height, [&](float ratio) {
         return village_lines(game, view.gold_given, view.mana_given, k, text_size * ratio).size();
     });

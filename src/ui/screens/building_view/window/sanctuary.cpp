@@ -58,13 +58,15 @@ ScreenResult sanctuary_pane(Pane& p) {
     std::vector<size_t> base(offers.size());
     std::iota(base.begin(), base.end(), 0);
     std::vector<size_t> shown = sorted_rows(base, names, prices, v.sort);
-    if (!v.selected || *v.selected >= shown.size()) v.selected = shown.empty() ? std::nullopt : std::optional<size_t>(0);
+    if (!v.selected || *v.selected >= shown.size())
+        v.selected = shown.empty() ? std::nullopt : std::optional<size_t>(0);
 
     const Rect list = design(p.win, 530, 54.86599f, 296, 232.83859f);
     const float u = list.w / 316, R = list.h / float(SHOWN);
     const size_t n = offers.size();
     chrome::paper_minus({list.x, list.y, list.w, float(std::min(n, SHOWN)) * R}, 148, 132, 148, 0, 0);
-    if (n < SHOWN) chrome::paper_minus({list.x, list.y + float(n) * R, list.w, float(SHOWN - n) * R}, 180, 140, 113, 0, 0);
+    if (n < SHOWN)
+        chrome::paper_minus({list.x, list.y + float(n) * R, list.w, float(SHOWN - n) * R}, 180, 140, 113, 0, 0);
     chrome::silver_frame(list, std::max(k, 1.0f));
 
     // Titles and their sorting.
@@ -138,12 +140,13 @@ ScreenResult sanctuary_pane(Pane& p) {
     } else {
         chrome::surface_alpha(card, 3, 1);
         widgets::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,
-                                card.y + card.h / 2, 16 * k);
+                                 card.y + card.h / 2, 16 * k);
     }
     const bool buyable = chosen && spell_buyable(game, uint32_t(chosen->id), chosen->cost_gold);
 
     // The bottom row.
-    const Rect bottom = design(p.win, 255, 239.94283f, 266, 49.75183f), gold = design(p.win, 255, 239.94283f, 160, 49.75183f);
+    const Rect bottom = design(p.win, 255, 239.94283f, 266, 49.75183f),
+               gold = design(p.win, 255, 239.94283f, 160, 49.75183f);
     chrome::silver_frame(bottom, std::max(k, 1.0f));
     chrome::silver_frame(gold, std::max(k, 1.0f));
     qm_font::with_face(qm_font::Face::Label, [&] { gold_group_in_face(game, gold); });

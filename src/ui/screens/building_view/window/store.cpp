@@ -32,7 +32,7 @@ struct GridPick {
 };
 
 GridPick item_grid_in(Pane& p, Rect area, const std::vector<std::optional<uint32_t>>& entries, size_t& scroll,
-                    bool clickable, std::vector<Rect>* cells_out) {
+                      bool clickable, std::vector<Rect>* cells_out) {
     const float k = chrome::k();
     const ItemGrid g = item_grid(area.w, area.h, k, entries.size());
     widgets::swipe_rows(area, g.cell);
@@ -42,8 +42,8 @@ GridPick item_grid_in(Pane& p, Rect area, const std::vector<std::optional<uint32
         if (wheel > 0 && scroll > 0) --scroll;
         else if (wheel < 0 && scroll + g.rows < g.total) ++scroll;
     }
-    widgets::scrollbar_always({area.x + 4 * k + float(g.columns) * g.cell, area.y, 12 * k, float(g.rows) * g.cell}, scroll,
-                              g.rows, g.total);
+    widgets::scrollbar_always({area.x + 4 * k + float(g.columns) * g.cell, area.y, 12 * k, float(g.rows) * g.cell},
+                              scroll, g.rows, g.total);
     scroll = std::min(scroll, g.total - g.rows);
     const std::optional<chrome::Texture> tiles = chrome::win("Inventory");
     GridPick out;
@@ -54,7 +54,8 @@ GridPick item_grid_in(Pane& p, Rect area, const std::vector<std::optional<uint32
             if (tiles && tiles->w >= 5 && tiles->h >= 5) {
                 const float tw = float(tiles->w) / 5, th = float(tiles->h) / 5;
                 sharp::draw(tiles->id, cell.x, cell.y, {1, 1, 1, 1},
-                            sharp::DrawParams::sized(cell.w, cell.h, Rect{float(c % 5) * tw, float((scroll + r) % 5) * th, tw, th}));
+                            sharp::DrawParams::sized(cell.w, cell.h,
+                                                     Rect{float(c % 5) * tw, float((scroll + r) % 5) * th, tw, th}));
             } else {
                 chrome::surface_alpha(cell, 0, 1);
                 chrome::outline(cell, 1, {0.45f, 0.35f, 0.25f, 1});
@@ -82,16 +83,19 @@ void store_pane(Pane& p) {
     const bool up = display::DP > 0 && screen.h > screen.w;
     static constexpr float LOWER_Y[4] = {327.35f, 747.35f, 606.0f, 327.35f};
     const float ly = up ? LOWER_Y[std::min<uint8_t>(window_layout::STACK.slot(), 3)] : 327.35f;
-    const Rect pack_area{p.win.x + (up ? 2 : 248) * k + 8 * k, p.win.y + ly * k + 8 * k, 586 * k - 16 * k, 270.65f * k - 16 * k};
+    const Rect pack_area{p.win.x + (up ? 2 : 248) * k + 8 * k, p.win.y + ly * k + 8 * k, 586 * k - 16 * k,
+                         270.65f * k - 16 * k};
     const Rect upper = window_layout::upper(p.win);
     const Rect store_area{upper.x + 8 * k, upper.y + 8 * k, upper.w - 16 * k, upper.h - 16 * k};
     const GridPick in_pack = item_grid_in(p, pack_area, p.game.pack.cells(), p.view.pack_scroll, false, nullptr);
     std::vector<std::optional<uint32_t>> stored(store.begin(), store.end());
-    const GridPick in_store = item_grid_in(p, store_area, stored, p.view.store_scroll, true, &LAYOUT.slot().store_cells);
+    const GridPick in_store =
+        item_grid_in(p, store_area, stored, p.view.store_scroll, true, &LAYOUT.slot().store_cells);
     if (in_store.clicked && *in_store.clicked < store.size()) {
         auto taken = p.game.take_from_store(*in_store.clicked);
         if (taken) {
-            if (const auto* item = c.try_item(taken.value())) audio::cue(audio::CueKind::Item, uint8_t(qm::data::ArtefactType::Value(item->type)));
+            if (const auto* item = c.try_item(taken.value()))
+                audio::cue(audio::CueKind::Item, uint8_t(qm::data::ArtefactType::Value(item->type)));
             p.notice.reset();
         } else {
             p.notice = service_error(taken.error().kind, int32_t(taken.error().price));
@@ -102,7 +106,8 @@ void store_pane(Pane& p) {
     if (in_store.hovered && *in_store.hovered < store.size()) tip = store[*in_store.hovered];
     else if (in_pack.hovered) tip = p.game.pack.cells()[*in_pack.hovered];
     if (tip)
-        if (const auto* item = c.try_item(*tip)) widgets::queue_later(false, {{std::string(item->name), {0.95f, 0.78f, 0.30f, 1}}});
+        if (const auto* item = c.try_item(*tip))
+            widgets::queue_later(false, {{std::string(item->name), {0.95f, 0.78f, 0.30f, 1}}});
 }
 
 }  // namespace ui::building_view

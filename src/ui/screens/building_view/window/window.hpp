@@ -26,12 +26,12 @@ struct Layout {
     shell::Rect window;
     std::vector<std::pair<uint8_t, shell::Rect>> tabs;
     shell::Rect exit;
-    std::vector<shell::Rect> hire;      // barracks: each recruit's Hire button
-    std::vector<shell::Rect> recruits;  // barracks: each recruit card
-    std::vector<std::pair<size_t, shell::Rect>> heal;  // barracks: member, its Heal or Raise button
-    std::vector<std::pair<size_t, shell::Rect>> squad;    // member cells (barracks and garrison)
-    std::vector<std::pair<size_t, shell::Rect>> guards;   // garrison cells
-    std::vector<shell::Rect> rows;      // market or sanctuary list rows, shown order from the first shown
+    std::vector<shell::Rect> hire;                       // barracks: each recruit's Hire button
+    std::vector<shell::Rect> recruits;                   // barracks: each recruit card
+    std::vector<std::pair<size_t, shell::Rect>> heal;    // barracks: member, its Heal or Raise button
+    std::vector<std::pair<size_t, shell::Rect>> squad;   // member cells (barracks and garrison)
+    std::vector<std::pair<size_t, shell::Rect>> guards;  // garrison cells
+    std::vector<shell::Rect> rows;  // market or sanctuary list rows, shown order from the first shown
     shell::Rect trade, buy, take_quest, yes, no, popup_ok, popup_cancel;
     std::vector<shell::Rect> store_cells;
 };

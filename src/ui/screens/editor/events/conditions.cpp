@@ -45,13 +45,27 @@ const form::Options& lazy_options(std::optional<form::Options>& list, Make&& mak
 
 }  // namespace
 
-const form::Options& Ctx::events() const { return lazy_options(events_, [&] { return form::event_options_none(s); }); }
-const form::Options& Ctx::armies() const { return lazy_options(armies_, [&] { return form::army_options(s); }); }
-const form::Options& Ctx::units() const { return lazy_options(units_, [&] { return form::unit_options(names); }); }
-const form::Options& Ctx::named() const { return lazy_options(named_, [&] { return form::named_options(s); }); }
-const form::Options& Ctx::artefacts() const { return lazy_options(artefacts_, [&] { return form::artefact_options(names); }); }
-const form::Options& Ctx::spells() const { return lazy_options(spells_, [&] { return form::spell_options(names); }); }
-const form::Options& Ctx::buildings() const { return lazy_options(buildings_, [&] { return form::building_options(s); }); }
+const form::Options& Ctx::events() const {
+    return lazy_options(events_, [&] { return form::event_options_none(s); });
+}
+const form::Options& Ctx::armies() const {
+    return lazy_options(armies_, [&] { return form::army_options(s); });
+}
+const form::Options& Ctx::units() const {
+    return lazy_options(units_, [&] { return form::unit_options(names); });
+}
+const form::Options& Ctx::named() const {
+    return lazy_options(named_, [&] { return form::named_options(s); });
+}
+const form::Options& Ctx::artefacts() const {
+    return lazy_options(artefacts_, [&] { return form::artefact_options(names); });
+}
+const form::Options& Ctx::spells() const {
+    return lazy_options(spells_, [&] { return form::spell_options(names); });
+}
+const form::Options& Ctx::buildings() const {
+    return lazy_options(buildings_, [&] { return form::building_options(s); });
+}
 const form::Options& Ctx::fields() const {
     return lazy_options(fields_, [] {
         form::Options out;
@@ -120,7 +134,8 @@ void event_and_player(Form& f, qm::qmm::Event& e, const Ctx& c) {
 
     f.section("Armies");
     f.flag("defeated_c", "The player beat these armies", co.defeated_check);
-    picks<uint8_t, 2>(f, "defeated", {&co.defeated_armies[0], &co.defeated_armies[1]}, {&c.armies(), &c.armies()}, {1, 1});
+    picks<uint8_t, 2>(f, "defeated", {&co.defeated_armies[0], &co.defeated_armies[1]}, {&c.armies(), &c.armies()},
+                      {1, 1});
     f.pick("meet", "Meeting this army", co.meet_army, c.armies());
     f.note(i18n::tr("Needed to talk to a friendly army instead of fighting it."), look::DIM);
 
@@ -142,17 +157,17 @@ void event_and_heroes(Form& f, qm::qmm::Event& e, const Ctx& c) {
     f.flag("bld_c", "These buildings belong to", co.buildings_check);
     for (size_t i = 0; i < 3; ++i)
         picks<uint8_t, 2>(f, "bld" + std::to_string(i), {&co.buildings[i], &co.buildings_owner[i]},
-                             {&c.buildings(), &who}, {2, 1});
+                          {&c.buildings(), &who}, {2, 1});
     f.section("Artefacts");
     f.flag("art_c", "These artefacts are held by", co.artifacts_check);
     for (size_t i = 0; i < 3; ++i)
         picks<uint8_t, 2>(f, "art" + std::to_string(i), {&co.artifacts[i], &co.artifacts_owner[i]},
-                             {&c.artefacts(), &who}, {2, 1});
+                          {&c.artefacts(), &who}, {2, 1});
     f.section("Named squads");
     f.flag("unit_c", "Squads of this unit and name are in the army of", co.units_check);
     for (size_t i = 0; i < 3; ++i)
         picks<uint8_t, 3>(f, "unit" + std::to_string(i), {&co.units[i], &co.units_named[i], &co.units_owner[i]},
-                             {&c.units(), &c.named(), &who}, {1.4f, 1.2f, 1});
+                          {&c.units(), &c.named(), &who}, {1.4f, 1.2f, 1});
     f.section("Armies");
     f.flag("beaten_c", "Beaten by anyone", co.beaten_check);
     picks<uint8_t, 2>(f, "beaten", {&co.beaten_armies[0], &co.beaten_armies[1]}, {&c.armies(), &c.armies()}, {1, 1});

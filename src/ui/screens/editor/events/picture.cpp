@@ -24,8 +24,8 @@ Imported picture_of_file(std::string_view bytes, std::string_view path) {
     // PNG only, the format offered; the decoder refuses a header past its side cap unread.
     const auto image = qm::gfx::decode_png(bytes);
     if (!image) return unreadable(path);
-    auto picture = ::editor::events::picture_from_rgba(image->width, image->height,
-                                                        std::span<const uint8_t>(image->rgba.data(), image->rgba.size()));
+    auto picture = ::editor::events::picture_from_rgba(
+        image->width, image->height, std::span<const uint8_t>(image->rgba.data(), image->rgba.size()));
     if (!picture) return std::string(i18n::tr("The picture is empty."));
     return std::move(*picture);
 }

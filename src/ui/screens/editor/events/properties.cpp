@@ -27,7 +27,8 @@ using shell::Rect;
 namespace cmd = ::editor::command;
 using Kind = ::editor::doc::Selection::Kind;
 
-constexpr std::string_view TABS[] = {"Event and player", "Event and heroes", "Result 1", "Result 2", "Places", "Hearthmend"};
+constexpr std::string_view TABS[] = {"Event and player", "Event and heroes", "Result 1",
+                                     "Result 2",         "Places",           "Hearthmend"};
 
 // The point's place in the list from its own number byte.
 std::optional<uint16_t> point_position(const qm::qmm::Scenario& s, uint8_t id) {
@@ -66,12 +67,15 @@ std::optional<EventsAction> places(form::Form& f, const Ctx& c) {
         const form::Column col{&picked, &offer, 1};
         f.pick_row(key, std::span(&col, 1));
         if (picked > 0 && !out) {
-            const std::optional<uint16_t> at = kind == Kind::Point ? point_position(c.s, uint8_t(picked)) : uint16_t(picked);
+            const std::optional<uint16_t> at = kind == Kind::Point ? point_position(c.s, uint8_t(picked))
+                                                                   : uint16_t(picked);
             if (at) out = attach(c, {kind, *at}, true);
         }
     };
-    holders("Checked in these buildings", c.buildings(), held.buildings, Kind::Building, "attach_b", "Attach to a building...");
-    holders("Checked on these points", form::point_options(c.s), held.points, Kind::Point, "attach_p", "Attach to a point...");
+    holders("Checked in these buildings", c.buildings(), held.buildings, Kind::Building, "attach_b",
+            "Attach to a building...");
+    holders("Checked on these points", form::point_options(c.s), held.points, Kind::Point, "attach_p",
+            "Attach to a point...");
     f.note(i18n::tr("A point holds at most 5 events. Global events need no place."), look::DIM);
     f.section("Referred to by");
     const auto refs = ::editor::events::references_to(c.s, c.event);
@@ -82,8 +86,8 @@ std::optional<EventsAction> places(form::Form& f, const Ctx& c) {
 
 }  // namespace tabs
 
-EventsAction properties(EventsState& state, const qm::qmm::Scenario& s, const ::editor::palette::Names& names, uint16_t n,
-                        Rect pane) {
+EventsAction properties(EventsState& state, const qm::qmm::Scenario& s, const ::editor::palette::Names& names,
+                        uint16_t n, Rect pane) {
     if (n == 0 || n > s.events.size()) return action::Nothing{};
     const qm::qmm::Event& stored = s.events[n - 1];
     qm::qmm::Event e = stored;
@@ -99,7 +103,8 @@ EventsAction properties(EventsState& state, const qm::qmm::Scenario& s, const ::
         e.title = ::editor::events::with_name(e.title, name);
     const float tw = pane.w / 6;
     for (size_t i = 0; i < 6; ++i)
-        if (widgets::toggle_button(i18n::tr(TABS[i]), state.tab == i, {pane.x + float(i) * tw, pane.y + 30, tw - 2, 26 * sc}) &&
+        if (widgets::toggle_button(i18n::tr(TABS[i]), state.tab == i,
+                                   {pane.x + float(i) * tw, pane.y + 30, tw - 2, 26 * sc}) &&
             state.tab != i) {
             state.tab = uint32_t(i);
             state.pane_scroll = 0;
@@ -111,12 +116,12 @@ EventsAction properties(EventsState& state, const qm::qmm::Scenario& s, const ::
     const tabs::Ctx c(state, s, names, n);
     std::optional<EventsAction> early;
     switch (state.tab) {
-    case 0: tabs::event_and_player(f, e, c); break;
-    case 1: tabs::event_and_heroes(f, e, c); break;
-    case 2: tabs::result1(f, e, c); break;
-    case 3: early = tabs::result2(f, e, c); break;
-    case 4: early = tabs::places(f, c); break;
-    default: tabs::hearthmend(f, e, c); break;
+        case 0: tabs::event_and_player(f, e, c); break;
+        case 1: tabs::event_and_heroes(f, e, c); break;
+        case 2: tabs::result1(f, e, c); break;
+        case 3: early = tabs::result2(f, e, c); break;
+        case 4: early = tabs::places(f, c); break;
+        default: tabs::hearthmend(f, e, c); break;
     }
     if (display::DP > 0) widgets::note_finger_target(pane);
     if (widgets::pointer_in(pane.x, pane.y, pane.w, pane.h) && !widgets::popup_open() && !widgets::BLOCKED.slot() &&

@@ -36,7 +36,9 @@ std::array<uint16_t*, 3> params_of(qm::qmm::Event& e) {
     return {&e.results.experience, &e.results.gold, &e.results.mana};
 }
 
-uint16_t shifted(uint16_t event, int32_t shift) { return uint16_t(std::clamp<int32_t>(int32_t(event) + shift, 0, 65535)); }
+uint16_t shifted(uint16_t event, int32_t shift) {
+    return uint16_t(std::clamp<int32_t>(int32_t(event) + shift, 0, 65535));
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ void result1(Form& f, qm::qmm::Event& e, const Ctx& c) {
     f.pick("chained", "Chained event (runs at once)", r.chained_event, c.events());
     form::Options quests{c.events().front()};
     for (const auto& o : c.events())
-        if (o.first > 0 && (c.s.events[size_t(o.first) - 1].kind == 3 || o.first == r.completes_quest)) quests.push_back(o);
+        if (o.first > 0 && (c.s.events[size_t(o.first) - 1].kind == 3 || o.first == r.completes_quest))
+            quests.push_back(o);
     f.pick("quest", "Quest completed", r.completes_quest, quests);
     f.section("Resources");
     if (opcode_mode(e))
@@ -67,8 +70,8 @@ void result1(Form& f, qm::qmm::Event& e, const Ctx& c) {
         f.note(i18n::tr("Start the flag with + or -, or it is not saved (as in the original)."), look::WARNING);
     f.section("Units joining the army");
     for (size_t i = 0; i < 4; ++i)
-        picks<uint8_t, 2>(f, "add" + std::to_string(i), {&r.units_add[i], &r.units_add_named[i]}, {&c.units(), &c.named()},
-                          {1, 1});
+        picks<uint8_t, 2>(f, "add" + std::to_string(i), {&r.units_add[i], &r.units_add_named[i]},
+                          {&c.units(), &c.named()}, {1, 1});
     f.pick("from_army", "Taken from army", r.units_from_army, c.armies());
     f.section("Spells learned");
     four_picks(f, "spells", r.spells_learned, c.spells());
@@ -84,8 +87,8 @@ std::optional<EventsAction> result2(Form& f, qm::qmm::Event& e, const Ctx& c) {
     leaving.emplace_back(254, std::string(i18n::tr("A unit an event added")));
     leaving.emplace_back(255, std::string(i18n::tr("Any unit")));
     for (size_t i = 0; i < 4; ++i)
-        picks<uint8_t, 2>(f, "rem" + std::to_string(i), {&r.units_remove[i], &r.units_remove_named[i]}, {&leaving, &c.named()},
-                          {1, 1});
+        picks<uint8_t, 2>(f, "rem" + std::to_string(i), {&r.units_remove[i], &r.units_remove_named[i]},
+                          {&leaving, &c.named()}, {1, 1});
     f.pick("to_army", "They go to army", r.removed_units_to_army, c.armies());
     f.flag("to_hero", "Move that army to the hero", r.move_to_hero);
     f.section("Artefacts lost");
@@ -96,10 +99,12 @@ std::optional<EventsAction> result2(Form& f, qm::qmm::Event& e, const Ctx& c) {
     picks<uint16_t, 2>(f, "lampsb", {&r.light_lanterns[2], &r.light_lanterns[3]}, {&points, &points}, {1, 1});
     f.section("Armies");
     f.pick("show", "Show army", r.show_army, c.armies());
-    picks<uint8_t, 2>(f, "activate", {&r.activate_armies[0], &r.activate_armies[1]}, {&c.armies(), &c.armies()}, {1, 1});
+    picks<uint8_t, 2>(f, "activate", {&r.activate_armies[0], &r.activate_armies[1]}, {&c.armies(), &c.armies()},
+                      {1, 1});
     f.pick("deactivate", "Deactivate army", r.deactivate_army, c.armies());
     if (opcode_mode(e)) {
-        f.note(i18n::tr("Patrol change: this event's patrol value selects a Hearthmend opcode (see Hearthmend)."), look::ACCENT);
+        f.note(i18n::tr("Patrol change: this event's patrol value selects a Hearthmend opcode (see Hearthmend)."),
+               look::ACCENT);
     } else {
         f.pick("patrol_army", "Change the patrol of", r.patrol_army, c.armies());
         int8_t by = int8_t(r.patrol_delta);
@@ -128,10 +133,10 @@ std::optional<EventsAction> result2(Form& f, qm::qmm::Event& e, const Ctx& c) {
         const size_t n = pic.size();
         const uint32_t w = n >= 4 ? uint32_t(pic[0] | pic[1] << 8) : 0, h = n >= 4 ? uint32_t(pic[2] | pic[3] << 8) : 0;
         if (n > 3 && uint64_t(n) == uint64_t(w) * h * 2 + 4)
-            f.note(i18n::fill(i18n::tr("Own picture: {w} x {h} (shown instead of the standard one)."), {{"w", w}, {"h", h}}),
+            f.note(i18n::fill(i18n::tr("Own picture: {w} x {h} (shown instead of the standard one)."),
+                              {{"w", w}, {"h", h}}),
                    look::TEXT);
-        else
-            f.note(i18n::tr("Own picture: stored, but its size does not match its data."), look::WARNING);
+        else f.note(i18n::tr("Own picture: stored, but its size does not match its data."), look::WARNING);
     }
     f.text("pic_path", "Import a PNG (path)", c.state.picture_path);
     const float s = form::scale();
@@ -157,8 +162,9 @@ std::optional<EventsAction> result2(Form& f, qm::qmm::Event& e, const Ctx& c) {
 }
 
 void hearthmend(Form& f, qm::qmm::Event& e, const Ctx& c) {
-    f.note(i18n::tr("The Hearthmend reads \"no meeting\" with a patrol change of 1-20 as an opcode; its arguments are the "
-                    "experience, gold and mana changes of Result 1, which are then not given."),
+    f.note(i18n::tr(
+               "The Hearthmend reads \"no meeting\" with a patrol change of 1-20 as an opcode; its arguments are the "
+               "experience, gold and mana changes of Result 1, which are then not given."),
            look::DIM);
     form::Options codes{{0, std::string(i18n::tr("(none)"))}};
     for (const auto& info : ev::opcode_table())
@@ -171,7 +177,8 @@ void hearthmend(Form& f, qm::qmm::Event& e, const Ctx& c) {
     const auto info = op ? ev::opcode_info(*op) : std::nullopt;
     if (!info) {
         if (e.results.no_meeting != 0 && e.results.cast_spell != 0)
-            f.note(i18n::tr("\"No meeting\" + a spell: the spell is lifted from the player instead of cast."), look::TEXT);
+            f.note(i18n::tr("\"No meeting\" + a spell: the spell is lifted from the player instead of cast."),
+                   look::TEXT);
         if (e.results.no_meeting != 0 && e.conditions.units_check != 0)
             f.note(i18n::tr("\"No meeting\" + named squads: the named unit's class is checked too."), look::TEXT);
         return;
@@ -185,16 +192,16 @@ void hearthmend(Form& f, qm::qmm::Event& e, const Ctx& c) {
         const std::string key = "arg" + std::to_string(i);
         int16_t v = int16_t(*params[i]);
         switch (p.kind) {
-        case ev::ParamKind::EventField: f.pick(key, p.label, v, c.fields()); break;
-        case ev::ParamKind::NamedCharacter: f.pick(key, p.label, v, c.named()); break;
-        case ev::ParamKind::Unit: f.pick(key, p.label, v, c.units()); break;
-        default:
-            f.num(key, p.label, v, -32000, 32000);
-            if (p.kind == ev::ParamKind::ArmyOrBuilding || (p.kind == ev::ParamKind::Army && v > 0))
-                f.note("= " + holder_label(c.s, v), look::DIM);
-            else if (p.kind == ev::ParamKind::RelativeEvent)
-                f.note("= " + ev::event_label(c.s, shifted(c.event, v)), look::DIM);
-            break;
+            case ev::ParamKind::EventField: f.pick(key, p.label, v, c.fields()); break;
+            case ev::ParamKind::NamedCharacter: f.pick(key, p.label, v, c.named()); break;
+            case ev::ParamKind::Unit: f.pick(key, p.label, v, c.units()); break;
+            default:
+                f.num(key, p.label, v, -32000, 32000);
+                if (p.kind == ev::ParamKind::ArmyOrBuilding || (p.kind == ev::ParamKind::Army && v > 0))
+                    f.note("= " + holder_label(c.s, v), look::DIM);
+                else if (p.kind == ev::ParamKind::RelativeEvent)
+                    f.note("= " + ev::event_label(c.s, shifted(c.event, v)), look::DIM);
+                break;
         }
         *params[i] = uint16_t(v);
     }
@@ -209,7 +216,8 @@ void hearthmend(Form& f, qm::qmm::Event& e, const Ctx& c) {
         if (on) {
             ev::Edit d = stored.value_or(ev::Edit{1, 0, 85, 0});
             form::Options actions;
-            for (uint8_t k = 1; k <= 5; ++k) actions.emplace_back(k, std::string(i18n::tr(ev::opcode_table()[k - 1].name)));
+            for (uint8_t k = 1; k <= 5; ++k)
+                actions.emplace_back(k, std::string(i18n::tr(ev::opcode_table()[k - 1].name)));
             f.pick("second_action", "Action (squad count)", d.opcode, actions);
             f.num("second_shift", "Target event (gold)", d.shift, -32000, 32000);
             f.note("= " + ev::event_label(c.s, shifted(c.event, d.shift)), look::DIM);

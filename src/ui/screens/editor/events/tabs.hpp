@@ -50,7 +50,8 @@ void picks(form::Form& f, std::string_view key, std::array<T*, N> values, std::a
     }
     f.pick_row(key, cols);
     for (size_t i = 0; i < N; ++i)
-        if (v[i] != int64_t(*values[i]) && v[i] >= 0 && v[i] <= int64_t(std::numeric_limits<T>::max())) *values[i] = T(v[i]);
+        if (v[i] != int64_t(*values[i]) && v[i] >= 0 && v[i] <= int64_t(std::numeric_limits<T>::max()))
+            *values[i] = T(v[i]);
 }
 
 // A checkbox row whose change sets the check field and marks "{key}c", then

@@ -65,7 +65,8 @@ EventsAction window(EventsState& state, const qm::qmm::Scenario& s, const ::edit
     const bool esc = form::window_escape();
     const float W = std::clamp(sw - 40, 300.0f, 1180.0f), x = (sw - W) / 2, y = 30, H = std::max(sh - 60, 300.0f);
     form::window_frame({x, y, W, H}, i18n::tr("Events"), 58);
-    const bool close = widgets::button(i18n::tr("Close"), true, {x + W - 14 - 116 * sc, y + H - 12 - 38 * sc, 116 * sc, 38 * sc});
+    const bool close =
+        widgets::button(i18n::tr("Close"), true, {x + W - 14 - 116 * sc, y + H - 12 - 38 * sc, 116 * sc, 38 * sc});
     if (state.selected && (*state.selected == 0 || *state.selected > s.events.size())) state.selected.reset();
 
     // The filters.
@@ -126,14 +127,16 @@ EventsAction window(EventsState& state, const qm::qmm::Scenario& s, const ::edit
     }
 
     // The count and the buttons.
-    widgets::text(i18n::fill(i18n::tr("{shown} of {total} events"), {{"shown", shown.size()}, {"total", s.events.size()}}),
+    widgets::text(i18n::fill(i18n::tr("{shown} of {total} events"),
+                             {{"shown", shown.size()}, {"total", s.events.size()}}),
                   look::DIM, x0, list_bottom + 20, 16);
     const float fw = (P - 8) / 3, fy = y + H - 20 - 30 * sc;
     const size_t total = s.events.size();
     EventsAction out = action::Nothing{};
     if (widgets::small_button(i18n::tr("New"), total < MOST_EVENTS, {x0, fy, fw, 30 * sc}))
         out = action::Apply{"", cmd::NewEvent{state.filter.type.value_or(1)}};
-    if (widgets::small_button(i18n::tr("Duplicate"), total < MOST_EVENTS && state.selected, {x0 + fw + 4, fy, fw, 30 * sc}))
+    if (widgets::small_button(i18n::tr("Duplicate"), total < MOST_EVENTS && state.selected,
+                              {x0 + fw + 4, fy, fw, 30 * sc}))
         out = action::Apply{"", cmd::DuplicateEvent{*state.selected}};
     if (widgets::small_button(i18n::tr("Delete"), state.selected.has_value(), {x0 + 2 * (fw + 4), fy, fw, 30 * sc}))
         out = action::Delete{*state.selected};

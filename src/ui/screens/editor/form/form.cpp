@@ -110,7 +110,9 @@ void Form::pick(std::string_view k, std::string_view l, uint8_t& v, const Option
 void Form::pick(std::string_view k, std::string_view l, int16_t& v, const Options& o) {
     pick_of(k, l, v, o, -32768, 32767);
 }
-void Form::pick(std::string_view k, std::string_view l, uint16_t& v, const Options& o) { pick_of(k, l, v, o, 0, 65535); }
+void Form::pick(std::string_view k, std::string_view l, uint16_t& v, const Options& o) {
+    pick_of(k, l, v, o, 0, 65535);
+}
 
 void Form::flag(std::string_view key, std::string_view text, bool& v) {
     if (shows(ROW)) {
@@ -133,7 +135,8 @@ void Form::text(std::string_view key, std::string_view text, std::string& v) {
     if (shows(ROW)) {
         label(text, y);
         const std::string ident = id(key);
-        if (widgets::text_field_sized(ident, v, false, {x + label_width, y, width - label_width, 24}, 17)) changed = ident;
+        if (widgets::text_field_sized(ident, v, false, {x + label_width, y, width - label_width, 24}, 17))
+            changed = ident;
     }
     y += ROW;
 }
@@ -187,11 +190,13 @@ void Form::slot(std::string_view key, const Options& options, uint8_t& pick, uin
             pick = uint8_t(*got);
             changed = base + "u";
         }
-        if (const auto got = widgets::number_field(base + "a", a, 0, max_a, x + left + 4, y, 74); got && fits<uint8_t>(*got)) {
+        if (const auto got = widgets::number_field(base + "a", a, 0, max_a, x + left + 4, y, 74);
+            got && fits<uint8_t>(*got)) {
             a = uint8_t(*got);
             changed = base + "a";
         }
-        if (const auto got = widgets::number_field(base + "b", b, 0, max_b, x + left + 82, y, 74); got && fits<uint8_t>(*got)) {
+        if (const auto got = widgets::number_field(base + "b", b, 0, max_b, x + left + 82, y, 74);
+            got && fits<uint8_t>(*got)) {
             b = uint8_t(*got);
             changed = base + "b";
         }
@@ -243,7 +248,8 @@ void Form::pick_row(std::string_view key, std::span<const Column> columns) {
 }
 
 void Form::relations(std::string_view key, std::array<int8_t, 4>& attitudes) {
-    static constexpr std::string_view FACTIONS[] = {"Player (green)", "Ally (blue)", "Neighbour (yellow)", "Enemy (red)"};
+    static constexpr std::string_view FACTIONS[] = {"Player (green)", "Ally (blue)", "Neighbour (yellow)",
+                                                    "Enemy (red)"};
     for (size_t i = 0; i < 4; ++i) num(std::string(key) + "s" + std::to_string(i), FACTIONS[i], attitudes[i], -3, 3);
 }
 
@@ -260,8 +266,8 @@ void Form::threshold(std::string_view key, std::string_view text, int16_t& v, ui
             changed = id(key) + "s";
         }
         const std::string ident = id(key);
-        const auto got = widgets::number_field(ident, magnitude, 0, max, x + label_width + 38 * s + 4,
-                                               y + (h - 24) / 2 - 2, 110);
+        const auto got =
+            widgets::number_field(ident, magnitude, 0, max, x + label_width + 38 * s + 4, y + (h - 24) / 2 - 2, 110);
         if (got && *got >= 0) {
             v = ::editor::events::Threshold::raw(uint16_t(std::min<int64_t>(*got, 65535)), at_least);
             changed = ident;
@@ -278,7 +284,8 @@ ListAction Form::event_list(std::string_view key, std::span<const uint16_t> even
         if (shows(h)) {
             const uint16_t n = events[i];
             const std::string* found = label_of(options, n);
-            const std::string missing = found ? std::string() : "#" + std::to_string(n) + " " + std::string(i18n::tr("(missing)"));
+            const std::string missing = found ? std::string()
+                                              : "#" + std::to_string(n) + " " + std::string(i18n::tr("(missing)"));
             const std::string& shown = found ? *found : missing;
             widgets::text(widgets::ellipsize(shown, width - 40, 16), look::TEXT, x, y + 17 + (h - ROW) / 2, 16);
             const Rect r{x + width - 26 * s, y + (h - 24 * s) / 2 - 2, 26 * s, 24 * s};

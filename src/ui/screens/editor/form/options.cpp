@@ -88,9 +88,9 @@ Options building_options(const qm::qmm::Scenario& s) {
     for (size_t i = 0; i < s.buildings.size(); ++i) {
         const auto& b = s.buildings[i];
         const std::string_view name = trim(b.name);
-        out.emplace_back(int64_t(i + 1), "#" + std::to_string(i + 1) + " " +
-                                             (name.empty() ? ::editor::palette::building_type_label(b.type_code)
-                                                           : std::string(name)));
+        out.emplace_back(int64_t(i + 1),
+                         "#" + std::to_string(i + 1) + " " +
+                             (name.empty() ? ::editor::palette::building_type_label(b.type_code) : std::string(name)));
     }
     return out;
 }
@@ -125,7 +125,8 @@ Options portraits(const ::editor::palette::Names& names) {
     Options out;
     for (const auto& u : names.units)
         if (u.number < 200)
-            out.emplace_back(u.number, i18n::fill(i18n::tr("Portrait: {name} ({id})"), {{"name", u.name}, {"id", u.number}}));
+            out.emplace_back(u.number,
+                             i18n::fill(i18n::tr("Portrait: {name} ({id})"), {{"name", u.name}, {"id", u.number}}));
     return out;
 }
 

@@ -19,7 +19,8 @@ namespace ab = rules::world::map_bytes::army;
 using rules::world::map_bytes::Field;
 using form::Form;
 
-void army_leader_tab(Form& f, qm::qmm::Army& a, const qm::qmm::Scenario& s, const Context& ctx, const form::Options& units) {
+void army_leader_tab(Form& f, qm::qmm::Army& a, const qm::qmm::Scenario& s, const Context& ctx,
+                     const form::Options& units) {
     f.text("name", "Army name", a.name);
     f.text("leader_name", "Leader's name", a.leader_name);
     f.pick("leader", "Leader", a.leader, units);
@@ -28,7 +29,8 @@ void army_leader_tab(Form& f, qm::qmm::Army& a, const qm::qmm::Scenario& s, cons
         f.num("leader_level", "Leader's level", shown, 1, 10);
         if (shown != std::min(stored + 1, 255)) stored = uint8_t(shown - 1);
     });
-    kit::edit_byte<uint8_t>(a, ab::NAMED, [&](uint8_t& v) { f.pick("named", "Named character", v, form::named_options(s)); });
+    kit::edit_byte<uint8_t>(a, ab::NAMED,
+                            [&](uint8_t& v) { f.pick("named", "Named character", v, form::named_options(s)); });
     f.pick("home", "Home building", a.home_building, form::building_options(s));
     f.pick("model", "Map figure", a.model,
            form::fixed(1, {"Hero: knight", "Hero: archmage", "Hero: ranger", "Feudal lord", "Bandits", "Peasants",
@@ -50,16 +52,20 @@ void army_troops_tab(Form& f, qm::qmm::Army& a, const Context& ctx, const form::
     f.section("Troops");
     f.troops("t", units, a.troops);
     if (ctx.content)
-        f.note(i18n::fill(i18n::tr("Strength (tactical cost): {n}"), {{"n", ::editor::records::army_strength(a, *ctx.content)}}),
+        f.note(i18n::fill(i18n::tr("Strength (tactical cost): {n}"),
+                          {{"n", ::editor::records::army_strength(a, *ctx.content)}}),
                look::TEXT);
     namespace mb = rules::world::map_bytes;
-    f.note(i18n::fill(i18n::tr("Stored editor values: {a} / {b}"), {{"a", mb::get(a, ab::STORED_A)}, {"b", mb::get(a, ab::STORED_B)}}),
+    f.note(i18n::fill(i18n::tr("Stored editor values: {a} / {b}"),
+                      {{"a", mb::get(a, ab::STORED_A)}, {"b", mb::get(a, ab::STORED_B)}}),
            look::DIM);
     // The game reads the gold as a signed word: above 32767 it would be a debt.
     kit::edit_byte<int16_t>(a, ab::GOLD, [&](int16_t& v) { f.num("gold", "Starting gold", v, 0, 32767); });
     f.section("Hiring and garrison");
-    kit::edit_byte<uint16_t>(a, ab::HIRE_XP, [&](uint16_t& v) { f.num("hire_xp", "Experience for hired units", v, 0, 65535); });
-    kit::edit_byte<uint8_t>(a, ab::XP_LIKE_PLAYER, [&](uint8_t& v) { f.flag("xp_like", "Hired units get the player's experience", v); });
+    kit::edit_byte<uint16_t>(a, ab::HIRE_XP,
+                             [&](uint16_t& v) { f.num("hire_xp", "Experience for hired units", v, 0, 65535); });
+    kit::edit_byte<uint8_t>(a, ab::XP_LIKE_PLAYER,
+                            [&](uint8_t& v) { f.flag("xp_like", "Hired units get the player's experience", v); });
     kit::edit_byte<uint8_t>(a, ab::GARRISON, [&](uint8_t& v) { f.num("garrison", "Garrison strength", v, 0, 255); });
 }
 
@@ -85,15 +91,18 @@ void army_ai_tab(Form& f, qm::qmm::Army& a) {
     flag(ab::NO_SOCIAL, "no_social", "Does not meet other armies");
     flag(ab::NO_BUILDINGS, "no_buildings", "No interest in buildings");
     f.section("Respawn and spoils");
-    kit::edit_byte<uint8_t>(a, ab::RESPAWN_DAYS, [&](uint8_t& v) { f.num("respawn", "Respawn after (days)", v, 0, 255); });
+    kit::edit_byte<uint8_t>(a, ab::RESPAWN_DAYS,
+                            [&](uint8_t& v) { f.num("respawn", "Respawn after (days)", v, 0, 255); });
     flag(ab::RESPAWN_ALL, "respawn_all", "Respawn the whole army");
-    kit::edit_byte<uint8_t>(a, ab::EXP_CORRECTION, [&](uint8_t& v) { f.num("exp", "Experience correction (%)", v, 0, 255); });
+    kit::edit_byte<uint8_t>(a, ab::EXP_CORRECTION,
+                            [&](uint8_t& v) { f.num("exp", "Experience correction (%)", v, 0, 255); });
     flag(ab::NO_MONEY, "no_money", "Units carry no money");
 }
 
 }  // namespace
 
-PanelResult army_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t n, const Context& ctx, shell::Rect panel) {
+PanelResult army_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t n, const Context& ctx,
+                       shell::Rect panel) {
     if (n == 0 || n > s.armies.size() || !ctx.names) return std::nullopt;
     const qm::qmm::Army& record = s.armies[n - 1];
     qm::qmm::Army a = record;
@@ -103,14 +112,17 @@ PanelResult army_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t n,
     Form& f = body.form;
     const form::Options units = form::unit_options(*ctx.names);
     switch (state.tab) {
-    case 0: army_leader_tab(f, a, s, ctx, units); break;
-    case 1: army_troops_tab(f, a, ctx, units); break;
-    case 2: army_ai_tab(f, a); break;
-    default: kit::faction_rows(f, a.faction, a.attitudes, s); break;
+        case 0: army_leader_tab(f, a, s, ctx, units); break;
+        case 1: army_troops_tab(f, a, ctx, units); break;
+        case 2: army_ai_tab(f, a); break;
+        default: kit::faction_rows(f, a.faction, a.attitudes, s); break;
     }
     return kit::answer(
         state, body, panel, "Delete army", std::move(a), record,
-        [n](qm::qmm::Army r) { return ::editor::command::EditArmy{std::move(r), n}; }, ::editor::command::DeleteArmy{n});
+        [n](qm::qmm::Army r) {
+            return ::editor::command::EditArmy{std::move(r), n};
+        },
+        ::editor::command::DeleteArmy{n});
 }
 
 }  // namespace ui::editor::props

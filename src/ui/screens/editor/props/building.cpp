@@ -34,8 +34,10 @@ void building_general_tab(Form& f, qm::qmm::Building& b, const qm::qmm::Scenario
     if (ctx.palette)
         for (const auto& p : ctx.palette->buildings)
             if (p.picture_type == b.picture_type)
-                pictures.emplace_back(p.variant, i18n::fill(i18n::tr("Picture {n} ({w}x{h})"),
-                                                            {{"n", unsigned(p.variant)}, {"w", unsigned(p.width)}, {"h", unsigned(p.height)}}));
+                pictures.emplace_back(
+                    p.variant,
+                    i18n::fill(i18n::tr("Picture {n} ({w}x{h})"),
+                               {{"n", unsigned(p.variant)}, {"w", unsigned(p.width)}, {"h", unsigned(p.height)}}));
     const uint8_t variant = b.picture_variant;
     if (pictures.empty()) f.num("variant", "Picture", b.picture_variant, 0, 255);
     else f.pick("variant", "Picture", b.picture_variant, pictures);
@@ -50,20 +52,23 @@ void building_general_tab(Form& f, qm::qmm::Building& b, const qm::qmm::Scenario
     f.num("size_x", "Footprint width", b.width, 1, 12);
     f.num("size_y", "Footprint height", b.height, 1, 12);
     form::Options owners{{qm::qmm::Building::NO_OWNER, std::string(i18n::tr("(none: the neutral owner)"))}};
-    for (size_t i = 1; i <= std::min<size_t>(s.armies.size(), 254); ++i) owners.emplace_back(int64_t(i), form::army_label(s, uint32_t(i)));
+    for (size_t i = 1; i <= std::min<size_t>(s.armies.size(), 254); ++i)
+        owners.emplace_back(int64_t(i), form::army_label(s, uint32_t(i)));
     f.pick("owner", "Owner army", b.owner, owners);
     f.pick("linked", "Linked building", b.linked_building, form::building_options(s));
     f.note(i18n::tr("A village's castle; a dungeon's other end."), look::DIM);
     f.section("Starts as the player's for");
     static constexpr std::string_view CLASSES[] = {"Knight", "Archmage", "Ranger"};
     for (size_t k = 0; k < 3; ++k)
-        kit::edit_byte<uint8_t>(b, bb::STARTS_FOR[k], [&](uint8_t& v) { f.flag("start" + std::to_string(k), CLASSES[k], v); });
+        kit::edit_byte<uint8_t>(b, bb::STARTS_FOR[k],
+                                [&](uint8_t& v) { f.flag("start" + std::to_string(k), CLASSES[k], v); });
 }
 
 void building_troops_tab(Form& f, qm::qmm::Building& b, const form::Options& units) {
     f.section("Barracks");
     kit::edit_byte<uint8_t>(b, bb::HAS_BARRACKS, [&](uint8_t& v) { f.flag("has_barracks", "Has barracks", v); });
-    kit::edit_byte<uint8_t>(b, bb::ALL_TYPES, [&](uint8_t& v) { f.flag("all_types", "Recruits all types (bandits too)", v); });
+    kit::edit_byte<uint8_t>(b, bb::ALL_TYPES,
+                            [&](uint8_t& v) { f.flag("all_types", "Recruits all types (bandits too)", v); });
     f.slot_header("Unit", "At start", "Most");
     for (size_t i = 0; i < 6; ++i) {
         auto& slot = b.barracks[i];
@@ -75,8 +80,10 @@ void building_troops_tab(Form& f, qm::qmm::Building& b, const form::Options& uni
     }
     f.section("Garrison");
     f.troops("gar", units, b.garrison);
-    kit::edit_byte<uint8_t>(b, bb::EXTRA_DEFENCE, [&](uint8_t& v) { f.num("defence", "Extra defence (%)", v, 0, 255); });
-    kit::edit_byte<uint8_t>(b, bb::GARRISON_AI_ONLY, [&](uint8_t& v) { f.flag("ai_only", "Garrison serves the AI only", v); });
+    kit::edit_byte<uint8_t>(b, bb::EXTRA_DEFENCE,
+                            [&](uint8_t& v) { f.num("defence", "Extra defence (%)", v, 0, 255); });
+    kit::edit_byte<uint8_t>(b, bb::GARRISON_AI_ONLY,
+                            [&](uint8_t& v) { f.flag("ai_only", "Garrison serves the AI only", v); });
 }
 
 void building_trade_tab(Form& f, qm::qmm::Building& b, const Context& ctx) {
@@ -105,7 +112,8 @@ void building_trade_tab(Form& f, qm::qmm::Building& b, const Context& ctx) {
 void building_money_rows(Form& f, qm::qmm::Building& b) {
     f.section("Gold");
     kit::edit_byte<uint16_t>(b, bb::GOLD_INCOME, [&](uint16_t& v) { f.num("gold", "Income per day", v, 0, 2500); });
-    kit::edit_byte<uint16_t>(b, bb::GOLD_MAX, [&](uint16_t& v) { f.num("gold_max", "Most kept (villages)", v, 0, 25000); });
+    kit::edit_byte<uint16_t>(b, bb::GOLD_MAX,
+                             [&](uint16_t& v) { f.num("gold_max", "Most kept (villages)", v, 0, 25000); });
     f.section("Mana");
     kit::edit_byte<uint8_t>(b, bb::MANA_INCOME, [&](uint8_t& v) { f.num("mana", "Income per day", v, 0, 255); });
     kit::edit_byte<uint8_t>(b, bb::MANA_MAX, [&](uint8_t& v) { f.num("mana_max", "Most kept", v, 0, 255); });
@@ -132,23 +140,25 @@ PanelResult building_panel(PanelState& state, const qm::qmm::Scenario& s, uint16
     const qm::qmm::Building& record = s.buildings[n - 1];
     qm::qmm::Building b = record;
     static constexpr std::string_view TABS[] = {"General", "Troops", "Trade", "Faction", "Events"};
-    const std::string title = ::editor::palette::building_type_label(record.type_code) + " #" + std::to_string(n) + "  " +
-                              std::string(search::unicode::trim(record.name));
+    const std::string title = ::editor::palette::building_type_label(record.type_code) + " #" + std::to_string(n) +
+                              "  " + std::string(search::unicode::trim(record.name));
     kit::Body body = kit::begin(state, "b" + std::to_string(n), panel, title, TABS);
     Form& f = body.form;
     switch (state.tab) {
-    case 0: building_general_tab(f, b, s, ctx); break;
-    case 1: building_troops_tab(f, b, form::unit_options(*ctx.names)); break;
-    case 2: building_trade_tab(f, b, ctx); break;
-    case 3:
-        kit::faction_rows(f, b.faction, b.attitudes, s);
-        building_money_rows(f, b);
-        break;
-    default: building_events_tab(f, b, s); break;
+        case 0: building_general_tab(f, b, s, ctx); break;
+        case 1: building_troops_tab(f, b, form::unit_options(*ctx.names)); break;
+        case 2: building_trade_tab(f, b, ctx); break;
+        case 3:
+            kit::faction_rows(f, b.faction, b.attitudes, s);
+            building_money_rows(f, b);
+            break;
+        default: building_events_tab(f, b, s); break;
     }
     return kit::answer(
         state, body, panel, "Delete building", std::move(b), record,
-        [n](qm::qmm::Building r) { return ::editor::command::EditBuilding{std::move(r), n}; },
+        [n](qm::qmm::Building r) {
+            return ::editor::command::EditBuilding{std::move(r), n};
+        },
         ::editor::command::DeleteBuilding{n});
 }
 

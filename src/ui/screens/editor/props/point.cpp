@@ -54,7 +54,10 @@ PanelResult point_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t n
     }
     return kit::answer(
         state, body, panel, "Delete point", std::move(p), record,
-        [n](qm::qmm::Point r) { return ::editor::command::EditPoint{std::move(r), n}; }, ::editor::command::DeletePoint{n});
+        [n](qm::qmm::Point r) {
+            return ::editor::command::EditPoint{std::move(r), n};
+        },
+        ::editor::command::DeletePoint{n});
 }
 
 }  // namespace ui::editor::props

@@ -42,7 +42,8 @@ Rect frame(Rect r, std::string_view title, std::span<const std::string_view> tab
     const float row = r.y + 10 + 24 * s;
     const float step = (r.w - 12) / float(tabs.size());
     for (size_t i = 0; i < tabs.size(); ++i) {
-        if (widgets::toggle_button(i18n::tr(tabs[i]), state.tab == i, {r.x + 6 + float(i) * step, row, step - 2, 26 * s}) &&
+        if (widgets::toggle_button(i18n::tr(tabs[i]), state.tab == i,
+                                   {r.x + 6 + float(i) * step, row, step - 2, 26 * s}) &&
             state.tab != i) {
             state.tab = uint32_t(i);
             state.scroll = 0;
@@ -68,7 +69,8 @@ void faction_rows(form::Form& f, uint8_t& faction, std::array<int8_t, 4>& attitu
     f.relations("rel", attitudes);
 }
 
-Body begin(PanelState& state, std::string key, Rect panel, std::string_view title, std::span<const std::string_view> tabs) {
+Body begin(PanelState& state, std::string key, Rect panel, std::string_view title,
+           std::span<const std::string_view> tabs) {
     state.show(key);
     const Rect content = frame(panel, title, tabs, state);
     if (!tabs.empty() && state.tab >= tabs.size()) state.tab = 0;

@@ -46,7 +46,8 @@ struct Context {
 // The panel's fill, title and tab row; answers the content rectangle.
 shell::Rect frame(shell::Rect panel, std::string_view title, std::span<const std::string_view> tabs, PanelState& state);
 
-PanelResult army_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t army, const Context& ctx, shell::Rect panel);
+PanelResult army_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t army, const Context& ctx,
+                       shell::Rect panel);
 PanelResult building_panel(PanelState& state, const qm::qmm::Scenario& s, uint16_t building, const Context& ctx,
                            shell::Rect panel);
 PanelResult point_panel(PanelState& state, const qm::qmm::Scenario& s, uint8_t point, shell::Rect panel);

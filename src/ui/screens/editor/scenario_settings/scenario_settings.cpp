@@ -32,7 +32,8 @@ constexpr std::string_view FACTIONS[] = {"Player (green)", "Ally (blue)", "Neigh
 void scenario_tab(Form& f, cmd::Settings& st, const qm::qmm::Scenario& s) {
     f.text("title", "Title", st.texts[0]);
     f.memo("description", "Description", st.texts[1], 6);
-    f.note(i18n::fill(i18n::tr("Map size {w} x {h} cells."), {{"w", s.header.width}, {"h", s.header.height}}), look::DIM);
+    f.note(i18n::fill(i18n::tr("Map size {w} x {h} cells."), {{"w", s.header.width}, {"h", s.header.height}}),
+           look::DIM);
     f.section("The clock starts at");
     // The year stops where the minutes would no longer fit 32 bits.
     events::date_rows(f, st.header.start_value, events::LAST_YEAR, {"Year", "Month", "Day (0-29)", "Hour"});
@@ -40,10 +41,12 @@ void scenario_tab(Form& f, cmd::Settings& st, const qm::qmm::Scenario& s) {
     const form::Options evs = form::event_options_none(s);
     f.pick("victory", "Victory event", st.header.victory_event, evs);
     f.pick("defeat", "Defeat event", st.header.defeat_event, evs);
-    f.note(i18n::tr("The scenario ends when one of these events fires. Events are edited with the Events button."), look::DIM);
+    f.note(i18n::tr("The scenario ends when one of these events fires. Events are edited with the Events button."),
+           look::DIM);
 }
 
-bool class_tab(Form& f, qm::qmm::HeroClass& c, size_t k, const qm::qmm::Scenario& s, const ::editor::palette::Names& names) {
+bool class_tab(Form& f, qm::qmm::HeroClass& c, size_t k, const qm::qmm::Scenario& s,
+               const ::editor::palette::Names& names) {
     f.section(i18n::fill(i18n::tr("Start of the {class}"), {{"class", i18n::tr(CLASSES[k])}}));
     f.num("x", "X", c.start_x, 0, int64_t(s.header.width) - 1);
     f.num("y", "Y", c.start_y, 0, int64_t(s.header.height) - 1);
@@ -92,8 +95,8 @@ void campaign_tab(Form& f, cmd::Settings& st) {
     f.num("picture", "Built-in picture", picture, 0, 255);
     if (picture != mb::get(st.header, mb::header::PICTURE)) mb::set(st.header, mb::header::PICTURE, picture);
     f.section("The hero keeps from the previous map");
-    static constexpr std::string_view CARRY[] = {"Gold", "Gods' favour", "Fame", "Experience and level",
-                                                 "Personal artefacts", "Whole inventory", "Whole army"};
+    static constexpr std::string_view CARRY[] = {
+        "Gold", "Gods' favour", "Fame", "Experience and level", "Personal artefacts", "Whole inventory", "Whole army"};
     for (size_t i = 0; i < 7; ++i) {
         uint8_t v = uint8_t(mb::get(st.header, mb::header::CARRY[i]));
         const uint8_t was = v;
@@ -127,10 +130,12 @@ SettingsAction window(SettingsState& state, const qm::qmm::Scenario& s, const ::
     const bool esc = form::window_escape();
     const float W = std::min(sw - 40, 720.0f), x = (sw - W) / 2, y = 40, H = std::max(sh - 80, 300.0f);
     form::window_frame({x, y, W, H}, i18n::tr("Scenario settings"), 68);
-    static constexpr std::string_view TABS[] = {"Scenario", "Knight", "Archmage", "Ranger", "Factions", "Campaign", "Characters"};
+    static constexpr std::string_view TABS[] = {"Scenario", "Knight",   "Archmage",  "Ranger",
+                                                "Factions", "Campaign", "Characters"};
     const float step = (W - 20) / 7;
     for (size_t i = 0; i < 7; ++i)
-        if (widgets::toggle_button(i18n::tr(TABS[i]), state.tab == i, {x + 10 + float(i) * step, 80, step - 2, 26 * sc}) &&
+        if (widgets::toggle_button(i18n::tr(TABS[i]), state.tab == i,
+                                   {x + 10 + float(i) * step, 80, step - 2, 26 * sc}) &&
             state.tab != i) {
             state.tab = uint32_t(i);
             state.scroll = 0;
@@ -143,18 +148,18 @@ SettingsAction window(SettingsState& state, const qm::qmm::Scenario& s, const ::
     cmd::Settings st = stored;
     SettingsAction out = action::Nothing{};
     switch (state.tab) {
-    case 0: scenario_tab(f, st, s); break;
-    case 1:
-    case 2:
-    case 3:
-        if (class_tab(f, st.header.hero_classes[state.tab - 1], state.tab - 1, s, names))
-            out = action::PickStart{uint8_t(state.tab - 1)};
-        break;
-    case 4: factions_tab(f, st); break;
-    case 5: campaign_tab(f, st); break;
-    default:
-        if (auto a = characters_tab(f, st, names)) out = std::move(*a);
-        break;
+        case 0: scenario_tab(f, st, s); break;
+        case 1:
+        case 2:
+        case 3:
+            if (class_tab(f, st.header.hero_classes[state.tab - 1], state.tab - 1, s, names))
+                out = action::PickStart{uint8_t(state.tab - 1)};
+            break;
+        case 4: factions_tab(f, st); break;
+        case 5: campaign_tab(f, st); break;
+        default:
+            if (auto a = characters_tab(f, st, names)) out = std::move(*a);
+            break;
     }
     if (display::DP > 0) widgets::note_finger_target(band);
     if (widgets::pointer_in(band.x, band.y, band.w, band.h) && !widgets::popup_open() && !widgets::BLOCKED.slot() &&

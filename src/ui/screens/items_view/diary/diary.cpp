@@ -41,8 +41,7 @@ std::vector<std::string> wrap_face(std::string_view text, float width, float siz
     std::vector<std::string> out;
     const auto measure = [](char32_t c, float s) { return widgets::glyph_width(c, s); };
     qm_font::with_face(qm_font::Face(face & 3), [&] {
-        for (auto& r : qm::text::markup::wrap(text, width, size, measure))
-            out.push_back(std::move(r.text));
+        for (auto& r : qm::text::markup::wrap(text, width, size, measure)) out.push_back(std::move(r.text));
     });
     return out;
 }
@@ -144,8 +143,8 @@ Rows tab_rows(const rules::playthrough::Game& game, uint8_t tab) {
         const std::array<uint64_t, 4> key{entries, last, game.chronicle.chapters.size(), uint64_t(i18n::lang())};
         RowsMemo& memo = ROWS_MEMO.slot();
         if (!memo.set || memo.key != key) {
-            memo.rows = std::make_shared<const std::vector<rules::journal::Row>>(
-                rules::chronicle::rows(chronicle_view(game)));
+            memo.rows =
+                std::make_shared<const std::vector<rules::journal::Row>>(rules::chronicle::rows(chronicle_view(game)));
             memo.key = key;
             memo.set = true;
         }
@@ -353,8 +352,8 @@ size_t last_start(const std::vector<story::Visual>& lines, float c) {
     return m == lines.size() && !lines.empty() ? lines.size() - 1 : m;
 }
 
-void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
-                    const ListGeometry& g, bool up, bool down) {
+void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st,
+                    const std::vector<rules::journal::Row>& rows, const ListGeometry& g, bool up, bool down) {
     const Rect tr = g.text;
     const float R = std::max(g.R, 1.0f);
     chrome::surface_kept(g.box, 3, {});
@@ -437,9 +436,8 @@ void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const
     chrome::text_box_sides(box);
     chrome::silver_frame(box, std::max(chrome::k(), 1.0f));
     if (rows.empty()) {
-        qm_font::with_face(qm_font::Face::Regular, [&] {
-            centred(empty_text(st.tab), EMPTY, box, box.y + box.h / 2, 0.9f * F);
-        });
+        qm_font::with_face(qm_font::Face::Regular,
+                           [&] { centred(empty_text(st.tab), EMPTY, box, box.y + box.h / 2, 0.9f * F); });
         return;
     }
     const float inner = tr.w - 12 * s;
@@ -456,7 +454,8 @@ void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const
                     DAY, r, base, F);
         } else {
             const size_t i = size_t(std::get<story::line::Row>(l).index);
-            qm_font::with_face(qm_font::Face::Title, [&] { centred(cut_to_fit(rows[i].title, inner, F), LINE, r, base, F); });
+            qm_font::with_face(qm_font::Face::Title,
+                               [&] { centred(cut_to_fit(rows[i].title, inner, F), LINE, r, base, F); });
             if (inside(r) && !frame_input::SWALLOWED.slot() && (widgets::clicked() || widgets::tapped_in(r)) &&
                 i != st.selected) {
                 st.selected = i;

@@ -103,14 +103,14 @@ const std::vector<story::Visual>& chronicle_visual_of(const rules::playthrough::
                                                       float size);
 // The earliest first line from which the rest fit into c units of R.
 size_t last_start(const std::vector<story::Visual>& lines, float capacity);
-void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
-                    const ListGeometry& g, bool up, bool down);
+void chronicle_list(const rules::playthrough::Game& game, HeroWindowState& st,
+                    const std::vector<rules::journal::Row>& rows, const ListGeometry& g, bool up, bool down);
 
 // The wide diary list and entry box (tabs 0 to 3).
 void diary_list(const rules::playthrough::Game& game, HeroWindowState& st, const std::vector<rules::journal::Row>& rows,
                 shell::Rect box, float s, float F, bool keys_moved);
-void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s,
-               float A, float B, bool compact, std::optional<std::string_view> caption);
+void entry_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s, float A,
+               float B, bool compact, std::optional<std::string_view> caption);
 // The open reader of `st` (reader or list_reader) in the box, scrolled by
 // the entry's scroll; rows of the tab as the entry box takes them.
 void reader_box(HeroWindowState& st, const std::vector<rules::journal::Row>& rows, shell::Rect box, float s, float A,

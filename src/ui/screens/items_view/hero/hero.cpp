@@ -77,7 +77,8 @@ bool pointed_at(Rect r) {
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 bool click_in(Rect r) {
-    return pointed_at(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return pointed_at(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
+           (widgets::clicked() || widgets::tapped_in(r));
 }
 
 bool marble(Rect r, std::string_view label, float size) {
@@ -182,7 +183,7 @@ ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& a
                     for (size_t i = 0; i < two.size(); ++i) {
                         const float w = widgets::measure(two[i], F).width;
                         widgets::shadow_text(two[i], {1, 1, 0.608f, 1}, Q.x + (Q.w - w) / 2,
-                                            topb + 1.15f * F * float(i) + 0.9f * F, F);
+                                             topb + 1.15f * F * float(i) + 0.9f * F, F);
                     }
                 });
                 if (click_in(r) && row->index != st.selected) {
@@ -192,7 +193,8 @@ ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& a
             } else {
                 std::string t = std::holds_alternative<story::line::Chapter>(l)
                                     ? heading_text(game, st.tab, std::get<story::line::Chapter>(l).number)
-                                    : i18n::fill(i18n::tr("Day {day}"), {{"day", std::to_string(std::get<story::line::Day>(l).day)}});
+                                    : i18n::fill(i18n::tr("Day {day}"),
+                                                 {{"day", std::to_string(std::get<story::line::Day>(l).day)}});
                 t = widgets::ellipsize(t, Q.w - 12 * k, F);
                 const float w = widgets::measure(t, F).width;
                 widgets::shadow_text(t, {0.922f, 0.647f, 0.294f, 1}, Q.x + (Q.w - w) / 2, r.y + 0.7f * R, F);
@@ -207,7 +209,7 @@ ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& a
             const std::string c = widgets::ellipsize(*caption, a.entry_title.w, F);
             const float w = widgets::measure(c, F).width;
             widgets::shadow_text(c, SELECTED, a.entry_title.x + (a.entry_title.w - w) / 2,
-                                a.entry_title.y + a.entry_title.h - 4 * k, F);
+                                 a.entry_title.y + a.entry_title.h - 4 * k, F);
         }
         qm_font::with_legacy_metrics([&] { entry_box(st, rows, a.entry, k, F, F, true, std::nullopt); });
     }
@@ -386,8 +388,13 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
         const float y2 = Y + 224 * s + 1.5f * L, h2 = std::max(378 * s - 1.5f * L, 0.0f);
         layout.list = {X + 312 * s, y2, 310 * s, h2};
         chronicle_list(game, st, rows,
-                       {{X + 312 * s, y2, 292 * s, h2}, {X + 312 * s, y2, 310 * s, h2}, {X + 604 * s, y2, 18 * s, h2},
-                        std::round(1.25f * F), F, s, false},
+                       {{X + 312 * s, y2, 292 * s, h2},
+                        {X + 312 * s, y2, 310 * s, h2},
+                        {X + 604 * s, y2, 18 * s, h2},
+                        std::round(1.25f * F),
+                        F,
+                        s,
+                        false},
                        up, down);
     } else if (st.tab != CHRONICLE && (st.reader || st.list_reader)) {
         // A reader takes the list's and the entry's place; Escape closes it first.

@@ -52,7 +52,8 @@ void item_sound(const rules::content::Content& content, uint32_t item) {
 // Through the input layer, so a Shift held on the on-screen keys counts too.
 bool shift_down() {
     if (frame_input::HELD.slot()) return false;
-    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) || frame_input::is_key_down(uint16_t(shell::Key::RightShift));
+    return frame_input::is_key_down(uint16_t(shell::Key::LeftShift)) ||
+           frame_input::is_key_down(uint16_t(shell::Key::RightShift));
 }
 
 namespace {
@@ -70,7 +71,8 @@ void cell_faces(Rect rect, const PackGrid& g, size_t scroll) {
     const float c = g.cell;
     const auto each = [&](const auto& face) {
         for (size_t j = 0; j < g.visible; ++j)
-            for (size_t i = 0; i < g.columns; ++i) face(Rect{rect.x + c * float(i), rect.y + c * float(j), c, c}, i, j + scroll);
+            for (size_t i = 0; i < g.columns; ++i)
+                face(Rect{rect.x + c * float(i), rect.y + c * float(j), c, c}, i, j + scroll);
     };
     if (auto t = chrome::win("Inventory")) {
         // The picture holds a 5 × 5 block of tiles; (column, row) mod 5 picks one.
@@ -153,7 +155,8 @@ std::optional<std::string> pack_click(rules::playthrough::Game& game, bool valid
     if (!valid || index >= game.pack.size() || !game.pack.cell(index)) return std::nullopt;
     const uint32_t item = *game.pack.cell(index);
     const auto* def = content.try_item(item);
-    const auto refused = def && def->type == qm::data::ArtefactType::Potion ? game.drink(0, index) : game.equip(0, index);
+    const auto refused = def && def->type == qm::data::ArtefactType::Potion ? game.drink(0, index)
+                                                                            : game.equip(0, index);
     if (refused) return equip_error(*refused);
     item_sound(content, item);
     return std::nullopt;
@@ -234,9 +237,8 @@ Listed listed_items(const rules::playthrough::Game& game, uint8_t group, uint8_t
     Listed matched;
     for (const auto& e : out) {
         if (!content.try_item(e.second)) continue;
-        if (rules::items::filter_match(content, e.second, search, [](const qm::data::Bonus& b) {
-                return rules::items::bonus_name(b);
-            }))
+        if (rules::items::filter_match(content, e.second, search,
+                                       [](const qm::data::Bonus& b) { return rules::items::bonus_name(b); }))
             matched.push_back(e);
     }
     return matched;

@@ -17,8 +17,8 @@ float pane_offset() {
 
 SquadCells::SquadCells(const rules::formation::Formation& f, std::span<const rules::formation::Row> rows, float x0,
                        float sx, float sy, shell::Rect window, float width, float height)
-    : formation_(f), rows_(rows.begin(), rows.end()), x0_(x0), sx_(sx), sy_(sy), top_(window.y), w_(width),
-      h_(height) {}
+    : formation_(f), rows_(rows.begin(), rows.end()), x0_(x0), sx_(sx), sy_(sy), top_(window.y), w_(width), h_(height) {
+}
 
 std::optional<SquadCell> SquadCells::next() {
     while (row_ < rows_.size()) {

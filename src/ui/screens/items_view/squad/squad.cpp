@@ -108,14 +108,15 @@ std::pair<std::string, Color> hint_line(const HintInputs& in) {
     if (in.notice && !in.notice->empty()) return {*in.notice, notice_c};
     if (in.refusal) return {*in.refusal, notice_c};
     const Color info_c = qm_font::MODE.slot() == qm_font::FontMode::Original ? Color{0.608f, 1.0f, 0.608f, 1}
-                                                                            : Color{1.0f, 0.55f, 0.25f, 1};
+                                                                             : Color{1.0f, 0.55f, 0.25f, 1};
     if (in.info) return {*in.info, info_c};
     if (in.panel_open) return {std::string(i18n::tr("Click a unit to select it; Esc returns")), info_c};
     if (in.mode == Controls::Clicks)
-        return {std::string(i18n::tr("Click an item to pick it up, then a unit, a slot or a cell to put it; Esc returns")),
-                info_c};
-    return {std::string(i18n::tr(
-                "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns")),
+        return {
+            std::string(i18n::tr("Click an item to pick it up, then a unit, a slot or a cell to put it; Esc returns")),
+            info_c};
+    return {std::string(i18n::tr("Click an item to pick it up, then a unit to give it; drag a unit to another cell to "
+                                 "move it; Esc returns")),
             info_c};
 }
 
@@ -130,7 +131,8 @@ bool hit(Rect r) {
 }
 
 bool click_now(Rect r) {
-    return hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
+           (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // A pulled item released over the hovered card.
@@ -145,8 +147,7 @@ void arm_drag(const rules::playthrough::Game& game, size_t u) {
     }
     const auto& unit = game.squad[u];
     const mapped::Point p = frame_input::pointer();
-    unit_drag::DRAG.slot() = {u,           p.x, p.y, unit.def, unit.hp, unit.max_hp(*game.content), 0,
-                              unit.hp < 1, 0};
+    unit_drag::DRAG.slot() = {u, p.x, p.y, unit.def, unit.hp, unit.max_hp(*game.content), 0, unit.hp < 1, 0};
 }
 
 // The sheet's frame as a picture: drawn again when a hover, a pick, a drag
@@ -155,8 +156,9 @@ constinit local::Local<render_cache::KeptFrame> KEPT{[] { return render_cache::K
 
 // The sheet over the picture behind, whose answer is `behind` unless the
 // sheet closes.
-ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
-                   std::optional<std::string>& notice, bool was_blocked, const ScreenResult& behind) {
+ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel,
+                   uint64_t& pack_scroll, std::optional<std::string>& notice, bool was_blocked,
+                   const ScreenResult& behind) {
     const auto& content = *game.content;
     if (sel.picked && *sel.picked >= game.squad.size()) sel.picked.reset();
     if (sel.opened && *sel.opened >= game.squad.size()) sel.opened.reset();
@@ -173,7 +175,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
     layout = SquadLayout{};
     layout.window = win;
     world_view::hidden_backdrop_covered();
-    const game_look::WindowOut out = game_look::window_styled(win, army_text("Title", "The hero's characteristics and army"), 0, true);
+    const game_look::WindowOut out =
+        game_look::window_styled(win, army_text("Title", "The hero's characteristics and army"), 0, true);
     bool closed = out.closed;
     closed = close_button(win, true) || closed;
     const Rect up = window_layout::upper(win);
@@ -200,7 +203,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         stats[qm::data::Stat::DefenceShot] += bonus;
     }
     auto lines = potion_status(content, u.potions);
-    if (!fresh && shown != 0 && u.battle_disabled) lines.push_back({std::string(i18n::tr("Not fighting")), {1.0f, 0.7f, 0.25f, 1}});
+    if (!fresh && shown != 0 && u.battle_disabled)
+        lines.push_back({std::string(i18n::tr("Not fighting")), {1.0f, 0.7f, 0.25f, 1}});
     if (content.experimental.two_potions)
         lines.push_back({i18n::fill(i18n::tr("Potions before next battle: {used}/2"),
                                     {{"used", std::to_string(unsigned(u.potions_drunk))}}),
@@ -272,10 +276,10 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         }
         const Listed listed = listed_items(game, GROUP.slot(), SORT.slot(), FILTER.slot());
         size_t in_group = listed_items(game, GROUP.slot(), 0, "").size();
-        const auto keys = item_filter::search_button(
-            "army:pack-filter", FILTER.slot(), cells[8],
-            {keymap::key_for(keymap::Action::HeroArmy), keymap::key_for(keymap::Action::Music)}, listed.size(), in_group,
-            SORT.slot());
+        const auto keys = item_filter::search_button("army:pack-filter", FILTER.slot(), cells[8],
+                                                     {keymap::key_for(keymap::Action::HeroArmy),
+                                                      keymap::key_for(keymap::Action::Music)},
+                                                     listed.size(), in_group, SORT.slot());
         search_active = keys.active;
         const bool use_list = FILTER.slot().find_first_not_of(" \t") != std::string::npos || GROUP.slot() != 0 ||
                               SORT.slot() != 0;
@@ -290,7 +294,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         }
         if (keys.submitted && !game.held_item && !listed.empty()) {
             const auto moved = game.press_pack(listed.front().first);
-            if (!std::holds_alternative<rules::items::pack_press::Nothing>(moved)) item_sound(content, listed.front().second);
+            if (!std::holds_alternative<rules::items::pack_press::Nothing>(moved))
+                item_sound(content, listed.front().second);
         }
     }
 
@@ -331,14 +336,16 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         }
     }
     if (unit_drag::drags(mode))
-        pan_frame::drag_grid({content.formation, left, win.y + k * pane_offset() + k * 8, px, py, cw, ch, uint8_t(grid.rows), false});
+        pan_frame::drag_grid(
+            {content.formation, left, win.y + k * pane_offset() + k * 8, px, py, cw, ch, uint8_t(grid.rows), false});
     const Move& mv = MOVE.slot();
     const unit_drag::DragState& drag = unit_drag::DRAG.slot();
     for (size_t i = 0; i < game.squad.size(); ++i) {
         const auto& unit = game.squad[i];
         Rect r = cell_rect(unit.slot);
         if (mv.active && mv.unit == i) {
-            const float t = std::min(float(now - std::min(now, mv.start)) / float(std::max<uint64_t>(mv.duration, 1)), 1.0f);
+            const float t =
+                std::min(float(now - std::min(now, mv.start)) / float(std::max<uint64_t>(mv.duration, 1)), 1.0f);
             r.x = std::round(mv.from_x + t * (r.x - mv.from_x));
             r.y = std::round(mv.from_y + t * (r.y - mv.from_y));
         }
@@ -349,9 +356,13 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         game_look::wounds(sq, float(unit.hp), float(max_hp));
         chrome::outline(sq, 1, {0.85f, 0.85f, 0.85f, 0.8f});
         unit_sheet::unit_strip({r.x, r.y + r.w, r.w, r.h - r.w}, unit, content,
-                               {game.hero_building_defence(), sel.picked == i, uint8_t(i == 0 ? 1 : unit.named ? 2 : 0)});
+                               {game.hero_building_defence(), sel.picked == i,
+                                uint8_t(i == 0       ? 1
+                                        : unit.named ? 2
+                                                     : 0)});
         if (unit.hp < 1) game_look::death_veil(sq);
-        else if (unit.unpaid) game_look::badge("sign-payment", {0.9f, 0.16f, 0.22f, 1}, r.x + r.w - 12 * k, r.y + 12 * k, 20 * k);
+        else if (unit.unpaid)
+            game_look::badge("sign-payment", {0.9f, 0.16f, 0.22f, 1}, r.x + r.w - 12 * k, r.y + 12 * k, 20 * k);
         if (i != 0 && unit.battle_disabled) {
             chrome::fill(sq, {0, 0, 0, 0.48f});
             const std::string nf(i18n::tr("Not fighting"));
@@ -364,7 +375,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
             battle_view::draw_effect(content, fx.kind, sq,
                                      float(now - std::min(now, fx.start)) / float(std::max<uint64_t>(fx.duration, 1)));
         const Promotion& pr = PROMOTION.slot();
-        if (pr.state != 2 && pr.unit.index == i) game_look::xp_glow(sq, float(((now - std::min(now, pr.start)) / 3) % 512));
+        if (pr.state != 2 && pr.unit.index == i)
+            game_look::xp_glow(sq, float(((now - std::min(now, pr.start)) / 3) % 512));
         if (drag.state == 1 && drag.unit == i) chrome::fill(r, {0, 0, 0, 0.55f});
         if (display::DP > 0) widgets::note_finger_target(r);
         if (hit(r)) {
@@ -415,8 +427,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
                     const Rect from = cell_rect(game.squad[*picked].slot), to = cell_rect(*clicked.empty);
                     audio::cue(audio::CueKind::CardMove);
                     if (game.move_unit(*picked, *clicked.empty))
-                        MOVE.slot() = Move{true, *picked, from.x, from.y, now,
-                                           move_ms(std::hypot(to.x - from.x, to.y - from.y), k)};
+                        MOVE.slot() = Move{true,   *picked, from.x,
+                                           from.y, now,     move_ms(std::hypot(to.x - from.x, to.y - from.y), k)};
                     break;
                 }
                 case ClickAction::Clear: break;
@@ -433,7 +445,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
         else if (hovered_unit) {
             const std::string lab = game.squad_label(*hovered_unit);
             if (game.held_item) hint.info = army_line(3, lab);
-            else if (mode != Controls::Drag && sel.picked) hint.info = army_line(sel.picked == hovered_unit ? 0 : 2, game.squad_label(*sel.picked));
+            else if (mode != Controls::Drag && sel.picked)
+                hint.info = army_line(sel.picked == hovered_unit ? 0 : 2, game.squad_label(*sel.picked));
             else hint.info = army_line(1, lab);
         } else if (hovered_cell) {
             hint.info = row_text(content.formation, hovered_cell->row, hovered_cell->col);
@@ -491,8 +504,8 @@ ScreenResult sheet(rules::playthrough::Game& game, const assets::Assets& assets,
 
 }  // namespace
 
-ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
-                   std::optional<std::string>& notice) {
+ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel,
+                   uint64_t& pack_scroll, std::optional<std::string>& notice) {
     const bool was_blocked = widgets::BLOCKED.slot();
     if (evo_tree::OPEN.slot()) widgets::BLOCKED.slot() = true;
     ScreenResult result;
@@ -500,7 +513,8 @@ ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets,
         // A click on the bar behind is the default answer of the frame; the
         // window's opaque surface hides the picture behind it.
         const ScreenResult behind = map_screen(world_view::window_backdrop(
-            game, assets.art.get(), 5, chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
+            game, assets.art.get(), 5,
+            chrome::surface_opaque(0) ? std::optional<Rect>(window_layout::window()) : std::nullopt));
         // One sprite session for the whole sheet: its hundreds of frames,
         // cells and marks run on in one draw call wherever no text or other
         // material comes between them.

@@ -37,8 +37,8 @@ float cell_scale(const FormationGrid& g, float k, float H);
 // What a click on the formation did.
 enum class ClickAction : uint8_t { Pick, Clear, Unpick, Swap, PickOther, Move };
 struct FormationClick {
-    std::optional<size_t> card;                    // the unit clicked
-    std::optional<rules::formation::Slot> empty;   // or the empty cell
+    std::optional<size_t> card;                   // the unit clicked
+    std::optional<rules::formation::Slot> empty;  // or the empty cell
 };
 // The click table: the action, with the selection changed as it says.
 ClickAction resolve_click(ArmySelection& sel, const FormationClick& c, unit_drag::Controls mode);
@@ -61,7 +61,7 @@ struct SquadLayout {
 };
 inline constinit local::Local<SquadLayout> SQUAD_LAYOUT{[] { return SquadLayout(); }};
 
-ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel, uint64_t& pack_scroll,
-                   std::optional<std::string>& notice);
+ScreenResult squad(rules::playthrough::Game& game, const assets::Assets& assets, ArmySelection& sel,
+                   uint64_t& pack_scroll, std::optional<std::string>& notice);
 
 }  // namespace ui::items_view

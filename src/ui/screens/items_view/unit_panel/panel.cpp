@@ -70,7 +70,8 @@ bool panel_hit(Rect r) {
 }
 
 bool panel_click_in(Rect r) {
-    return panel_hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() && (widgets::clicked() || widgets::tapped_in(r));
+    return panel_hit(r) && !frame_input::SWALLOWED.slot() && !frame_input::HELD.slot() &&
+           (widgets::clicked() || widgets::tapped_in(r));
 }
 
 // The eased path of the moving point, in thousandths of 2200.
@@ -106,8 +107,8 @@ void portrait_square(const assets::Assets& assets, uint32_t def, Rect r, bool lo
 
 }  // namespace
 
-PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets, Rect win, size_t i, ArmySelection& sel,
-                    std::optional<std::string>& notice, uint64_t now) {
+PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets, Rect win, size_t i,
+                    ArmySelection& sel, std::optional<std::string>& notice, uint64_t now) {
     PanelOut out;
     if (i == 0 || i >= game.squad.size()) return out;
     const auto& content = *game.content;
@@ -159,7 +160,7 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
         const float cx = r.x + s / 2;
         if (!picture)
             seg(own.x + s / 2, own.y, cx, r.y + s, 3,
-                         target.ready ? Color{1.0f, 0.82f, 0.42f, 1} : Color{0.65f, 0.62f, 0.55f, 1});
+                target.ready ? Color{1.0f, 0.82f, 0.42f, 1} : Color{0.65f, 0.62f, 0.55f, 1});
         const bool chosen = running && pr.to == target.target;
         if (!chosen && fade > 0) {
             const float alpha = fade / 255;
@@ -195,8 +196,8 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
         if (const float lit = std::max(fade, flash); lit > 0)
             chrome::additive([&] { assets.draw_portrait(pr.to, false, r, lit / 255); });
         const float frame = t_ms < 500 ? std::min(t_ms * 15 / 500, 15.0f) : 16 + 33 * (t_ms - 500) / G;
-        battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)), px,
-                                       py, s / 94 * 220);
+        battle_view::draw_effect_frame(content, PROMOTION_EFFECT, size_t(std::clamp(std::floor(frame), 0.0f, 49.0f)),
+                                       px, py, s / 94 * 220);
     }
     if (panel_hit(own)) preview = unit.def;
     PREVIEW.slot() = preview;
@@ -258,8 +259,8 @@ PanelOut unit_panel(rules::playthrough::Game& game, const assets::Assets& assets
         }
     }
     if (remind)
-        if (auto v = widgets::checkbox_row_centred({O.x, O.y + O.h - b, O.w, b}, i18n::tr("Don't remind"), unit.sign_off,
-                                                   size))
+        if (auto v = widgets::checkbox_row_centred({O.x, O.y + O.h - b, O.w, b}, i18n::tr("Don't remind"),
+                                                   unit.sign_off, size))
             rules::playthrough::set_unit_sign_off(game, i, *v);
     return out;
 }

@@ -24,7 +24,8 @@ std::string army_text(std::string_view key, std::string_view english);
 // The section's n-th text with "#NAME1" filled, in Russian only.
 std::optional<std::string> army_line(size_t kind, std::string_view label);
 // The label of a formation cell's line ("Line1" to "Line3" of "Army"), in Russian only.
-std::optional<std::string> row_text(const rules::formation::Formation& formation, rules::formation::Row row, uint8_t col);
+std::optional<std::string> row_text(const rules::formation::Formation& formation, rules::formation::Row row,
+                                    uint8_t col);
 
 // What the panel tells the sheet's hint strip.
 struct PanelOut {

@@ -37,8 +37,9 @@ std::string dismissed_text(const std::string& name, bool dead) {
 }
 
 std::string wears_text(const std::string& name, size_t items) {
-    return i18n::fill(i18n::tr("{name} wears {n} item(s): they will be lost with it. Take them off first to keep them."),
-                      {{"name", name}, {"n", std::to_string(items)}});
+    return i18n::fill(
+        i18n::tr("{name} wears {n} item(s): they will be lost with it. Take them off first to keep them."),
+        {{"name", name}, {"n", std::to_string(items)}});
 }
 
 bool advance(rules::playthrough::Game& game, uint64_t now, ArmySelection& sel, std::optional<std::string>& notice) {
@@ -63,8 +64,7 @@ bool advance(rules::playthrough::Game& game, uint64_t now, ArmySelection& sel, s
                 const std::string name = copy.name(content);
                 if (const auto refused = game.dismiss(who.index))
                     notice = building_view::service_error(refused->kind, int32_t(refused->price));
-                else
-                    notice = dismissed_text(name, copy.hp < 1);
+                else notice = dismissed_text(name, copy.hp < 1);
                 sel = {};
             }
         } else {

@@ -36,11 +36,13 @@ int64_t ceil64(double v) {
     return int64_t(std::clamp(std::ceil(v), -9.0e18, 9.0e18));
 }
 
-bool overlaps(const CellRect& a, const CellRect& b) { return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1; }
+bool overlaps(const CellRect& a, const CellRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
 
 constexpr std::string_view BUILDING_NAMES[16] = {
-    "Palace", "Town",           "Village", "Castle",   "Fort",  "Tavern",  "Market",       "Church",
-    "Smithy / house", "Shipyard", "Altar", "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk",
+    "Palace",         "Town",     "Village", "Castle",           "Fort",  "Tavern",       "Market",        "Church",
+    "Smithy / house", "Shipyard", "Altar",   "Dungeon entrance", "Ruins", "Stone bridge", "Wooden bridge", "Obelisk",
 };
 
 // Bridge pictures stand off their anchor by these pixels, variants 0 to 9.
@@ -104,8 +106,8 @@ struct Painter {
             case 8: widgets::circle(a.x, a.y - 0.2f * cw, 0.25f * cw, rgb(150, 150, 150)); break;
             case 9:
             case 12:
-                widgets::triangle({a.x - 0.33f * cw, a.y - 0.1f * cw}, {a.x + 0.33f * cw, a.y - 0.1f * cw}, {a.x, a.y - cw},
-                                  rgb(40, 100, 44));
+                widgets::triangle({a.x - 0.33f * cw, a.y - 0.1f * cw}, {a.x + 0.33f * cw, a.y - 0.1f * cw},
+                                  {a.x, a.y - cw}, rgb(40, 100, 44));
                 break;
             case 10:
                 widgets::triangle({a.x - 0.3f * cw, a.y - 0.1f * cw}, {a.x + 0.3f * cw, a.y - 0.1f * cw},
@@ -128,13 +130,15 @@ struct Painter {
                     ox = std::round(float(o[0])), oy = std::round(float(o[1]));
                 }
                 const float w = s->rect.w * s->scale, h = s->rect.h * s->scale;
-                chrome::tex_part(atlas->texture, {a.x + z * (ox - w), a.y + z * (oy - h), z * w, z * h}, s->rect, chrome::WHITE);
+                chrome::tex_part(atlas->texture, {a.x + z * (ox - w), a.y + z * (oy - h), z * w, z * h}, s->rect,
+                                 chrome::WHITE);
                 return;
             }
         const Footprint f = Footprint::of(b.x, b.y, b.width, b.height);
         CellRect r = f.body;
-        if (f.extra) r = {std::min(r.x0, f.extra->x0), std::min(r.y0, f.extra->y0), std::max(r.x1, f.extra->x1),
-                          std::max(r.y1, f.extra->y1)};
+        if (f.extra)
+            r = {std::min(r.x0, f.extra->x0), std::min(r.y0, f.extra->y0), std::max(r.x1, f.extra->x1),
+                 std::max(r.y1, f.extra->y1)};
         const shell::Vec2 tl = at(r.x0, r.y0), br = at(double(r.x1) + 1, double(r.y1) + 1);
         const shell::Rect box{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
         chrome::fill(box, rgb(204, 178, 140, 0.85f));
@@ -144,7 +148,8 @@ struct Painter {
         size_t end = 0;
         if (!name.empty()) text::next_utf8(name, end);
         const float size = std::clamp(box.h / 2, 9.0f, 28.0f);
-        widgets::text_centered(name.substr(0, end), rgb(26, 20, 13), box.x + box.w / 2, box.y + box.h / 2 + 0.35f * size, size);
+        widgets::text_centered(name.substr(0, end), rgb(26, 20, 13), box.x + box.w / 2,
+                               box.y + box.h / 2 + 0.35f * size, size);
     }
 
     void army(const qm::qmm::Army& a) const {
@@ -183,8 +188,8 @@ world_view::Camera flat_camera(const Cam& cam) {
     return c;
 }
 
-void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& cam, std::optional<shell::TextureId> minimap,
-                  const CellRect& window) {
+void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& cam,
+                  std::optional<shell::TextureId> minimap, const CellRect& window) {
     const float z = cam.zoom, cw = CELL_W * z, ch = CELL_H * z;
     const uint32_t w = map.header.width, h = map.header.height;
     const uint64_t n = uint64_t(window.x1 - window.x0 + 1) * uint64_t(window.y1 - window.y0 + 1);
@@ -223,8 +228,8 @@ void draw_terrain(const qm::qmm::Scenario& map, qm_art::QmArt* art, const Cam& c
     // map draws without one, each cell its ground picture or plain colour.
     world_view::TerrainTextures pictures;
     if (art) pictures = [art](uint8_t code) { return art->terrain(code); };
-    world_view::draw_terrain(world_view::GroundCells(map.terrain, int32_t(w), int32_t(h), rules::map::Grid::Square), pictures,
-                             flat_camera(cam));
+    world_view::draw_terrain(world_view::GroundCells(map.terrain, int32_t(w), int32_t(h), rules::map::Grid::Square),
+                             pictures, flat_camera(cam));
 }
 
 }  // namespace
@@ -234,7 +239,8 @@ std::optional<CellRect> cell_window(const Cam& cam, uint32_t width, uint32_t hei
     if (!(cw > 0) || !(ch > 0)) return std::nullopt;
     const double left = cam.cx - cam.w / (2 * cw), right = cam.cx + cam.w / (2 * cw);
     const double top = cam.cy - cam.h / (2 * ch), bottom = cam.cy + cam.h / (2 * ch);
-    const CellRect r{clamp32(floor64(left) - 1), clamp32(floor64(top) - 1), clamp32(ceil64(right) + 1), clamp32(ceil64(bottom) + 1)};
+    const CellRect r{clamp32(floor64(left) - 1), clamp32(floor64(top) - 1), clamp32(ceil64(right) + 1),
+                     clamp32(ceil64(bottom) + 1)};
     return r.clip(width, height);
 }
 
@@ -242,11 +248,13 @@ CellRect object_window(const CellRect& c) {
     return {clamp32(int64_t(c.x0) - 10), c.y0, clamp32(int64_t(c.x1) + 10), clamp32(int64_t(c.y1) + 12)};
 }
 
-std::vector<DrawItem> build_draw_list(const qm::qmm::Scenario& map, const CellRect& window, bool far, LayerFlags flags) {
+std::vector<DrawItem> build_draw_list(const qm::qmm::Scenario& map, const CellRect& window, bool far,
+                                      LayerFlags flags) {
     std::vector<DrawItem> out;
     if (flags.objects && !(far && map.objects.size() >= FAR_OBJECT_LIMIT))
         for (size_t i = 0; i < map.objects.size(); ++i)
-            if (window.contains(map.objects[i].x, map.objects[i].y)) out.push_back({float(map.objects[i].y), ItemKind::Object, uint32_t(i)});
+            if (window.contains(map.objects[i].x, map.objects[i].y))
+                out.push_back({float(map.objects[i].y), ItemKind::Object, uint32_t(i)});
     if (flags.buildings)
         for (size_t i = 0; i < map.buildings.size(); ++i) {
             const auto& b = map.buildings[i];
@@ -257,7 +265,8 @@ std::vector<DrawItem> build_draw_list(const qm::qmm::Scenario& map, const CellRe
         }
     if (flags.armies)
         for (size_t i = 0; i < map.armies.size(); ++i)
-            if (window.contains(map.armies[i].x, map.armies[i].y)) out.push_back({float(map.armies[i].y) + 0.02f, ItemKind::Army, uint32_t(i)});
+            if (window.contains(map.armies[i].x, map.armies[i].y))
+                out.push_back({float(map.armies[i].y) + 0.02f, ItemKind::Army, uint32_t(i)});
     std::stable_sort(out.begin(), out.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     return out;
 }

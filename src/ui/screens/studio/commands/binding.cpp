@@ -14,14 +14,30 @@ constexpr std::array<KeyName, 72> make_names() {
     for (size_t i = 0; i < DIGITS.size(); ++i) out[n++] = {DIGITS.substr(i, 1), Key(uint16_t('0' + i))};
     constexpr std::string_view F[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     for (size_t i = 0; i < 12; ++i) out[n++] = {F[i], Key(uint16_t(uint16_t(Key::F1) + i))};
-    const KeyName named[] = {{"Tab", Key::Tab},       {"Esc", Key::Escape},       {"Enter", Key::Enter},
-                             {"Space", Key::Space},   {"Backspace", Key::Backspace}, {"Delete", Key::Delete},
-                             {"Insert", Key::Insert}, {"Home", Key::Home},        {"End", Key::End},
-                             {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"Up", Key::Up},
-                             {"Down", Key::Down},     {"Left", Key::Left},        {"Right", Key::Right},
-                             {"[", Key::LeftBracket}, {"]", Key::RightBracket},   {",", Key::Comma},
-                             {".", Key::Period},      {"-", Key::Minus},          {"=", Key::Equal},
-                             {";", Key::Semicolon},   {"\\", Key::Backslash},     {"`", Key::GraveAccent}};
+    const KeyName named[] = {{"Tab", Key::Tab},
+                             {"Esc", Key::Escape},
+                             {"Enter", Key::Enter},
+                             {"Space", Key::Space},
+                             {"Backspace", Key::Backspace},
+                             {"Delete", Key::Delete},
+                             {"Insert", Key::Insert},
+                             {"Home", Key::Home},
+                             {"End", Key::End},
+                             {"PageUp", Key::PageUp},
+                             {"PageDown", Key::PageDown},
+                             {"Up", Key::Up},
+                             {"Down", Key::Down},
+                             {"Left", Key::Left},
+                             {"Right", Key::Right},
+                             {"[", Key::LeftBracket},
+                             {"]", Key::RightBracket},
+                             {",", Key::Comma},
+                             {".", Key::Period},
+                             {"-", Key::Minus},
+                             {"=", Key::Equal},
+                             {";", Key::Semicolon},
+                             {"\\", Key::Backslash},
+                             {"`", Key::GraveAccent}};
     for (const KeyName& k : named) out[n++] = k;
     return out;
 }

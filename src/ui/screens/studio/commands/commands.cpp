@@ -122,7 +122,9 @@ std::optional<Binding> binding_of(const CommandDef& r, const Overrides& override
 
 std::vector<Binding> mq_presses() {
     const std::set<uint16_t> now = frame_input::get_keys_pressed();
-    const auto down = [](Key a, Key b) { return frame_input::is_key_down(uint16_t(a)) || frame_input::is_key_down(uint16_t(b)); };
+    const auto down = [](Key a, Key b) {
+        return frame_input::is_key_down(uint16_t(a)) || frame_input::is_key_down(uint16_t(b));
+    };
     std::vector<Binding> out;
     for (uint16_t k = uint16_t(Key::F1); k <= uint16_t(Key::F12); ++k)
         if (now.count(k))

@@ -23,7 +23,8 @@ std::vector<std::string> package_paths(const std::filesystem::path& root, const 
     for (const std::filesystem::path& p : drained.paths) {
         auto r = root.begin();
         auto q = p.begin();
-        for (; r != root.end() && q != p.end() && *r == *q; ++r, ++q) {}
+        for (; r != root.end() && q != p.end() && *r == *q; ++r, ++q) {
+        }
         if (r != root.end() || q == p.end()) continue;
         std::string joined;
         for (; q != p.end(); ++q) {

@@ -103,7 +103,8 @@ void draw_leaf(Node& n, const Path& path, const Rect& r, Pass& pass) {
     ImGui::SetCursorScreenPos(min_of(r));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const std::string id = path_id("leaf-", path);
-    ImGui::BeginChild(id.c_str(), ImVec2(r.w, r.h), true, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::BeginChild(id.c_str(), ImVec2(r.w, r.h), true,
+                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     ImGui::PopStyleVar();
     if (n.tabs.empty()) {
         ImGui::SetCursorPos(ImVec2(10, 10));
@@ -136,7 +137,8 @@ void draw_split(Node& n, const Path& path, const Rect& r, Pass& pass) {
     if (active || ImGui::IsItemHovered()) {
         ImGui::SetMouseCursor(across ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
         ImGui::GetWindowDrawList()->AddRectFilled(min_of(gap), max_of(gap),
-                                                  ImGui::GetColorU32(active ? ImGuiCol_SeparatorActive : ImGuiCol_SeparatorHovered));
+                                                  ImGui::GetColorU32(active ? ImGuiCol_SeparatorActive
+                                                                            : ImGuiCol_SeparatorHovered));
     }
     if (active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)) {
         const ImVec2 m = ImGui::GetIO().MousePos;
@@ -161,8 +163,8 @@ void drop_targets(Pass& pass) {
         if (l.rect.w < 1 || l.rect.h < 1) continue;
         const ImRect bb(min_of(l.rect), max_of(l.rect));
         if (!ImGui::BeginDragDropTargetCustom(bb, ImGui::GetID(path_id("drop-", l.path).c_str()))) continue;
-        const ImGuiPayload* p =
-            ImGui::AcceptDragDropPayload(PAYLOAD, ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect);
+        const ImGuiPayload* p = ImGui::AcceptDragDropPayload(PAYLOAD, ImGuiDragDropFlags_AcceptBeforeDelivery |
+                                                                          ImGuiDragDropFlags_AcceptNoDrawDefaultRect);
         if (p && p->DataSize == 1) {
             const ImVec2 m = ImGui::GetIO().MousePos;
             const Zone zone = zone_at(l.rect, m.x, m.y);
@@ -188,7 +190,8 @@ void drop_targets(Pass& pass) {
 Zone zone_at(const Rect& pane, float x, float y) {
     if (pane.w <= 0 || pane.h <= 0) return Zone::Centre;
     const float rx = (x - pane.x) / pane.w, ry = (y - pane.y) / pane.h;
-    const std::pair<float, Zone> edges[] = {{rx, Zone::Left}, {1 - rx, Zone::Right}, {ry, Zone::Top}, {1 - ry, Zone::Bottom}};
+    const std::pair<float, Zone> edges[] = {
+        {rx, Zone::Left}, {1 - rx, Zone::Right}, {ry, Zone::Top}, {1 - ry, Zone::Bottom}};
     const auto* nearest = std::min_element(std::begin(edges), std::end(edges),
                                            [](const auto& a, const auto& b) { return a.first < b.first; });
     return nearest->first < 0.25f ? nearest->second : Zone::Centre;
@@ -227,9 +230,13 @@ bool show(std::string_view id, Layout& layout, const Rect& area, const std::func
     ImGui::End();
     bool changed = pass.changed;
     switch (pass.pending.kind) {
-        case Pending::Move: changed |= workspaces::move_tab(layout, pass.pending.tab, pass.pending.path, pass.pending.zone); break;
+        case Pending::Move:
+            changed |= workspaces::move_tab(layout, pass.pending.tab, pass.pending.path, pass.pending.zone);
+            break;
         case Pending::Close: changed |= workspaces::close_tab(layout, pass.pending.tab); break;
-        case Pending::Fraction: changed |= workspaces::set_fraction(layout, pass.pending.path, pass.pending.fraction); break;
+        case Pending::Fraction:
+            changed |= workspaces::set_fraction(layout, pass.pending.path, pass.pending.fraction);
+            break;
         case Pending::Nothing: break;
     }
     return changed;

@@ -38,7 +38,8 @@ void show_dir(const files::Dir& dir, std::optional<std::string>& open_request) {
         ImGui::PushID(name.c_str());
         const bool open = ImGui::TreeNodeEx(name.c_str(), ImGuiTreeNodeFlags_SpanAvailWidth);
         if (ImGui::IsItemVisible())
-            gui_host::note_at(name, ImGui::GetItemRectMin().x + ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.x * 2,
+            gui_host::note_at(name,
+                              ImGui::GetItemRectMin().x + ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.x * 2,
                               ImGui::GetItemRectMin().y, ImGui::GetFontSize());
         if (open) {
             show_dir(sub, open_request);

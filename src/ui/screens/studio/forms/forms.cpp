@@ -125,24 +125,28 @@ std::optional<int64_t> int_field(std::string_view id, int64_t current, int64_t m
     return clamped;
 }
 
-std::optional<std::string> choice(std::string_view id, std::string_view current, const std::vector<std::string>& texts) {
-    return combo(id, current, texts, [](std::string_view v) { return std::string(v); }, [](const std::string&) {});
+std::optional<std::string> choice(std::string_view id, std::string_view current,
+                                  const std::vector<std::string>& texts) {
+    return combo(
+        id, current, texts, [](std::string_view v) { return std::string(v); }, [](const std::string&) {});
 }
 
 std::optional<std::string> choice_labelled(std::string_view id, std::string_view current,
                                            const std::vector<std::string>& values) {
-    return combo(id, current, values, [](std::string_view v) { return vocab_labels::arg_label(v); },
-                 [](const std::string& v) {
-                     if (ImGui::IsItemHovered()) gui_host::tooltip(v);
-                 });
+    return combo(
+        id, current, values, [](std::string_view v) { return vocab_labels::arg_label(v); },
+        [](const std::string& v) {
+            if (ImGui::IsItemHovered()) gui_host::tooltip(v);
+        });
 }
 
 std::optional<std::string> choice_labelled(std::string_view id, std::string_view current,
                                            const std::vector<std::string>& keys, ::studio::story::Section section) {
-    return combo(id, current, keys, [section](std::string_view k) { return vocab_labels::kind_label(section, k); },
-                 [](const std::string& k) {
-                     if (ImGui::IsItemHovered()) gui_host::tooltip(k);
-                 });
+    return combo(
+        id, current, keys, [section](std::string_view k) { return vocab_labels::kind_label(section, k); },
+        [](const std::string& k) {
+            if (ImGui::IsItemHovered()) gui_host::tooltip(k);
+        });
 }
 
 std::optional<std::string> text_key(std::string_view id, std::string_view current, const std::vector<std::string>& keys,

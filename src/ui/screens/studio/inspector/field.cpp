@@ -7,11 +7,13 @@
 
 namespace ui::studio::inspector {
 
-void draw_field(std::string_view query, const ::studio::inspect::Field& field, std::optional<std::string_view> description,
-                bool show_key, std::vector<std::pair<std::string_view, Ask>>& asks) {
+void draw_field(std::string_view query, const ::studio::inspect::Field& field,
+                std::optional<std::string_view> description, bool show_key,
+                std::vector<std::pair<std::string_view, Ask>>& asks) {
     namespace kit = inspector_kit;
     const std::string label(i18n::tr(::studio::inspect::label_of(field.key)));
-    const kit::Row row{label, field.key, field.value.has_value(), field.value ? std::string_view(*field.value) : "", show_key};
+    const kit::Row row{label, field.key, field.value.has_value(), field.value ? std::string_view(*field.value) : "",
+                       show_key};
     ImGui::PushID(field.key.data(), field.key.data() + field.key.size());
     kit::Outcome out;
     switch (field.type) {

@@ -18,7 +18,8 @@ struct Ask {
 };
 
 // Appends (key, Set) for a change and (key, Reset) for a reset click.
-void draw_field(std::string_view query, const ::studio::inspect::Field& field, std::optional<std::string_view> description,
-                bool show_key, std::vector<std::pair<std::string_view, Ask>>& asks);
+void draw_field(std::string_view query, const ::studio::inspect::Field& field,
+                std::optional<std::string_view> description, bool show_key,
+                std::vector<std::pair<std::string_view, Ask>>& asks);
 
 }  // namespace ui::studio::inspector

@@ -30,7 +30,8 @@ Named named(const ::studio::map::Selection& s) {
     if (std::holds_alternative<S::Hero>(s.what)) return {icons::PERSON, "Hero", "hero"};
     if (const auto* b = std::get_if<S::Building>(&s.what)) return {icons::TOWER, "Building", b->id};
     if (const auto* a = std::get_if<S::Army>(&s.what)) return {icons::SWORD, "Army", a->id};
-    if (const auto* p = std::get_if<S::Point>(&s.what)) return {icons::MAP_PIN, "Point", "point-" + std::to_string(p->index)};
+    if (const auto* p = std::get_if<S::Point>(&s.what))
+        return {icons::MAP_PIN, "Point", "point-" + std::to_string(p->index)};
     return {icons::CUBE, "Object", "object-" + std::to_string(std::get<S::Object>(s.what).index)};
 }
 
@@ -41,7 +42,8 @@ void muted(std::string_view text) {
 }
 
 // The fields of the text read last, so a frame with nothing changed parses nothing.
-inline constinit local::Local<::studio::inspect::FieldsCache> INSPECTOR_FIELDS{[] { return ::studio::inspect::FieldsCache(); }};
+inline constinit local::Local<::studio::inspect::FieldsCache> INSPECTOR_FIELDS{
+    [] { return ::studio::inspect::FieldsCache(); }};
 
 }  // namespace
 

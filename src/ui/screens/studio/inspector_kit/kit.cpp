@@ -20,7 +20,8 @@ namespace ui::studio::inspector_kit {
 namespace {
 
 // Texts the toolkit keeps no room for, by its ids: queries and rows being typed in.
-inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{[] { return std::map<ImGuiID, std::string>(); }};
+inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{
+    [] { return std::map<ImGuiID, std::string>(); }};
 // The counter of the section being drawn (its id taken where the section
 // begins: the rows stand under ids of their own).
 inline constinit local::Local<ImGuiID> KIT_SECTION{[] { return ImGuiID(0); }};
@@ -157,7 +158,8 @@ void label_column(const Row& row) {
     ImGui::AlignTextToFramePadding();
     wrapped(row.label, row.set ? theme::TEXT : theme::WEAK);
     if (row.set)
-        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 4, at.y + ImGui::GetFrameHeight() / 2), 3, u32(theme::ACCENT));
+        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 4, at.y + ImGui::GetFrameHeight() / 2), 3,
+                                                    u32(theme::ACCENT));
     if (row.show_key) {
         ImGui::PushFont(theme::font(theme::Style::Small));
         wrapped(row.key, theme::DIM);
@@ -173,7 +175,8 @@ void label_column(const Row& row) {
                           std::string(row.key));
 }
 
-Outcome text_row(std::string_view query, const Row& row, std::string_view id, std::optional<std::string_view> description) {
+Outcome text_row(std::string_view query, const Row& row, std::string_view id,
+                 std::optional<std::string_view> description) {
     return row_of(query, row, [&](float width, Outcome& out) {
         ImGui::BeginGroup();
         const std::string field = "##inspect-field/" + std::string(row.key) + "/" + std::string(id);

@@ -39,7 +39,8 @@ void label_column(const Row& row);
 // The text-like row; the editing text lives under the toolkit id of
 // "inspect-field", the key and `id`. The description, when there is one,
 // stands under the field with the value as its hover text.
-Outcome text_row(std::string_view query, const Row& row, std::string_view id, std::optional<std::string_view> description);
+Outcome text_row(std::string_view query, const Row& row, std::string_view id,
+                 std::optional<std::string_view> description);
 Outcome switch_row(std::string_view query, const Row& row);
 Outcome toml_row(std::string_view query, const Row& row);
 

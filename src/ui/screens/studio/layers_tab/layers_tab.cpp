@@ -86,7 +86,8 @@ void Viewer::layers_tab() {
                         i18n::tr("Show or hide the layer (Alt+click: only this layer)")))
             layers_tab::eye_clicked(set, layer.key, alt);
         ImGui::SameLine();
-        if (icon_button("lock", set.locked(layer.key) ? icons::LOCK : icons::LOCK_OPEN, i18n::tr("Lock the layer: no picks, no edits")))
+        if (icon_button("lock", set.locked(layer.key) ? icons::LOCK : icons::LOCK_OPEN,
+                        i18n::tr("Lock the layer: no picks, no edits")))
             set.toggle_locked(layer.key);
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();

@@ -26,7 +26,8 @@ Color rgb255(int r, int g, int b, float a = 1) { return {float(r) / 255, float(g
 
 class Cells {
 public:
-    explicit Cells(const canvas::Cam& cam) : cam_(cam), cw_(canvas::CELL_W * cam.zoom), ch_(canvas::CELL_H * cam.zoom) {}
+    explicit Cells(const canvas::Cam& cam)
+        : cam_(cam), cw_(canvas::CELL_W * cam.zoom), ch_(canvas::CELL_H * cam.zoom) {}
     float cw() const { return cw_; }
     float ch() const { return ch_; }
     shell::Rect rect(const CellRect& r) const {
@@ -89,7 +90,8 @@ void hero(const Cells& cells, const pack::map::Cell& at) {
 
 void unreachable(const Cells& cells, const pack_tools::reach::Site& site) {
     const Color c{0.9f, 0.25f, 0.25f, 0.9f};
-    if (const auto* one = std::get_if<pack_tools::reach::Cell>(&site.place)) return cells.cross((*one)[0], (*one)[1], c);
+    if (const auto* one = std::get_if<pack_tools::reach::Cell>(&site.place))
+        return cells.cross((*one)[0], (*one)[1], c);
     const auto& a = std::get<pack_tools::reach::Area>(site.place);
     const int32_t across = std::clamp(a[2], 0, SITE_SIDE), down = std::clamp(a[3], 0, SITE_SIDE);
     size_t drawn = 0;
@@ -106,7 +108,8 @@ std::vector<Cell> tool_cells(const map_tab::Canvas& c, Cell at) {
     std::vector<Cell> out;
     switch (c.tool) {
         case BUILDING: {
-            const auto size = pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
+            const auto size =
+                pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
             for (const CellRect& r : ::studio::geometry::footprint_rects(at.first, at.second, size[0], size[1]))
                 for (int64_t y = r.y0; y <= r.y1; ++y)
                     for (int64_t x = r.x0; x <= r.x1; ++x) out.emplace_back(x, y);
@@ -167,7 +170,8 @@ void draw_marks(const OverlayIn& in) {
     const uint32_t w = map.header.width, h = map.header.height;
     const Cells cells(cam);
     if (c.footprints)
-        for (const Cell& k : ::studio::map::footprint_cells_of(map)) cells.outline_cell(k.first, k.second, 1, {1, 1, 1, 0.35f});
+        for (const Cell& k : ::studio::map::footprint_cells_of(map))
+            cells.outline_cell(k.first, k.second, 1, {1, 1, 1, 0.35f});
     if (c.grid && cam.zoom >= GRID_ZOOM) grid(cells, cam, w, h);
     if (in.record && in.layers.visible("points")) hero(cells, in.record->hero.cell);
     if (c.reach)
@@ -180,7 +184,8 @@ void draw_marks(const OverlayIn& in) {
             }
         };
         for (const ::studio::map::Mark& m : c.marks)
-            outline(m.target, {0, 0}, m.level == pack::diag::Severity::Error ? rgb255(224, 90, 90) : rgb255(232, 176, 79));
+            outline(m.target, {0, 0},
+                    m.level == pack::diag::Severity::Error ? rgb255(224, 90, 90) : rgb255(232, 176, 79));
         if (in.selection) outline(*in.selection, {0, 0}, rgb255(79, 142, 220));
         if (c.gesture == map_tab::Canvas::Gesture::Dragging && c.held)
             outline(*c.held, {c.held_cell.first - c.held_from.first, c.held_cell.second - c.held_from.second},
@@ -189,8 +194,8 @@ void draw_marks(const OverlayIn& in) {
     const bool over = c.hover_inside;
     const Cell pointer{c.hover_x, c.hover_y};
     if (c.marquee_dragging && over)
-        cells.outline(CellRect::spanning(c.marquee_start.first, c.marquee_start.second, pointer.first, pointer.second), 2,
-                      {1, 1, 1, 0.7f});
+        cells.outline(CellRect::spanning(c.marquee_start.first, c.marquee_start.second, pointer.first, pointer.second),
+                      2, {1, 1, 1, 0.7f});
     if (c.clip && c.paste_armed && over) stamp_preview(cells, *c.clip, pointer);
     if (over && !c.paste_armed) tool_preview(cells, c, pointer, in.pixels_per_point);
 }

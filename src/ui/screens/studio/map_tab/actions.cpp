@@ -42,15 +42,21 @@ void Viewer::run(const Act& act) {
 
     if (const auto* hill = std::get_if<Act::Hill>(&act.what)) {
         const Cell centre = ::studio::brush::hill_centre(hill->cell.first, hill->cell.second, hill->size);
-        if (mask && !mask->get(centre.first, centre.second)) return notice(log, "The hill's centre is outside the selection");
+        if (mask && !mask->get(centre.first, centre.second))
+            return notice(log, "The hill's centre is outside the selection");
         if (centre.first >= 0 && centre.second >= 0 && centre.first < int64_t(width) && centre.second < int64_t(height))
-            if (const auto code = scenario.terrain_at(uint32_t(centre.first), uint32_t(centre.second)); code && map_tab::is_water(*code))
+            if (const auto code = scenario.terrain_at(uint32_t(centre.first), uint32_t(centre.second));
+                code && map_tab::is_water(*code))
                 return notice(log, "A hill stands on land: the centre is on water");
-        commit("hills", map, ::studio::brush::hill_edits(path, rows_of(workspace, path), centre.first, centre.second, hill->size), {});
+        commit("hills", map,
+               ::studio::brush::hill_edits(path, rows_of(workspace, path), centre.first, centre.second, hill->size),
+               {});
     } else if (const auto* forest = std::get_if<Act::Forest>(&act.what)) {
-        const auto [land, water] = ::studio::brush::split_water(map_view, ::studio::select::keep_inside(forest->cells, mask));
+        const auto [land, water] =
+            ::studio::brush::split_water(map_view, ::studio::select::keep_inside(forest->cells, mask));
         if (!water.empty())
-            log.push_back(i18n::fill(i18n::tr("{n} cells on water kept free: trees stand on land"), {{"n", water.size()}}));
+            log.push_back(
+                i18n::fill(i18n::tr("{n} cells on water kept free: trees stand on land"), {{"n", water.size()}}));
         if (land.empty()) return;
         const auto rows = workspace.object_rows(path);
         const auto index = workspace.object_index(path);
@@ -75,18 +81,20 @@ void Viewer::run(const Act& act) {
                 const auto& b = scenario.buildings[number - 1];
                 list.push_back({id, b.x, b.y, std::max<uint32_t>(b.width, 1), std::max<uint32_t>(b.height, 1)});
             }
-        const std::vector<std::string> ids = ::studio::brush::building_erase_ids(list, gone->cell.first, gone->cell.second);
+        const std::vector<std::string> ids =
+            ::studio::brush::building_erase_ids(list, gone->cell.first, gone->cell.second);
         if (ids.empty()) return notice(log, "No building covers that cell");
         std::vector<::studio::edit::Edit> edits;
         for (const std::string& id : ids)
-            edits.push_back(::studio::edit::Edit{::studio::edit::Edit::Delete{::studio::edit::Locator{path, ::studio::edit::Kind::Building, id, 0}}});
+            edits.push_back(::studio::edit::Edit{
+                ::studio::edit::Edit::Delete{::studio::edit::Locator{path, ::studio::edit::Kind::Building, id, 0}}});
         commit("delete building", map, edits, {});
     } else if (const auto* fill = std::get_if<Act::Fill>(&act.what)) {
         auto at = workspace.open_terrain(map);
         if (!at) return;
         const auto& grid = workspace.terrains[at.value()].grid;
-        const auto cells = map_tab::fill_region(grid.codes, grid.width, grid.height, fill->cell.first, fill->cell.second,
-                                                canvas.terrain_code, mask);
+        const auto cells = map_tab::fill_region(grid.codes, grid.width, grid.height, fill->cell.first,
+                                                fill->cell.second, canvas.terrain_code, mask);
         if (!cells) return;
         std::vector<map_tab::Painted> painted;
         for (const auto& [x, y] : *cells) painted.push_back({uint32_t(x), uint32_t(y), canvas.terrain_code});
@@ -189,8 +197,8 @@ bool switch_map(::studio::map::MapView& view, Canvas& canvas, std::optional<::st
     return true;
 }
 
-std::optional<std::vector<Cell>> fill_region(const std::vector<uint8_t>& codes, uint32_t width, uint32_t height, int64_t x,
-                                             int64_t y, uint8_t code, const ::studio::select::Mask* mask) {
+std::optional<std::vector<Cell>> fill_region(const std::vector<uint8_t>& codes, uint32_t width, uint32_t height,
+                                             int64_t x, int64_t y, uint8_t code, const ::studio::select::Mask* mask) {
     if (codes.size() != uint64_t(width) * height) return std::nullopt;
     if (x < 0 || y < 0 || x >= int64_t(width) || y >= int64_t(height)) return std::nullopt;
     if (codes[size_t(y) * width + size_t(x)] == code) return std::nullopt;
@@ -211,8 +219,8 @@ std::optional<size_t> first_on(const List& list, int64_t x, int64_t y) {
 
 }  // namespace
 
-std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                               int64_t x, int64_t y) {
+std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled,
+                                               const pack::map::MapFile& file, int64_t x, int64_t y) {
     std::vector<::studio::map::Selection> out;
     if (auto hit = ::studio::map::hit(compiled, file, x, y)) out.push_back(*hit);
     if (auto p = first_on(file.point, x, y)) out.push_back({::studio::map::Selection::Point{*p}});
@@ -220,8 +228,9 @@ std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compil
     return out;
 }
 
-std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                                 const ::studio::layers::Set& layers, int64_t x, int64_t y) {
+std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled,
+                                                 const pack::map::MapFile& file, const ::studio::layers::Set& layers,
+                                                 int64_t x, int64_t y) {
     return layers.first_pickable(stack_at(compiled, file, x, y));
 }
 

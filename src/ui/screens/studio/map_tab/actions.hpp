@@ -39,18 +39,19 @@ inline bool is_water(uint8_t code) { return code <= 2; }
 
 std::optional<std::string> apply_deferred(::studio::Workspace& workspace, std::vector<Deferred>& deferred,
                                           const ::studio::edit::Edit& edit);
-void show_objects(::studio::Workspace& workspace, ::studio::map::MapView& view, const std::optional<std::string>& before,
-                  const std::vector<::studio::edit::Edit>& edits);
+void show_objects(::studio::Workspace& workspace, ::studio::map::MapView& view,
+                  const std::optional<std::string>& before, const std::vector<::studio::edit::Edit>& edits);
 // The connected cells of the clicked cell's code (inside the mask, when
 // given); none for a bad grid, a cell outside, or a cell already of `code`.
 std::optional<std::vector<Cell>> fill_region(const std::vector<uint8_t>& codes, uint32_t width, uint32_t height,
                                              int64_t x, int64_t y, uint8_t code, const ::studio::select::Mask* mask);
 // The first entry of the stack there on a pickable layer: what a click selects.
-std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                                 const ::studio::layers::Set& layers, int64_t x, int64_t y);
+std::optional<::studio::map::Selection> pick_any(const pack_tools::compile::Compiled& compiled,
+                                                 const pack::map::MapFile& file, const ::studio::layers::Set& layers,
+                                                 int64_t x, int64_t y);
 // What stands there, layer by layer: the hit, the first point, the first object.
-std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled, const pack::map::MapFile& file,
-                                               int64_t x, int64_t y);
+std::vector<::studio::map::Selection> stack_at(const pack_tools::compile::Compiled& compiled,
+                                               const pack::map::MapFile& file, int64_t x, int64_t y);
 // "hero", "building castle_1", "army guards", "point #1", "object #3".
 std::string sel_name(const ::studio::map::Selection& selection);
 

@@ -67,9 +67,21 @@ void Canvas::choose(const Pick& pick) {
 
 std::string terrain_title(uint8_t code) {
     static constexpr std::string_view NAMES[16] = {
-        "Shallow water and fords", "Coastal water", "Deep sea",   "Lava fields",   "Road",
-        "Lowland grass",           "Plain grass",   "Dry plain",  "Marsh",         "Impassable swamp",
-        "Sand dunes",              "Clay soil",     "Stony soil", "Scorched land", "Snowy ground",
+        "Shallow water and fords",
+        "Coastal water",
+        "Deep sea",
+        "Lava fields",
+        "Road",
+        "Lowland grass",
+        "Plain grass",
+        "Dry plain",
+        "Marsh",
+        "Impassable swamp",
+        "Sand dunes",
+        "Clay soil",
+        "Stony soil",
+        "Scorched land",
+        "Snowy ground",
         "Impassable snowdrifts",
     };
     return std::string(i18n::tr(NAMES[std::min<uint8_t>(code, 15)]));

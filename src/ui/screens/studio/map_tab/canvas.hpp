@@ -32,8 +32,22 @@ inline constexpr float MIN_ZOOM = 0.12f, MAX_ZOOM = 2.5f;
 
 // The tools by number.
 enum Tool : uint8_t {
-    SELECT = 0, ARMY = 1, POINT = 2, OBJECT = 3, BUILDING = 4, BRUSH = 5, HILLS = 6, FOREST = 7, FILL = 8,
-    MARQUEE = 9, LASSO = 10, WAND = 11, ERASER = 12, EYEDROPPER = 13, STAMP = 14, HAND = 15,
+    SELECT = 0,
+    ARMY = 1,
+    POINT = 2,
+    OBJECT = 3,
+    BUILDING = 4,
+    BRUSH = 5,
+    HILLS = 6,
+    FOREST = 7,
+    FILL = 8,
+    MARQUEE = 9,
+    LASSO = 10,
+    WAND = 11,
+    ERASER = 12,
+    EYEDROPPER = 13,
+    STAMP = 14,
+    HAND = 15,
 };
 
 using Cam = canvas::Cam;

@@ -33,15 +33,16 @@ ImU32 colour_of(shell::Color c) { return ImGui::GetColorU32(ImVec4(c.r, c.g, c.b
 class ListPainter final : public selection::Painter {
 public:
     explicit ListPainter(ImDrawList* list) : list_(list) {}
-    void dashed_line(shell::Vec2 a, shell::Vec2 b, float width, float dash, float gap, float offset, shell::Color color) override {
+    void dashed_line(shell::Vec2 a, shell::Vec2 b, float width, float dash, float gap, float offset,
+                     shell::Color color) override {
         const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
         const float period = dash + gap;
         if (!(length > 0) || !(period > 0)) return;
         for (float t = -std::fmod(offset, period); t < length; t += period) {
             const float s = std::max(t, 0.0f), e = std::min(t + dash, length);
             if (e <= s) continue;
-            list_->AddLine(ImVec2(a.x + dx * s / length, a.y + dy * s / length), ImVec2(a.x + dx * e / length, a.y + dy * e / length),
-                           colour_of(color), width);
+            list_->AddLine(ImVec2(a.x + dx * s / length, a.y + dy * s / length),
+                           ImVec2(a.x + dx * e / length, a.y + dy * e / length), colour_of(color), width);
         }
     }
 
@@ -128,7 +129,8 @@ std::string tooltip_of(Viewer& v, const ::studio::map::Built& built) {
     const auto code = built.compiled.scenario.terrain_at(uint32_t(c.hover_x), uint32_t(c.hover_y));
     std::optional<::studio::map::Selection> under;
     if (v.built_package && v.map_view.shown)
-        if (const auto it = v.built_package->maps.find(*v.map_view.shown); it != v.built_package->maps.end() && it->second.map) {
+        if (const auto it = v.built_package->maps.find(*v.map_view.shown);
+            it != v.built_package->maps.end() && it->second.map) {
             const auto stack = stack_at(built.compiled, *it->second.map, c.hover_x, c.hover_y);
             if (!stack.empty()) under = stack.front();
         }
@@ -137,8 +139,9 @@ std::string tooltip_of(Viewer& v, const ::studio::map::Built& built) {
     if (under)
         for (const ::studio::map::Mark& m : c.marks)
             if (m.target == *under)
-                lines.push_back(std::string(m.level == pack::diag::Severity::Error ? i18n::tr("Error") : i18n::tr("Warning")) +
-                                ": " + m.message);
+                lines.push_back(
+                    std::string(m.level == pack::diag::Severity::Error ? i18n::tr("Error") : i18n::tr("Warning")) +
+                    ": " + m.message);
     if (c.reach)
         for (const pack_tools::reach::Site& s : c.unreached)
             if (site_holds(s, c.hover_x, c.hover_y))
@@ -199,7 +202,7 @@ void dispatch(Viewer& v, std::string_view id) {
     } else if (id == "select-all") {
         if (const ::studio::map::Built* built = v.map_view.current())
             selection::set_selection(c, ::studio::select::Mask::all(built->compiled.scenario.header.width,
-                                                                      built->compiled.scenario.header.height));
+                                                                    built->compiled.scenario.header.height));
     } else if (id == "save-stamp") {
         if (!c.selection) selection::say(v.log, "Select cells first: M, L or W");
         else c.save_stamp_open = true;
@@ -213,18 +216,17 @@ void answer_burn(Viewer& v, std::optional<bool> answer) {
 }
 
 void take_staging(Canvas& c) {
-    if (auto shape = platform::env_text("MORVEK_SCENE_STUDIO_SELECT"); shape && !shape->empty()) c.selection_request = shape;
+    if (auto shape = platform::env_text("MORVEK_SCENE_STUDIO_SELECT"); shape && !shape->empty())
+        c.selection_request = shape;
     if (auto name = platform::env_text("MORVEK_SCENE_STUDIO_STAMP"); name && !name->empty()) c.stamp_request = name;
     if (auto cursor = platform::env_text("MORVEK_SCENE_STUDIO_CURSOR")) {
         const size_t comma = cursor->find(',');
         int64_t x = 0, y = 0;
         const char* text = cursor->c_str();
-        if (comma != std::string::npos &&
-            std::from_chars(text, text + comma, x).ec == std::errc() &&
+        if (comma != std::string::npos && std::from_chars(text, text + comma, x).ec == std::errc() &&
             std::from_chars(text + comma + 1, text + cursor->size(), y).ec == std::errc())
             c.cursor_override = Cell{x, y};
-        else
-            std::fprintf(stderr, "MORVEK_SCENE_STUDIO_CURSOR=%s is not x,y: left out\n", cursor->c_str());
+        else std::fprintf(stderr, "MORVEK_SCENE_STUDIO_CURSOR=%s is not x,y: left out\n", cursor->c_str());
     }
 }
 
@@ -248,23 +250,24 @@ void stage(Viewer& v) {
             if (const auto at = v.workspace.open_terrain(map)) {
                 const auto& grid = v.workspace.terrains[at.value()].grid;
                 const Cell start = c.cursor_override.value_or(mid);
-                selection::set_selection(c, ::studio::select::Mask::of_wand(grid.codes, grid.width, grid.height, start.first,
-                                                                            start.second, true));
+                selection::set_selection(c, ::studio::select::Mask::of_wand(grid.codes, grid.width, grid.height,
+                                                                            start.first, start.second, true));
             }
         } else if (*request == "lasso") {
             c.tool = LASSO;
             std::vector<::studio::select::Point> points;
             for (int i = 0; i < 28; ++i) {
                 const double t = 2 * 3.14159265358979323846 * i / 28;
-                points.push_back({mid.first + 0.5 + 15 * std::cos(t) + 3 * std::sin(3 * t), mid.second + 0.5 + 9 * std::sin(t)});
+                points.push_back(
+                    {mid.first + 0.5 + 15 * std::cos(t) + 3 * std::sin(3 * t), mid.second + 0.5 + 9 * std::sin(t)});
             }
             selection::set_selection(c, ::studio::select::Mask::of_polygon(w, h, points));
         } else if (*request == "paint") {
             c.tool = BRUSH;
             c.only_in_selection = true;
             selection::set_selection(c, ::studio::select::Mask::of_rect(w, h, r));
-            std::vector<Cell> cells = ::studio::brush::stroke(mid.first - 14, mid.second - 3, mid.first + 14, mid.second + 3,
-                                                              c.brush_size, c.round_brush);
+            std::vector<Cell> cells = ::studio::brush::stroke(mid.first - 14, mid.second - 3, mid.first + 14,
+                                                              mid.second + 3, c.brush_size, c.round_brush);
             if (c.selection) cells = ::studio::select::keep_inside(cells, &*c.selection);
             if (auto e = v.workspace.paint(map, cells, 14)) {
                 v.log.push_back(*e);
@@ -278,7 +281,8 @@ void stage(Viewer& v) {
             c.tool = MARQUEE;
             selection::set_selection(c, ::studio::select::Mask::of_rect(w, h, r));
             if (c.selection) {
-                auto clip = ::studio::region::copy_selection(v.workspace, map, *c.selection, selection::target_of(v.layer_set()));
+                auto clip = ::studio::region::copy_selection(v.workspace, map, *c.selection,
+                                                             selection::target_of(v.layer_set()));
                 if (!clip) {
                     v.log.push_back(clip.error());
                 } else {
@@ -316,7 +320,8 @@ void frame(Viewer& v) {
         const std::string title = std::string(i18n::tr("Burn everything?")) + "###studio-burn";
         ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         if (ImGui::Begin(title.c_str(), nullptr,
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings))
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                             ImGuiWindowFlags_NoSavedSettings))
             rows::burn_confirmation(burn);
         ImGui::End();
     }
@@ -333,7 +338,8 @@ void frame(Viewer& v) {
         ImGui::PopTextWrapPos();
         const ImVec2 end = ImGui::GetItemRectMax();
         list->ChannelsSetCurrent(0);
-        list->AddRectFilled(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, end.y + 4), IM_COL32(232, 176, 79, 255), 3);
+        list->AddRectFilled(at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, end.y + 4), IM_COL32(232, 176, 79, 255),
+                            3);
         list->ChannelsMerge();
         ImGui::SetCursorScreenPos(ImVec2(at.x, end.y + 4));
         ImGui::Dummy(ImVec2(0, 0));
@@ -344,7 +350,8 @@ void frame(Viewer& v) {
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float width = std::max(avail.x, 1.0f), height = canvas_height(avail.y, ImGui::GetTextLineHeight());
     ImGui::InvisibleButton("studio-map-canvas", ImVec2(width, height),
-                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
+                           ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                               ImGuiButtonFlags_MouseButtonMiddle);
     const bool hovered = ImGui::IsItemHovered();
     c.canvas_shown = c.rect_valid = true;
     c.rect_x = at.x, c.rect_y = at.y, c.rect_w = width, c.rect_h = height;
@@ -422,7 +429,8 @@ void frame(Viewer& v) {
             needs = "objects";
         else if (std::holds_alternative<Act::DeleteBuilding>(out.act->what)) needs = "buildings";
         else if (std::holds_alternative<Act::Fill>(out.act->what)) needs = "terrain";
-        if (!needs.empty() && !layers.pickable(needs)) selection::say(v.log, "The layer is hidden or locked: nothing is changed");
+        if (!needs.empty() && !layers.pickable(needs))
+            selection::say(v.log, "The layer is hidden or locked: nothing is changed");
         else v.run(*out.act);
     }
     // 16. The eyedropper's code becomes the brush's.

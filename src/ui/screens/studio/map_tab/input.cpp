@@ -34,8 +34,9 @@ Cell cell_of_point(const Canvas& c, Point p) {
 // A position in points as fractional cells, not floored.
 std::pair<double, double> fraction_of(const Canvas& c, Point p) {
     const Cam& cam = c.cam;
-    return {double(cam.cx) + (double(p.first) * c.pixels_per_point - (cam.x + cam.w * 0.5)) / (canvas::CELL_W * cam.zoom),
-            double(cam.cy) + (double(p.second) * c.pixels_per_point - (cam.y + cam.h * 0.5)) / (canvas::CELL_H * cam.zoom)};
+    return {
+        double(cam.cx) + (double(p.first) * c.pixels_per_point - (cam.x + cam.w * 0.5)) / (canvas::CELL_W * cam.zoom),
+        double(cam.cy) + (double(p.second) * c.pixels_per_point - (cam.y + cam.h * 0.5)) / (canvas::CELL_H * cam.zoom)};
 }
 
 const pack::map::MapFile* map_file(const Viewer& v) {
@@ -116,7 +117,8 @@ void select_tool(Ctx& x) {
         if (file && x.hover_inside()) {
             auto stack = stack_at(x.built.compiled, *file, x.hover->first, x.hover->second);
             std::stable_sort(stack.begin(), stack.end(), [&](const Selection& a, const Selection& b) {
-                return (::studio::layers::layer_of(a) == x.layers.active) > (::studio::layers::layer_of(b) == x.layers.active);
+                return (::studio::layers::layer_of(a) == x.layers.active) >
+                       (::studio::layers::layer_of(b) == x.layers.active);
             });
             if (auto first = x.layers.first_pickable(stack)) {
                 x.out.sel = Results::Sel::Select;
@@ -167,7 +169,8 @@ void paint_cells(Ctx& x, std::vector<Cell> cells) {
     if (!at) return v.log.push_back(at.error());
     const auto& grid = v.workspace.terrains[at.value()].grid;
     const bool changes = std::any_of(cells.begin(), cells.end(), [&](const Cell& k) {
-        return inside(k, grid.width, grid.height) && grid.codes[size_t(k.second) * grid.width + size_t(k.first)] != c.terrain_code;
+        return inside(k, grid.width, grid.height) &&
+               grid.codes[size_t(k.second) * grid.width + size_t(k.first)] != c.terrain_code;
     });
     c.stroke_open = true;
     if (auto e = v.workspace.paint(map, cells, c.terrain_code)) return v.log.push_back(*e);
@@ -212,8 +215,8 @@ void brush_tool(Ctx& x) {
             x.out.eyedropper = terrain_at(x, *x.hover);
         } else {
             const Cell from = x.in.shift && c.last_stroke_cell ? *c.last_stroke_cell : *x.hover;
-            paint_cells(x, ::studio::brush::stroke(from.first, from.second, x.hover->first, x.hover->second, c.brush_size,
-                                                   c.round_brush));
+            paint_cells(x, ::studio::brush::stroke(from.first, from.second, x.hover->first, x.hover->second,
+                                                   c.brush_size, c.round_brush));
             c.last_stroke_cell = *x.hover;
             end_paint(x);
         }
@@ -322,7 +325,8 @@ void tool_input(Ctx& x) {
         case HILLS:
             if (!x.in.clicked || !x.hover_inside()) return;
             if (c.erase_option) x.out.act = Act{Act::Erase{{*x.hover}}};
-            else if (!hill_fits(*x.hover, c.brush_size, x.w, x.h)) selection::say(x.v.log, "The brush square reaches outside the map");
+            else if (!hill_fits(*x.hover, c.brush_size, x.w, x.h))
+                selection::say(x.v.log, "The brush square reaches outside the map");
             else x.out.act = Act{Act::Hill{*x.hover, c.brush_size}};
             return;
         case FOREST:
@@ -333,7 +337,8 @@ void tool_input(Ctx& x) {
         case MARQUEE: return marquee_tool(x, mode);
         case LASSO: return lasso_tool(x, mode);
         case WAND:
-            if (x.in.clicked && x.hover_inside()) x.out.act = Act{Act::Select{Shape{Shape::Wand{*x.hover, c.contiguous}}, mode}};
+            if (x.in.clicked && x.hover_inside())
+                x.out.act = Act{Act::Select{Shape{Shape::Wand{*x.hover, c.contiguous}}, mode}};
             return;
         case EYEDROPPER:
             if (x.in.clicked && x.hover_inside()) x.out.eyedropper = terrain_at(x, *x.hover);
@@ -433,7 +438,8 @@ bool camera(Canvas& c, uint32_t w, uint32_t h, const Input& in, float ppp, const
     if (in.hovered && in.ctrl && in.wheel != 0 && in.hover) {
         const float old = cam.zoom;
         const float fresh = std::clamp(old * std::pow(1.4142135f, in.wheel), MIN_ZOOM, MAX_ZOOM);
-        const float px = in.hover->first * ppp - (cam.x + cam.w * 0.5f), py = in.hover->second * ppp - (cam.y + cam.h * 0.5f);
+        const float px = in.hover->first * ppp - (cam.x + cam.w * 0.5f),
+                    py = in.hover->second * ppp - (cam.y + cam.h * 0.5f);
         cam.cx += px / (canvas::CELL_W * old) - px / (canvas::CELL_W * fresh);
         cam.cy += py / (canvas::CELL_H * old) - py / (canvas::CELL_H * fresh);
         cam.zoom = fresh;
@@ -476,8 +482,12 @@ void canvas_input(Viewer& v, const Input& in, const std::array<float, 4>& rect, 
 void place_at(Viewer& v, Cell cell) {
     Canvas& c = v.canvas;
     if (!v.map_view.shown) return;
-    const std::string_view layer = c.tool == ARMY ? "armies" : c.tool == POINT ? "points" : c.tool == OBJECT ? "objects" : "buildings";
-    if (!v.layer_set().pickable(layer)) return selection::say(v.log, "The layer is hidden or locked: nothing is placed");
+    const std::string_view layer = c.tool == ARMY     ? "armies"
+                                   : c.tool == POINT  ? "points"
+                                   : c.tool == OBJECT ? "objects"
+                                                      : "buildings";
+    if (!v.layer_set().pickable(layer))
+        return selection::say(v.log, "The layer is hidden or locked: nothing is placed");
     const std::string map = *v.map_view.shown, path = "maps/" + map + "/map.toml";
     const ::studio::edit::Kind kind = c.tool == ARMY     ? ::studio::edit::Kind::Army
                                       : c.tool == POINT  ? ::studio::edit::Kind::Point
@@ -488,7 +498,8 @@ void place_at(Viewer& v, Cell cell) {
     });
     const size_t index = count ? count.value() : 0;
     if (c.tool == BUILDING && !c.ignore_mountains) {
-        const auto size = pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
+        const auto size =
+            pack_tools::compile::default_footprint(c.building_type).value_or(std::array<uint32_t, 2>{1, 1});
         if (const auto rows = v.workspace.object_rows(path); rows && rows.value())
             if (::studio::brush::covers_mountains(*rows.value(), cell.first, cell.second, size[0], size[1]))
                 selection::say(v.log, "Warning: the building covers a mountain (placed anyway)");
@@ -509,9 +520,10 @@ void place_at(Viewer& v, Cell cell) {
     else if (c.tool == POINT) chosen.what = Selection::Point{index};
     else chosen.what = Selection::Object{index};
     if (c.tool == OBJECT)
-        show_objects(v.workspace, v.map_view, before,
-                     {::studio::edit::Edit{::studio::edit::Edit::Add{::studio::edit::Locator{path, kind, std::nullopt, index},
-                                                                      ::studio::place::fragment(map, item, std::nullopt)}}});
+        show_objects(
+            v.workspace, v.map_view, before,
+            {::studio::edit::Edit{::studio::edit::Edit::Add{::studio::edit::Locator{path, kind, std::nullopt, index},
+                                                            ::studio::place::fragment(map, item, std::nullopt)}}});
     v.log.push_back(i18n::fill(i18n::tr("Added {what} at ({x}, {y})"),
                                {{"what", sel_name(chosen)}, {"x", cell.first}, {"y", cell.second}}));
     v.build_request = true;

@@ -19,10 +19,11 @@ namespace ui::studio::map_tab {
 
 namespace {
 
-constexpr std::string_view BUILDING_TYPES[] = {"palace", "town",   "village", "castle",   "fort",  "tavern",
-                                               "market", "church", "smithy",  "shipyard", "altar", "dungeon_entrance",
-                                               "ruins",  "stone_bridge", "wooden_bridge", "obelisk"};
-constexpr std::string_view ARMY_MODELS[] = {"feudal", "bandits", "peasants", "inactive", "necromancer", "ghosts", "zombies"};
+constexpr std::string_view BUILDING_TYPES[] = {
+    "palace", "town",     "village", "castle",           "fort",  "tavern",       "market",        "church",
+    "smithy", "shipyard", "altar",   "dungeon_entrance", "ruins", "stone_bridge", "wooden_bridge", "obelisk"};
+constexpr std::string_view ARMY_MODELS[] = {"feudal",      "bandits", "peasants", "inactive",
+                                            "necromancer", "ghosts",  "zombies"};
 // The map object kinds; hills, trees, dead trees and thickets have panels of their own.
 constexpr std::string_view OBJECT_KINDS[] = {"hills", "mountains", "stones", "trees", "dead_trees", "thicket"};
 
@@ -55,8 +56,10 @@ void terrain_panel(Canvas& c, const std::string& search) {
         ImDrawList* list = ImGui::GetWindowDrawList();
         row_background(list, at, ImVec2(at.x + w, at.y + 24), selected, hovered);
         const auto& k = pack::terrain::KINDS[code];
-        list->AddRectFilled(ImVec2(at.x + 6, at.y + 5), ImVec2(at.x + 20, at.y + 19), IM_COL32(k.red, k.green, k.blue, 255), 2);
-        list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + 28, at.y + 12 - 13.5f / 2), title_colour(selected), title.c_str());
+        list->AddRectFilled(ImVec2(at.x + 6, at.y + 5), ImVec2(at.x + 20, at.y + 19),
+                            IM_COL32(k.red, k.green, k.blue, 255), 2);
+        list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + 28, at.y + 12 - 13.5f / 2), title_colour(selected),
+                      title.c_str());
         if (hovered) gui_host::tooltip(title);
         if (clicked) c.choose(pick);
         ImGui::PopID();
@@ -92,8 +95,8 @@ void thumb_row(Canvas& c, const std::string& search, std::optional<std::string_v
         list->AddText(ImGui::GetFont(), side / 2, ImVec2(sq.x + (side - gs.x) / 2, sq.y + (side - gs.y) / 2),
                       IM_COL32(110, 117, 128, 255), g.c_str());
     }
-    list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + height + 4, at.y + height / 2 - 13.5f / 2), title_colour(selected),
-                  title.c_str());
+    list->AddText(ImGui::GetFont(), 13.5f, ImVec2(at.x + height + 4, at.y + height / 2 - 13.5f / 2),
+                  title_colour(selected), title.c_str());
     if (hovered) gui_host::tooltip(title);
     if (clicked) c.choose(pick);
     ImGui::PopID();
@@ -134,14 +137,14 @@ void section(Canvas& c, const std::string& search, uint8_t panel) {
             break;
         case FOREST_PANEL:
             for (uint8_t n = 0; n < 10; ++n) {
-                const auto thumb = n == 0 ? std::optional<std::string_view>("trees")
+                const auto thumb = n == 0   ? std::optional<std::string_view>("trees")
                                    : n == 8 ? std::optional<std::string_view>("dead_trees")
                                             : std::nullopt;
                 thumb_row(c, search, thumb, glyph_of(0xE6DA), std::string(i18n::tr("Family")) + " " + std::to_string(n),
                           Pick{Pick::Forest{0, n}}, 32);
             }
-            thumb_row(c, search, "thicket", glyph_of(0xEBAE), std::string(i18n::tr("Thicket")), Pick{Pick::Forest{1, 0}},
-                      32);
+            thumb_row(c, search, "thicket", glyph_of(0xEBAE), std::string(i18n::tr("Thicket")),
+                      Pick{Pick::Forest{1, 0}}, 32);
             break;
         default: panel_grid(c, search, panel); break;
     }
@@ -190,9 +193,11 @@ std::vector<PanelItem> panel_items(uint8_t panel) {
         }
     } else if (panel == BUILDINGS_PANEL) {
         // The tools' own glyphs stand in where no picture of the game is to be had.
-        for (std::string_view t : BUILDING_TYPES) out.push_back({std::string(t), std::string(t), icons::text(icons::BUILDINGS)});
+        for (std::string_view t : BUILDING_TYPES)
+            out.push_back({std::string(t), std::string(t), icons::text(icons::BUILDINGS)});
     } else if (panel == ARMIES_PANEL) {
-        for (std::string_view m : ARMY_MODELS) out.push_back({std::string(m), std::string(m), icons::text(icons::SWORD)});
+        for (std::string_view m : ARMY_MODELS)
+            out.push_back({std::string(m), std::string(m), icons::text(icons::SWORD)});
     }
     return out;
 }

@@ -16,7 +16,15 @@ struct Viewer;
 
 namespace ui::studio::map_tab {
 
-enum Panel : uint8_t { TERRAIN_PANEL, HILLS_PANEL, FOREST_PANEL, OBJECTS_PANEL, BUILDINGS_PANEL, ARMIES_PANEL, STAMPS_PANEL };
+enum Panel : uint8_t {
+    TERRAIN_PANEL,
+    HILLS_PANEL,
+    FOREST_PANEL,
+    OBJECTS_PANEL,
+    BUILDINGS_PANEL,
+    ARMIES_PANEL,
+    STAMPS_PANEL
+};
 
 // The panel of a tool; tools without one keep the last.
 uint8_t panel_for(uint8_t tool, uint8_t last);

@@ -47,7 +47,8 @@ void draw_stamp_picture(const ::studio::region::Clip& clip) {
             uint32_t end = x + 1;
             while (end < clip.width && std::min<uint8_t>(row[end], 15) == std::min<uint8_t>(row[x], 15)) ++end;
             const auto c = stamp_colour(row[x]);
-            list->AddRectFilled(ImVec2(at.x + s * float(x), at.y + s * float(y)), ImVec2(at.x + s * float(end), at.y + s * float(y + 1)),
+            list->AddRectFilled(ImVec2(at.x + s * float(x), at.y + s * float(y)),
+                                ImVec2(at.x + s * float(end), at.y + s * float(y + 1)),
                                 IM_COL32(c[0], c[1], c[2], 255));
             x = end;
         }
@@ -67,7 +68,8 @@ void Viewer::stamps_dock() {
     }
     static const std::vector<::studio::region::Stamp> none;
     const std::vector<::studio::region::Stamp>& shown = canvas.stamps ? *canvas.stamps : none;
-    gui_host::label_wrapped(i18n::tr("Select cells, then Ctrl+Alt+S saves them: the stamps of this package"), theme::TEXT);
+    gui_host::label_wrapped(i18n::tr("Select cells, then Ctrl+Alt+S saves them: the stamps of this package"),
+                            theme::TEXT);
     if (shown.empty()) {
         gui_host::label(i18n::tr("No stamps yet."));
         return;

@@ -138,13 +138,15 @@ void density_group(Canvas& c) {
 
 void selection_group(Viewer& v, std::optional<std::string>& command) {
     Canvas& c = v.canvas;
-    constexpr std::pair<char32_t, std::string_view> MODES[] = {{0xE69A, "Replace"}, {0xE69C, "Add"}, {0xE69E, "Subtract"}};
+    constexpr std::pair<char32_t, std::string_view> MODES[] = {
+        {0xE69A, "Replace"}, {0xE69C, "Add"}, {0xE69E, "Subtract"}};
     flow(side_by_side(icon_w(MODES[0].first) + icon_w(MODES[1].first) + icon_w(MODES[2].first), 3));
     for (uint8_t m = 0; m < 3; ++m) {
         if (m) ImGui::SameLine();
         if (icon_button(MODES[m].first, c.selection_mode == m, i18n::tr(MODES[m].second))) c.selection_mode = m;
     }
-    if (c.tool == WAND) check(i18n::tr("Contiguous"), c.contiguous, i18n::tr("Off: every cell of the clicked terrain on the map"));
+    if (c.tool == WAND)
+        check(i18n::tr("Contiguous"), c.contiguous, i18n::tr("Off: every cell of the clicked terrain on the map"));
     const std::string count = selection_count(c);
     flow(small_w(count));
     small_grey(count);
@@ -177,7 +179,8 @@ void tool_strip(Viewer& v, std::optional<std::string>& command) {
         ImGui::SetNextItemWidth(160);
         if (ImGui::BeginCombo("##studio-map", shown.c_str())) {
             for (const std::string& id : ::studio::map::map_ids(*v.built_package))
-                if (gui_host::selectable(id, id == shown) && switch_map(v.map_view, c, v.selection, id)) v.map_switched = true;
+                if (gui_host::selectable(id, id == shown) && switch_map(v.map_view, c, v.selection, id))
+                    v.map_switched = true;
             ImGui::EndCombo();
         }
     }
@@ -199,7 +202,8 @@ void tool_strip(Viewer& v, std::optional<std::string>& command) {
         case BUILDING:
             weak(c.building_type);
             check(i18n::tr("Erase"), c.erase_option, i18n::tr("A click removes the building that covers the cell"));
-            check(i18n::tr("Ignore mountains"), c.ignore_mountains, i18n::tr("Off: a building over a mountain is warned about"));
+            check(i18n::tr("Ignore mountains"), c.ignore_mountains,
+                  i18n::tr("Off: a building over a mountain is warned about"));
             break;
         case BRUSH:
         case HILLS:
@@ -221,7 +225,9 @@ void tool_strip(Viewer& v, std::optional<std::string>& command) {
         case MARQUEE:
         case LASSO:
         case WAND: selection_group(v, command); break;
-        case EYEDROPPER: weak(i18n::tr("Click a cell: its terrain becomes the brush (Alt while painting does the same)")); break;
+        case EYEDROPPER:
+            weak(i18n::tr("Click a cell: its terrain becomes the brush (Alt while painting does the same)"));
+            break;
         case STAMP:
             weak(i18n::tr("Pick a stamp in the Stamps tab, then click where it goes"));
             only_in(c);

@@ -134,8 +134,8 @@ std::optional<std::string> Palette::show(const commands::Overrides& bindings) {
     bool query_changed = false;
     std::optional<size_t> clicked;
     if (ImGui::Begin("##studio-palette", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoMove)) {
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove)) {
         ImGui::BeginChild("studio-palette-content", ImVec2(564, 314), false, ImGuiWindowFlags_NoScrollbar);
         ImGui::SetNextItemWidth(-1);
         if (focus) {
@@ -155,7 +155,8 @@ std::optional<std::string> Palette::show(const commands::Overrides& bindings) {
                 bool hovered = false;
                 if (draw_row(rows[ranked[i]], i == highlighted, hovered) && !clicked) clicked = i;
                 if (hovered && ImGui::GetIO().MouseDelta.x * ImGui::GetIO().MouseDelta.x +
-                                       ImGui::GetIO().MouseDelta.y * ImGui::GetIO().MouseDelta.y > 0)
+                                       ImGui::GetIO().MouseDelta.y * ImGui::GetIO().MouseDelta.y >
+                                   0)
                     highlighted = i;
                 if (i == highlighted && (keys.down || keys.up)) ImGui::SetScrollHereY();
                 ImGui::PopID();

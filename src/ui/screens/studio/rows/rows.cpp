@@ -17,7 +17,8 @@ void reset_all_button(commands::Overrides& overrides, std::optional<KeyNote>& no
 }
 
 void burn_confirmation(std::optional<bool>& answer) {
-    gui_host::label(i18n::tr("Forests become dead trees and the ground above water becomes scorched land. One undo step."));
+    gui_host::label(
+        i18n::tr("Forests become dead trees and the ground above water becomes scorched land. One undo step."));
     ImGui::BeginGroup();
     burn_buttons(answer);
     ImGui::EndGroup();

@@ -106,7 +106,8 @@ void Viewer::script_tab() {
         const ::studio::Doc& d = workspace.docs[i];
         const std::string name = std::string(files::leaf_name(d.path)) + (d.is_dirty() ? " (*)" : "");
         if (i > 0) {
-            const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(name.c_str()).x;
+            const float right = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x +
+                                ImGui::CalcTextSize(name.c_str()).x;
             if (right < ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
         }
         ImGui::PushID(int(i));
@@ -124,8 +125,8 @@ void Viewer::script_tab() {
     const float row = ImGui::GetTextLineHeight();
     std::optional<float> scroll;
     if (const std::optional<script::Place> place = script::place_of(doc.text, reveal)) {
-        script::pending_cursor = script::Pending{doc.path, script::byte_of(doc.text, place->begin),
-                                                 script::byte_of(doc.text, place->end)};
+        script::pending_cursor =
+            script::Pending{doc.path, script::byte_of(doc.text, place->begin), script::byte_of(doc.text, place->end)};
         scroll = script::scroll_of(place->line, row);
     }
     reveal = std::monostate{};
@@ -138,9 +139,9 @@ void Viewer::script_tab() {
     if (script::pending_cursor) ImGui::SetKeyboardFocusHere();
     const std::string before = doc.text;
     script::seen_cursor.reset();
-    const bool changed = ImGui::InputTextMultiline("##studio-script", &doc.text, size,
-                                                   ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackAlways,
-                                                   script::on_editor);
+    const bool changed = ImGui::InputTextMultiline(
+        "##studio-script", &doc.text, size, ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_CallbackAlways,
+        script::on_editor);
     ImGui::EndChild();
     ImGui::PopFont();
     if (changed && doc.text != before) {

@@ -15,7 +15,8 @@ Reveal entry_of(::studio::Workspace& workspace, const std::string& path, const p
     if (!package || !map) return std::monostate{};
     const auto it = package->maps.find(*map);
     if (it == package->maps.end() || !it->second.map) return std::monostate{};
-    const std::optional<::studio::edit::Locator> at = ::studio::map::locator_now(workspace, path, *it->second.map, chosen);
+    const std::optional<::studio::edit::Locator> at =
+        ::studio::map::locator_now(workspace, path, *it->second.map, chosen);
     const auto text = workspace.text_of(path);
     const auto spans = workspace.spans(path);
     if (!at || !text || !spans) return std::monostate{};

@@ -78,7 +78,8 @@ void invert(const ::studio::map::MapView& view, map_tab::Canvas& canvas) {
 base::Result<Mask, std::string> shape_mask(::studio::Workspace& ws, std::string_view map, uint32_t w, uint32_t h,
                                            const map_tab::Shape& shape) {
     if (const auto* r = std::get_if<map_tab::Shape::Rect>(&shape.what))
-        return Mask::of_rect(w, h, ::studio::geometry::CellRect::spanning(r->from.first, r->from.second, r->to.first, r->to.second));
+        return Mask::of_rect(
+            w, h, ::studio::geometry::CellRect::spanning(r->from.first, r->from.second, r->to.first, r->to.second));
     if (const auto* l = std::get_if<map_tab::Shape::Lasso>(&shape.what)) {
         std::vector<::studio::select::Point> points;
         for (const auto& p : l->points)
@@ -154,7 +155,8 @@ void arm_paste(map_tab::Canvas& canvas, Log& log) {
 }
 
 bool commit(::studio::Workspace& ws, ::studio::map::MapView& view, map_tab::Canvas& canvas,
-            const std::optional<std::string>& map, const ::studio::layers::Set& layers, int64_t x, int64_t y, Log& log) {
+            const std::optional<std::string>& map, const ::studio::layers::Set& layers, int64_t x, int64_t y,
+            Log& log) {
     if (!canvas.clip || !map) return false;
     const ::studio::region::Clip& clip = *canvas.clip;
     ::studio::region::Target target = target_of(layers);
@@ -170,7 +172,8 @@ bool commit(::studio::Workspace& ws, ::studio::map::MapView& view, map_tab::Canv
         return false;
     }
     log.push_back(i18n::fill(i18n::tr("Pasted {n} objects"), {{"n", n.value()}}));
-    if (outside > 0) log.push_back(i18n::fill(i18n::tr("{n} cells outside the selection were not pasted"), {{"n", outside}}));
+    if (outside > 0)
+        log.push_back(i18n::fill(i18n::tr("{n} cells outside the selection were not pasted"), {{"n", outside}}));
     repaint_terrain(ws, view, *map, rect_cells(x, y, clip.width, clip.height));
     return true;
 }
@@ -230,7 +233,8 @@ void draw_ants(Painter& painter, const canvas::Cam& cam, const std::vector<::stu
         const auto [x, y] = cam.screen_of(cx, cy);
         return shell::Vec2{x / k, y / k};
     };
-    constexpr shell::Color LIGHT{244 / 255.0f, 244 / 255.0f, 244 / 255.0f, 1}, DARK{24 / 255.0f, 24 / 255.0f, 24 / 255.0f, 1};
+    constexpr shell::Color LIGHT{244 / 255.0f, 244 / 255.0f, 244 / 255.0f, 1},
+        DARK{24 / 255.0f, 24 / 255.0f, 24 / 255.0f, 1};
     for (const auto& s : outline) {
         const shell::Vec2 a = point(s[0], s[1]), b = point(s[2], s[3]);
         painter.dashed_line(a, b, 1, 4, 4, p, LIGHT);

@@ -38,7 +38,8 @@ void set_selection(map_tab::Canvas& canvas, std::optional<::studio::select::Mask
 void select_all(const ::studio::map::MapView& view, map_tab::Canvas& canvas);
 void invert(const ::studio::map::MapView& view, map_tab::Canvas& canvas);
 base::Result<::studio::select::Mask, std::string> shape_mask(::studio::Workspace& workspace, std::string_view map,
-                                                             uint32_t width, uint32_t height, const map_tab::Shape& shape);
+                                                             uint32_t width, uint32_t height,
+                                                             const map_tab::Shape& shape);
 void apply_shape(map_tab::Canvas& canvas, const ::studio::select::Mask& mask, ::studio::select::Combine mode);
 
 void copy(::studio::Workspace& workspace, map_tab::Canvas& canvas, const std::optional<std::string>& map,

@@ -108,11 +108,10 @@ void shortcuts_section(Window& w, ui::settings::StudioPrefs& prefs) {
                 ImGui::TableNextRow();
                 ImGui::TableNextColumn();
                 ImGui::TableNextColumn();
-                const std::string why =
-                    w.refused->taken_by
-                        ? std::string(i18n::tr("Taken by")) + ": " +
-                              std::string(i18n::tr(commands::row(*w.refused->taken_by).label))
-                        : std::string(i18n::tr("This key is fixed"));
+                const std::string why = w.refused->taken_by
+                                            ? std::string(i18n::tr("Taken by")) + ": " +
+                                                  std::string(i18n::tr(commands::row(*w.refused->taken_by).label))
+                                            : std::string(i18n::tr("This key is fixed"));
                 gui_host::label_colored(why, theme::REFUSAL);
             }
             ImGui::PopID();

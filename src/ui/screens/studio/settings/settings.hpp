@@ -34,7 +34,8 @@ struct Window {
 
     // The wait for a key: the first key pressed (or Esc) ends it, taken out
     // of the queue; does nothing unless a key is awaited.
-    void keys(gui_host::Queue& queue, ui::settings::StudioPrefs& prefs, const std::vector<commands::Binding>& shell_presses);
+    void keys(gui_host::Queue& queue, ui::settings::StudioPrefs& prefs,
+              const std::vector<commands::Binding>& shell_presses);
     // Draws the window while it is open; `shown_scale` is the scale in force,
     // already snapped. A window that ends closed waits for no key.
     void show(ui::settings::StudioPrefs& prefs, uint32_t shown_scale);

@@ -83,7 +83,8 @@ bool entry_button(const Entry& e, size_t index, float width) {
         const float pad = ImGui::GetStyle().FramePadding.x, size = ImGui::GetFontSize();
         const float top = min.y + (46 - 2 * size) / 2;
         gui_host::note_at(e.name, min.x + pad, top, size);
-        gui_host::note_at(platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " + std::to_string(e.maps),
+        gui_host::note_at(platform::shown_path(e.path) + " · " + std::string(i18n::tr("Maps")) + ": " +
+                              std::to_string(e.maps),
                           min.x + pad, top + size, size);
     }
     ImGui::PopStyleVar();
@@ -132,8 +133,8 @@ std::string utc_minute(uint64_t seconds) {
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min);
     return buf;
 }
 
@@ -273,11 +274,11 @@ Result StartPage::show() {
                 ImGui::EndChild();
             }
         }
-        const std::string title = !example ? std::string()
+        const std::string title = !example                              ? std::string()
                                   : i18n::lang() == i18n::Lang::Russian ? example->title_ru
                                                                         : example->title_en;
-        const std::string example_label =
-            std::string(i18n::tr("Open the example")) + (example ? " «" + title + "»" : std::string());
+        const std::string example_label = std::string(i18n::tr("Open the example")) +
+                                          (example ? " «" + title + "»" : std::string());
         // The shipped example stays as shipped: the user edits a copy of it
         // where new packages go, made at the first opening.
         if (action_button(icons::LAYERS, example_label, half, example.has_value()) && example) {

@@ -35,7 +35,8 @@ std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>
     const std::pair<int, ImGuiID> id{forms::context_token(), ImGui::GetID("##cell")};
     auto& memory = cell_memory();
     auto it = memory.find(id);
-    if (it == memory.end() || it->second.first != current) it = memory.insert_or_assign(id, std::pair{current, current}).first;
+    if (it == memory.end() || it->second.first != current)
+        it = memory.insert_or_assign(id, std::pair{current, current}).first;
     std::string& buffer = it->second.second;
     const float w = std::max(width > 0 ? width : ImGui::GetContentRegionAvail().x, 40.0f);
     if (multiline) ImGui::InputTextMultiline("##cell", &buffer, ImVec2(w, 4 * ImGui::GetTextLineHeightWithSpacing()));
@@ -61,7 +62,8 @@ void small(std::string_view text, shell::Color color) {
 
 }  // namespace
 
-std::optional<std::string> Viewer::inline_cell(const std::pair<std::string, std::string>& key, const std::string& current) {
+std::optional<std::string> Viewer::inline_cell(const std::pair<std::string, std::string>& key,
+                                               const std::string& current) {
     return dialog_cell(key, current, false);
 }
 
@@ -156,8 +158,8 @@ void Viewer::dialogs_body() {
     }
 
     const auto text = workspace.text_of(file);
-    const std::optional<::studio::story::DialogDraft> draft =
-        text ? ::studio::story::dialog_draft(*text, id) : std::nullopt;
+    const std::optional<::studio::story::DialogDraft> draft = text ? ::studio::story::dialog_draft(*text, id)
+                                                                   : std::nullopt;
     if (!draft) {
         hint(i18n::tr("The dialog's text is not readable."));
         return;
@@ -192,7 +194,8 @@ void Viewer::dialogs_body() {
     for (const ::studio::story::ChoiceDraft& c : draft->choices) {
         ImGui::PushID(c.id.c_str());
         const float w = std::max(ImGui::GetContentRegionAvail().x * 0.5f, 120.0f);
-        if (auto typed = dialog_cell({"choice", c.id}, text_in_lang(c.text), false, w)) set_text(c.text, *typed, "Choice");
+        if (auto typed = dialog_cell({"choice", c.id}, text_in_lang(c.text), false, w))
+            set_text(c.text, *typed, "Choice");
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
         gui_host::label(sd::target_text(c.then_rows));
@@ -203,7 +206,8 @@ void Viewer::dialogs_body() {
         ImGui::PopID();
     }
     const bool room = draft->choices.size() < ::studio::story::MAX_CHOICES;
-    if (gui_host::button(std::string(i18n::tr("New choice")) + "##story-new-choice", 0, 0, room)) new_choice(*package, id);
+    if (gui_host::button(std::string(i18n::tr("New choice")) + "##story-new-choice", 0, 0, room))
+        new_choice(*package, id);
     if (!room) {
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();

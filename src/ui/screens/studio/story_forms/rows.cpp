@@ -77,7 +77,9 @@ std::optional<std::string> arg_grid(Ui& ui, std::string_view row_id, const ::stu
         if (arg.optional) {
             ui.grid_cell();
             if (const std::optional<bool> on = optional_ui(ui, arg.key, has_key(working, arg.key))) {
-                if (*on) put_key(working, arg.key, ::studio::story::default_value(arg.kind, arg.key, ctx.options, std::nullopt));
+                if (*on)
+                    put_key(working, arg.key,
+                            ::studio::story::default_value(arg.kind, arg.key, ctx.options, std::nullopt));
                 else drop_key(working, arg.key);
                 changed = true;
             }
@@ -134,7 +136,8 @@ base::Result<bool, std::string> group_ui(Ui& ui, std::string_view id, std::strin
         if (*picked != "none")
             for (const ArgSpec* m : members)
                 if (m->key == *picked)
-                    put_key(working, m->key, ::studio::story::default_value(m->kind, m->key, ctx.options, std::nullopt));
+                    put_key(working, m->key,
+                            ::studio::story::default_value(m->kind, m->key, ctx.options, std::nullopt));
         changed = true;
     }
     if (const ArgSpec* m = current_member()) {
@@ -254,7 +257,8 @@ ListEdit list_editor(Ui& ui, std::string_view id, Section section, const std::ve
     if (error) return ListEdit{std::move(error), std::nullopt};
     if (!changed) return {};
     for (const Row& r : working)
-        if (const auto problem = ::studio::story::validate(section, r)) return ListEdit{problem_text(*problem), std::nullopt};
+        if (const auto problem = ::studio::story::validate(section, r))
+            return ListEdit{problem_text(*problem), std::nullopt};
     return ListEdit{std::nullopt, std::move(working)};
 }
 

@@ -47,7 +47,8 @@ public:
     virtual std::optional<std::string> text_field(std::string_view id, std::string_view current, float width) = 0;
     virtual std::optional<int64_t> int_field(std::string_view id, int64_t current, int64_t min, int64_t max) = 0;
     virtual std::optional<std::string> text_key(std::string_view id, std::string_view current,
-                                                const std::vector<std::string>& keys, const pack::texts::Flat& texts) = 0;
+                                                const std::vector<std::string>& keys,
+                                                const pack::texts::Flat& texts) = 0;
     // The new state in the frame the box is toggled; an empty label draws none.
     virtual std::optional<bool> checkbox(std::string_view id, std::string_view label, bool ticked,
                                          std::string_view tip) = 0;

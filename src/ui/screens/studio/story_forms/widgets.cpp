@@ -21,7 +21,8 @@ std::vector<std::string_view> split_at(std::string_view text, char at) {
     size_t from = 0;
     while (true) {
         const size_t end = text.find(at, from);
-        const std::string_view piece = search::unicode::trim(text.substr(from, end == std::string_view::npos ? end : end - from));
+        const std::string_view piece =
+            search::unicode::trim(text.substr(from, end == std::string_view::npos ? end : end - from));
         if (!piece.empty()) out.push_back(piece);
         if (end == std::string_view::npos) return out;
         from = end + 1;
@@ -95,7 +96,7 @@ std::vector<std::string> joined(std::initializer_list<std::string> head, const s
     return out;
 }
 
-constexpr std::array<const char*, 9> MODELS{"knight", "archmage", "ranger",      "feudal", "bandits",
+constexpr std::array<const char*, 9> MODELS{"knight",   "archmage",    "ranger", "feudal", "bandits",
                                             "peasants", "necromancer", "ghosts", "zombies"};
 
 ValueResult cell_widget(Ui& ui, std::string_view id, std::string_view key, const Row* current, Section section,

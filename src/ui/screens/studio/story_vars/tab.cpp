@@ -55,7 +55,8 @@ void Viewer::usage_cell(const pack::load::Package& package, std::string_view nam
     std::set<std::string> triggers, dialogs;
     for (const ::studio::vars::VarUse& use : ::studio::vars::variable_uses(package, name)) {
         if (const auto* t = std::get_if<::studio::vars::Holder::Trigger>(&use.holder.what)) triggers.insert(t->id);
-        else if (const auto* c = std::get_if<::studio::vars::Holder::Choice>(&use.holder.what)) dialogs.insert(c->dialog);
+        else if (const auto* c = std::get_if<::studio::vars::Holder::Choice>(&use.holder.what))
+            dialogs.insert(c->dialog);
     }
     if (triggers.empty() && dialogs.empty()) {
         gui_host::label_colored(i18n::tr("Not used"), theme::WEAK);

@@ -47,14 +47,15 @@ void kept_rows(const std::vector<Row>& rows) {
     trigger_hint(i18n::tr("These rows are written as tables: edit them in the Script tab."));
 }
 
-void list_section(sf::Ui& ui, const char* id, Section section, const char* key, const std::vector<Row>& rows,
-                  bool kept, sf::FormCtx& ctx, const std::string& trigger,
-                  std::vector<::studio::doc::DocEdit>& edits, std::vector<std::string>& log) {
+void list_section(sf::Ui& ui, const char* id, Section section, const char* key, const std::vector<Row>& rows, bool kept,
+                  sf::FormCtx& ctx, const std::string& trigger, std::vector<::studio::doc::DocEdit>& edits,
+                  std::vector<std::string>& log) {
     if (kept) return kept_rows(rows);
     const sf::ListEdit result = sf::list_editor(ui, id, section, rows, ctx);
     if (result.error) log.push_back(*result.error);
     else if (result.rows)
-        for (auto& e : ::studio::story::set_trigger_list(trigger, key, *result.rows, true)) edits.push_back(std::move(e));
+        for (auto& e : ::studio::story::set_trigger_list(trigger, key, *result.rows, true))
+            edits.push_back(std::move(e));
 }
 
 // The draft of the last text read: the same text gives the same draft, and
@@ -113,7 +114,8 @@ void Viewer::trigger_tab() {
         return;
     }
     sf::FormCtx ctx{options_of(*trigger_cache, package, map), nullptr, std::nullopt};
-    if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end()) ctx.texts = &t->second;
+    if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end())
+        ctx.texts = &t->second;
     std::vector<::studio::doc::DocEdit> edits;
     sf::Ui& ui = sf::backend();
     const std::string& id = node->name;
@@ -130,7 +132,8 @@ void Viewer::trigger_tab() {
         gui_host::space(4);
     }
     if (section_open("Then", "then")) {
-        list_section(ui, "trigger-then", Section::Then, "then", draft->then_rows, draft->then_kept, ctx, id, edits, log);
+        list_section(ui, "trigger-then", Section::Then, "then", draft->then_rows, draft->then_kept, ctx, id, edits,
+                     log);
         gui_host::space(4);
     }
 

@@ -136,7 +136,8 @@ void Viewer::triggers_tab() {
         for (const story_ws::Template& t : story_ws::TEMPLATES)
             if (gui_host::selectable(story_ws::template_title(t.title), false))
                 create_trigger(i18n::tr("From template"),
-                               ::studio::story::template_steps(*package, map, t.text, ::studio::story::texts_of(workspace)));
+                               ::studio::story::template_steps(*package, map, t.text,
+                                                               ::studio::story::texts_of(workspace)));
         ImGui::EndCombo();
     } else {
         gui_host::note(face);

@@ -84,8 +84,8 @@ ImFont* add_family(ImFontAtlas& atlas, const std::vector<size_t>& family, float 
         cfg.PixelSnapH = true;
         // The icons sit on the text's line, a little lower as their box is square.
         if (merge && ranges == icon_ranges()) cfg.GlyphOffset = ImVec2(0, px * 0.18f);
-        ImFont* made = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(f.data.data()), int(f.data.size()), px, &cfg,
-                                                  ranges);
+        ImFont* made =
+            atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(f.data.data()), int(f.data.size()), px, &cfg, ranges);
         if (!merge) font = made;
     };
     for (size_t k = 0; k < family.size(); ++k) add(s.faces[family[k]], text_ranges(), k > 0);
@@ -104,7 +104,8 @@ void bake(float ppp) {
     const FontSet& s = font_set_state();
     // No glyph is baked from fewer than 12 physical pixels.
     const auto px = [&](float points) { return std::max(12.0f / ppp, points) * ppp; };
-    for (size_t k = 0; k < std::size(SIZES); ++k) b.proportional[k] = add_family(atlas, s.proportional, px(SIZES[k]), ppp);
+    for (size_t k = 0; k < std::size(SIZES); ++k)
+        b.proportional[k] = add_family(atlas, s.proportional, px(SIZES[k]), ppp);
     b.monospace = add_family(atlas, s.monospace, px(text_sizes(ppp).monospace), ppp);
     atlas.Build();
     b.ppp = ppp;
@@ -117,9 +118,8 @@ ImGuiStyle style_at(const TextSizes& t) {
     ImGuiStyle s;
     ImGui::StyleColorsDark(&s);
     ImVec4* c = s.Colors;
-    const ImVec4 text = col(228, 231, 236), window = col(31, 34, 39), stroke = col(53, 58, 67),
-                 faint = col(41, 45, 52), extreme = col(19, 21, 24), hovered = col(51, 56, 65),
-                 accent = col(79, 140, 255);
+    const ImVec4 text = col(228, 231, 236), window = col(31, 34, 39), stroke = col(53, 58, 67), faint = col(41, 45, 52),
+                 extreme = col(19, 21, 24), hovered = col(51, 56, 65), accent = col(79, 140, 255);
     c[ImGuiCol_Text] = text;
     c[ImGuiCol_TextDisabled] = col(160, 167, 178);
     c[ImGuiCol_WindowBg] = window;

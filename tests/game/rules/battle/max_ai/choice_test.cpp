@@ -236,10 +236,8 @@ TEST(MaxPlayToEnd, SameResultWithOneThreadOrSeveral) {
         const auto o = max_play_to_end(b, MaxSettings::play_out());
         rules::battle::set_patch_globals(saved);
         const std::string s = summary(b, o);
-        if (first.empty())
-            first = s;
-        else
-            EXPECT_EQ(s, first) << "with " << threads << " threads";
+        if (first.empty()) first = s;
+        else EXPECT_EQ(s, first) << "with " << threads << " threads";
     }
     max_threads::override_threads(0);
     morvek_test::expect_golden("rules/battle/max_ai/play_to_end", first);

@@ -125,11 +125,11 @@ TEST(MaxThinker, PlaysBackRecordedMovesAndIgnoresBadOnes) {
     } rows[] = {
         {{0, 0, 0, 0}, MaxMove::wait()},
         {{1, 1, 2, 0}, MaxMove::act(rules::battle::OptionKind::Shot, 1)},
-        {{1, 1, 7, 0}, std::nullopt},    // option kind out of range
-        {{1, 99, 0, 0}, std::nullopt},   // no such fighter
+        {{1, 1, 7, 0}, std::nullopt},   // option kind out of range
+        {{1, 99, 0, 0}, std::nullopt},  // no such fighter
         {{2, 0, 1, 2}, MaxMove::step({Row::Back, 2})},
-        {{2, 0, 3, 0}, std::nullopt},    // no such row
-        {{2, 0, 0, 9}, std::nullopt},    // no such column
+        {{2, 0, 3, 0}, std::nullopt},  // no such row
+        {{2, 0, 0, 9}, std::nullopt},  // no such column
         {{3, 0, 0, 0}, MaxMove::pass()},
         {{4, 0, 0, 0}, std::nullopt},
         {{9, 0, 0, 0}, MaxMove::pass()},

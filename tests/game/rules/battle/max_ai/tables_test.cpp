@@ -71,10 +71,8 @@ TEST(MaxTtEntry, BoundAnswersOnlyWhatItMay) {
         TtBound slot;
         bool answers;
     } rows[] = {
-        {range(0, 0, 5, 3, HORIZON), true},
-        {range(0, 0, 4, 3, EXACT_TO_END), true},
-        {range(0, 0, 4, 3, HORIZON), false},
-        {range(0, 0, 6, 3, EXACT_TO_END), false},
+        {range(0, 0, 5, 3, HORIZON), true},       {range(0, 0, 4, 3, EXACT_TO_END), true},
+        {range(0, 0, 4, 3, HORIZON), false},      {range(0, 0, 6, 3, EXACT_TO_END), false},
         {range(0, 0, 5, 4, EXACT_TO_END), false},
     };
     for (const Row& r : rows) {

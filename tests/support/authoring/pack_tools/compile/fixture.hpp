@@ -60,7 +60,8 @@ inline pack::map::MapFile map_file() {
     pack::map::MapFile m;
     m.title = "map.title";
     m.start_date = "1300-04-01";
-    for (std::size_t i = 0; i < 16; ++i) m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i / 4) - 1);
+    for (std::size_t i = 0; i < 16; ++i)
+        m.relations[i / 4][i % 4] = static_cast<std::int8_t>(static_cast<int>(i / 4) - 1);
     m.hero.cell = {1, 1};
     m.hero.classes = {"knight"};
     m.hero.gold = 500;

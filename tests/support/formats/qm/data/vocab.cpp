@@ -13,7 +13,9 @@ std::ostream& operator<<(std::ostream& os, Nature v) { return os << detail::NATU
 std::ostream& operator<<(std::ostream& os, MagicKind v) { return os << detail::MAGIC_KIND_NAMES[v]; }
 std::ostream& operator<<(std::ostream& os, MagicDirection v) { return os << detail::MAGIC_DIRECTION_NAMES[v]; }
 std::ostream& operator<<(std::ostream& os, SpellTarget v) { return os << detail::SPELL_TARGET_NAMES[v]; }
-std::ostream& operator<<(std::ostream& os, const Mods::Slot& s) { return os << "(" << s.first << ", " << s.second << ")"; }
+std::ostream& operator<<(std::ostream& os, const Mods::Slot& s) {
+    return os << "(" << s.first << ", " << s.second << ")";
+}
 std::ostream& operator<<(std::ostream& os, ArtefactType v) { return os << v.name(); }
 
 }  // namespace qm::data

@@ -14,8 +14,8 @@ namespace morvek_test {
 
 // The game looked at from `centre` at `zoom`, its effects begun first; a
 // live frame is the game's own, with its kept drawing.
-inline void headless_world(ui::shell::HeadlessShell& shell, const rules::playthrough::Game& game, ui::qm_art::QmArt* art,
-                           float zoom, ui::world_view::MapPoint centre, bool live = false) {
+inline void headless_world(ui::shell::HeadlessShell& shell, const rules::playthrough::Game& game,
+                           ui::qm_art::QmArt* art, float zoom, ui::world_view::MapPoint centre, bool live = false) {
     using namespace ui::world_view;
     auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
         ui::frame_input::begin_frame();

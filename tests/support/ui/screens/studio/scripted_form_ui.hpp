@@ -98,7 +98,9 @@ struct ScriptedUi final : ui::studio::story_forms::Ui {
     void frame_begin(std::string_view) override { ++open_frames; }
     void frame_end() override { --open_frames; }
 
-    bool has_button(std::string_view id) const { return std::find(buttons.begin(), buttons.end(), id) != buttons.end(); }
+    bool has_button(std::string_view id) const {
+        return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+    }
     // Every input was taken by a widget of the frame.
     bool all_taken() const { return typed.empty() && numbers.empty() && toggled.empty() && clicked.empty(); }
 };
@@ -120,7 +122,8 @@ struct GivenInputs final : ui::studio::story_forms::Ui {
     GivenInputs(const GivenInputs&) = delete;
     GivenInputs& operator=(const GivenInputs&) = delete;
 
-    std::optional<std::string> choice(std::string_view id, std::string_view c, const std::vector<std::string>& e) override {
+    std::optional<std::string> choice(std::string_view id, std::string_view c,
+                                      const std::vector<std::string>& e) override {
         return drawn.choice(id, c, e);
     }
     std::optional<std::string> arg_choice(std::string_view id, std::string_view c,

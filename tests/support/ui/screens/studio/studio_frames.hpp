@@ -71,7 +71,9 @@ struct Played {
 class PlayedBuilds final : public ui::studio::Builds {
 public:
     explicit PlayedBuilds(std::shared_ptr<Played> p) : p_(std::move(p)) {}
-    void send(uint64_t generation, studio::build::Job job) override { p_->sent.emplace_back(generation, std::move(job)); }
+    void send(uint64_t generation, studio::build::Job job) override {
+        p_->sent.emplace_back(generation, std::move(job));
+    }
     std::optional<studio::worker::Done> try_recv() override {
         if (p_->results.empty()) return std::nullopt;
         studio::worker::Done d = std::move(p_->results.front());
@@ -137,7 +139,8 @@ struct Studio {
             if (g2 == generation) {
                 studio::build::Job j = job;
                 if (!j.install)
-                    j.install = std::make_shared<const pack_tools::compile::BaseTables>(pack_tools::compile::BaseTables::builtin());
+                    j.install = std::make_shared<const pack_tools::compile::BaseTables>(
+                        pack_tools::compile::BaseTables::builtin());
                 auto r = studio::build::run_fast(std::move(j));
                 EXPECT_TRUE(r) << (r ? "" : r.error());
                 return studio::worker::Done{studio::worker::Done::Fast{

@@ -17,10 +17,8 @@ TEST(PictureBox, GrowsTheVisibleBoxByOneWithinThePicture) {
         Box want;
     };
     const Case cases[] = {
-        {with_visible(10, 10, {{0, 0}}), {0, 0, 2, 2}},
-        {with_visible(10, 10, {{9, 9}}), {8, 8, 10, 10}},
-        {with_visible(10, 10, {}), {0, 0, 10, 10}},
-        {with_visible(10, 10, {{3, 4}, {6, 2}}), {2, 1, 8, 6}},
+        {with_visible(10, 10, {{0, 0}}), {0, 0, 2, 2}}, {with_visible(10, 10, {{9, 9}}), {8, 8, 10, 10}},
+        {with_visible(10, 10, {}), {0, 0, 10, 10}},     {with_visible(10, 10, {{3, 4}, {6, 2}}), {2, 1, 8, 6}},
         {with_visible(0, 4, {}), {0, 0, 0, 4}},
     };
     for (const Case& c : cases) EXPECT_EQ(picture_box(c.picture), c.want);

@@ -261,8 +261,8 @@ TEST(Display, ScaleStepsAndLabels) {
         float current, largest, next;
     };
     const Case cases[] = {
-        {0, 1.6f, 1}, {1, 1.6f, 1.25f}, {1.25f, 1.6f, 1.5f}, {1.5f, 1.6f, 0}, {2, 1.6f, 0},
-        {1.3f, 1.6f, 1}, {4, 4, 0}, {0, 0.5f, 0},
+        {0, 1.6f, 1}, {1, 1.6f, 1.25f}, {1.25f, 1.6f, 1.5f}, {1.5f, 1.6f, 0},
+        {2, 1.6f, 0}, {1.3f, 1.6f, 1},  {4, 4, 0},           {0, 0.5f, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(next_scale(c.current, c.largest), c.next) << c.current << " " << c.largest;
     EXPECT_EQ(scale_label(0, 2), "Auto (2.0\u00d7)");

@@ -29,13 +29,11 @@ TEST(FrameCap, TheCapForAFrame) {
     for (const Case& c : {
              Case{0, 60, false, false, 0},              // MORVEK_FRAME_CAP=45 beats the setting
              Case{std::nullopt, 60, false, false, 60},  // the setting
-             Case{std::nullopt, 30, false, false, 30},
-             Case{std::nullopt, 45, false, false, 0},  // only 30 and 60 count
-             Case{std::nullopt, -1, false, false, 0},  // unset
-             Case{std::nullopt, -1, true, true, 10},   // battery saving on an idle map
-             Case{std::nullopt, 60, true, true, 10},
-             Case{60, 60, true, false, 60},  // idle alone changes nothing
-             Case{60, 60, false, true, 60},  // battery alone neither
+             Case{std::nullopt, 30, false, false, 30}, Case{std::nullopt, 45, false, false, 0},  // only 30 and 60 count
+             Case{std::nullopt, -1, false, false, 0},                                            // unset
+             Case{std::nullopt, -1, true, true, 10},                                 // battery saving on an idle map
+             Case{std::nullopt, 60, true, true, 10}, Case{60, 60, true, false, 60},  // idle alone changes nothing
+             Case{60, 60, false, true, 60},                                          // battery alone neither
          })
         EXPECT_EQ(cap_for(c.override_cap, c.setting, c.idle, c.battery), c.cap)
             << c.setting << " " << c.idle << c.battery;

@@ -75,8 +75,8 @@ TEST_F(Markers, WithoutTimerQueriesMarkersDrainAndFileTheTimeBetween) {
     EXPECT_FLOAT_EQ(filed(1, Stage::gpu_terrain), 2.5f);
     EXPECT_FLOAT_EQ(filed(2, Stage::gpu_ui), 1);
     EXPECT_EQ(gpu.finishes(), 3u);
-    EXPECT_EQ(probe.lines(), std::vector<std::string>{
-                                 "frame probe: no GPU timer queries here; GPU stage times are drains"});
+    EXPECT_EQ(probe.lines(),
+              std::vector<std::string>{"frame probe: no GPU timer queries here; GPU stage times are drains"});
     EXPECT_TRUE(gpu.query_log().empty());
 }
 

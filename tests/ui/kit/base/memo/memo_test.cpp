@@ -36,7 +36,12 @@ TEST(Trig, ComputedOnceInFloatAndEvictedByItsSlotNeighbour) {
 TEST(Recent, TheNinthKeyReplacesTheFirstStoredEvenIfJustAsked) {
     Recent<int, int, 8> memo;
     int made = 0;
-    auto get = [&](int k) { return memo.get_or_insert_with(k, [&](int key) { ++made; return key * 10; }); };
+    auto get = [&](int k) {
+        return memo.get_or_insert_with(k, [&](int key) {
+            ++made;
+            return key * 10;
+        });
+    };
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(get(k), k * 10);
     EXPECT_EQ(get(1), 10);
     EXPECT_EQ(made, 8);

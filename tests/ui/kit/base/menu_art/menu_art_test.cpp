@@ -15,7 +15,8 @@ TEST(MenuArt, TheVariableAloneElseResourcesBesideTheProgram) {
     EXPECT_EQ(candidates(std::string(""), fs::path("/opt/m/bin/morvek")),
               std::vector<fs::path>{"/opt/m/Resources/menu-art"})
         << "an empty variable counts as unset";
-    EXPECT_EQ(candidates(std::nullopt, fs::path("/opt/m/bin/morvek")), std::vector<fs::path>{"/opt/m/Resources/menu-art"});
+    EXPECT_EQ(candidates(std::nullopt, fs::path("/opt/m/bin/morvek")),
+              std::vector<fs::path>{"/opt/m/Resources/menu-art"});
     EXPECT_TRUE(candidates(std::nullopt, std::nullopt).empty());
     EXPECT_TRUE(candidates(std::nullopt, fs::path("morvek")).empty());
 }

@@ -45,8 +45,8 @@ TEST_F(SaveDir, NoFileGivesTheDefaultsAndWritesNothing) {
 TEST_F(SaveDir, ABrokenFileKeepsItsGoodValuesAndACopyOfItsBytes) {
     struct Case {
         const char* text;
-        float sfx;              // what the load gives (-1: the default)
-        const char* said;       // a line the log must hold
+        float sfx;         // what the load gives (-1: the default)
+        const char* said;  // a line the log must hold
     };
     const Case cases[] = {
         {"", -1, "cannot be read"},

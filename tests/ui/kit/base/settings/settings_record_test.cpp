@@ -49,7 +49,8 @@ TEST(SettingsReader, TakesAndRefuses) {
         {R"({"music_volume": 1})", v0([](Settings& s) { s.music_volume = 1; })},
         {R"({"music_volume": "1"})", std::nullopt},
         {R"({"music_volume": null})", std::nullopt},  // not optional
-        {R"({"music_volume": 1.5, "sfx_volume": -2})", v0([](Settings& s) { s.music_volume = 1.5f, s.sfx_volume = -2; }),
+        {R"({"music_volume": 1.5, "sfx_volume": -2})",
+         v0([](Settings& s) { s.music_volume = 1.5f, s.sfx_volume = -2; }),
          v0([](Settings& s) { s.music_volume = 1, s.sfx_volume = 0; })},
         {R"({"ui_scale": 1.3})", v0([](Settings& s) { s.ui_scale = 1.3f; }), v0([](Settings& s) { s.ui_scale = 0; })},
         {R"({"ui_scale": 2.5, "text_size": 1.1})", v0([](Settings& s) { s.ui_scale = 2.5f, s.text_size = 1.1f; }),
@@ -75,17 +76,25 @@ TEST(SettingsReader, TakesAndRefuses) {
         {R"({"anim_speed": 100, "walk_speed": 150, "scroll_speed": null})",
          v0([](Settings& s) { s.anim_speed = 100, s.walk_speed = 150; }),
          v0([](Settings& s) { s.anim_speed = 99, s.walk_speed = 150; })},
-        {R"({"map_third_tune": {"pitch": 70}})", v0([](Settings& s) { s.map_third_tune = {3, 1, 1, 70, 55}; }),
-         v0([](Settings& s) { s.map_third_tune = {3, 1, 1, 60, 55}; })},
-        {R"({"map_first_tune": {"pitch": -10, "roll": [1, {"a": 2}], "fov": null}})",
-         v0([](Settings& s) { s.map_first_tune = {2.5f, 1, 0.7f, -10, 55}; }),
-         v0([](Settings& s) { s.map_first_tune = {2.5f, 1, 0.7f, -5, 55}; })},
+        {R"({"map_third_tune": {"pitch": 70}})", v0([](Settings& s) {
+             s.map_third_tune = {3, 1, 1, 70, 55};
+         }),
+         v0([](Settings& s) {
+             s.map_third_tune = {3, 1, 1, 60, 55};
+         })},
+        {R"({"map_first_tune": {"pitch": -10, "roll": [1, {"a": 2}], "fov": null}})", v0([](Settings& s) {
+             s.map_first_tune = {2.5f, 1, 0.7f, -10, 55};
+         }),
+         v0([](Settings& s) {
+             s.map_first_tune = {2.5f, 1, 0.7f, -5, 55};
+         })},
         {R"({"map_third_tune": {"pitch": 20, "pitch": 20}})", std::nullopt},
         {R"({"font": "Modern"})", v0()},
         {R"({"font": "modern"})", v0([](Settings& s) { s.font = qm_font::FontMode::Modern; })},
         {R"({"font": 1})", std::nullopt},
         {R"({"formation_controls": "original"})", v0()},
-        {R"({"formation_controls": "drag"})", v0([](Settings& s) { s.formation_controls = unit_drag::Controls::Drag; })},
+        {R"({"formation_controls": "drag"})",
+         v0([](Settings& s) { s.formation_controls = unit_drag::Controls::Drag; })},
         {R"({"map_mist": true})", v0([](Settings& s) { s.map_mist = mist::MistMode::Clouds; })},
         {R"({"map_mist": false})", v0()},
         {R"({"map_mist": "Billows"})", v0([](Settings& s) { s.map_mist = mist::MistMode::Billows; })},
@@ -96,8 +105,10 @@ TEST(SettingsReader, TakesAndRefuses) {
         // Enums are strings only.
         {R"({"map_anim": {"Near": null}})", std::nullopt},
         // But the minimap's corner, which takes the object form too.
-        {R"({"minimap_corner": "bottom_left"})", v0([](Settings& s) { s.minimap_corner = minimap::Corner::BottomLeft; })},
-        {R"({"minimap_corner": {"top_left": null}})", v0([](Settings& s) { s.minimap_corner = minimap::Corner::TopLeft; })},
+        {R"({"minimap_corner": "bottom_left"})",
+         v0([](Settings& s) { s.minimap_corner = minimap::Corner::BottomLeft; })},
+        {R"({"minimap_corner": {"top_left": null}})",
+         v0([](Settings& s) { s.minimap_corner = minimap::Corner::TopLeft; })},
         {R"({"minimap_corner": {"top_left": 1}})", std::nullopt},
         {R"({"minimap_corner": {"top_left": null, "top_right": null}})", std::nullopt},
         {R"({"minimap_corner": {}})", std::nullopt},
@@ -108,20 +119,27 @@ TEST(SettingsReader, TakesAndRefuses) {
         {R"({"later": [1, 2, {"x": [null]}], "sfx_muted": true})", v0([](Settings& s) { s.sfx_muted = true; })},
         {R"({"touchpad": 1})", std::nullopt},
         {R"({"max_ai": null})", std::nullopt},
-        {R"({"minimap_size": [300, 200.5]})", v0([](Settings& s) { s.minimap_size = std::pair{300.0f, 200.5f}; })},
+        {R"({"minimap_size": [300, 200.5]})", v0([](Settings& s) {
+             s.minimap_size = std::pair{300.0f, 200.5f};
+         })},
         {R"({"minimap_size": [300]})", std::nullopt},
         {R"({"minimap_size": [300, 200, 1]})", std::nullopt},
-        {R"({"keys": [["Journal", "M"]]})", v0([](Settings& s) { s.keys = {{"Journal", "M"}}; })},
+        {R"({"keys": [["Journal", "M"]]})", v0([](Settings& s) {
+             s.keys = {{"Journal", "M"}};
+         })},
         {R"({"keys": [["Journal"]]})", std::nullopt},
-        {R"({"studio": {"recent": [{"path": "/p"}, {"opened": 5}], "extra": 1}})",
-         v0([](Settings& s) { s.studio.recent = {{"/p", 0}, {"", 5}}; })},
+        {R"({"studio": {"recent": [{"path": "/p"}, {"opened": 5}], "extra": 1}})", v0([](Settings& s) {
+             s.studio.recent = {{"/p", 0}, {"", 5}};
+         })},
         {R"({"studio": {"scale": 2, "scale": 2}})", std::nullopt},
         {R"({"studio": {"recent": [{"path": "a", "path": "b"}]}})", std::nullopt},
         {R"({"studio": {"layouts": {"a": "1", "a": "2"}}})", std::nullopt},
-        {R"({"studio": {"recent": [{"opened": 18446744073709551615}]}})",
-         v0([](Settings& s) { s.studio.recent = {{"", 18446744073709551615ull}}; })},
+        {R"({"studio": {"recent": [{"opened": 18446744073709551615}]}})", v0([](Settings& s) {
+             s.studio.recent = {{"", 18446744073709551615ull}};
+         })},
         {R"({"layout_version": 2, "ui_scale": 3})", with([](Settings& s) { s.layout_version = 2, s.ui_scale = 3; })},
-        {R"([0.1, 0.2, true])", v0([](Settings& s) { s.music_volume = 0.1f, s.sfx_volume = 0.2f, s.music_muted = true; })},
+        {R"([0.1, 0.2, true])",
+         v0([](Settings& s) { s.music_volume = 0.1f, s.sfx_volume = 0.2f, s.music_muted = true; })},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"null", std::nullopt},
@@ -208,20 +226,32 @@ TEST(SettingsRecord, ClampedBoundsEachField) {
         {"ui_scale NaN", [](Settings& s) { s.ui_scale = NaN; }, [](Settings& s) { s.ui_scale = 0; }},
         {"text_size", [](Settings& s) { s.text_size = 1.5001f; }, [](Settings& s) { s.text_size = 1.25f; }},
         {"tune not finite and out of range",
-         [](Settings& s) { s.map_third_tune = {NaN, 9, 0, -INF, 100}, s.map_first_tune = {-1, 0.1f, 5, 40, INF}; },
-         [](Settings& s) { s.map_third_tune = {3, 4, 0.5f, 12, 90}, s.map_first_tune = {0, 0.25f, 3, 30, 55}; }},
-        {"sprite size below", [](Settings& s) { s.map_sprite_size = 0.49f; }, [](Settings& s) { s.map_sprite_size = 1.5f; }},
-        {"sprite size NaN", [](Settings& s) { s.map_sprite_size = NaN; }, [](Settings& s) { s.map_sprite_size = 1.5f; }},
-        {"render scale", [](Settings& s) { s.map_render_scale = 0.4995f; }, [](Settings& s) { s.map_render_scale = 0.5f; }},
-        {"render scale NaN", [](Settings& s) { s.map_render_scale = NaN; }, [](Settings& s) { s.map_render_scale = 1; }},
+         [](Settings& s) {
+             s.map_third_tune = {NaN, 9, 0, -INF, 100}, s.map_first_tune = {-1, 0.1f, 5, 40, INF};
+         },
+         [](Settings& s) {
+             s.map_third_tune = {3, 4, 0.5f, 12, 90}, s.map_first_tune = {0, 0.25f, 3, 30, 55};
+         }},
+        {"sprite size below", [](Settings& s) { s.map_sprite_size = 0.49f; },
+         [](Settings& s) { s.map_sprite_size = 1.5f; }},
+        {"sprite size NaN", [](Settings& s) { s.map_sprite_size = NaN; },
+         [](Settings& s) { s.map_sprite_size = 1.5f; }},
+        {"render scale", [](Settings& s) { s.map_render_scale = 0.4995f; },
+         [](Settings& s) { s.map_render_scale = 0.5f; }},
+        {"render scale NaN", [](Settings& s) { s.map_render_scale = NaN; },
+         [](Settings& s) { s.map_render_scale = 1; }},
         {"frame cap", [](Settings& s) { s.frame_cap = 31; }, [](Settings& s) { s.frame_cap = 0; }},
         {"zoom NaN", [](Settings& s) { s.map_zoom = NaN; }, [](Settings& s) { s.map_zoom = 1; }},
         {"zoom range", [](Settings& s) { s.map_zoom = 0.1f; }, [](Settings& s) { s.map_zoom = 0.4f; }},
         {"speeds", [](Settings& s) { s.anim_speed = INF, s.scroll_speed = 101, s.walk_speed = -3; },
          [](Settings& s) { s.scroll_speed = 100, s.walk_speed = 0; }},
         {"unbounded fields stay",
-         [](Settings& s) { s.layout_version = 7, s.map_light_cycle = 0, s.map_light_hour = 99, s.minimap_size = {{1e9f, -5}}; },
-         [](Settings& s) { s.layout_version = 7, s.map_light_cycle = 0, s.map_light_hour = 99, s.minimap_size = {{1e9f, -5}}; }},
+         [](Settings& s) {
+             s.layout_version = 7, s.map_light_cycle = 0, s.map_light_hour = 99, s.minimap_size = {{1e9f, -5}};
+         },
+         [](Settings& s) {
+             s.layout_version = 7, s.map_light_cycle = 0, s.map_light_hour = 99, s.minimap_size = {{1e9f, -5}};
+         }},
     };
     for (const Case& c : cases) {
         const Settings got = with(c.set).clamped();
@@ -265,8 +295,9 @@ TEST(SettingsRecord, DefaultFileIsGolden) {
     EXPECT_NE(text.find("\"music_volume\": 0.6,"), std::string::npos);
     EXPECT_NE(text.find("\"map_render_scale\": 1.0,"), std::string::npos);
     EXPECT_NE(text.back(), '\n');
-    const std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR + "/tests/ui/kit/base/settings/check_audio_json.py " +
-                            MORVEK_TEST_DATA + "/ui/audio/audio.json";
+    const std::string cmd = std::string("python3 ") + MORVEK_SOURCE_DIR +
+                            "/tests/ui/kit/base/settings/check_audio_json.py " + MORVEK_TEST_DATA +
+                            "/ui/audio/audio.json";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 

@@ -21,14 +21,14 @@ TEST(TextEdit, ReplaceRespectsTheLimit) {
         size_t caret_after;
     };
     const std::vector<Case> cases = {
-        {"abc", 3, 3, "d", 3, "abc", false, 3},                // full: nothing
-        {"abc", 3, 3, "defgh", 6, "abcdef", true, 6},          // cut to the room
-        {"abc", 1, 2, "XYZ", 4, "aXYc", true, 3},              // the selection frees room
-        {"abc", 0, 3, "abc", 10, "abc", false, 3},             // identical: false, caret moves
-        {"abc", 99, 42, "!", 10, "abc!", true, 4},             // positions clamped
-        {"abc", 1, 1, "", 10, "abc", false, 1},                // nothing to do
-        {"abc", 0, 2, "", 10, "c", true, 0},                   // delete the selection
-        {"abcdef", 6, 6, "x", 3, "abcdef", false, 6},          // over the limit already
+        {"abc", 3, 3, "d", 3, "abc", false, 3},        // full: nothing
+        {"abc", 3, 3, "defgh", 6, "abcdef", true, 6},  // cut to the room
+        {"abc", 1, 2, "XYZ", 4, "aXYc", true, 3},      // the selection frees room
+        {"abc", 0, 3, "abc", 10, "abc", false, 3},     // identical: false, caret moves
+        {"abc", 99, 42, "!", 10, "abc!", true, 4},     // positions clamped
+        {"abc", 1, 1, "", 10, "abc", false, 1},        // nothing to do
+        {"abc", 0, 2, "", 10, "c", true, 0},           // delete the selection
+        {"abcdef", 6, 6, "x", 3, "abcdef", false, 6},  // over the limit already
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -74,7 +74,9 @@ TEST(Clean, LineEndsTabsAndControlCharacters) {
     const std::vector<Case> cases = {
         {"a\r\nb\rc\n\n", false, "a b c"},
         {"a\r\nb\rc\n\n", true, "a\nb\nc\n\n"},
-        {"\ta\x01" "b\x7f", false, " ab"},
+        {"\ta\x01"
+         "b\x7f",
+         false, " ab"},
         {"x\xc2\x85y", false, "xy"},  // U+0085 is a control character
         {"\r\r\n", true, "\n\n"},
         {"", false, ""},

@@ -41,8 +41,9 @@ qm::data::ArtefactDef item(uint32_t id, qm::data::ArtefactType type, int32_t hea
 
 std::shared_ptr<const rules::content::Content> content() {
     using T = qm::data::ArtefactType;
-    std::vector<qm::data::UnitDef> units = {unit(1, "archer", {{"Key", "archer"}}), unit(2, "дракон", {{"Key", "dragon"}}),
-                                            unit(3, "soldier"), unit(4, "x", {{"NameRu", "икс"}})};
+    std::vector<qm::data::UnitDef> units = {unit(1, "archer", {{"Key", "archer"}}),
+                                            unit(2, "дракон", {{"Key", "dragon"}}), unit(3, "soldier"),
+                                            unit(4, "x", {{"NameRu", "икс"}})};
     units[2].attack_shot = 5;
     units[3].magic_power = 3;
     units[3].magic = qm::data::MagicKind::LifeMagic;
@@ -59,7 +60,9 @@ bool near(Color a, Color b) {
     return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f &&
            std::abs(a.a - b.a) < 0.01f;
 }
-Color colour_of(const shell::Vertex& v) { return {v.color[0] / 255.f, v.color[1] / 255.f, v.color[2] / 255.f, v.color[3] / 255.f}; }
+Color colour_of(const shell::Vertex& v) {
+    return {v.color[0] / 255.f, v.color[1] / 255.f, v.color[2] / 255.f, v.color[3] / 255.f};
+}
 
 TEST(ArtCache, SourceNumbersOfTheProgramsUnits) {
     const auto c = content();
@@ -230,7 +233,8 @@ TEST_F(Drawn, LockedPortraitsAndFiguresAreMadeOncePerUnitAbsenceIncluded) {
     EXPECT_EQ(counting->asked, 5);
     EXPECT_EQ(probe(), before + 1) << "nothing converted again";
     EXPECT_EQ(assets.figure(3), assets.figure(3));
-    const auto cached = assets.art->picture({qm_art::ArtKey::PortraitLocked, 21}, [] { return std::optional<chrome::Texture>(); });
+    const auto cached =
+        assets.art->picture({qm_art::ArtKey::PortraitLocked, 21}, [] { return std::optional<chrome::Texture>(); });
     ASSERT_TRUE(cached);
     const auto* locked = gpu().texture(cached->id);
     ASSERT_TRUE(locked);
@@ -274,7 +278,8 @@ TEST_F(Drawn, OwnPicturesOnlyForTheirContentAndOnlyFromPlainKeys) {
     EXPECT_EQ(q.back().texture, assets.unit_pictures.at(3).id);
 
     for (const char* key : {"3", "a_b-c.d", "Ab9"}) EXPECT_TRUE(usable_key(key)) << key;
-    for (const char* key : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a b", "ключ"}) EXPECT_FALSE(usable_key(key)) << key;
+    for (const char* key : {"", ".", "..", "../x", "a/b", "/etc/passwd", "a b", "ключ"})
+        EXPECT_FALSE(usable_key(key)) << key;
 }
 
 // As play has them: pictures loaded for the built-in content, a game built
@@ -307,9 +312,12 @@ TEST_F(Drawn, OwnPicturesFollowAGameBuiltFromTheirContentButNotAnotherBuild) {
         bool own;
     } cases[] = {
         {"the content they were loaded for", builtin, true},
-        {"a game's copy with its rule switches", std::make_shared<const rules::content::Content>(builtin->with_experimental(switched)), true},
-        {"a copy with another formation", std::make_shared<const rules::content::Content>(builtin->with_formation({false, 4})), true},
-        {"a mod's content, built afresh", std::make_shared<const rules::content::Content>(rules::content::Content::builtin()), false},
+        {"a game's copy with its rule switches",
+         std::make_shared<const rules::content::Content>(builtin->with_experimental(switched)), true},
+        {"a copy with another formation",
+         std::make_shared<const rules::content::Content>(builtin->with_formation({false, 4})), true},
+        {"a mod's content, built afresh",
+         std::make_shared<const rules::content::Content>(rules::content::Content::builtin()), false},
     };
     for (const auto& c : cases) EXPECT_EQ(drawn(c.content), c.own) << c.what;
 }

@@ -156,9 +156,9 @@ TEST(CursorAnimation, CyclesAndRestartsEveryFiftyPeriods) {
     // 30 ms a frame, 9 frames.
     EXPECT_EQ(animation_frame(0.0, 30, 9), 0u);
     EXPECT_EQ(animation_frame(0.031, 30, 9), 1u);
-    EXPECT_EQ(animation_frame(0.27, 30, 9), 0u);   // m = 9
-    EXPECT_EQ(animation_frame(1.47, 30, 9), 4u);   // m = 49: the cut-short cycle
-    EXPECT_EQ(animation_frame(1.5, 30, 9), 0u);    // m = 50: the count restarts
+    EXPECT_EQ(animation_frame(0.27, 30, 9), 0u);  // m = 9
+    EXPECT_EQ(animation_frame(1.47, 30, 9), 4u);  // m = 49: the cut-short cycle
+    EXPECT_EQ(animation_frame(1.5, 30, 9), 0u);   // m = 50: the count restarts
     EXPECT_EQ(animation_frame(5.0, 30, 0), 0u);
 }
 

@@ -58,11 +58,11 @@ struct ButtonCase {
 
 TEST(DialogButton, AClickAnswersOnceAndQueuesTheClickCue) {
     std::vector<ButtonCase> cases;
-    cases.push_back({"press and release on it", FrameScript().mouse_down(1, 0, 150, 120).mouse_up(2, 0, 150, 120),
-                     true, true});
+    cases.push_back(
+        {"press and release on it", FrameScript().mouse_down(1, 0, 150, 120).mouse_up(2, 0, 150, 120), true, true});
     cases.push_back({"disabled", FrameScript().mouse_down(1, 0, 150, 120).mouse_up(2, 0, 150, 120), false, false});
-    cases.push_back({"released elsewhere", FrameScript().mouse_down(1, 0, 150, 120).mouse_up(2, 0, 600, 600), true,
-                     false});
+    cases.push_back(
+        {"released elsewhere", FrameScript().mouse_down(1, 0, 150, 120).mouse_up(2, 0, 600, 600), true, false});
     for (ButtonCase& c : cases) {
         Frames f;
         audio::CUES.slot().clear();
@@ -73,7 +73,8 @@ TEST(DialogButton, AClickAnswersOnceAndQueuesTheClickCue) {
             clicks += dialog_button("OK", c.enabled, 100, 100, 95, 36);
         }
         EXPECT_EQ(clicks, c.clicked ? 1 : 0) << c.name;
-        EXPECT_EQ(audio::CUES.slot(), c.clicked ? std::vector<audio::Cue>{{audio::CLICK}} : std::vector<audio::Cue>{}) << c.name;
+        EXPECT_EQ(audio::CUES.slot(), c.clicked ? std::vector<audio::Cue>{{audio::CLICK}} : std::vector<audio::Cue>{})
+            << c.name;
     }
     display::DP = 0;
 }

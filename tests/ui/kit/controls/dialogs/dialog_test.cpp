@@ -31,10 +31,8 @@ void write_cp1251(const fs::path& p, std::string_view utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
         const char32_t c = text::next_utf8(utf8, i);
-        if (c == U'\n')
-            out += "\r\n";
-        else
-            out += static_cast<char>(qm::text::cp1251_byte(c).value_or('?'));
+        if (c == U'\n') out += "\r\n";
+        else out += static_cast<char>(qm::text::cp1251_byte(c).value_or('?'));
     }
     std::ofstream(p, std::ios::binary) << out;
 }
@@ -131,7 +129,8 @@ TEST_F(Dialogs, ReportRowsSignsDesertersAndTheUnpaidNote) {
     EXPECT_EQ(d.resources[2], std::pair(Resource::Income, std::string("Income + 30")));
     EXPECT_EQ(d.resources[3], std::pair(Resource::Wages, std::string("Wages - 40")));
     // Repeats kept in list order; a unit the content lacks shows as "?".
-    const std::string names = std::string(c.units[0].name) + ", " + std::string(c.units[1].name) + ", " + std::string(c.units[0].name) + ", ?";
+    const std::string names = std::string(c.units[0].name) + ", " + std::string(c.units[1].name) + ", " +
+                              std::string(c.units[0].name) + ", ?";
     EXPECT_NE(d.markup->find("\r\n^Mana today: - 7 paid to elementals."), std::string::npos);
     EXPECT_NE(d.markup->find("\r\n^Left the army unpaid: " + names + "."), std::string::npos) << *d.markup;
     EXPECT_EQ(d.note, "2 unpaid units refuse to fight until they are paid.");
@@ -176,7 +175,8 @@ TEST_F(Dialogs, DefeatTextsAndFlags) {
               "^Вы проиграли.\r\n\r\n^@Вы позволили герою погибнуть, и игра по этому сценарию не может продолжаться.");
 }
 
-BattleResult won(rules::playthrough::FoeName foe, int32_t gold = 0, int32_t mana = 0, std::vector<uint32_t> items = {}) {
+BattleResult won(rules::playthrough::FoeName foe, int32_t gold = 0, int32_t mana = 0,
+                 std::vector<uint32_t> items = {}) {
     BattleResult r;
     r.outcome = rules::playthrough::WonNothing{};
     r.foe = std::move(foe);
@@ -196,13 +196,15 @@ TEST_F(Dialogs, VictoryTextsByTheFoe) {
     const Case cases[] = {
         {FoeBuilding{"   ", false}, "You have taken a fortress that had no owner. Now you will put it in order!",
          "Ничья крепость взята."},
-        {FoeBuilding{"", true}, "You have plundered abandoned ruins. Now people can pass these grim walls without fear!",
-         "Ничьи руины."},
+        {FoeBuilding{"", true},
+         "You have plundered abandoned ruins. Now people can pass these grim walls without fear!", "Ничьи руины."},
         // Outer spaces stay; a placeholder inside the name is not expanded again.
-        {FoeBuilding{" Кром ", false}, "You have taken the fortress that belonged to  Кром .", "Крепость  Кром  взята."},
+        {FoeBuilding{" Кром ", false}, "You have taken the fortress that belonged to  Кром .",
+         "Крепость  Кром  взята."},
         {FoeBuilding{"#NAME2", true}, "You have plundered the ruins where #NAME2 ruled.", "Руины #NAME2 разграблены."},
         {FoeArmy{"Orcs*"}, "The battle is over, and your enemy, Orcs, is beaten!", "Враг Orcs разбит!"},
-        {FoeArmy{" \t"}, "The battle is over, and your enemy, Unknown army, is beaten!", "Враг Безымянная армия разбит!"},
+        {FoeArmy{" \t"}, "The battle is over, and your enemy, Unknown army, is beaten!",
+         "Враг Безымянная армия разбит!"},
         {std::monostate{}, "The battle is over, and your enemy, Unknown army, is beaten!",
          "Враг Безымянная армия разбит!"},
     };

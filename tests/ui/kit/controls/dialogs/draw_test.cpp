@@ -218,9 +218,8 @@ TEST(DrawContent, ATapOnASpellShowsNoCardAfterTheFingerLifts) {
     const float s = f.layout.scale;
     const float part_top = f.window.y + f.margin + sc.title + 46 * s + f.layout.box * s + 10 * s;
     const float x = f.window.x + f.margin + (f.layout.width / 2) * s, y = part_top + 26 * s + 25 * s;
-    r.f.shell.set_script(FrameScript()
-                             .touch(1, 7, shell::TouchPhase::Started, x, y)
-                             .touch(2, 7, shell::TouchPhase::Ended, x, y));
+    r.f.shell.set_script(
+        FrameScript().touch(1, 7, shell::TouchPhase::Started, x, y).touch(2, 7, shell::TouchPhase::Ended, x, y));
     for (int frame = 0; frame < 5; ++frame) {
         r.f.next();
         r.f.shell.recording().clear_records();

@@ -45,8 +45,9 @@ std::vector<std::pair<std::string, Dialog>> sample_dialogs() {
     out.emplace_back("defeat", Dialog::defeat_window(false));
 
     Dialog q = Dialog::create("A stranger at the gate");
-    q.markup = "^A hooded stranger asks to join your army for a small fee. He says he knows the roads of the north "
-               "and every ford of the river.\r\n\r\n^@Will you take him with you?";
+    q.markup =
+        "^A hooded stranger asks to join your army for a small fee. He says he knows the roads of the north "
+        "and every ford of the river.\r\n\r\n^@Will you take him with you?";
     q.picture = Portrait{3};
     q.picture_caption = "The hooded stranger of the northern roads";
     q.question = true;
@@ -85,9 +86,7 @@ std::string num(float v) {
     return o.str();
 }
 
-std::string rect(shell::Rect r) {
-    return num(r.x) + "," + num(r.y) + " " + num(r.w) + "x" + num(r.h);
-}
+std::string rect(shell::Rect r) { return num(r.x) + "," + num(r.y) + " " + num(r.w) + "x" + num(r.h); }
 
 struct Display {
     explicit Display(float dp) {
@@ -125,17 +124,18 @@ TEST(DialogLayout, SixDialogsOnThreeScreens) {
             if (d.offer) {
                 const OfferFrame o = offer_frame(d, sc);
                 out += "s " + num(o.s) + ", t " + num(o.t) + ", rows " + std::to_string(o.rows.size()) + ", visible " +
-                       std::to_string(o.visible) + ", text box " + num(o.text_box) + ", window " + rect(o.window) + "\n";
+                       std::to_string(o.visible) + ", text box " + num(o.text_box) + ", window " + rect(o.window) +
+                       "\n";
                 continue;
             }
             const EventFrame f = event_frame(d, sc, &game);
             const EventLayout& L = f.layout;
-            out += "s0 " + num(f.s0) + ", s " + num(L.scale) + ", t " + num(L.text_scale) + ", width " +
-                   num(L.width) + ", wrap " + num(L.wrap) + ", rows " + std::to_string(L.rows.size()) +
-                   ", visible " + std::to_string(L.visible) + ", box " + num(L.box) + ", lower " + num(L.lower) +
-                   ", enlarge " + num(L.enlarge) + ", design height " + num(L.design_height) + ", window " +
-                   rect(f.window) + ", button " + num(f.button_w) + "x" + num(f.button_h) +
-                   (f.card > 0 ? ", card " + num(f.card) : "") + "\n";
+            out += "s0 " + num(f.s0) + ", s " + num(L.scale) + ", t " + num(L.text_scale) + ", width " + num(L.width) +
+                   ", wrap " + num(L.wrap) + ", rows " + std::to_string(L.rows.size()) + ", visible " +
+                   std::to_string(L.visible) + ", box " + num(L.box) + ", lower " + num(L.lower) + ", enlarge " +
+                   num(L.enlarge) + ", design height " + num(L.design_height) + ", window " + rect(f.window) +
+                   ", button " + num(f.button_w) + "x" + num(f.button_h) + (f.card > 0 ? ", card " + num(f.card) : "") +
+                   "\n";
         }
         shell::set_active(nullptr);
     }
@@ -246,7 +246,8 @@ TEST(DialogLayout, RowsShowAllOrScrollAndSectionsStopGrowing) {
     // More than eight received items: the section keeps its height.
     Dialog many = Dialog::create("Loot");
     many.items_received = std::vector<uint32_t>(12, 5);
-    EXPECT_FLOAT_EQ(event_layout(many, false, 1, 1, 634, sc).items_received, 55 + 32 + 18) << "icons, heading and names";
+    EXPECT_FLOAT_EQ(event_layout(many, false, 1, 1, 634, sc).items_received, 55 + 32 + 18)
+        << "icons, heading and names";
     // A long text on a short screen scrolls: fewer rows visible than made.
     Dialog tall = Dialog::create("Tall");
     for (int i = 0; i < 80; ++i) tall.lines.push_back("line " + std::to_string(i));

@@ -98,11 +98,31 @@ TEST_F(Marks, EveryDrawingHasAFallbackWithoutItsPicture) {
     qm::data::SpellDef nameless;
     const Case cases[] = {
         {"trait shield", [] { trait_icon("Trait-Brave", 0, 0, 40); }, 1, 1},
-        {"badge circles", [] { badge("Sign-Upgrade", {1, 0, 0, 1}, 50, 50, 30); }, 0, 2},
-        {"death cross", [] { death_veil({0, 0, 92, 141}); }, 1, 2},
-        {"empty slot with its drop hint", [] { empty_cell({0, 0, 60, 60}, 0, true); }, 5, 1 + 1 + 1 + 6},
-        {"empty slot without", [] { empty_cell({0, 0, 60, 60}, 0, false); }, 5, 6},
-        {"spell letter on paper", [&] { spell_badges::spell_icon(nameless, {0, 0, 40, 40}); }, 0, 0},
+        {"badge circles",
+         [] {
+             badge("Sign-Upgrade", {1, 0, 0, 1}, 50, 50, 30);
+         },
+         0, 2},
+        {"death cross",
+         [] {
+             death_veil({0, 0, 92, 141});
+         },
+         1, 2},
+        {"empty slot with its drop hint",
+         [] {
+             empty_cell({0, 0, 60, 60}, 0, true);
+         },
+         5, 1 + 1 + 1 + 6},
+        {"empty slot without",
+         [] {
+             empty_cell({0, 0, 60, 60}, 0, false);
+         },
+         5, 6},
+        {"spell letter on paper",
+         [&] {
+             spell_badges::spell_icon(nameless, {0, 0, 40, 40});
+         },
+         0, 0},
     };
     for (const Case& c : cases) {
         shell.recording().clear_records();

@@ -140,8 +140,8 @@ TEST_F(Windows, DrawnFallbacksForMissingPictures) {
         Color body;
     };
     const Case cases[] = {
-        {false, true, false, {0.2f, 0.22f, 0.21f, 1}},   {true, false, false, {0.1f, 0.25f, 0.19f, 1}},
-        {true, false, true, {0.45f, 0.06f, 0.03f, 1}},   {true, true, false, {0.16f, 0.36f, 0.28f, 1}},
+        {false, true, false, {0.2f, 0.22f, 0.21f, 1}}, {true, false, false, {0.1f, 0.25f, 0.19f, 1}},
+        {true, false, true, {0.45f, 0.06f, 0.03f, 1}}, {true, true, false, {0.16f, 0.36f, 0.28f, 1}},
         {true, true, true, {0.55f, 0.09f, 0.04f, 1}},
     };
     for (const Case& c : cases) {
@@ -163,7 +163,8 @@ TEST_F(Windows, DrawnFallbacksForMissingPictures) {
 
 TEST_F(Windows, SteelOutlineThicknessAndTheTinyRectangle) {
     // No steel picture: grey bands. Weight 2 and up double the thickness.
-    for (auto [weight, want] : {std::pair{uint8_t(0), 3.0f}, {uint8_t(1), 3.0f}, {uint8_t(2), 6.0f}, {uint8_t(5), 6.0f}}) {
+    for (auto [weight, want] :
+         {std::pair{uint8_t(0), 3.0f}, {uint8_t(1), 3.0f}, {uint8_t(2), 6.0f}, {uint8_t(5), 6.0f}}) {
         shell.recording().clear_records();
         chrome::steel_outline({0, 0, 100, 50}, weight, 1, 3);
         EXPECT_FLOAT_EQ(quads().at(0).rect.h, want) << int(weight);

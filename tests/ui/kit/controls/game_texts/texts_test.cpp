@@ -23,10 +23,8 @@ void write_cp1251(const fs::path& p, std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         char32_t c = text::next_utf8(utf8, i);
-        if (c == U'\n')
-            out += "\r\n";
-        else
-            out += static_cast<char>(qm::text::cp1251_byte(c).value_or('?'));
+        if (c == U'\n') out += "\r\n";
+        else out += static_cast<char>(qm::text::cp1251_byte(c).value_or('?'));
     }
     std::ofstream(p, std::ios::binary) << out;
 }
@@ -52,9 +50,7 @@ protected:
 }  // namespace
 
 TEST_F(Chrome, BeforeAnInstallOnlyOverridesAnswer) {
-    ui::chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& o) {
-        o = {{"Sound", "first"}, {"Sound", "second"}};
-    });
+    ui::chrome::OPTION_OVERRIDES.with_borrow_mut([](auto& o) { o = {{"Sound", "first"}, {"Sound", "second"}}; });
     EXPECT_EQ(ui::game_texts::ui_text("Options", "Sound"), "first");
     EXPECT_EQ(ui::game_texts::ui_text("Army", "Bonus1"), std::nullopt);
     EXPECT_EQ(ui::game_texts::option_text("Sound"), std::nullopt);
@@ -104,7 +100,8 @@ TEST_F(Chrome, BonusLabels) {
     ASSERT_EQ(labels.size(), 4u);
     const std::array<float, 4> colour = {0.60784316f, 1.0f, 0.60784316f, 1.0f};
     EXPECT_EQ(labels[0], (ui::unit_sheet::BonusLabel{"Bonus1", "Защита от копий", colour}));
-    EXPECT_EQ(labels[1], (ui::unit_sheet::BonusLabel{"Bonus2", "Быстрая атака: +1 действие в первый ход боя", colour}));  // no entry: the description, translated
+    EXPECT_EQ(labels[1], (ui::unit_sheet::BonusLabel{"Bonus2", "Быстрая атака: +1 действие в первый ход боя",
+                                                     colour}));  // no entry: the description, translated
     EXPECT_EQ(labels[2], (ui::unit_sheet::BonusLabel{"Bonus52", "Дар судьбы", colour}));
     EXPECT_EQ(labels[3], (ui::unit_sheet::BonusLabel{"Bonus1", "Bonus1", colour}));  // Other never asks the texts
     EXPECT_TRUE(ui::unit_sheet::bonus_labels({}).empty());
@@ -112,9 +109,8 @@ TEST_F(Chrome, BonusLabels) {
 
 TEST_F(Chrome, ReentryIsAViolatedInvariant) {
     ui::chrome::set_install(dir_);
-    auto r = diag::quiet([] {
-        ui::chrome::CHROME.with_borrow_mut([](auto&) { (void)ui::game_texts::ui_text("Army", "Bonus1"); });
-    });
+    auto r = diag::quiet(
+        [] { ui::chrome::CHROME.with_borrow_mut([](auto&) { (void)ui::game_texts::ui_text("Army", "Bonus1"); }); });
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message().find("already borrowed"), std::string::npos) << r.error().message();
 }

@@ -91,14 +91,17 @@ TEST(GuiHost, TheModifiersOfEachEventAreThoseHeldWhenItCame) {
     GuiFrames g;
     std::vector<ui::gui_host::Mods> seen;
     g.frame({ui::shell::KeyEvent{ShellKey::LeftControl, true, false}, ui::shell::KeyEvent{ShellKey::S, true, false},
-             ui::shell::KeyEvent{ShellKey::LeftControl, false, false}, ui::shell::KeyEvent{ShellKey::LeftShift, true, false},
-             ui::shell::KeyEvent{ShellKey::Z, true, false}},
+             ui::shell::KeyEvent{ShellKey::LeftControl, false, false},
+             ui::shell::KeyEvent{ShellKey::LeftShift, true, false}, ui::shell::KeyEvent{ShellKey::Z, true, false}},
             {}, [&](ui::gui_host::Queue& q) {
                 for (const auto& e : q.events()) seen.push_back(e.mods);
             });
     using M = ui::gui_host::Mods;
-    EXPECT_EQ(seen, (std::vector<M>{{true, false, false}, {true, false, false}, {false, false, false},
-                                    {false, true, false}, {false, true, false}}));
+    EXPECT_EQ(seen, (std::vector<M>{{true, false, false},
+                                    {true, false, false},
+                                    {false, false, false},
+                                    {false, true, false},
+                                    {false, true, false}}));
     // Still held in the next frame.
     seen.clear();
     g.frame({ui::shell::KeyEvent{ShellKey::A, true, false}}, {}, [&](ui::gui_host::Queue& q) {
@@ -110,8 +113,10 @@ TEST(GuiHost, TheModifiersOfEachEventAreThoseHeldWhenItCame) {
 
 TEST(GuiHost, TakingAKeyDownTakesTheCharacterItTypedAndNothingElse) {
     ui::gui_host::Queue q;
-    q.events() = {{ui::shell::KeyEvent{ShellKey::B, true, false}, {}}, {ui::shell::TextEvent{"b"}, {}},
-                  {ui::shell::KeyEvent{ShellKey::C, true, false}, {}}, {ui::shell::TextEvent{"c"}, {}}};
+    q.events() = {{ui::shell::KeyEvent{ShellKey::B, true, false}, {}},
+                  {ui::shell::TextEvent{"b"}, {}},
+                  {ui::shell::KeyEvent{ShellKey::C, true, false}, {}},
+                  {ui::shell::TextEvent{"c"}, {}}};
     q.take(0);
     ASSERT_EQ(q.events().size(), 2u);
     EXPECT_EQ(std::get<ui::shell::KeyEvent>(q.events()[0].event).key, ShellKey::C);

@@ -26,7 +26,8 @@ TEST(LanguagePicker, AClickOpensTheListOfChoicesUnderItsId) {
     EXPECT_EQ(p.id, widgets::field_id(LIST_ID));
     const std::vector<language::Choice> all = language::choices();
     ASSERT_EQ(p.items.size(), all.size());
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(p.items[i], (std::pair<int64_t, std::string>{int64_t(i), all[i].label}));
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(p.items[i], (std::pair<int64_t, std::string>{int64_t(i), all[i].label}));
     // While it is open the box is outlined in gold.
     f.shell.recording().clear_records();
     f.next();

@@ -19,7 +19,7 @@ Work ramp(uint32_t w, uint32_t h) {
 
 TEST(MenuBackdrop, TheKernelHasThirteenWeightsAsListed) {
     const std::vector<double> k = ui::menu_backdrop::kernel();
-    const double listed[13] = {0.000039, 0.000596, 0.00547, 0.030625, 0.104687, 0.218758, 0.279651,
+    const double listed[13] = {0.000039, 0.000596, 0.00547,  0.030625, 0.104687, 0.218758, 0.279651,
                                0.218758, 0.104687, 0.030625, 0.00547,  0.000596, 0.000039};
     ASSERT_EQ(k.size(), 13u);
     double sum = 0;
@@ -38,7 +38,8 @@ TEST(MenuBackdrop, ResamplingToTheSameLengthChangesNothing) {
 
 TEST(MenuBackdrop, PassesKeepAPlainPictureAndMirrorAMirroredOne) {
     Work flat{9, 4, std::vector<uint16_t>(9 * 4 * 3, 40000)};
-    for (const auto& [n, axis] : {std::pair{31u, Axis::Horizontal}, std::pair{3u, Axis::Horizontal}, std::pair{17u, Axis::Vertical}}) {
+    for (const auto& [n, axis] :
+         {std::pair{31u, Axis::Horizontal}, std::pair{3u, Axis::Horizontal}, std::pair{17u, Axis::Vertical}}) {
         const Work out = ui::menu_backdrop::resample(flat, n, axis);
         EXPECT_EQ(out.w, axis == Axis::Horizontal ? n : 9u);
         for (uint16_t v : out.rgb) ASSERT_EQ(v, 40000) << n;
@@ -50,7 +51,8 @@ TEST(MenuBackdrop, PassesKeepAPlainPictureAndMirrorAMirroredOne) {
     Work row = ramp(11, 1), back = row;
     for (uint32_t x = 0; x < 11; ++x)
         for (int c = 0; c < 3; ++c) back.rgb[x * 3 + c] = row.rgb[(10 - x) * 3 + c];
-    const Work a = ui::menu_backdrop::resample(row, 40, Axis::Horizontal), b = ui::menu_backdrop::resample(back, 40, Axis::Horizontal);
+    const Work a = ui::menu_backdrop::resample(row, 40, Axis::Horizontal),
+               b = ui::menu_backdrop::resample(back, 40, Axis::Horizontal);
     for (uint32_t x = 0; x < 40; ++x)
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.rgb[x * 3 + c], b.rgb[(39 - x) * 3 + c], 1) << x;
 }
@@ -59,14 +61,15 @@ TEST(MenuBackdrop, DifferencesOfOnePerCentOrMoreAreSharpened) {
     struct Case {
         uint16_t resampled, blurred, want;
     } cases[] = {
-        {10000, 10000 - 655, 10000},            // 655 < 655.35: kept
-        {10000, 10000 - 656, 10459},            // 10000 + 0.7 x 656 = 10459.2
-        {10000, 10000 + 656, 9541},             // 10000 - 459.2 = 9540.8, rounded
-        {700, 65535, 0},                        // below 0
-        {65000, 50000, 65535},                  // above the top
+        {10000, 10000 - 655, 10000},  // 655 < 655.35: kept
+        {10000, 10000 - 656, 10459},  // 10000 + 0.7 x 656 = 10459.2
+        {10000, 10000 + 656, 9541},   // 10000 - 459.2 = 9540.8, rounded
+        {700, 65535, 0},              // below 0
+        {65000, 50000, 65535},        // above the top
         {30000, 30000, 30000},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::menu_backdrop::sharpen(c.resampled, c.blurred), c.want) << c.resampled << " " << c.blurred;
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::menu_backdrop::sharpen(c.resampled, c.blurred), c.want) << c.resampled << " " << c.blurred;
     EXPECT_EQ(ui::menu_backdrop::to16(std::nan("")), 0);
     EXPECT_EQ(ui::menu_backdrop::to16(1e300), 65535);
     EXPECT_EQ(ui::menu_backdrop::to16(2.5), 3);

@@ -121,7 +121,8 @@ TEST(Compose, HandWorkedPixels) {
     EXPECT_EQ(px(S, 0, 0), (std::array<int, 4>{0, 0, 0, 77})) << "the frame row keeps zero";
     // Full frame alpha (m = 31) shows the frame alone, opaque.
     a.frame_alpha = filled(100, 100, {255, 0, 0, 0});
-    EXPECT_EQ(px(ui::spell_badges::compose(std::span(&layer, 1), a).second, 3, 3), (std::array<int, 4>{10, 10, 10, 255}));
+    EXPECT_EQ(px(ui::spell_badges::compose(std::span(&layer, 1), a).second, 3, 3),
+              (std::array<int, 4>{10, 10, 10, 255}));
 }
 
 TEST(Compose, TheLitPictureBrightens) {
@@ -176,9 +177,9 @@ TEST(Badges, TheFirstFourThatQualify) {
         c.spells.push_back(s);
     }
     using rules::units::SpellSlot;
-    const std::vector<std::optional<SpellSlot>> slots = {
-        SpellSlot{1, 100}, SpellSlot{2, 200}, SpellSlot{3, 50}, std::nullopt, SpellSlot{4, 51},
-        SpellSlot{99, 300}, SpellSlot{5, 90}, SpellSlot{6, 90}, SpellSlot{1, 90}};
+    const std::vector<std::optional<SpellSlot>> slots = {SpellSlot{1, 100}, SpellSlot{2, 200}, SpellSlot{3, 50},
+                                                         std::nullopt,      SpellSlot{4, 51},  SpellSlot{99, 300},
+                                                         SpellSlot{5, 90},  SpellSlot{6, 90},  SpellSlot{1, 90}};
     std::vector<size_t> picked;
     for (const auto& [slot, spell] : ui::spell_badges::shown(slots, 50, c)) picked.push_back(slot);
     EXPECT_EQ(picked, (std::vector<size_t>{0, 4, 6, 7})) << "mana cost 0, ending now and unknown spells left out";

@@ -23,15 +23,15 @@ TEST(TextFitting, LargerSizesFirstAndNoneAboveTheSetting) {
         text_size::Fitted want;
     };
     const Case cases[] = {
-        {"", 200, 1.5f, 2, {3, 116, 0}},       // 1.5 fits at once: snap(3) = 3
-        {"", 200, 1.25f, 2, {2.5f, 130, 0}},   // 1.5 is never tried
-        {"", 200, 1.0f, 2, {2, 144, 0}},
-        {"", 10, 1.5f, 2, {2, 0, 0}},          // nothing fits: the last tried
+        {"", 200, 1.5f, 2, {3, 116, 0}},                                        // 1.5 fits at once: snap(3) = 3
+        {"", 200, 1.25f, 2, {2.5f, 130, 0}},                                    // 1.5 is never tried
+        {"", 200, 1.0f, 2, {2, 144, 0}},         {"", 10, 1.5f, 2, {2, 0, 0}},  // nothing fits: the last tried
         {"aa bb cc", 200, 1.5f, 2, {2, 144, 3}},  // 3 lines: 171 > 116, 142.5 > 130, 114 <= 144
         {"aa bb cc", 260, 1.5f, 2, {3, 176, 3}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text_size::text_o_fitting_at({c.text, 1, c.height}, c.text_size, c.base), c.want) << c.text << " " << c.height;
+        EXPECT_EQ(text_size::text_o_fitting_at({c.text, 1, c.height}, c.text_size, c.base), c.want)
+            << c.text << " " << c.height;
 }
 
 TEST(WindowScale, LinesKeepTheirParagraphAndEverythingComesBack) {
@@ -82,7 +82,8 @@ TEST(Display, SnapAndDesktopTextScales) {
     struct Case {
         float in, out;
     };
-    for (Case c : {Case{0.9f, 1}, Case{1.1f, 1}, Case{1.2f, 1.2f}, Case{0.8f, 0.8f}, Case{1.9f, 2}, Case{2.3f, 2}, Case{2.4f, 2.4f}})
+    for (Case c : {Case{0.9f, 1}, Case{1.1f, 1}, Case{1.2f, 1.2f}, Case{0.8f, 0.8f}, Case{1.9f, 2}, Case{2.3f, 2},
+                   Case{2.4f, 2.4f}})
         EXPECT_EQ(snap(c.in), c.out) << c.in;
     DP = 0;
     TEXT_SIZE = 1.5f;

@@ -74,8 +74,16 @@ TEST(WidgetReference, AUnitCardAndItsBand) {
     rules::units::Stats shown = base;
     shown[Stat::DefenceBlow] += 2;
     shown[Stat::Initiative] -= 1;
-    ui::unit_sheet::Sheet s{.label = c.units.at(4).name, .stats = shown, .base = base, .unit = unit, .level = 2,
-                            .xp = 40, .xp_need = 120, .hp = shown.max_hp() - 3, .wage = 4, .defence_bonus = 2};
+    ui::unit_sheet::Sheet s{.label = c.units.at(4).name,
+                            .stats = shown,
+                            .base = base,
+                            .unit = unit,
+                            .level = 2,
+                            .xp = 40,
+                            .xp_need = 120,
+                            .hp = shown.max_hp() - 3,
+                            .wage = 4,
+                            .defence_bonus = 2};
     s.lines = {{"Until the next battle: Strong brew", {0.45f, 0.70f, 1.0f, 1.0f}}};
     s.worn[0] = c.items.at(0).global_index;
     const ui::assets::Assets assets;

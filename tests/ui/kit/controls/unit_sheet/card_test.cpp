@@ -51,7 +51,8 @@ TEST(CardDescription, RowsDropFromTheEndWithAnEllipsis) {
         size_t kept;
         bool ellipsis;
     };
-    for (const Case c : {Case{3, 400, 3, false}, Case{10, 200, 3, true}, Case{5, 130, 0, false}, Case{0, 50, 0, false}}) {
+    for (const Case c :
+         {Case{3, 400, 3, false}, Case{10, 200, 3, true}, Case{5, 130, 0, false}, Case{0, 50, 0, false}}) {
         const auto f = ui::unit_sheet::fit_description(c.rows, units, 0, c.h, 1);
         EXPECT_EQ(f.kept, c.kept) << c.rows << " " << c.h;
         EXPECT_EQ(f.ellipsis, c.ellipsis) << c.rows << " " << c.h;

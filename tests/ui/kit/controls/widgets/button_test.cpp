@@ -34,9 +34,9 @@ TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
         int count;
         float spread, size, snap;
     };
-    const Layout layouts[] = {{0, 100, 40, 0},      {1, 100, 40, 0},     {40, 400, 40, 0},   {300, 1280, 30, 0},
-                              {3000, 1280, 20, 0},  {500, 20000, 60, 0}, {200, 300, 200, 0}, {60, 600, 0, 20},
-                              {300, 1280, 0, 40},   {40, 200, 0, 20},    {1000, 1280, 0, 30}};
+    const Layout layouts[] = {{0, 100, 40, 0},     {1, 100, 40, 0},     {40, 400, 40, 0},   {300, 1280, 30, 0},
+                              {3000, 1280, 20, 0}, {500, 20000, 60, 0}, {200, 300, 200, 0}, {60, 600, 0, 20},
+                              {300, 1280, 0, 40},  {40, 200, 0, 20},    {1000, 1280, 0, 30}};
     int compared = 0, grown = 0;
     for (const Layout& l : layouts) {
         for (int round = 0; round < 6; ++round) {
@@ -70,20 +70,20 @@ TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
                 for (size_t b = 0; b < 80 + odd; ++b) {
                     // Half the buttons are last frame's own targets, as on a real screen; the
                     // odd targets are asked too.
-                    const Rect t = b >= 80                             ? others[others.size() - 1 - (b - 80)]
-                                   : (b % 2 == 0 && !others.empty()) ? others[rng() % others.size()]
-                                                                       : Rect{coordinate(), coordinate(),
-                                                                              l.snap > 0 ? extent() : size(rng),
-                                                                              l.snap > 0 ? extent() : size(rng)};
+                    const Rect t = b >= 80 ? others[others.size() - 1 - (b - 80)]
+                                   : (b % 2 == 0 && !others.empty())
+                                       ? others[rng() % others.size()]
+                                       : Rect{coordinate(), coordinate(), l.snap > 0 ? extent() : size(rng),
+                                              l.snap > 0 ? extent() : size(rng)};
                     const Rect win = b % 3 == 0 ? SCREEN : Rect{-l.spread, -l.spread, 3 * l.spread, 3 * l.spread};
                     const Rect scan = finger_hit_at(t, true, win, others, dp, BAR);
                     for (const FingerIndex* index : {&walked, &swept}) {
                         const Rect near = finger_hit_near(t, true, win, *index, dp, BAR);
                         ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
                             << "layout " << l.count << "/" << l.snap << " round " << round << " button " << b
-                            << (index == &swept ? " swept" : " walked") << ": scan " << scan.x << "," << scan.y
-                            << " " << scan.w << "x" << scan.h << " near " << near.x << "," << near.y << " "
-                            << near.w << "x" << near.h;
+                            << (index == &swept ? " swept" : " walked") << ": scan " << scan.x << "," << scan.y << " "
+                            << scan.w << "x" << scan.h << " near " << near.x << "," << near.y << " " << near.w << "x"
+                            << near.h;
                     }
                     ++compared;
                     grown += scan.w != t.w || scan.h != t.h;
@@ -239,15 +239,13 @@ TEST(ButtonCapture, APressMustBeginAndEndOnTheButton) {
         bool a_clicked, b_clicked;
     };
     std::vector<Case> cases;
-    cases.push_back({"press and release on A", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 120, 120),
-                     true, false});
-    cases.push_back({"slide from A to B", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 320, 120),
-                     false, false});
-    cases.push_back({"off A and back", FrameScript()
-                                           .mouse_down(1, 0, 120, 120)
-                                           .mouse_move(2, 600, 600)
-                                           .mouse_up(3, 0, 121, 121),
-                     true, false});
+    cases.push_back(
+        {"press and release on A", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 120, 120), true, false});
+    cases.push_back(
+        {"slide from A to B", FrameScript().mouse_down(1, 0, 120, 120).mouse_up(2, 0, 320, 120), false, false});
+    cases.push_back({"off A and back",
+                     FrameScript().mouse_down(1, 0, 120, 120).mouse_move(2, 600, 600).mouse_up(3, 0, 121, 121), true,
+                     false});
     cases.push_back({"a tap within one frame", FrameScript().click(1, 0, 320, 120), false, true});
     for (Case& c : cases) {
         Frames f;

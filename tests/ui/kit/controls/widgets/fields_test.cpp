@@ -68,28 +68,34 @@ TEST(NumberField, EmptyAndPaddedBuffersOnEnter) {
                          100, 5)
                   .value,
               7);
-    for (auto [text, want] : {std::pair{" 42 ", std::optional<int64_t>(42)}, {"+17", 17}, {"-0", 0}, {"", std::nullopt},
-                              {"+", std::nullopt}, {"4 2", std::nullopt}, {"9223372036854775807", INT64_MAX},
-                              {"-9223372036854775808", INT64_MIN}, {"9223372036854775808", std::nullopt}})
+    for (auto [text, want] : {std::pair{" 42 ", std::optional<int64_t>(42)},
+                              {"+17", 17},
+                              {"-0", 0},
+                              {"", std::nullopt},
+                              {"+", std::nullopt},
+                              {"4 2", std::nullopt},
+                              {"9223372036854775807", INT64_MAX},
+                              {"-9223372036854775808", INT64_MIN},
+                              {"9223372036854775808", std::nullopt}})
         EXPECT_EQ(parse_whole(text), want) << text;
 }
 
 TEST(NumberField, ButtonsWheelAndOutsidePress) {
     // "+" with Shift steps by 10, clamped.
-    EXPECT_EQ(run_number(FrameScript().key_down(1, Key::LeftShift).click(2, 0, X + W - 10, Y + 10), 95, 0, 100, 4)
-                  .value,
-              100);
+    EXPECT_EQ(
+        run_number(FrameScript().key_down(1, Key::LeftShift).click(2, 0, X + W - 10, Y + 10), 95, 0, 100, 4).value,
+        100);
     // The wheel over the box.
-    EXPECT_EQ(run_number(FrameScript().mouse_move(1, X + 100, Y + 10).wheel(2, 0, 1).wheel(3, 0, 1), 5, 0, 100, 5).value,
-              7);
+    EXPECT_EQ(
+        run_number(FrameScript().mouse_move(1, X + 100, Y + 10).wheel(2, 0, 1).wheel(3, 0, 1), 5, 0, 100, 5).value, 7);
     // A press outside commits what was typed.
-    EXPECT_EQ(run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").click(3, 0, 600, 600), 5, 0, 100, 5)
-                  .value,
-              42);
+    EXPECT_EQ(
+        run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").click(3, 0, 600, 600), 5, 0, 100, 5).value,
+        42);
     // Escape drops the typing.
-    EXPECT_EQ(run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").key(3, Key::Escape), 5, 0, 100, 5)
-                  .value,
-              5);
+    EXPECT_EQ(
+        run_number(FrameScript().click(1, 0, X + 100, Y + 10).type(2, "42").key(3, Key::Escape), 5, 0, 100, 5).value,
+        5);
 }
 
 struct TextRun {
@@ -152,7 +158,8 @@ TEST(TextField, ControlHeldDoesNotTypeAndPasteLosesTrailingBreaks) {
     }
     EXPECT_EQ(one, "one two");
     // A multi-line field keeps the breaks.
-    f.shell.set_script(FrameScript().click(f.shell.frames_begun() + 1, 0, X + 10, Y + 210)
+    f.shell.set_script(FrameScript()
+                           .click(f.shell.frames_begun() + 1, 0, X + 10, Y + 210)
                            .key_down(f.shell.frames_begun() + 2, Key::LeftControl)
                            .key(f.shell.frames_begun() + 2, Key::V));
     for (int i = 0; i < 5; ++i) {
@@ -190,8 +197,8 @@ TEST(TextRows, APointInAMultiLineFieldFindsItsCharacter) {
     const std::vector<TextRow> rows = text_rows(text, 1000, 16);
     const shell::Rect inner{10, 20, 200, 57};
     EXPECT_EQ(edit_rows(text, rows, 0, inner, 16, 10 + 2 * w + 1, 20 + 19 + 5), 4u + 2);  // row 1, near position 2
-    EXPECT_EQ(edit_rows(text, rows, 0, inner, 16, 500, 20 + 19 * 9), 11u);               // below: the last row's end
-    EXPECT_EQ(edit_rows(text, rows, 1, inner, 16, 0, 0), 4u);                           // above: the first shown row
+    EXPECT_EQ(edit_rows(text, rows, 0, inner, 16, 500, 20 + 19 * 9), 11u);                // below: the last row's end
+    EXPECT_EQ(edit_rows(text, rows, 1, inner, 16, 0, 0), 4u);                             // above: the first shown row
 }
 
 TEST(Caret, BlinksOffEveryOtherHalfSecond) {

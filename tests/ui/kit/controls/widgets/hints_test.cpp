@@ -53,7 +53,7 @@ TEST(HintFade, FadesInOverThreeHundredMillisecondsAndRemembersHalfASecond) {
     EXPECT_FLOAT_EQ(f.at(1.7, ONE), HINT_ALPHA);  // 400 ms later: kept
     EXPECT_FLOAT_EQ(f.at(2.3, ONE), 0);           // 600 ms later: again
     EXPECT_FLOAT_EQ(f.at(2.45, ONE), HINT_ALPHA / 2);
-    EXPECT_FLOAT_EQ(f.at(2.5, TWO), 0);           // another text restarts
+    EXPECT_FLOAT_EQ(f.at(2.5, TWO), 0);  // another text restarts
 }
 
 TEST(Tooltip, NearTheBottomRightItIsPulledInsideWithAFourPixelMargin) {

@@ -15,9 +15,7 @@ namespace {
 
 class Labels : public ::testing::Test {
 protected:
-    void SetUp() override {
-        morvek_test::load_fonts_quietly();
-    }
+    void SetUp() override { morvek_test::load_fonts_quietly(); }
 };
 
 TEST_F(Labels, GrowWithTheTextScaleWhileTheyFit) {

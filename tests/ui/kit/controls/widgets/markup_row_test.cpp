@@ -27,7 +27,8 @@ TEST(MarkupRows, JustifiedCentredAndLeftRows) {
     // Justified and not last: each word at its first character's position.
     drawn.clear();
     draw_markup_row_in_face({"ab c_d ef", true, false}, draw, 10, 0, 300, size);
-    const auto pos = qm::text::markup::justify("ab c_d ef", size, 300, [](char32_t c, float s) { return glyph_width(c, s); });
+    const auto pos =
+        qm::text::markup::justify("ab c_d ef", size, 300, [](char32_t c, float s) { return glyph_width(c, s); });
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0], (std::pair<std::string, float>{"ab", 10 + pos[0]}));
     EXPECT_EQ(drawn[1], (std::pair<std::string, float>{"c d", 10 + pos[3]}));

@@ -165,8 +165,10 @@ TEST(PopupDrag, AFingerThatMovesScrollsAndOneThatStaysPicks) {
         Frames f({1920, 1080});
         display::DP = 0;
         const Rect rows{100, 100, 300, 480};
-        f.shell.set_script(
-            FrameScript().mouse_down(1, 0, 200, 320).mouse_move(2, 200, 320 - c.moved).mouse_up(3, 0, 200, 320 - c.moved));
+        f.shell.set_script(FrameScript()
+                               .mouse_down(1, 0, 200, 320)
+                               .mouse_move(2, 200, 320 - c.moved)
+                               .mouse_up(3, 0, 200, 320 - c.moved));
         std::optional<PopupPress> press;
         size_t first = 2;
         std::optional<size_t> pick;

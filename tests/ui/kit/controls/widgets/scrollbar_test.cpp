@@ -38,12 +38,9 @@ TEST(Scrollbar, TrackPagesAndArrowsStep) {
         size_t first, want;
     };
     const Case cases[] = {
-        {"below the thumb pages down", 300, 1, 0, 10},
-        {"paging stops at total - visible", 300, 5, 0, 40},
-        {"above the thumb pages up", 125, 1, 25, 15},
-        {"the up arrow", 105, 1, 3, 2},
-        {"the up arrow at 0", 105, 2, 0, 0},
-        {"the down arrow", 335, 2, 0, 2},
+        {"below the thumb pages down", 300, 1, 0, 10}, {"paging stops at total - visible", 300, 5, 0, 40},
+        {"above the thumb pages up", 125, 1, 25, 15},  {"the up arrow", 105, 1, 3, 2},
+        {"the up arrow at 0", 105, 2, 0, 0},           {"the down arrow", 335, 2, 0, 2},
         {"the down arrow at the end", 335, 1, 40, 40},
     };
     for (const Case& c : cases) {

@@ -18,9 +18,18 @@ TEST(Shapes, FanSegmentsKeepTheOutlineWithinAnEighthOfAPixel) {
     const struct {
         float radius;
         int segments;
-    } cases[] = {{0.1f, 4},  {0.42f, 4},  {0.44f, 6},   {0.93f, 6},  {0.94f, 8},
-                 {1.64f, 8}, {1.65f, 12}, {3.66f, 12},  {3.68f, 24}, {40, 24},
-                 {std::numeric_limits<float>::infinity(), 24}, {std::numeric_limits<float>::quiet_NaN(), 24}};
+    } cases[] = {{0.1f, 4},
+                 {0.42f, 4},
+                 {0.44f, 6},
+                 {0.93f, 6},
+                 {0.94f, 8},
+                 {1.64f, 8},
+                 {1.65f, 12},
+                 {3.66f, 12},
+                 {3.68f, 24},
+                 {40, 24},
+                 {std::numeric_limits<float>::infinity(), 24},
+                 {std::numeric_limits<float>::quiet_NaN(), 24}};
     for (const auto& c : cases) {
         const int n = fan_segments(c.radius);
         EXPECT_EQ(n, c.segments) << c.radius;
@@ -59,10 +68,14 @@ TEST(Shapes, AnEllipseTakesItsSegmentsFromItsSizeOnTheScreen) {
     } cases[] = {
         {"the screen", 1, 12, [](shell::Gpu&) {}},
         {"twice the pixels", 2, 24, [](shell::Gpu&) {}},
-        {"a camera showing a quarter",
-         1, 24, [](shell::Gpu& g) { g.set_camera(shell::Camera2D::from_rect({0, 0, 320, 200})); }},
-        {"a camera showing four times as much",
-         1, 6, [](shell::Gpu& g) { g.set_camera(shell::Camera2D::from_rect({0, 0, 5120, 3200})); }},
+        {"a camera showing a quarter", 1, 24,
+         [](shell::Gpu& g) {
+             g.set_camera(shell::Camera2D::from_rect({0, 0, 320, 200}));
+         }},
+        {"a camera showing four times as much", 1, 6,
+         [](shell::Gpu& g) {
+             g.set_camera(shell::Camera2D::from_rect({0, 0, 5120, 3200}));
+         }},
         {"a model scaling by 4", 1, 24,
          [](shell::Gpu& g) {
              shell::Mat4 m;

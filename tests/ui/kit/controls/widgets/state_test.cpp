@@ -70,12 +70,8 @@ TEST(Gates, AnswerKeyAndOkKeys) {
         bool ok;
     };
     const std::vector<Case> cases = {
-        {{}, std::nullopt, false},
-        {{Key::N, Key::Y}, false, true},
-        {{Key::LeftShift}, true, true},
-        {{Key::Back}, false, true},
-        {{Key::Tab}, true, false},
-        {{Key::F10}, true, false},
+        {{}, std::nullopt, false},  {{Key::N, Key::Y}, false, true}, {{Key::LeftShift}, true, true},
+        {{Key::Back}, false, true}, {{Key::Tab}, true, false},       {{Key::F10}, true, false},
         {{Key::Left}, true, true},
     };
     for (const Case& c : cases) {
@@ -90,10 +86,10 @@ TEST(Gates, AnswerKeyAndOkKeys) {
 }
 
 TEST(Gates, ShortcutsNeedControlOrSuperWithoutAlt) {
-    for (auto [keys, want] : {std::pair{std::vector<Key>{Key::LeftControl}, true},
-                              std::pair{std::vector<Key>{Key::RightSuper}, true},
-                              std::pair{std::vector<Key>{Key::LeftControl, Key::RightAlt}, false},
-                              std::pair{std::vector<Key>{Key::LeftShift}, false}}) {
+    for (auto [keys, want] :
+         {std::pair{std::vector<Key>{Key::LeftControl}, true}, std::pair{std::vector<Key>{Key::RightSuper}, true},
+          std::pair{std::vector<Key>{Key::LeftControl, Key::RightAlt}, false},
+          std::pair{std::vector<Key>{Key::LeftShift}, false}}) {
         Frames f;
         FrameScript s;
         for (Key k : keys) s.key_down(0, k);
@@ -121,11 +117,10 @@ TEST(OutsideTap, OnlyAShortTapOutsideEveryWindowAndTheBar) {
         mapped::Point start, end;
         bool tap;
     };
-    for (Case c : {Case{{10, 10}, {15, 10}, true},    // 5 pixels: a tap
-                   Case{{10, 10}, {16, 10}, false},   // 6: a drag
-                   Case{{150, 150}, {400, 150}, false},
-                   Case{{150, 150}, {152, 150}, false},  // inside a window
-                   Case{{99, 99}, {100, 100}, false},    // edges count as inside
+    for (Case c : {Case{{10, 10}, {15, 10}, true},                                            // 5 pixels: a tap
+                   Case{{10, 10}, {16, 10}, false},                                           // 6: a drag
+                   Case{{150, 150}, {400, 150}, false}, Case{{150, 150}, {152, 150}, false},  // inside a window
+                   Case{{99, 99}, {100, 100}, false},                                         // edges count as inside
                    Case{{10, 700}, {10, 701}, false}}) {
         EXPECT_EQ(outside_tap(windows, bar, c.start, c.end, 6), c.tap) << c.start.x << "," << c.start.y;
     }

@@ -39,8 +39,8 @@ protected:
 TEST(TextSizes, PixelSizesAreWholeEvenFrom15AndClamped) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, int> cases[] = {
-        {14.9f, 14}, {15, 14}, {16.7f, 16}, {0.3f, 1},     {15.9f, 14}, {16.2f, 16}, {17, 16},
-        {-5, 1},     {inf, 65534}, {-inf, 1}, {std::nanf(""), 1}, {1e30f, 65534}, {65535, 65534}, {13.99f, 13},
+        {14.9f, 14}, {15, 14},     {16.7f, 16}, {0.3f, 1},          {15.9f, 14},    {16.2f, 16},    {17, 16},
+        {-5, 1},     {inf, 65534}, {-inf, 1},   {std::nanf(""), 1}, {1e30f, 65534}, {65535, 65534}, {13.99f, 13},
     };
     for (auto [size, px] : cases) EXPECT_EQ(pixel_size(size), px) << size;
     EXPECT_EQ(clamp_size(std::nanf("")), 1.0f);
@@ -134,7 +134,8 @@ TEST_F(Text, WrapCachedKeepsTheSixteenNewestRequests) {
     cache[3].lines = {"planted"};
     EXPECT_EQ(wrap_cached("text 3", 100, 20), (std::vector<std::string>{"planted"}));
     // Another face, size or width is another request.
-    qm_font::with_face(qm_font::Face::Bold, [] { EXPECT_EQ(wrap_cached("text 3", 100, 20), (std::vector<std::string>{"text 3"})); });
+    qm_font::with_face(qm_font::Face::Bold,
+                       [] { EXPECT_EQ(wrap_cached("text 3", 100, 20), (std::vector<std::string>{"text 3"})); });
     EXPECT_EQ(cache.size(), 16u);
     EXPECT_EQ(cache.front().text, "text 1");
     EXPECT_EQ(cache.back().look.face, uint8_t(qm_font::Face::Bold));
@@ -167,7 +168,8 @@ TEST_F(Text, KeptMeasuresAreThoseOfAFreshMeasure) {
                 const Measured kept = measure_ttf(t, size);
                 EXPECT_EQ(measure_ttf(t, size), kept) << t;
                 EXPECT_EQ(fresh(t, size), kept) << t << " at " << size << ", DPI " << dpi;
-                qm_font::with_mode(qm_font::FontMode::Modern, [&] { EXPECT_EQ(measure_ttf(t, size), fresh(t, size)) << t; });
+                qm_font::with_mode(qm_font::FontMode::Modern,
+                                   [&] { EXPECT_EQ(measure_ttf(t, size), fresh(t, size)) << t; });
             }
         shell::set_active(nullptr);
     }
@@ -314,14 +316,14 @@ std::vector<shell::RecordedQuad> recorded(shell::HeadlessShell& shell, const std
 }
 
 ::testing::AssertionResult same_quads(const std::vector<shell::RecordedQuad>& a,
-                                    const std::vector<shell::RecordedQuad>& b) {
+                                      const std::vector<shell::RecordedQuad>& b) {
     if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " quads, want " << b.size();
     for (size_t i = 0; i < a.size(); ++i)
         if (std::fabs(a[i].rect.x - b[i].rect.x) > 1e-3f || std::fabs(a[i].rect.y - b[i].rect.y) > 1e-3f ||
             a[i].rect.w != b[i].rect.w || a[i].rect.h != b[i].rect.h || a[i].color != b[i].color ||
             a[i].texture != b[i].texture)
             return ::testing::AssertionFailure() << "quad " << i << " at " << a[i].rect.x << "," << a[i].rect.y
-                                               << ", want " << b[i].rect.x << "," << b[i].rect.y;
+                                                 << ", want " << b[i].rect.x << "," << b[i].rect.y;
     return ::testing::AssertionSuccess();
 }
 
@@ -331,7 +333,9 @@ TEST_F(Text, MarkedTextHighlightsWholeCharactersOnly) {
     shell.begin_frame();
     const std::string t = "Меч героя";  // "Меч" is 6 bytes
     const Color normal{1, 1, 1, 1}, mark{1, 0.8f, 0, 1};
-    const auto marked = recorded(shell, [&] { text_marked(t, std::pair<size_t, size_t>{7, 17}, normal, mark, 10, 50, 20); });
+    const auto marked = recorded(shell, [&] {
+        text_marked(t, std::pair<size_t, size_t>{7, 17}, normal, mark, 10, 50, 20);
+    });
     const float l = measure("Меч ", 20).width, m = measure("героя", 20).width;
     ASSERT_FALSE(marked.empty());
     EXPECT_EQ(marked[0].rect, (shell::Rect{10 + l - 1, 50 - 17, m + 2, 22}));

@@ -46,23 +46,19 @@ struct SteppingClock : qm::gfx::preload::Clock {
 
 class Art : public ::testing::Test, public morvek_test::ArtScreen {
 protected:
-    void SetUp() override {
-        open();
-    }
-    void TearDown() override {
-        close();
-    }
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
     std::vector<uint8_t> texels(const std::optional<Texture>& t) { return shell.recording().texture(t->id)->rgba; }
 };
 
 TEST_F(Art, SetInstallWarmsTheKnownLitPicturesThenTheSortedExtras) {
     pics->put("Graphics/Windows/Win-red.lit", pixel(1, 1, 1));
     pics->put("Graphics/Windows/Win-paper.lit", pixel(1, 1, 1));
-    pics->put("Graphics/Windows/Swords.ugs", pixel(1, 1, 1));       // known, not a .lit: decoded, not warmed
-    pics->put("Graphics/Windows/zeta.LIT", pixel(1, 1, 1));          // extras, in byte order
+    pics->put("Graphics/Windows/Swords.ugs", pixel(1, 1, 1));  // known, not a .lit: decoded, not warmed
+    pics->put("Graphics/Windows/zeta.LIT", pixel(1, 1, 1));    // extras, in byte order
     pics->put("Graphics/Windows/Alpha.lit", pixel(1, 1, 1));
     pics->put("Graphics/Windows/notes.txt", pixel(1, 1, 1));
-    pics->put("Graphics/Windows/Sub/deep.lit", pixel(1, 1, 1));      // only the folder itself
+    pics->put("Graphics/Windows/Sub/deep.lit", pixel(1, 1, 1));  // only the folder itself
     const uint64_t generation = INSTALL_GENERATION.slot();
     set_install("/memory");
     EXPECT_EQ(INSTALL_GENERATION.slot(), generation + 1);
@@ -138,9 +134,8 @@ TEST_F(Art, ScaledVariantsAreCachedByTheirNumbers) {
     EXPECT_EQ(texels(bright), (std::vector<uint8_t>{200, 45, 100, 77}));
     EXPECT_EQ(win_scaled("Win-red", {1024, 1024, 1024}, {-20, -40, -100}), red);
     EXPECT_EQ(pics->decodes, 2);
-    CHROME.with_borrow([](const auto& c) {
-        EXPECT_TRUE(c->art.contains("Windows/Win-red.lit#[1024, 1024, 1024][-20, -40, -100]"));
-    });
+    CHROME.with_borrow(
+        [](const auto& c) { EXPECT_TRUE(c->art.contains("Windows/Win-red.lit#[1024, 1024, 1024][-20, -40, -100]")); });
 }
 
 TEST_F(Art, WarmUpKeepsItsBudgetAndSendsUndecodedPicturesBack) {

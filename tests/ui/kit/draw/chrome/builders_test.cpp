@@ -24,13 +24,16 @@ TEST(Builders, ToneCurvesOfBothPapers) {
         double gain, power;
         std::array<uint8_t, 6> want;  // for 0, 1, 64, 128, 200, 255
     };
-    for (const Case& c : {Case{1.007, 0.914, {0, 0, 56, 120, 196, 255}}, Case{1.057, 0.805, {0, 0, 48, 114, 199, 255}}}) {
+    for (const Case& c :
+         {Case{1.007, 0.914, {0, 0, 56, 120, 196, 255}}, Case{1.057, 0.805, {0, 0, 48, 114, 199, 255}}}) {
         qm::gfx::Image img = qm::gfx::blank(6, 1);
         const uint8_t in[] = {0, 1, 64, 128, 200, 255};
-        for (int i = 0; i < 6; ++i) img.rgba[4 * i] = img.rgba[4 * i + 1] = img.rgba[4 * i + 2] = in[i], img.rgba[4 * i + 3] = 9;
+        for (int i = 0; i < 6; ++i)
+            img.rgba[4 * i] = img.rgba[4 * i + 1] = img.rgba[4 * i + 2] = in[i], img.rgba[4 * i + 3] = 9;
         tone_curve(img, c.gain, c.power);
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(at(img, i, 0), (std::array<uint8_t, 4>{c.want[i], c.want[i], c.want[i], 9})) << c.gain << " " << i;
+            EXPECT_EQ(at(img, i, 0), (std::array<uint8_t, 4>{c.want[i], c.want[i], c.want[i], 9}))
+                << c.gain << " " << i;
         }
     }
 }
@@ -44,7 +47,7 @@ TEST(Builders, QuestBorderAndOrnamentAlpha) {
     qm::gfx::Image o = filled(2, 1, {0, 0, 0, 200});
     o.rgba[4] = 100;
     bar_ornament(o);
-    EXPECT_EQ(at(o, 0, 0)[3], 0);     // black keyed out
+    EXPECT_EQ(at(o, 0, 0)[3], 0);    // black keyed out
     EXPECT_EQ(at(o, 1, 0)[3], 200);  // curved red 181: alpha kept
     EXPECT_EQ(at(o, 1, 0)[0], 181);
 }
@@ -102,8 +105,8 @@ TEST(Builders, MarbleNoiseIsLightAndSeamless) {
     int inner = 0, across_x = 0, across_y = 0;
     auto px = [&](uint32_t x, uint32_t y) { return int(v[y * n + x]); };
     for (uint32_t y = 0; y < n; ++y)
-        for (uint32_t x = 0; x + 1 < n; ++x) inner = std::max({inner, std::abs(px(x, y) - px(x + 1, y)),
-                                                                 std::abs(px(y, x) - px(y, x + 1))});
+        for (uint32_t x = 0; x + 1 < n; ++x)
+            inner = std::max({inner, std::abs(px(x, y) - px(x + 1, y)), std::abs(px(y, x) - px(y, x + 1))});
     for (uint32_t i = 0; i < n; ++i) {
         across_x = std::max(across_x, std::abs(px(n - 1, i) - px(0, i)));
         across_y = std::max(across_y, std::abs(px(i, n - 1) - px(i, 0)));

@@ -41,7 +41,8 @@ protected:
         ui::shell::Gpu& g = window->gpu();
         g.clear({0.25f, 0.15f, 0.1f, 1});
         for (int k = 0; k < 9; ++k)
-            g.draw_quad({{float(k * 80) - shift, 0, 40, 400}, {}, 0, {0.1f * float(k), 0.5f, 0.9f - 0.1f * float(k), 1}});
+            g.draw_quad(
+                {{float(k * 80) - shift, 0, 40, 400}, {}, 0, {0.1f * float(k), 0.5f, 0.9f - 0.1f * float(k), 1}});
         draw();
         g.flush();
         ui::shell::Image img = g.read_screen();
@@ -121,7 +122,8 @@ TEST_F(HiddenDraws, AKeptSurfaceIsCopiedToItsOwnPixelsAndDrawnOnlyOnce) {
                     });
                     window->gpu().flush();
                     into_pictures = 0;
-                    for (const ui::shell::SavedBatch& b : window->gpu().save_batches()) into_pictures += b.state.target != 0;
+                    for (const ui::shell::SavedBatch& b : window->gpu().save_batches())
+                        into_pictures += b.state.target != 0;
                 });
             };
             const ui::shell::Image drawn = frame(false);
@@ -143,11 +145,18 @@ struct Panels {
 };
 const Panels PANELS[] = {
     {"whole pixels", {100, 60, 300, 200}, {{120, 80, 100, 100}}, std::nullopt},
-    {"between pixels", {100.37f, 60.71f, 401.29f, 283.55f}, {{110.2f, 90.6f, 120.3f, 180.1f}, {300.5f, 70.25f, 150.7f, 60.3f}},
+    {"between pixels",
+     {100.37f, 60.71f, 401.29f, 283.55f},
+     {{110.2f, 90.6f, 120.3f, 180.1f}, {300.5f, 70.25f, 150.7f, 60.3f}},
      std::nullopt},
-    {"panels touching", {50.5f, 40.5f, 500.2f, 300.7f}, {{60.1f, 50.3f, 200.2f, 100.1f}, {260.3f, 50.3f, 100.4f, 250.6f}},
+    {"panels touching",
+     {50.5f, 40.5f, 500.2f, 300.7f},
+     {{60.1f, 50.3f, 200.2f, 100.1f}, {260.3f, 50.3f, 100.4f, 250.6f}},
      std::nullopt},
-    {"under a scissor", {100.37f, 60.71f, 301.29f, 203.55f}, {{150.6f, 100.2f, 90.1f, 90.3f}}, ui::shell::IRect{150, 40, 300, 250}},
+    {"under a scissor",
+     {100.37f, 60.71f, 301.29f, 203.55f},
+     {{150.6f, 100.2f, 90.1f, 90.3f}},
+     ui::shell::IRect{150, 40, 300, 250}},
     {"past the screen", {400.4f, 200.2f, 300.9f, 250.3f}, {{460.3f, 220.7f, 100.2f, 150.1f}}, std::nullopt},
     {"no panels", {30.6f, 20.2f, 580.3f, 360.9f}, {}, std::nullopt},
 };

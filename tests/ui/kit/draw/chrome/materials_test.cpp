@@ -162,8 +162,8 @@ TEST(MaterialFallbacks, AFailedBuildIsLoggedOnceAndEachWrapperFallsBack) {
     for (size_t at = 0; (at = log.find("additive material: 0:1(2): error: nope", at)) != std::string::npos; ++at)
         ++lines;
     EXPECT_EQ(lines, 2u) << log;  // "additive" and "smooth additive", once each
-    for (const char* line : {"multiply material: ", "silhouette material: ", "ground ring material: ",
-                             "shadow material: "})
+    for (const char* line :
+         {"multiply material: ", "silhouette material: ", "ground ring material: ", "shadow material: "})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_TRUE(sharp::BLEND.slot().empty());
     shell::set_active(nullptr);
@@ -189,8 +189,8 @@ TEST(CardHighlight, RingsPulseWithTheTime) {
         EXPECT_FALSE(ring_colour(6, mode, 0)) << mode;
         EXPECT_FALSE(ring_colour(7, mode, 0)) << mode;
     }
-    EXPECT_EQ(ring_colour(7, 4, 700), (std::array<uint8_t, 3>{0, 72, 0}));   // phase 15
-    EXPECT_EQ(ring_colour(7, 9, 800), (std::array<uint8_t, 3>{0, 72, 0}));   // 15 again, mode 9 acts as 4
+    EXPECT_EQ(ring_colour(7, 4, 700), (std::array<uint8_t, 3>{0, 72, 0}));     // phase 15
+    EXPECT_EQ(ring_colour(7, 9, 800), (std::array<uint8_t, 3>{0, 72, 0}));     // 15 again, mode 9 acts as 4
     EXPECT_EQ(ring_colour(1, 0, 1400), (std::array<uint8_t, 3>{0, 48, 120}));  // phase 9
     EXPECT_EQ(ring_colour(0, 2, 1500), (std::array<uint8_t, 3>{128, 64, 0}));  // back to 8
 

@@ -87,8 +87,7 @@ TEST(Transform, KeyedIconsAndPortraits) {
         int effect;
         std::vector<uint8_t> want;
     };
-    for (const Case& c : {Case{9, {193, 200, 193, 255}}, Case{10, {0, 88, 120, 255}},
-                        Case{11, {177, 44, 0, 255}}}) {
+    for (const Case& c : {Case{9, {193, 200, 193, 255}}, Case{10, {0, 88, 120, 255}}, Case{11, {177, 44, 0, 255}}}) {
         qm::gfx::Image img = picture(1, 1, {255, 255, 255, 77});
         transform(img, c.effect);
         EXPECT_EQ(bytes(img), c.want) << c.effect;

@@ -16,7 +16,8 @@ TEST(MultiplyRect, OnlyATintBelowWhiteDrawsItsPass) {
     };
     ui::shell::RecordingGpu gpu;
     // 0.999 still makes the byte 255; 0.99 makes 252.
-    for (const Case& c : {Case{{1, 1, 1}, 0}, Case{{1, 0.999f, 1}, 0}, Case{{1, 0.99f, 1}, 1}, Case{{0.5f, 0.6f, 0.8f}, 1}}) {
+    for (const Case& c :
+         {Case{{1, 1, 1}, 0}, Case{{1, 0.999f, 1}, 0}, Case{{1, 0.99f, 1}, 1}, Case{{0.5f, 0.6f, 0.8f}, 1}}) {
         gpu.clear_records();
         EXPECT_TRUE(ui::effects::multiply_rect(gpu, {0, 0, 64, 64}, c.rgb));
         gpu.flush();

@@ -58,8 +58,8 @@ TEST(LivingCloth, PartsGetTheirPhaseFixedEndAndClearedPixels) {
         {0, {1, 1, 5, 3}}, {3, {10, 1, 15, 3}}, {4, {2, 5, 6, 7}}};
     auto red = white;
     for (uint32_t y = 5; y < 7; ++y)
-        for (uint32_t x = 2; x < 6; ++x) red.rgba[4 * (y * 16 + x)] = 255, red.rgba[4 * (y * 16 + x) + 1] = 0,
-                                         red.rgba[4 * (y * 16 + x) + 2] = 0;
+        for (uint32_t x = 2; x < 6; ++x)
+            red.rgba[4 * (y * 16 + x)] = 255, red.rgba[4 * (y * 16 + x) + 1] = 0, red.rgba[4 * (y * 16 + x) + 2] = 0;
     const auto parts = cloth_parts(red, flags);
     ASSERT_EQ(parts.size(), 2u);  // the red box is not cloth
     // Left of the middle the right end is nearer the middle: it is fixed.

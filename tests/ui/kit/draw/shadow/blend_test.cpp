@@ -83,8 +83,8 @@ TEST_F(ShadowBlend, MultiplyAndCoverageMatchTheCpuModel) {
                 want[3] = 1;
                 const uint8_t* p = img.pixel(x, 2);
                 for (size_t c = 0; c < 4; ++c)
-                    EXPECT_NEAR(p[c], want[c] * 255, 2.0)
-                        << (coverage ? "coverage" : "multiply") << " alpha " << int(alpha) << " x " << x << " channel " << c;
+                    EXPECT_NEAR(p[c], want[c] * 255, 2.0) << (coverage ? "coverage" : "multiply") << " alpha "
+                                                          << int(alpha) << " x " << x << " channel " << c;
             }
         }
     }

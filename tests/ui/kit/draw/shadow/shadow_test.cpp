@@ -102,8 +102,9 @@ TEST(ShadowMeshes, PictureBoxesByForm) {
     EXPECT_EQ(c->vertices[2].color[3], 0);
     // The box is cut at the foot; a box below it or a foot at the top has none.
     p.foot = 20;
-    EXPECT_FLOAT_EQ(p.picture_mesh_ramp_box(Ramp::D, {0, 0, 10, 40}, {1, 1, 1}, 40, {}, {64, 64})->vertices[2].texcoord[1],
-                    20 / 64.0f);
+    EXPECT_FLOAT_EQ(
+        p.picture_mesh_ramp_box(Ramp::D, {0, 0, 10, 40}, {1, 1, 1}, 40, {}, {64, 64})->vertices[2].texcoord[1],
+        20 / 64.0f);
     EXPECT_FALSE(p.picture_mesh_ramp_box(Ramp::A, {0, 25, 10, 10}, {1, 1, 1}, 40, {}, {64, 64}));
     p.foot = 0;
     EXPECT_FALSE(p.picture_mesh_ramp_box(Ramp::A, {0, 0, 10, 10}, {1, 1, 1}, 40, {}, {64, 64}));

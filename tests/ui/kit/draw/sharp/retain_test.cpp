@@ -175,8 +175,8 @@ TEST_F(Retain, ARecordingOfSixtyFiveThousandFiveHundredThirtySixVerticesIsNotKep
         size_t vertices;
         const char* line;
     };
-    for (const Case& c : {Case{65535, "retain: record pieces=1 groups=1\n"},
-                          Case{65536, "retain: record pieces=1 groups=0\n"}}) {
+    for (const Case& c :
+         {Case{65535, "retain: record pieces=1 groups=1\n"}, Case{65536, "retain: record pieces=1 groups=0\n"}}) {
         STATE.slot() = State();
         Mesh big;
         big.texture = a;
@@ -201,11 +201,14 @@ TEST_F(Retain, OffOrLitOrIntoATargetNothingIsRetained) {
     enabled::ON.slot() = true;
     sh.begin_frame();
     ::testing::internal::CaptureStderr();
-    session_pass(true, true, [&] { sprites(a, b); }, 1);
-    session_pass(false, false, [&] { sprites(a, b); }, 1);
+    session_pass(
+        true, true, [&] { sprites(a, b); }, 1);
+    session_pass(
+        false, false, [&] { sprites(a, b); }, 1);
     const shell::RenderTarget t = gpu.create_render_target(16, 16);
     gpu.set_camera(shell::Camera2D::from_rect({0, 0, 16, 16}, t.id));
-    session_pass(true, false, [&] { sprites(a, b); }, 1);
+    session_pass(
+        true, false, [&] { sprites(a, b); }, 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 

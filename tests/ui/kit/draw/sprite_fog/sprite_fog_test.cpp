@@ -13,10 +13,10 @@ namespace {
 
 TEST(SpriteFog, EncodesTheCombinedFogWithASmoothStep) {
     const std::tuple<float, float, uint16_t> cases[] = {
-        {0, 0, 65535}, {1, 0, 0}, {0, 1, 0}, {0.5f, 0, 32768},  // (1-h)(1-l) = 0.5
-        {0.85f, 0, 0}, {0, 0.86f, 0},                          // visibility 0.15 or less
-        {0.15f, 0, 65535}, {0, 0.1f, 65535},                   // 0.85 or more
-        {std::nanf(""), 0, 0}, {-3, 0, 65535}, {0, 7, 0},      // out of range
+        {0, 0, 65535},         {1, 0, 0},        {0, 1, 0}, {0.5f, 0, 32768},  // (1-h)(1-l) = 0.5
+        {0.85f, 0, 0},         {0, 0.86f, 0},                                  // visibility 0.15 or less
+        {0.15f, 0, 65535},     {0, 0.1f, 65535},                               // 0.85 or more
+        {std::nanf(""), 0, 0}, {-3, 0, 65535},   {0, 7, 0},                    // out of range
     };
     for (const auto& [h, l, want] : cases) EXPECT_EQ(encode(h, l), want) << h << " " << l;
     const uint16_t cells[] = {65535, 256};
@@ -78,8 +78,8 @@ TEST(SpriteFog, FogCellsAreTexelCentresOfVisibleCells) {
     const uint16_t cells[] = {0, 100, 65535, 7, 0, 1};  // 3 x 2
     const Table t{cells, 3, 2};
     EXPECT_EQ(t.at(1, 0, false), (shell::Vec2{0.5f, 0.25f}));
-    EXPECT_FALSE(t.at(0, 0, false));       // hidden
-    EXPECT_FALSE(t.at(-1, 1, false));      // outside
+    EXPECT_FALSE(t.at(0, 0, false));   // hidden
+    EXPECT_FALSE(t.at(-1, 1, false));  // outside
     EXPECT_EQ(t.at(-1, 1, true), (shell::Vec2{0.5f / 3, 0.75f}));
     EXPECT_EQ(t.at(9, 9, true), (shell::Vec2{2.5f / 3, 0.75f}));
 }
@@ -89,11 +89,11 @@ TEST(SpriteFog, AFogCellReadsAsVisibleAsTheShaderDrawsIt) {
     const Table t{cells, 3, 2};
     // Cut to 8 bits, never rounded up: 32768 of 65535 is 127.5 of 255.
     const std::pair<shell::Vec2, float> cases[] = {
-        {{0, 0}, 1},                  // no fog cell
-        {{0.5f, 0.25f}, 0},           // 100: below one step
-        {{2.5f / 3, 0.25f}, 1},       // fully visible
+        {{0, 0}, 1},             // no fog cell
+        {{0.5f, 0.25f}, 0},      // 100: below one step
+        {{2.5f / 3, 0.25f}, 1},  // fully visible
         {{0.5f / 3, 0.75f}, 127.0f / 255},
-        {{1.5f, 0.25f}, 0},           // past the table
+        {{1.5f, 0.25f}, 0},  // past the table
     };
     for (const auto& [cell, want] : cases) EXPECT_FLOAT_EQ(t.visibility(cell), want) << cell.x << " " << cell.y;
 }

@@ -31,7 +31,8 @@ struct Fake final : ui::thumbs::Source {
         Image p = solid(64, sheet_h, {0, 0, 0, 0});
         if (sheet_h >= 384)
             for (uint32_t y = 320; y < 384; ++y)
-                for (uint32_t x = 0; x < 64; ++x) p.rgba[(size_t(y) * 64 + x) * 4 + 3] = 255, p.rgba[(size_t(y) * 64 + x) * 4] = 200;
+                for (uint32_t x = 0; x < 64; ++x)
+                    p.rgba[(size_t(y) * 64 + x) * 4 + 3] = 255, p.rgba[(size_t(y) * 64 + x) * 4] = 200;
         return p;
     }
     std::optional<Image> object(uint8_t c, uint8_t s) override {

@@ -50,7 +50,8 @@ TEST(CrtSettings, TheStrengthReadsAsANameOrAnObjectOfOneNameAndAMissingQualityIs
     const auto back = settings::read_settings(settings::to_compact_text(s));
     ASSERT_TRUE(back);
     EXPECT_EQ(back.value().crt, Strength::Normal);
-    EXPECT_NE(settings::to_compact_text(s).find("\"crt\":\"Normal\""), std::string::npos) << "written as the plain name";
+    EXPECT_NE(settings::to_compact_text(s).find("\"crt\":\"Normal\""), std::string::npos)
+        << "written as the plain name";
 }
 
 TEST(CrtNumbers, TheUniformsOfEachStrengthAndQuality) {
@@ -86,8 +87,8 @@ TEST(CrtNumbers, TheUniformsOfEachStrengthAndQuality) {
     // Scanline periods: halves away from zero, never below 3.
     for (const auto& [h, p] : {std::pair{1080u, 3.0f}, {2532u, 7.0f}, {1260u, 4.0f}, {1u, 3.0f}, {8192u, 23.0f}})
         EXPECT_EQ(period(h), p) << h;
-    for (const auto& [w, h, gw, gh] : {std::array<uint32_t, 4>{5, 5, 2, 2}, {1, 1, 1, 1}, {1280, 800, 320, 200},
-                                       {1281, 3, 321, 1}})
+    for (const auto& [w, h, gw, gh] :
+         {std::array<uint32_t, 4>{5, 5, 2, 2}, {1, 1, 1, 1}, {1280, 800, 320, 200}, {1281, 3, 321, 1}})
         EXPECT_EQ(glow_size(w, h), (shell::Size{gw, gh})) << w << "x" << h;
     EXPECT_FALSE(runs(Strength::Off, 1280, 800));
     EXPECT_TRUE(runs(Strength::Light, 8192, 1));
@@ -104,12 +105,18 @@ TEST(CrtPointer, TheBendMovesPointsOutwardFromTheCentreAndOnlyWhileTheCurvedEffe
         float x, y, w, h, want_x, want_y;
     };
     const Case cases[] = {
-        {640, 400, 1280, 800, 640, 400},       {0, 0, 1280, 800, 0, 0},
-        {1280, 800, 1280, 800, 1280, 800},     {100, 50, 1280, 800, 83.4625f, 40.0332f},
-        {1200, 700, 1280, 800, 1212.6f, 709.1875f}, {640, 0, 1280, 800, 640, 0},
-        {320, 200, 1280, 800, 316.8f, 198},    {1000, 100, 1280, 800, 1008.1f, 96.2031f},
-        {1279, 1, 1280, 800, 1280, 0},         {10, 10, 390, 844, 2.9466f, 0},
-        {390, 20, 390, 844, 390, 3.92f},       {7, 9, 0, 800, 7, 9},
+        {640, 400, 1280, 800, 640, 400},
+        {0, 0, 1280, 800, 0, 0},
+        {1280, 800, 1280, 800, 1280, 800},
+        {100, 50, 1280, 800, 83.4625f, 40.0332f},
+        {1200, 700, 1280, 800, 1212.6f, 709.1875f},
+        {640, 0, 1280, 800, 640, 0},
+        {320, 200, 1280, 800, 316.8f, 198},
+        {1000, 100, 1280, 800, 1008.1f, 96.2031f},
+        {1279, 1, 1280, 800, 1280, 0},
+        {10, 10, 390, 844, 2.9466f, 0},
+        {390, 20, 390, 844, 390, 3.92f},
+        {7, 9, 0, 800, 7, 9},
     };
     for (const Case& c : cases) {
         const mapped::Point p = bend({c.x, c.y}, c.w, c.h);
@@ -148,7 +155,8 @@ TEST(CrtTexts, EachQualitysSourcePassesTheReferenceValidator) {
         EXPECT_TRUE(validates(f, std::string(short_name(q)))) << f;
     }
     EXPECT_TRUE(validates(crt_shader::DOWNSAMPLE_FRAGMENT, "down"));
-    EXPECT_FALSE(validates(crt_shader::fragment(Quality::Fast) + "nope", "bad")) << "the validator refuses a broken text";
+    EXPECT_FALSE(validates(crt_shader::fragment(Quality::Fast) + "nope", "bad"))
+        << "the validator refuses a broken text";
 }
 
 }  // namespace

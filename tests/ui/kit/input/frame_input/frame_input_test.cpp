@@ -122,11 +122,8 @@ TEST(InputLayer, AnOffscreenTouchpadStartsAtTheStagedPointer) {
         std::optional<std::string> mouse;
         mapped::Point at;
     } cases[] = {
-        {true, " 120 , 75 ", {120, 75}},
-        {true, std::nullopt, {640, 360}},
-        {true, "nowhere", {640, 360}},
-        {false, "120,75", {640, 360}},
-        {true, "5000,75", {1279, 75}},  // clamped to the screen as any pointer
+        {true, " 120 , 75 ", {120, 75}}, {true, std::nullopt, {640, 360}}, {true, "nowhere", {640, 360}},
+        {false, "120,75", {640, 360}},   {true, "5000,75", {1279, 75}},  // clamped to the screen as any pointer
     };
     for (const auto& c : cases) {
         morvek_test::EnvVar mouse{"MORVEK_MOUSE", c.mouse};
@@ -145,9 +142,8 @@ TEST(InputLayer, AnOffscreenTouchpadStartsAtTheStagedPointer) {
 TEST(InputLayer, TheVirtualPointerIsClampedToTheScreen) {
     Frames f({200, 100});
     touchpad::SETTING.slot() = true;
-    f.shell.set_script(shell::FrameScript()
-                           .touch(1, 1, TouchPhase::Started, 50, 50)
-                           .touch(2, 1, TouchPhase::Moved, 5000, 5000));
+    f.shell.set_script(
+        shell::FrameScript().touch(1, 1, TouchPhase::Started, 50, 50).touch(2, 1, TouchPhase::Moved, 5000, 5000));
     f.run(3);
     EXPECT_EQ(mouse_position(), (mapped::Point{199, 99}));
     // A screen shrunk to nothing keeps the pointer at 0, 0.

@@ -56,8 +56,7 @@ TEST(Gamepad, TheStickHasADeadZoneAndSpeedsUpOverTime) {
     Mapper half;
     stick.left_x = 0.5f;
     const float s = 0.375f * 0.375f;
-    EXPECT_NEAR(half.step(stick, false, DT, {100, 100}, W, H).pointer->x, 100 + s * (260 + 1040 / 7.0) * 0.1,
-                1e-3);
+    EXPECT_NEAR(half.step(stick, false, DT, {100, 100}, W, H).pointer->x, 100 + s * (260 + 1040 / 7.0) * 0.1, 1e-3);
 }
 
 TEST(Gamepad, TheDPadWinsOverTheStickAndThePointerStaysOnScreen) {

@@ -111,9 +111,9 @@ TEST(Gestures, AStillFingerLongPressesWhereItsKindAllows) {
         SwipeKind kind;
         bool long_press;
     };
-    for (Case c : {Case{SwipeKind::None, true}, Case{SwipeKind::Pan, true}, Case{SwipeKind::DragSource, true},
-                   Case{SwipeKind::Pull, false}, Case{SwipeKind::Scrollbar, false},
-                   Case{SwipeKind::VerticalRows, false}}) {
+    for (Case c :
+         {Case{SwipeKind::None, true}, Case{SwipeKind::Pan, true}, Case{SwipeKind::DragSource, true},
+          Case{SwipeKind::Pull, false}, Case{SwipeKind::Scrollbar, false}, Case{SwipeKind::VerticalRows, false}}) {
         Fingers f;
         if (c.kind != SwipeKind::None) f.areas = {{0, 0, 1000, 1000, c.kind, 30}};
         f.step({start(1, 300, 300)});

@@ -15,7 +15,11 @@ using shell::Key;
 
 TEST(Keymap, StoredBindingsApplyOverTheDefaults) {
     reset_bindings();
-    apply_bindings({{"Photo", "K"}, {"Journal", "Enter"}, {"photo", "L"}, {"Music", "F12"}, {"Help", "F13"},
+    apply_bindings({{"Photo", "K"},
+                    {"Journal", "Enter"},
+                    {"photo", "L"},
+                    {"Music", "F12"},
+                    {"Help", "F13"},
                     {"Wait1", "Backslash"}});
     EXPECT_EQ(key_for(Action::Photo), uint16_t(Key::K));
     EXPECT_EQ(key_for(Action::Journal), uint16_t(Key::J));

@@ -37,8 +37,7 @@ TEST(Rest, ActivityStopsTheRest) {
         Pointer p;
         bool active;
     };
-    for (const Case& c : {Case{{0, 0, true, false, false}, true},
-                          Case{{0, 0, false, true, false}, true},
+    for (const Case& c : {Case{{0, 0, true, false, false}, true}, Case{{0, 0, false, true, false}, true},
                           Case{{0, 0, true, true, true}, true},     // held counts even in mode 2
                           Case{{0, 0, false, true, true}, false}})  // mode 2 with its button down
     {

@@ -64,10 +64,14 @@ TEST(StagedValues, TheWindowSizeTakesTwoTrimmedNumbersAroundTheFirstX) {
     const struct {
         const char* text;
         Size want;
-    } cases[] = {{"1920x1080", std::pair{1920, 1080}}, {"1920 x 1080", std::pair{1920, 1080}},
-                 {" 390x844 ", std::pair{390, 844}},   {"1920", std::nullopt},
-                 {"1920x", std::nullopt},              {"x1080", std::nullopt},
-                 {"1920x1080x2", std::nullopt},        {"99999999999x10", std::nullopt}};
+    } cases[] = {{"1920x1080", std::pair{1920, 1080}},
+                 {"1920 x 1080", std::pair{1920, 1080}},
+                 {" 390x844 ", std::pair{390, 844}},
+                 {"1920", std::nullopt},
+                 {"1920x", std::nullopt},
+                 {"x1080", std::nullopt},
+                 {"1920x1080x2", std::nullopt},
+                 {"99999999999x10", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ui::snapshot::parse_size(c.text), c.want) << c.text;
 }
 
@@ -76,9 +80,12 @@ TEST(StagedValues, APointTakesTwoTrimmedFloatsAroundTheFirstComma) {
     const struct {
         const char* text;
         P want;
-    } cases[] = {{"640,400", ui::mapped::Point{640, 400}}, {" 12.5 , -3 ", ui::mapped::Point{12.5f, -3}},
-                 {"640", std::nullopt},                   {"640,", std::nullopt},
-                 {"a,1", std::nullopt},                   {"1,2,3", std::nullopt},
+    } cases[] = {{"640,400", ui::mapped::Point{640, 400}},
+                 {" 12.5 , -3 ", ui::mapped::Point{12.5f, -3}},
+                 {"640", std::nullopt},
+                 {"640,", std::nullopt},
+                 {"a,1", std::nullopt},
+                 {"1,2,3", std::nullopt},
                  {"inf,1", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ui::snapshot::parse_point(c.text), c.want) << c.text;
 }
@@ -88,9 +95,9 @@ TEST(StagedValues, SeriesNamesPadTheNumberBeforeTheFileNamesLastDot) {
         const char* path;
         uint64_t k;
         const char* want;
-    } cases[] = {{"shot.png", 0, "shot-000.png"},         {"shot.png", 7, "shot-007.png"},
-                 {"shot.png", 10, "shot-010.png"},        {"shot.png", 1234, "shot-1234.png"},
-                 {"a.b/shot", 2, "a.b/shot-002"},         {"out/shot.tar.png", 20, "out/shot.tar-020.png"},
+    } cases[] = {{"shot.png", 0, "shot-000.png"},  {"shot.png", 7, "shot-007.png"},
+                 {"shot.png", 10, "shot-010.png"}, {"shot.png", 1234, "shot-1234.png"},
+                 {"a.b/shot", 2, "a.b/shot-002"},  {"out/shot.tar.png", 20, "out/shot.tar-020.png"},
                  {"shot", 3, "shot-003"}};
     for (const auto& c : cases) EXPECT_EQ(ui::snapshot::series_path(c.path, c.k).string(), c.want) << c.path;
 }
@@ -117,9 +124,12 @@ TEST(StagedValues, ThePackViewNeedsKnownWords) {
     const struct {
         const char* text;
         V want;
-    } cases[] = {{"rings", ui::snapshot::PackView{5, 0}},           {"rings,cheap", std::nullopt},
-                 {"other, price-up", ui::snapshot::PackView{8, 4}}, {"all,name-down", ui::snapshot::PackView{0, 2}},
-                 {"Rings", std::nullopt},                           {"", std::nullopt}};
+    } cases[] = {{"rings", ui::snapshot::PackView{5, 0}},
+                 {"rings,cheap", std::nullopt},
+                 {"other, price-up", ui::snapshot::PackView{8, 4}},
+                 {"all,name-down", ui::snapshot::PackView{0, 2}},
+                 {"Rings", std::nullopt},
+                 {"", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(ui::snapshot::parse_pack_view(c.text), c.want) << c.text;
 }
 

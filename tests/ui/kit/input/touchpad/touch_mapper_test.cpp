@@ -37,8 +37,7 @@ TEST(Touchpad, ATapClicksWithinItsDistanceAndTime) {
         bool clicks;
     };
     // 12 units and 0.25 s are the limits (14 frames of 1/60 s are inside, 16 beyond).
-    for (Case c : {Case{0, 1, true}, Case{12, 1, true}, Case{12.5f, 1, false}, Case{0, 14, true},
-                   Case{0, 16, false}}) {
+    for (Case c : {Case{0, 1, true}, Case{12, 1, true}, Case{12.5f, 1, false}, Case{0, 14, true}, Case{0, 16, false}}) {
         Pad p;
         p.step({start(1, 100, 100)});
         p.idle(c.frames_down - 1, {still(1, 100, 100)});

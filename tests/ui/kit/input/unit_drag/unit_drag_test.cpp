@@ -24,8 +24,8 @@ TEST(Controls, ReadsTheFourNamesAndTheObjectFormAndWritesBoth) {
     const struct {
         const char* json;
         Controls want;
-    } cases[] = {{R"("clicks")", Controls::Clicks},     {R"("drag")", Controls::Drag},
-                 {R"("both")", Controls::Both},         {R"("original")", Controls::Both},
+    } cases[] = {{R"("clicks")", Controls::Clicks},    {R"("drag")", Controls::Drag},
+                 {R"("both")", Controls::Both},        {R"("original")", Controls::Both},
                  {R"({"drag":null})", Controls::Drag}, {R"({"original":null})", Controls::Both}};
     for (const auto& c : cases) EXPECT_EQ(read(c.json), c.want) << c.json;
     ui::settings::Settings s;

@@ -17,8 +17,8 @@ TEST(CloudShadow, TuningTakesFiniteNumbersClampedToTheirRange) {
     const struct {
         std::optional<std::string_view> text;
         float want;
-    } cases[] = {{"2", 0.95f}, {"inf", 0.28f}, {"nan", 0.28f}, {"abc", 0.28f}, {std::nullopt, 0.28f}, {" 0.5 ", 0.5f},
-                 {"0", 0.05f}};
+    } cases[] = {{"2", 0.95f},          {"inf", 0.28f},  {"nan", 0.28f}, {"abc", 0.28f},
+                 {std::nullopt, 0.28f}, {" 0.5 ", 0.5f}, {"0", 0.05f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(tuning_value(c.text, 0.28f, 0.05f, 0.95f), c.want);
 }
 
@@ -103,12 +103,14 @@ double shade_as_written(const std::vector<uint8_t>& noise, const Tuning& t, floa
         for (double cy : {std::floor(y), std::floor(y) + 1})
             for (double cx : {std::floor(x), std::floor(x) + 1}) {
                 const auto wrap = [](double k) { return size_t(int64_t(k) & 1023); };
-                sum += (1 - std::abs(x - cx)) * (1 - std::abs(y - cy)) * noise[(wrap(cy) * 1024 + wrap(cx)) * 4 + channel];
+                sum += (1 - std::abs(x - cx)) * (1 - std::abs(y - cy)) *
+                       noise[(wrap(cy) * 1024 + wrap(cx)) * 4 + channel];
             }
         return sum / 255;
     };
     const double qx = (double(bx) + 0.5) * t.block / t.scale, qy = (double(by) + 0.5) * t.block / t.scale;
-    const double density = 0.65 * read(qx / 64, qy / 64, 0) + 0.35 * read((2 * qx + 0.37) / 64, (2 * qy + 0.61) / 64, 1);
+    const double density = 0.65 * read(qx / 64, qy / 64, 0) +
+                           0.35 * read((2 * qx + 0.37) / 64, (2 * qy + 0.61) / 64, 1);
     const double hw = 0.2 * t.soft;
     const double k = std::clamp((density - (thresh - hw)) / (2 * hw), 0.0, 1.0);
     return k * k * (3 - 2 * k);
@@ -182,9 +184,7 @@ TEST(CloudShadow, TheBakedPassDrawsTheBlendOfTheFormulasBlockShades) {
     const auto noise = mist::bake_noise();
     const auto material = g.create_material(material_desc(Cover::BakedBlocks));
     ASSERT_TRUE(material.ok()) << material.error();
-    const struct {
-        float block, scale;
-    } cases[] = {{1, 5}, {2.5f, 5}, {4, 5}, {1, 2}, {4, 64}};
+    const struct { float block, scale; } cases[] = {{1, 5}, {2.5f, 5}, {4, 5}, {1, 2}, {4, 64}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.block) + " cells a block, " + std::to_string(c.scale) + " a texel");
         Tuning t;
@@ -199,7 +199,8 @@ TEST(CloudShadow, TheBakedPassDrawsTheBlendOfTheFormulasBlockShades) {
         const Look look{t, thresh, {-7.3 * c.scale, -2.9 * c.scale}};
         const shell::Vec2 drift = drift_of(t, look.offset);
         const float cell = 5 / c.block;
-        const float ox = (float(n) - 20) * c.block - drift.x * c.scale, oy = (float(n) - 8) * c.block - drift.y * c.scale;
+        const float ox = (float(n) - 20) * c.block - drift.x * c.scale,
+                    oy = (float(n) - 8) * c.block - drift.y * c.scale;
         Draw d;
         d.hom = {1 / cell, 0, ox, 0, 1 / cell, oy, 0, 0, 1};
         d.map_size = {(float(n) + 60) * c.block, (float(n) + 60) * c.block};
@@ -221,7 +222,9 @@ TEST(CloudShadow, TheBakedPassDrawsTheBlendOfTheFormulasBlockShades) {
                 const double qy = (y + 0.5) / cell + oy + double(drift.y) * c.scale;
                 const double fx = qx / c.block - 0.5, fy = qy / c.block - 0.5;
                 const auto ix = int64_t(std::floor(fx)), iy = int64_t(std::floor(fy));
-                const auto shade = [&](int64_t i, int64_t j) { return shade_as_written(noise, t, thresh, ix + i, iy + j); };
+                const auto shade = [&](int64_t i, int64_t j) {
+                    return shade_as_written(noise, t, thresh, ix + i, iy + j);
+                };
                 const double ax = fx - std::floor(fx), ay = fy - std::floor(fy);
                 const double top = shade(0, 0) + (shade(1, 0) - shade(0, 0)) * ax;
                 const double bottom = shade(0, 1) + (shade(1, 1) - shade(0, 1)) * ax;
@@ -279,17 +282,17 @@ TEST(CloudShadow, ThePassReadsTheBakedShadesOrDrawsNothing) {
     // A shader that does not compile: said once, nothing drawn. On a thread
     // of its own, whose material has not been tried yet.
     EXPECT_TRUE(diag::spawn("broken-clouds", [&] {
-        shell::RecordingGpu gpu;
-        gpu.fail_material("cloud shadows", "0:3: broken");
-        ::testing::internal::CaptureStderr();
-        draw(gpu, d);
-        draw(gpu, d);
-        const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(gpu.quads().empty());
-        const size_t at = log.find("cloud shadows: the shader does not compile: 0:3: broken");
-        EXPECT_NE(at, std::string::npos) << log;
-        EXPECT_EQ(log.find("broken", at + 50), std::string::npos) << log;
-    }).join());
+                    shell::RecordingGpu gpu;
+                    gpu.fail_material("cloud shadows", "0:3: broken");
+                    ::testing::internal::CaptureStderr();
+                    draw(gpu, d);
+                    draw(gpu, d);
+                    const std::string log = ::testing::internal::GetCapturedStderr();
+                    EXPECT_TRUE(gpu.quads().empty());
+                    const size_t at = log.find("cloud shadows: the shader does not compile: 0:3: broken");
+                    EXPECT_NE(at, std::string::npos) << log;
+                    EXPECT_EQ(log.find("broken", at + 50), std::string::npos) << log;
+                }).join());
     ON = false;
     DRIFT.slot() = Drift();
 }

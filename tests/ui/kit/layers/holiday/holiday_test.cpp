@@ -16,8 +16,8 @@ TEST(Holiday, OnlyOneTurnsTheEnvironmentSwitchOn) {
         const char* value;
         bool on;
     };
-    const Case cases[] = {{nullptr, false}, {"", false}, {"1", true}, {" 1\n", true}, {"true", false},
-                          {"yes", false},   {"11", false}, {"0", false}};
+    const Case cases[] = {{nullptr, false}, {"", false},    {"1", true},   {" 1\n", true},
+                          {"true", false},  {"yes", false}, {"11", false}, {"0", false}};
     for (const Case& c : cases) EXPECT_EQ(ui::holiday::env_on_value(c.value), c.on) << (c.value ? c.value : "unset");
 }
 

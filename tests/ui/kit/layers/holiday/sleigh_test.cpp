@@ -24,8 +24,8 @@ TEST(Sleigh, FivePicturesOrNone) {
         bool huge;
         bool loads;
     };
-    for (const Case c : {Case{nullptr, false, true}, Case{"frame-2.png", false, false}, Case{"present.png", false, false},
-                         Case{"frame-0.png", true, false}}) {
+    for (const Case c : {Case{nullptr, false, true}, Case{"frame-2.png", false, false},
+                         Case{"present.png", false, false}, Case{"frame-0.png", true, false}}) {
         morvek_test::TempDir tmp;
         for (const char* name : {"frame-0.png", "frame-1.png", "frame-2.png", "frame-3.png", "present.png"}) {
             if (c.spoilt && std::string(name) == c.spoilt) {

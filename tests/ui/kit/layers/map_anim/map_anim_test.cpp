@@ -17,8 +17,8 @@ TEST(MapAnim, TheLevelByModeAndScale) {
     const struct {
         Mode mode;
         float scale, want;
-    } cases[] = {{Mode::On, 2, 1}, {Mode::Off, 30, 0}, {Mode::Near, 8, 0}, {Mode::Near, 12, 0.5f}, {Mode::Near, 16, 1},
-                 {Mode::Near, 40, 1}};
+    } cases[] = {{Mode::On, 2, 1},       {Mode::Off, 30, 0},  {Mode::Near, 8, 0},
+                 {Mode::Near, 12, 0.5f}, {Mode::Near, 16, 1}, {Mode::Near, 40, 1}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(level_of(c.mode, c.scale), c.want) << int(c.mode) << " " << c.scale;
 }
 

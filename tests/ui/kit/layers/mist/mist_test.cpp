@@ -104,9 +104,11 @@ TEST(Mist, ModeTextsColoursClockAndOpenEdges) {
     const struct {
         const char* text;
         MistMode want;
-    } texts[] = {{"0", MistMode::Off},     {" Billows ", MistMode::Billows}, {"billow", MistMode::Billows},
-                 {"simple", MistMode::Flat}, {"FLAT", MistMode::Flat},       {"1", MistMode::Clouds},
-                 {"clouds", MistMode::Clouds}, {"", MistMode::Off},          {"fog", MistMode::Off}};
+    } texts[] = {{"0", MistMode::Off},          {" Billows ", MistMode::Billows},
+                 {"billow", MistMode::Billows}, {"simple", MistMode::Flat},
+                 {"FLAT", MistMode::Flat},      {"1", MistMode::Clouds},
+                 {"clouds", MistMode::Clouds},  {"", MistMode::Off},
+                 {"fog", MistMode::Off}};
     for (const auto& t : texts) EXPECT_EQ(parse(t.text), t.want) << t.text;
 
     const Rgb half = tinted(FLAT_RGB, 0.383616f);

@@ -11,7 +11,8 @@ namespace {
 
 qm::gfx::Image solid(uint32_t w, uint32_t h, uint8_t v, uint8_t a = 255) {
     qm::gfx::Image img = qm::gfx::blank(w, h);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = v, img.rgba[i + 3] = a;
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = v, img.rgba[i + 3] = a;
     return img;
 }
 
@@ -32,13 +33,14 @@ std::string built(const std::vector<qm::gfx::ObjectSprite>& sprites, uint32_t li
 TEST(AtlasPieces, DownscaleAveragesWhatEachPixelCovers) {
     qm::gfx::Image p = qm::gfx::blank(5, 3);
     for (uint32_t y = 0; y < 3; ++y)
-        for (uint32_t x = 0; x < 5; ++x) p.rgba[4 * (y * 5 + x)] = uint8_t(10 * x + 100 * y), p.rgba[4 * (y * 5 + x) + 3] = 255;
+        for (uint32_t x = 0; x < 5; ++x)
+            p.rgba[4 * (y * 5 + x)] = uint8_t(10 * x + 100 * y), p.rgba[4 * (y * 5 + x) + 3] = 255;
     const qm::gfx::Image d = downscale(p, 2);
     ASSERT_EQ(d.width, 3u);
     ASSERT_EQ(d.height, 2u);
-    EXPECT_EQ(d.rgba[0], 55);              // (0 + 10 + 100 + 110) / 4
-    EXPECT_EQ(d.rgba[4 * 2], 90);          // top right: (40 + 140) / 2
-    EXPECT_EQ(d.rgba[4 * (3 + 2)], 240);   // bottom right: 240 alone
+    EXPECT_EQ(d.rgba[0], 55);             // (0 + 10 + 100 + 110) / 4
+    EXPECT_EQ(d.rgba[4 * 2], 90);         // top right: (40 + 140) / 2
+    EXPECT_EQ(d.rgba[4 * (3 + 2)], 240);  // bottom right: 240 alone
     EXPECT_EQ(d.rgba[4 * (3 + 2) + 3], 255);
     EXPECT_EQ(downscale(qm::gfx::Image{}, 2).width, 0u);
     EXPECT_EQ(downscale(p, 0).width, 0u);
@@ -82,10 +84,8 @@ TEST(Atlas, KeyTablesFindEverySpriteThatHasAKey) {
     EXPECT_GT(copy.quarter.rect.y, copy.half.rect.y);
     EXPECT_EQ(copy.half.rect.y, 11);  // below the full rows (8 high + borders), past its own border
     const std::string size = std::to_string(atlas->width) + "x" + std::to_string(atlas->height);
-    EXPECT_NE(log.find("map atlas copies 1/2 and 1/4 stacked: " + size + " (GL limit 4096)"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("map atlas: " + size + " (" + std::to_string(4ull * atlas->width * atlas->height) +
-                       " bytes)"),
+    EXPECT_NE(log.find("map atlas copies 1/2 and 1/4 stacked: " + size + " (GL limit 4096)"), std::string::npos) << log;
+    EXPECT_NE(log.find("map atlas: " + size + " (" + std::to_string(4ull * atlas->width * atlas->height) + " bytes)"),
               std::string::npos)
         << log;
 }

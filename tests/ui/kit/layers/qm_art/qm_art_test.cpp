@@ -133,8 +133,8 @@ TEST_F(Holder, FiguresNeedSixtyFourEqualSquareFrames) {
     ASSERT_TRUE(shadow);
     EXPECT_EQ(shadow->frame, 2.0f);
     const auto hard = texels(shadow->silhouette);
-    EXPECT_EQ(hard[0], 255);      // white
-    EXPECT_EQ(hard[3], 0);        // alpha 200 lies below the silhouette's threshold of 204
+    EXPECT_EQ(hard[0], 255);  // white
+    EXPECT_EQ(hard[3], 0);    // alpha 200 lies below the silhouette's threshold of 204
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(art->figure_sheet_texture("Nobody"));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("Quelmarch art: map figures: "), std::string::npos);
@@ -159,7 +159,7 @@ TEST_F(Holder, MinimapColoursAverageSixteenSamplesWithNonNegativeRemainders) {
     const auto c = art->minimap_ground(2, 0, 0);
     ASSERT_TRUE(c);
     EXPECT_EQ(*c, (std::array<uint8_t, 3>{75, 16, 0}));  // 1200 / 16
-    EXPECT_EQ(art->minimap_ground(2, -1, -7), c);       // every sample still inside
+    EXPECT_EQ(art->minimap_ground(2, -1, -7), c);        // every sample still inside
     EXPECT_FALSE(art->minimap_ground(16, 0, 0));
     EXPECT_FALSE(art->minimap_ground(3, 0, 0));
     EXPECT_EQ(mem->asked["terrain 2"], 1);  // the 16 sources are read once

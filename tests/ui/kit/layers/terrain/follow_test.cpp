@@ -16,8 +16,8 @@ TEST(FollowGround, SettingsAndStagedEnvironment) {
     follow_ground(settings::Settings{});
     EXPECT_TRUE(GROUND_BLEND);
     EXPECT_EQ(NATURAL, NaturalGround::Off);
-    const std::pair<std::optional<std::string>, bool> staged[] = {
-        {std::nullopt, true}, {"0", false}, {" 0 ", false}, {"1", true}, {"off", true}, {"", true}};
+    const std::pair<std::optional<std::string>, bool> staged[] = {{std::nullopt, true}, {"0", false},  {" 0 ", false},
+                                                                  {"1", true},          {"off", true}, {"", true}};
     for (const auto& [value, on] : staged) {
         GROUND_BLEND = !on;
         follow_ground_staged([&](const char*) { return value; });

@@ -117,7 +117,8 @@ TEST_F(GlTerrain, EqualCodesShowTheAtlasTexel) {
             else if (px >= 2.0f) code = 1;
             else continue;
             const float tx = std::fmod(px * 8 + 800, 8), ty = std::fmod(py * 8 + 800, 8);
-            const uint8_t want[3] = {uint8_t(uint32_t(tx) * 30 + 10), uint8_t(uint32_t(ty) * 30 + 10), uint8_t(code * 15)};
+            const uint8_t want[3] = {uint8_t(uint32_t(tx) * 30 + 10), uint8_t(uint32_t(ty) * 30 + 10),
+                                     uint8_t(code * 15)};
             const uint8_t* got = img.pixel(sx, sy);
             // Sharp sampling blends one screen pixel at texel borders.
             if (std::fmod(tx, 1.0f) < 0.26f || std::fmod(ty, 1.0f) < 0.26f) continue;

@@ -20,7 +20,8 @@ TEST(TerrainOptions, OnlyAOneSetsASwitch) {
         {{{"MORVEK_TERRAIN_OLD", "1 "}}, "opt=1+2"},
         {{{"MORVEK_TERRAIN_OLD", "1"}, {"MORVEK_TERRAIN_CHEAP", "1"}}, "opt=none"},
         {{{"MORVEK_TERRAIN_OLD", "1"}, {"MORVEK_TERRAIN_VRS", "1"}}, "opt=3"},
-        {{{"MORVEK_TERRAIN_NOCACHE", "1"}, {"MORVEK_TERRAIN_MEDIUMP", "1"}, {"MORVEK_TERRAIN_CHEAP", "1"}}, "opt=1+4+5"},
+        {{{"MORVEK_TERRAIN_NOCACHE", "1"}, {"MORVEK_TERRAIN_MEDIUMP", "1"}, {"MORVEK_TERRAIN_CHEAP", "1"}},
+         "opt=1+4+5"},
         {{{"MORVEK_TERRAIN_NOCACHE", "yes"}, {"MORVEK_TERRAIN_VRS", "1"}}, "opt=1+2+3"},
     };
     for (const auto& [vars, label] : cases) EXPECT_EQ(Options::from(env_of(vars)).label(), label);
@@ -44,8 +45,10 @@ TEST(NaturalLook, OverridesLevelsAndClamps) {
     EXPECT_EQ(natural_look_with(none, NaturalGround::Off).values[6], 0.55f);
     EXPECT_EQ(natural_look_with(none, NaturalGround::Off).values[7], 0.45f);
 
-    const NaturalEnv level = NaturalEnv::from(env_of({{"MORVEK_NATURAL", "STRONG"}, {"MORVEK_NAT_PATH_W", " 0.9"},
-                                                      {"MORVEK_NAT_H", "nan"}, {"MORVEK_NAT_TONE_PERIOD", "0.1"},
+    const NaturalEnv level = NaturalEnv::from(env_of({{"MORVEK_NATURAL", "STRONG"},
+                                                      {"MORVEK_NAT_PATH_W", " 0.9"},
+                                                      {"MORVEK_NAT_H", "nan"},
+                                                      {"MORVEK_NAT_TONE_PERIOD", "0.1"},
                                                       {"MORVEK_NAT_FREQ", "x"}}));
     const NatTune t = natural_look_with(level, NaturalGround::Off);
     EXPECT_EQ(t.blocks, (std::array<bool, 4>{true, true, true, true}));

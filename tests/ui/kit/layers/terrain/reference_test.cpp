@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint32_t W = 256, H = 192;
 
-std::string reference(const std::string& name) { return std::string(MORVEK_TEST_DATA) + "/ui/terrain/" + name + ".png"; }
+std::string reference(const std::string& name) {
+    return std::string(MORVEK_TEST_DATA) + "/ui/terrain/" + name + ".png";
+}
 
 TerrainLayer fixture_layer() {
     std::array<std::optional<qm::gfx::Image>, 16> grounds;
@@ -119,8 +121,8 @@ TEST_F(TerrainReference, NaturalStrongWithPaths) {
 TEST_F(TerrainReference, DemoWorldOnASquareGrid) {
     const auto g = morvek_test::map::demo_game();
     const auto& t = g.world.tiles();
-    expect(t.codes, uint32_t(t.width), uint32_t(t.height), {-0.5f, -0.5f, float(t.width) - 0.5f, float(t.height) - 0.5f},
-           "demo_square");
+    expect(t.codes, uint32_t(t.width), uint32_t(t.height),
+           {-0.5f, -0.5f, float(t.width) - 0.5f, float(t.height) - 0.5f}, "demo_square");
 }
 
 }  // namespace

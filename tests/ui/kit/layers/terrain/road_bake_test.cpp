@@ -85,7 +85,8 @@ bool stays_on_road(const RoadMap& m, const PathBake& b) {
         for (const Segment& s : segments(c.points, c.closed))
             for (uint32_t y = 0; y < m.h; ++y)
                 for (uint32_t x = 0; x < m.w; ++x)
-                    if (m.codes[size_t(y) * m.w + x] != ROAD && !(distance_sq(s, float(x) + 0.5f, float(y) + 0.5f) > 0.25f))
+                    if (m.codes[size_t(y) * m.w + x] != ROAD &&
+                        !(distance_sq(s, float(x) + 0.5f, float(y) + 0.5f) > 0.25f))
                         return false;
     return true;
 }
@@ -189,7 +190,7 @@ TEST(RoadBake, LongSpiralBakes) {
     codes[0] = ROAD;
     for (int turns = 0; turns < 2;) {
         const int64_t ax = x + dx[d], ay = y + dy[d];
-        if (free_cell(ax, ay) && free_cell(ax + dx[d], ay + dy[d]) ) {
+        if (free_cell(ax, ay) && free_cell(ax + dx[d], ay + dy[d])) {
             x = ax;
             y = ay;
             codes[size_t(y * n + x)] = ROAD;

@@ -26,7 +26,8 @@ TEST(GroundShader, VariantTextIsTheSourceWithItsDefines) {
         std::string defines = "#version 100\n";
         const char* flags[9] = {"LIVE_WATER", "WATER_CODE", "OVERLAY_PASS", "EDGE_MIST", "CHEAP_GROUND",
                                 "NAT_EDGES",  "NAT_TONE",   "NAT_PATHS",    "NAT_DETAIL"};
-        for (size_t i = 0; i < 9; ++i) defines += std::string("#define ") + flags[i] + " " + char('0' + b[i + 1]) + "\n";
+        for (size_t i = 0; i < 9; ++i)
+            defines += std::string("#define ") + flags[i] + " " + char('0' + b[i + 1]) + "\n";
         want.replace(0, 13, defines);
         for (size_t at; (at = want.find("@CP@")) != std::string::npos;) want.replace(at, 4, b[0] ? "mediump" : "highp");
         want.replace(want.find("@SHARP_UV@"), 10, SHARP_UV_TEXT);
@@ -47,7 +48,8 @@ TEST(GroundShader, EveryVariantValidates) {
         std::ofstream(p) << text;
         files += " " + p.string();
     };
-    for (uint16_t key = 0; key < 1024; ++key) put("variant" + std::to_string(key) + ".frag", variant_text(key_bytes(key)));
+    for (uint16_t key = 0; key < 1024; ++key)
+        put("variant" + std::to_string(key) + ".frag", variant_text(key_bytes(key)));
     put("old.frag", old_text());
     put("copy.frag", COPY_TEXT);
     put("fade.frag", CROSS_FADE_TEXT);

@@ -41,11 +41,13 @@ TEST(Atlas, SlotsPadTwoWrappedPixelsAndFallBackToTheCodeColour) {
     // Slot 2: column 2, row 0. Pixel (x, y) is the picture's ((x + 4) mod 6, (y + 3) mod 5).
     for (uint32_t y = 0; y < 9; ++y)
         for (uint32_t x = 0; x < 10; ++x)
-            ASSERT_EQ(texel(a->texels, 20 + x, y), (std::array<uint8_t, 4>{uint8_t((x + 4) % 6), uint8_t((y + 3) % 5), 2, 255}))
+            ASSERT_EQ(texel(a->texels, 20 + x, y),
+                      (std::array<uint8_t, 4>{uint8_t((x + 4) % 6), uint8_t((y + 3) % 5), 2, 255}))
                 << x << "," << y;
     // Slot 7: column 3, row 1.
     EXPECT_EQ(texel(a->texels, 30 + 0, 9 + 0), (std::array<uint8_t, 4>{uint8_t(4 % 3), uint8_t(3 % 2), 7, 255}));
-    EXPECT_EQ(texel(a->texels, 30 + 5, 9 + 4), (std::array<uint8_t, 4>{uint8_t(9 % 6 % 3), uint8_t(7 % 5 % 2), 7, 255}));
+    EXPECT_EQ(texel(a->texels, 30 + 5, 9 + 4),
+              (std::array<uint8_t, 4>{uint8_t(9 % 6 % 3), uint8_t(7 % 5 % 2), 7, 255}));
     // Missing and empty pictures take their colour.
     EXPECT_EQ(texel(a->texels, 0, 0), (std::array<uint8_t, 4>{120, 170, 200, 255}));
     EXPECT_EQ(texel(a->texels, 10 + 9, 18 + 8), (std::array<uint8_t, 4>{52, 70, 52, 255}));
@@ -78,7 +80,8 @@ TEST(MapTexels, CellsAndNeighboursClampCodesAndCells) {
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 2; ++x)
             EXPECT_EQ(std::vector<uint8_t>(part.begin() + (y * 2 + x) * 4, part.begin() + (y * 2 + x) * 4 + 4),
-                      std::vector<uint8_t>(n.begin() + ((1 + y) * 5 + 2 + x) * 4, n.begin() + ((1 + y) * 5 + 2 + x) * 4 + 4));
+                      std::vector<uint8_t>(n.begin() + ((1 + y) * 5 + 2 + x) * 4,
+                                           n.begin() + ((1 + y) * 5 + 2 + x) * 4 + 4));
 }
 
 TEST(MapTexels, FlowCountsNoNumberAsStillWater) {

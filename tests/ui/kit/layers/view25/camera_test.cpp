@@ -81,8 +81,7 @@ TEST(TiltCamera, BentPointsComeBackFromPick) {
     std::mt19937 rng(7);
     for (const FarGround style : {FarGround::Up, FarGround::Down, FarGround::Globe})
         for (const float yaw : {0.0f, 71.0f}) {
-            const TiltCamera cam =
-                TiltCamera::first_person(VP, style, CameraTune::first_default(), 40, 30, 40, yaw);
+            const TiltCamera cam = TiltCamera::first_person(VP, style, CameraTune::first_default(), 40, 30, 40, yaw);
             ASSERT_TRUE(cam.bend);
             const Bend& b = *cam.bend;
             std::uniform_real_distribution<float> along(-5, 80), side(-30, 30);
@@ -223,9 +222,10 @@ TEST(TiltCamera, DegenerateInputsKeepTheLastCamera) {
         CameraTune tune;
         float ppu;
     };
-    const Case cases[] = {{{0, 0, 0, 0}, good, 32},  {VP, zero_height, 32}, {VP, zero_fov, 32},
-                          {VP, weak, 32},          {VP, good, 0},         {VP, good, std::nanf("")}};
-    for (const Case& c : cases) EXPECT_EQ(TiltCamera::first_person(c.vp, FarGround::Down, c.tune, 1, 2, c.ppu, 9), made);
+    const Case cases[] = {{{0, 0, 0, 0}, good, 32}, {VP, zero_height, 32}, {VP, zero_fov, 32},
+                          {VP, weak, 32},           {VP, good, 0},         {VP, good, std::nanf("")}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TiltCamera::first_person(c.vp, FarGround::Down, c.tune, 1, 2, c.ppu, 9), made);
 
     TiltCamera broken = made;
     broken.distance = std::numeric_limits<float>::infinity();

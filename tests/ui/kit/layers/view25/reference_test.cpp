@@ -152,10 +152,10 @@ protected:
             for (const bool bent : {false, true}) {
                 window->begin_frame();
                 shell::Gpu& gpu = window->gpu();
-                const shell::TextureId card =
-                    gpu.create_texture(16, 24, {card_picture.rgba.data(), card_picture.rgba.size()},
-                                       shell::Filter::Linear);
-                TiltCamera cam = TiltCamera::first_person(VIEWPORT, style, {3, 3, 1, 55, 55}, g.focus.x, g.focus.y, 3.5f, 20);
+                const shell::TextureId card = gpu.create_texture(
+                    16, 24, {card_picture.rgba.data(), card_picture.rgba.size()}, shell::Filter::Linear);
+                TiltCamera cam =
+                    TiltCamera::first_person(VIEWPORT, style, {3, 3, 1, 55, 55}, g.focus.x, g.focus.y, 3.5f, 20);
                 if (!bent) cam.bend.reset();
                 // The fog lifts within 14 cells of the focus.
                 sprite_fog::STATE.slot().sync(gpu, g.width, g.height, true, 1, true, [&](int32_t x, int32_t y) {
@@ -170,8 +170,7 @@ protected:
                 window->end_frame();
                 const std::string file = name + (bent ? "_down" : "_flat");
                 bool wrote = false;
-                EXPECT_TRUE(morvek_test::matches_reference(reference(file), img, &wrote))
-                    << file;
+                EXPECT_TRUE(morvek_test::matches_reference(reference(file), img, &wrote)) << file;
             }
         }
     }
@@ -191,8 +190,16 @@ TEST_F(View25Reference, PixelArtMagnifiedSharpAndPlain) {
     for (uint32_t y = 0; y < 16; ++y)
         for (uint32_t x = 0; x < 16; ++x) {
             const bool dark = ((x / 2 + y / 2) % 2) == 0, line = x == y || x + y == 15, edge = x == 0 || y == 0;
-            const uint8_t c[4] = {uint8_t(line ? 230 : dark ? 40 : 200), uint8_t(line ? 60 : dark ? 90 : 180),
-                                  uint8_t(edge ? 250 : dark ? 60 : 120), 255};
+            const uint8_t c[4] = {uint8_t(line   ? 230
+                                          : dark ? 40
+                                                 : 200),
+                                  uint8_t(line   ? 60
+                                          : dark ? 90
+                                                 : 180),
+                                  uint8_t(edge   ? 250
+                                          : dark ? 60
+                                                 : 120),
+                                  255};
             px.insert(px.end(), c, c + 4);
         }
     const shell::TextureId t = gpu.create_texture(16, 16, px, shell::Filter::Linear);

@@ -17,14 +17,10 @@ TEST(ParseTrailer, ReadsItemsAndNamesTheFirstBadOne) {
     EXPECT_EQ(parse_trailer("pitch=30,pitch=50")->pitch, 50.0f);
 
     const std::pair<const char*, const char*> bad[] = {
-        {"pitch=4", "`pitch=4`: out of range"},
-        {"fov=60, tilt=3", "`tilt`: no such key"},
-        {"pitch", "`pitch`: not key=value"},
-        {"pitch=x", "`pitch=x`: not a number"},
-        {"dist=0", "`dist=0`: out of range"},
-        {"width=-1", "`width=-1`: out of range"},
-        {"bend=89.5", "`bend=89.5`: out of range"},
-        {"yaw=nan", "`yaw=nan`: not a number"},
+        {"pitch=4", "`pitch=4`: out of range"},     {"fov=60, tilt=3", "`tilt`: no such key"},
+        {"pitch", "`pitch`: not key=value"},        {"pitch=x", "`pitch=x`: not a number"},
+        {"dist=0", "`dist=0`: out of range"},       {"width=-1", "`width=-1`: out of range"},
+        {"bend=89.5", "`bend=89.5`: out of range"}, {"yaw=nan", "`yaw=nan`: not a number"},
         {"flat=1e99", "`flat=1e99`: not a number"},
     };
     for (const auto& [text, message] : bad) {

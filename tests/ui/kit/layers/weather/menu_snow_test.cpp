@@ -82,7 +82,8 @@ TEST(MenuSnow, TheFlakeShaderDrawsTheWeatherPassPictureToTheByte) {
     const auto backdrop = [&] {
         g.clear({0.25f, 0.15f, 0.1f, 1});
         for (int k = 0; k < 16; ++k)
-            g.draw_quad({{float(k * 80), 0, 40, float(TH)}, {}, 0, {0.06f * float(k), 0.5f, 0.9f - 0.05f * float(k), 1}});
+            g.draw_quad(
+                {{float(k * 80), 0, 40, float(TH)}, {}, 0, {0.06f * float(k), 0.5f, 0.9f - 0.05f * float(k), 1}});
     };
     const auto restore = [&] { g.set_camera(shell::Camera2D::from_rect({0, 0, float(TW), float(TH)})); };
     const struct {
@@ -133,8 +134,7 @@ TEST(MenuSnow, OnlyTheTilesAFlakeReachesRunTheFlakeShader) {
     cells.picture.rgba.assign(size_t(cells.picture.w) * cells.picture.h * 4, 255);
     const auto put = [&](size_t layer, int32_t cx, int32_t cy) {
         const CellGrid& g = cells.grid[layer];
-        uint8_t* p = cells.picture.rgba.data() +
-                     (size_t(g.row + cy - g.y0) * cells.picture.w + size_t(cx - g.x0)) * 4;
+        uint8_t* p = cells.picture.rgba.data() + (size_t(g.row + cy - g.y0) * cells.picture.w + size_t(cx - g.x0)) * 4;
         p[0] = p[1] = 0, p[2] = p[3] = 128;  // hash 0, centre mid-cell
     };
     put(0, 3, 2);
@@ -194,7 +194,8 @@ TEST(MenuSnow, ARunNamesTwoFlakesALayerAndMoreGoToThePass) {
             EXPECT_EQ(q.cells[0], NO_CELL);
             EXPECT_EQ(q.cells[1], NO_CELL);
             for (size_t k = 2; k < 4; ++k)
-                EXPECT_TRUE(q.cells[k] == NO_CELL || std::find(corner.begin(), corner.end(), q.cells[k]) != corner.end());
+                EXPECT_TRUE(q.cells[k] == NO_CELL ||
+                            std::find(corner.begin(), corner.end(), q.cells[k]) != corner.end());
             EXPECT_NE(q.cells[2], q.cells[3]);
         }
         EXPECT_EQ(all, split) << "step " << step;

@@ -16,14 +16,15 @@ TEST(Weather, MasksByTerrainCode) {
     const struct {
         uint8_t code;
         std::array<uint8_t, 5> want;
-    } cases[] = {{0, {0, 0, 0, 0, 0}},    {2, {0, 0, 0, 0, 0}},    {3, {0, 0, 128, 255, 0}}, {4, {0, 0, 0, 0, 0}},
-                 {5, {0, 0, 0, 0, 255}},  {7, {0, 0, 0, 0, 255}},  {8, {0, 255, 0, 0, 0}},   {9, {0, 255, 0, 0, 0}},
-                 {10, {0, 0, 255, 0, 0}}, {11, {0, 0, 128, 255, 0}}, {12, {0, 0, 0, 0, 0}},  {13, {0, 0, 255, 0, 0}},
-                 {14, {255, 0, 0, 0, 0}}, {15, {255, 0, 0, 0, 0}}, {16, {0, 0, 0, 0, 0}}};
+    } cases[] = {{0, {0, 0, 0, 0, 0}},    {2, {0, 0, 0, 0, 0}},      {3, {0, 0, 128, 255, 0}}, {4, {0, 0, 0, 0, 0}},
+                 {5, {0, 0, 0, 0, 255}},  {7, {0, 0, 0, 0, 255}},    {8, {0, 255, 0, 0, 0}},   {9, {0, 255, 0, 0, 0}},
+                 {10, {0, 0, 255, 0, 0}}, {11, {0, 0, 128, 255, 0}}, {12, {0, 0, 0, 0, 0}},    {13, {0, 0, 255, 0, 0}},
+                 {14, {255, 0, 0, 0, 0}}, {15, {255, 0, 0, 0, 0}},   {16, {0, 0, 0, 0, 0}}};
     for (const auto& c : cases) {
         const uint8_t code = c.code;
         const Masks m = mask_texels(std::span(&code, 1), false);
-        EXPECT_EQ((std::array<uint8_t, 5>{m.weather[0], m.weather[1], m.weather[2], m.weather[3], m.lowland[0]}), c.want)
+        EXPECT_EQ((std::array<uint8_t, 5>{m.weather[0], m.weather[1], m.weather[2], m.weather[3], m.lowland[0]}),
+                  c.want)
             << int(code);
         EXPECT_EQ(m.lowland[3], 255);
         // The holiday look snows on all land, 3 to 15.

@@ -96,8 +96,12 @@ public:
 
 class BenchRun : public ::testing::Test {
 protected:
-    void SetUp() override { PHASE.with_borrow_mut([](Phase& p) { p = phase::Idle{}; }); }
-    void TearDown() override { PHASE.with_borrow_mut([](Phase& p) { p = phase::Idle{}; }); }
+    void SetUp() override {
+        PHASE.with_borrow_mut([](Phase& p) { p = phase::Idle{}; });
+    }
+    void TearDown() override {
+        PHASE.with_borrow_mut([](Phase& p) { p = phase::Idle{}; });
+    }
 
     // One frame of the loop: the frame's step, then the measuring step, dt later.
     void frame(double dt = 0.1) {
@@ -124,8 +128,10 @@ TEST(BenchSchedule, CellsAndTheirNamesFollowTheChoice) {
     const std::vector<Case> cases{
         {false, false, {"mine.near", "mine.far"}},
         {false, true, {"mine.near", "mine.far", "original-25d.pan", "original-flat.pan"}},
-        {true, false, {"original-25d.near", "original-25d.far", "low-25d.near", "low-25d.far", "medium-25d.near",
-                       "medium-25d.far", "high-25d.near", "high-25d.far", "original-flat.near", "original-flat.far"}},
+        {true,
+         false,
+         {"original-25d.near", "original-25d.far", "low-25d.near", "low-25d.far", "medium-25d.near", "medium-25d.far",
+          "high-25d.near", "high-25d.far", "original-flat.near", "original-flat.far"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> ids;
@@ -294,7 +300,7 @@ TEST_F(BenchRun, TheCellSecondsSwitchShortensTheSettlingAndTheMeasuring) {
         std::optional<std::string> value;
         int settling, measured;  // frames of 1/8 s
     };
-    const Case cases[] = {{std::nullopt, 24, 96}, {"1", 2, 8}, {" +2.5 ", 5, 20}, {"0", 24, 96},
+    const Case cases[] = {{std::nullopt, 24, 96}, {"1", 2, 8},    {" +2.5 ", 5, 20}, {"0", 24, 96},
                           {"-1", 24, 96},         {"13", 24, 96}, {"soon", 24, 96}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.value_or("unset"));
@@ -389,8 +395,8 @@ TEST_F(BenchRun, EscapeInEachPhase) {
         const char* phase;
         bool used;
     };
-    for (const Case& c : std::vector<Case>{{"idle", false}, {"choosing", true}, {"failed", true}, {"running", true},
-                                           {"done", true}}) {
+    for (const Case& c :
+         std::vector<Case>{{"idle", false}, {"choosing", true}, {"failed", true}, {"running", true}, {"done", true}}) {
         SetUp();
         host = FakeHost();
         const std::string phase = c.phase;

@@ -41,8 +41,10 @@ std::string in_own_process(bool with_key, const std::function<void(std::ostream&
         remote_config::set_current(config);
         auto net = std::make_shared<ScriptedNet>();
         net->otherwise = [](const auto& s) -> ScriptedNet::Answer {
-            if (s.address.ends_with("/v1/link")) return cloud::http::Reply{200, R"({"code":"R8TP-6JWC","expires_at":1})", {}};
-            if (s.address.ends_with("/v1/saves")) return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
+            if (s.address.ends_with("/v1/link"))
+                return cloud::http::Reply{200, R"({"code":"R8TP-6JWC","expires_at":1})", {}};
+            if (s.address.ends_with("/v1/saves"))
+                return cloud::http::Reply{200, R"({"saves":[],"quota_bytes":0,"used_bytes":0})", {}};
             return cloud::http::Reply{404, "", {}};
         };
         morvek_test::cloud::UseNet use(net);
@@ -137,7 +139,8 @@ TEST(CloudStore, WithoutAnAccountOnlyAccountJobsGo) {
                                  sent(o, net);
                                  o << int(ui::cloud_store::front()->snapshot().status);
                              }),
-              "00: 5") << "a Link without a key fails unauthorised and sends nothing";
+              "00: 5")
+        << "a Link without a key fails unauthorised and sends nothing";
 }
 
 TEST(CloudStore, StagedMarksComeFromTheFileNames) {

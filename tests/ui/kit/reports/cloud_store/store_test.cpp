@@ -88,8 +88,7 @@ TEST_F(CloudDeviceStore, StoresPulledSavesUnderTheirHashWithASideFile) {
     EXPECT_EQ(fs::path(*second).filename().string(), pulled_name("the bytes", 0).substr(0, 22) + "-1.mvsave");
     EXPECT_EQ(fs::path(*first).parent_path(), games() / "manual");
     EXPECT_EQ(platform::read_file(*first).value_or(""), "the bytes");
-    EXPECT_EQ(platform::read_file(side_path(*second)).value_or(""),
-              R"({"device":"телефон","title":"Перед осадой"})");
+    EXPECT_EQ(platform::read_file(side_path(*second)).value_or(""), R"({"device":"телефон","title":"Перед осадой"})");
     EXPECT_EQ(side_of(*second), (Side{"телефон", "Перед осадой"}));
     struct stat st {};
     ASSERT_EQ(::stat(first->c_str(), &st), 0);
@@ -207,8 +206,9 @@ TEST_F(CloudDeviceStore, HubItemsAndMarks) {
     EXPECT_TRUE(store.hub().items.empty());
     EXPECT_EQ(store.hub().updated_at, 0u);
     fs::create_directories(tmp / "hub");
-    ASSERT_TRUE(platform::replace_file(tmp / "hub" / "installed.json",
-                                       R"({"entries":{"b":{"version":"2","kind":"mod","files":[]},"a":{"version":"1","kind":"campaign","files":[]}}})"));
+    ASSERT_TRUE(platform::replace_file(
+        tmp / "hub" / "installed.json",
+        R"({"entries":{"b":{"version":"2","kind":"mod","files":[]},"a":{"version":"1","kind":"campaign","files":[]}}})"));
     const auto h = store.hub();
     ASSERT_EQ(h.items.size(), 2u);
     EXPECT_EQ(h.items[0].id, "a");

@@ -61,7 +61,8 @@ TEST(CloudTwoDevices, APushedSaveAndSettingReachTheOtherDevice) {
                        if (!done(c)) return 3;
                        const cloud::Shared snap = c.snapshot();
                        if (snap.error) return 4;
-                       return snap.states.size() == 1 && snap.states.begin()->second == cloud::select::SaveState::InCloud
+                       return snap.states.size() == 1 &&
+                                      snap.states.begin()->second == cloud::select::SaveState::InCloud
                                   ? 0
                                   : 5;
                    }),

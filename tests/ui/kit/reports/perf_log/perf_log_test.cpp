@@ -67,11 +67,12 @@ TEST_F(PerfLog, TheSettingsLineAndTheHeader) {
         at = sp == std::string::npos ? line.size() : sp + 1;
     }
     const std::vector<std::string> want{
-        "quality",        "map_render_scale", "frame_cap",     "battery_saver",    "map_anim",       "map_light",
-        "map_light_quality", "map_shadows",   "map_mist",      "map_live_water",   "map_water_rate", "map_water_quality",
-        "map_weather",    "map_living",       "map_holiday",   "map_tilt",         "map_first_person", "map_eyes",
-        "map_horizon",    "map_globe",        "map_sprite_size", "map_extended",   "map_steady",     "map_zoom",
-        "ui_scale",       "text_size",        "display",       "show_fps",         "debug_mode",     "record_game"};
+        "quality",         "map_render_scale",  "frame_cap",   "battery_saver", "map_anim",
+        "map_light",       "map_light_quality", "map_shadows", "map_mist",      "map_live_water",
+        "map_water_rate",  "map_water_quality", "map_weather", "map_living",    "map_holiday",
+        "map_tilt",        "map_first_person",  "map_eyes",    "map_horizon",   "map_globe",
+        "map_sprite_size", "map_extended",      "map_steady",  "map_zoom",      "ui_scale",
+        "text_size",       "display",           "show_fps",    "debug_mode",    "record_game"};
     EXPECT_EQ(keys, want);
     EXPECT_NE(line.find(" map_render_scale=0.75 "), std::string::npos) << line;
     EXPECT_NE(line.find(" map_light_quality=Some(High) "), std::string::npos) << line;
@@ -136,7 +137,8 @@ TEST_F(PerfLog, TheMapAndViewLines) {
     EXPECT_EQ(view_text(s, {1280, 800, 1.5f}, 0.4f, "flat", 0, "opt=none", 0.5f),
               "window=1280x800 dpi=1.5 map_render=640x400 map_scale=50% map_zoom=0.40 view=flat frame_cap_now=0 "
               "terrain=\"opt=none\"");
-    EXPECT_EQ(bench_header(s, 1280, 800, 1, "flat", 1.0f)[2], "Render: window 1280x800, map 1280x800 (scale 100%), view flat");
+    EXPECT_EQ(bench_header(s, 1280, 800, 1, "flat", 1.0f)[2],
+              "Render: window 1280x800, map 1280x800 (scale 100%), view flat");
 }
 
 TEST_F(PerfLog, MapLinesOnEnteringTheMapFromALoadButNotFromABattle) {
@@ -224,8 +226,9 @@ TEST_F(PerfLog, TheProfileLineAndTheCapInUse) {
         profile_once();
     });
     ASSERT_EQ(lines.size(), 1u);
-    const std::string swap = lab::current().swap_interval ? std::to_string(*lab::current().swap_interval) + " (set by the lab)"
-                                                          : "1 (default, vsync; requested, not read back)";
+    const std::string swap = lab::current().swap_interval
+                                 ? std::to_string(*lab::current().swap_interval) + " (set by the lab)"
+                                 : "1 (default, vsync; requested, not read back)";
     EXPECT_EQ(lines[0], "profile: frame_cap setting=30 in_use=30 swap_interval=" + swap);
     frame_cap::SETTING = setting;
     frame_cap::IDLE = idle;
@@ -244,7 +247,8 @@ TEST_F(PerfLog, MemoryLinesOnlyInDebugModeEveryFiveSeconds) {
         double after;  // seconds since the previous step
         bool line;
     };
-    for (const Step& st : std::vector<Step>{{0, true}, {0.5, false}, {4.4, false}, {0.1, true}, {4.9, false}, {0.2, true}}) {
+    for (const Step& st :
+         std::vector<Step>{{0, true}, {0.5, false}, {4.4, false}, {0.1, true}, {4.9, false}, {0.2, true}}) {
         t += std::chrono::duration_cast<frame_probe::Clock::duration>(std::chrono::duration<double>(st.after));
         const auto lines = logged("mem: ", [] { tick(); });
         ASSERT_EQ(lines.size(), st.line ? 1u : 0u) << st.after;
@@ -267,10 +271,8 @@ TEST_F(PerfLog, TheFramesRecordedScreenWinsOverTheWindow) {
         Screen want;
     };
     const Screen window{1280, 800, 1};
-    for (const Case& c : std::vector<Case>{{{0, 0, 1}, window},
-                                           {{390, 844, 3}, {390, 844, 3}},
-                                           {{390, 0, 3}, window},
-                                           {{-5, 844, 3}, window}}) {
+    for (const Case& c : std::vector<Case>{
+             {{0, 0, 1}, window}, {{390, 844, 3}, {390, 844, 3}}, {{390, 0, 3}, window}, {{-5, 844, 3}, window}}) {
         frame_state::SCREEN.slot() = c.rec;
         const Screen got = prefer_frame(window);
         EXPECT_EQ(display_text(got), display_text(c.want));

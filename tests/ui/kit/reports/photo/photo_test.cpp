@@ -15,8 +15,8 @@ namespace ui::photo {
 namespace {
 
 TEST(PhotoStaging, TheRequestAndThePoseFromTheVariables) {
-    for (const auto& [value, asks] : {std::pair<const char*, bool>{" 1 ", true}, {"1", true}, {"yes", false},
-                                      {"11", false}, {"", false}}) {
+    for (const auto& [value, asks] :
+         {std::pair<const char*, bool>{" 1 ", true}, {"1", true}, {"yes", false}, {"11", false}, {"", false}}) {
         REQUEST.slot() = false;
         morvek_test::EnvVar v("MORVEK_SCENE_PHOTO", value);
         snapshot_request();
@@ -69,12 +69,30 @@ TEST(PhotoStrip, TheLayoutOnAPhoneAndADesktop) {
     // Phone, unit 2, inset 20: c = 800 - 20 - 20 - 96 = 664, b = (400 - 80) / 3.
     const float b = 320.0f / 3;
     const Case cases[] = {
-        {true, 400, 800, 2, 1, 20, {R{20, 656, 360, 112}, {R{28, 664, b, 96}, R{40 + b, 664, b, 96}, R{52 + 2 * b, 664, b, 96}}}},
+        {true,
+         400,
+         800,
+         2,
+         1,
+         20,
+         {R{20, 656, 360, 112}, {R{28, 664, b, 96}, R{40 + b, 664, b, 96}, R{52 + 2 * b, 664, b, 96}}}},
         // A phone narrower than 40 units: buttons of width 0.
         {true, 70, 800, 2, 1, 0, {R{20, 676, 30, 112}, {R{28, 684, 0, 96}, R{40, 684, 0, 96}, R{52, 684, 0, 96}}}},
         // Desktop, unit 1.5: c = 800 - 15 - 45 = 740.
-        {false, 1280, 800, 3, 1.5f, 0, {R{15, 731, 480, 63}, {R{24, 740, 156, 45}, R{189, 740, 144, 45}, R{342, 740, 144, 45}}}},
-        {false, 1280, 800, 0, 1, 30, {R{10, 724, 320, 42}, {R{16, 730, 104, 30}, R{126, 730, 96, 30}, R{228, 730, 96, 30}}}},
+        {false,
+         1280,
+         800,
+         3,
+         1.5f,
+         0,
+         {R{15, 731, 480, 63}, {R{24, 740, 156, 45}, R{189, 740, 144, 45}, R{342, 740, 144, 45}}}},
+        {false,
+         1280,
+         800,
+         0,
+         1,
+         30,
+         {R{10, 724, 320, 42}, {R{16, 730, 104, 30}, R{126, 730, 96, 30}, R{228, 730, 96, 30}}}},
     };
     for (const Case& c : cases) {
         const Layout l = layout(c.phone, c.w, c.h, c.pu, c.du, c.inset);
@@ -82,8 +100,8 @@ TEST(PhotoStrip, TheLayoutOnAPhoneAndADesktop) {
             return std::fabs(a.x - e.x) < 1e-3f && std::fabs(a.y - e.y) < 1e-3f && std::fabs(a.w - e.w) < 1e-3f &&
                    std::fabs(a.h - e.h) < 1e-3f;
         };
-        EXPECT_TRUE(near(l.strip, c.want.strip)) << c.phone << " " << c.w << ": " << l.strip.x << "," << l.strip.y
-                                                 << " " << l.strip.w << "x" << l.strip.h;
+        EXPECT_TRUE(near(l.strip, c.want.strip))
+            << c.phone << " " << c.w << ": " << l.strip.x << "," << l.strip.y << " " << l.strip.w << "x" << l.strip.h;
         for (size_t i = 0; i < 3; ++i)
             EXPECT_TRUE(near(l.buttons[i], c.want.buttons[i]))
                 << c.phone << " " << c.w << " button " << i << ": " << l.buttons[i].x << "," << l.buttons[i].y << " "

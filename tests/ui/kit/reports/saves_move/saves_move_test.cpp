@@ -24,9 +24,15 @@ TEST(SavesMove, SceneValuesBecomeProgress) {
         Count want;
     };
     const Case cases[] = {
-        {"copying", {0, 0, 0}},         {"copying:40", {1, 100, 40}},   {"copying:+7", {1, 100, 7}},
-        {"copying:250", {1, 100, 100}}, {"copying:", {}},               {"copying:-3", {}},
-        {"copying:4x", {}},             {"copying:99999999999999999999", {}}, {"Copying", {}},
+        {"copying", {0, 0, 0}},
+        {"copying:40", {1, 100, 40}},
+        {"copying:+7", {1, 100, 7}},
+        {"copying:250", {1, 100, 100}},
+        {"copying:", {}},
+        {"copying:-3", {}},
+        {"copying:4x", {}},
+        {"copying:99999999999999999999", {}},
+        {"Copying", {}},
         {"offer", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(copy_fake(c.value), c.want) << c.value;
@@ -55,9 +61,7 @@ protected:
         STATE.slot() = Closed{};
         SHOWN.slot() = FINISHED.slot() = false;
     }
-    void type_path(const std::string& path) {
-        std::get<Offer>(STATE.slot()).path = path;
-    }
+    void type_path(const std::string& path) { std::get<Offer>(STATE.slot()).path = path; }
     morvek_test::TempDir tmp;
     morvek_test::EnvVar home{"HOME", tmp.path().string()};
     morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
@@ -138,9 +142,9 @@ TEST_F(SavesMoveWindow, AWorkerThatFailsGoesBackToTheOfferWithItsText) {
     ASSERT_TRUE(platform::replace_file(tmp.path() / "root", "x"));
     fs::create_directories(tmp.path() / "old" / "saves" / "manual");
     ASSERT_TRUE(platform::replace_file(tmp.path() / "old" / "saves" / "manual" / "a.mvsave", "a"));
-    ASSERT_FALSE(start(false, tmp.path() / "old",
-                       transfer::Places{tmp.path() / "root", tmp.path() / "games", std::nullopt, std::nullopt,
-                                        std::nullopt}));
+    ASSERT_FALSE(
+        start(false, tmp.path() / "old",
+              transfer::Places{tmp.path() / "root", tmp.path() / "games", std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_TRUE(busy());
     until_settled();
     ASSERT_TRUE(std::holds_alternative<Offer>(STATE.slot())) << STATE.slot().index();

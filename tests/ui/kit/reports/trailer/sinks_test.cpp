@@ -113,8 +113,14 @@ TEST(TrailerSinks, FramesGoToTheEncoderThePicturesAndTheHashList) {
         // A descriptor of ours without close-on-exec must not reach the encoder.
         const int leak = ::open((tmp.path() / "leaked-marker").c_str(), O_WRONLY | O_CREAT, 0600);
         if (leak < 0) return 1;
-        SinkPlan plan{(tmp.path() / "v" / "clip.mp4").string(), (tmp.path() / "f").string(),
-                      (tmp.path() / "h.txt").string(), "libx264", 2, 1, 30, {}};
+        SinkPlan plan{(tmp.path() / "v" / "clip.mp4").string(),
+                      (tmp.path() / "f").string(),
+                      (tmp.path() / "h.txt").string(),
+                      "libx264",
+                      2,
+                      1,
+                      30,
+                      {}};
         auto sinks = ui::trailer::Sinks::open(plan);
         if (!sinks.ok()) return 2;
         const std::vector<uint8_t> px = {1, 2, 3, 255, 1, 2, 3, 255};
@@ -276,10 +282,30 @@ TEST(TrailerSinks, TheSoundJoinRunsTheEncoderOverTheMix) {
     EXPECT_EQ(read_text(tmp.path() / "clip.muxed.mp4"), "joined");
     EXPECT_FALSE(fs::exists(tmp.path() / "clip.mix.s16"));
     const auto args = lines(read_text(bin / "run0" / "args"));
-    const std::vector<std::string> want = {"-y", "-loglevel", "error", "-i", silent.string(), "-f", "s16le", "-ar", "48000",
-                                           "-ac", "2", "-i",
-                                           (tmp.path() / "clip.mix.s16").string(), "-map", "0:v", "-map", "1:a",
-                                           "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-shortest",
+    const std::vector<std::string> want = {"-y",
+                                           "-loglevel",
+                                           "error",
+                                           "-i",
+                                           silent.string(),
+                                           "-f",
+                                           "s16le",
+                                           "-ar",
+                                           "48000",
+                                           "-ac",
+                                           "2",
+                                           "-i",
+                                           (tmp.path() / "clip.mix.s16").string(),
+                                           "-map",
+                                           "0:v",
+                                           "-map",
+                                           "1:a",
+                                           "-c:v",
+                                           "copy",
+                                           "-c:a",
+                                           "aac",
+                                           "-b:a",
+                                           "192k",
+                                           "-shortest",
                                            (tmp.path() / "clip.muxed.mp4").string()};
     EXPECT_EQ(args, want);
     // The join reads nothing: its input is /dev/null.

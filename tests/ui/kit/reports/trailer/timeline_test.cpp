@@ -13,9 +13,9 @@ namespace action = ::trailer::action;
 // Which actions a frame runs: the first frame whose t reaches an action's
 // time runs it, actions of one time run together in order, none twice.
 TEST(TrailerTimeline, ActionsRunInTheFirstFrameThatReachesTheirTime) {
-    const std::vector<::trailer::Action> actions = {
-        action::Reveal{2.0, {3, 4}, 5, 2}, action::Reveal{2.0, {6, 4}, 6, 1}, action::Pass{3.0, 7, 12},
-        action::Walk{{{1, 1}}, 3.5, 8}};
+    const std::vector<::trailer::Action> actions = {action::Reveal{2.0, {3, 4}, 5, 2},
+                                                    action::Reveal{2.0, {6, 4}, 6, 1}, action::Pass{3.0, 7, 12},
+                                                    action::Walk{{{1, 1}}, 3.5, 8}};
     struct Case {
         uint64_t frame;
         std::vector<size_t> due;
@@ -51,8 +51,8 @@ TEST(TrailerTimeline, TheCameraRequestTakesTheSampledValuesAndItsDefaults) {
     EXPECT_FALSE(request.eyes || request.down);
 
     // pitch fov dist bend flat radius width ahead behind near yaw fit eye height horizon zoom
-    const Values v = {90.0f, 50.0f, 12.0f, 20.0f, 1.0f, 4.0f, 30.0f, 60.0f, 5.0f, 6.0f,
-                      400.0f, 1.5f, 0.5f, 2.0f, 0.49f, 1.2f};
+    const Values v = {90.0f, 50.0f, 12.0f,  20.0f, 1.0f, 4.0f, 30.0f, 60.0f,
+                      5.0f,  6.0f,  400.0f, 1.5f,  0.5f, 2.0f, 0.49f, 1.2f};
     const auto set = camera_request(v);
     EXPECT_EQ(set.pitch, 89.9f) << "a keyframe pitch of 90 asks for 89.9";
     EXPECT_EQ(set.fov, 50.0f);
@@ -73,8 +73,8 @@ TEST(TrailerTimeline, TheCameraRequestTakesTheSampledValuesAndItsDefaults) {
 
 TEST(TrailerTimeline, TheFlatViewsZoomStaysBetweenTheBounds) {
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    const std::pair<std::optional<float>, float> cases[] = {
-        {std::nullopt, 1.0f}, {1.25f, 1.25f}, {3.0f, 2.0f}, {0.2f, 0.4f}, {nan, 1.0f}, {inf, 1.0f}};
+    const std::pair<std::optional<float>, float> cases[] = {{std::nullopt, 1.0f}, {1.25f, 1.25f}, {3.0f, 2.0f},
+                                                            {0.2f, 0.4f},         {nan, 1.0f},    {inf, 1.0f}};
     for (const auto& [zoom, want] : cases) EXPECT_EQ(flat_zoom(zoom), want) << (zoom ? *zoom : -1);
 }
 
@@ -105,31 +105,62 @@ TEST(TrailerFly, TheFreeCameraMovesTurnsAndZoomsWithinItsBounds) {
     const Case cases[] = {
         // (1 + 1.5 / 60)^60 = 4.39979 from 30.
         {"Q for a second", home, {.d = f, .q = true}, 60, with(home, [](FlyCam& c) { c.dist = 131.99369f; })},
-        {"Q stops at 400", with(home, [](FlyCam& c) { c.dist = 100; }), {.d = f, .q = true}, 60,
+        {"Q stops at 400",
+         with(home, [](FlyCam& c) { c.dist = 100; }),
+         {.d = f, .q = true},
+         60,
          with(home, [](FlyCam& c) { c.dist = 400; })},
         {"E never below 2", home, {.d = f, .e = true}, 600, with(home, [](FlyCam& c) { c.dist = 2; })},
         // 6 × max(15 / 30, 0.2) = 3 a second, forward at yaw 0 is −y.
-        {"W at distance 15", with(home, [](FlyCam& c) { c.dist = 15; }), {.d = f, .w = true}, 60,
+        {"W at distance 15",
+         with(home, [](FlyCam& c) { c.dist = 15; }),
+         {.d = f, .w = true},
+         60,
          with(home, [](FlyCam& c) { c.dist = 15, c.y = -3; })},
-        {"W at distance 3 keeps the floor", with(home, [](FlyCam& c) { c.dist = 3; }), {.d = f, .w = true}, 60,
+        {"W at distance 3 keeps the floor",
+         with(home, [](FlyCam& c) { c.dist = 3; }),
+         {.d = f, .w = true},
+         60,
          with(home, [](FlyCam& c) { c.dist = 3, c.y = -1.2f; })},
-        {"Shift goes four times as fast", home, {.d = f, .w = true, .shift = true}, 60,
+        {"Shift goes four times as fast",
+         home,
+         {.d = f, .w = true, .shift = true},
+         60,
          with(home, [](FlyCam& c) { c.y = -24; })},
         // yaw 90: W is (−1, 0), D is (0, −1).
-        {"W and D at yaw 90", with(home, [](FlyCam& c) { c.yaw = 90; }), {.d = f, .w = true, .dkey = true}, 60,
+        {"W and D at yaw 90",
+         with(home, [](FlyCam& c) { c.yaw = 90; }),
+         {.d = f, .w = true, .dkey = true},
+         60,
          with(home, [](FlyCam& c) { c.yaw = 90, c.x = -6, c.y = -6; })},
         {"S and A cancel W and D", home, {.d = f, .w = true, .a = true, .s = true, .dkey = true}, 60, home},
         {"a long frame counts as 0.1 s", home, {.d = 0.5f, .w = true}, 1, with(home, [](FlyCam& c) { c.y = -0.6f; })},
-        {"a drag up stops at 89.9", with(home, [](FlyCam& c) { c.pitch = 80; }), {.d = f, .right = true, .dy = -0.2f}, 1,
+        {"a drag up stops at 89.9",
+         with(home, [](FlyCam& c) { c.pitch = 80; }),
+         {.d = f, .right = true, .dy = -0.2f},
+         1,
          with(home, [](FlyCam& c) { c.pitch = 89.9f; })},
-        {"a drag down stops at 5", home, {.d = f, .right = true, .dy = 1}, 1, with(home, [](FlyCam& c) { c.pitch = 5; })},
-        {"yaw 350 turned by 20 is 10", with(home, [](FlyCam& c) { c.yaw = 350; }),
-         {.d = f, .right = true, .dx = 20.0f / 180}, 1, with(home, [](FlyCam& c) { c.yaw = 10; })},
+        {"a drag down stops at 5",
+         home,
+         {.d = f, .right = true, .dy = 1},
+         1,
+         with(home, [](FlyCam& c) { c.pitch = 5; })},
+        {"yaw 350 turned by 20 is 10",
+         with(home, [](FlyCam& c) { c.yaw = 350; }),
+         {.d = f, .right = true, .dx = 20.0f / 180},
+         1,
+         with(home, [](FlyCam& c) { c.yaw = 10; })},
         {"no turn without the right button", home, {.d = f, .dx = 0.5f, .dy = 0.5f}, 1, home},
         {"a wheel notch up", home, {.d = f, .wheel = 1}, 1, with(home, [](FlyCam& c) { c.fov = 33; })},
-        {"never below 5", with(home, [](FlyCam& c) { c.fov = 6; }), {.d = f, .wheel = 3}, 1,
+        {"never below 5",
+         with(home, [](FlyCam& c) { c.fov = 6; }),
+         {.d = f, .wheel = 3},
+         1,
          with(home, [](FlyCam& c) { c.fov = 5; })},
-        {"never above 120", with(home, [](FlyCam& c) { c.fov = 119; }), {.d = f, .wheel = -0.5f}, 1,
+        {"never above 120",
+         with(home, [](FlyCam& c) { c.fov = 119; }),
+         {.d = f, .wheel = -0.5f},
+         1,
          with(home, [](FlyCam& c) { c.fov = 120; })},
     };
     for (const Case& c : cases) {

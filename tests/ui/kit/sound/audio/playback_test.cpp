@@ -77,7 +77,8 @@ TEST_F(Playback, TheInstallLoadsOnceWithWhatCannotPlayLoggedAndLeftOut) {
     EXPECT_TRUE(logged("Spell-Good=gone.wav: cannot read ")) << log;
     EXPECT_TRUE(logged("Spell-Evil=broken.wav: sound: ")) << log;
     ASSERT_EQ(out->count(Call::Remove), 1u);
-    const auto released = std::find_if(out->calls.begin(), out->calls.end(), [](const Call& c) { return c.kind == Call::Remove; });
+    const auto released =
+        std::find_if(out->calls.begin(), out->calls.end(), [](const Call& c) { return c.kind == Call::Remove; });
     for (const auto& [name, sound] : a.backend->effects) EXPECT_NE(sound->id(), released->id) << name;
     // The same folder again changes nothing; another one reloads.
     a.set_install(install.dir);
@@ -103,7 +104,8 @@ TEST_F(Playback, CuesPlayOncePerFrameByTheirKeys) {
     };
     const std::vector<Case> cases = {
         {{{uint8_t(CueKind::Fight)}, {uint8_t(CueKind::Fight)}}, {"battle-fight"}},
-        {{{uint8_t(CueKind::GlobalEvent), 1}, {uint8_t(CueKind::GlobalEvent), 2}}, {"global-event-2", "global-event-3"}},
+        {{{uint8_t(CueKind::GlobalEvent), 1}, {uint8_t(CueKind::GlobalEvent), 2}},
+         {"global-event-2", "global-event-3"}},
         {{{uint8_t(CueKind::GlobalEvent), 5}}, {"global-event-3"}},
         {{{uint8_t(CueKind::Item), 8}}, {"item-potion"}},
         {{{uint8_t(CueKind::Item), 200}}, {"item-item"}},

@@ -31,7 +31,8 @@ protected:
         return morvek_test::in_child([&] {
             morvek_test::set_env("HOME", tmp.path().string());
             morvek_test::set_env("XDG_RUNTIME_DIR", tmp.path().string());
-            for (const char* v : {"MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_SIZE", "MORVEK_TRAILER_SHOT", "MORVEK_SNAPSHOT"})
+            for (const char* v :
+                 {"MORVEK_SAVE_DIR", "MORVEK_LOG", "MORVEK_SIZE", "MORVEK_TRAILER_SHOT", "MORVEK_SNAPSHOT"})
                 morvek_test::set_env(v, std::nullopt);
             morvek_test::set_env("MORVEK_SCENE_PRESET", preset);
             morvek_test::set_env("MORVEK_QUIT_AFTER", script ? std::nullopt : std::optional<std::string>("4"));

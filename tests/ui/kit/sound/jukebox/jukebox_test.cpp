@@ -22,9 +22,9 @@ Answer play(const char* n) { return Answer::play(n); }
 
 TEST(Jukebox, AvailableFollowsTheCandidatesAndTheTable) {
     const Jukebox j = all_tracks();
-    EXPECT_EQ(j.available, (std::vector<std::string>{"BkgMenuMain", "BkgAuthors", "BkgTriumph", "BkgDefeat", "BkgMap1",
-                                                      "BkgMap2", "BkgMap3", "BkgAuthors", "BkgMap4", "BkgBattle1",
-                                                      "BkgBattle2"}));
+    EXPECT_EQ(j.available,
+              (std::vector<std::string>{"BkgMenuMain", "BkgAuthors", "BkgTriumph", "BkgDefeat", "BkgMap1", "BkgMap2",
+                                        "BkgMap3", "BkgAuthors", "BkgMap4", "BkgBattle1", "BkgBattle2"}));
     Jukebox empty{qm::sound::SoundTable{}};
     for (int i = 0; i < 3; ++i) EXPECT_EQ(empty.update(Mood::map(), i), NONE);
 }
@@ -55,13 +55,12 @@ void run(const char* name, const std::vector<Step>& steps) {
 }
 
 TEST(Jukebox, MoodsAndTheirEdges) {
-    run("victory plays once, again after the map",
-        {{Mood::victory(), 0, play("BkgTriumph"), 10},
-         {Mood::victory(), 9, NONE},
-         {Mood::victory(), 10, NONE},
-         {Mood::victory(), 50, NONE},
-         {Mood::map(), 51, play("BkgMap2"), 100},
-         {Mood::victory(), 52, play("BkgTriumph"), 10}});
+    run("victory plays once, again after the map", {{Mood::victory(), 0, play("BkgTriumph"), 10},
+                                                    {Mood::victory(), 9, NONE},
+                                                    {Mood::victory(), 10, NONE},
+                                                    {Mood::victory(), 50, NONE},
+                                                    {Mood::map(), 51, play("BkgMap2"), 100},
+                                                    {Mood::victory(), 52, play("BkgTriumph"), 10}});
     run("a triumph cue on the map repeats until the menu or the rotation",
         {{Mood::map(), 0, play("BkgMap2"), 100},
          {Mood::map(), 1, play("BkgTriumph"), 5, true},
@@ -77,18 +76,16 @@ TEST(Jukebox, MoodsAndTheirEdges) {
          {Mood::battle(true), 1, play("BkgTriumph"), 100, true},
          {Mood::battle(false), 2, play("BkgBattle2"), 100},
          {Mood::battle(false), 3, NONE}});
-    run("a 30-s repeat track started at 100 plays again at 130",
-        {{Mood::menu(), 100, play("BkgMenuMain"), 30},
-         {Mood::menu(), 129.99, NONE},
-         {Mood::menu(), 130, play("BkgMenuMain"), 30},
-         {Mood::menu(), 140, NONE}});
-    run("defeat plays once, silence asked of a followed track",
-        {{Mood::defeat(), 0, play("BkgDefeat"), 3},
-         {Mood::defeat(), 3, NONE},
-         {Mood::silence(), 4, NONE},
-         {Mood::authors(), 5, play("BkgAuthors"), 60},
-         {Mood::silence(), 6, Answer::silence()},
-         {Mood::silence(), 7, NONE}});
+    run("a 30-s repeat track started at 100 plays again at 130", {{Mood::menu(), 100, play("BkgMenuMain"), 30},
+                                                                  {Mood::menu(), 129.99, NONE},
+                                                                  {Mood::menu(), 130, play("BkgMenuMain"), 30},
+                                                                  {Mood::menu(), 140, NONE}});
+    run("defeat plays once, silence asked of a followed track", {{Mood::defeat(), 0, play("BkgDefeat"), 3},
+                                                                 {Mood::defeat(), 3, NONE},
+                                                                 {Mood::silence(), 4, NONE},
+                                                                 {Mood::authors(), 5, play("BkgAuthors"), 60},
+                                                                 {Mood::silence(), 6, Answer::silence()},
+                                                                 {Mood::silence(), 7, NONE}});
 }
 
 TEST(Jukebox, RetriesBackOffAndStartAgainAfterAStart) {

@@ -58,7 +58,8 @@ TEST(HallInk, AThreeByThreePageDarkensOnlyItsOuterRingInEachPass) {
     const std::array<uint8_t, 3> ring{156, 158, 156};
     for (uint32_t y = 0; y < 3; ++y)
         for (uint32_t x = 0; x < 3; ++x)
-            EXPECT_EQ(at(out, x, y), (x == 1 && y == 1 ? std::array<uint8_t, 3>{255, 255, 255} : ring)) << x << "," << y;
+            EXPECT_EQ(at(out, x, y), (x == 1 && y == 1 ? std::array<uint8_t, 3>{255, 255, 255} : ring))
+                << x << "," << y;
     for (size_t i = 3; i < out.rgba.size(); i += 4) EXPECT_EQ(out.rgba[i], 255);
 }
 
@@ -105,7 +106,8 @@ TEST(HallInk, StripsRepeatDownThePageAndStayInside) {
     p.sides = std::pair{plain(8, 4, {16, 0, 0}), plain(8, 4, {0, 0, 16})};
     const Picture out = ui::hall_ink::draw(p, small_font());
     for (const uint32_t y : {5u, 9u, 13u, 24u})
-        for (const uint32_t x : {4u, 5u}) EXPECT_EQ(at(out, x, y), (std::array<uint8_t, 3>{239, 255, 239})) << x << "," << y;
+        for (const uint32_t x : {4u, 5u})
+            EXPECT_EQ(at(out, x, y), (std::array<uint8_t, 3>{239, 255, 239})) << x << "," << y;
     // A strip with no height or too few bytes, and paper too short, are
     // passed over (a zero height would repeat for ever).
     p.sides = std::pair{plain(8, 0, {16, 0, 0}), Picture{std::vector<uint8_t>(3), 8, 4}};
@@ -133,7 +135,7 @@ TEST(HallInk, AWholePageMatchesItsCheckedDigest) {
     Picture paper{std::vector<uint8_t>(4 * 3 * 4), 4, 3};
     for (uint32_t i = 0; i < 12; ++i)
         paper.rgba[i * 4] = uint8_t(180 + 5 * i), paper.rgba[i * 4 + 1] = uint8_t(160 + 7 * (i % 4)),
-        paper.rgba[i * 4 + 2] = uint8_t(120 + 11 * (i % 3)), paper.rgba[i * 4 + 3] = 255;
+                       paper.rgba[i * 4 + 2] = uint8_t(120 + 11 * (i % 3)), paper.rgba[i * 4 + 3] = 255;
     p.background = paper;
     p.sides = std::pair{plain(2, 5, {40, 20, 8}), plain(3, 4, {8, 30, 60})};
     p.lines = {Line{"AB A", {40, 200, 90}, -8, false}, Line{"BA", {255, 255, 155}, -2.6f, false},

@@ -69,10 +69,9 @@ TEST_F(Language, TwoFixedChoicesAndCyclingBetweenThem) {
 
 TEST_F(Language, InstallLanguagesFollowTheFixedOnes) {
     ui::language::set_install(install());
-    EXPECT_EQ(ui::language::choices(), (std::vector<Choice>{{"Русский", std::nullopt},
-                                                            {"English", "Eng"},
-                                                            {"Deutsch", "Deu"},
-                                                            {"Euskara", "Eus"}}));
+    EXPECT_EQ(
+        ui::language::choices(),
+        (std::vector<Choice>{{"Русский", std::nullopt}, {"English", "Eng"}, {"Deutsch", "Deu"}, {"Euskara", "Eus"}}));
     EXPECT_EQ(ui::language::choices_with({{"Fra", "Français"}}).back(), (Choice{"Français", "Fra"}));
     ui::language::choose(3);
     EXPECT_EQ(ui::language::data_prefix(), "Eus");
@@ -117,11 +116,12 @@ TEST(LanguageCodes, CodesAndRussianSpeakingLocales) {
         std::optional<std::string> locale;
         bool russian;
     } cases[] = {
-        {"ru_RU.UTF-8", true}, {" UK-ua ", true}, {"be", true},   {"kk@latin", true}, {"kk.KOI8", true},
-        {"en_US.UTF-8", false}, {"rus", false},   {"r", false},   {"", false},        {"C", false},
-        {std::nullopt, false},
+        {"ru_RU.UTF-8", true}, {" UK-ua ", true},      {"be", true},          {"kk@latin", true},
+        {"kk.KOI8", true},     {"en_US.UTF-8", false}, {"rus", false},        {"r", false},
+        {"", false},           {"C", false},           {std::nullopt, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::language::russian_speaking(c.locale), c.russian) << c.locale.value_or("none");
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::language::russian_speaking(c.locale), c.russian) << c.locale.value_or("none");
 }
 
 TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
@@ -141,14 +141,10 @@ TEST_F(Language, StartUpFromTheStoredCodeTheFontAndTheLocale) {
     };
     for (const auto& c : cases) {
         store(c.stored);
-        if (c.font)
-            ui::qm_font::FONT.slot() = std::make_shared<const ui::qm_font::FontData>();
-        else
-            ui::qm_font::FONT.slot().reset();
-        if (*c.locale)
-            ::setenv("LANG", c.locale, 1);
-        else
-            ::unsetenv("LANG");
+        if (c.font) ui::qm_font::FONT.slot() = std::make_shared<const ui::qm_font::FontData>();
+        else ui::qm_font::FONT.slot().reset();
+        if (*c.locale) ::setenv("LANG", c.locale, 1);
+        else ::unsetenv("LANG");
         ui::language::init();
         EXPECT_EQ(ui::language::data_prefix(), c.prefix) << "stored '" << c.stored << "' locale " << c.locale;
         EXPECT_EQ(i18n::lang(), c.prefix ? i18n::Lang::English : i18n::Lang::Russian) << c.stored;

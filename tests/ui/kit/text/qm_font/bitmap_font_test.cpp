@@ -59,10 +59,8 @@ TEST(BitmapSheet, RefusesSheetsThatDoNotGive149Boxes) {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(BitmapFont::from_sheet(c.sheet, nullptr)) << c.name;
         const std::string err = ::testing::internal::GetCapturedStderr();
-        if (c.log)
-            EXPECT_NE(err.find(c.log), std::string::npos) << c.name << ": " << err;
-        else
-            EXPECT_EQ(err, "") << c.name;
+        if (c.log) EXPECT_NE(err.find(c.log), std::string::npos) << c.name << ": " << err;
+        else EXPECT_EQ(err, "") << c.name;
     }
 }
 
@@ -110,8 +108,8 @@ TEST(BitmapSheet, CellScaleSnapsNearWholeNumbers) {
         float scale;
     };
     const Case cases[] = {
-        {10, 14, false, 1},     {10, 20, false, 1.44f}, {10, 26, false, 2},   {10, 12, false, 0.864f},
-        {12, 16.5f, false, 1},  {12, 25, false, 1.5f},  {10, 14, true, 1.008f}, {10, 26, true, 1.872f},
+        {10, 14, false, 1},    {10, 20, false, 1.44f}, {10, 26, false, 2},     {10, 12, false, 0.864f},
+        {12, 16.5f, false, 1}, {12, 25, false, 1.5f},  {10, 14, true, 1.008f}, {10, 26, true, 1.872f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(cell_scale(c.cap, c.size, c.native), c.scale) << c.size;
 }

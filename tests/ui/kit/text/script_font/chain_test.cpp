@@ -35,7 +35,8 @@ protected:
 };
 
 TEST_F(ChainTest, LoadsTheThreeBuiltInFacesInOrder) {
-    EXPECT_EQ(chain.fallback_names(), (std::vector<std::string>{"PT Sans", "Noto Sans", "Noto Sans Devanagari", "Noto Sans Symbols"}));
+    EXPECT_EQ(chain.fallback_names(),
+              (std::vector<std::string>{"PT Sans", "Noto Sans", "Noto Sans Devanagari", "Noto Sans Symbols"}));
     EXPECT_EQ(chain.face(serif).name, "the current font");
 }
 

@@ -14,10 +14,10 @@ namespace {
 using qm_font::Face;
 
 TEST(Roles, SwitchTheFaceAndPutItBack) {
-    const std::pair<Role, Face> table[] = {{Role::Body, Face::Regular},  {Role::Strong, Face::Bold},
-                                           {Role::Title, Face::Title},   {Role::Caption, Face::Label},
-                                           {Role::Button, Face::Label},  {Role::Search, Face::Regular},
-                                           {Role(13), Face::Regular},    {Role(9), Face::Bold}};
+    const std::pair<Role, Face> table[] = {{Role::Body, Face::Regular}, {Role::Strong, Face::Bold},
+                                           {Role::Title, Face::Title},  {Role::Caption, Face::Label},
+                                           {Role::Button, Face::Label}, {Role::Search, Face::Regular},
+                                           {Role(13), Face::Regular},   {Role(9), Face::Bold}};
     for (auto [role, face] : table) EXPECT_EQ(face_of(role), face) << int(role);
     qm_font::with_face(Face::Bold, [] {
         with(Role::Title, [] {

@@ -44,8 +44,8 @@ TEST(Decor, TheSameListOnEveryRunAndItsRules) {
     auto in_block = [&](int32_t x, int32_t y, int32_t grow) {
         for (const auto& l : g.world.locations) {
             const int32_t rows = l.size[1] < l.size[0] ? l.size[1] + 1 : l.size[1];
-            if (x >= l.anchor[0] - l.size[0] + 1 - grow && x <= l.anchor[0] + grow && y >= l.anchor[1] - rows + 1 - grow &&
-                y <= l.anchor[1] + grow)
+            if (x >= l.anchor[0] - l.size[0] + 1 - grow && x <= l.anchor[0] + grow &&
+                y >= l.anchor[1] - rows + 1 - grow && y <= l.anchor[1] + grow)
                 return true;
         }
         return false;

@@ -72,14 +72,16 @@ void compare_window(const char* name, uint32_t w, uint32_t h, float dp, const st
 struct TownReference : ::testing::Test {
     void SetUp() override {
         game.emplace(ui::new_game::start_game_with_rules(
-            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "",
+            {}));
         game->foe.reset();
         game->location = 0;
         game->gold = 500;
     }
     void draw(uint8_t tab) {
         if (view.tab != tab) view.switch_to(tab);
-        ui::window_layout::scaled(bld::layout_kind(tab), [&] { (void)bld::frame(*game, assets, view, notice, dialogs); });
+        ui::window_layout::scaled(bld::layout_kind(tab),
+                                  [&] { (void)bld::frame(*game, assets, view, notice, dialogs); });
     }
     std::optional<rules::playthrough::Game> game;
     ui::assets::Assets assets;
@@ -120,8 +122,8 @@ TEST_F(TownReference, TheComposedStoreTabAndTheDrawnTabs) {
             uint8_t* p = &base.rgba[(size_t(y) * base.width + x) * 4];
             const bool edge = x < 6 || y < 6 || x >= 254 || y >= 84;
             p[0] = edge ? 90 : 200, p[1] = edge ? 60 : 170, p[2] = edge ? 30 : 120, p[3] = 255;
-            if (x >= 70 && x < 190 && y >= 40 && y < 62) p[0] = 180, p[1] = 30, p[2] = 20;     // the old label
-            if (x >= 70 && x < 190 && (y == 39 || y == 62)) p[0] = p[1] = p[2] = 10;           // its outline
+            if (x >= 70 && x < 190 && y >= 40 && y < 62) p[0] = 180, p[1] = 30, p[2] = 20;  // the old label
+            if (x >= 70 && x < 190 && (y == 39 || y == 62)) p[0] = p[1] = p[2] = 10;        // its outline
         }
     bld::Coverage cov(size_t(base.width) * base.height, 0.0f);
     for (uint32_t y = 36; y < 62; ++y)

@@ -43,7 +43,8 @@ struct Town : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         game.emplace(ui::new_game::start_game_with_rules(
-            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "", {}));
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), nullptr, nullptr, 0, "",
+            {}));
         game->foe.reset();
         game->location = 0;  // Oakford, the player's castle
         game->gold = 500;
@@ -56,7 +57,8 @@ struct Town : ::testing::Test {
 
     // Runs n frames; answers the first screen the window returned.
     ui::ScreenResult frames(FrameScript script, int n, const std::function<void(int)>& before = {},
-                            const std::function<void(int, HeadlessShell&)>& after = {}, ui::shell::Size size = {1280, 800}) {
+                            const std::function<void(int, HeadlessShell&)>& after = {},
+                            ui::shell::Size size = {1280, 800}) {
         ui::ScreenResult first;
         HeadlessShell shell(size);
         ui::shell::set_active(&shell);
@@ -196,12 +198,15 @@ struct Garrison : Town {
         price = uint32_t(game->content->wage(guard.def));
         ASSERT_GT(price, 0u);
     }
-    bld::GridHover guard() const { return {0, uint8_t(game->garrison_here()[0].unit.slot.row), game->garrison_here()[0].unit.slot.col, 0}; }
+    bld::GridHover guard() const {
+        return {0, uint8_t(game->garrison_here()[0].unit.slot.row), game->garrison_here()[0].unit.slot.col, 0};
+    }
     uint32_t price = 0;
 };
 
 TEST_F(Garrison, ActsByTheFirstRuleThatApplies) {
-    const bld::GridHover nothing{}, empty_cell{1, 0, 0, 0}, hero{0, uint8_t(game->squad[0].slot.row), game->squad[0].slot.col, 0};
+    const bld::GridHover nothing{}, empty_cell{1, 0, 0, 0},
+        hero{0, uint8_t(game->squad[0].slot.row), game->squad[0].slot.col, 0};
     // Nothing picked: a guard first, else a member.
     bld::garrison_act(*game, view, {}, guard(), hero, notice);
     EXPECT_EQ(view.picked, (bld::Picked{1, 0}));
@@ -577,11 +582,12 @@ TEST_F(Hall, WithoutOffersTheDescriptionShowsWithTheHerosNameInItsMarkup) {
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     std::vector<ui::text_probe::Drawn> texts;
     std::vector<ui::shell::RecordedQuad> quads;
-    frames({}, 1, [](int) { ui::text_probe::begin_frame(); },
-           [&](int, HeadlessShell& shell) {
-               texts = ui::text_probe::LOG.with_borrow([](const auto& l) { return l; });
-               quads = shell.recording().quads();
-           });
+    frames(
+        {}, 1, [](int) { ui::text_probe::begin_frame(); },
+        [&](int, HeadlessShell& shell) {
+            texts = ui::text_probe::LOG.with_borrow([](const auto& l) { return l; });
+            quads = shell.recording().quads();
+        });
     ui::text_probe::path::PATH().reset();
     EXPECT_EQ(bld::LAYOUT.slot().take_quest.w, 0) << "no Take quest button";
     bool welcome = false, gate = false;
@@ -635,7 +641,8 @@ FrameScript drag_between(ui::shell::Vec2 from, ui::shell::Vec2 to) {
 // The first cell of a grid no unit stands on.
 std::optional<bld::GridCell> free_cell(const bld::GridGeom& g, const std::vector<rules::units::Unit>& units) {
     for (const bld::GridCell& c : g.cells)
-        if (std::none_of(units.begin(), units.end(), [&](const rules::units::Unit& u) { return u.slot == c.slot; })) return c;
+        if (std::none_of(units.begin(), units.end(), [&](const rules::units::Unit& u) { return u.slot == c.slot; }))
+            return c;
     return std::nullopt;
 }
 
@@ -731,7 +738,8 @@ TEST_F(Town, ThePlacesDefenceIsShownBesideTheUnitsOwn) {
     const auto texts = town_drawn_texts([&] { frames({}, 1); });
     EXPECT_TRUE(town_has(texts, std::to_string(blow) + " + 2")) << "the card's melee defence";
     const int32_t back = game->squad[i].slot.row == rules::formation::Row::Back ? game->content->options.row2_def : 0;
-    EXPECT_TRUE(town_has(texts, "D: " + std::to_string(blow + 2) + "/" + std::to_string(shot + 2 + back))) << "the strip";
+    EXPECT_TRUE(town_has(texts, "D: " + std::to_string(blow + 2) + "/" + std::to_string(shot + 2 + back)))
+        << "the strip";
 }
 
 // The barracks tooltip of a member: its title and the lines of its level,
@@ -748,7 +756,8 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
     };
     const std::vector<Case> cases = {
         {{{Stat::Hits, 3}, {Stat::MagicPower, 2}, {Stat::Initiative, -1}, {Stat::Regen, -5}, {Stat::Vampirizm, 4}},
-         std::nullopt, "Per level: +3 hits, -1 initiative, -5% regen, +4% vampirism"},
+         std::nullopt,
+         "Per level: +3 hits, -1 initiative, -5% regen, +4% vampirism"},
         {{{Stat::Hits, 3}, {Stat::MagicPower, 2}}, qm::data::MagicKind::LifeMagic, "Per level: +3 hits, +2 magic"},
         {{{Stat::MagicPower, 2}}, std::nullopt, "Per level: nothing"},
     };
@@ -771,7 +780,8 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
         const int32_t need = u.xp_to_next(*c);
         EXPECT_TRUE(town_has(texts, game->squad_label(i)));
         EXPECT_TRUE(town_has(texts, "Lv " + std::to_string(u.level) + " · XP " + std::to_string(u.xp) + "/" +
-                                        std::to_string(need) + "   next level in " + std::to_string(need - u.xp) + " XP"));
+                                        std::to_string(need) + "   next level in " + std::to_string(need - u.xp) +
+                                        " XP"));
         EXPECT_TRUE(town_has(texts, k.line));
         EXPECT_TRUE(town_has(texts, "Hits " + std::to_string(u.hp) + "/" + std::to_string(st.max_hp()) + "   " +
                                         ui::plain_new_game::attack_line(st)));
@@ -851,10 +861,22 @@ struct GarrisonHints : Garrison {
         Garrison::SetUp();
         ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
         testtree::SyntheticInstall install;
-        install.options = {"[Army]", "Line1=Передний ряд", "Line2=Задний ряд", "Line3=Запас",
-                           "Это #NAME1", "Взять #NAME1", "#NAME1 встанет сюда", "Отдать #NAME1",
-                           "четыре", "пять", "шесть", "семь", "восемь",
-                           "Героя не оставить в гарнизоне", "десять", "С героем не поменяться"};
+        install.options = {"[Army]",
+                           "Line1=Передний ряд",
+                           "Line2=Задний ряд",
+                           "Line3=Запас",
+                           "Это #NAME1",
+                           "Взять #NAME1",
+                           "#NAME1 встанет сюда",
+                           "Отдать #NAME1",
+                           "четыре",
+                           "пять",
+                           "шесть",
+                           "семь",
+                           "восемь",
+                           "Героя не оставить в гарнизоне",
+                           "десять",
+                           "С героем не поменяться"};
         install.write_to(tmp.path());
         ui::chrome::set_install(tmp.path());
     }
@@ -874,22 +896,28 @@ struct GarrisonHints : Garrison {
         morvek_test::TempDir probe;
         ui::text_probe::path::PATH() = probe.path() / "probe.txt";
         Strip out;
-        frames(std::move(script), n, [&](int i) { if (i == n - 1) ui::text_probe::begin_frame(); },
-               [&](int i, HeadlessShell& shell) {
-                   if (i == n - 2) shell.recording().clear_records();
-                   if (i != n - 1) return;
-                   const ui::shell::Rect r = bld::design(bld::LAYOUT.slot().window, 248, 298.65f, 586, 28.7f);
-                   const auto inside = [&](float x, float y) { return x >= r.x && x < r.x + r.w && y > r.y && y <= r.y + r.h; };
-                   ui::text_probe::LOG.with_borrow([&](const auto& log) {
-                       for (const auto& d : log)
-                           if (inside(d.x, d.y) && (out.texts.empty() || out.texts.back() != d.text))
-                               out.texts.push_back(d.text);
-                   });
-                   shell.recording().flush();
-                   for (const auto& q : shell.recording().quads())
-                       out.red |= q.color == ui::shell::Color{1.0f, 0.33f, 0.25f, 1} &&
-                                  inside(q.rect.x + q.rect.w / 2, q.rect.y + q.rect.h / 2);
-               });
+        frames(
+            std::move(script), n,
+            [&](int i) {
+                if (i == n - 1) ui::text_probe::begin_frame();
+            },
+            [&](int i, HeadlessShell& shell) {
+                if (i == n - 2) shell.recording().clear_records();
+                if (i != n - 1) return;
+                const ui::shell::Rect r = bld::design(bld::LAYOUT.slot().window, 248, 298.65f, 586, 28.7f);
+                const auto inside = [&](float x, float y) {
+                    return x >= r.x && x < r.x + r.w && y > r.y && y <= r.y + r.h;
+                };
+                ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                    for (const auto& d : log)
+                        if (inside(d.x, d.y) && (out.texts.empty() || out.texts.back() != d.text))
+                            out.texts.push_back(d.text);
+                });
+                shell.recording().flush();
+                for (const auto& q : shell.recording().quads())
+                    out.red |= q.color == ui::shell::Color{1.0f, 0.33f, 0.25f, 1} &&
+                               inside(q.rect.x + q.rect.w / 2, q.rect.y + q.rect.h / 2);
+            });
         ui::text_probe::path::PATH().reset();
         return out;
     }
@@ -944,11 +972,13 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
         for (const auto& s : game->garrison_here()) guards.push_back(s.unit);
         const auto g_free = free_cell(bld::card_grid_size(l.window, game->content->formation, 35, true), guards);
         const auto s_grid = bld::card_grid_size(l.window, game->content->formation, 334, false);
-        const auto back = std::find_if(s_grid.cells.begin(), s_grid.cells.end(),
-                                       [](const bld::GridCell& g) { return g.slot == Slot{Row::Back, 2}; });
+        const auto back = std::find_if(s_grid.cells.begin(), s_grid.cells.end(), [](const bld::GridCell& g) {
+            return g.slot == Slot{Row::Back, 2};
+        });
         ASSERT_TRUE(g_free);
         ASSERT_NE(back, s_grid.cells.end());
-        ASSERT_TRUE(std::none_of(game->squad.begin(), game->squad.end(), [&](const auto& u) { return u.slot == back->slot; }));
+        ASSERT_TRUE(
+            std::none_of(game->squad.begin(), game->squad.end(), [&](const auto& u) { return u.slot == back->slot; }));
         const auto card = [](const std::vector<std::pair<size_t, ui::shell::Rect>>& cells, size_t i) {
             for (const auto& [at, r] : cells)
                 if (at == i) return mid(bld::card_square(r));

@@ -34,8 +34,11 @@ protected:
     // Types `text` into the number field whose row starts at `row_y` and ends it with Enter.
     void type_number(const std::function<void(Form&)>& body, float field_x, float row_y, std::string_view text) {
         rows(5, body, [&](uint64_t f) {
-            return FrameScript().mouse_move(f, field_x, row_y + 12).click(f + 1, 0, field_x, row_y + 12).type(f + 2, text).key(
-                f + 3, Key::Enter);
+            return FrameScript()
+                .mouse_move(f, field_x, row_y + 12)
+                .click(f + 1, 0, field_x, row_y + 12)
+                .type(f + 2, text)
+                .key(f + 3, Key::Enter);
         });
     }
     // Opens the drop-down at a point: down and up in frames of their own.
@@ -54,7 +57,8 @@ TEST_F(FormRows, ARowIsDrawnWithinHalfAUnitOfTheBandAndTheCursorAlwaysAdvances) 
     };
     for (const Case c : {Case{0, true}, Case{0.4f, true}, Case{0.6f, false}, Case{30, false}}) {
         uint8_t v = 7;
-        rows(1, [&](Form& f) { f.num("n", "Radius", v, 0, 24); }, {}, c.scroll);
+        rows(
+            1, [&](Form& f) { f.num("n", "Radius", v, 0, 24); }, {}, c.scroll);
         EXPECT_EQ(shows("Radius"), c.drawn) << c.scroll;
         EXPECT_FLOAT_EQ(last_form.height(), 28) << c.scroll;
         EXPECT_FLOAT_EQ(last_form.y, CONTENT.y - c.scroll + 28) << c.scroll;
@@ -104,14 +108,20 @@ TEST_F(FormRows, TroopSlotsStoreTheLevelLessOneAndAUnitPickedIntoAnEmptySlotCome
     rows(1, body);
     const auto entry = where_last(unit);
     ASSERT_TRUE(entry);
-    rows(3, body, [&](uint64_t f) { return FrameScript().mouse_move(f, entry->x, entry->y).click(f + 1, 0, entry->x, entry->y); });
+    rows(3, body, [&](uint64_t f) {
+        return FrameScript().mouse_move(f, entry->x, entry->y).click(f + 1, 0, entry->x, entry->y);
+    });
     rows(1, body);
     EXPECT_EQ(slots[0], (qm::qmm::TroopSlot{first, 0, 1}));
     EXPECT_EQ(changed, "p:ts0u");
     // A level shown as 1 is stored as 0.
     const float level_x = CONTENT.x + (CONTENT.w - 156) + 4 + 37;
     rows(5, body, [&](uint64_t f) {
-        return FrameScript().mouse_move(f, level_x, row1 + 12).click(f + 1, 0, level_x, row1 + 12).type(f + 2, "1").key(f + 3, Key::Enter);
+        return FrameScript()
+            .mouse_move(f, level_x, row1 + 12)
+            .click(f + 1, 0, level_x, row1 + 12)
+            .type(f + 2, "1")
+            .key(f + 3, Key::Enter);
     });
     EXPECT_EQ(slots[1], (qm::qmm::TroopSlot{first, 0, 12}));
     // Clearing the unit of a full slot clears its level and count.
@@ -120,7 +130,8 @@ TEST_F(FormRows, TroopSlotsStoreTheLevelLessOneAndAUnitPickedIntoAnEmptySlotCome
     rows(2, body, [&](uint64_t f) { return FrameScript().type(f, "(none)"); });
     const auto none = where_last("(none)");
     ASSERT_TRUE(none);
-    rows(3, body, [&](uint64_t f) { return FrameScript().mouse_move(f, none->x, none->y).click(f + 1, 0, none->x, none->y); });
+    rows(3, body,
+         [&](uint64_t f) { return FrameScript().mouse_move(f, none->x, none->y).click(f + 1, 0, none->x, none->y); });
     EXPECT_EQ(slots[1], qm::qmm::TroopSlot{});
 }
 
@@ -133,11 +144,8 @@ TEST_F(FormRows, AThresholdsSwitchTurnsItsDirectionAndItsFieldSetsTheMagnitude) 
     };
     const Case cases[] = {
         {0, std::nullopt, 0, std::nullopt},  // at 0 the switch is off
-        {300, std::nullopt, -300, "p:golds"},
-        {-300, std::nullopt, 300, "p:golds"},
-        {-300, "40", -40, "p:gold"},
-        {12, "40000", 32767, "p:gold"},
-        {-12, "40000", -32767, "p:gold"},
+        {300, std::nullopt, -300, "p:golds"}, {-300, std::nullopt, 300, "p:golds"}, {-300, "40", -40, "p:gold"},
+        {12, "40000", 32767, "p:gold"},       {-12, "40000", -32767, "p:gold"},
     };
     for (const Case& c : cases) {
         int16_t v = c.before;
@@ -151,12 +159,17 @@ TEST_F(FormRows, AThresholdsSwitchTurnsItsDirectionAndItsFieldSetsTheMagnitude) 
         if (c.typed) {
             const float fx = CONTENT.x + lw + 38 + 4 + 55;
             rows(5, body, [&](uint64_t f) {
-                return FrameScript().mouse_move(f, fx, CONTENT.y + 12).click(f + 1, 0, fx, CONTENT.y + 12).type(f + 2, *c.typed).key(
-                    f + 3, Key::Enter);
+                return FrameScript()
+                    .mouse_move(f, fx, CONTENT.y + 12)
+                    .click(f + 1, 0, fx, CONTENT.y + 12)
+                    .type(f + 2, *c.typed)
+                    .key(f + 3, Key::Enter);
             });
         } else {
             const float bx = CONTENT.x + lw + 19;
-            rows(3, body, [&](uint64_t f) { return FrameScript().mouse_move(f, bx, CONTENT.y + 12).click(f + 1, 0, bx, CONTENT.y + 12); });
+            rows(3, body, [&](uint64_t f) {
+                return FrameScript().mouse_move(f, bx, CONTENT.y + 12).click(f + 1, 0, bx, CONTENT.y + 12);
+            });
         }
         EXPECT_EQ(v, c.after) << c.before;
         EXPECT_EQ(marker, c.marker) << c.before;
@@ -183,7 +196,8 @@ TEST_F(FormRows, AnEventListNamesMissingEventsAndOffersOnlyTheOthers) {
     rows(1, body);
     const auto dusk = where_last("#3 Dusk (Local)");
     ASSERT_TRUE(dusk);
-    rows(3, body, [&](uint64_t f) { return FrameScript().mouse_move(f, dusk->x, dusk->y).click(f + 1, 0, dusk->x, dusk->y); });
+    rows(3, body,
+         [&](uint64_t f) { return FrameScript().mouse_move(f, dusk->x, dusk->y).click(f + 1, 0, dusk->x, dusk->y); });
     EXPECT_EQ(got, form::ListAction(form::list_action::Add{3}));
     // The second row's remove button.
     const float rx = CONTENT.x + CONTENT.w - 13, ry = CONTENT.y + h + h / 2;

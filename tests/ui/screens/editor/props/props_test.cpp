@@ -75,8 +75,11 @@ protected:
         const auto at = where(label);
         ASSERT_TRUE(at) << label;
         frames(5, [&](uint64_t f) {
-            return FrameScript().mouse_move(f, at->x + dx, at->y).click(f + 1, 0, at->x + dx, at->y).type(f + 2, text).key(
-                f + 3, Key::Enter);
+            return FrameScript()
+                .mouse_move(f, at->x + dx, at->y)
+                .click(f + 1, 0, at->x + dx, at->y)
+                .type(f + 2, text)
+                .key(f + 3, Key::Enter);
         });
     }
 };
@@ -155,8 +158,11 @@ TEST_F(Panels, DeleteInTheFrameOfAnEditDropsTheEdit) {
     ASSERT_TRUE(field && remove);
     click_at(field->x + 200, field->y);
     frames(3, [&](uint64_t f) {
-        return FrameScript().mouse_move(f, remove->x, remove->y).mouse_down(f + 1, 0, remove->x, remove->y).type(f + 2, "x").mouse_up(
-            f + 2, 0, remove->x, remove->y);
+        return FrameScript()
+            .mouse_move(f, remove->x, remove->y)
+            .mouse_down(f + 1, 0, remove->x, remove->y)
+            .type(f + 2, "x")
+            .mouse_up(f + 2, 0, remove->x, remove->y);
     });
     ASSERT_EQ(map().armies.size(), 2u);
     for (const auto& entry : e->doc.undo_list()) EXPECT_NE(entry.label, "Edit army");
@@ -227,8 +233,10 @@ TEST_F(Panels, AnOwnerArmyIsOneOfTheFirst254OrNone) {
     const auto field = where("(none: the neutral owner)");
     ASSERT_TRUE(field);
     frames(4, [&](uint64_t f) {
-        return FrameScript().mouse_move(f, field->x, field->y).mouse_down(f + 1, 0, field->x, field->y).mouse_up(f + 2, 0, field->x,
-                                                                                                                   field->y);
+        return FrameScript()
+            .mouse_move(f, field->x, field->y)
+            .mouse_down(f + 1, 0, field->x, field->y)
+            .mouse_up(f + 2, 0, field->x, field->y);
     });
     ASSERT_TRUE(widgets::popup_open());
     const auto items = widgets::POPUP.with_borrow([](const auto& p) { return p->items; });

@@ -99,7 +99,8 @@ TEST_F(SettingsWindow, NamedCharactersComeAndGoUpTo32) {
     std::optional<shell::Vec2> remove;
     text_probe::LOG.with_borrow([&](const auto& log) {
         for (const auto& d : log)
-            if (d.text == "Remove" && d.y > below && !remove) remove = shell::Vec2{d.x + d.width / 2, d.y - d.height / 2};
+            if (d.text == "Remove" && d.y > below && !remove)
+                remove = shell::Vec2{d.x + d.width / 2, d.y - d.height / 2};
     });
     ASSERT_TRUE(remove);
     click_at(remove->x, remove->y);

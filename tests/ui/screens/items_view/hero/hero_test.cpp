@@ -42,7 +42,8 @@ struct HeroWindow : ::testing::Test {
     void SetUp() override {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;
-        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
     }
     void TearDown() override { ui::chrome::K_OVERRIDE.slot().reset(); }
     // Runs n frames on a fresh headless shell; answers the first screen
@@ -134,7 +135,8 @@ TEST_F(HeroWindow, AnEntrysParagraphShowsItsIndentBlankAndIsJustified) {
     });
     ui::text_probe::path::PATH().reset();
     for (const std::string& t : texts) EXPECT_EQ(t.find('_'), std::string::npos) << t;
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "ferryman"), texts.end()) << "a justified row is drawn word by word";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ferryman"), texts.end())
+        << "a justified row is drawn word by word";
 }
 
 // A Shift the input layer holds (the on-screen keys) makes a pack click put

@@ -110,7 +110,8 @@ rules::playthrough::Game with_units() {
     g.pack = rules::items::Inventory(std::move(pack));
     g.chronicle.chapters.clear();
     g.chronicle.start("The bandit kingdom", 0);
-    for (uint64_t i = 0; i < 14; ++i) g.chronicle.record(200 + i * 400, rules::chronicle::Noon{100 + int32_t(i), 20, 5});
+    for (uint64_t i = 0; i < 14; ++i)
+        g.chronicle.record(200 + i * 400, rules::chronicle::Noon{100 + int32_t(i), 20, 5});
     return g;
 }
 
@@ -210,7 +211,8 @@ TEST(ArmyHeroReference, TheHeroWindowsListReader) {
     st.list_reader = true;
     std::optional<std::string> notice;
     std::deque<ui::dialog::Dialog> dialogs;
-    compare("hero_list_reader", 1280, 800, 0, [&] { (void)ui::items_view::hero_window(g, assets, st, notice, dialogs); });
+    compare("hero_list_reader", 1280, 800, 0,
+            [&] { (void)ui::items_view::hero_window(g, assets, st, notice, dialogs); });
 }
 
 TEST(ArmyHeroReference, ThePhoneDiary) {

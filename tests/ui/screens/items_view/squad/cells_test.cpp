@@ -19,8 +19,7 @@ using rules::formation::Row;
 using ui::items_view::SquadCell;
 
 std::vector<SquadCell> cells(const Formation& f, float top = 0) {
-    return ui::items_view::collect(
-        ui::items_view::squad_cells(f, f.rows(), 10, 96, 70, {0, top, 590, 600}, 88, 128));
+    return ui::items_view::collect(ui::items_view::squad_cells(f, f.rows(), 10, 96, 70, {0, top, 590, 600}, 88, 128));
 }
 
 size_t in_row(const std::vector<SquadCell>& c, Row r) {

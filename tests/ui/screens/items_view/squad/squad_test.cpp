@@ -66,8 +66,9 @@ TEST(HintStrip, NoticeThenRefusalThenInfoThenTheModesHint) {
               "Click a unit to select it; Esc returns");
     EXPECT_EQ(hint_line({std::string(), std::nullopt, std::nullopt, false, false, Controls::Clicks}).first,
               "Click an item to pick it up, then a unit, a slot or a cell to put it; Esc returns");
-    EXPECT_EQ(hint_line({std::nullopt, std::nullopt, std::nullopt, false, false, Controls::Drag}).first,
-              "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
+    EXPECT_EQ(
+        hint_line({std::nullopt, std::nullopt, std::nullopt, false, false, Controls::Drag}).first,
+        "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
 }
 
 TEST(FormationGrid, SixColumnsWithAReserveHaveTwelveCellsOnTwoLines) {
@@ -84,7 +85,8 @@ struct Sheet : ::testing::Test {
         ui::chrome::K_OVERRIDE.slot() = 1.0f;
         ui::display::DP = 0;
         ui::items_view::forget_unit_records();
-        game.emplace(rules::playthrough::Game::create(std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
+        game.emplace(rules::playthrough::Game::create(
+            std::make_shared<rules::content::Content>(rules::content::Content::builtin()), 0));
         const auto& c = *game->content;
         for (Slot s : {Slot{Row::Back, 2}, Slot{Row::Back, 3}}) {
             game->squad.push_back(rules::units::Unit::create(c, c.units.back().global_index, s));
@@ -172,8 +174,9 @@ TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
     const auto h = cell(game->squad[0].slot);
     frames(FrameScript().click(1, 0, h.x, h.y), 2);
     EXPECT_EQ(sel, (ArmySelection{0, 0}));
-    EXPECT_EQ(ui::items_view::SQUAD_LAYOUT.slot().hint,
-              "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
+    EXPECT_EQ(
+        ui::items_view::SQUAD_LAYOUT.slot().hint,
+        "Click an item to pick it up, then a unit to give it; drag a unit to another cell to move it; Esc returns");
 }
 
 TEST_F(Sheet, EscapeTheArmyKeyOrTheCloseButtonClose) {
@@ -203,7 +206,8 @@ TEST_F(Sheet, AWornItemPulledOntoThePackIsPutThere) {
     ASSERT_FALSE(c.items.empty());
     const uint32_t item = c.items.front().global_index;
     frames({}, 1);
-    const ui::shell::Rect win = ui::items_view::SQUAD_LAYOUT.slot().window, pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
+    const ui::shell::Rect win = ui::items_view::SQUAD_LAYOUT.slot().window,
+                          pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
     // The tall card's first worn cell, 55 x 0.9375 across, 8 x 0.9375 in from the card's corner.
     const float f = 0.9375f;
     const ui::shell::Vec2 worn{win.x + 2 + 8 * f + 27.5f * f, win.y + 27 + 8 * f + 27.5f * f};

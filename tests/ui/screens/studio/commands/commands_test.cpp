@@ -25,13 +25,27 @@ TEST(StudioBinding, TheGrammarAndItsCanonicalText) {
         std::optional<std::string_view> canonical;  // none: no binding
     };
     const Case cases[] = {
-        {"Shift+Ctrl+Z", "Ctrl+Shift+Z"}, {"Ctrl+Alt+S", "Ctrl+Alt+S"},   {"Alt+Ctrl+Alt+S", "Ctrl+Alt+S"},
-        {"F12", "F12"},                   {"Shift+[", "Shift+["},         {"\\", "\\"},
-        {"Esc", "Esc"},                   {"Ctrl+=", "Ctrl+="},           {"PageDown", "PageDown"},
-        {"Ctrl++", std::nullopt},         {"ctrl+s", std::nullopt},       {"Ctrl+Plus", std::nullopt},
-        {"", std::nullopt},               {"Ctrl+", std::nullopt},        {"+", std::nullopt},
-        {"Ctrl+/", std::nullopt},         {"Control+S", std::nullopt},    {"S+Ctrl", std::nullopt},
-        {"Escape", std::nullopt},         {"F13", std::nullopt},          {"Ctrl+S ", std::nullopt},
+        {"Shift+Ctrl+Z", "Ctrl+Shift+Z"},
+        {"Ctrl+Alt+S", "Ctrl+Alt+S"},
+        {"Alt+Ctrl+Alt+S", "Ctrl+Alt+S"},
+        {"F12", "F12"},
+        {"Shift+[", "Shift+["},
+        {"\\", "\\"},
+        {"Esc", "Esc"},
+        {"Ctrl+=", "Ctrl+="},
+        {"PageDown", "PageDown"},
+        {"Ctrl++", std::nullopt},
+        {"ctrl+s", std::nullopt},
+        {"Ctrl+Plus", std::nullopt},
+        {"", std::nullopt},
+        {"Ctrl+", std::nullopt},
+        {"+", std::nullopt},
+        {"Ctrl+/", std::nullopt},
+        {"Control+S", std::nullopt},
+        {"S+Ctrl", std::nullopt},
+        {"Escape", std::nullopt},
+        {"F13", std::nullopt},
+        {"Ctrl+S ", std::nullopt},
     };
     for (const Case& k : cases) {
         const std::optional<Binding> b = Binding::parse(k.text);
@@ -114,17 +128,29 @@ TEST(StudioCommands, WhichPressesSelectWhichCommands) {
         {"Esc cancels", GuiFrames::key(Key::Escape), false, false, {}, {"cancel"}},
         {"Ctrl+C is the clipboard's", GuiFrames::key(Key::C, ctrl), false, false, {}, {}},
         {"R's command has a note", GuiFrames::key(Key::R), false, false, {}, {}},
-        {"Ctrl+Shift+S and then S", [&] {
+        {"Ctrl+Shift+S and then S",
+         [&] {
              Events e = GuiFrames::key(Key::S, {Key::LeftControl, Key::LeftShift});
              for (auto& x : GuiFrames::key(Key::S)) e.push_back(x);
              return e;
-         }(), false, false, {}, {"save-all", "tool-stamp"}},
+         }(),
+         false,
+         false,
+         {},
+         {"save-all", "tool-stamp"}},
         {"an F-key from the queue runs only from the shell",
-         {ui::shell::KeyEvent{Key::F7, true, false}}, false, false, {Binding{false, false, false, Key::F7}}, {"check"}},
+         {ui::shell::KeyEvent{Key::F7, true, false}},
+         false,
+         false,
+         {Binding{false, false, false, Key::F7}},
+         {"check"}},
         {"a held key runs once",
          {ui::shell::KeyEvent{Key::B, true, false}, ui::shell::KeyEvent{Key::B, true, true},
           ui::shell::KeyEvent{Key::B, true, true}},
-         false, false, {}, {"tool-brush"}},
+         false,
+         false,
+         {},
+         {"tool-brush"}},
     };
     for (const Case& k : cases) {
         GuiFrames g;
@@ -166,8 +192,8 @@ TEST(StudioCommands, TheAlternativeKeysStillActAfterAnEmptyOverride) {
         GuiFrames g;
         EXPECT_EQ(press(g, k.events, removed, false, false).ids, (std::vector<std::string_view>{k.id})) << k.id;
         GuiFrames h;
-        EXPECT_TRUE(press(h, GuiFrames::key(Key::Z, {Key::LeftControl, Key::LeftShift}), removed, false, false)
-                        .ids.empty());
+        EXPECT_TRUE(
+            press(h, GuiFrames::key(Key::Z, {Key::LeftControl, Key::LeftShift}), removed, false, false).ids.empty());
     }
 }
 
@@ -236,23 +262,29 @@ TEST(StudioCommands, CaptureTakesTheFirstNamedKeyOrTheShellsFunctionKey) {
     };
     const Case cases[] = {
         {"Esc alone cancels", GuiFrames::key(Key::Escape), {}, {c::Captured::Cancelled, {}}},
-        {"Shift+Esc binds", GuiFrames::key(Key::Escape, {Key::LeftShift}), {},
+        {"Shift+Esc binds",
+         GuiFrames::key(Key::Escape, {Key::LeftShift}),
+         {},
          {c::Captured::Bound, *Binding::parse("Shift+Esc")}},
         {"F9 from the shell", {}, {Binding{false, false, false, Key::F9}}, {c::Captured::Bound, *Binding::parse("F9")}},
         {"nothing yet", {}, {}, {}},
         {"a key without a name keeps the wait", GuiFrames::key(Key::Slash, {Key::LeftControl}), {}, {}},
-        {"past a nameless key to the next", [] {
+        {"past a nameless key to the next",
+         [] {
              Events e = GuiFrames::key(Key::KpAdd);
              for (auto& x : GuiFrames::key(Key::G, {Key::LeftControl})) e.push_back(x);
              return e;
-         }(), {}, {c::Captured::Bound, *Binding::parse("Ctrl+G")}},
+         }(),
+         {},
+         {c::Captured::Bound, *Binding::parse("Ctrl+G")}},
     };
     for (const Case& k : cases) {
         GuiFrames g;
         c::Captured got;
         bool seen_after = true;
-        g.frame(k.events, [&] { seen_after = ImGui::IsKeyPressed(256 + 0x1B, false); },
-                [&](ui::gui_host::Queue& q) { got = c::capture(q, k.shell); });
+        g.frame(
+            k.events, [&] { seen_after = ImGui::IsKeyPressed(256 + 0x1B, false); },
+            [&](ui::gui_host::Queue& q) { got = c::capture(q, k.shell); });
         EXPECT_EQ(got, k.want) << k.what;
         if (k.want.kind != c::Captured::Nothing) {
             EXPECT_FALSE(seen_after) << k.what << ": the key went on to the widgets";

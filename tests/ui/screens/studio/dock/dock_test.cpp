@@ -36,8 +36,9 @@ struct Area {
     }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(events, [&] {
-            changed |= dock::show("dock-test", layout, rect, [](Tab t) { return std::string(ui::studio::english_title(t)); },
-                                  [](Tab t) { ui::gui_host::label(std::string("body of ") + std::string(ui::studio::stored_name(t))); });
+            changed |= dock::show(
+                "dock-test", layout, rect, [](Tab t) { return std::string(ui::studio::english_title(t)); },
+                [](Tab t) { ui::gui_host::label(std::string("body of ") + std::string(ui::studio::stored_name(t))); });
         });
     }
     // Presses at `from`, moves in steps to `to` and lets go there.
@@ -126,7 +127,7 @@ TEST(StudioDock, ADropZoneIsTheNearestEdgeWithinAQuarter) {
     struct Case {
         float x, y;
         ws::Zone zone;
-    } cases[] = {{300, 200, ws::Zone::Centre}, {110, 200, ws::Zone::Left}, {490, 150, ws::Zone::Right},
+    } cases[] = {{300, 200, ws::Zone::Centre}, {110, 200, ws::Zone::Left},   {490, 150, ws::Zone::Right},
                  {300, 110, ws::Zone::Top},    {300, 295, ws::Zone::Bottom}, {105, 102, ws::Zone::Top},
                  {199, 200, ws::Zone::Left},   {201, 200, ws::Zone::Centre}};
     for (const Case& c : cases) EXPECT_EQ(dock::zone_at(r, c.x, c.y), c.zone) << c.x << "," << c.y;

@@ -103,8 +103,8 @@ TEST(StudioFormFields, AWholeNumberFieldClampsAndDropsWhatIsNoNumber) {
         const char* typed;
         std::optional<int64_t> returned;
     } cases[] = {
-        {0, " 250 ", 100}, {0, "-0", std::nullopt}, {5, "12a", std::nullopt},
-        {5, "+", std::nullopt}, {5, "+7", 7}, {50, "-3", 0}, {5, "42", 42},
+        {0, " 250 ", 100}, {0, "-0", std::nullopt}, {5, "12a", std::nullopt}, {5, "+", std::nullopt}, {5, "+7", 7},
+        {50, "-3", 0},     {5, "42", 42},
     };
     for (const auto& c : cases) {
         FormWindow<IntField> w;
@@ -123,10 +123,24 @@ TEST(StudioFormFields, AWholeNumberFieldClampsAndDropsWhatIsNoNumber) {
 TEST(StudioFormFields, AWholeNumberIsASignAndDigitsWithinSixtyFourBits) {
     constexpr int64_t MAX = std::numeric_limits<int64_t>::max(), MIN = std::numeric_limits<int64_t>::min();
     const std::pair<const char*, std::optional<int64_t>> cases[] = {
-        {"7", 7},      {" \t-12 ", -12}, {"+0", 0},  {"-0", 0},           {"9223372036854775807", MAX},
-        {"-9223372036854775808", MIN},   {"9223372036854775808", {}},      {"", {}},
-        {"  ", {}},    {"+", {}},        {"-", {}},  {"+-1", {}},          {"--1", {}},
-        {"1 2", {}},   {"12a", {}},      {"0x10", {}}, {"1.0", {}},        {"١", {}},
+        {"7", 7},
+        {" \t-12 ", -12},
+        {"+0", 0},
+        {"-0", 0},
+        {"9223372036854775807", MAX},
+        {"-9223372036854775808", MIN},
+        {"9223372036854775808", {}},
+        {"", {}},
+        {"  ", {}},
+        {"+", {}},
+        {"-", {}},
+        {"+-1", {}},
+        {"--1", {}},
+        {"1 2", {}},
+        {"12a", {}},
+        {"0x10", {}},
+        {"1.0", {}},
+        {"١", {}},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(forms::parse_int(text), want) << '"' << text << '"';
 }

@@ -125,9 +125,8 @@ TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
     st.key(ui::shell::Key::Num2, {ui::shell::Key::LeftAlt});
     EXPECT_EQ(st.s.active, ui::studio::workspaces::Kind::Story);
     EXPECT_TRUE(st.s.workspace.any_dirty());
-    EXPECT_TRUE(std::any_of(st.s.workspace.docs.begin(), st.s.workspace.docs.end(), [](const studio::Doc& d) {
-        return d.text.find("gold_max = 777") != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(st.s.workspace.docs.begin(), st.s.workspace.docs.end(),
+                            [](const studio::Doc& d) { return d.text.find("gold_max = 777") != std::string::npos; }));
 }
 
 }  // namespace

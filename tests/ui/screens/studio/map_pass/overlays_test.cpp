@@ -132,7 +132,8 @@ TEST_F(Overlays, AnArmedStampHidesTheToolPreview) {
     EXPECT_TRUE(of_colour(gpu, TOOL_FILL).quads.empty());
     // Codes 1, 6 and 2 in their palette colours at 150/255; the masked 14 not.
     const auto palette = pack::terrain::Palette::defaults();
-    for (const auto& [code, at] : {std::pair{1, std::pair{8, 9}}, std::pair{6, std::pair{9, 9}}, std::pair{2, std::pair{9, 10}}}) {
+    for (const auto& [code, at] :
+         {std::pair{1, std::pair{8, 9}}, std::pair{6, std::pair{9, 9}}, std::pair{2, std::pair{9, 10}}}) {
         const auto& rgb = palette.colours[size_t(code)];
         const Drawn d = of_colour(gpu, {rgb[0] / 255.f, rgb[1] / 255.f, rgb[2] / 255.f, 150 / 255.f});
         ASSERT_EQ(d.quads.size(), 1u) << code;
@@ -155,8 +156,9 @@ TEST_F(Overlays, AnUnreachableAreaDrawsAtMost4000Crosses) {
         std::variant<pack_tools::reach::Cell, pack_tools::reach::Area> place;
         size_t crosses;
     };
-    for (const Case& k : {Case{pack_tools::reach::Area{0, 0, 300, 300}, 4000}, Case{pack_tools::reach::Area{2, 3, 10, 5}, 50},
-                          Case{pack_tools::reach::Cell{4, 4}, 1}, Case{pack_tools::reach::Area{0, 0, -3, 5}, 0}}) {
+    for (const Case& k :
+         {Case{pack_tools::reach::Area{0, 0, 300, 300}, 4000}, Case{pack_tools::reach::Area{2, 3, 10, 5}, 50},
+          Case{pack_tools::reach::Cell{4, 4}, 1}, Case{pack_tools::reach::Area{0, 0, -3, 5}, 0}}) {
         c.unreached = {pack_tools::reach::Site{"a site", "maps/coast/map.toml", k.place, std::nullopt, false}};
         EXPECT_EQ(of_colour(draw(), CROSS).meshes.size(), 2 * k.crosses);
     }

@@ -119,18 +119,17 @@ TEST(StudioMapFrame, MessagesComeInTheirOrderAndTheCanvasKeepsItsHeight) {
         {PackageRead::Read, false, false, "No map in the package."},
         {PackageRead::Read, false, true, "Compiling the map..."},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(map_tab::no_map_message(c.read, c.build_failed, c.has_map), c.says) << c.says;
+    for (const Case& c : cases) EXPECT_EQ(map_tab::no_map_message(c.read, c.build_failed, c.has_map), c.says) << c.says;
     EXPECT_FLOAT_EQ(map_tab::canvas_height(20, 17), 60);
     EXPECT_FLOAT_EQ(map_tab::canvas_height(500, 17), 477);
 }
 
 TEST(StudioPaletteTab, PanelsFollowTheToolAndTheSearchNarrowsThem) {
     const std::pair<uint8_t, uint8_t> panels[] = {
-        {map_tab::SELECT, 4},  {map_tab::ARMY, 5},   {map_tab::POINT, 4},   {map_tab::OBJECT, 3},   {map_tab::BUILDING, 4},
-        {map_tab::BRUSH, 0},   {map_tab::HILLS, 1},  {map_tab::FOREST, 2},  {map_tab::FILL, 0},     {map_tab::MARQUEE, 4},
-        {map_tab::LASSO, 4},   {map_tab::WAND, 0},   {map_tab::ERASER, 0},  {map_tab::EYEDROPPER, 0}, {map_tab::STAMP, 6},
-        {map_tab::HAND, 4},
+        {map_tab::SELECT, 4},   {map_tab::ARMY, 5},       {map_tab::POINT, 4}, {map_tab::OBJECT, 3},
+        {map_tab::BUILDING, 4}, {map_tab::BRUSH, 0},      {map_tab::HILLS, 1}, {map_tab::FOREST, 2},
+        {map_tab::FILL, 0},     {map_tab::MARQUEE, 4},    {map_tab::LASSO, 4}, {map_tab::WAND, 0},
+        {map_tab::ERASER, 0},   {map_tab::EYEDROPPER, 0}, {map_tab::STAMP, 6}, {map_tab::HAND, 4},
     };
     for (const auto& [tool, panel] : panels) EXPECT_EQ(map_tab::panel_for(tool, 4), panel) << int(tool);
     EXPECT_EQ(map_tab::terrain_rows(map_tab::search_of(" SAND ")), (std::vector<uint8_t>{10}));
@@ -144,7 +143,8 @@ TEST(StudioPaletteTab, PanelsFollowTheToolAndTheSearchNarrowsThem) {
     EXPECT_EQ(map_tab::panel_items(map_tab::BUILDINGS_PANEL).size(), 16u);
     EXPECT_EQ(map_tab::panel_items(map_tab::ARMIES_PANEL).back().key, "zombies");
     EXPECT_EQ(ui::studio::grid::filter("  ", {"b", "a"}), (std::vector<size_t>{0, 1}));
-    EXPECT_EQ(ui::studio::grid::filter("rn", {"ruins", "church", "tavern"}), (std::vector<size_t>{2, 0})) << "contiguous first";
+    EXPECT_EQ(ui::studio::grid::filter("rn", {"ruins", "church", "tavern"}), (std::vector<size_t>{2, 0}))
+        << "contiguous first";
     EXPECT_EQ(ui::studio::grid::columns(150, 96), 2u);
     EXPECT_EQ(ui::studio::grid::columns(300, 72), 4u);
     EXPECT_EQ(ui::studio::grid::columns(300, 0), 2u);

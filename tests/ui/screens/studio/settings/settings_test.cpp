@@ -30,8 +30,7 @@ struct Settings {
     }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(
-            events, [&] { w.show(prefs, 100); },
-            [&](ui::gui_host::Queue& q) { w.keys(q, prefs, {}); });
+            events, [&] { w.show(prefs, 100); }, [&](ui::gui_host::Queue& q) { w.keys(q, prefs, {}); });
     }
     // A click on a text shown in the last frame (its release lands in the
     // next), and a frame that shows what it did.

@@ -36,7 +36,9 @@ protected:
     start::StartPage page;
     start::Result result;
 
-    void SetUp() override { g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); }; }
+    void SetUp() override {
+        g.prepare = [](ui::gui_host::Host& h) { ui::studio::theme::apply(h, 100); };
+    }
     void frame(const GuiFrames::Events& events = {}) {
         g.frame(events, [&] {
             const start::Result r = page.show();
@@ -57,7 +59,7 @@ TEST_F(StartPage, MapCountTakesTheMapFoldersWithAMapToml) {
     for (const char* m : {"a", "b", "c"}) fs::create_directories(p / "maps" / m);
     std::ofstream(p / "maps" / "a" / "map.toml") << "";
     std::ofstream(p / "maps" / "b" / "map.toml") << "";
-    std::ofstream(p / "maps" / "map.toml") << "";  // a file directly inside maps
+    std::ofstream(p / "maps" / "map.toml") << "";                 // a file directly inside maps
     fs::create_directories(p / "maps" / "c" / "map.toml" / "x");  // a folder named so
     EXPECT_EQ(start::map_count(p), 2u);
     EXPECT_EQ(start::entry_of(p, 5), (start::Entry{p, "p", 2, 5}));

@@ -105,8 +105,8 @@ TEST(StudioDialogsTab, TextsAreWrittenInTheInterfaceLanguageAndAMissingFileIsMad
         Studio& t = v.s();
         const size_t steps = v.steps();
         const std::string en = v.text("texts/en.toml");
-        const std::string old_title =
-            file_there ? t.s.workspace.last_good->texts.at("ru").at("dialog.road.title") : std::string();
+        const std::string old_title = file_there ? t.s.workspace.last_good->texts.at("ru").at("dialog.road.title")
+                                                 : std::string();
         // The title cell is the first field; with no file it shows empty.
         if (file_there) {
             ASSERT_TRUE(v.type_over(old_title, "Страж дороги")) << old_title;
@@ -156,7 +156,8 @@ TEST(StudioDialogsTab, AWindowTakesAtMostFiveChoices) {
 TEST(StudioDialogsTab, ABlockedChoiceListsEveryConditionUnderIt) {
     StoryStudio v([](const fs::path& root) {
         std::string text = studio_screen_test::read_file(root / ROAD);
-        text.replace(text.find("if = [{ gold = 100 }]"), 21, R"(if = [{ gold = 100 }, { var = "paid", value = true }])");
+        text.replace(text.find("if = [{ gold = 100 }]"), 21,
+                     R"(if = [{ gold = 100 }, { var = "paid", value = true }])");
         std::ofstream(root / ROAD, std::ios::binary) << text;
     });
     Studio& t = v.s();

@@ -61,7 +61,10 @@ TEST(StoryFormSyntax, WholeNumbersCellsAndTheirErrors) {
         {"1, 2", {2}, "ok 1, 2"},
         {" +7 ,-3 ", {2}, "ok 7, -3"},
         {"1,, 2,", {2}, "ok 1, 2"},
-        {"\xC2\xA0" "4, 5\xE3\x80\x80", {2}, "ok 4, 5"},  // no-break and ideographic spaces
+        {"\xC2\xA0"
+         "4, 5\xE3\x80\x80",
+         {2},
+         "ok 4, 5"},  // no-break and ideographic spaces
         {"-9223372036854775808, 9223372036854775807", {2}, "ok -9223372036854775808, 9223372036854775807"},
         {"9223372036854775808, 1", {2}, "`9223372036854775808` is not a whole number"},
         {"12a, 3", {2}, "`12a` is not a whole number"},
@@ -99,16 +102,46 @@ TEST(StoryFormWidgets, EachKindShowsItsValueAndWritesWhatTheUserGave) {
         std::string want;
     };
     const Case cases[] = {
-        {"patrol shown", {ArgTag::Patrol}, "patrol", "[[1, 2], \"x\", [3, 4]]", "{}", "w", "1, 2; 3, 4", "1, 2; ; 3, 4",
+        {"patrol shown",
+         {ArgTag::Patrol},
+         "patrol",
+         "[[1, 2], \"x\", [3, 4]]",
+         "{}",
+         "w",
+         "1, 2; 3, 4",
+         "1, 2; ; 3, 4",
          "[[1, 2], [3, 4]]"},
-        {"patrol error", {ArgTag::Patrol}, "patrol", "[]", "{}", "w", "1, 2; 3", "", "error: write 2 numbers, e.g. `12, 7`"},
+        {"patrol error",
+         {ArgTag::Patrol},
+         "patrol",
+         "[]",
+         "{}",
+         "w",
+         "1, 2; 3",
+         "",
+         "error: write 2 numbers, e.g. `12, 7`"},
         {"troops", {ArgTag::Troops}, "troops", "[\"a\", 3]", "{}", "w", "a,, b ,", "a", "[\"a\", \"b\"]"},
         {"holder of to", {ArgTag::Holder}, "to", "\"player\"", "{}", "w", "pack", "player", "\"pack\""},
-        {"holder of in", {ArgTag::Holder}, "in", "\"player\"", "{}", "w", "pack", "player", "unchanged"},  // not offered
+        {"holder of in", {ArgTag::Holder}, "in", "\"player\"", "{}", "w", "pack", "player", "unchanged"},  // not
+                                                                                                           // offered
         {"holder army", {ArgTag::Holder}, "in", "\"player\"", "{}", "w", "guard", "player", "\"guard\""},
-        {"model figure", {ArgTag::HeroFigure}, "figure", "\"default\"", "{}", "w", "model ghosts", "default",
+        {"model figure",
+         {ArgTag::HeroFigure},
+         "figure",
+         "\"default\"",
+         "{}",
+         "w",
+         "model ghosts",
+         "default",
          "{ model = \"ghosts\" }"},
-        {"figure shown", {ArgTag::HeroFigure}, "figure", "{ model = \"ghosts\" }", "{}", "w", "archer", "model ghosts",
+        {"figure shown",
+         {ArgTag::HeroFigure},
+         "figure",
+         "{ model = \"ghosts\" }",
+         "{}",
+         "w",
+         "archer",
+         "model ghosts",
          "\"archer\""},
         {"int bounds", {ArgTag::Int, 0, 100}, "n", "5", "{}", "w", "250", "5", "100"},
         {"int not int", {ArgTag::Int, 0, 100}, "n", "\"x\"", "{}", "w", "7", "0", "7"},
@@ -117,16 +150,44 @@ TEST(StoryFormWidgets, EachKindShowsItsValueAndWritesWhatTheUserGave) {
         {"cell y past bounds", {ArgTag::Cell}, "at", "[4]", "{}", "w-y", "5000", "0", "[4, 999]"},
         {"area", {ArgTag::Area}, "at", "[1, 2]", "{}", "w", "3, 4, 5, 6", "1, 2", "[3, 4, 5, 6]"},
         {"area error", {ArgTag::Area}, "at", "[1, 2]", "{}", "w", "3", "", "error: write 2 or 4 numbers, e.g. `12, 7`"},
-        {"choice of dialog", {ArgTag::Choice}, "choice", "\"pay\"", "{ dialog = \"road\" }", "w", "fight", "pay",
+        {"choice of dialog",
+         {ArgTag::Choice},
+         "choice",
+         "\"pay\"",
+         "{ dialog = \"road\" }",
+         "w",
+         "fight",
+         "pay",
          "\"fight\""},
         {"whole var value", {ArgTag::VarValue}, "value", "1", "{ set = \"gold_paid\" }", "w", "3", "1", "3"},
         {"flag var value", {ArgTag::VarValue}, "value", "1", "{ set = \"paid\" }", "w", "toggle", "clear", "true"},
-        {"undeclared var", {ArgTag::VarValue}, "value", "true", "{ set = \"nobody\" }", "w", "toggle", "ticked",
+        {"undeclared var",
+         {ArgTag::VarValue},
+         "value",
+         "true",
+         "{ set = \"nobody\" }",
+         "w",
+         "toggle",
+         "ticked",
          "false"},
-        {"garrison added", {ArgTag::ArmyOrBuilding}, "add_units", "\"band\"", "{ add_units = \"band\" }", "w",
-         "garrison", "band", "\"garrison\""},
-        {"buildings of", {ArgTag::ArmyOrBuilding}, "add_units", "\"keep\"", "{ add_units = \"keep\", of = \"building\" }",
-         "w", "mill", "keep", "\"mill\""},
+        {"garrison added",
+         {ArgTag::ArmyOrBuilding},
+         "add_units",
+         "\"band\"",
+         "{ add_units = \"band\" }",
+         "w",
+         "garrison",
+         "band",
+         "\"garrison\""},
+        {"buildings of",
+         {ArgTag::ArmyOrBuilding},
+         "add_units",
+         "\"keep\"",
+         "{ add_units = \"keep\", of = \"building\" }",
+         "w",
+         "mill",
+         "keep",
+         "\"mill\""},
         {"empty list: a field", {ArgTag::Spell}, "spell", "\"fire\"", "{}", "w", "ice", "fire", "\"ice\""},
         {"fixed true", {ArgTag::FixedTrue}, "permanent", "true", "{}", "", "", "", "unchanged"},
     };
@@ -235,8 +296,8 @@ TEST(StoryRowEditor, AnInvalidRowIsNeverWrittenAndTheFirstErrorWins) {
         return f ? f->text : std::string("not failed");
     };
     ui.typed["r-at"] = "3";
-    sf::RowEdit e = sf::row_editor(ui, "r", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx, false,
-                                   false);
+    sf::RowEdit e = sf::row_editor(ui, "r", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx,
+                                   false, false);
     (void)hero;
     // hero_enters takes an area or a cell: the typed "3" is neither.
     EXPECT_EQ(failed(e), "write 2 or 4 numbers, e.g. `12, 7`");
@@ -244,7 +305,8 @@ TEST(StoryRowEditor, AnInvalidRowIsNeverWrittenAndTheFirstErrorWins) {
     ui.next();
     ui.typed["r-kind"] = "no_such_moment";
     ui.typed["r-at"] = "3";
-    e = sf::row_editor(ui, "r", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx, false, false);
+    e = sf::row_editor(ui, "r", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx, false,
+                       false);
     EXPECT_EQ(failed(e), "`no_such_moment` is not a kind");
     // A row the package's reader refuses is not handed back.
     ui.next();
@@ -278,7 +340,8 @@ TEST(StoryListEditor, ButtonsSeveralResultsOfAFrameAndTheAddLine) {
     ASSERT_TRUE(l.rows);
     EXPECT_TRUE(l.rows->empty());
 
-    const std::vector<Row> three{story_row("{ give_gold = 1 }"), story_row("{ give_gold = 2 }"), story_row("{ give_gold = 3 }")};
+    const std::vector<Row> three{story_row("{ give_gold = 1 }"), story_row("{ give_gold = 2 }"),
+                                 story_row("{ give_gold = 3 }")};
     struct Case {
         const char* name;
         std::set<std::string> clicks;
@@ -290,11 +353,17 @@ TEST(StoryListEditor, ButtonsSeveralResultsOfAFrameAndTheAddLine) {
         // The ends move nothing and so edit nothing: no list to write.
         {"up at the top", {"then-0-up"}, {}, ""},
         {"down at the bottom", {"then-2-down"}, {}, ""},
-        {"a change, then a removal above it", {"then-0-remove"}, {{"then-2-pos", 9}},
+        {"a change, then a removal above it",
+         {"then-0-remove"},
+         {{"then-2-pos", 9}},
          "{ give_gold = 2 } | { give_gold = 9 }"},
-        {"two removals: the first only", {"then-0-remove", "then-2-remove"}, {},
+        {"two removals: the first only",
+         {"then-0-remove", "then-2-remove"},
+         {},
          "{ give_gold = 2 } | { give_gold = 3 }"},
-        {"an action added", {"then-add"}, {},
+        {"an action added",
+         {"then-add"},
+         {},
          "{ give_gold = 1 } | { give_gold = 2 } | { give_gold = 3 } | " +
              studio::story::new_row(Section::Then, "set", ctx.options, std::nullopt)->written()},
     };
@@ -334,7 +403,8 @@ TEST(StoryListEditor, APickArmedInARowCarriesItsIndexButNotFromTheWhenRow) {
     ctx.pick.reset();
     ui.next();
     ui.clicked = {"when-at-pick"};
-    (void)sf::row_editor(ui, "when", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx, false, false);
+    (void)sf::row_editor(ui, "when", Section::When, story_row("{ event = \"hero_enters\", at = [1, 2] }"), ctx, false,
+                         false);
     (void)sf::list_editor(ui, "if", Section::If, {story_row("{ var = \"paid\", value = true }")}, ctx);
     EXPECT_EQ(ctx.pick, (sf::ArmedPick{std::nullopt, "at", false, Section::When}));
 }

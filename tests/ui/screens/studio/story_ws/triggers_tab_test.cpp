@@ -132,8 +132,9 @@ std::optional<ui::studio::workspaces::Rect> pane_of(const ui::studio::workspaces
 // the Triggers pane: the cell of the template the author picks, and an
 // area beside a long id.
 TEST(StudioTriggersTab, ARowSaysItsPlaceInWordsWithinThePane) {
-    StoryStudio v(appended("\n[[trigger]]\nid = \"the_hero_walks_into_the_old_mill\"\n"
-                           "when = { event = \"hero_enters\", at = [3, 4, 2, 2] }\n"));
+    StoryStudio v(
+        appended("\n[[trigger]]\nid = \"the_hero_walks_into_the_old_mill\"\n"
+                 "when = { event = \"hero_enters\", at = [3, 4, 2, 2] }\n"));
     Studio& t = v.s();
     ASSERT_TRUE(t.click("From template"));
     ASSERT_TRUE(t.click("Hero enters an area: dialog"));
@@ -166,8 +167,9 @@ TEST(StudioTriggersTab, ARowSaysItsPlaceInWordsWithinThePane) {
 }
 
 TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
-    const std::string tabled = "\n[[trigger]]\nid = \"tabled\"\nwhen = { event = \"week_start\" }\n\n"
-                               "[[trigger.then]]\nvictory = true\n\n[[trigger.then]]\ndialog = \"road\"\n";
+    const std::string tabled =
+        "\n[[trigger]]\nid = \"tabled\"\nwhen = { event = \"week_start\" }\n\n"
+        "[[trigger.then]]\nvictory = true\n\n[[trigger.then]]\ndialog = \"road\"\n";
     StoryStudio v(appended(tabled));
     Studio& t = v.s();
     EXPECT_TRUE(t.g.shown("Select a trigger in the list."));
@@ -182,14 +184,15 @@ TEST(StudioTriggerTab, RowsWrittenAsTablesAreShownAndKeptByteForByte) {
     ASSERT_TRUE(t.click("A new week starts", 1));
     ASSERT_TRUE(t.click("Game starts", 1));
     EXPECT_EQ(v.text(TRIGGER_FILE), replaced(before, "when = { event = \"week_start\" }\n\n[[trigger.then]]",
-                                      "when = { event = \"game_start\" }\n\n[[trigger.then]]"));
+                                             "when = { event = \"game_start\" }\n\n[[trigger.then]]"));
     EXPECT_EQ(t.s.workspace.history.undo.back().label, "trigger form");
     EXPECT_TRUE(t.s.log.empty()) << t.s.log.front();
 }
 
 TEST(StudioTriggerTab, EditsOfTwoSectionsInOneFrameAreOneStep) {
-    StoryStudio v(appended("\n[[trigger]]\nid = \"paying\"\nwhen = { event = \"week_start\" }\n"
-                           "if = [{ var = \"paid\", value = true }]\nthen = [{ give_gold = 4321 }]\n"));
+    StoryStudio v(
+        appended("\n[[trigger]]\nid = \"paying\"\nwhen = { event = \"week_start\" }\n"
+                 "if = [{ var = \"paid\", value = true }]\nthen = [{ give_gold = 4321 }]\n"));
     Studio& t = v.s();
     ASSERT_TRUE(t.click("paying"));
     const std::string before = v.text(TRIGGER_FILE);
@@ -268,16 +271,16 @@ TEST(StudioTriggerTab, AClosedStudioLetsItsPackageGo) {
 }
 
 TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
-    StoryStudio v(appended("\n[[trigger]]\nid = \"entered\"\nwhen = { event = \"hero_enters\", at = [1, 2] }\n"
-                           "then = [{ victory = true }]\n"));
+    StoryStudio v(
+        appended("\n[[trigger]]\nid = \"entered\"\nwhen = { event = \"hero_enters\", at = [1, 2] }\n"
+                 "then = [{ victory = true }]\n"));
     Studio& t = v.s();
     ASSERT_TRUE(t.click("entered"));
     EXPECT_TRUE(t.g.shown("Outline an area"));
     ASSERT_TRUE(t.click("Pick on the map"));
     ASSERT_TRUE(t.s.pick_request);
-    EXPECT_EQ(*t.s.pick_request,
-              (ui::studio::story_forms::PickRequest{studio::story::Section::When, std::nullopt, "at", false, "entered",
-                                                    TRIGGER_FILE}));
+    EXPECT_EQ(*t.s.pick_request, (ui::studio::story_forms::PickRequest{studio::story::Section::When, std::nullopt, "at",
+                                                                       false, "entered", TRIGGER_FILE}));
     // The Map workspace's canvas takes the click and writes the cell into the row.
     t.key(ui::shell::Key::Num1, {ui::shell::Key::LeftAlt});
     const std::string before = v.text(TRIGGER_FILE);
@@ -292,7 +295,8 @@ TEST(StudioTriggerTab, PickOnTheMapInTheWhenRowWaitsWithTheTriggerAndFile) {
     ASSERT_TRUE(at);
     EXPECT_EQ(at->elements.size(), 2u) << at->written();
     EXPECT_NE(at->written(), "[1, 2]");
-    EXPECT_EQ(v.text(TRIGGER_FILE).substr(0, before.find("id = \"entered\"")), before.substr(0, before.find("id = \"entered\"")));
+    EXPECT_EQ(v.text(TRIGGER_FILE).substr(0, before.find("id = \"entered\"")),
+              before.substr(0, before.find("id = \"entered\"")));
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(StudioTabs, MovingTheCursorIntoAnotherEntrySelectsItsObjectAndInsideOneDoes
     auto ws = studio::Workspace::open(p.path());
     ASSERT_TRUE(ws);
     const std::string text = ws.value().text_of(COAST).value();
-    const size_t market = script::char_of(text, text.find("market_1\"")), market_end = script::char_of(text, text.find("size = [3, 2]"));
+    const size_t market = script::char_of(text, text.find("market_1\"")),
+                 market_end = script::char_of(text, text.find("size = [3, 2]"));
     const size_t bridge = script::char_of(text, text.find("bridge_1\""));
     std::optional<std::pair<std::string, size_t>> last;
     std::optional<Selection> sel;

@@ -20,9 +20,9 @@ struct DpSet {
 };
 
 TEST(StudioTheme, ScalesSnapToTheirStepsTheSmallerOnATie) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{117, 120}, {85, 80},  {0, 100},   {145, 140}, {200, 150},
-                                                   {10, 80},   {155, 150}, {100, 100}, {1, 80},    {65535, 150},
-                                                   {94, 90},   {96, 100}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{117, 120}, {85, 80},     {0, 100},   {145, 140},
+                                                   {200, 150}, {10, 80},     {155, 150}, {100, 100},
+                                                   {1, 80},    {65535, 150}, {94, 90},   {96, 100}};
     for (auto [in, out] : cases) EXPECT_EQ(theme::snap(in), out) << in;
 }
 
@@ -44,8 +44,11 @@ TEST(StudioTheme, PixelsPerPointAndTextStyles) {
         DpSet dp(c.dp);
         EXPECT_FLOAT_EQ(theme::zoom(c.scale), c.ppp) << c.scale << " " << c.dp;
         const theme::TextSizes got = theme::text_sizes(theme::zoom(c.scale));
-        for (auto [a, b] : {std::pair{got.small, c.sizes.small}, {got.body, c.sizes.body}, {got.button, c.sizes.button},
-                            {got.heading, c.sizes.heading}, {got.monospace, c.sizes.monospace}})
+        for (auto [a, b] : {std::pair{got.small, c.sizes.small},
+                            {got.body, c.sizes.body},
+                            {got.button, c.sizes.button},
+                            {got.heading, c.sizes.heading},
+                            {got.monospace, c.sizes.monospace}})
             EXPECT_NEAR(a, b, 1e-4) << c.scale << " " << c.dp;
     }
 }
@@ -81,8 +84,8 @@ TEST(StudioTheme, WidgetsStandTwentySixPointsHighAndEveryIconHasItsGlyph) {
         for (char32_t c : ui::studio::icons::all())
             EXPECT_TRUE(f->FindGlyphNoFallback(ImWchar(c))) << std::hex << uint32_t(c);
     // The layout texts' points reach pictures of the table.
-    for (char32_t p : {0xE1DC, 0xE6F0, 0xE21E, 0xE392, 0xE568, 0xE69A, 0xEDC6, 0xE6B6, 0xEA48, 0xE5BA, 0xE102, 0xE316,
-                       0xE6D0, 0xE298, 0xE31A, 0xE0E6, 0xE30C, 0xE182, 0xE136, 0xE13C, 0xE058})
+    for (char32_t p : {0xE1DC, 0xE6F0, 0xE21E, 0xE392, 0xE568, 0xE69A, 0xEDC6, 0xE6B6, 0xEA48, 0xE5BA, 0xE102,
+                       0xE316, 0xE6D0, 0xE298, 0xE31A, 0xE0E6, 0xE30C, 0xE182, 0xE136, 0xE13C, 0xE058})
         EXPECT_NE(ui::studio::icons::of(p), 0u) << std::hex << uint32_t(p);
     EXPECT_EQ(ui::studio::icons::of(0x41), 0u);
 }

@@ -68,8 +68,10 @@ std::string python_sorted(const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
-    const std::string cmd = "python3 -c \"import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), "
-                            "sort_keys=True, separators=(',', ':')))\" " + in.string();
+    const std::string cmd =
+        "python3 -c \"import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])), "
+        "sort_keys=True, separators=(',', ':')))\" " +
+        in.string();
     std::unique_ptr<FILE, int (*)(FILE*)> p(::popen(cmd.c_str(), "r"), ::pclose);
     if (!p) return "(no python3)";
     std::string out;
@@ -94,7 +96,8 @@ TEST(StudioWorkspaces, TheTextFormIsCompactSortedAndBlindToRectangles) {
         EXPECT_EQ(ws::to_json(drawn), text);
         EXPECT_EQ(ws::from_json(*text), l);
     }
-    EXPECT_NE(ws::to_json(moved)->find(R"("rect":{"max":{"x":0.0,"y":0.0},"min":{"x":0.0,"y":0.0}})"), std::string::npos);
+    EXPECT_NE(ws::to_json(moved)->find(R"("rect":{"max":{"x":0.0,"y":0.0},"min":{"x":0.0,"y":0.0}})"),
+              std::string::npos);
 }
 
 TEST(StudioWorkspaces, TidyZeroesEveryRectangleWhereverItStands) {
@@ -102,8 +105,8 @@ TEST(StudioWorkspaces, TidyZeroesEveryRectangleWhereverItStands) {
     ASSERT_TRUE(v);
     ws::tidy(*v);
     const std::string zero = R"({"max":{"x":0.0,"y":0.0},"min":{"x":0.0,"y":0.0}})";
-    EXPECT_EQ(record::to_text(*v), R"({"a":{"b":[{"c":1,"viewport":)" + zero + R"(}],"rect":)" + zero + R"(},"rect":)" +
-                                       zero + "}");
+    EXPECT_EQ(record::to_text(*v),
+              R"({"a":{"b":[{"c":1,"viewport":)" + zero + R"(}],"rect":)" + zero + R"(},"rect":)" + zero + "}");
 }
 
 std::string leaf(const std::string& tabs, const std::string& active = "0") {

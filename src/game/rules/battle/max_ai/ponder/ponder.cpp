@@ -23,13 +23,13 @@ public:
         auto finished = std::make_shared<std::atomic<bool>>(false);
         try {
             threads_.push_back({diag::spawn_uncounted(std::move(name),
-                                            [fn = std::move(fn), finished] {
-                                                struct Mark {
-                                                    std::atomic<bool>& f;
-                                                    ~Mark() { f.store(true); }
-                                                } mark{*finished};
-                                                fn();
-                                            }),
+                                                      [fn = std::move(fn), finished] {
+                                                          struct Mark {
+                                                              std::atomic<bool>& f;
+                                                              ~Mark() { f.store(true); }
+                                                          } mark{*finished};
+                                                          fn();
+                                                      }),
                                 finished});
         } catch (const std::system_error&) {
             return false;
@@ -95,14 +95,18 @@ struct SenderGone {
 
 }  // namespace
 
-bool start_job_thread(std::string name, std::function<void()> fn) { return registry().start(std::move(name), std::move(fn)); }
+bool start_job_thread(std::string name, std::function<void()> fn) {
+    return registry().start(std::move(name), std::move(fn));
+}
 
 bool run_in_place(std::string, std::function<void()> fn) {
     fn();
     return true;
 }
 
-ThreadStarter job_starter() { return budget::counted() ? ThreadStarter(run_in_place) : ThreadStarter(start_job_thread); }
+ThreadStarter job_starter() {
+    return budget::counted() ? ThreadStarter(run_in_place) : ThreadStarter(start_job_thread);
+}
 void track(const std::shared_ptr<JobLimits>& limits) { registry().track(limits); }
 
 Job::~Job() {
@@ -123,15 +127,15 @@ void MaxThinker::start(Battle battle, const PatchGlobals& patch, const Key& key)
     }
     track(limits);
     const ThreadStarter& starter = starter_ ? starter_ : job_starter();
-    const bool started = starter("max-ai", [battle = std::move(battle), patch, tables = tables_, limits, channel,
-                                            settings]() mutable {
-        SenderGone<std::optional<MaxReport>> gone{channel};
-        set_patch_globals(patch);
-        MaxSettings s = settings;
-        s.parallel = true;
-        std::optional<MaxReport> report = max_choice_with(battle, s, tables.get(), limits.get());
-        send(*channel, std::move(report));
-    });
+    const bool started =
+        starter("max-ai", [battle = std::move(battle), patch, tables = tables_, limits, channel, settings]() mutable {
+            SenderGone<std::optional<MaxReport>> gone{channel};
+            set_patch_globals(patch);
+            MaxSettings s = settings;
+            s.parallel = true;
+            std::optional<MaxReport> report = max_choice_with(battle, s, tables.get(), limits.get());
+            send(*channel, std::move(report));
+        });
     if (!started) return;
     Job j;
     j.results = std::move(channel);
@@ -158,7 +162,9 @@ void MaxThinker::think_ahead(const Battle& battle) {
             break;
         }
         const std::vector<MaxMove> candidates = max_moves(b, *a, false);
-        auto among = [&](const MaxMove& m) { return std::find(candidates.begin(), candidates.end(), m) != candidates.end(); };
+        auto among = [&](const MaxMove& m) {
+            return std::find(candidates.begin(), candidates.end(), m) != candidates.end();
+        };
         MaxMove prediction = MaxMove::wait();
         const auto entry = tables_->tt_get(tables::max_key(b, side_));
         if (entry && entry->best && (entry->best->kind == MaxMove::Wait || among(*entry->best))) {
@@ -183,8 +189,7 @@ std::optional<MaxMove> recorded_move(const Battle& battle) {
     const auto d = recording::hook::playback_max(battle.battle_no, battle.ai_moves);
     if (!d) return std::nullopt;
     switch (d->form) {
-        case 0:
-            return MaxMove::wait();
+        case 0: return MaxMove::wait();
         case 1:
             // An entry naming no fighter of this battle is as good as none.
             if (d->first >= 7 || d->value >= battle.fighters.size()) return std::nullopt;
@@ -192,10 +197,8 @@ std::optional<MaxMove> recorded_move(const Battle& battle) {
         case 2:
             if (d->first >= 3 || d->second >= std::min<uint8_t>(battle.formation.columns, 6)) return std::nullopt;
             return MaxMove::step({formation::Row(d->first), d->second});
-        case 4:
-            return std::nullopt;
-        default:
-            return MaxMove::pass();
+        case 4: return std::nullopt;
+        default: return MaxMove::pass();
     }
 }
 

@@ -25,16 +25,11 @@ void TtEntry::add(const TtBound& range, const std::optional<MaxMove>& move) {
             return;
         }
     size_t i;
-    if (slots[0].state == EMPTY)
-        i = 0;
-    else if (slots[1].state == EMPTY)
-        i = 1;
-    else if (slots[2].state == EMPTY || slots[2].depth < std::min(slots[0].depth, slots[1].depth))
-        i = 2;
-    else if (slots[1].depth < slots[0].depth)
-        i = 1;
-    else
-        i = 0;
+    if (slots[0].state == EMPTY) i = 0;
+    else if (slots[1].state == EMPTY) i = 1;
+    else if (slots[2].state == EMPTY || slots[2].depth < std::min(slots[0].depth, slots[1].depth)) i = 2;
+    else if (slots[1].depth < slots[0].depth) i = 1;
+    else i = 0;
     slots[i] = range;
 }
 

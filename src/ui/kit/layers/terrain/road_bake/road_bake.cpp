@@ -38,7 +38,8 @@ Masks masks(const uint8_t* codes, uint32_t w, uint32_t h) {
     for (uint32_t y = 0; y + 1 < h; ++y)
         for (uint32_t x = 0; x + 1 < w; ++x)
             if (m.road[m.at(x, y)] && m.road[m.at(x + 1, y)] && m.road[m.at(x, y + 1)] && m.road[m.at(x + 1, y + 1)])
-                m.block[m.at(x, y)] = m.block[m.at(x + 1, y)] = m.block[m.at(x, y + 1)] = m.block[m.at(x + 1, y + 1)] = 1;
+                m.block[m.at(x, y)] = m.block[m.at(x + 1, y)] = m.block[m.at(x, y + 1)] = m.block[m.at(x + 1, y + 1)] =
+                    1;
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const size_t c = m.at(x, y);
@@ -58,9 +59,7 @@ Masks masks(const uint8_t* codes, uint32_t w, uint32_t h) {
     return m;
 }
 
-Point centre(const Masks& m, size_t c) {
-    return {float(c % m.w) + 0.5f, float(c / m.w) + 0.5f, 0};
-}
+Point centre(const Masks& m, size_t c) { return {float(c % m.w) + 0.5f, float(c / m.w) + 0.5f, 0}; }
 
 void visit(Masks& m, size_t c, int d) {
     m.visited[c] = uint8_t(m.visited[c] | 1u << d);
@@ -298,10 +297,8 @@ std::optional<PathBake> bake_for_map(const uint8_t* codes, size_t count, uint32_
             for (int64_t y = y0; y <= y1; ++y)
                 for (int64_t x = x0; x <= x1; ++x) {
                     const size_t c = size_t(y) * w + size_t(x);
-                    if (pass == 0)
-                        ++bucket_start[c + 1];
-                    else
-                        bucket[fill[c]++] = i;
+                    if (pass == 0) ++bucket_start[c + 1];
+                    else bucket[fill[c]++] = i;
                 }
         }
         if (pass == 1) {

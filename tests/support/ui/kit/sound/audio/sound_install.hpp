@@ -34,7 +34,9 @@ inline std::string tone_wav(double seconds, double hz = 440, uint32_t rate = 220
     return std::string(w.begin(), w.end());
 }
 
-inline std::filesystem::path tone_ogg() { return std::filesystem::path(MORVEK_TEST_DATA) / "ui" / "audio" / "tone.ogg"; }
+inline std::filesystem::path tone_ogg() {
+    return std::filesystem::path(MORVEK_TEST_DATA) / "ui" / "audio" / "tone.ogg";
+}
 
 struct SoundInstall {
     TempDir tmp{"sounds"};
@@ -65,8 +67,9 @@ struct SoundInstall {
                    "Spell-Evil=broken.wav\r\n"
                    "battle-fight=fight2.wav\r\n");
         std::filesystem::create_directories(dir / "Sounds");
-        for (const char* f : {"menu.wav", "map1.wav", "triumph.wav", "battle.wav", "click.wav", "hover.wav", "fight.wav",
-                              "fight2.wav", "event1.wav", "event2.wav", "event3.wav", "potion.wav", "item.wav"})
+        for (const char* f :
+             {"menu.wav", "map1.wav", "triumph.wav", "battle.wav", "click.wav", "hover.wav", "fight.wav", "fight2.wav",
+              "event1.wav", "event2.wav", "event3.wav", "potion.wav", "item.wav"})
             write_file(dir / "Sounds" / f, tone_wav(0.25));
         // An Ogg of the same stem stands for the named file.
         std::filesystem::copy_file(tone_ogg(), dir / "Sounds" / "map2.ogg");
@@ -94,7 +97,9 @@ struct SoundRecorder final : ui::shell::sound::Output {
     void play(ui::shell::sound::SoundId id, bool looped, float volume) override {
         calls.push_back({Call::Play, id, volume, looped});
     }
-    void set_volume(ui::shell::sound::SoundId id, float volume) override { calls.push_back({Call::Volume, id, volume}); }
+    void set_volume(ui::shell::sound::SoundId id, float volume) override {
+        calls.push_back({Call::Volume, id, volume});
+    }
     void stop(ui::shell::sound::SoundId id) override { calls.push_back({Call::Stop, id}); }
     void remove(ui::shell::sound::SoundId id) override { calls.push_back({Call::Remove, id}); }
 

@@ -168,8 +168,18 @@ add_test(NAME format.tree COMMAND ${CMAKE_SOURCE_DIR}/scripts/format.sh --check 
 add_test(NAME format.script COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/format_test.sh)
 set_tests_properties(format.tree format.script PROPERTIES LABELS format)
 
-# The battle's end positions under clang at -O0 and -O2. Cold, its two clang
-# builds keep two cores busy for about a quarter of an hour: past ./test's
-# default timeout.
+# The cross-compiler check's own binary: the fixed battles' tests and the
+# rule groups they link, not every game test. The clang builds of
+# scripts/clang-determinism.sh build only this; the g++ build runs the same
+# tests in morvek_tests_game and leaves it out.
+add_executable(morvek_tests_determinism EXCLUDE_FROM_ALL
+  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/determinism_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/log_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/game/rules/battle/max_ai/choice_test.cpp)
+target_link_libraries(morvek_tests_determinism PRIVATE morvek_game morvek_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
+
+# The battle's end positions under clang at -O0 and -O2: ./test builds the
+# two clang binaries before CTest starts (scripts/clang-determinism.sh
+# --build), so this test only runs them against the goldens.
 add_test(NAME determinism.clang COMMAND ${CMAKE_SOURCE_DIR}/scripts/clang-determinism.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77 PROCESSORS 2 TIMEOUT 3600)
+set_tests_properties(determinism.clang PROPERTIES LABELS determinism SKIP_RETURN_CODE 77)

@@ -2,14 +2,23 @@
 # Plays the fixed battles under clang at -O0 and -O2 and compares them with
 # the golden files the g++ build checks, so all three builds agree: the end
 # positions of BattleDeterminism, the 200-step position, the battle logs in
-# both languages and the search AI's play to the end. ./test runs it as the
-# test determinism.clang.
+# both languages and the search AI's play to the end.
 #
-#   scripts/clang-determinism.sh [DIR]   # builds into DIR/clang-O0 and DIR/clang-O2 (DIR: build)
+#   scripts/clang-determinism.sh --build [DIR]   # builds DIR/clang-O0 and DIR/clang-O2 (DIR: build)
+#   scripts/clang-determinism.sh [DIR]           # runs them: the test determinism.clang
 #
+# ./test builds them after the g++ build, where ninja's progress shows; the
+# clang builds hold only morvek_tests_determinism (those tests and the rule
+# groups they link). Running fails when they are missing, and brings them up
+# to date first.
 # Skips (exit 77) when clang is missing, except on CI, where that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=0
+if [ "${1:-}" = --build ]; then
+  build=1
+  shift
+fi
 if ! command -v clang++ >/dev/null 2>&1; then
   # scripts/deps.sh installs it: on CI its absence is a fault, not a skip.
   if [ -n "${CI:-}" ]; then
@@ -17,18 +26,48 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 1
   fi
   echo "skipped: clang++ is not installed"
+  ((build)) && exit 0
   exit 77
 fi
-# Each ctest build folder gets its own clang builds, so two test runs do not
-# share them.
+# Each build folder gets its own clang builds, so two test runs do not share
+# them.
 out=${1:-build}
+target=morvek_tests_determinism
+# The search AI's play on several threads is the same code at every level:
+# at -O0, where it is slowest, only its one-thread play is compared.
+filter_O0='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.OneThreadPlaysTheGolden'
+filter_O2='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 for opt in O0 O2; do
   dir=$out/clang-$opt
-  CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
-    -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF >/dev/null
-  cmake --build "$dir" -j "${MORVEK_JOBS:-2}" --target morvek_tests_game
+  if ((build)); then
+    if ! grep -qx "CMAKE_CXX_FLAGS:STRING=-$opt" "$dir/CMakeCache.txt" 2>/dev/null; then
+      CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF >/dev/null
+    fi
+    echo "clang-determinism: building $dir ($target, clang -$opt)"
+    cmake --build "$dir" -j "${MORVEK_JOBS:-$(nproc)}" --target "$target"
+    continue
+  fi
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    echo "clang-determinism: no build in $dir: scripts/clang-determinism.sh --build $out (./test runs it)"
+    exit 1
+  fi
+  # Up to date after ./test's build step, so this takes a second; run alone
+  # after a change, it builds here, unseen until the test ends.
+  log=$(cmake --build "$dir" -j "${MORVEK_JOBS:-2}" --target "$target" 2>&1) || { echo "$log"; exit 1; }
+  if grep -q "Building CXX" <<<"$log"; then
+    echo "clang-determinism: $dir was out of date (scripts/clang-determinism.sh --build shows the build's progress)"
+  fi
   echo "clang -$opt:"
-  "$dir"/morvek_tests_game \
-    --gtest_filter='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
+  filter=filter_$opt
+  # A pattern that no longer names a test would pass unseen.
+  IFS=: read -ra patterns <<<"${!filter}"
+  for p in "${patterns[@]}"; do
+    if ! "$dir/$target" --gtest_list_tests --gtest_filter="$p" | grep -q '^  '; then
+      echo "clang-determinism: no test matches $p"
+      exit 1
+    fi
+  done
+  "$dir/$target" --gtest_filter="${!filter}"
 done

@@ -17,6 +17,7 @@ namespace {
 using namespace battle_fixture;
 using rules::battle::OptionKind;
 using rules::battle::Outcome;
+using rules::battle::Team;
 
 // The golden logs' last line names how the battle ended, in the log's language.
 std::string end_text(const Battle& b) {

@@ -225,22 +225,29 @@ std::string summary(const Battle& b, rules::battle::Outcome o) {
     return s;
 }
 
-TEST(MaxPlayToEnd, SameResultWithOneThreadOrSeveral) {
-    std::string first;
-    // Two threads, then four (the kept threads grow), then two again.
-    for (uint32_t threads : {1u, 2u, 4u, 2u, 1u}) {
-        max_threads::override_threads(threads);
-        Battle b = twelve_against_twelve();
-        b.logging = false;
-        const auto saved = rules::battle::patch_globals();
-        const auto o = max_play_to_end(b, MaxSettings::play_out());
-        rules::battle::set_patch_globals(saved);
-        const std::string s = summary(b, o);
-        if (first.empty()) first = s;
-        else EXPECT_EQ(s, first) << "with " << threads << " threads";
-    }
+std::string play_to_end(uint32_t threads) {
+    max_threads::override_threads(threads);
+    Battle b = twelve_against_twelve();
+    b.logging = false;
+    const auto saved = rules::battle::patch_globals();
+    const auto o = max_play_to_end(b, MaxSettings::play_out());
+    rules::battle::set_patch_globals(saved);
     max_threads::override_threads(0);
-    morvek_test::expect_golden("rules/battle/max_ai/play_to_end", first);
+    return summary(b, o);
+}
+
+// The search AI's play to the end on one thread: the cross-compiler check
+// runs this one at every optimisation level.
+TEST(MaxPlayToEnd, OneThreadPlaysTheGolden) {
+    morvek_test::expect_golden("rules/battle/max_ai/play_to_end", play_to_end(1));
+}
+
+TEST(MaxPlayToEnd, SameResultWithOneThreadOrSeveral) {
+    // Two threads, then four (the kept threads grow), then two again, and one.
+    for (uint32_t threads : {2u, 4u, 2u, 1u}) {
+        SCOPED_TRACE("with " + std::to_string(threads) + " threads");
+        morvek_test::expect_golden("rules/battle/max_ai/play_to_end", play_to_end(threads));
+    }
 }
 
 }  // namespace

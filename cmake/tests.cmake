@@ -95,6 +95,9 @@ foreach(bin IN LISTS test_bins)
     morvek_unity(srcs ${exe} ${CMAKE_SOURCE_DIR}/tests ${srcs})
     add_executable(${exe} ${srcs})
     target_link_libraries(${exe} PRIVATE ${test_support_${bin}} GTest::gtest_main)
+    # The tests' own code is checks and set-up, the work they check is in the
+    # libraries: -Og compiles it in about two thirds of -O2's time.
+    target_compile_options(${exe} PRIVATE -Og)
     # Every test file starts with the test framework and the same few
     # standard headers: parse them once per binary.
     if(MORVEK_TEST_PCH)
@@ -149,7 +152,8 @@ foreach(f IN LISTS fuzz_srcs)
   # The driver is named from the top (fuzz/driver/...), the tests' helpers from tests/.
   target_include_directories(fuzz_${stem} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_options(fuzz_${stem} PRIVATE LINKER:--strip-debug)
-  target_compile_options(fuzz_${stem} PRIVATE -g0)
+  # Like the tests' own code, a target only hands its input to the libraries.
+  target_compile_options(fuzz_${stem} PRIVATE -g0 -Og)
   add_test(NAME fuzz.${stem} COMMAND fuzz_${stem} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${stem})
   set_tests_properties(fuzz.${stem} PROPERTIES ENVIRONMENT "MORVEK_FUZZ_RUNS=3000" LABELS fuzz)
 endforeach()

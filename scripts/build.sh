@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 # other build folder beside this one, reuse this machine's ccache.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
+# On a miss the cache's default ways cost a cold build a fifth more CPU: a
+# second preprocessor pass to hash the file, and compressing every object.
+# The depend mode takes the compiler's own dependency list instead, and
+# objects are kept as they are (a whole build's fit the default 5 GB).
+export CCACHE_DEPEND=true
+export CCACHE_NOCOMPRESS=true
 # MORVEK_JOBS caps the parallel compilers (several builds sharing a machine).
 jobs=${MORVEK_JOBS:-$(nproc)}
 kind=${MORVEK_BUILD:-dev}

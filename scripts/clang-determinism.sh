@@ -37,7 +37,8 @@ target=morvek_tests_determinism
 # at -O0, where it is slowest, only its one-thread play is compared.
 filter_O0='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.OneThreadPlaysTheGolden'
 filter_O2='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# The cache as scripts/build.sh sets it.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_DEPEND=true CCACHE_NOCOMPRESS=true
 for opt in O0 O2; do
   dir=$out/clang-$opt
   if ((build)); then

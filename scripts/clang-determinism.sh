@@ -39,6 +39,7 @@ filter_O0='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.OneThr
 filter_O2='BattleDeterminism.*:BattlePosition.*:*BattleLog.*:MaxPlayToEnd.*'
 # The cache as scripts/build.sh sets it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_DEPEND=true CCACHE_NOCOMPRESS=true
+failed=""
 for opt in O0 O2; do
   dir=$out/clang-$opt
   if ((build)); then
@@ -70,5 +71,9 @@ for opt in O0 O2; do
       exit 1
     fi
   done
-  "$dir/$target" --gtest_filter="${!filter}"
+  "$dir/$target" --gtest_filter="${!filter}" || failed+=" -$opt"
 done
+if [ -n "$failed" ]; then
+  echo "clang-determinism: the clang build at$failed plays otherwise than the goldens the g++ build checks"
+  exit 1
+fi

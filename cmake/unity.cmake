@@ -15,7 +15,7 @@
 # the per-revision build information (a new revision would recompile the
 # whole batch). MORVEK_UNITY=OFF compiles every file alone.
 option(MORVEK_UNITY "Compile sources in batches of files" ON)
-set(MORVEK_UNITY_SIZE 8 CACHE STRING "Most files a batch holds")
+set(MORVEK_UNITY_SIZE 16 CACHE STRING "Most files a batch holds")
 
 # out: the list to compile instead of `srcs`; `target` names the batch files;
 # `root` is the include root the members are named from.

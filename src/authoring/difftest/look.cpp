@@ -26,10 +26,6 @@ std::string item_name(const Game& g, uint32_t item) {
     return def ? std::string(def->name) : std::string();
 }
 
-bool curse(const qm::data::SpellDef& s) {
-    return s.target == qm::data::SpellTarget::Enemy || s.target == qm::data::SpellTarget::OneEnemy;
-}
-
 // The rows of an open building window.
 void building_rows(Game& g, Look& out) {
     const rules::world::Location& l = g.world.locations[*g.location];
@@ -116,7 +112,8 @@ record::Value Runner::look() {
     for (size_t i = 0; i < g.spells.size(); ++i) {
         const auto* s = g.content->spell(g.spells[i]);
         if (!s) continue;
-        out.book.push_back(view::Book{i, g.spells[i], std::string(s->name), g.cast_cost(*s).second, curse(*s)});
+        out.book.push_back(
+            view::Book{i, g.spells[i], std::string(s->name), g.cast_cost(*s).second, qm::data::on_enemy(*s)});
     }
     for (const auto& cell : g.pack.cells())
         if (cell) out.pack.push_back(view::Pack{out.pack.size(), *cell, item_name(g, *cell)});

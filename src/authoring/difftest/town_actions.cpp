@@ -33,10 +33,6 @@ std::optional<size_t> nth_filled(const rules::items::Inventory& pack, uint64_t s
     return std::nullopt;
 }
 
-bool curse(const qm::data::SpellDef& s) {
-    return s.target == qm::data::SpellTarget::Enemy || s.target == qm::data::SpellTarget::OneEnemy;
-}
-
 }  // namespace
 
 bool Runner::map_window(std::string_view what) {
@@ -155,7 +151,7 @@ void Runner::cast(uint64_t slot, std::optional<int32_t> army) {
                                                                   : nullptr;
     if (!spell) return note(what + ": no such book entry");
     rules::magic::CastTarget target = rules::magic::Own{};
-    const bool on_army = curse(*spell);
+    const bool on_army = qm::data::on_enemy(*spell);
     if (on_army) {
         const rules::world::Army* found = nullptr;
         if (army)

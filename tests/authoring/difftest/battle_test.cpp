@@ -7,19 +7,15 @@
 #include <cstdlib>
 
 #include "authoring/difftest/runner.hpp"
+#include "authoring/difftest/fixture.hpp"
 
 namespace {
 
 using namespace difftest;
+using difftest_fixture::names;
+using difftest_fixture::OAKFORD;
+using difftest_fixture::CAMP;
 namespace battle = rules::battle;
-
-enum : size_t { OAKFORD = 0, CAMP = 6 };
-
-std::vector<std::string> names(const AvLog& log) {
-    std::vector<std::string> out;
-    for (const auto& e : log.events) out.push_back(e.name + (e.detail ? "=" + *e.detail : ""));
-    return out;
-}
 
 std::string place(const battle::Fighter& f) {
     return std::to_string(f.team == battle::Team::Player ? 1 : 2) + ":" + std::to_string(int(f.slot.row) + 1) + ":" +

@@ -3,15 +3,17 @@
 #include <functional>
 
 #include "authoring/difftest/runner.hpp"
+#include "authoring/difftest/fixture.hpp"
 #include "game/rules/recording/hook.hpp"
 #include "game/rules/town/service.hpp"
 
 namespace {
 
 using namespace difftest;
+using difftest_fixture::names;
+using difftest_fixture::OAKFORD;
+using difftest_fixture::CHURCH;
 using rules::playthrough::Game;
-
-enum : size_t { OAKFORD = 0, CHURCH = 5 };
 
 // A demo game (the hero at Oakford with 100 gold) after the case's set-up,
 // with the notes and the log of the set-up dropped.
@@ -44,12 +46,6 @@ struct Town {
         drop();
     }
 };
-
-std::vector<std::string> names(const AvLog& log) {
-    std::vector<std::string> out;
-    for (const auto& e : log.events) out.push_back(e.name + (e.detail ? "=" + *e.detail : ""));
-    return out;
-}
 
 struct Case {
     const char* name;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Kind = archive::bzip2::Fault::Kind;
+using FaultKind = archive::bzip2::Fault::Kind;
 
 std::string stream_of(const std::string& text) {
     auto packed = archive::bzip2::deflate(text, 9);
@@ -26,7 +26,7 @@ TEST(Bzip2, OutputIsCappedWhileItStreams) {
     std::string capped;
     auto r = archive::bzip2::inflate_into(bomb, capped, big.size() - 1);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind, Kind::TooLarge);
+    EXPECT_EQ(r.error().kind, FaultKind::TooLarge);
     EXPECT_LE(capped.size(), big.size() - 1);
 
     // Output already held counts toward the cap.
@@ -38,14 +38,15 @@ TEST(Bzip2, BadStreamsSayWhy) {
     const std::string good = stream_of("a short text, a short text, a short text");
     struct Case {
         std::string in;
-        Kind kind;
+        FaultKind kind;
         std::string text;
     };
     const Case cases[] = {
-        {"", Kind::Truncated, "the compressed data ends early"},
-        {good.substr(0, good.size() / 2), Kind::Truncated, "the compressed data ends early"},
-        {"not compressed at all", Kind::Library, "not bzip2 data"},
-        {good.substr(0, 10) + std::string(good.size() - 10, '\x55'), Kind::Library, "the compressed data is corrupt"},
+        {"", FaultKind::Truncated, "the compressed data ends early"},
+        {good.substr(0, good.size() / 2), FaultKind::Truncated, "the compressed data ends early"},
+        {"not compressed at all", FaultKind::Library, "not bzip2 data"},
+        {good.substr(0, 10) + std::string(good.size() - 10, '\x55'), FaultKind::Library,
+         "the compressed data is corrupt"},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/digest/sha256.hpp"
+#include "support/services/cloud/outcome.hpp"
 #include "support/services/cloud/save_meta.hpp"
 #include "support/services/cloud/scripted_net.hpp"
 #include "services/wire/frame.hpp"
@@ -15,22 +16,18 @@
 namespace {
 
 using morvek_test::cloud::meta_of;
+using morvek_test::cloud::outcome;
 
 using cloud::api::Api;
 using morvek_test::cloud::ScriptedNet;
 
-const std::string KEY(64, 'a');
-const std::string BASE = "https://own.test/api";
+using morvek_test::cloud::BASE;
+using morvek_test::cloud::KEY;
 
 std::string frame_of(const std::string& body, std::uint64_t size) {
     auto m = meta_of(body);
     m.size = size;
     return wire::frame::encode(m, body).value();
-}
-
-template <class T>
-std::string outcome(const cloud::api::Answer<T>& a) {
-    return a ? "ok" : a.error().text();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "standin.hpp"
 #include "support/child.hpp"
 #include "support/services/cloud/blank_local.hpp"
+#include "support/services/cloud/outcome.hpp"
 #include "support/services/cloud/save_meta.hpp"
 #include "support/services/cloud/standin_service.hpp"
 #include "support/env.hpp"
@@ -28,6 +29,7 @@
 namespace {
 
 using morvek_test::cloud::meta_of;
+using morvek_test::cloud::outcome;
 
 namespace fs = std::filesystem;
 using cloud::Job;
@@ -37,12 +39,8 @@ using morvek_test::cloud::Service;
 
 std::string fresh_key() { return platform::hex(platform::secure_random(32).value()); }
 
-template <class T>
-std::string outcome(const cloud::api::Answer<T>& a) {
-    return a ? "ok" : a.error().text();
-}
-
-std::string run(const std::string& cmd) {
+// Runs a shell command, which must exit with 0, and gives its standard output.
+std::string run_checked(const std::string& cmd) {
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -197,13 +195,13 @@ TEST(CloudService, Python3ChecksWhatIsSentAndSendsItsOwn) {
     morvek_test::write_file(dir / "account.json", s.server->received("/api/v1/account"));
     morvek_test::write_file(dir / "redeem.json", s.server->received("/api/v1/link/redeem"));
     morvek_test::write_file(dir / "save.frame", s.server->received("/api/v1/saves"));
-    EXPECT_EQ(run(script + "check " + dir.path().string()),
+    EXPECT_EQ(run_checked(script + "check " + dir.path().string()),
               "account ['key', 'schema'] 1 64\nredeem ['schema', 'code'] R8TP-6JWC\nsave ['schema', 'game', 'map'] "
               "True True\n");
 
     // Bodies written by python3 mean the same to the service.
     const std::string other = fresh_key();
-    run(script + "write " + dir.path().string() + " " + other);
+    run_checked(script + "write " + dir.path().string() + " " + other);
     auto created = s.api().send("POST", "/v1/account", morvek_test::read_file(dir / "account.json"), false);
     EXPECT_EQ(created.value(), R"({"key":")" + other + "\"}");
     auto redeemed = s.api().send("POST", "/v1/link/redeem", morvek_test::read_file(dir / "redeem.json"), false);

@@ -29,8 +29,8 @@ using morvek_test::cloud::BlankLocal;
 using morvek_test::cloud::ScriptedNet;
 using std::chrono::seconds;
 
-const std::string KEY(64, 'a');
-const std::string BASE = "https://own.test/api";
+using morvek_test::cloud::BASE;
+using morvek_test::cloud::KEY;
 
 struct Clock {
     // Read by the worker's thread too.

@@ -12,6 +12,7 @@
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
 #include "services/update/status.hpp"
 #include "ui/app/app.hpp"
 #include "ui/app/fixture.hpp"
@@ -64,15 +65,7 @@ void forget_settings(App& app) {
     app.audio.save_now();
 }
 
-// Where the text probe saw a text drawn last frame (its centre), if it did.
-std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
-    return ui::text_probe::LOG.with_borrow(
-        [&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
-            for (const auto& d : log)
-                if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
-            return std::nullopt;
-        });
-}
+using morvek_test::drawn_at;
 
 class Probed : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/app/fixture.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
@@ -23,15 +24,7 @@ using ui::shell::Key;
 
 constexpr std::string_view WIDE = "The hero's characteristics and inventory", DIARY = "Diary";
 
-// Where the text probe saw a text drawn last frame (its centre), if it did.
-std::optional<ui::mapped::Point> drawn_at(std::string_view text) {
-    return ui::text_probe::LOG.with_borrow(
-        [&](const std::vector<ui::text_probe::Drawn>& log) -> std::optional<ui::mapped::Point> {
-            for (const auto& d : log)
-                if (d.text == text) return ui::mapped::Point{d.x + d.width / 2, d.y - d.size / 3};
-            return std::nullopt;
-        });
-}
+using morvek_test::drawn_at;
 
 struct Probe {
     Probe() { ui::text_probe::path::PATH() = "probe.txt"; }

@@ -52,6 +52,9 @@ struct SpellDef {
     bool operator==(const SpellDef&) const = default;
 };
 
+// A curse: cast on the enemy's side rather than the hero's.
+inline bool on_enemy(const SpellDef& s) { return s.target == SpellTarget::Enemy || s.target == SpellTarget::OneEnemy; }
+
 // Every spell section in file order; other sections still count towards ids.
 Loaded<std::vector<SpellDef>> parse_spells(const text::ini::Ini& ini);
 

@@ -21,13 +21,7 @@ namespace rules::playthrough {
 
 namespace {
 
-using qm::data::SpellTarget;
-
 constexpr size_t BOOK_REACH = 15;
-
-bool curse_spell(const qm::data::SpellDef& s) {
-    return s.target == SpellTarget::Enemy || s.target == SpellTarget::OneEnemy;
-}
 
 // The recorded form: none for the hero's own side, else the army's number.
 recording::actions::Target target_arg(const magic::CastTarget& t) {
@@ -153,11 +147,11 @@ std::optional<magic::CastError> Game::check_cast(uint32_t id, const magic::CastT
     const auto* s = spell(id);
     if (!s) return E::NoSuchSpell;
     if (const auto* a = std::get_if<magic::Army>(&target)) {
-        if (!curse_spell(*s)) return E::WrongTarget;
+        if (!qm::data::on_enemy(*s)) return E::WrongTarget;
         const auto targets = spell_targets();
         if (std::none_of(targets.begin(), targets.end(), [&](size_t i) { return world.armies[i].uid == a->uid; }))
             return E::NotATarget;
-    } else if (curse_spell(*s)) {
+    } else if (qm::data::on_enemy(*s)) {
         return E::WrongTarget;
     }
     if (mana < cast_cost(*s).second) return E::NotEnoughMana;

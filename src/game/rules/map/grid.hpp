@@ -2,8 +2,10 @@
 // every search and the map view rest on.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace rules::map {
@@ -52,6 +54,13 @@ inline int64_t hex_distance(int32_t x, int32_t y, int32_t tx, int32_t ty) {
     auto mag = [](int64_t v) { return v < 0 ? -v : v; };
     const int64_t a = mag(q - tq), b = mag((tq + ty) - (q + y)), c = mag(int64_t{y} - ty);
     return a > b ? (a > c ? a : c) : (b > c ? b : c);
+}
+
+// Steps between two cells of either layout: on the square one a diagonal
+// step counts as one.
+inline int64_t step_distance(Grid g, int32_t x, int32_t y, int32_t tx, int32_t ty) {
+    if (g == Grid::Hex) return hex_distance(x, y, tx, ty);
+    return std::max(std::llabs(int64_t{x} - tx), std::llabs(int64_t{y} - ty));
 }
 
 Point center(Grid g, int32_t x, int32_t y);

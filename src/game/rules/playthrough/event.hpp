@@ -100,6 +100,8 @@ using Event = std::variant<Arrived, Encounter, Met, Captured, DayReport, ScriptE
 // Whether the event stops game time at once and is shown before anything
 // else happens.
 bool halting(const Event& e);
+// Whether any of them is.
+bool any_halting(const std::vector<Event>& events);
 
 // A map area revealed by an event: the cells it newly explored, its centre
 // and its radius (at least 1).

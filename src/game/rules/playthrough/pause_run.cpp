@@ -22,15 +22,6 @@ bool message_held(const std::vector<Event>& events);
 
 namespace {
 
-bool any_halting(const std::vector<Event>& events) {
-    return std::any_of(events.begin(), events.end(), [](const Event& e) { return halting(e); });
-}
-
-int64_t grid_distance(map::Grid g, int32_t x, int32_t y, int32_t tx, int32_t ty) {
-    if (g == map::Grid::Hex) return map::hex_distance(x, y, tx, ty);
-    return std::max(std::llabs(int64_t{x} - tx), std::llabs(int64_t{y} - ty));
-}
-
 // Clears the spell slots ended by the minute; whether one was.
 bool expire(units::SpellSlots& slots, uint64_t minute) {
     bool lost = false;
@@ -317,7 +308,7 @@ void Game::slice_tail(const Pause& p, std::vector<Event>& events, bool contacts)
         a.budget = std::min(a.budget + static_cast<float>(p.minutes), 200.0f);
         const map::Cell at = a.tile(m);
         const bool hunts = !cheats.peace && a.attitude < 0 && a.ignore_until <= clock.minutes &&
-                           grid_distance(m.grid, at.first, at.second, hero[0], hero[1]) <= 6;
+                           map::step_distance(m.grid, at.first, at.second, hero[0], hero[1]) <= 6;
         const auto open = [&](int32_t x, int32_t y) { return m.cost(x, y).has_value(); };
         if (hunts) {
             const bool keeps = a.chasing && !a.path.empty() && a.path.back() == world::CellXY{hero[0], hero[1]};
@@ -339,7 +330,7 @@ void Game::slice_tail(const Pause& p, std::vector<Event>& events, bool contacts)
                 const int32_t dy = rng.random(2 * r + 1) - r;
                 const int32_t tx = centre[0] + dx, ty = centre[1] + dy;
                 if (!m.inside(tx, ty) || !m.cost(tx, ty) || world.location_covering(tx, ty) ||
-                    grid_distance(m.grid, tx, ty, centre[0], centre[1]) > r)
+                    map::step_distance(m.grid, tx, ty, centre[0], centre[1]) > r)
                     continue;
                 a.path.clear();
                 for (const map::Cell& cell : m.path_where(at, {tx, ty}, 4000, open))

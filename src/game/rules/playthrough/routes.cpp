@@ -10,11 +10,6 @@ namespace rules::playthrough {
 
 namespace {
 
-int64_t grid_distance(map::Grid g, int32_t x, int32_t y, int32_t tx, int32_t ty) {
-    if (g == map::Grid::Hex) return map::hex_distance(x, y, tx, ty);
-    return std::max(std::llabs(int64_t{x} - tx), std::llabs(int64_t{y} - ty));
-}
-
 std::optional<uint64_t> widen(std::optional<uint32_t> v) {
     if (!v) return std::nullopt;
     return uint64_t{*v};
@@ -102,7 +97,7 @@ Game::Path Game::plan_from(CellPair from, CellPair to, std::array<std::optional<
         if (army_on_target && target_uid && a.uid == *target_uid) continue;
         const map::Cell at = a.tile(m);
         const bool guard = a.patrols && a.patrol_radius == 0 && !a.mind.goal;
-        if (guard || (grid_distance(m.grid, at.first, at.second, from[0], from[1]) == 1 && meeting_marked(a.id)))
+        if (guard || (map::step_distance(m.grid, at.first, at.second, from[0], from[1]) == 1 && meeting_marked(a.id)))
             block(at.first, at.second);
     }
     using K = world::LocationKind;

@@ -32,6 +32,10 @@ bool halting(const Event& e) {
            std::holds_alternative<events::Victory>(o) || std::holds_alternative<events::Defeat>(o);
 }
 
+bool any_halting(const std::vector<Event>& events) {
+    return std::any_of(events.begin(), events.end(), [](const Event& e) { return halting(e); });
+}
+
 std::vector<Stamped> Game::stamp_last(std::vector<Event> events) {
     auto marks = std::exchange(stamp_marks, {});
     std::vector<Stamped> out;

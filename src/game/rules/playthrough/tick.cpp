@@ -16,10 +16,6 @@ namespace {
 
 constexpr float SLICE = 0.15f;
 
-bool any_halting(const std::vector<Event>& events) {
-    return std::any_of(events.begin(), events.end(), [](const Event& e) { return halting(e); });
-}
-
 // A shown message or a question: it holds the noon and ends a reading in a wait.
 bool message_or_question(const std::vector<Event>& events) {
     for (const Event& e : events) {

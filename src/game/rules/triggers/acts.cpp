@@ -47,7 +47,7 @@ namespace {
 
 namespace tr = triggers;
 namespace pt = pack::triggers;
-using K = tr::Who::Kind;
+using HolderKind = tr::Who::Kind;
 
 constexpr std::int64_t MAX_GOLD = std::numeric_limits<std::int32_t>::max();
 // The first minute after 720,000 days: a cast that never runs out.
@@ -144,12 +144,12 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
             } else if constexpr (std::is_same_v<T, a::GiveItem>) {
                 const content::Content& c = *content;
                 switch (x.holder.kind) {
-                    case K::Player:
-                    case K::Pack: pack.add(x.item); break;
-                    case K::ArmyTroops:
+                    case HolderKind::Player:
+                    case HolderKind::Pack: pack.add(x.item); break;
+                    case HolderKind::ArmyTroops:
                         if (world::Army* army = listed_army(world, x.holder.id)) army->items.push_back(x.item);
                         break;
-                    case K::Character: {
+                    case HolderKind::Character: {
                         auto m = std::find_if(squad.begin(), squad.end(),
                                               [&](const units::Unit& u) { return u.named == x.holder.id; });
                         if (m == squad.end()) return;
@@ -165,7 +165,7 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
                         pack.add(x.item);
                         break;
                     }
-                    case K::Garrison:
+                    case HolderKind::Garrison:
                         if (world::Location* l = building_by_code(world, x.holder.building))
                             ai::give_item_to(c, l->garrison, l->treasure, x.item);
                         break;
@@ -174,17 +174,19 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
                 if (x.unit <= 0xFF) w.add_unit(static_cast<std::uint8_t>(x.unit), x.named, false, 0);
             } else if constexpr (std::is_same_v<T, a::GiveXp>) {
                 switch (x.holder.kind) {
-                    case K::Player:
-                    case K::Pack: unit_gains(0, x.amount); break;
-                    case K::ArmyTroops: w.give_unit_xp(events::TargetArmy{x.holder.id}, false, 0, x.amount); break;
-                    case K::Character:
+                    case HolderKind::Player:
+                    case HolderKind::Pack: unit_gains(0, x.amount); break;
+                    case HolderKind::ArmyTroops:
+                        w.give_unit_xp(events::TargetArmy{x.holder.id}, false, 0, x.amount);
+                        break;
+                    case HolderKind::Character:
                         for (std::size_t i = 0; i < squad.size(); ++i)
                             if (squad[i].named == x.holder.id) {
                                 w.give_unit_xp(events::TargetPlayer{}, true, i, x.amount);
                                 break;
                             }
                         break;
-                    case K::Garrison:
+                    case HolderKind::Garrison:
                         w.give_unit_xp(events::TargetBuilding{x.holder.building}, false, 0, x.amount);
                         break;
                 }
@@ -328,14 +330,14 @@ void Game::act(const tr::Act& action, const tr::Story& s, tr::Moments& queue) {
                 auto troop_named = [](const world::Troop& t) { return t.named; };
                 auto troop_worn = [](const world::Troop& t) -> const units::Cells& { return t.worn; };
                 switch (x.holder.kind) {
-                    case K::Player:
-                    case K::Pack:
-                    case K::Character: remove_named(squad, x.named, unit_named, unit_worn, pack); break;
-                    case K::ArmyTroops:
+                    case HolderKind::Player:
+                    case HolderKind::Pack:
+                    case HolderKind::Character: remove_named(squad, x.named, unit_named, unit_worn, pack); break;
+                    case HolderKind::ArmyTroops:
                         if (world::Army* army = listed_army(world, x.holder.id))
                             remove_named(army->troops, x.named, troop_named, troop_worn, pack);
                         break;
-                    case K::Garrison:
+                    case HolderKind::Garrison:
                         if (world::Location* l = building_by_code(world, x.holder.building))
                             remove_named(l->garrison, x.named, troop_named, troop_worn, pack);
                         break;

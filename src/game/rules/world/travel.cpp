@@ -7,15 +7,6 @@
 
 namespace rules::world {
 
-namespace {
-
-int64_t ring_distance(const map::TileMap& m, int32_t x, int32_t y, int32_t px, int32_t py) {
-    if (m.grid == map::Grid::Square) return std::max(std::llabs(int64_t{x} - px), std::llabs(int64_t{y} - py));
-    return map::hex_distance(x, y, px, py);
-}
-
-}  // namespace
-
 uint16_t World::mixed_cost(int32_t column, int32_t row) const {
     const map::TileMap& m = *map;
     if (!m.inside(column, row)) return 0;
@@ -34,7 +25,7 @@ std::vector<map::Cell> World::ring(int32_t px, int32_t py, int32_t d) const {
     for (int64_t y = int64_t{py} - d; y <= int64_t{py} + d; ++y)
         for (int64_t x = int64_t{px} - d - 1; x <= int64_t{px} + d + 1; ++x) {
             if (x < 0 || y < 0 || x >= m.width || y >= m.height) continue;
-            if (ring_distance(m, static_cast<int32_t>(x), static_cast<int32_t>(y), px, py) != d) continue;
+            if (map::step_distance(m.grid, static_cast<int32_t>(x), static_cast<int32_t>(y), px, py) != d) continue;
             out.emplace_back(static_cast<int32_t>(x), static_cast<int32_t>(y));
         }
     return out;

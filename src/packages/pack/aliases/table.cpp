@@ -49,7 +49,7 @@ const Table& table() {
     // one wait for it.
     static const Table TABLE_PARSED = [] {
         auto t = read_table(EMBEDDED);
-        if (!t.ok()) diag::panic("data/pack/qm-aliases.toml parses: " + t.error());
+        if (!t.ok()) ::diag::panic("data/pack/qm-aliases.toml parses: " + t.error());
         return std::move(*t);
     }();
     return TABLE_PARSED;

@@ -305,7 +305,7 @@ std::vector<std::uint8_t> encode(const TerrainGrid& grid, const Palette& palette
     Writing w;
     w.out = &out;
     if (!write_png(w, grid.width, grid.height, pixels.data()))
-        diag::panic(std::string("terrain picture not written: ") + w.error);
+        ::diag::panic(std::string("terrain picture not written: ") + w.error);
     return out;
 }
 

@@ -96,6 +96,16 @@ void fill(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, 
     drawing();
 }
 
+TargetFill::TargetFill(shell::Gpu& g, const shell::RenderTarget& target) : gpu(g) {
+    set_filling(target, {0, 0, float(target.size.w), float(target.size.h)});
+    back_to_2d(gpu);
+}
+
+TargetFill::~TargetFill() {
+    clear_filling();
+    back_to_2d(gpu);
+}
+
 void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, shell::TextureId picture,
                 int32_t x, int32_t y, float w, float h) {
     // A target's texture holds its rows top-down here, so the picture is

@@ -43,6 +43,16 @@ std::optional<shell::Size> base_pixels();
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, const std::function<void()>& drawing);
 // The same with the target standing for `rect` of the screen.
 void fill(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, const std::function<void()>& drawing);
+// While it lives, drawing fills the target in the 2D space of the target's
+// own pixels; ended even on a panic.
+struct TargetFill {
+    TargetFill(shell::Gpu& gpu, const shell::RenderTarget& target);
+    ~TargetFill();
+    TargetFill(const TargetFill&) = delete;
+    TargetFill& operator=(const TargetFill&) = delete;
+
+    shell::Gpu& gpu;
+};
 // Draws the picture into the target at the whole-pixel place (x, y) and size.
 void fill_space(shell::Gpu& gpu, const shell::RenderTarget& target, shell::Rect rect, shell::TextureId picture,
                 int32_t x, int32_t y, float w, float h);

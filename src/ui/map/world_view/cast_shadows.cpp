@@ -50,19 +50,6 @@ void picture_step(ShadowBatches& out, const qm_art::ShadowForm& f, float x, floa
     }
 }
 
-// A fill of the target with the 2D space of its own pixels, ended even on a panic.
-struct Fill {
-    shell::Gpu& gpu;
-    Fill(shell::Gpu& g, const shell::RenderTarget& t) : gpu(g) {
-        render_cache::set_filling(t, {0, 0, float(t.size.w), float(t.size.h)});
-        render_cache::back_to_2d(gpu);
-    }
-    ~Fill() {
-        render_cache::FILLING.with_borrow_mut([](auto& f) { f.reset(); });
-        render_cache::back_to_2d(gpu);
-    }
-};
-
 }  // namespace
 
 ShadowBatches cast_shadows(const Camera& c, qm_art::QmArt* art, std::span<const Decoration* const> objects,
@@ -237,7 +224,7 @@ void bake_layer(const rules::playthrough::Game& g, qm_art::QmArt& art, const Sha
     ShadowBatches b = cast_shadows(
         c, &art, objects, buildings, bake_shade(c, m),
         [sun](bool, size_t, float, float) { return std::vector<ShadowLight>{sun}; }, lean);
-    Fill fill(*gpu, target);
+    render_cache::TargetFill fill(*gpu, target);
     gpu->clear({0, 0, 0, 0});
     b.sharp.draw_coverage(*gpu, sa->sharp.id);
     b.soft.draw_coverage(*gpu, sa->soft.id);

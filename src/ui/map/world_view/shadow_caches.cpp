@@ -33,20 +33,6 @@ void drop(shell::Gpu& gpu, uint64_t instance, std::optional<shell::RenderTarget>
     t.reset();
 }
 
-// A fill of the target's own pixels, ended even on a panic.
-struct Fill {
-    shell::Gpu& gpu;
-    Fill(shell::Gpu& g, const shell::RenderTarget& t) : gpu(g) {
-        render_cache::set_filling(t, {0, 0, float(t.size.w), float(t.size.h)});
-        render_cache::back_to_2d(gpu);
-        gpu.clear({0, 0, 0, 0});
-    }
-    ~Fill() {
-        render_cache::FILLING.with_borrow_mut([](auto& f) { f.reset(); });
-        render_cache::back_to_2d(gpu);
-    }
-};
-
 void draw_groups(shell::Gpu& gpu, std::vector<FigureGroup>& groups, bool coverage) {
     for (FigureGroup& f : groups) {
         if (coverage) {
@@ -207,7 +193,8 @@ void refresh_shadows(const rules::playthrough::Game& g, qm_art::QmArt* art, cons
     for (size_t i = 0; i < used.size(); ++i) {
         std::vector<FigureGroup> groups;
         figure_groups(groups, art, target_camera, figures, used[i], g, used[i].weight, target_camera.viewport);
-        Fill fill(*gpu, targets[i]);
+        render_cache::TargetFill fill(*gpu, targets[i]);
+        gpu->clear({0, 0, 0, 0});
         draw_groups(*gpu, groups, true);
     }
     f = FigureShadows{gpu->instance(), std::move(targets), *region, std::move(used)};

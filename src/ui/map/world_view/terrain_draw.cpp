@@ -119,7 +119,7 @@ CellRange terrain_cells(const GroundCells& m, const Camera& c) {
 namespace {
 
 // A flat colour rectangle of the fallback ground.
-struct Fill {
+struct FlatFill {
     Rect rect;
     shell::Color colour;
     // The cells it stands for (a run's), as the frame probe counts them.
@@ -139,14 +139,14 @@ bool may_touch(const std::optional<sharp::ScreenAxes>& axes, const Rect& r, cons
 // The fallback's colour rectangles, in order. Each is opaque: drawn as it
 // stands, with no blending, it gives the pixels a blended fill gives at less
 // cost (the same corners, the one white texel).
-void draw_fills(std::span<const Fill> fills) {
+void draw_fills(std::span<const FlatFill> fills) {
     shell::Gpu* gpu = sharp::gpu();
     const auto copy = gpu && !sharp::CAPTURING.slot() && !sharp::retain::active()
                           ? sharp::built(render_cache::COPY, *gpu, sharp::build_copy)
                           : std::nullopt;
     if (!copy) {
         sharp::session([&] {
-            for (const Fill& f : fills) {
+            for (const FlatFill& f : fills) {
                 chrome::fill(f.rect, f.colour);
                 sharp::count_quads(shell::TextureId(0), f.cells - 1);
             }
@@ -157,7 +157,7 @@ void draw_fills(std::span<const Fill> fills) {
     on_ground_clips(*gpu, [&](const std::optional<shell::IRect>& clip) {
         const shell::MaterialId was = gpu->material();
         gpu->set_material(*copy);
-        for (const Fill& f : fills) {
+        for (const FlatFill& f : fills) {
             if (clip && !may_touch(axes, f.rect, *clip)) continue;
             sharp::count_draw(0, 4);
             sharp::count_quads(shell::TextureId(0), f.cells - 1);
@@ -217,7 +217,7 @@ void draw_terrain(const GroundCells& m, const TerrainTextures& textures, const C
             all_colour = all_colour && !texture_of[code];
         }
     // Without textures the colour rectangles are gathered and drawn after.
-    std::vector<Fill> fills;
+    std::vector<FlatFill> fills;
     const auto fill = [&](const Rect& rect, shell::Color colour, uint64_t cells) {
         if (all_colour) return fills.push_back({rect, colour, cells});
         chrome::fill(rect, colour);

@@ -34,6 +34,7 @@
 #include "ui/screens/new_game/start_game.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
@@ -46,8 +47,6 @@ namespace ui::new_game {
 namespace {
 
 using shell::Rect;
-constexpr shell::Color LABEL{1.0f, 0.98f, 0.94f, 1};
-constexpr shell::Color LABEL_OFF{0.6f, 0.6f, 0.58f, 1};
 constexpr shell::Color INK{0.16f, 0.1f, 0.05f, 1};
 
 void clear_visit() {
@@ -203,8 +202,8 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     chrome::silver_frame(band, std::max(1.0f, k));
     // The shared name field sets its baseline low in its box: the box sits
     // higher so the name stands inside the band.
-    const std::string name =
-        plain_new_game::hero_name_field({band.x + 4 * k, band.y - 7 * k, band.w - 8 * k, band.h}, LABEL, 13 * k);
+    const std::string name = plain_new_game::hero_name_field({band.x + 4 * k, band.y - 7 * k, band.w - 8 * k, band.h},
+                                                             widgets::LABEL_ON, 13 * k);
 
     // The description box.
     const Rect box = at(18, 240, 596, 210);
@@ -250,7 +249,6 @@ ScreenResult class_select(std::optional<rules::playthrough::Game>& game,
     const std::string cont_label(i18n::tr("Continue"));
     const float cw = std::max(32 * ts + widgets::measure(cont_label, 15 * k).width / k, bw);
     const Rect cont_r = at(622 - bw - 10 - bw - 10 - cw, 470, cw, bh);
-    (void)LABEL_OFF;
     const bool cancel = widgets::button(text_or("Buttons", "Cancel", "Cancel"), !asking, cancel_r);
     bool start = widgets::button(text_or("NewHero", "Start", "Start"), !asking, start_r);
     const bool cont = has_save && widgets::button(cont_label, !asking, cont_r);

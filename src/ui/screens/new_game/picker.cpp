@@ -32,6 +32,7 @@
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
 #include "ui/kit/controls/widgets/hints.hpp"
+#include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/shapes.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -51,7 +52,6 @@ constexpr Color CAMPAIGN_YELLOW{1, 1, 155 / 255.f, 1};
 constexpr Color ROW_BLUE{90 / 255.f, 231 / 255.f, 1, 1};
 constexpr Color BODY{1, 175 / 255.f, 85 / 255.f, 1};
 constexpr Color TIP{0.93f, 0.9f, 0.82f, 1};
-constexpr Color LABEL{1.0f, 0.98f, 0.94f, 1};
 
 std::string_view search_trim(std::string_view s) { return search::unicode::trim(s); }
 
@@ -475,8 +475,8 @@ ScreenResult scenario_select_screen(const std::vector<ScenarioEntry>& entries, b
         const Rect mod_r = places.mod;
         if (switching) {
             widgets::marble_frame(mod_r, true, false, false);
-            widgets::text_fit(i18n::tr("Preparing the mod…"), LABEL, mod_r.x + 8 * k, mod_r.y + mod_r.h / 2 + 5 * k,
-                              mod_r.w - 16 * k, 15 * k);
+            widgets::text_fit(i18n::tr("Preparing the mod…"), widgets::LABEL_ON, mod_r.x + 8 * k,
+                              mod_r.y + mod_r.h / 2 + 5 * k, mod_r.w - 16 * k, 15 * k);
         } else if (snapshot::open_mod_list()) {
             open_choice(mod_r, "morvek:scenario-mod", mc.current, mc.options, fs);
         }

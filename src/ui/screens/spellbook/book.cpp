@@ -109,9 +109,7 @@ void empty_slot(Rect r, float k, float square) {
 
 }  // namespace
 
-bool army_spell(const qm::data::SpellDef& s) {
-    return s.target == qm::data::SpellTarget::Enemy || s.target == qm::data::SpellTarget::OneEnemy;
-}
+bool army_spell(const qm::data::SpellDef& s) { return qm::data::on_enemy(s); }
 
 std::vector<const qm::data::SpellDef*> shown_spells(const rules::playthrough::Game& game, uint8_t filter) {
     std::vector<const qm::data::SpellDef*> out;

@@ -20,7 +20,7 @@ using morvek_test::pack_compile::terrain_png;
 
 constexpr const char* MANIFEST =
     "id = \"tales\"\nversion = \"1.0.0\"\nformat = 1\ntitle = \"pkg.title\"\nauthor = \"a\"\nlicense = \"MIT\"\n";
-constexpr const char* MAP =
+constexpr const char* BAND_MAP =
     "title = \"map.title\"\nstart_date = \"1300-04-01\"\n"
     "relations = [[1, 0, 0, -1], [0, 1, 0, 0], [0, 0, 1, 0], [-1, 0, 0, 1]]\n"
     "victory = { kind = \"defeat_all\" }\n"
@@ -29,9 +29,9 @@ constexpr const char* MAP =
     "model = \"bandits\"\ntroops = [{ unit = \"qm:swordsman\", count = 3 }]\n";
 
 std::map<std::string, std::string> package_files() {
-    return {{"package.toml", MANIFEST}, {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n[pkg]\ntitle = \"Tales\"\n"},
-            {"maps/b/map.toml", MAP},   {"maps/b/terrain.png", terrain_png(100, 100)},
-            {"maps/a/map.toml", MAP},   {"maps/a/terrain.png", terrain_png(50, 50)}};
+    return {{"package.toml", MANIFEST},    {"texts/en.toml", "[map]\ntitle = \"The Ford\"\n[pkg]\ntitle = \"Tales\"\n"},
+            {"maps/b/map.toml", BAND_MAP}, {"maps/b/terrain.png", terrain_png(100, 100)},
+            {"maps/a/map.toml", BAND_MAP}, {"maps/a/terrain.png", terrain_png(50, 50)}};
 }
 
 void write(const fs::path& top, const std::map<std::string, std::string>& files) {

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace qm::gfx;
-using testdir::TempDir;
+using testdir::ScratchDir;
 
 // Pictures decoded here stay out of the user's picture cache.
 class InstallArt : public ::testing::Test {
@@ -31,7 +31,7 @@ std::vector<uint8_t> raw_lit(uint8_t y) {
 }
 
 TEST_F(InstallArt, FindsFilesWithLetterCaseIgnored) {
-    TempDir dir;
+    ScratchDir dir;
     dir.put("GRAPHICS/textures/ROAD.LIT", raw_lit(77));
     auto found = file(dir.path, "Graphics/Textures/Road.lit");
     ASSERT_TRUE(found) << err_text(found);
@@ -61,7 +61,7 @@ std::vector<uint8_t> bmp1(uint8_t v) {
 }
 
 TEST_F(InstallArt, WaterFramesAndObjects) {
-    TempDir dir;
+    ScratchDir dir;
     for (uint64_t n = 0; n < 31; ++n) dir.put(water_frame_file(n), bmp1(uint8_t(n)));
     EXPECT_EQ(err_text(water_frames(dir.path)).rfind("cannot read ", 0), 0u);  // frame 31 is missing
     dir.put(water_frame_file(31), raw_lit(31));                                // the decoder's error passes through
@@ -88,7 +88,7 @@ TEST_F(InstallArt, ItemIconFrames) {
 }
 
 TEST_F(InstallArt, TheInstallRecordAsksWithItsFolderAndItemTable) {
-    TempDir dir;
+    ScratchDir dir;
     dir.put("graphics/TEXTURES/road.lit", raw_lit(77));
     qm::install::QmInstall install;
     install.folder = dir.path;

@@ -18,7 +18,7 @@ namespace {
 namespace pc = qm::gfx::picture_cache;
 namespace fs = std::filesystem;
 using qm::gfx::Image;
-using testdir::TempDir;
+using testdir::ScratchDir;
 
 std::vector<Image> sample() {
     return {enc::nibble_picture(7, 5, 1), qm::gfx::blank(0, 4), enc::nibble_picture(16, 16, 2)};
@@ -82,7 +82,7 @@ TEST(PictureCache, KeysFollowTheFileAndItsConvertedCopy) {
     EXPECT_NE(pc::key_for("a.ugs", 10, 5), pc::key_for("a.ugs", 10, 6));
     EXPECT_NE(pc::key_for("a.ugs", 10, 5), pc::key_for("a.ugs", 11, 5));
     EXPECT_EQ(pc::versioned_name(), "1.7.1-f3");
-    TempDir dir;
+    ScratchDir dir;
     auto plain = dir.put("A.ugs", std::vector<uint8_t>(1000, 7));
     auto key = pc::source_key(plain);
     ASSERT_TRUE(key);
@@ -101,7 +101,7 @@ TEST(PictureCache, KeysFollowTheFileAndItsConvertedCopy) {
 }
 
 TEST(PictureCache, WriteReadAndTheExactBudget) {
-    TempDir dir;
+    ScratchDir dir;
     fs::path folder = dir.path / "pictures" / pc::versioned_name();
     auto pics = sample();
     const uint64_t n = pc::encode(5, pics).size();
@@ -138,7 +138,7 @@ TEST(PictureCache, WriteReadAndTheExactBudget) {
 }
 
 TEST(PictureCache, PruneKeepsOnlyThisVersionAndLiveTemporaryFiles) {
-    TempDir dir;
+    ScratchDir dir;
     const std::string keep = pc::versioned_name(), pid = std::to_string(::getpid());
     auto mine = dir.put(keep + "/.00000000000000aa." + pid + ".123.tmp", {1});
     auto other = dir.put(keep + "/.00000000000000aa.1.123.tmp", {1});
@@ -161,7 +161,7 @@ TEST(PictureCache, PruneKeepsOnlyThisVersionAndLiveTemporaryFiles) {
 // HOME pointed at a fresh folder with the cache switches unset, for one
 // test; put back afterwards.
 struct FreshHome {
-    TempDir dir;
+    ScratchDir dir;
     morvek_test::EnvVar home{"HOME", dir.path.string()};
     morvek_test::EnvVar no_cache{"MORVEK_NO_PICTURE_CACHE", std::nullopt};
     morvek_test::EnvVar snapshot{"MORVEK_SNAPSHOT", std::nullopt};

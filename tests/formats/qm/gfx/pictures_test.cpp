@@ -33,7 +33,7 @@ std::array<uint8_t, 4> px(const Image& im, uint32_t x, uint32_t y) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
-using testdir::TempDir;
+using testdir::ScratchDir;
 
 TEST(Image, PixelReadsLittleEndianAndPanicsOutside) {
     Image im = blank(2, 1);
@@ -215,7 +215,7 @@ bool have(const char* tool) {
 
 TEST(Bmp, MatchesStbOnFilesFromImageTools) {
     if (!have("ppmtobmp") || !fs::exists("/usr/bin/convert")) MORVEK_SKIP_OR_FAIL("netpbm or ImageMagick missing");
-    TempDir dir;
+    ScratchDir dir;
     std::vector<uint8_t> ppm;
     const int w = 13, h = 7;
     std::string head = "P6 " + std::to_string(w) + " " + std::to_string(h) + " 255\n";
@@ -273,7 +273,7 @@ TEST(Spi, SideRounding) {
 }
 
 TEST(DecodeUncached, DispatchesByTheGameName) {
-    TempDir dir;
+    ScratchDir dir;
     Image pic = enc::nibble_picture(4, 3);
     auto anim = enc::ugs({pic, pic});
     enc::ObjectRecord rec{7, 1, 0, {}, pic};
@@ -311,7 +311,7 @@ TEST(DecodeUncached, DispatchesByTheGameName) {
 
 TEST(DecodeUncached, ReadsConvertedCopies) {
     if (!have("lz4")) MORVEK_SKIP_OR_FAIL("lz4 missing");
-    TempDir dir;
+    ScratchDir dir;
     Image pic = enc::nibble_picture(5, 5);
     auto plain = dir.put("Pic.ugs", enc::ugs({pic}));
     std::string cmd = "lz4 -q --content-size " + plain.string() + " " + plain.string() + ".lz4";

@@ -115,7 +115,7 @@ TEST_F(Preload, QueuedPathIsTakenOverByTheReader) {
 }
 
 TEST_F(Preload, DecodedPicturesLeaveMemoryOnceCachedUnlessHeld) {
-    testdir::TempDir dir;
+    testdir::ScratchDir dir;
     morvek_test::set_preload_loader([&](const std::string& p) -> qm::QmResult<pl::Loaded> {
         auto l = pictures(32);
         l.source.slot = pl::CacheSlot{dir.path, std::hash<std::string>{}(p)};
@@ -175,7 +175,7 @@ TEST_F(Preload, CapStopsBackgroundDecodingButNotDemand) {
 }
 
 TEST_F(Preload, OldGenerationResultsAreHandedBackButNotStored) {
-    testdir::TempDir dir;
+    testdir::ScratchDir dir;
     uint64_t g;
     {
         std::lock_guard l(pl::STORE_MUTEX);

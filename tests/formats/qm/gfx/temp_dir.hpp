@@ -11,7 +11,7 @@
 
 namespace testdir {
 
-struct TempDir {
+struct ScratchDir {
     morvek_test::TempDir dir{"qm"};
     std::filesystem::path path = dir.path();
     std::filesystem::path put(const std::string& name, const std::vector<uint8_t>& bytes) const {

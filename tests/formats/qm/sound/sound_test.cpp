@@ -17,7 +17,7 @@ namespace {
 
 using namespace qm::sound;
 namespace fs = std::filesystem;
-using testdir::TempDir;
+using testdir::ScratchDir;
 
 std::string err_text(const auto& r) { return r ? std::string("ok") : r.error().text(); }
 
@@ -136,7 +136,7 @@ TEST(Ogg, FreedesktopAndOggencFilesDecode) {
     EXPECT_NEAR(double(pcm->data.size() / 2), double(ref.samples.size()), 4096.0);
 
     if (std::system("command -v oggenc >/dev/null") != 0) MORVEK_SKIP_OR_FAIL("vorbis-tools missing");
-    TempDir dir;
+    ScratchDir dir;
     auto wav = dir.put("tone.wav", sine(22050, 441, 0.5, 0.5).to_wav());
     ASSERT_EQ(std::system(("oggenc -Q -o " + (dir.path / "tone.ogg").string() + " " + wav.string()).c_str()), 0);
     auto tone = parse_ogg(read_file(dir.path / "tone.ogg"));
@@ -149,7 +149,7 @@ TEST(Ogg, FreedesktopAndOggencFilesDecode) {
 }
 
 TEST(SoundFiles, TableOggOverRawAndRawRate) {
-    TempDir dir;
+    ScratchDir dir;
     std::string ini =
         "[backgrounds]\r\nBkgMap1=wrong.raw\r\n[Backgrounds]\r\nBkgMap1=Map1.raw\r\nBkgEmpty=\r\n"
         "[SFX-Effects]\r\nClick=click.WAV\r\n";
@@ -254,7 +254,7 @@ TEST(ToWav, HeaderPaddingAndLibsndfileReadBack) {
     EXPECT_EQ(w[47], 0);
     EXPECT_NEAR(p.duration(), 3.0 / 8000, 1e-12);
 
-    TempDir dir;
+    ScratchDir dir;
     Pcm tone = sine(44100, 440, 0.3, 0.5);
     Pcm stereo = tone;
     stereo.channels = 2;

@@ -102,7 +102,7 @@ TEST(Strength, Sides) {
 // Strength goes through the maths library's exp: a library that rounds it
 // differently prices units and judges fights otherwise.
 TEST(Strength, GoldenThroughExp) {
-    test::Digest defence, ranged_defence;
+    ::test::Digest defence, ranged_defence;
     for (int32_t e = -60; e <= 600; ++e) defence.add(std::bit_cast<uint64_t>(std::exp(static_cast<double>(e) / 21.5)));
     for (int32_t h : {1, 7, 70, 333})
         for (int32_t rg = 0; rg <= 60; rg += 3)
@@ -113,7 +113,7 @@ TEST(Strength, GoldenThroughExp) {
     EXPECT_EQ(defence.h, 0xf6f0c82d285bbe46ull) << std::hex << defence.h;
     EXPECT_EQ(ranged_defence.h, 0x0840fd4732f898caull) << std::hex << ranged_defence.h;
 
-    test::Digest grid;
+    ::test::Digest grid;
     for (int32_t h : {1, 42, 70, 250})
         for (int32_t d = 0; d <= 60; d += 4)
             for (int32_t rd = 0; rd <= 60; rd += 4)

@@ -9,6 +9,9 @@ using namespace rules::journal;
 
 namespace {
 
+// Not Row: the other tests of a batch may bring in the formation's.
+using JournalRow = rules::journal::Row;
+
 struct LangGuard {
     ~LangGuard() { i18n::OVERRIDE.slot() = std::nullopt; }
 };
@@ -119,19 +122,19 @@ TEST(JournalRows, FourTabs) {
 
     auto quests = view.journal_rows(0);
     ASSERT_EQ(quests.size(), 5u);
-    EXPECT_EQ(quests[0], (Row{70.0, 60, "Event", "Hello Ayla", 0}));
-    EXPECT_EQ(quests[1], (Row{60.0, 70, "Story title", "text.key", 0}));
-    EXPECT_EQ(quests[2], (Row{85.0, std::nullopt, "Event", "Blank title", 0}));  // a blank title
-    EXPECT_EQ(quests[3], (Row{std::nullopt, std::nullopt, "Event", "", 0}));     // event number 0
-    EXPECT_EQ(quests[4], (Row{50.0, 30, "Find the ring", "Will you?\nThe ring is lost", 0}));
+    EXPECT_EQ(quests[0], (JournalRow{70.0, 60, "Event", "Hello Ayla", 0}));
+    EXPECT_EQ(quests[1], (JournalRow{60.0, 70, "Story title", "text.key", 0}));
+    EXPECT_EQ(quests[2], (JournalRow{85.0, std::nullopt, "Event", "Blank title", 0}));  // a blank title
+    EXPECT_EQ(quests[3], (JournalRow{std::nullopt, std::nullopt, "Event", "", 0}));     // event number 0
+    EXPECT_EQ(quests[4], (JournalRow{50.0, 30, "Find the ring", "Will you?\nThe ring is lost", 0}));
 
     auto done = view.journal_rows(1);
     ASSERT_EQ(done.size(), 3u);  // event 1 only once, from its Completed entry
-    EXPECT_EQ(done[0], (Row{80.0, std::nullopt, "Find the ring", "done", 0}));
-    EXPECT_EQ(done[1], (Row{85.0, std::nullopt, "Blank", "from entry", 0}));
-    EXPECT_EQ(done[2], (Row{std::nullopt, std::nullopt, "Old quest", "Done long ago Ayla", 0}));
+    EXPECT_EQ(done[0], (JournalRow{80.0, std::nullopt, "Find the ring", "done", 0}));
+    EXPECT_EQ(done[1], (JournalRow{85.0, std::nullopt, "Blank", "from entry", 0}));
+    EXPECT_EQ(done[2], (JournalRow{std::nullopt, std::nullopt, "Old quest", "Done long ago Ayla", 0}));
 
-    EXPECT_EQ(view.journal_rows(2), (std::vector<Row>{{90.0, std::nullopt, "R", "heard", 0}}));
+    EXPECT_EQ(view.journal_rows(2), (std::vector<JournalRow>{{90.0, std::nullopt, "R", "heard", 0}}));
     EXPECT_EQ(view.journal_rows(3), view.journal_rows(200));
     EXPECT_EQ(view.journal_rows(3).at(0).title, "Dialog");
 
@@ -143,7 +146,7 @@ TEST(JournalRows, FourTabs) {
     GameView no_events{&h, nullptr, "Ayla", nullptr, 0};
     EXPECT_EQ(no_events.journal_rows(0).size(), 2u);
     EXPECT_EQ(no_events.journal_rows(0)[1].text, "text.key");  // no story: the key itself
-    EXPECT_EQ(no_events.quest_row(1), (Row{std::nullopt, std::nullopt, "Event", "", 0}));
+    EXPECT_EQ(no_events.quest_row(1), (JournalRow{std::nullopt, std::nullopt, "Event", "", 0}));
 
     i18n::OVERRIDE.slot() = i18n::Lang::Russian;
     EXPECT_EQ(view.quest_row(0).title, "Событие");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/rules/recording/actions.hpp"
 #include "game/rules/recording/hook.hpp"
 
 namespace morvek_test {
@@ -35,5 +36,10 @@ private:
     };
     std::shared_ptr<std::vector<rules::recording::stream::Entry>> entries_;
 };
+
+// A game command as the game writes one: its scope first.
+inline void command(rules::playthrough::Game& g, rules::recording::actions::PlayerAction a) {
+    auto s = rules::recording::actions::scope(g, std::move(a));
+}
 
 }  // namespace morvek_test

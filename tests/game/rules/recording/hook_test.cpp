@@ -13,6 +13,7 @@
 using namespace rules::recording;
 using actions::PlayerAction;
 using morvek_test::Capture;
+using morvek_test::command;
 
 namespace {
 
@@ -25,9 +26,6 @@ void on_fresh_thread(F f) {
 stream::Stamp hook_stamp() {
     return hook::HOOK.with_borrow([](const hook::Hook& h) { return h.stamp; });
 }
-
-// A game command as the game writes one: its scope first.
-void command(rules::playthrough::Game& g, PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
 
 // A game whose slice of passing time stopped part-way; finishing it is harmless.
 void leave_pending(rules::playthrough::Game& g) {

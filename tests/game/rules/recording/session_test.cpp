@@ -10,6 +10,7 @@
 #include "core/record/record.hpp"
 #include "game/rules/playthrough/fixture.hpp"
 #include "game/rules/recording/actions.hpp"
+#include "game/rules/recording/capture.hpp"
 #include "game/rules/recording/replay_ref_json.hpp"
 #include "game/rules/recording/snapshot.hpp"
 #include "support/child.hpp"
@@ -18,12 +19,11 @@
 using namespace rules;
 using namespace rules::recording;
 using rules::playthrough::Game;
+using morvek_test::command;
 
 namespace {
 
 header::ReplayHeader head_of(const Game& g) { return header::ReplayHeader::of(g, 5); }
-
-void command(Game& g, actions::PlayerAction a) { auto s = actions::scope(g, std::move(a)); }
 
 std::vector<actions::PlayerAction> actions_of(const file::Segment& s) {
     std::vector<actions::PlayerAction> out;

@@ -133,7 +133,7 @@ uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
 // The seeds go through the maths library's sin and cos: a library that
 // rounds one of them differently seeds other plants and draws other numbers.
 TEST(PlantSeed, GoldenOverAWholeGrid) {
-    test::Digest sines, cosines, seeds;
+    ::test::Digest sines, cosines, seeds;
     for (int64_t row = 0; row < 258; ++row)
         for (int64_t column = 0; column < 264; ++column) {
             sines.add(bits(std::sin(static_cast<double>(row) * 800.0 + static_cast<double>(column))));

@@ -15,12 +15,12 @@ using rules::content::Content;
 
 namespace {
 
-const Content& content() {
+const Content& builtin_content() {
     static const Content c = Content::builtin();
     return c;
 }
 
-uint8_t unit(const char* key) { return static_cast<uint8_t>(*content().unit_by_key(key)); }
+uint8_t unit(const char* key) { return static_cast<uint8_t>(*builtin_content().unit_by_key(key)); }
 
 // A 20 × 12 grass map with a lake in its lower right, written by our map
 // writer and read back.
@@ -124,7 +124,7 @@ qm::qmm::Scenario scenario() {
 
 TEST(WorldBuild, LocationsFromBuildings) {
     auto s = scenario();
-    World w = World::from_scenario(s, content());
+    World w = World::from_scenario(s, builtin_content());
     EXPECT_EQ(w.name, "Test land");
     EXPECT_EQ(w.start.minutes, 1440.0);
     ASSERT_EQ(w.locations.size(), 3u);
@@ -136,7 +136,7 @@ TEST(WorldBuild, LocationsFromBuildings) {
     EXPECT_EQ(c.linked, 1u);
     EXPECT_EQ(c.attitude, 2);
     EXPECT_EQ(relation(c.relations[3]), -1);
-    EXPECT_EQ(c.garrison.size(), content().formation.capacity());
+    EXPECT_EQ(c.garrison.size(), builtin_content().formation.capacity());
     EXPECT_EQ(c.garrison[0].level, 2);
     EXPECT_EQ(c.garrison[0].last_paid, 1440u);
     ASSERT_EQ(c.recruits.size(), 1u);
@@ -166,7 +166,7 @@ TEST(WorldBuild, LocationsFromBuildings) {
 
 TEST(WorldBuild, ArmiesAndHeroStart) {
     auto s = scenario();
-    World w = World::from_scenario(s, content());
+    World w = World::from_scenario(s, builtin_content());
     ASSERT_EQ(w.armies.size(), 2u);
     ASSERT_EQ(w.inactive.size(), 1u);
     const Army& a = w.armies[0];
@@ -197,7 +197,7 @@ TEST(WorldBuild, ArmiesAndHeroStart) {
     EXPECT_EQ(marker.speed, 5u);
     EXPECT_EQ(w.armies[1].ship, 0);  // under a wooden bridge: not at sea
 
-    HeroStart h = w.hero_start(s, content(), 0);  // class 0 has no start: class 1's
+    HeroStart h = w.hero_start(s, builtin_content(), 0);  // class 0 has no start: class 1's
     EXPECT_EQ(h.start_cell, (std::array<uint32_t, 2>{10, 10}));
     EXPECT_EQ(h.location, 0u);
     EXPECT_EQ(h.owned, (std::vector<uint32_t>{0, 2}));
@@ -222,7 +222,7 @@ TEST(WorldBuild, TroopsLeftOutAreLogged) {
     const int code = morvek_test::in_child([&] {
         morvek_test::set_env("MORVEK_LOG", log.c_str());
         diag::init();
-        const World w = World::from_scenario(scenario(), content());
+        const World w = World::from_scenario(scenario(), builtin_content());
         return w.dropped_units > 1 ? 0 : 1;
     });
     EXPECT_EQ(code, 0);
@@ -238,7 +238,7 @@ TEST(WorldBuild, TroopsLeftOutAreLogged) {
 
 TEST(WorldBuild, RestoreFromSave) {
     auto s = scenario();
-    World built = World::from_scenario(s, content());
+    World built = World::from_scenario(s, builtin_content());
     built.spawn_army(230, 2, 2, 4, 3, {}, 5);
     built.armies[0].figure = 255;
     built.armies[0].speed = 0;
@@ -251,7 +251,7 @@ TEST(WorldBuild, RestoreFromSave) {
     World w = *saved;
     EXPECT_EQ(w.tiles().width, 0);
     EXPECT_TRUE(w.locations[0].name.empty());
-    ASSERT_TRUE(w.restore_statics(World::from_scenario(s, content())).ok());
+    ASSERT_TRUE(w.restore_statics(World::from_scenario(s, builtin_content())).ok());
     EXPECT_EQ(w.tiles().width, 20);
     EXPECT_EQ(w.location_at(9, 9), 0u);
     EXPECT_EQ(w.locations[0].name, "Castle of Stone");
@@ -266,7 +266,7 @@ TEST(WorldBuild, RestoreFromSave) {
     auto fails = [&](auto change, const std::string& says) {
         World bad = *saved;
         change(bad);
-        auto r = bad.restore_statics(World::from_scenario(s, content()));
+        auto r = bad.restore_statics(World::from_scenario(s, builtin_content()));
         ASSERT_FALSE(r.ok());
         EXPECT_EQ(r.error(), says);
     };
@@ -284,7 +284,7 @@ TEST(WorldBuild, MapsOfNoCellsWithALongSide) {
         s.header.height = h;
         s.objects.push_back({3, 4, 9, 1});
         s.points.push_back({});
-        World world = World::from_scenario(s, content());
+        World world = World::from_scenario(s, builtin_content());
         EXPECT_EQ(world.tiles().cell_count(), 0u) << w << "x" << h;
         EXPECT_TRUE(world.regions.empty());
         EXPECT_EQ(world.tiles().cost(0, 0), std::nullopt);
@@ -294,7 +294,7 @@ TEST(WorldBuild, MapsOfNoCellsWithALongSide) {
 // Content without the demo's units (an install's) refuses the demo world
 // and names what it lacks.
 TEST(WorldBuild, DemoWorldRefusesContentWithoutItsUnits) {
-    const rules::content::Content& c = content();
+    const rules::content::Content& c = builtin_content();
     auto units = c.units;
     std::erase_if(units, [&](const auto& u) {
         const std::string k = c.unit_key(u.global_index);
@@ -308,7 +308,7 @@ TEST(WorldBuild, DemoWorldRefusesContentWithoutItsUnits) {
 }
 
 TEST(WorldBuild, DemoWorld) {
-    World w = World::standard(content()).value();
+    World w = World::standard(builtin_content()).value();
     EXPECT_EQ(w.tiles().width, 64);
     EXPECT_EQ(w.tiles().height, 44);
     EXPECT_EQ(w.tiles().grid, rules::map::Grid::Hex);
@@ -329,7 +329,7 @@ TEST(WorldBuild, DemoWorld) {
     for (auto& l : old.locations) l.id = 0;
     auto saved = record::read<World>(record::to_text(old));
     ASSERT_TRUE(saved.ok());
-    ASSERT_TRUE(saved->restore_statics(World::standard(content()).value()).ok());
+    ASSERT_TRUE(saved->restore_statics(World::standard(builtin_content()).value()).ok());
     EXPECT_EQ(saved->locations[7].id, 8);
     EXPECT_EQ(saved->armies[0].name, "Bandit gang");
 }

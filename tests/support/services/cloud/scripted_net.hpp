@@ -13,6 +13,10 @@
 
 namespace morvek_test::cloud {
 
+// The account key and the API's address the scripted tests talk to.
+inline const std::string KEY(64, 'a');
+inline const std::string BASE = "https://own.test/api";
+
 struct Sent {
     std::string method, address, body;
     std::optional<std::string> key;

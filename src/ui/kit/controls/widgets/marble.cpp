@@ -8,6 +8,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/controls/widgets/button.hpp"
 #include "ui/kit/controls/widgets/label_size.hpp"
+#include "ui/kit/controls/widgets/labels.hpp"
 #include "ui/kit/controls/widgets/palette.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 #include "ui/kit/controls/widgets/text_effects.hpp"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "formats/qm/gfx/atlas.hpp"
+#include "ui/kit/draw/chrome/pixels.hpp"
 
 namespace ui::chrome {
 
@@ -12,13 +13,6 @@ namespace {
 
 bool whole(const qm::gfx::Image& img) {
     return img.width > 0 && img.height > 0 && img.rgba.size() / 4 >= size_t(img.width) * img.height;
-}
-
-template <class F>
-void each(qm::gfx::Image& img, F&& f) {
-    const size_t n = std::min<size_t>(img.rgba.size() / 4, size_t(img.width) * img.height);
-    uint8_t* p = img.rgba.data();
-    for (size_t i = 0; i < n; ++i, p += 4) f(p);
 }
 
 uint8_t curve(double gain, double power, double v) {
@@ -40,13 +34,13 @@ void quantize(qm::gfx::Image& img) {
 
 void tone_curve(qm::gfx::Image& img, double gain, double power) {
     const auto t = table(gain, power);
-    each(img, [&](uint8_t* p) {
+    each_pixel(img, [&](uint8_t* p) {
         for (int c = 0; c < 3; ++c) p[c] = t[p[c]];
     });
 }
 
 void minus(qm::gfx::Image& img, int r, int g, int b) {
-    each(img, [&](uint8_t* p) {
+    each_pixel(img, [&](uint8_t* p) {
         p[0] = uint8_t(std::clamp(p[0] - r, 0, 255));
         p[1] = uint8_t(std::clamp(p[1] - g, 0, 255));
         p[2] = uint8_t(std::clamp(p[2] - b, 0, 255));
@@ -72,7 +66,7 @@ std::optional<qm::gfx::Image> card_strip(const qm::gfx::Image& src, int variant)
         }
     quantize(out);
     if (variant == 2) {
-        each(out, [](uint8_t* p) {
+        each_pixel(out, [](uint8_t* p) {
             std::swap(p[0], p[2]);
             p[0] = 0;
             p[1] = uint8_t(std::max(p[1] * 1394 / 1024 - 196, 0));
@@ -84,7 +78,7 @@ std::optional<qm::gfx::Image> card_strip(const qm::gfx::Image& src, int variant)
     minus(out, 148, 132, 148);
     quantize(out);
     if (variant == 1) {
-        each(out, [](uint8_t* p) {
+        each_pixel(out, [](uint8_t* p) {
             p[0] = uint8_t(std::min(std::max(p[0] * 4222 / 1024 - 227, 0), 255));
             p[1] = uint8_t(3 * p[1] / 4);
             p[2] = 0;
@@ -96,7 +90,7 @@ std::optional<qm::gfx::Image> card_strip(const qm::gfx::Image& src, int variant)
 
 void quest_border(qm::gfx::Image& img) {
     const auto t = table(1.07, 1.167);
-    each(img, [&](uint8_t* p) {
+    each_pixel(img, [&](uint8_t* p) {
         const double m = std::max({p[0], p[1], p[2]});
         p[3] = uint8_t(std::min(255.0, std::floor(std::min(m / 22.0, 1.0) * 255.0)));
         for (int c = 0; c < 3; ++c) p[c] = t[p[c]];
@@ -105,7 +99,7 @@ void quest_border(qm::gfx::Image& img) {
 
 void bar_ornament(qm::gfx::Image& img) {
     const auto t = table(2, 0.904);
-    each(img, [&](uint8_t* p) {
+    each_pixel(img, [&](uint8_t* p) {
         for (int c = 0; c < 3; ++c) p[c] = t[p[c]];
         const int m = std::max({p[0], p[1], p[2]});
         p[3] = uint8_t(std::min(int(p[3]), 16 * std::max(m - 10, 0)));

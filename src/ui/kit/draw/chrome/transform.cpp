@@ -4,19 +4,11 @@
 #include <utility>
 
 #include "formats/qm/gfx/atlas.hpp"
+#include "ui/kit/draw/chrome/pixels.hpp"
 
 namespace ui::chrome {
 
 namespace {
-
-// Every pixel, with its four bytes; never past the picture's bytes, whatever
-// its stated size.
-template <class F>
-void each(qm::gfx::Image& img, F&& f) {
-    const size_t n = std::min<size_t>(img.rgba.size() / 4, size_t(img.width) * img.height);
-    uint8_t* p = img.rgba.data();
-    for (size_t i = 0; i < n; ++i, p += 4) f(p);
-}
 
 // Every pixel with its column and row.
 template <class F>
@@ -107,18 +99,20 @@ void hero_portrait(qm::gfx::Image& img, int mode) {
 
 void transform(qm::gfx::Image& img, int effect) {
     switch (effect) {
-        case 1: each(img, [](uint8_t* p) { p[3] = key_black(p); }); break;
+        case 1: each_pixel(img, [](uint8_t* p) { p[3] = key_black(p); }); break;
         case 2:
-            each(img, [](uint8_t* p) {
+            each_pixel(img, [](uint8_t* p) {
                 const uint32_t m = std::max({p[0], p[1], p[2]});
                 if (m > 0)
                     for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * 255u / m);
                 p[3] = uint8_t(m);
             });
             break;
-        case 3: each(img, [](uint8_t* p) { p[0] = p[1] = p[2] = uint8_t(luma(p[0], p[1], p[2]) * 9 / 10); }); break;
+        case 3:
+            each_pixel(img, [](uint8_t* p) { p[0] = p[1] = p[2] = uint8_t(luma(p[0], p[1], p[2]) * 9 / 10); });
+            break;
         case 4:
-            each(img, [](uint8_t* p) {
+            each_pixel(img, [](uint8_t* p) {
                 p[3] = uint8_t(std::min<uint32_t>(p[3], luma(p[0], p[1], p[2])));
                 p[0] = 20;
                 p[1] = 10;
@@ -126,7 +120,7 @@ void transform(qm::gfx::Image& img, int effect) {
             });
             break;
         case 5:
-            each(img, [](uint8_t* p) {
+            each_pixel(img, [](uint8_t* p) {
                 p[3] = key_black(p);
                 std::swap(p[1], p[2]);
             });

@@ -19,7 +19,7 @@ using shell::Rect;
 using testing::Frames;
 
 constexpr Rect SCREEN{0, 0, 1280, 800};
-constexpr float BAR = 700;
+constexpr float BAR_LINE = 700;
 
 // The grid index must give every button exactly the growth a scan of all of
 // last frame's targets gives, with its sweep and without: random layouts
@@ -76,9 +76,9 @@ TEST(FingerHit, TheNearTargetIndexGrowsEveryButtonAsTheFullScanDoes) {
                                        : Rect{coordinate(), coordinate(), l.snap > 0 ? extent() : size(rng),
                                               l.snap > 0 ? extent() : size(rng)};
                     const Rect win = b % 3 == 0 ? SCREEN : Rect{-l.spread, -l.spread, 3 * l.spread, 3 * l.spread};
-                    const Rect scan = finger_hit_at(t, true, win, others, dp, BAR);
+                    const Rect scan = finger_hit_at(t, true, win, others, dp, BAR_LINE);
                     for (const FingerIndex* index : {&walked, &swept}) {
-                        const Rect near = finger_hit_near(t, true, win, *index, dp, BAR);
+                        const Rect near = finger_hit_near(t, true, win, *index, dp, BAR_LINE);
                         ASSERT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0)
                             << "layout " << l.count << "/" << l.snap << " round " << round << " button " << b
                             << (index == &swept ? " swept" : " walked") << ": scan " << scan.x << "," << scan.y << " "
@@ -138,7 +138,7 @@ TEST(FingerHit, TheNearTargetIndexGrowsGridButtonsAsTheFullScanDoes) {
         swept.build(last);
         swept.sweep();
         const Rect tall{0, 0, float(g.per_row) * g.pitch_x, 1e6f};
-        for (const auto& [win, bar] : {std::pair{tall, 1e6f - 80}, std::pair{SCREEN, BAR}})
+        for (const auto& [win, bar] : {std::pair{tall, 1e6f - 80}, std::pair{SCREEN, BAR_LINE}})
             for (const Rect& t : last) {
                 const Rect scan = finger_hit_at(t, true, win, last, 3, bar);
                 for (const FingerIndex* index : {&walked, &swept}) {
@@ -161,56 +161,56 @@ TEST(FingerHit, ABuildForgetsTheLastSweep) {
     index.sweep();
     index.build(second);
     const Rect t = second[0];
-    const Rect scan = finger_hit_at(t, true, SCREEN, second, 3, BAR);
-    const Rect near = finger_hit_near(t, true, SCREEN, index, 3, BAR);
+    const Rect scan = finger_hit_at(t, true, SCREEN, second, 3, BAR_LINE);
+    const Rect near = finger_hit_near(t, true, SCREEN, index, 3, BAR_LINE);
     EXPECT_EQ(std::memcmp(&scan, &near, sizeof(Rect)), 0);
     EXPECT_EQ(near.x + near.w, 45);
 }
 
 TEST(FingerHit, ALoneButtonGrowsTo48DensityPointsCentred) {
-    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, true, SCREEN, {}, 3, BAR), (Rect{448, 248, 144, 144}));
+    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, true, SCREEN, {}, 3, BAR_LINE), (Rect{448, 248, 144, 144}));
     // Not on a phone, or an empty target: unchanged.
-    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, false, SCREEN, {}, 3, BAR), (Rect{500, 300, 40, 40}));
-    EXPECT_EQ(finger_hit_at({500, 300, 0, 40}, true, SCREEN, {}, 3, BAR), (Rect{500, 300, 0, 40}));
+    EXPECT_EQ(finger_hit_at({500, 300, 40, 40}, false, SCREEN, {}, 3, BAR_LINE), (Rect{500, 300, 40, 40}));
+    EXPECT_EQ(finger_hit_at({500, 300, 0, 40}, true, SCREEN, {}, 3, BAR_LINE), (Rect{500, 300, 0, 40}));
 }
 
 TEST(FingerHit, NeighboursCutTheGrowthAtTheMiddleOfTheGap) {
     const Rect a{500, 300, 40, 40}, b{560, 300, 40, 40};
-    const Rect ga = finger_hit_at(a, true, SCREEN, {a, b}, 3, BAR);
+    const Rect ga = finger_hit_at(a, true, SCREEN, {a, b}, 3, BAR_LINE);
     EXPECT_EQ(ga.x + ga.w, 550);  // 10 beyond its edge
     EXPECT_EQ(ga.h, 144);
-    const Rect gb = finger_hit_at(b, true, SCREEN, {a, b}, 3, BAR);
+    const Rect gb = finger_hit_at(b, true, SCREEN, {a, b}, 3, BAR_LINE);
     EXPECT_EQ(gb.x, 550);
     // Above and below likewise.
     const Rect above{500, 200, 40, 40};
-    EXPECT_EQ(finger_hit_at(a, true, SCREEN, {above}, 3, BAR).y, 270);
+    EXPECT_EQ(finger_hit_at(a, true, SCREEN, {above}, 3, BAR_LINE).y, 270);
 }
 
 TEST(FingerHit, ADiagonalNeighbourCutsAlongTheWiderGap) {
     const Rect t{500, 300, 40, 40};
     // Right and below: horizontal gap 10, vertical gap 30: cut vertically.
     const Rect d{550, 370, 40, 40};
-    const Rect g = finger_hit_at(t, true, SCREEN, {d}, 3, BAR);
+    const Rect g = finger_hit_at(t, true, SCREEN, {d}, 3, BAR_LINE);
     EXPECT_EQ(g.y + g.h, 355);
     EXPECT_EQ(g.w, 144);
     // Equal gaps cut horizontally.
     const Rect e{560, 360, 40, 40};
-    const Rect h = finger_hit_at(t, true, SCREEN, {e}, 3, BAR);
+    const Rect h = finger_hit_at(t, true, SCREEN, {e}, 3, BAR_LINE);
     EXPECT_EQ(h.x + h.w, 550);
     EXPECT_EQ(h.h, 144);
 }
 
 TEST(FingerHit, TheWindowEdgeShiftsAndTheBarLineStops) {
     const Rect win{100, 100, 600, 500};
-    const Rect g = finger_hit_at({100, 300, 40, 40}, true, win, {}, 3, BAR);
+    const Rect g = finger_hit_at({100, 300, 40, 40}, true, win, {}, 3, BAR_LINE);
     EXPECT_EQ(g, (Rect{100, 248, 144, 144}));  // shifted right, not cut
     // Just above the bar: never below the bar line.
-    const Rect above = finger_hit_at({500, 650, 40, 40}, true, SCREEN, {}, 3, BAR);
-    EXPECT_EQ(above.y + above.h, BAR);
+    const Rect above = finger_hit_at({500, 650, 40, 40}, true, SCREEN, {}, 3, BAR_LINE);
+    EXPECT_EQ(above.y + above.h, BAR_LINE);
     EXPECT_EQ(above.h, 144);
     // Inside the bar: never above it.
-    const Rect in_bar = finger_hit_at({500, 720, 40, 40}, true, SCREEN, {}, 3, BAR);
-    EXPECT_GE(in_bar.y, BAR);
+    const Rect in_bar = finger_hit_at({500, 720, 40, 40}, true, SCREEN, {}, 3, BAR_LINE);
+    EXPECT_GE(in_bar.y, BAR_LINE);
     EXPECT_EQ(in_bar.y + in_bar.h, 800);
 }
 

@@ -20,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using cloud::Job;
+using morvek_test::cloud::BASE;
 using morvek_test::cloud::ScriptedNet;
-
-const std::string BASE = "https://own.test/api";
 
 // Runs the case in a child with a fresh home, the cloud allowed at BASE
 // and a scripted transport; gives what the case wrote.
@@ -59,7 +58,7 @@ std::string in_own_process(bool with_key, const std::function<void(std::ostream&
 
 // Waits until the started front has nothing left to do; "none" when no
 // front started.
-void settle(std::ostream& o) {
+void settle_front(std::ostream& o) {
     for (int i = 0; i < 300; ++i) {
         bool queued;
         {
@@ -89,7 +88,7 @@ TEST(CloudStore, SyncOffDropsTheSyncsButNotTheAccountJobs) {
                                  ui::cloud_store::submit(Job::Refresh{}, false);
                                  ui::cloud_store::submit(Job::Link{}, false);
                                  ui::cloud_store::submit(Job::Redeem{"R8TP-6JWC"}, true);
-                                 settle(o);
+                                 settle_front(o);
                                  sent(o, net);
                              }),
               "101: POST /v1/link; POST /v1/link/redeem; ");
@@ -121,7 +120,7 @@ TEST(CloudStore, JobsBeforeTheWorkerReachItInOrder) {
                                  ui::cloud_store::submit(Job::Refresh{}, true);
                                  ui::cloud_store::submit(Job::Download{"k1"}, false);
                                  ui::cloud_store::submit(Job::Pull{}, false);
-                                 settle(o);
+                                 settle_front(o);
                                  sent(o, net);
                                  std::tie(mark, status) = ui::cloud_store::mark_of("/saves/a.mvsave");
                                  o << int(mark) << int(status);
@@ -135,7 +134,7 @@ TEST(CloudStore, WithoutAnAccountOnlyAccountJobsGo) {
                                  o << ui::cloud_store::has_account() << ui::cloud_store::on() << ": ";
                                  ui::cloud_store::submit(Job::Sync{}, true);
                                  ui::cloud_store::submit(Job::Link{}, true);
-                                 settle(o);
+                                 settle_front(o);
                                  sent(o, net);
                                  o << int(ui::cloud_store::front()->snapshot().status);
                              }),

@@ -43,9 +43,12 @@ failed=""
 for opt in O0 O2; do
   dir=$out/clang-$opt
   if ((build)); then
-    if ! grep -qx "CMAKE_CXX_FLAGS:STRING=-$opt" "$dir/CMakeCache.txt" 2>/dev/null; then
+    if ! grep -qx "CMAKE_CXX_FLAGS:STRING=-$opt" "$dir/CMakeCache.txt" 2>/dev/null ||
+      ! grep -qx "MORVEK_UNITY_SIZE:STRING=64" "$dir/CMakeCache.txt"; then
+      # Batches of up to 64 files: the rule groups build so at -O0, where
+      # parsing is most of the work, in half the CPU of batches of 8.
       CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF >/dev/null
+        -DCMAKE_CXX_FLAGS="-$opt" -DMORVEK_WERROR=OFF -DMORVEK_TEST_PCH=OFF -DMORVEK_UNITY_SIZE=64 >/dev/null
     fi
     echo "clang-determinism: building $dir ($target, clang -$opt)"
     cmake --build "$dir" -j "${MORVEK_JOBS:-$(nproc)}" --target "$target"

@@ -118,7 +118,7 @@ ScreenResult App::play_from_studio(const studio::Play& play) {
 }
 
 bool App::hold_quit() {
-    if (!studio || !studio->workspace.any_dirty()) return false;
+    if (!studio || !studio->unsaved()) return false;
     // A game played from the studio ends as its menu's way back does.
     if (studio_package) switch_to(Screen(screen::MainMenu{}));
     screen = screen::Studio{};

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "authoring/editor/command.hpp"
@@ -83,6 +84,45 @@ struct Frames {
         const uint64_t f = shell.frames_begun();
         frame(shell::FrameScript().mouse_move(f, at->first, at->second).click(f, 0, at->first, at->second));
         frame();
+        return true;
+    }
+    // `n` frames of a script whose events are placed from the next frame on
+    // (`script` is given that frame's number).
+    void run(const std::function<shell::FrameScript(uint64_t)>& script, int n) {
+        shell.set_script(script(shell.frames_begun()));
+        for (int i = 0; i < n; ++i) {
+            shell.begin_frame();
+            text_probe::begin_frame();
+            app.frame();
+            shell.end_frame();
+        }
+    }
+    // A key held for six frames, with modifiers around it, and the frames
+    // after it.
+    void hold_key(shell::Key k, std::vector<shell::Key> mods) {
+        run(
+            [&](uint64_t f) {
+                shell::FrameScript s;
+                for (shell::Key m : mods) s.key_down(f, m);
+                s.key_down(f, k).key_up(f + 6, k);
+                for (shell::Key m : mods) s.key_up(f + 6, m);
+                return s;
+            },
+            16);
+    }
+    // A hand's click on a text the last frame showed: the pointer comes to
+    // rest, the button goes down and comes up frames later.
+    bool hand_click(const std::string& text) {
+        const auto at = where(text);
+        if (!at) return false;
+        run(
+            [&](uint64_t f) {
+                return shell::FrameScript()
+                    .mouse_move(f, at->first, at->second)
+                    .mouse_down(f + 1, 0, at->first, at->second)
+                    .mouse_up(f + 7, 0, at->first, at->second);
+            },
+            16);
         return true;
     }
 };
@@ -228,6 +268,30 @@ TEST_F(Tools, AQuitWithUnsavedStudioEditsAsksFirst) {
         EXPECT_FALSE(app.quit);
         EXPECT_TRUE(app.screen.is<screen::MainMenu>());
     }
+}
+
+// A title typed into the Dialogs tab and not yet handed on (no Enter, no
+// click elsewhere) is an unsaved change to a window close: the prompt asks,
+// and its Save all writes the title.
+TEST_F(Tools, AQuitAsksAboutATextStillBeingTypedAndSaveAllWritesIt) {
+    const fs::path ex = example_copy(tmp.path() / "typed");
+    const fs::path texts = ex / "texts" / "en.toml";
+    App app = test::quiet_app();
+    ASSERT_EQ(app.open_studio(ex), std::nullopt);
+    Frames f(app);
+    until_built(f);
+    f.hold_key(shell::Key::Num2, {shell::Key::LeftAlt});
+    ASSERT_TRUE(f.hand_click("The road guard"));
+    f.hold_key(shell::Key::A, {shell::Key::LeftControl});
+    f.run([](uint64_t at) { return shell::FrameScript().type(at, "The gate guard"); }, 10);
+    ASSERT_FALSE(app.studio->workspace.any_dirty()) << "the field still has the keyboard";
+    ASSERT_TRUE(app.hold_quit());
+    f.run([](uint64_t) { return shell::FrameScript(); }, 3);
+    ASSERT_TRUE(f.where("Save the changed files before leaving?"));
+    ASSERT_TRUE(f.hand_click("Save all"));
+    EXPECT_TRUE(app.quit);
+    EXPECT_NE(morvek_test::read_file(texts).find("title = \"The gate guard\""), std::string::npos)
+        << morvek_test::read_file(texts);
 }
 
 // A game played from the studio and quick-saved: F9 opens the package again

@@ -49,7 +49,7 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
             return std::nullopt;
         }
     if (id == "save") save_selected(prefs.keys);
-    else if (id == "save-all") save_all();
+    else if (id == "save-all") save_all_due = true;
     else if (id == "undo") undo();
     else if (id == "redo") redo();
     else if (id == "check") {
@@ -110,7 +110,7 @@ std::optional<std::optional<Action>> StudioScreen::run_command(std::string_view 
         }
     } else if (id == "reset-layout") reset_layout(prefs);
     else if (id == "exit") {
-        if (workspace.any_dirty()) {
+        if (unsaved()) {
             leave_prompt = true;
             return std::optional<Action>();
         }
@@ -142,7 +142,7 @@ void StudioScreen::save_selected(const commands::Overrides& keys) {
     if (!selected_doc || *selected_doc >= workspace.docs.size()) {
         // Save is the Script tab's; the map's and story's edits are not lost
         // to a key that answers nothing: the drawer opens on the reason.
-        if (workspace.any_dirty()) {
+        if (unsaved()) {
             const std::optional<commands::Binding> all = commands::binding_of(commands::row("save-all"), keys);
             tell(i18n::fill(i18n::tr("No file is open in the Script tab: Save all{key} saves the unsaved edits."),
                             {{"key", all ? " (" + all->text() + ")" : std::string()}}));
@@ -157,6 +157,8 @@ void StudioScreen::save_selected(const commands::Overrides& keys) {
     log.push_back(i18n::fill(i18n::tr("Saved {path}"), {{"path", path}}));
     saved();
 }
+
+bool StudioScreen::unsaved() const { return typing_held || workspace.any_dirty(); }
 
 void StudioScreen::save_all() {
     const ::studio::Error e = workspace.save_all();

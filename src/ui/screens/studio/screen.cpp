@@ -232,8 +232,7 @@ std::optional<Action> StudioScreen::play() {
         log.push_back(std::string(i18n::tr("Pick a map to play first")));
         return std::nullopt;
     }
-    if (workspace.any_dirty())
-        log.push_back(std::string(i18n::tr("Playing the saved files; unsaved edits are not in the game.")));
+    if (unsaved()) log.push_back(std::string(i18n::tr("Playing the saved files; unsaved edits are not in the game.")));
     const auto root = workspace.canon_root();
     return Play{root ? root->string() : workspace.root.string(), *map_view.shown};
 }

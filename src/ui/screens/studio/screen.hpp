@@ -200,6 +200,10 @@ public:
     bool leave_prompt = false;
     // The prompt stands for a window close: leaving ends the program.
     bool leave_quits = false;
+    // A form field held typed text last frame that is in no file yet.
+    bool typing_held = false;
+    // Save all waits for the field being typed in to hand its text on.
+    bool save_all_due = false;
     palette::Palette palette;
     settings::Window settings;
     TriggerCache trigger_cache;
@@ -238,6 +242,8 @@ public:
     // `keys`: the command keys in force, to name Save all's.
     void save_selected(const std::map<std::string, std::string>& keys);
     void save_all();
+    // Edits in no file yet: the workspace's, or a field's typing.
+    bool unsaved() const;
     void delete_selection();
     void clip(uint8_t kind);
     void set_tool();

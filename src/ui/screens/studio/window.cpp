@@ -13,6 +13,7 @@
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/commands/commands.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
+#include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/map_tab/stamp_form.hpp"
 #include "ui/screens/studio/selection/selection.hpp"
@@ -278,10 +279,11 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
     for (std::string_view id : ids) take(run_command(id, prefs));
     if (given.start_toolkit) given.start_toolkit();
     // A field still being typed in lets go before a key switches the
-    // workspace: the tabs, drawn once more this frame, hand its text on as
-    // when it loses focus.
+    // workspace or saves everything: the tabs, drawn once more this frame,
+    // hand its text on as when it loses focus, and the save at the frame's
+    // end finds it.
     if (ImGuiContext* g = ImGui::GetCurrentContext();
-        active_next && g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId)
+        (active_next || save_all_due) && g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId)
         ImGui::ClearActiveID();
 
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
@@ -368,7 +370,7 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
     ImGui::End();
     if (exit_clicked) {
         action.reset();
-        if (workspace.any_dirty()) leave_prompt = true;
+        if (unsaved()) leave_prompt = true;
         else action = Leave{};
     }
     if (play_clicked) action = play();
@@ -402,7 +404,7 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
                 gui_host::label_colored(i18n::tr(tool_hint(canvas.tool)), theme::WEAK);
             }
         }
-        const bool dirty = workspace.any_dirty();
+        const bool dirty = unsaved();
         const std::string state = dirty ? std::string(i18n::tr("Unsaved changes"))
                                         : glyph(0xE182) + " " + std::string(i18n::tr("Saved"));
         const float w = ImGui::CalcTextSize(state.c_str()).x;
@@ -546,6 +548,8 @@ std::optional<Action> StudioScreen::show(const Given& given, ui::settings::Studi
         ImGui::End();
     }
     if (active_next) active = *std::exchange(active_next, std::nullopt);
+    if (std::exchange(save_all_due, false)) save_all();
+    typing_held = forms::take_held();
     return action;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/i18n/tr.hpp"
+#include "core/local/local.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
@@ -17,6 +18,8 @@
 namespace ui::studio::forms {
 
 namespace {
+
+inline constinit local::Local<bool> TYPING_HELD{[] { return false; }};
 
 // What is typed into a focused field, by context and field id; forgotten as
 // soon as the field lets go of the keyboard.
@@ -39,19 +42,25 @@ struct FieldScope {
 };
 
 // Draws the field from its buffer (else `shown`); the buffer when the field
-// lost the keyboard this frame.
+// lost the keyboard since it was last drawn, also to a window that took the
+// focus between two frames.
 std::optional<std::string> typed_field(std::string_view id, const std::string& shown, float width) {
     FieldScope scope(id);
     const std::pair<int, ImGuiID> key{context_token(), ImGui::GetID("##field")};
     auto& buffers = typing();
     const auto held = buffers.find(key);
-    std::string text = held != buffers.end() ? held->second : shown;
+    const bool was_held = held != buffers.end();
+    std::string text = was_held ? held->second : shown;
     ImGui::SetNextItemWidth(width);
     ImGui::InputText("##field", &text);
     gui_host::note(text + "##field");
-    const bool left = ImGui::IsItemDeactivated();
-    if (ImGui::IsItemActive()) buffers[key] = text;
-    else buffers.erase(key);
+    const bool left = was_held && !ImGui::IsItemActive();
+    if (ImGui::IsItemActive()) {
+        buffers[key] = text;
+        if (text != shown) hold_typing();
+    } else {
+        buffers.erase(key);
+    }
     if (left) return text;
     return std::nullopt;
 }
@@ -78,6 +87,10 @@ std::optional<std::string> combo(std::string_view id, std::string_view current, 
 }
 
 }  // namespace
+
+void hold_typing() { TYPING_HELD.slot() = true; }
+
+bool take_held() { return std::exchange(TYPING_HELD.slot(), false); }
 
 int context_token() {
     static int last = 0;

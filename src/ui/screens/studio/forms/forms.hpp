@@ -21,6 +21,13 @@ namespace ui::studio::forms {
 // context to the next.
 int context_token();
 
+// The fields that keep their typing until they let go of the keyboard say,
+// each frame, that they hold text other than the value shown; the screen
+// counts it as unsaved until the field gives it up. `take_held` answers
+// whether one did since it was last asked.
+void hold_typing();
+bool take_held();
+
 // A single-line field at least 40 points wide: the typed text when the
 // field lets go of the keyboard with a text other than `current`.
 std::optional<std::string> text_field(std::string_view id, std::string_view current, float width);

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
 #include "core/local/local.hpp"
 #include "core/search/unicode.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
+#include "ui/screens/studio/forms/forms.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
 #include "ui/screens/studio/theme/theme.hpp"
 
@@ -22,6 +24,8 @@ namespace {
 // Texts the toolkit keeps no room for, by its ids: queries and rows being typed in.
 inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{
     [] { return std::map<ImGuiID, std::string>(); }};
+// The rows that had the keyboard when last drawn.
+inline constinit local::Local<std::set<ImGuiID>> KIT_TYPING{[] { return std::set<ImGuiID>(); }};
 // The counter of the section being drawn (its id taken where the section
 // begins: the rows stand under ids of their own).
 inline constinit local::Local<ImGuiID> KIT_SECTION{[] { return ImGuiID(0); }};
@@ -182,13 +186,18 @@ Outcome text_row(std::string_view query, const Row& row, std::string_view id,
         const std::string field = "##inspect-field/" + std::string(row.key) + "/" + std::string(id);
         const ImGuiID field_id = ImGui::GetID(field.c_str());
         std::string& text = KIT_TEXTS.slot()[field_id];
-        // The text typed stays one frame past the field's focus, for the
-        // frame that reports it let go.
-        if (ImGui::GetActiveID() != field_id && ImGui::GetCurrentContext()->ActiveIdPreviousFrame != field_id)
-            text = std::string(row.value);
+        // The text typed stays past the field's focus, for the frame that
+        // finds it let go (also to a window that took the focus).
+        std::set<ImGuiID>& typing = KIT_TYPING.slot();
+        const bool was_typing = typing.count(field_id) > 0;
+        if (!was_typing && ImGui::GetActiveID() != field_id) text = std::string(row.value);
         ImGui::SetNextItemWidth(width);
         ImGui::InputText(field.c_str(), &text);
-        if (ImGui::IsItemDeactivated() && text != row.value) out.set = text;
+        const bool active = ImGui::IsItemActive();
+        if (active) typing.insert(field_id);
+        else typing.erase(field_id);
+        if (active && text != row.value) forms::hold_typing();
+        if (was_typing && !active && text != row.value) out.set = text;
         if (description) {
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
             ImGui::PushFont(theme::font(theme::Style::Small));

@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include <map>
+#include <utility>
 
 #include "authoring/studio/story/steps.hpp"
 #include "authoring/studio/story_graph/story_graph.hpp"
@@ -20,14 +21,20 @@ namespace ui::studio {
 
 namespace {
 
-// Per cell: the value it was showing and what is typed over it.
-std::map<std::pair<int, ImGuiID>, std::pair<std::string, std::string>>& cell_memory() {
-    static std::map<std::pair<int, ImGuiID>, std::pair<std::string, std::string>> cells;
+// Per cell: the value it was showing, what is typed over it and whether it
+// had the keyboard when last drawn.
+struct CellMemory {
+    std::string shown, buffer;
+    bool active = false;
+};
+std::map<std::pair<int, ImGuiID>, CellMemory>& cell_memory() {
+    static std::map<std::pair<int, ImGuiID>, CellMemory> cells;
     return cells;
 }
 
 // The cell's field over its remembered buffer, which a value changed from
-// outside replaces; the buffer when the field let go with another text.
+// outside replaces; the buffer when the field let go with another text, also
+// to a window that took the focus between two frames.
 std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>& key, const std::string& current,
                                        bool multiline, float width = 0) {
     ImGui::PushID(key.first.c_str());
@@ -35,9 +42,9 @@ std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>
     const std::pair<int, ImGuiID> id{forms::context_token(), ImGui::GetID("##cell")};
     auto& memory = cell_memory();
     auto it = memory.find(id);
-    if (it == memory.end() || it->second.first != current)
-        it = memory.insert_or_assign(id, std::pair{current, current}).first;
-    std::string& buffer = it->second.second;
+    if (it == memory.end() || it->second.shown != current)
+        it = memory.insert_or_assign(id, CellMemory{current, current, false}).first;
+    std::string& buffer = it->second.buffer;
     const float w = std::max(width > 0 ? width : ImGui::GetContentRegionAvail().x, 40.0f);
     if (multiline) ImGui::InputTextMultiline("##cell", &buffer, ImVec2(w, 4 * ImGui::GetTextLineHeightWithSpacing()));
     else {
@@ -45,8 +52,10 @@ std::optional<std::string> dialog_cell(const std::pair<std::string, std::string>
         ImGui::InputText("##cell", &buffer);
     }
     gui_host::note(buffer + "##cell");
+    const bool active = ImGui::IsItemActive();
+    if (active && buffer != current) forms::hold_typing();
     std::optional<std::string> out;
-    if (ImGui::IsItemDeactivated() && buffer != current) out = buffer;
+    if (std::exchange(it->second.active, active) && !active && buffer != current) out = buffer;
     ImGui::PopID();
     ImGui::PopID();
     return out;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/i18n/lang.hpp"
+#include "support/child.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/screens/studio/icons/icons.hpp"
@@ -127,6 +128,30 @@ TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
     EXPECT_TRUE(st.s.workspace.any_dirty());
     EXPECT_TRUE(std::any_of(st.s.workspace.docs.begin(), st.s.workspace.docs.end(),
                             [](const studio::Doc& d) { return d.text.find("gold_max = 777") != std::string::npos; }));
+}
+
+// A value typed and not yet handed on (no Enter, no click elsewhere) is an
+// unsaved change: the status says so, and Save all's key, pressed while the
+// field still has the keyboard, writes it.
+TEST_F(Inspector, AValueStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
+    const auto label = st.g.where("Max gold");
+    ASSERT_TRUE(label);
+    st.frame(GuiFrames::click({label->first + 120, label->second}));
+    for (int i = 0; i < 9; ++i) st.frame();
+    st.frame(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    st.frame({ui::shell::TextEvent{"777"}});
+    st.frame();
+    st.frame();
+    ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field has the keyboard";
+    EXPECT_TRUE(drawn("Unsaved changes"));
+    st.key(ui::shell::Key::S, {ui::shell::Key::LeftControl, ui::shell::Key::LeftShift});
+    for (int i = 0; i < 9; ++i) st.frame();
+    EXPECT_FALSE(st.s.workspace.any_dirty());
+    ASSERT_FALSE(st.s.log.empty());
+    EXPECT_EQ(st.s.log.back(), "All files saved.");
+    EXPECT_NE(morvek_test::read_file(pkg.path() / "maps" / "coast" / "map.toml").find("gold_max = 777"),
+              std::string::npos);
+    EXPECT_FALSE(drawn("Unsaved changes"));
 }
 
 }  // namespace

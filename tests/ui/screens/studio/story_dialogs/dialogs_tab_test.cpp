@@ -164,4 +164,30 @@ TEST(StudioDialogsTab, ABlockedChoiceListsEveryConditionUnderIt) {
     EXPECT_TRUE(t.g.shown("{ gold = 100 }, paid = true")) << "paid starts false";
 }
 
+// A title typed and not yet handed on (no Enter, no click elsewhere) is an
+// unsaved change: the status says so, and Save all's key, pressed while the
+// field still has the keyboard, writes it.
+TEST(StudioDialogsTab, ATitleStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
+    StoryStudio v;
+    Studio& t = v.s();
+    const auto title = v.exactly("The road guard");
+    ASSERT_TRUE(title);
+    t.frame(morvek_test::GuiFrames::click(*title));
+    for (int i = 0; i < 9; ++i) t.frame();
+    t.frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    t.frame({ui::shell::TextEvent{"The gate guard"}});
+    t.frame();
+    t.frame();
+    EXPECT_FALSE(t.s.workspace.any_dirty()) << "nothing before the field lets go";
+    EXPECT_TRUE(v.exactly("Unsaved changes"));
+    t.key(ui::shell::Key::S, {ui::shell::Key::LeftControl, ui::shell::Key::LeftShift});
+    for (int i = 0; i < 9; ++i) t.frame();
+    EXPECT_FALSE(t.s.workspace.any_dirty());
+    ASSERT_FALSE(t.s.log.empty());
+    EXPECT_EQ(t.s.log.back(), "All files saved.");
+    EXPECT_NE(studio_screen_test::read_file(v.root / "texts" / "en.toml").find("title = \"The gate guard\""),
+              std::string::npos);
+    EXPECT_FALSE(v.exactly("Unsaved changes"));
+}
+
 }  // namespace

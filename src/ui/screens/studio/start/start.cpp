@@ -18,6 +18,7 @@
 #include "core/toml/document.hpp"
 #include "packages/pack/manifest/manifest.hpp"
 #include "packages/pack/texts/flatten.hpp"
+#include "services/mirror/identity.hpp"
 #include "services/update/version.hpp"
 #include "ui/kit/controls/gui_host/items.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
@@ -176,15 +177,23 @@ StartPage StartPage::create(const std::vector<ui::settings::RecentPackage>& rece
     return p;
 }
 
+std::string guide_address() {
+    const std::string base = mirror::identity().guide_base();
+    if (base.empty()) return base;
+    return base + (i18n::lang() == i18n::Lang::Russian ? "studio.html" : "studio-en.html");
+}
+
 void footer_row(Result& choice) {
     if (gui_host::button(icons::text(icons::ARROW_LEFT) + " " + std::string(i18n::tr("Back to the menu"))))
         choice = Back{};
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    const std::string link = icons::text(icons::OPEN_BOOK) + " " + std::string(i18n::tr("Studio guide"));
-    gui_host::label_colored(link, theme::HYPERLINK);
-    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (ImGui::IsItemClicked()) (void)mobile::open_url(GUIDE);
+    if (const std::string guide = guide_address(); !guide.empty()) {
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        const std::string link = icons::text(icons::OPEN_BOOK) + " " + std::string(i18n::tr("Studio guide"));
+        gui_host::label_colored(link, theme::HYPERLINK);
+        if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        if (ImGui::IsItemClicked()) (void)mobile::open_url(guide);
+    }
     // The program's name and version at the row's right end.
     const std::string version = std::string("Morvek ") + std::string(update::built_version());
     ImGui::PushFont(theme::font(theme::Style::Small));

@@ -17,8 +17,10 @@
 
 namespace ui::studio::start {
 
-// The studio guide, opened in the system's browser; nothing typed reaches it.
-inline constexpr std::string_view GUIDE = "https://morvek.org/studio/guide";
+// The studio guide's page beside the install guide on the project's pages
+// host, in the interface language; empty in a build that names no project,
+// which then offers no link.
+std::string guide_address();
 
 struct Entry {
     std::filesystem::path path;
@@ -65,7 +67,8 @@ struct Example {
 std::optional<Example> find_example(const std::vector<std::filesystem::path>& candidates);
 
 // The page's footer row: "Back to the menu" (sets the choice to Back), the
-// studio guide's link, and the program's name and version at the right end.
+// studio guide's link where the build has one, and the program's name and
+// version at the right end.
 void footer_row(Result& choice);
 
 struct StartPage {

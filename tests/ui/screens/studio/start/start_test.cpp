@@ -8,7 +8,10 @@
 #include <iterator>
 
 #include "support/ui/screens/mobile/openers.hpp"
+#include "core/i18n/lang.hpp"
+#include "core/i18n/tr.hpp"
 #include "support/env.hpp"
+#include "support/services/mirror/use_identity.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/gui_frames.hpp"
 #include "ui/screens/mobile/open_url.hpp"
@@ -185,7 +188,7 @@ TEST_F(StartPage, WithoutADataFolderThereIsNowhereToCreate) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
 }
 
-TEST_F(StartPage, TheExampleOpensUnderItsTitleAndTheGuideLinkIsFixed) {
+TEST_F(StartPage, TheExampleOpensUnderItsTitle) {
     const fs::path ex = package_at(tmp.path() / "ex");
     std::ofstream(ex / "package.toml") << "id = \"ex\"\nversion = \"0.1.0\"\nformat = 1\ntitle = \"package.title\"\n"
                                           "author = \"a\"\nlicense = \"MIT\"\n";
@@ -199,15 +202,42 @@ TEST_F(StartPage, TheExampleOpensUnderItsTitleAndTheGuideLinkIsFixed) {
     EXPECT_EQ(result, start::Result(start::Open{packages / "ex"}));
     std::ifstream copied(packages / "ex" / "texts" / "en.toml");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "[package]\ntitle = \"The Ford\"\n");
-    std::vector<std::string> opened;
-    morvek_test::mobile::set_opener([&](const std::string& link) {
-        opened.push_back(link);
-        return true;
-    });
-    click("Studio guide");
-    morvek_test::mobile::set_opener({});
-    EXPECT_EQ(opened, (std::vector<std::string>{std::string(start::GUIDE)}));
-    EXPECT_TRUE(std::string(start::GUIDE).starts_with("https://"));
+}
+
+// The studio guide is the build's page beside its install guide, in the
+// interface language; a build that names no project offers no link.
+TEST_F(StartPage, TheGuideLinkIsTheBuildsAndNoneWithoutAProject) {
+    mirror::Identity project;
+    project.account = "ours";
+    project.own_host = "ours.example";
+    project.pages_domain = "pages.example";
+    const struct {
+        mirror::Identity id;
+        i18n::Lang lang;
+        const char* opens;
+    } cases[] = {
+        {project, i18n::Lang::English, "https://ours.pages.example/morvek/studio-en.html"},
+        {project, i18n::Lang::Russian, "https://ours.pages.example/morvek/studio.html"},
+        {mirror::Identity{}, i18n::Lang::English, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens ? c.opens : "no project");
+        const morvek_test::UseIdentity use(c.id);
+        i18n::set_override(c.lang);
+        const std::string label(i18n::tr("Studio guide"));
+        page = start::StartPage::create({}, {});
+        frame();
+        std::vector<std::string> opened;
+        morvek_test::mobile::set_opener([&](const std::string& link) {
+            opened.push_back(link);
+            return true;
+        });
+        if (c.opens) click(label);
+        else EXPECT_FALSE(g.shown(label));
+        morvek_test::mobile::set_opener({});
+        i18n::set_override(std::nullopt);
+        EXPECT_EQ(opened, c.opens ? std::vector<std::string>{c.opens} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

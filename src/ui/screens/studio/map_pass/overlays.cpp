@@ -119,8 +119,12 @@ std::vector<Cell> tool_cells(const map_tab::Canvas& c, Cell at) {
         case FOREST:
         case ERASER: return ::studio::brush::footprint(at.first, at.second, c.brush_size, c.round_brush);
         case HILLS: {
+            // The hill stands on the square's bottom-right cell and covers
+            // the square up to it: the brush square about the pointer.
             const Cell centre = ::studio::brush::hill_centre(at.first, at.second, c.brush_size);
-            const CellRect r = CellRect::brush(centre.first, centre.second, c.brush_size);
+            const int64_t side = std::clamp<int64_t>(c.brush_size, 1, 25);
+            const CellRect r =
+                CellRect::spanning(centre.first - side + 1, centre.second - side + 1, centre.first, centre.second);
             for (int64_t y = r.y0; y <= r.y1; ++y)
                 for (int64_t x = r.x0; x <= r.x1; ++x) out.emplace_back(x, y);
             return out;

@@ -4,8 +4,11 @@
 // whole pass of a studio frame without an install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "authoring/studio/brush/object_rows.hpp"
 #include "authoring/studio/map_fixture.hpp"
 #include "support/ui/kit/map_fixture_art.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
@@ -192,6 +195,55 @@ TEST(StudioMapPass, WithoutAnInstallTheLayersStillDraw) {
     EXPECT_FALSE(of_colour(sh.recording(), HERO).meshes.empty()) << "and the marks over it";
     EXPECT_FALSE(sh.recording().scissor()) << "the clipping given back";
     shell::set_active(nullptr);
+}
+
+// The hills tool (X swaps to it from the first pick) with a brush of 3 over
+// cell (30, 20): its preview is the square the hill placed by a click there
+// takes, the one whose bottom-right cell the hill stands on.
+TEST(StudioMapPass, TheHillsPreviewIsTheSquareTheHillTakes) {
+    studio_screen_test::Package pkg;
+    studio_screen_test::Studio st(pkg.path());
+    st.settle();
+    st.key(shell::Key::X);
+    st.key(shell::Key::Num3);
+    ASSERT_EQ(st.s.canvas.tool, ui::studio::map_tab::HILLS);
+    ASSERT_EQ(st.s.canvas.brush_size, 3u);
+    const auto [px, py] = st.s.canvas.cam.screen_of(30.5, 20.5);
+    st.frame({shell::MouseMoveEvent{px, py}});
+    st.frame();
+    ASSERT_TRUE(st.s.canvas.hover_inside);
+    ASSERT_EQ(std::pair(st.s.canvas.hover_x, st.s.canvas.hover_y), std::pair(30, 20));
+    shell::HeadlessShell sh;
+    shell::set_active(&sh);
+    sh.begin_frame();
+    ui::studio::Given given;
+    given.gpu = &sh.gpu();
+    st.s.draw_map(given);
+    sh.recording().flush();
+    std::set<std::pair<int32_t, int32_t>> previewed;
+    for (const auto* q : of_colour(sh.recording(), TOOL_FILL).quads)
+        previewed.insert(st.s.canvas.cam.cell_at(q->rect.x + q->rect.w / 2, q->rect.y + q->rect.h / 2));
+    shell::set_active(nullptr);
+
+    const auto hills = [&] {
+        std::vector<studio::brush::ObjectRow> out;
+        for (studio::brush::ObjectRow& r :
+             studio::brush::object_rows(st.s.workspace.text_of("maps/coast/map.toml").value()))
+            if (r.kind == "hills") out.push_back(std::move(r));
+        return out;
+    };
+    const std::vector<studio::brush::ObjectRow> before = hills();
+    st.frame(morvek_test::GuiFrames::click({px, py}));
+    for (int i = 0; i < 9; ++i) st.frame();
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (const studio::brush::ObjectRow& r : hills())
+        if (std::find(before.begin(), before.end(), r) == before.end()) {
+            const int64_t side = std::max<int64_t>(r.sprite.value_or(0) / 10, 1);
+            for (int64_t y = r.cell.second - side + 1; y <= r.cell.second; ++y)
+                for (int64_t x = r.cell.first - side + 1; x <= r.cell.first; ++x) taken.emplace(int32_t(x), int32_t(y));
+        }
+    EXPECT_EQ(taken.size(), 9u) << "one hill of 3 by 3";
+    EXPECT_EQ(previewed, taken);
 }
 
 TEST(StudioMapPass, PaintedCellsArePatchedIntoTheGroundAndRedrawnWhole250MsLater) {

@@ -430,11 +430,6 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
     s.texts[0] = *title;
     auto ext = apply_ext(where, map, h, s.texts[3], s.texts[2]);
     if (!ext) return base::err(std::move(ext.error()));
-    const bool raw_victory = map.ext && [&] {
-        const auto q = map.ext->find("qmm");
-        const auto* t = q == map.ext->end() ? nullptr : std::get_if<pack::read::FreeTable>(&q->second.value);
-        return t && t->contains("victory_event");
-    }();
 
     // 12. Raw named characters.
     if (map.ext)
@@ -469,7 +464,8 @@ Compile<Built> scenario_of(const pack::load::Package& package, const Ids& unit_i
         e.title = *title + "#VICTORY";
         e.message = std::move(message);
         s.events.push_back(std::move(e));
-        if (!raw_victory) h.victory_event = 1;
+        // The one event is the victory, whatever the raw fields said.
+        h.victory_event = 1;
     } else {
         const auto& specs = entry->second.events->event;
         s.events.reserve(specs.size());

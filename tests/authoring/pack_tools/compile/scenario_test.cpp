@@ -173,14 +173,19 @@ TEST(PackScenario, AnEventsFileReplacesTheVictoryEvent) {
             EXPECT_EQ(got->scenario.header.victory_event, 2);
         }
     }
-    // Without an events file the check runs too; a raw victory_event is kept.
+    // Without an events file the one event made is the victory's, whatever
+    // a raw victory_event says; a raw defeat_event is still checked.
     entry.events.reset();
     entry.map->victory.value = pack::map::DefeatAll{};
-    entry.map->ext = table("[qmm]\nvictory_event = 2\n");
+    for (const char* ext : {"[qmm]\nvictory_event = 2\n", "[qmm]\nvictory_event = 0\n"}) {
+        entry.map->ext = table(ext);
+        auto got = compile_map(p);
+        ASSERT_TRUE(got.ok()) << got.error().to_text();
+        EXPECT_EQ(got->scenario.header.victory_event, 1) << ext;
+    }
+    entry.map->ext = table("[qmm]\ndefeat_event = 2\n");
     EXPECT_EQ(scenario_message(compile_map(p).error()),
-              "[ext.qmm] victory_event is 2, but the events file holds 1 event");
-    entry.map->ext = table("[qmm]\nvictory_event = 0\n");
-    EXPECT_EQ(compile_map(p)->scenario.header.victory_event, 0);
+              "[ext.qmm] defeat_event is 2, but the events file holds 1 event");
 }
 
 TEST(PackScenario, HeroClassesAreOfferedByTheirStartCell) {

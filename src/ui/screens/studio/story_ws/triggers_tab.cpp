@@ -157,6 +157,7 @@ void Viewer::triggers_tab() {
         if (chosen) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_Header));
         if (gui_host::button(n.name + "##story-trigger-" + n.key)) selected_trigger = n.key;
         if (chosen) ImGui::PopStyleColor();
+        gui_host::tooltip(n.name);
         // Beside the button while a few words fit there, else below it.
         ImGui::SameLine();
         if (ImGui::GetContentRegionAvail().x < MOMENT_MIN_W) ImGui::NewLine();
@@ -166,14 +167,11 @@ void Viewer::triggers_tab() {
     }
 
     gui_host::separator(6);
-    // The list above is the package's own story; the read-only heading is
-    // for the events a map imported from a QM map carries, and shows only
-    // over them.
-    const auto m = package->maps.find(map);
-    if (m == package->maps.end() || !m->second.events) return;
     ImGui::PushFont(theme::font(theme::Style::Small));
     gui_host::label_colored(i18n::tr("From the QM map · read only"), theme::WEAK);
     ImGui::PopFont();
+    const auto m = package->maps.find(map);
+    if (m == package->maps.end() || !m->second.events) return;
     for (size_t i = 0; i < m->second.events->event.size(); ++i)
         gui_host::label("#" + std::to_string(i + 1) + " " + std::string(i18n::tr("QM event")));
 }

@@ -37,10 +37,10 @@ TEST(StudioTriggersTab, ListsTheMapsTriggersAndASearchKeepsThoseItNames) {
     EXPECT_FALSE(v.exactly("band_beaten"));
 }
 
-// The source-game events a map imported from a QM map carries are listed
-// under their read-only heading; the package's own story, which has none,
-// is not headed as if it came from one.
-TEST(StudioTriggersTab, OnlyAMapWithQmEventsListsThemUnderTheirHeading) {
+// Under the package's own triggers the read-only heading of the QM map's
+// events stands whether or not the map carries any; only a map imported
+// from a QM map lists them.
+TEST(StudioTriggersTab, TheQmEventsHeadingStandsAndOnlyAnImportedMapListsEvents) {
     const auto imported = [](const std::filesystem::path& root) {
         std::ofstream(root / "package.toml", std::ios::app) << "imported_from = \"hello.QMm\"\n";
         std::ofstream(root / "maps" / "hello" / "events.qmm.toml") << "[[event]]\n\n[[event]]\n";
@@ -48,9 +48,21 @@ TEST(StudioTriggersTab, OnlyAMapWithQmEventsListsThemUnderTheirHeading) {
     for (const bool from_qm : {false, true}) {
         StoryStudio v(from_qm ? std::function<void(const std::filesystem::path&)>(imported) : nullptr);
         ASSERT_TRUE(v.exactly("start")) << "the triggers are listed";
-        EXPECT_EQ(bool(v.exactly("From the QM map \u00b7 read only")), from_qm);
+        EXPECT_TRUE(v.exactly("From the QM map \u00b7 read only"));
         EXPECT_EQ(bool(v.exactly("#2 QM event")), from_qm);
     }
+}
+
+// Hovering a trigger's button shows its id as the hover text.
+TEST(StudioTriggersTab, ATriggersButtonShowsItsIdWhenHovered) {
+    StoryStudio v;
+    Studio& t = v.s();
+    const auto at = v.exactly("paid_off");
+    ASSERT_TRUE(at);
+    const size_t shown = t.g.count("paid_off");
+    t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
+    for (int i = 0; i < 9; ++i) t.frame();
+    EXPECT_EQ(t.g.count("paid_off"), shown + 1) << "the button and its hover text";
 }
 
 TEST(StudioTriggersTab, ATemplatesTriggerIsOneStepAndSelected) {

@@ -525,11 +525,6 @@ void draw_overlays(const ::editor::doc::EditorDoc& doc, const ::editor::tools::T
                 outline(cam, CellRect::brush(hx, hy, t.size), white, 1.5f);
             } else if constexpr (std::is_same_v<T, tl::Building>) {
                 if (hx < 0 || hy < 0 || uint32_t(hx) >= s.header.width || uint32_t(hy) >= s.header.height) return;
-                // The building just placed is selected and still under the
-                // pointer: its own mark shows, not the preview's name over it.
-                if (sel.kind == Kind::Building && sel.id >= 1 && sel.id <= s.buildings.size() &&
-                    footprint_of(s.buildings[sel.id - 1]).contains(hx, hy))
-                    return;
                 const auto [fw, fh] = palette.footprint(t.picture_kind, t.picture_variant);
                 draw_building_sprite(art, cam, uint16_t(hx), uint16_t(hy), fw, fh, t.picture_kind, t.picture_variant,
                                      0.55f, i18n::tr(::editor::palette::building_type_label(t.type)));

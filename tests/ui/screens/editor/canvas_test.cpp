@@ -136,10 +136,10 @@ TEST_F(EditorCanvasFrames, PointNumbersShowFromZoom06) {
 }
 
 // Without an install a building is its body with its type's letter. The
-// castle just placed stays selected under the pointer: the Building tool's
-// preview, the type's whole name, is not drawn over that letter, and comes
-// back on the next cell.
-TEST_F(EditorCanvasFrames, AJustPlacedCastleShowsItsLetterAndThePreviewMovesOn) {
+// castle just placed stays selected under the pointer, and the Building
+// tool's preview, the type's whole name, stands over it as over any cell,
+// then moves on with the pointer.
+TEST_F(EditorCanvasFrames, AJustPlacedCastleShowsItsLetterUnderThePreviewAndThePreviewMovesOn) {
     frames(1);
     key(Key::B);
     const shell::Vec2 at = at_cell(30, 20);
@@ -162,7 +162,7 @@ TEST_F(EditorCanvasFrames, AJustPlacedCastleShowsItsLetterAndThePreviewMovesOn) 
     frames(1);
     EXPECT_EQ(texts_on(e->cam->sx(float(body.x0)), e->cam->sy(float(body.y0)), e->cam->sx(float(body.x1 + 1)),
                        e->cam->sy(float(body.y1 + 1))),
-              std::vector<std::string>{"C"});
+              (std::vector<std::string>{"C", "Castle"}));
     const shell::Vec2 away = at_cell(40, 32);
     frames(2, [&](uint64_t f) { return FrameScript().mouse_move(f, away.x, away.y); });
     const shell::Rect canvas = Frame::now().canvas();

@@ -93,9 +93,11 @@ void EditorScreen::quick_save() {
         return;
     }
     // A map of the user's folder, in a sub-folder too, and one from
-    // elsewhere go back to their own file, asking nothing.
+    // elsewhere go back to their own file, asking nothing; only the user's
+    // own maps say why a map with errors was not saved.
     const std::filesystem::path target = *path;
-    written(*this, target, doc.save_to(target, install_names ? &*install_names : nullptr, &palette), false);
+    const bool own = user_maps && ::editor::files::is_inside(target, *user_maps);
+    written(*this, target, doc.save_to(target, install_names ? &*install_names : nullptr, &palette), own);
 }
 
 EditorAction EditorScreen::start_test_play(uint8_t hero_class) {

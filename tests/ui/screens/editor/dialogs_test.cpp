@@ -312,6 +312,32 @@ TEST_F(EditorDialogs, QuickSaveOfAMapInASubFolderOfTheUsersFolderWritesItsOwnFil
     EXPECT_EQ(files, 1u) << "no second file at the folder's top";
 }
 
+// Ctrl+S on a map of the user's own folder that has an error opens the map
+// check and says why nothing was written; a map from elsewhere only opens
+// the check.
+TEST_F(EditorDialogs, QuickSaveOfAMapWithErrorsSaysSoForTheUsersOwnMap) {
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        const fs::path file = (own ? maps_dir() : tmp.path() / "elsewhere") / "Mine.QMm";
+        frames(1);
+        ASSERT_TRUE(e->doc.save_to(file));
+        e->status = "before";
+        e->apply(cmd::PlaceBuilding{20, 20, 2, 2, 3, 3, 0}, "");
+        auto b = e->doc.scenario().buildings.back();
+        b.width = 0;
+        e->apply(cmd::EditBuilding{b, uint16_t(e->doc.scenario().buildings.size())}, "");
+        const auto before = fs::last_write_time(file);
+        key(Key::S, {Key::LeftControl});
+        EXPECT_TRUE(open<modal::Check>());
+        EXPECT_EQ(status(), own ? "Not saved: the map has errors." : "before");
+        EXPECT_EQ(fs::last_write_time(file), before) << "nothing written";
+        key(Key::Escape);
+        key(Key::Z, {Key::LeftControl});
+        key(Key::Z, {Key::LeftControl});
+        ASSERT_TRUE(e->doc.scenario().buildings.empty());
+    }
+}
+
 TEST_F(EditorDialogs, QuickSaveOfANewMapAsksForAName) {
     frames(1);
     key(Key::S, {Key::LeftControl});

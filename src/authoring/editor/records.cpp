@@ -30,7 +30,9 @@ bool add_event(std::span<uint16_t> slots, uint8_t& count, uint16_t id) {
 }
 
 void set_goods(qm::qmm::Building& b, size_t slot, uint16_t item) {
-    if (slot < 6) b.goods[slot] = item;
+    if (slot >= b.goods_bytes.size()) return;
+    b.goods[slot] = item;
+    b.goods_bytes[slot] = uint8_t(item);
 }
 
 int64_t army_strength(const qm::qmm::Army& a, const rules::content::Content& content) {

@@ -214,6 +214,7 @@ TEST(Records, LocalEventListsGoodsAndStrength) {
     records::set_goods(b, 5, 300);
     records::set_goods(b, 6, 301);
     EXPECT_EQ(b.goods[5], 300);
+    EXPECT_EQ(b.goods_bytes[5], 300 - 256) << "the byte copy keeps the low byte";
     EXPECT_EQ(b.goods[6], 0);
 
     const auto content = rules::content::Content::builtin();

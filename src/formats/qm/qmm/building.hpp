@@ -65,7 +65,10 @@ struct Building {
     uint8_t faction = 0;  // 1 player, 2 ally, 3 neighbour, 4 enemy
     std::array<int8_t, 4> attitudes{};
     std::array<uint8_t, 8> unknown_342{};
-    std::array<uint8_t, 8> unknown_350{};
+    // The first six goods again as bytes, which the record keeps beside
+    // the 16-bit slots (a place not yet confirmed against real maps).
+    std::array<uint8_t, 6> goods_bytes{};
+    std::array<uint8_t, 2> unknown_356{};
 
     std::string name;
     std::string owner_name;
@@ -101,7 +104,8 @@ struct Building {
         f(337, r.faction);
         f(338, r.attitudes);
         f(342, r.unknown_342);
-        f(350, r.unknown_350);
+        f(350, r.goods_bytes);
+        f(356, r.unknown_356);
     }
 
     // The record's fields; the texts stay empty.

@@ -59,7 +59,8 @@ Scenario sample() {
     town.barracks[0] = {9, 2, 5};
     town.faction = 1;
     town.attitudes = {3, -3, 0, 1};
-    town.unknown_350 = {1, 2, 3, 4, 5, 6, 7, 8};
+    town.goods_bytes = {1, 2, 3, 4, 5, 6};
+    town.unknown_356 = {7, 8};
     town.name = "Город";
     town.owner_name = "Ярл";
     town.description = "Стены и  башни";

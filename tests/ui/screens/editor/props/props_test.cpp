@@ -202,6 +202,21 @@ TEST_F(Panels, RuinsTradeTreasureGoldForTheirRandomGoods) {
     EXPECT_FALSE(shows("Treasure gold"));
 }
 
+// A good picked for a slot of the Trade tab goes into the slot and into the
+// record's byte copy of it.
+TEST_F(Panels, AGoodPickedForASlotIsKeptInBothForms) {
+    select_cell(30, 10);
+    ASSERT_TRUE(click("Trade"));
+    const form::Options arts = form::artefact_options(e->names_in_use());
+    ASSERT_GE(arts.size(), 2u);
+    const auto& [item, label] = arts[1];
+    ASSERT_TRUE(choose("(none)", label)) << label;
+    const auto& b = map().buildings[0];
+    EXPECT_EQ(b.goods[0], item);
+    EXPECT_EQ(b.goods_bytes[0], uint8_t(item));
+    EXPECT_EQ(b.goods_bytes[1], 0);
+}
+
 TEST_F(Panels, AnEmptiedBarracksSlotKeepsNoNumbers) {
     select_cell(40, 10);
     ASSERT_TRUE(click("Troops"));

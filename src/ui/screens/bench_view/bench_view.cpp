@@ -105,6 +105,14 @@ Act progress_view(const shell::Rect& c, const bench::Progress& p) {
     return button(cancel, i18n::tr("Cancel")) ? Act::Cancel : Act::None;
 }
 
+std::string bench_figures_line(const bench::CellResult& res) {
+    return i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
+                      {{"fps", one(res.figures.fps)},
+                       {"med", one(res.figures.frame_ms_median)},
+                       {"p99", one(res.figures.frame_ms_p99)},
+                       {"slow", std::to_string(res.figures.slow)}});
+}
+
 Act results(const shell::Rect& c, const bench::Report& r) {
     const float k = chrome::k();
     const bool phone = display::DP > 0;
@@ -130,51 +138,72 @@ Act results(const shell::Rect& c, const bench::Report& r) {
         return std::array<std::string, 5>{res.name, one(res.figures.fps), one(res.figures.frame_ms_median),
                                           one(res.figures.frame_ms_p99), std::to_string(res.figures.slow)};
     };
-    size_t row_lines = 1;
     if (!phone) {
         const size_t head = columns({std::string(i18n::tr("Cell")), std::string(i18n::tr("FPS")),
                                      std::string(i18n::tr("Frame ms, median")), std::string(i18n::tr("Frame ms, 99%")),
                                      std::string(i18n::tr("Slow frames"))},
                                     y + 4 * k, NOTE);
         y += float(head) * 16 * k + 10 * k;
-        for (const bench::CellResult& res : r.results) row_lines = std::max(row_lines, columns(texts_of(res), 0, {}));
         chrome::fill({x, y, w, 1 * k}, {0.93f, 0.87f, 0.75f, 0.5f});
         y += 6 * k;
     }
+    // On a phone a row is the cell's name over its figures, both wrapped:
+    // one text of their lines.
+    const auto phone_lines = [&](const bench::CellResult& res) {
+        std::vector<std::string> lines = widgets::wrap(res.name, w, size);
+        for (std::string& l : widgets::wrap(bench_figures_line(res), w, 12 * k)) lines.push_back(std::move(l));
+        return lines;
+    };
+    // Each row as tall as its tallest text.
+    std::vector<float> heights;
+    heights.reserve(r.results.size());
+    for (const bench::CellResult& res : r.results) {
+        const float lines = float(phone ? phone_lines(res).size() : columns(texts_of(res), 0, {}));
+        heights.push_back(phone ? 4 * k + std::max(lines * 16 * k, 22 * k) : std::max(lines, 1.0f) * 16 * k + 26 * k);
+    }
     // The list's room: above the device line, the message and the buttons.
     const float bottom = c.y + c.h - 120 * k;
-    const float row_h = phone ? 4 * k + std::max(float(row_lines) * 16 * k, 22 * k) + 16 * k
-                              : float(row_lines) * 16 * k + 10 * k;
-    const size_t visible = std::max<size_t>(1, size_t((bottom - y) / row_h));
+    const float room = bottom - y;
+    // The rows that fit from a first one (one at least).
+    const auto fitting = [&](size_t from) {
+        size_t n = 0;
+        for (float used = 0; from + n < heights.size() && (n == 0 || used + heights[from + n] <= room); ++n)
+            used += heights[from + n];
+        return n;
+    };
+    // The last first row: the one from which the rest of the list fits.
+    size_t most = heights.size();
+    for (float used = 0; most > 0 && (used + heights[most - 1] <= room || most == heights.size()); --most)
+        used += heights[most - 1];
     size_t& first = SCROLL.slot();
-    const size_t most = r.results.size() > visible ? r.results.size() - visible : 0;
     first = std::min(first, most);
     const float list_top = y;
+    const size_t visible = fitting(first);
+    float list_h = 0;
+    for (size_t i = first; i < first + visible; ++i) list_h += heights[i];
     if (most > 0) {
         // Up drags the rows up, a row's height a row, held within the list.
-        const float dragged = hub_view::drag_frame(RESULTS_DRAG.slot(), {x, list_top, w, float(visible) * row_h},
-                                                   float(first), row_h, float(most), hub_view::drag_threshold())
+        const float row_h = heights[first];
+        const float dragged = hub_view::drag_frame(RESULTS_DRAG.slot(), {x, list_top, w, list_h}, float(first), row_h,
+                                                   float(most), hub_view::drag_threshold())
                                   .value;
         first = size_t(std::clamp(std::round(dragged), 0.0f, float(most)));
     }
-    for (size_t i = first; i < r.results.size() && i < first + visible; ++i) {
+    for (size_t i = first, shown = 0, n = fitting(first); i < r.results.size() && shown < n; ++i, ++shown) {
         const bench::CellResult& res = r.results[i];
         if (phone) {
-            widgets::shadow_text(res.name, INK, x, y + size, size);
-            widgets::shadow_text(i18n::fill(i18n::tr("FPS {fps}, frame {med} ms, 99% {p99} ms, slow {slow}"),
-                                            {{"fps", one(res.figures.fps)},
-                                             {"med", one(res.figures.frame_ms_median)},
-                                             {"p99", one(res.figures.frame_ms_p99)},
-                                             {"slow", std::to_string(res.figures.slow)}}),
-                                 NOTE, x, y + 16 * k + size, 12 * k);
+            const std::vector<std::string> lines = phone_lines(res);
+            const size_t name_lines = widgets::wrap(res.name, w, size).size();
+            for (size_t l = 0; l < lines.size(); ++l)
+                widgets::shadow_text(lines[l], l < name_lines ? INK : NOTE, x, y + 4 * k + size + float(l) * 16 * k,
+                                     l < name_lines ? size : 12 * k);
         } else {
-            columns(texts_of(res), y, INK);
+            columns(texts_of(res), y + 11 * k, INK);
         }
-        y += row_h;
+        y += heights[i];
     }
-    if (r.results.size() > visible)
-        widgets::scrollbar({c.x + c.w - 30 * k, list_top, 16 * k, float(visible) * row_h}, first, visible,
-                           r.results.size());
+    if (most > 0)
+        widgets::scrollbar({c.x + c.w - 30 * k, list_top, 16 * k, list_h}, first, fitting(first), r.results.size());
     y = bottom + 4 * k;
     const bench::Device& d = r.device;
     y = paragraph(

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "support/ui/kit/reports/bench/null_host.hpp"
 #include "support/ui/kit/modal_frames.hpp"
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
+#include "ui/kit/draw/chrome/scale.hpp"
 #include "ui/screens/bench_view/bench_view.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 
@@ -73,6 +78,43 @@ TEST(BenchWindow, DraggingTheResultsScrollsThemWithinTheList) {
     EXPECT_EQ(SCROLL.slot(), 40u - shown);
     EXPECT_TRUE(w.row(39));
     EXPECT_EQ(w.host.saves, 0u);
+}
+
+// Each results row is as tall as its tallest text: with the table 16 a line
+// and 26 more, on a phone 4 and 16 a line of the name over its figures (22
+// at least); a name wrapped over lines makes its row taller by as many.
+TEST(BenchWindow, EachRowIsAsTallAsItsTallestText) {
+    const std::string long_name =
+        "a cell whose name is long enough to take more than one line of the table's first column and more than "
+        "one line of the whole window's width on a phone, where the name stands over its figures";
+    for (const bool phone : {false, true}) {
+        SCOPED_TRACE(phone);
+        ResultsFrames w(3);
+        display::DP = phone ? 1.0f : 0.0f;
+        bench::PHASE.with_borrow_mut(
+            [&](bench::Phase& p) { std::get<bench::phase::Done>(p).report->results[1].name = long_name; });
+        const auto top = w.m.where("row 0");
+        const auto pieces = ui::text_probe::LOG.with_borrow([&](const std::vector<text_probe::Drawn>& log) {
+            // A line is logged with its shadow too: the first of each text.
+            std::map<std::string, float> ys;
+            for (const auto& d : log)
+                if (d.text.size() > 8 && long_name.find(d.text) != std::string::npos)
+                    ys.emplace(d.text, d.y - d.size / 3);
+            std::vector<float> out;
+            for (const auto& [text, y] : ys) out.push_back(y);
+            std::sort(out.begin(), out.end());
+            return out;
+        });
+        const auto last = w.m.where("row 2");
+        ASSERT_TRUE(top && last);
+        ASSERT_GE(pieces.size(), 2u) << "the name wraps";
+        const float k = chrome::k(), lines = float(pieces.size());
+        const float one = phone ? 4 * k + 2 * 16 * k : 16 * k + 26 * k;
+        const float wrapped = phone ? 4 * k + (lines + 1) * 16 * k : lines * 16 * k + 26 * k;
+        EXPECT_NEAR(pieces.front() - top->second, one, 0.01f);
+        EXPECT_NEAR(last->second - pieces.front(), wrapped, 0.01f);
+    }
+    display::DP = 0;
 }
 
 TEST(BenchWindow, AListThatFitsDoesNotDrag) {

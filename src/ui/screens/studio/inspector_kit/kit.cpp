@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "core/i18n/fill.hpp"
 #include "core/i18n/tr.hpp"
@@ -24,6 +25,8 @@ namespace {
 // Texts the toolkit keeps no room for, by its ids: queries and rows being typed in.
 inline constinit local::Local<std::map<ImGuiID, std::string>> KIT_TEXTS{
     [] { return std::map<ImGuiID, std::string>(); }};
+// The flag "studio-inspector-find": the search field is to take the keyboard.
+inline constinit local::Local<bool> KIT_FIND{[] { return false; }};
 // The rows that had the keyboard when last drawn.
 inline constinit local::Local<std::set<ImGuiID>> KIT_TYPING{[] { return std::set<ImGuiID>(); }};
 // The counter of the section being drawn (its id taken where the section
@@ -118,14 +121,23 @@ std::string search_with(std::string_view id, std::string_view hint) {
     std::string& query = KIT_TEXTS.slot()[ImGui::GetID("query")];
     ImGui::AlignTextToFramePadding();
     gui_host::label_colored(icons::text(icons::MAGNIFIER), theme::WEAK);
+    if (ImGui::IsItemClicked()) ask_find();
     ImGui::SameLine();
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 32, 40.0f));
+    // Once the button that asked is up: a press still held takes the
+    // keyboard back for the window it lies in.
+    if (KIT_FIND.slot() && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+        KIT_FIND.slot() = false;
+        ImGui::SetKeyboardFocusHere();
+    }
     ImGui::InputTextWithHint("##query", std::string(hint).c_str(), &query);
     ImGui::SameLine();
     if (icon_button(icons::CROSS, "clear", 22, !query.empty(), "Clear the search")) query.clear();
     ImGui::PopID();
     return std::string(search::unicode::trim(query));
 }
+
+void ask_find() { KIT_FIND.slot() = true; }
 
 bool matches(std::string_view query, std::string_view label, std::string_view key) {
     using search::unicode::lower;

@@ -27,7 +27,10 @@ struct Row {
 
 void header(char32_t icon, std::string_view title, std::string_view subtitle);
 // The trimmed query, kept by the toolkit's id of `id` across frames and tabs.
+// While the "studio-inspector-find" flag is up the field takes the keyboard
+// (and the flag goes down); a click on the row's magnifier raises it.
 std::string search_with(std::string_view id, std::string_view hint);
+void ask_find();
 bool matches(std::string_view query, std::string_view label, std::string_view key);
 
 // Before a section: false while the previous frame counted none of its rows

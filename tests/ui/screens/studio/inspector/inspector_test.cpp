@@ -98,6 +98,20 @@ TEST_F(Inspector, TheSearchNarrowsTheRowsAndItsClearButtonBringsThemBack) {
     for (const char* label : {"Fields", "Max gold", "Income", "Faction"}) EXPECT_TRUE(drawn(label)) << label;
 }
 
+// A click on the search row's magnifier puts the keyboard into its field:
+// what is typed next narrows the rows.
+TEST_F(Inspector, AClickOnTheMagnifierPutsTheKeyboardIntoTheSearch) {
+    const auto at = glass();
+    ASSERT_TRUE(at);
+    searched = true;
+    st.frame(GuiFrames::click(*at));
+    for (int i = 0; i < 9; ++i) st.frame();
+    st.frame({ui::shell::TextEvent{"gold"}});
+    st.frame();
+    EXPECT_TRUE(drawn("Max gold"));
+    EXPECT_FALSE(drawn("Income"));
+}
+
 TEST_F(Inspector, ASectionCountedEmptyForOneQueryComesBackAtOnceForAnother) {
     search("zz");
     st.frame();

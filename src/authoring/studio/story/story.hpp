@@ -153,6 +153,10 @@ struct DialogDraft {
 };
 
 std::optional<TriggerDraft> trigger_draft(std::string_view text, std::string_view id);
+// The cells a trigger names on its map: each cell, area and patrol of its
+// moment, conditions and actions, once each in the order they come; an area
+// gives at most 200 by 200 of its cells.
+std::vector<std::pair<std::int64_t, std::int64_t>> place_cells(const TriggerDraft& draft);
 std::optional<DialogDraft> dialog_draft(std::string_view text, std::string_view id);
 // The first table of the array `key` whose `id` is that string.
 std::optional<toml_doc::Value> find_entry(toml_doc::Value table, std::string_view key, std::string_view id);

@@ -92,6 +92,7 @@ std::optional<Action> StudioScreen::frame(const Given& given, ui::settings::Stud
     }
     if (marks_stale) refresh_marks();
     canvas.canvas_shown = canvas.minimap_shown = false;
+    canvas.highlighted.clear();
     canvas.pixels_per_point = given.host ? given.host->pixels_per_point() : 1.0f;
     canvas.thumbs.prepare(given.art, 8);
     std::optional<Action> action = show(given, prefs);

@@ -177,6 +177,7 @@ void draw_marks(const OverlayIn& in) {
         for (const Cell& k : ::studio::map::footprint_cells_of(map))
             cells.outline_cell(k.first, k.second, 1, {1, 1, 1, 0.35f});
     if (c.grid && cam.zoom >= GRID_ZOOM) grid(cells, cam, w, h);
+    for (const Cell& k : c.highlighted) cells.outline_cell(k.first, k.second, 2, {1.0f, 0.85f, 0.2f, 0.95f});
     if (in.record && in.layers.visible("points")) hero(cells, in.record->hero.cell);
     if (c.reach)
         for (const pack_tools::reach::Site& s : c.unreached) unreachable(cells, s);

@@ -1,6 +1,7 @@
 // The editing marks drawn over the studio's map, in the canvas's pixels:
-// footprints, the grid, the hero, unreachable cells, problem marks, the
-// selection, drags, the stamp preview and the tool preview with its label.
+// footprints, the grid, highlighted cells, the hero, unreachable cells,
+// problem marks, the selection, drags, the stamp preview and the tool
+// preview with its label.
 #pragma once
 
 #include <optional>

@@ -228,6 +228,9 @@ public:
     std::vector<::studio::map::Mark> marks;
     std::vector<pack_tools::reach::Site> unreached;
     bool grid = false, footprints = false, reach = false;
+    // Cells outlined in yellow this frame: the places of the trigger the
+    // Trigger tab shows.
+    std::vector<Cell> highlighted;
 
     // The ground renderer's catching up.
     std::vector<std::tuple<uint32_t, uint32_t, uint8_t>> changed_cells;

@@ -113,6 +113,8 @@ void Viewer::trigger_tab() {
         trigger_hint(i18n::tr("The trigger's text is not readable."));
         return;
     }
+    // The map shows where the trigger's places are.
+    canvas.highlighted = ::studio::story::place_cells(*draft);
     sf::FormCtx ctx{options_of(*trigger_cache, package, map), nullptr, std::nullopt};
     if (const auto t = package->texts.find(story_dialogs::language_code()); t != package->texts.end())
         ctx.texts = &t->second;

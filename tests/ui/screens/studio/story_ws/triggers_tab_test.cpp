@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "authoring/studio/story/story.hpp"
 #include "support/ui/screens/studio/scripted_form_ui.hpp"
 #include "support/ui/screens/studio/story_frames.hpp"
 #include "ui/screens/studio/story_ws/story_ws.hpp"
+#include "ui/screens/studio/tab.hpp"
+#include "ui/shell/headless_shell.hpp"
 #include "ui/screens/studio/vocab_labels/vocab_labels.hpp"
 
 namespace {
@@ -63,6 +66,44 @@ TEST(StudioTriggersTab, ATriggersButtonShowsItsIdWhenHovered) {
     t.frame({ui::shell::MouseMoveEvent{at->first, at->second}});
     for (int i = 0; i < 9; ++i) t.frame();
     EXPECT_EQ(t.g.count("paid_off"), shown + 1) << "the button and its hover text";
+}
+
+// The trigger the Trigger tab shows has its places outlined on the map: each
+// cell of its moment's area and of its actions' cells, and none before one
+// is shown.
+TEST(StudioTriggersTab, TheShownTriggersPlacesAreOutlinedOnTheMap) {
+    StoryStudio v([](const std::filesystem::path& root) {
+        std::ofstream(root / "triggers" / "story.toml", std::ios::app)
+            << "\n[[trigger]]\nid = \"ford\"\nwhen = { event = \"hero_enters\", at = [20, 24, 3, 2] }\n"
+               "then = [{ teleport_hero = [7, 8] }]\n";
+    });
+    Studio& t = v.s();
+    const auto highlighted = [&] {
+        ui::shell::HeadlessShell sh;
+        ui::shell::set_active(&sh);
+        sh.begin_frame();
+        ui::studio::Given given;
+        given.gpu = &sh.gpu();
+        t.s.draw_map(given);
+        sh.recording().flush();
+        std::set<std::pair<int32_t, int32_t>> cells;
+        for (const auto& q : sh.recording().quads())
+            if (std::abs(q.color.r - 1.0f) < 0.003f && std::abs(q.color.g - 0.85f) < 0.003f &&
+                std::abs(q.color.b - 0.2f) < 0.003f && std::abs(q.color.a - 0.95f) < 0.003f)
+                cells.insert(t.s.canvas.cam.cell_at(q.rect.x + 1, q.rect.y + 1));
+        ui::shell::set_active(nullptr);
+        return cells;
+    };
+    ASSERT_TRUE(v.exactly("Map"));
+    t.frame(morvek_test::GuiFrames::click(*v.exactly("Map")));
+    for (int i = 0; i < 9; ++i) t.frame();
+    ASSERT_TRUE(t.s.canvas.canvas_shown) << "the Map tab in front";
+    EXPECT_TRUE(highlighted().empty());
+    ASSERT_TRUE(t.click("ford"));
+    for (int i = 0; i < 9; ++i) t.frame();
+    const std::set<std::pair<int32_t, int32_t>> want{{20, 24}, {21, 24}, {22, 24}, {20, 25},
+                                                     {21, 25}, {22, 25}, {7, 8}};
+    EXPECT_EQ(highlighted(), want);
 }
 
 TEST(StudioTriggersTab, ATemplatesTriggerIsOneStepAndSelected) {

@@ -38,6 +38,8 @@ base::Result<base::Unit, std::string> known(edit::Kind kind, std::string_view ke
 class FieldsCache {
 public:
     const std::vector<Field>& fields(std::string_view text, const edit::Locator& at);
+    // Whether the text read last parsed: when not, the fields have no values.
+    bool parsed() const { return doc_.has_value(); }
 
 private:
     std::string text_;

@@ -60,6 +60,10 @@ void Viewer::inspector_tab() {
     const auto text = workspace.text_of(path);
     if (!at || !text) return muted(i18n::tr("The map changed since its last build: wait for the build"));
     const std::vector<::studio::inspect::Field>& fields = INSPECTOR_FIELDS.slot().fields(text.value(), *at);
+    // A text that does not parse holds the object nowhere: its fields would
+    // all stand empty, as if the values were gone.
+    if (!INSPECTOR_FIELDS.slot().parsed())
+        return muted(i18n::tr("The map changed since its last build: wait for the build"));
 
     const Named n = named(*selection);
     inspector_kit::header(n.icon, i18n::tr(n.kind), n.name);

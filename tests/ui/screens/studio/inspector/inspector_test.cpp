@@ -168,4 +168,20 @@ TEST_F(Inspector, AValueStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
     EXPECT_FALSE(drawn("Unsaved changes"));
 }
 
+// The map file changed on disk into a text that does not parse: the
+// Inspector says the object is not in the map's text, rather than showing
+// every field empty as if its values were gone.
+TEST_F(Inspector, AMapTextThatDoesNotParseShowsNoEmptyFields) {
+    ASSERT_TRUE(drawn("Max gold"));
+    pkg.write("maps/coast/map.toml", morvek_test::read_file(pkg.path() / "maps" / "coast" / "map.toml") + "\n[[army\n");
+    st.changes->push_back("maps/coast/map.toml");
+    st.frame();
+    st.wait(std::chrono::milliseconds(300));
+    for (int i = 0; i < 3; ++i) st.frame();
+    ASSERT_NE(st.s.workspace.text_of("maps/coast/map.toml").value().find("[[army\n"), std::string::npos)
+        << "the text reloaded";
+    EXPECT_FALSE(drawn("Max gold"));
+    EXPECT_TRUE(drawn("The map changed since its last build: wait for the build"));
+}
+
 }  // namespace

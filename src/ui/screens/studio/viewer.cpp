@@ -29,8 +29,15 @@ void weak(std::string_view text) { gui_host::label_wrapped(text, theme::WEAK); }
 std::vector<pack::diag::Diagnostic> problem_list(const std::vector<pack::diag::Diagnostic>& workspace,
                                                  const std::vector<pack::diag::Diagnostic>& report) {
     std::vector<pack::diag::Diagnostic> out = workspace;
+    // The check and the map's build tell one fault at one line in words of
+    // their own: the line already listed is not listed again.
+    const auto told = [&](const pack::diag::Diagnostic& d) {
+        return std::any_of(workspace.begin(), workspace.end(), [&](const pack::diag::Diagnostic& w) {
+            return w == d || (d.line && w.line == d.line && w.file == d.file && w.severity == d.severity);
+        });
+    };
     for (const pack::diag::Diagnostic& d : report)
-        if (std::find(workspace.begin(), workspace.end(), d) == workspace.end()) out.push_back(d);
+        if (!told(d)) out.push_back(d);
     return out;
 }
 

@@ -116,8 +116,9 @@ private:
     void inspector_tab();
 };
 
-// The problems the Problems tab lists: the workspace's, then the install's
-// that are not among them.
+// The problems the Problems tab lists: the workspace's, then those of the
+// shown map's build that are not among them nor told at a line already
+// listed with the same severity.
 std::vector<pack::diag::Diagnostic> problem_list(const std::vector<pack::diag::Diagnostic>& workspace,
                                                  const std::vector<pack::diag::Diagnostic>& report);
 // The row's location: the file, ":" and the line, then " [context]".

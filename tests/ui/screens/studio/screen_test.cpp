@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "support/temp_dir.hpp"
+#include "authoring/pack_tools/check/check.hpp"
+#include "support/ui/screens/studio/story_frames.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 
 namespace {
@@ -132,6 +134,28 @@ TEST(StudioScreen, ASlowResultIsTakenOnlyAfterItsInstalledFastOneYetACheckIsTold
     EXPECT_EQ(lines_with(t.s.log, "the package folder is gone"), 1u);
     EXPECT_FALSE(t.s.check_pending);
     EXPECT_EQ(t.s.map_view.shown, "coast");
+}
+
+// A unit whose base the game lacks: the check (F7) tells it with its hint,
+// the map's build in words of its own; the Problems tab lists it once.
+TEST(StudioScreen, AFaultTheCheckAndTheBuildBothTellIsListedOnce) {
+    studio_screen_test::StoryStudio v([](const std::filesystem::path& root) {
+        std::string text = studio_screen_test::read_file(root / "units" / "road_guard.toml");
+        text.replace(text.find("qm:militiaman"), 13, "qm:nosuchunit");
+        std::ofstream(root / "units" / "road_guard.toml") << text;
+    });
+    Studio& t = v.s();
+    t.function_key(Key::F7);
+    const uint64_t asked = t.builds->sent.back().first;
+    t.deliver(t.fast(asked));
+    for (int i = 0; i < 3; ++i) t.frame();
+    ASSERT_TRUE(t.s.workspace.last_good);
+    const pack::diag::Report found = pack_tools::check::check(*t.s.workspace.last_good);
+    ASSERT_EQ(found.diagnostics.size(), 1u) << found.to_text();
+    t.deliver(Studio::check(asked, found.diagnostics));
+    for (int i = 0; i < 9; ++i) t.frame();
+    EXPECT_EQ(t.s.problems().size(), 1u);
+    EXPECT_EQ(t.g.count("unknown base `qm:nosuchunit`"), 1u);
 }
 
 TEST(StudioScreen, OutsideChangesWaitForQuietAndAConflictIsQueuedOnce) {

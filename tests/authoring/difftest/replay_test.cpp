@@ -181,7 +181,7 @@ TEST(DiffRunner, AnInstallGameTakesTheInstallsImprovedAi) {
 
 TEST(DiffRunner, NewGameOpensAPackage) {
     const std::string example =
-        (std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "hello-story").string();
+        (std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "packs" / "kamennyi-brod").string();
     Runner r;
     EXPECT_EQ(r.apply(act::NewGame{"", 1, std::nullopt, example}), std::nullopt);
     ASSERT_TRUE(r.has_game());
@@ -277,7 +277,7 @@ TEST(DiffCli, WritesBothTracesAndKeepsOldOnesOnFailure) {
 
 namespace {
 
-const std::filesystem::path EXAMPLES = std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples";
+const std::filesystem::path EXAMPLES = std::filesystem::path(MORVEK_TEST_DATA) / ".." / ".." / "examples" / "packs";
 
 // A member of a look, or null.
 record::Value at(const record::Value& look, std::string_view key, std::string_view inner = {}) {
@@ -298,7 +298,7 @@ Replay play_example(const std::string& list_path) {
 // A package's story dialog waits for an answer that no action of a list
 // gives (no screen of play answers one either): the example opens on it.
 TEST(DiffReplay, TheExamplePackageOpensOnItsStorysFirstDialog) {
-    const std::string list = (EXAMPLES / "hello-story.jsonl").string();
+    const std::string list = (EXAMPLES / "kamennyi-brod.jsonl").string();
     const Replay english = play_example(list);
     morvek_test::expect_golden("difftest/hello_story_states.jsonl", state_text(english, true));
     // The map's band: three troops of qm:infantryman, unit 8 of the alias
@@ -328,7 +328,7 @@ TEST(DiffReplay, TheExamplePackageOpensOnItsStorysFirstDialog) {
     // Its archive plays the same game.
     morvek_test::TempDir dir;
     const std::string cmd =
-        "cd " + (EXAMPLES / "hello-story").string() +
+        "cd " + (EXAMPLES / "kamennyi-brod").string() +
         " && python3 -c \"import zipfile, os\n"
         "z = zipfile.ZipFile('" +
         (dir.path() / "hello-story.mvpack").string() +

@@ -73,6 +73,14 @@ TEST(DiffTownActions, EachActionAppliesOrNotesItsRefusal) {
          {"hire 0: NotEnoughGold"},
          {"InterfaceCastSpell"},
          nullptr},
+        {"hire the second row, Oakford's archer",
+         [](Town& t) { t.enter(OAKFORD); },
+         act::Hire{1},
+         {},
+         {"InterfaceCastSpell", "Item-Gold", "Item-Gold", "army_slot_slide", "Card-Move"},
+         [](Town& t) {
+             return t.g().squad.size() == 2 && t.g().squad.back().def == t.g().content->unit_by_key("archer");
+         }},
         {"hire a slot not offered",
          [](Town& t) { t.enter(OAKFORD); },
          act::Hire{4},

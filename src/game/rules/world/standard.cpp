@@ -129,14 +129,19 @@ base::Result<World, std::string> World::standard(const content::Content& c) {
         l.tribute_mana = incomes[5];
         return l;
     };
-    auto recruit = [](uint32_t u) { return Recruit{u, std::nullopt, 0, 0, 0}; };
+    // Each row in its own barracks slot, as a map's six slots are.
+    auto recruits = [](std::vector<uint32_t> units) {
+        std::vector<Recruit> out;
+        for (size_t k = 0; k < units.size(); ++k) out.push_back(Recruit{units[k], std::nullopt, 0, 0, uint8_t(k)});
+        return out;
+    };
     std::array<int32_t, 6> none{}, village{10, 10, 10, 10, 10, 10};
     std::vector<Location> ls;
     ls.push_back(place("Oakford", U'C', LocationKind::Castle, PlayerOwner{}, 1, 3, {3, 0}, {20, 20, 0, 0, 0, 0}));
-    ls.back().recruits = {recruit(unit("spearman")), recruit(unit("archer"))};
+    ls.back().recruits = recruits({unit("spearman"), unit("archer")});
     ls.back().shop = shop();
     ls.push_back(place("Greywall", U'G', LocationKind::Castle, NeutralOwner{}, 3, 1, {3, 2}, none));
-    ls.back().recruits = {recruit(unit("swordsman")), recruit(unit("archer"))};
+    ls.back().recruits = recruits({unit("swordsman"), unit("archer")});
     ls.back().shop = shop();
     ls.back().spells = {3, 5};
     ls.push_back(place("Millbrook", U'M', LocationKind::Village, NeutralOwner{}, 3, 1, {2, 6}, village));

@@ -298,14 +298,19 @@ TEST(StudioWindow, SaveAllLeavesOnlyWhenEverySaveWorked) {
     }
 }
 
+// A problem of the map's build is listed once when the workspace has it, or
+// has one of its severity at its line (the same fault in other words); at
+// another line, of another severity or without a line it is listed too.
 TEST(StudioWindow, TheProblemListHoldsAnInstallsProblemOnceWhenTheWorkspaceHasIt) {
     auto a = problem(Severity::Error, "maps/coast/map.toml", 4, "same");
     auto hinted = a;
     hinted.hint = "another hint";
-    const auto list = ui::studio::problem_list({a}, {a, hinted});
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0], a);
-    EXPECT_EQ(list[1], hinted);
+    const auto worded = problem(Severity::Error, "maps/coast/map.toml", 4, "in other words");
+    const auto below = problem(Severity::Error, "maps/coast/map.toml", 5, "same");
+    const auto warning = problem(Severity::Warning, "maps/coast/map.toml", 4, "same");
+    const auto lineless = problem(Severity::Error, "maps/coast/map.toml", std::nullopt, "same");
+    const auto list = ui::studio::problem_list({a}, {a, hinted, worded, below, warning, lineless});
+    EXPECT_EQ(list, (std::vector<pack::diag::Diagnostic>{a, below, warning, lineless}));
     a.key = "army.guards";
     EXPECT_EQ(ui::studio::location_of(a), "maps/coast/map.toml:4 [army.guards]");
     EXPECT_EQ(ui::studio::location_of(problem(Severity::Error, "", std::nullopt, "x")), "");

@@ -198,7 +198,7 @@ TEST_F(Program, CheckPackagePrintsTheReport) {
 // with: an opener's refusal is an error, a unit the content lacks a warning
 // without an install and an error with one.
 TEST_F(Program, CheckPackageOpensEveryMapAgainstTheContentItPlaysWith) {
-    const fs::path example = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path example = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
     const auto install = [&](int units) {
         const fs::path dir = home / ("install-" + std::to_string(units));
         testtree::SyntheticInstall s;

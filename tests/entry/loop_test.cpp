@@ -95,7 +95,7 @@ TEST(MainLoop, AWindowCloseWithUnsavedStudioEditsAsksFirst) {
     morvek_test::EnvVar home("HOME", tmp.path().string());
     morvek_test::EnvVar saves("MORVEK_SAVE_DIR", (tmp.path() / "saves").string());
     const fs::path pkg = tmp.path() / "hello-story";
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", pkg, fs::copy_options::recursive);
     const fs::path map = pkg / "maps" / "hello" / "map.toml";
     const std::string disk = morvek_test::read_file(map);
     for (const bool unsaved : {true, false}) {

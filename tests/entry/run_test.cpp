@@ -1490,7 +1490,7 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAnd
         expect_like_reference("studio_start", shot);
     const std::string start = read_file(tmp.path() / "start.png.txt");
     for (const char* text : {"\tMorvek Studio\n", "\tRECENT PACKAGES\n", "\tNo package opened yet.\n", "New package\n",
-                             "Open the example «Hello, story»\n", "Back to the menu\n"})
+                             "Open the example «Каменный Брод»\n", "Back to the menu\n"})
         EXPECT_NE(start.find(text), std::string::npos) << text << "\n" << start;
     const std::string form = read_file(tmp.path() / "form.png.txt");
     for (const char* text : {"\tFolder name\n", "\t~/Documents/Morvek/packages\n", "\tCreate package\n"})
@@ -2153,7 +2153,7 @@ fs::path studio_install(const fs::path& install) {
 // The example package copied into the folder; its path.
 fs::path copied_example(const fs::path& folder) {
     const fs::path pkg = folder / "hello-story";
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", pkg, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", pkg, fs::copy_options::recursive);
     return pkg;
 }
 
@@ -2187,7 +2187,7 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
 
 TEST_F(ScriptedRun, TheStudiosTabsBrowseTheFilesEditTheMapTextAndSteerTheMap) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_tabs" / "script.run", 0);
@@ -2273,7 +2273,7 @@ TEST_F(ScriptedRun, TheStudioAsksAboutAnOutsideChangeToAFileWithUnsavedEditsAndK
 
 TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_map" / "script.run", 0);
@@ -2293,7 +2293,7 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
     EXPECT_TRUE(fs::exists(stamps / "Hill 2.png"));
     // Saved: the example's text as it was, then the new entries.
     const std::string before =
-        read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story" / "maps" / "hello" / "map.toml");
+        read_file(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod" / "maps" / "hello" / "map.toml");
     const std::string after = read_file(tmp.path() / "hello-story" / "maps" / "hello" / "map.toml");
     ASSERT_EQ(after.substr(0, before.size()), before) << after;
     const std::string added = after.substr(before.size());
@@ -2304,7 +2304,7 @@ TEST_F(ScriptedRun, TheStudiosMapTabPaintsPastesPlacesStampsAndFindsACommand) {
 // package's first build, so the tab shows its map, drawn without the
 // game's art, and not that the package is being read.
 TEST_F(ScriptedRun, TheStudiosMapTabWithoutAnInstallDrawsTheMapOnceTheSlowPackageIsRead) {
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     {
         std::ofstream texts(tmp.path() / "hello-story" / "texts" / "en.toml", std::ios::app);
@@ -2403,7 +2403,7 @@ TEST_F(ScriptedRun, WithoutAnInstallANewPackagesMapIsPaintedSavedAndReopened) {
 
 TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRenameItsVariable) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_story" / "script.run", 0);
@@ -2419,7 +2419,7 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
         EXPECT_NE(renamed.find(shown), std::string::npos) << shown << "\n" << renamed;
     // Saved: the story file renames the variable where it is declared and
     // set, and no other file of the package changed.
-    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
     const fs::path copy = tmp.path() / "hello-story";
     std::string want = read_file(source / "triggers" / "story.toml");
     want.replace(want.find("paid = false"), 4, "settled");
@@ -2436,7 +2436,7 @@ TEST_F(ScriptedRun, TheStudiosStoryTabsListTheExamplesTriggersShowItsDialogAndRe
 // in its Trigger form, then saved.
 TEST_F(ScriptedRun, TheStudiosTriggerFormEditsATriggerMadeFromATemplate) {
     qm_dir = studio_install(tmp.path() / "install");
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_story_form" / "script.run", 0);
@@ -2455,7 +2455,7 @@ TEST_F(ScriptedRun, TheStudiosTriggerFormEditsATriggerMadeFromATemplate) {
     // moment the new one with its place at 0, 0 (the refused text wrote
     // nothing), the added row setting the first variable, a flag, to false;
     // two rows are written one a line. Nothing else of the package changed.
-    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path source = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
     const fs::path copy = tmp.path() / "hello-story";
     EXPECT_EQ(read_file(copy / "triggers" / "hello.toml"),
               "# The triggers of the map hello: when the story moves, and what it does.\n\n"
@@ -2476,7 +2476,7 @@ void expect_studio_game_saved_and_loaded(const std::string& log, const std::stri
     EXPECT_NE(listed.find("\tQuick save\n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("\tThe Road\n"), std::string::npos) << listed;
     EXPECT_NE(log.find("load: the save's package hello-story 0.1.0 from " + std::string(MORVEK_SOURCE_DIR) +
-                       "/examples/hello-story\n"),
+                       "/examples/packs/kamennyi-brod\n"),
               std::string::npos)
         << log;
     const std::string loaded = read_file(shots / "loaded.png.txt");
@@ -2606,8 +2606,8 @@ TEST_F(ScriptedRun, TheFirstStartsQuestionWaitsUntilThePackagesFirstDialogIsAnsw
 // own copy in the packages folder (the shipped files as they were); at the
 // next start the copy made before opens with the user's edit kept.
 TEST_F(ScriptedRun, TheStudioOptionAloneOpensTheStartPageWhoseExampleIsTheUsersOwnCopy) {
-    const fs::path shipped = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
-    const fs::path copy = home / "Documents" / "Morvek" / "packages" / "hello-story";
+    const fs::path shipped = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
+    const fs::path copy = home / "Documents" / "Morvek" / "packages" / "kamennyi-brod";
     for (const bool again : {false, true}) {
         SCOPED_TRACE(again ? "the second start" : "the first start");
         PLAY(RUNS / "studio_example" / "script.run", 0);
@@ -2615,7 +2615,7 @@ TEST_F(ScriptedRun, TheStudioOptionAloneOpensTheStartPageWhoseExampleIsTheUsersO
         EXPECT_NE(log.find("studio: opened " + copy.string() + " ("), std::string::npos) << log;
         const std::string shown = read_file(tmp.path() / "example.png.txt");
         // The File system tab's tree: the maps folder, closed, and the files at the top.
-        for (const char* text : {"\thello-story\n", "\tmaps\n", "\tpackage.toml\n", " Saved\n"})
+        for (const char* text : {"\tkamennyi-brod\n", "\tmaps\n", "\tpackage.toml\n", " Saved\n"})
             EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
         if (again) break;
         size_t files = 0;
@@ -4948,7 +4948,7 @@ fs::path palette_install(const fs::path& install, bool hills) {
 // hills' row shows its picture too (X swaps to the first pick, the hills).
 TEST_F(ScriptedRun, TheStudiosPaletteShowsTheBuildingArmyAndHillPicturesOfTheInstall) {
     qm_dir = palette_install(tmp.path() / "install", false);
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", tmp.path() / "hello-story",
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", tmp.path() / "hello-story",
              fs::copy_options::recursive);
     const fs::path runs = fs::path(MORVEK_TEST_DATA) / "ui" / "install_runs";
     PLAY(runs / "studio_thumbs" / "script.run", 0);

@@ -21,7 +21,7 @@ namespace morvek_bench {
 // seventh cell marsh) with `objects` trees and stones appended.
 inline void grown_example(const std::filesystem::path& folder, uint32_t side, uint32_t objects) {
     namespace fs = std::filesystem;
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", folder, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", folder, fs::copy_options::recursive);
     const fs::path map = folder / "maps" / "hello";
     pack::terrain::TerrainGrid grid{std::vector<uint8_t>(size_t(side) * side, 6), side, side};
     for (size_t i = 0; i < grid.codes.size(); ++i) grid.codes[i] = uint8_t(i % 7 == 0 ? 8 : 6);

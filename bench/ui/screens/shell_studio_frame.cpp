@@ -33,7 +33,7 @@ using namespace ui::shell;
 
 using Open = morvek_bench::StudioOpen;
 
-const fs::path EXAMPLE = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+const fs::path EXAMPLE = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
 
 void BM_StudioFrameAgainstItsReplay(benchmark::State& state) {
     Shell& s = morvek_bench::offscreen_shell();

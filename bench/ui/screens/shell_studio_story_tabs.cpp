@@ -34,7 +34,7 @@ using namespace ui::shell;
 
 // The example package with 499 more triggers, one of them of 20 rows.
 void many_triggers(const fs::path& folder) {
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", folder, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", folder, fs::copy_options::recursive);
     std::ofstream text(folder / "triggers" / "story.toml", std::ios::app);
     text << "\n[[trigger]]\nid = \"big\"\nwhen = { event = \"week_start\" }\nif = [\n";
     for (int i = 0; i < 4; ++i) text << "    { var = \"paid\", value = " << (i % 2 ? "true" : "false") << " },\n";

@@ -16,7 +16,7 @@ namespace ui::tools {
 inline constexpr std::size_t MOST_RECENT = 8;
 // The example package, beside the working folder or in the source tree;
 // the start page opens the user's copy of it.
-inline constexpr std::string_view EXAMPLE = "examples/hello-story";
+inline constexpr std::string_view EXAMPLE = "examples/packs/kamennyi-brod";
 
 using StartPage = studio::start::StartPage;
 

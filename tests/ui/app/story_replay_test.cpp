@@ -21,7 +21,7 @@ using ui::shell::Key;
 // The example package's road guard asks at the start: fight (1) or pay (2).
 App playing_hello_story() {
     App app = App::create({}, ui::test::builtin());
-    const fs::path root = fs::canonical(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story");
+    const fs::path root = fs::canonical(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod");
     ui::ScreenResult r = app.play_from_studio(ui::studio::Play{root.string(), "hello"});
     EXPECT_TRUE(r && app.game);
     if (r) app.screen = *r;

@@ -170,7 +170,7 @@ void until_built(Frames& f) {
 fs::path example_copy(const fs::path& folder) {
     const fs::path ex = folder / "hello-story";
     fs::create_directories(folder);
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", ex, fs::copy_options::recursive);
     return ex;
 }
 
@@ -199,7 +199,7 @@ TEST_F(Tools, TheOpenedPackageIsAWorkspaceWithItsBuildThread) {
 TEST_F(Tools, ThePlayOfAMapWithAUnitTheGameLacksSaysWhichAndExitLeaves) {
     App app = test::quiet_app();
     const fs::path ex = tmp.path() / "hello-story";
-    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+    fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", ex, fs::copy_options::recursive);
     const fs::path map = ex / "maps" / "hello" / "map.toml";
     std::string text = morvek_test::read_file(map);
     const size_t at = text.find("qm:infantryman");
@@ -234,7 +234,7 @@ TEST_F(Tools, AQuitWithUnsavedStudioEditsAsksFirst) {
         SCOPED_TRACE(answer);
         const fs::path ex = tmp.path() / answer / "hello-story";
         fs::create_directories(ex.parent_path());
-        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", ex, fs::copy_options::recursive);
+        fs::copy(fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", ex, fs::copy_options::recursive);
         const fs::path map = ex / "maps" / "hello" / "map.toml";
         const std::string disk = morvek_test::read_file(map);
         App app = test::quiet_app();

@@ -241,7 +241,7 @@ TEST(PackCheck, TheStoryIsJudgedAndEachMapChecksItsReferences) {
 // The example package's files as they are on disk.
 FileSet example_files() {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story";
+    const fs::path root = fs::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod";
     FileSet out;
     for (const auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = morvek_test::read_file(e.path());
@@ -282,7 +282,7 @@ TEST(PackCheck, ATextHoldingANulIsRefused) {
     const Case cases[] = {
         {"texts/en.toml", "title = \"The Road\"", "title = \"The\\u0000Road\"", "map.title", 12, true},
         {"texts/en.toml", "text = \"A band holds", "text = \"A band\\u0000 holds", "dialog.road.text", 21, false},
-        {"texts/ru.toml", "title = \"\u0417\u0434", "title = \"\\u0000\u0417\u0434", "package.title", 2, false},
+        {"texts/ru.toml", "title = \"\u041a\u0430", "title = \"\\u0000\u041a\u0430", "package.title", 2, false},
     };
     EXPECT_EQ(findings(example_files()), std::vector<Finding>{}) << "the example checks clean";
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ struct StoryStudio {
 
     // `change` edits the copy before the studio opens it.
     explicit StoryStudio(const std::function<void(const std::filesystem::path&)>& change = {}) {
-        std::filesystem::copy(std::filesystem::path(MORVEK_SOURCE_DIR) / "examples" / "hello-story", root,
+        std::filesystem::copy(std::filesystem::path(MORVEK_SOURCE_DIR) / "examples" / "packs" / "kamennyi-brod", root,
                               std::filesystem::copy_options::recursive);
         if (change) change(root);
         t.emplace(root);

@@ -3863,9 +3863,9 @@ TEST_F(ScriptedRun, ThePerformanceTestWindowIsStagedAtItsProgressAndItsResults) 
          true,
          {{"\tFrame ms, median\n", 1},
           {"\tHigh, 2.5D · near\n", 1},
-          {"\t10.0\n", 10},
-          {"\t16.4\n", 10},
-          {"\t18.8\n", 10}}},
+          {"\t10.0\n", 9},
+          {"\t16.4\n", 9},
+          {"\t18.8\n", 9}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);

@@ -43,9 +43,7 @@ base::Status<std::string> World::restore_statics(World fresh) {
     for (const auto& a : fresh.armies) by_id[a.id] = &a;
     for (const auto& a : fresh.inactive) by_id[a.id] = &a;
     auto fix = [&](Army& a) -> base::Status<std::string> {
-        // The demo's gangs: the two it starts with, those it spawns later
-        // under the next free number, and an older save's, all numbered 0.
-        if (a.id == 0 || (demo && fresh.demo && !by_id.count(a.id) && a.id < 200)) {
+        if (a.id == 0) {
             a.name = std::string(i18n::tr("Bandit gang"));
             if (a.figure == 255) a.figure = 4;
             if (a.speed == 0) a.speed = 6;

@@ -1,7 +1,6 @@
 #include "game/rules/world/world.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include "core/diag/panic.hpp"
 #include "core/i18n/tr.hpp"
@@ -112,14 +111,6 @@ void World::spawn_gang(size_t location, int32_t column, int32_t row) {
     if (location >= locations.size()) diag::panic("a gang's location is in the world");
     Army a;
     a.uid = take_uid();
-    // The lowest army number no army of the world holds, so a run, the
-    // beaten list and the respawns tell the gangs apart.
-    std::set<uint8_t> taken;
-    for (const auto* list : {&armies, &inactive})
-        for (const Army& o : *list) taken.insert(o.id);
-    for (const ai::Respawn& r : respawns) taken.insert(r.army.id);
-    for (uint8_t id = 1; id < 200 && !a.id; ++id)
-        if (!taken.count(id)) a.id = id;
     a.name = std::string(i18n::tr("Bandit gang"));
     a.home = static_cast<uint32_t>(location);
     a.post = locations[location].tile;

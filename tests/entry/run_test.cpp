@@ -2175,7 +2175,7 @@ TEST_F(ScriptedRun, TheStudioOnTheExampleDocksItsTabsChecksAndPlaysTheShownMap) 
     const size_t game = played.find("GAME studio play: map \u00abhello-story/hello\u00bb");
     ASSERT_NE(game, std::string::npos) << played;
     EXPECT_NE(played.find("SCREEN studio", game), std::string::npos) << "back in the studio after the game\n" << played;
-    EXPECT_NE(read_file(tmp.path() / "back.png.txt").find("\thello-story\n"), std::string::npos);
+    EXPECT_NE(read_file(tmp.path() / "back.png.txt").find("\tkamennyi-brod\n"), std::string::npos);
     // The second start keeps the arrangement the first one left.
     PLAY(runs / "studio_screen" / "again.run", 0);
     expect_like_reference("studio_screen", "again.png", runs);

@@ -72,13 +72,14 @@ ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<T, script::Key>) {
+                    // The chord's keys held while the key goes down and up.
                     for (uint16_t h : c.held) out.key_down(f, Key(h));
                     out.key(f, Key(c.key));
-                    for (uint16_t h : c.held) out.key_up(f + 1, Key(h));
+                    for (uint16_t h : c.held) out.key_up(f + HAND_HOLD_FRAMES, Key(h));
                 } else if constexpr (std::is_same_v<T, script::Type>) {
                     out.type(f, c.text);
                 } else if constexpr (std::is_same_v<T, script::Click>) {
-                    out.mouse_move(f, c.x, c.y).click(f, c.button, c.x, c.y);
+                    out.click(f, c.button, c.x, c.y);
                 } else if constexpr (std::is_same_v<T, script::Pointer>) {
                     if (c.kind == script::Pointer::Down) out.mouse_down(f, c.button, c.x, c.y);
                     else if (c.kind == script::Pointer::Up) out.mouse_up(f, c.button, c.x, c.y);
@@ -457,7 +458,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             if (holding || !answer || line.frame + 1 != at) continue;
             if (const auto middle = drawn_middle(answer->text)) {
                 const uint64_t next = first_frame + held + at;
-                given.mouse_move(next, middle->first, middle->second).click(next, 0, middle->first, middle->second);
+                given.click(next, 0, middle->first, middle->second);
                 shell.set_script(given);
             }
         }

@@ -56,7 +56,7 @@ struct Inspector : ::testing::Test {
         const auto at = glass();
         ASSERT_TRUE(at);
         searched = true;
-        st.frame(GuiFrames::click({at->first + 60, at->second}));
+        st.frames(GuiFrames::click({at->first + 60, at->second}));
         st.frame();
         st.frame({ui::shell::TextEvent{typed}});
     }
@@ -65,7 +65,7 @@ struct Inspector : ::testing::Test {
         ASSERT_TRUE(row);
         for (const auto& at : st.g.all(ui::studio::icons::text(ui::studio::icons::CROSS)))
             if (std::abs(at.second - row->second) < 4 && at.first > row->first) {
-                st.frame(GuiFrames::click(at));
+                st.frames(GuiFrames::click(at));
                 st.frame();
                 return;
             }
@@ -116,9 +116,9 @@ namespace {
 TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
     const auto label = st.g.where("Max gold");
     ASSERT_TRUE(label);
-    st.frame(GuiFrames::click({label->first + 120, label->second}));
+    st.frames(GuiFrames::click({label->first + 120, label->second}));
     st.frame();
-    st.frame(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    st.frames(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     st.frame({ui::shell::TextEvent{"777"}});
     ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field has the keyboard";
     EXPECT_FALSE(st.s.workspace.any_dirty()) << "nothing before the field lets go";

@@ -169,8 +169,9 @@ TEST(InputLayer, TheMouseActsAsOneFingerInTheFakeTouchModes) {
     Frames f;
     fake_touch::mode::MODE = 1;
     f.shell.set_script(shell::FrameScript().click(1, 0, 50, 60));
-    f.run(2);
-    // A touchpad tap: the left press comes from the mapper, not the shell.
+    f.run(shell::FrameScript::click_end(1) + 1);
+    // A touchpad tap, read when the finger lifts: the left press comes from
+    // the mapper, not the shell.
     EXPECT_TRUE(is_mouse_button_pressed(0));
     EXPECT_TRUE(synthetic_button(0).pressed);
     EXPECT_FALSE(is_mouse_button_pressed(1));

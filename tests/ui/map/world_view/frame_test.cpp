@@ -202,9 +202,9 @@ TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
     ASSERT_TRUE(target);
     // The taps' screen point from the camera of a frame (the shell's size sets the scale).
     // The map acts on a press: the first click's comes in run frame 2, the
-    // second's once the first is up, in run frame 2 + the hand's hold.
+    // second's once the first is up, in run frame 4 + the hand's hold.
     bool planned = false, walked_at_once = false;
-    constexpr int second_press = 2 + int(ui::shell::HAND_HOLD_FRAMES);
+    constexpr int second_press = 4 + int(ui::shell::HAND_HOLD_FRAMES);
     h.run(second_press + int(ui::shell::HAND_HOLD_FRAMES) + 1, [&](int i) {
         if (i == 0) {
             const Camera cam = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
@@ -212,7 +212,7 @@ TEST(WorldFrame, TwoTapsOnACellPlanOneRouteAndThenWalk) {
             const ui::shell::Vec2 p = cam.screen_at({c.first, c.second});
             const uint64_t first = h.frame_no + 1;
             h.shell.set_script(
-                FrameScript().click(first, 0, p.x, p.y).click(FrameScript::click_end(first), 0, p.x, p.y));
+                FrameScript().click(first, 0, p.x, p.y).click(FrameScript::click_end(first) + 1, 0, p.x, p.y));
         }
         // Before the second press: the first one's release walked nowhere.
         if (i == second_press) {

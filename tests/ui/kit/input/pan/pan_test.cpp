@@ -134,7 +134,7 @@ TEST(Pan, TheCoveredBarSwallowsAPressAndClipsAboveIt) {
     display::WINDOW_K = 1;
     const float bar = chrome::bar_height();
     // A click on the bar (down on frame 2), then one above it (down on 9).
-    const uint64_t above = FrameScript::click_end(1);
+    const uint64_t above = FrameScript::click_end(1) + 1;
     f.shell.set_script(FrameScript().click(1, 0, 400, 600 - bar / 2).click(above, 0, 400, 100));
     f.run(3);
     ASSERT_TRUE(f.shell.input().mouse_pressed[0]);

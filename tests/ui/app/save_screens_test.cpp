@@ -444,8 +444,8 @@ TEST_F(SaveScreens, TheMapsExitWindowChoosesRestartsOnlyThroughItsQuestionAndEsc
     cases.push_back({FrameScript().click(5, 0, CANCEL_X, ROW_Y), "Cancel", 6, false});
     // Escape with the question open answers it and leaves the window open.
     const uint64_t asked = FrameScript::click_end(5) + 1;
-    cases.push_back({FrameScript().click(5, 0, RESTART_X, ROW_Y).key(asked + 1, Key::Escape), "Restart, then Escape",
-                     12, false});
+    cases.push_back(
+        {FrameScript().click(5, 0, RESTART_X, ROW_Y).key(asked + 1, Key::Escape), "Restart, then Escape", 12, false});
     for (Case& c : cases) {
         App app = ui::test::app_with_demo();
         app.screen = ui::screen::Menu{};

@@ -108,8 +108,7 @@ TEST_F(ItemFilter, GroupRowOrderAndAllOnASecondClick) {
                    end = FrameScript::click_end(third);
     shell.set_script(FrameScript().click(1, 0, 32, 32).click(second, 0, 32, 32).click(third, 0, 82, 32));
     std::vector<uint8_t> seen, want;
-    for (uint64_t i = 0; i <= end; ++i)
-        want.push_back(i < second - 1 ? 0 : i < third - 1 ? 3 : i < end ? 0 : 2);
+    for (uint64_t i = 0; i <= end; ++i) want.push_back(i < second - 1 ? 0 : i < third - 1 ? 3 : i < end ? 0 : 2);
     auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
         for (uint64_t i = 0; i <= end; ++i) {
             ui::frame_input::begin_frame();

@@ -311,7 +311,8 @@ TEST_F(OptionsWindow, TheKeyWindowListensBindsAndClosesByItsRules) {
     EXPECT_EQ(keymap::LISTENING.slot(), keymap::NONE);
     EXPECT_EQ(keymap::key_for(keymap::Action::Journal), uint16_t(Key::J));
     r = frames(KEY_FRAMES, [](uint64_t f) { return FrameScript().key(f, Key::Escape); });
-    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0) << "from the options, the key window goes back to the other page";
+    EXPECT_EQ(std::count(r.begin(), r.end(), true), 0)
+        << "from the options, the key window goes back to the other page";
     EXPECT_FALSE(KEYS_OPEN.slot());
     EXPECT_EQ(GROUP.slot(), Group::Other);
     EXPECT_FALSE(BACK_TO_HELP.slot());

@@ -94,8 +94,9 @@ TEST(PlainScenarioList, ClickingTheDemoAsksForTheClasses) {
     shell.set_screen_size({1280, 800});
     shell.set_script(FrameScript().click(1, 0, 400, 166));
     ui::ScreenResult answer;
-    const auto at = answered(shell, int(FrameScript::click_end(1)) + 2,
-                             [] { return ui::plain_new_game::scenario_select({}, false); }, answer);
+    const auto at = answered(
+        shell, int(FrameScript::click_end(1)) + 2, [] { return ui::plain_new_game::scenario_select({}, false); },
+        answer);
     ASSERT_TRUE(at);
     EXPECT_GE(*at, 2u) << "nothing before the press";
     ASSERT_TRUE(answer->is<ui::screen::ClassSelect>());

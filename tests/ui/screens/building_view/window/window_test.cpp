@@ -811,6 +811,108 @@ std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame
     return out;
 }
 
+// Each button a frame reads twice, to draw it and again to act on it, acts
+// on a hand's click held over frames: the market's, the sanctuary's, the
+// garrison question's and the village's.
+TEST_F(Garrison, EveryButtonReadTwiceAFrameActsOnAHeldClick) {
+    const auto labelled = [&](const char* label) {
+        const auto d = town_drawn([&] { frames({}, 1); }, label);
+        if (d.empty()) ADD_FAILURE() << label << " is not drawn";
+        return d.empty() ? ui::shell::Rect{}
+                         : ui::shell::Rect{d.back().x, d.back().y - 0.8f * d.back().size, d.back().width,
+                                           0.8f * d.back().size};
+    };
+    const auto held_items = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < game->pack.size(); ++i) n += game->pack.cell(i).has_value();
+        return n;
+    };
+    // Oakford's sanctuary offers a spell the hero can pay for.
+    std::optional<uint8_t> spell;
+    for (const auto& d : game->content->spells)
+        if (!spell && d.cost_gold > 0 && d.cost_gold <= game->gold && !game->knows_spell(d.id)) spell = uint8_t(d.id);
+    ASSERT_TRUE(spell);
+    game->world.locations[0].spells = {*spell};
+    int32_t gold = 0;
+    size_t items = 0;
+    struct Step {
+        const char* what;
+        std::function<ui::shell::Rect()> button;  // sets the window up first
+        std::function<void()> acted;
+        bool closes;
+    };
+    const Step steps[] = {
+        {"the market's Buy",
+         [&] {
+             view.switch_to(bld::TAB_MARKET);
+             frames({}, 1);
+             gold = game->gold, items = held_items();
+             return bld::LAYOUT.slot().trade;
+         },
+         [&] {
+             EXPECT_EQ(held_items(), items + 1);
+             EXPECT_LT(game->gold, gold);
+         },
+         false},
+        {"Inventory", [&] { return labelled("Inventory"); }, [&] { EXPECT_TRUE(view.selling); }, false},
+        {"Sell",
+         [&] {
+             frames({}, 1);
+             gold = game->gold, items = held_items();
+             return bld::LAYOUT.slot().trade;
+         },
+         [&] {
+             EXPECT_EQ(held_items() + 1, items);
+             EXPECT_GT(game->gold, gold);
+         },
+         false},
+        {"Trading shop", [&] { return labelled("Trading shop"); }, [&] { EXPECT_FALSE(view.selling); }, false},
+        {"the sanctuary's spell",
+         [&] {
+             view.switch_to(bld::TAB_SANCTUARY);
+             frames({}, 1);
+             return bld::LAYOUT.slot().rows.at(0);
+         },
+         [&] { EXPECT_EQ(view.selected, std::optional<size_t>(0)); }, false},
+        {"the sanctuary's Buy", [&] { return bld::LAYOUT.slot().buy; }, [&] { EXPECT_TRUE(game->knows_spell(*spell)); },
+         false},
+        {"the take-back question's No",
+         [&] {
+             view.switch_to(bld::TAB_GARRISON);
+             bld::garrison_act(*game, view, {1, 0}, {}, {1, 0, 0, 0}, notice);
+             frames({}, 1);
+             gold = game->gold;
+             return bld::LAYOUT.slot().no;
+         },
+         [&] {
+             EXPECT_EQ(view.take_back.row, 3) << "the question is gone";
+             EXPECT_EQ(game->garrison_here().size(), 1u);
+             EXPECT_EQ(game->gold, gold);
+         },
+         false},
+        {"the tribute's OK",
+         [&] {
+             game->location = 2;  // Millbrook, a village
+             view.switch_to(bld::TAB_TRIBUTE);
+             view.gold_given = 10;
+             frames({}, 1);
+             return bld::LAYOUT.slot().popup_ok;
+         },
+         [] {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const ui::shell::Rect b = step.button();
+        ASSERT_GT(b.w, 0);
+        const ui::ScreenResult r = frames(click_at(1, b), CLICK_FRAMES);
+        EXPECT_EQ(r.has_value(), step.closes);
+        if (r) {
+            EXPECT_TRUE(r->is<ui::screen::WorldMap>());
+        }
+        step.acted();
+    }
+}
+
 // A title's click is the title's: the empty search field under it takes no
 // focus, so the titles stay to be clicked again.
 TEST_F(Town, ThePriceTitleClickedThreeTimesSortsThreeFourThenNone) {

@@ -94,6 +94,34 @@ TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
     EXPECT_EQ(first_choice(play(shell, FrameScript().key(1, Key::Escape), 3)), ui::main_menu::QUIT);
 }
 
+// An oval answers a press and a release both on it; a press that leaves it
+// before the release, one that comes onto it from elsewhere and a right
+// click answer nothing.
+TEST(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
+    const float k = (800.0f / 768) / 0.9375f;
+    const float x = 640, y = 232 * k, away = 100;
+    const uint64_t up = FrameScript::click_end(0);
+    struct Case {
+        const char* what;
+        FrameScript script;
+        uint8_t choice;
+    };
+    const Case cases[] = {
+        {"held", FrameScript().click(0, 0, x, y), 0},
+        {"left before the release",
+         FrameScript().mouse_move(0, x, y).mouse_down(1, 0, x, y).mouse_move(3, away, away).mouse_up(up, 0, away, away),
+         ui::main_menu::NOTHING},
+        {"come from elsewhere",
+         FrameScript().mouse_move(0, away, away).mouse_down(1, 0, away, away).mouse_move(3, x, y).mouse_up(up, 0, x, y),
+         ui::main_menu::NOTHING},
+        {"right click", FrameScript().click(0, 2, x, y), ui::main_menu::NOTHING},
+    };
+    for (const Case& c : cases) {
+        HeadlessShell shell;
+        EXPECT_EQ(int(first_choice(play(shell, c.script, CLICK_FRAMES))), int(c.choice)) << c.what;
+    }
+}
+
 TEST(TitleScreen, BlockedInputHoversNothingAndAnswersNothing) {
     HeadlessShell shell;
     shell.set_script(FrameScript().click(0, 0, 640, 258).key(2, Key::Escape));

@@ -96,7 +96,9 @@ TEST(TitleScreen, EveryOvalLinkAndEscapeAnswersItsChoice) {
 
 // An oval answers a press and a release both on it; a press that leaves it
 // before the release, one that comes onto it from elsewhere and a right
-// click answer nothing.
+// click answer nothing. Each case runs on a fresh shell, whose frames count
+// from 0 again: the release of the case before, in a frame of the same
+// number, is no release of this one's.
 TEST(TitleScreen, AnOvalAnswersOnlyAPressAndAReleaseOnIt) {
     const float k = (800.0f / 768) / 0.9375f;
     const float x = 640, y = 232 * k, away = 100;

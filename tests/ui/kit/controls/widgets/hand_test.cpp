@@ -45,27 +45,26 @@ const char* name(Gesture g) {
     return "";
 }
 
+// Pressed at `from` on frame 2, moved to `to` two frames later, let go there
+// when a click of frame 1 would.
+FrameScript slid(Vec2 from, Vec2 to) {
+    return FrameScript()
+        .mouse_move(1, from.x, from.y)
+        .mouse_down(2, 0, from.x, from.y)
+        .mouse_move(4, to.x, to.y)
+        .mouse_up(FrameScript::click_end(1), 0, to.x, to.y);
+}
+
 // The gesture aimed at p: the pointer comes to rest there on frame 1, the
 // button goes down on frame 2.
 FrameScript gesture(Gesture g, Vec2 p) {
-    const uint64_t up = FrameScript::click_end(1);
     switch (g) {
         case Gesture::Held: return FrameScript().click(1, 0, p.x, p.y);
         case Gesture::OneFrame:
             // The one place that presses and lets go within one frame.
             return FrameScript().mouse_move(1, p.x, p.y).mouse_down(2, 0, p.x, p.y).mouse_up(2, 0, p.x, p.y);
-        case Gesture::LeavesBeforeRelease:
-            return FrameScript()
-                .mouse_move(1, p.x, p.y)
-                .mouse_down(2, 0, p.x, p.y)
-                .mouse_move(4, OUTSIDE.x, OUTSIDE.y)
-                .mouse_up(up, 0, OUTSIDE.x, OUTSIDE.y);
-        case Gesture::ComesFromOutside:
-            return FrameScript()
-                .mouse_move(1, OUTSIDE.x, OUTSIDE.y)
-                .mouse_down(2, 0, OUTSIDE.x, OUTSIDE.y)
-                .mouse_move(4, p.x, p.y)
-                .mouse_up(up, 0, p.x, p.y);
+        case Gesture::LeavesBeforeRelease: return slid(p, OUTSIDE);
+        case Gesture::ComesFromOutside: return slid(OUTSIDE, p);
         case Gesture::RightHeld: return FrameScript().click(1, 2, p.x, p.y);
     }
     return {};

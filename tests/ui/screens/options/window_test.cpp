@@ -70,16 +70,16 @@ protected:
     }
     // Runs n frames of the window with a script whose frames count from the
     // next one; answers what each frame returned. A frame that closes the
-    // window is the last, as the App then stops drawing it.
+    // window is its last: the frames after run without it, as the App's go on.
     std::vector<bool> frames(int n, const std::function<FrameScript(uint64_t)>& script = {}) {
         const uint64_t b = screen.shell.frames_begun();
         screen.shell.set_script(script ? script(b) : FrameScript());
         std::vector<bool> out;
         auto task = [&](shell::HeadlessShell&) -> shell::FrameTask {
-            for (int i = 0; i < n && (out.empty() || !out.back()); ++i) {
+            for (int i = 0; i < n; ++i) {
                 frame_input::begin_frame();
                 frame_input::SWALLOWED.slot() = false;
-                out.push_back(options_window(s, true, false));
+                if (out.empty() || !out.back()) out.push_back(options_window(s, true, false));
                 co_await shell::next_frame();
             }
         };

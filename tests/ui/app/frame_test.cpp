@@ -245,7 +245,7 @@ TEST_F(ProbedFrame, RestartNowOnTheTitleEndsTheRun) {
     run(app, 1);
     const std::optional<ui::mapped::Point> at = drawn_at("Restart now");
     ASSERT_TRUE(at) << "the title offers the restart";
-    run(app, 2, FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
+    run(app, int(FrameScript::click_end(0)) + 2, FrameScript().click(0, 0, at->x, at->y));
     EXPECT_TRUE(app.quit);
     update::set(update::Idle{});
     ui::update_view::ASKED.slot() = false;
@@ -291,7 +291,7 @@ TEST_F(ProbedFrame, TheDefeatOfAFallenArmyLoadsTheLastSave) {
     const std::optional<ui::mapped::Point> at = drawn_at("Load the last save");
     ASSERT_TRUE(at) << "the defeat dialog shows";
     // Each run's shell starts its clock again: the dialog shows after its quarter second.
-    run(app, 40, FrameScript().mouse_move(30, at->x, at->y).click(31, 0, at->x, at->y));
+    run(app, 40, FrameScript().click(30, 0, at->x, at->y));
     EXPECT_TRUE(app.dialogs.empty());
     ASSERT_TRUE(app.game) << "the save is loaded, not the defeat's end";
     EXPECT_FALSE(app.game->army_fallen());

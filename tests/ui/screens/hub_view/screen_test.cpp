@@ -115,6 +115,8 @@ TEST(HubScreen, PicksStatesSearchAndLabels) {
 
 // Frames of the screen on the recording backend over a served folder hub.
 struct Frames : ::testing::Test {
+    // The frames a click one frame on takes, its release and one after.
+    static constexpr int CLICK_FRAMES = int(ui::shell::FrameScript::click_end(1)) + 2;
     morvek_test::TempDir dir{"hub-screen"};
     morvek_test::ArtScreen screen;
     void SetUp() override {
@@ -243,9 +245,7 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
         float tap_y;
     };
     const Case cases[] = {
-        {"press and let go in one frame", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 300).click(b + 2, 0, 50, 300); }, 2, true,
-         300},
+        {"a hand's click", 8, [](ui::shell::FrameScript& s, uint64_t b) { s.click(b + 1, 0, 50, 300); }, 2, true, 300},
         {"a small move, then let go", 8,
          [](ui::shell::FrameScript& s, uint64_t b) {
              s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 306).mouse_up(b + 3, 0, 50, 306);
@@ -274,9 +274,8 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
              s.mouse_down(b + 1, 0, 50, 300).mouse_move(b + 2, 50, 100).mouse_up(b + 4, 0, 50, 100);
          },
          0, false, 0},
-        {"a press outside the area", 8,
-         [](ui::shell::FrameScript& s, uint64_t b) { s.mouse_move(b + 1, 50, 50).click(b + 2, 0, 50, 50); }, 2, false,
-         0},
+        {"a click outside the area", 8, [](ui::shell::FrameScript& s, uint64_t b) { s.click(b + 1, 0, 50, 50); }, 2,
+         false, 0},
     };
     for (const Case& c : cases) {
         hv::DragState drag;
@@ -285,7 +284,7 @@ TEST_F(Frames, APressTapsWhereItBeganAndAMoveBeyondTheThresholdDrags) {
         float tap_y = 0;
         ui::shell::FrameScript script;
         c.gesture(script, screen.shell.frames_begun());
-        run(6, script, [&](int) {
+        run(CLICK_FRAMES, script, [&](int) {
             const hv::DragResult r = hv::drag_frame(drag, {0, 100, 400, 400}, value, 20, c.max, 10);
             value = r.value;
             if (r.tapped) tapped = true, tap_y = r.y;
@@ -330,8 +329,7 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     EXPECT_FALSE(v.details_open);
 
     const uint64_t t = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(t + 1, 200, 700).click(t + 2, 0, 200, 700),
-        [&](int) { (void)hv::frame(v); });
+    run(CLICK_FRAMES, ui::shell::FrameScript().click(t + 1, 0, 200, 700), [&](int) { (void)hv::frame(v); });
     ASSERT_TRUE(v.pick);
     const auto list = hv::visible_entries(c, hv::SearchTexts::of(c), 0, "");
     const auto at = std::find_if(list.begin(), list.end(), [&](const hub::Entry* e) { return e->id == *v.pick; });
@@ -340,8 +338,7 @@ TEST_F(Frames, TheNarrowPhoneScrollsTheListTapsOpenTheDetailsAndGoBack) {
     // The details alone: a tap where the list was picks nothing else.
     const std::string picked = *v.pick;
     const uint64_t u = screen.shell.frames_begun();
-    run(4, ui::shell::FrameScript().mouse_move(u + 1, 200, 400).click(u + 2, 0, 200, 400),
-        [&](int) { (void)hv::frame(v); });
+    run(CLICK_FRAMES, ui::shell::FrameScript().click(u + 1, 0, 200, 400), [&](int) { (void)hv::frame(v); });
     EXPECT_EQ(v.pick, picked);
     ui::display::DP = 0;
 }

@@ -1,13 +1,12 @@
 // Each kind of control the studio shows, clicked through the studio's frame
-// in the ways a hand gives a click: held over frames, pressed and released
-// in one frame (a quick click on a slow machine), pressed on it and released
-// away, pressed away and released on it, and with the right button; and
-// what drags, dragged with either button and from away.
+// in each way a hand gives a click (support/ui/kit/hand_ways.hpp), and what
+// drags, dragged with either button and from away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
+#include "support/ui/kit/hand_ways.hpp"
 #include "support/ui/screens/studio/studio_frames.hpp"
 #include "ui/screens/studio/dock/dock.hpp"
 #include "ui/screens/studio/map_tab/canvas.hpp"
@@ -25,47 +24,10 @@ using ui::shell::MouseMoveEvent;
 using Point = std::pair<float, float>;
 namespace map_tab = ui::studio::map_tab;
 
-enum class Way { Held, OneFrame, InThenOut, OutThenIn, Right };
-constexpr Way WAYS[] = {Way::Held, Way::OneFrame, Way::InThenOut, Way::OutThenIn, Way::Right};
-const char* name_of(Way w) {
-    switch (w) {
-        case Way::Held: return "held";
-        case Way::OneFrame: return "one frame";
-        case Way::InThenOut: return "in, then out";
-        case Way::OutThenIn: return "out, then in";
-        case Way::Right: return "right";
-    }
-    return "";
-}
+using morvek_test::WAYS;
 
 // The status bar's empty middle: on no control.
 constexpr Point AWAY{700, 795};
-
-GuiFrames::Hand hand_of(Way w, Point at) {
-    const auto [x, y] = at;
-    const auto [ax, ay] = AWAY;
-    switch (w) {
-        case Way::Held: return GuiFrames::click(at);
-        case Way::OneFrame:
-            return {{MouseMoveEvent{x, y}}, {MouseButtonEvent{0, true, x, y}, MouseButtonEvent{0, false, x, y}}, {}};
-        case Way::InThenOut:
-            return {{MouseMoveEvent{x, y}},
-                    {MouseButtonEvent{0, true, x, y}},
-                    {MouseMoveEvent{ax, ay}},
-                    {},
-                    {MouseButtonEvent{0, false, ax, ay}},
-                    {}};
-        case Way::OutThenIn:
-            return {{MouseMoveEvent{ax, ay}},
-                    {MouseButtonEvent{0, true, ax, ay}},
-                    {MouseMoveEvent{x, y}},
-                    {},
-                    {MouseButtonEvent{0, false, x, y}},
-                    {}};
-        case Way::Right: return GuiFrames::click(at, 2);
-    }
-    return {};
-}
 
 std::string yes_no(bool b) { return b ? "yes" : "no"; }
 
@@ -197,7 +159,7 @@ TEST(StudioHand, EachControlActsOnceOnAClickAndNotOnAPressOrReleaseAlone) {
     };
     for (const Case& c : cases)
         for (size_t i = 0; i < std::size(WAYS); ++i) {
-            SCOPED_TRACE(std::string(c.control) + ", " + name_of(WAYS[i]));
+            SCOPED_TRACE(std::string(c.control) + ", " + morvek_test::name_of(WAYS[i]));
             Package p;
             Studio t(p.path());
             t.settle();
@@ -205,7 +167,7 @@ TEST(StudioHand, EachControlActsOnceOnAClickAndNotOnAPressOrReleaseAlone) {
             t.frame();
             const std::optional<Point> at = c.at(t);
             ASSERT_TRUE(at);
-            t.frames(hand_of(WAYS[i], *at));
+            t.frames(morvek_test::way_frames(WAYS[i], {at->first, at->second}, {AWAY.first, AWAY.second}));
             t.frame();
             EXPECT_EQ(c.state(t), c.after[i]);
         }

@@ -437,6 +437,42 @@ TEST_F(Tools, TheMapEditorIsMadeOnceAndItsWarningShowsEachTimeItOpens) {
     EXPECT_LE(widgets::DRAWN_WINDOWS.slot().size(), 1u);
 }
 
+// The editor's frame runs beneath the warning with its input held: the
+// warning's OK and its close box still take a click held over frames, and a
+// quick one pressed and let go within a frame.
+TEST_F(Tools, TheMapEditorsWarningClosesOnAClickOfItsOkOrItsCloseBox) {
+    struct Case {
+        const char* name;
+        bool close_box, one_frame;
+    };
+    for (const Case c : {Case{"OK", false, false}, Case{"OK in one frame", false, true},
+                         Case{"the close box", true, false}, Case{"the close box in one frame", true, true}}) {
+        SCOPED_TRACE(c.name);
+        App app = test::quiet_app();
+        app.open_editor();
+        Frames f(app);
+        f.frame();
+        ASSERT_TRUE(app.editor_notice);
+        std::optional<std::pair<float, float>> at = f.where("OK");
+        if (c.close_box) {
+            // The warning is 560 wide and centred; its close box ends 4 in
+            // from its right side, level with the title: 5 in from that end.
+            const auto title = f.where(std::string(editor::WARNING_TITLE));
+            ASSERT_TRUE(title);
+            at = std::pair{f.shell.screen_size().w / 2.0f + 560 / 2.0f - 4 - 5, title->second};
+        }
+        ASSERT_TRUE(at);
+        const auto [x, y] = *at;
+        f.frames(int(shell::FrameScript::click_end(0)) + 2, [&](uint64_t n) {
+            return c.one_frame
+                       ? shell::FrameScript().mouse_move(n, x, y).mouse_down(n + 1, 0, x, y).mouse_up(n + 1, 0, x, y)
+                       : shell::FrameScript().click(n, 0, x, y);
+        });
+        EXPECT_FALSE(app.editor_notice);
+        EXPECT_TRUE(app.screen.is<screen::Editor>());
+    }
+}
+
 TEST_F(Tools, ATestPlayOfTheEditorsMapComesBackToTheSameEditorWithItsUndo) {
     App app = test::quiet_app();
     app.open_editor();

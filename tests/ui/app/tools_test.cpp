@@ -11,6 +11,7 @@
 #include "authoring/studio/workspace.hpp"
 #include "core/platform/folders.hpp"
 #include "support/env.hpp"
+#include "support/ui/kit/hand_ways.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/app/fixture.hpp"
 #include "ui/kit/controls/game_look/windows.hpp"
@@ -463,11 +464,8 @@ TEST_F(Tools, TheMapEditorsWarningClosesOnAClickOfItsOkOrItsCloseBox) {
         }
         ASSERT_TRUE(at);
         const auto [x, y] = *at;
-        f.frames(int(shell::FrameScript::click_end(0)) + 2, [&](uint64_t n) {
-            return c.one_frame
-                       ? shell::FrameScript().mouse_move(n, x, y).mouse_down(n + 1, 0, x, y).mouse_up(n + 1, 0, x, y)
-                       : shell::FrameScript().click(n, 0, x, y);
-        });
+        const morvek_test::Way way = c.one_frame ? morvek_test::Way::OneFrame : morvek_test::Way::Held;
+        f.frames(morvek_test::WAY_FRAMES, [&](uint64_t n) { return morvek_test::way_script(way, n, {x, y}, {}); });
         EXPECT_FALSE(app.editor_notice);
         EXPECT_TRUE(app.screen.is<screen::Editor>());
     }

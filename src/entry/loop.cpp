@@ -300,26 +300,43 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // interface's time when its until began looking for its text.
     uint64_t settle_frames = 0;
     std::optional<double> looking_since;
+    // The clicks the answers gave, as lines on the script's frames.
+    std::vector<script::Line> answered;
     // The script's input from one line that may wait (or the start) up to
-    // and with the next one's frame; the rest is given once that frame
-    // passes, with the releases of the keys held around its chords.
-    const auto segment = [&](std::optional<uint64_t> after) {
+    // and with the next one's frame, from the frame `from` on (the one after
+    // `after` unless given). A hand's line holds its key or button on for a
+    // few frames: the lines just before the part give their releases in it,
+    // and the part keeps only its own frames, so what a line still holds
+    // when its frames wait comes up once they go on.
+    const auto segment = [&](std::optional<uint64_t> after, std::optional<uint64_t> from = std::nullopt) {
         const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
         std::optional<uint64_t> end;
         for (const script::Line& l : config.script)
             if (later(l) && may_wait(l) && (!end || l.frame < *end)) end = l.frame;
+        const uint64_t start = from ? *from : after ? *after + 1 : 0;
+        const uint64_t reach = ui::shell::HAND_HOLD_FRAMES + 1;
         std::vector<script::Line> part;
-        for (const script::Line& l : config.script)
-            if (later(l) && (!end || l.frame <= *end)) part.push_back(l);
-        ui::shell::FrameScript out = input_script(part, first_frame + held);
-        if (after)
-            for (const script::Line& l : config.script)
-                if (const auto* k = std::get_if<script::Key>(&l.command); k && l.frame == *after)
-                    for (uint16_t h : k->held) out.key_up(first_frame + held + *after + 1, ui::shell::Key(h));
+        uint64_t last = start;
+        for (const std::vector<script::Line>* lines : {&config.script, &answered})
+            for (const script::Line& l : *lines)
+                if (l.frame + reach >= start && (!end || l.frame <= *end)) {
+                    part.push_back(l);
+                    last = std::max(last, l.frame + reach);
+                }
+        std::stable_sort(part.begin(), part.end(),
+                         [](const script::Line& a, const script::Line& b) { return a.frame < b.frame; });
+        if (end) last = *end;
+        const uint64_t base = first_frame + held;
+        const ui::shell::FrameScript all = input_script(part, base);
+        ui::shell::FrameScript out;
+        for (uint64_t f = start; f <= last; ++f)
+            for (const ui::shell::InputEvent& e : all.events(base + f)) out.at(base + f, e);
         return out;
     };
     // The shell's script as last given, with the clicks of the answers.
     ui::shell::FrameScript given;
+    // The waiting line the script was last given after (none: from the start).
+    std::optional<uint64_t> given_after;
     // Counted background jobs at the start of this frame (diag/jobs.hpp).
     size_t busy_at_start = 0;
     uint64_t started_at_start = 0;
@@ -449,7 +466,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         } else if (waits) {
             settle_frames = 0;
             looking_since.reset();
-            given = segment(at - 1);
+            given_after = at - 1;
+            given = segment(given_after);
             shell.set_script(given);
         }
         // This frame's answers: each text drawn whole is clicked in the next.
@@ -457,8 +475,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             const auto* answer = std::get_if<script::Answer>(&line.command);
             if (holding || !answer || line.frame + 1 != at) continue;
             if (const auto middle = drawn_middle(answer->text)) {
-                const uint64_t next = first_frame + held + at;
-                given.click(next, 0, middle->first, middle->second);
+                answered.push_back({at, script::Click{0, middle->first, middle->second}});
+                given = segment(given_after, at);
                 shell.set_script(given);
             }
         }

@@ -300,43 +300,42 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // interface's time when its until began looking for its text.
     uint64_t settle_frames = 0;
     std::optional<double> looking_since;
-    // The clicks the answers gave, as lines on the script's frames.
-    std::vector<script::Line> answered;
+    // The hand's events still to come from the script as last given (the
+    // releases of what a line pressed), from the absolute frame `from` on,
+    // each `by` frames later. Nothing else of it lies beyond the frame a
+    // wait holds: a part ends at its waiting line, and a line's hand is up
+    // a few frames after it.
+    const auto hand_left = [&](const ui::shell::FrameScript& script, uint64_t from, uint64_t by) {
+        ui::shell::FrameScript out;
+        for (uint64_t f = from; f <= from + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
+            for (const ui::shell::InputEvent& e : script.events(f)) out.at(f + by, e);
+        return out;
+    };
     // The script's input from one line that may wait (or the start) up to
-    // and with the next one's frame, from the frame `from` on (the one after
-    // `after` unless given). A hand's line holds its key or button on for a
-    // few frames: the lines just before the part give their releases in it,
-    // and the part keeps only its own frames, so what a line still holds
-    // when its frames wait comes up once they go on.
-    const auto segment = [&](std::optional<uint64_t> after, std::optional<uint64_t> from = std::nullopt) {
+    // and with the next one's frame, with what the hand still holds from
+    // before it: its releases keep their frames, so a click or a key comes
+    // up as it would have while an until looked for its text.
+    const auto segment = [&](std::optional<uint64_t> after, const ui::shell::FrameScript& before) {
         const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
         std::optional<uint64_t> end;
         for (const script::Line& l : config.script)
             if (later(l) && may_wait(l) && (!end || l.frame < *end)) end = l.frame;
-        const uint64_t start = from ? *from : after ? *after + 1 : 0;
-        const uint64_t reach = ui::shell::HAND_HOLD_FRAMES + 1;
         std::vector<script::Line> part;
-        uint64_t last = start;
-        for (const std::vector<script::Line>* lines : {&config.script, &answered})
-            for (const script::Line& l : *lines)
-                if (l.frame + reach >= start && (!end || l.frame <= *end)) {
-                    part.push_back(l);
-                    last = std::max(last, l.frame + reach);
-                }
-        std::stable_sort(part.begin(), part.end(),
-                         [](const script::Line& a, const script::Line& b) { return a.frame < b.frame; });
-        if (end) last = *end;
-        const uint64_t base = first_frame + held;
-        const ui::shell::FrameScript all = input_script(part, base);
-        ui::shell::FrameScript out;
-        for (uint64_t f = start; f <= last; ++f)
-            for (const ui::shell::InputEvent& e : all.events(base + f)) out.at(base + f, e);
+        uint64_t last = 0;
+        for (const script::Line& l : config.script)
+            if (later(l) && (!end || l.frame <= *end)) {
+                part.push_back(l);
+                last = std::max(last, l.frame);
+            }
+        const uint64_t next = first_frame + frames, base = first_frame + held;
+        ui::shell::FrameScript out = hand_left(before, next, 0);
+        const ui::shell::FrameScript fresh = input_script(part, base);
+        for (uint64_t f = next; f <= base + last + ui::shell::HAND_HOLD_FRAMES + 1; ++f)
+            for (const ui::shell::InputEvent& e : fresh.events(f)) out.at(f, e);
         return out;
     };
     // The shell's script as last given, with the clicks of the answers.
     ui::shell::FrameScript given;
-    // The waiting line the script was last given after (none: from the start).
-    std::optional<uint64_t> given_after;
     // Counted background jobs at the start of this frame (diag/jobs.hpp).
     size_t busy_at_start = 0;
     uint64_t started_at_start = 0;
@@ -346,7 +345,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         // check as for any job).
         ui::clock::fixed::FIXED.store(true);
         ui::update_view::SCRIPT_CHECKS.slot() = update_check;
-        given = segment(std::nullopt);
+        given = segment(std::nullopt, given);
         shell.set_script(given);
         if (!ui::text_probe::path::PATH()) ui::text_probe::path::PATH() = probe_beside("run");
     }
@@ -463,11 +462,16 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         }
         if (holding) {
             ++held;
+            // The hand stands still with the clock while the jobs settle, so
+            // what it holds comes up as many frames after as it would have.
+            if (settling) {
+                given = hand_left(given, first_frame + frames, 1);
+                shell.set_script(given);
+            }
         } else if (waits) {
             settle_frames = 0;
             looking_since.reset();
-            given_after = at - 1;
-            given = segment(given_after);
+            given = segment(at - 1, given);
             shell.set_script(given);
         }
         // This frame's answers: each text drawn whole is clicked in the next.
@@ -475,8 +479,8 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
             const auto* answer = std::get_if<script::Answer>(&line.command);
             if (holding || !answer || line.frame + 1 != at) continue;
             if (const auto middle = drawn_middle(answer->text)) {
-                answered.push_back({at, script::Click{0, middle->first, middle->second}});
-                given = segment(given_after, at);
+                const uint64_t next = first_frame + held + at;
+                given.click(next, 0, middle->first, middle->second);
                 shell.set_script(given);
             }
         }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <sstream>
 #include <thread>
 
 #include "core/diag/init.hpp"
@@ -407,6 +409,51 @@ TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
     fs::current_path(here);
     for (const char* bad : {"1 answer\n", "0 answer OK\n"})
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
+}
+
+// A click's button is held down for frames: a shot or an until line that
+// holds the script's frames meanwhile must not lose its release, or the
+// button stays down and the title's "New game" (which acts as it comes up)
+// never opens the scenarios.
+TEST(MainLoop, AClickHeldOverAWaitingLineStillComesUp) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    auto screen_after = [&](const std::string& script) {
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit") << script;
+        return std::string(ui::screen_name(app.screen));
+    };
+    // Where the title draws "New game": its probe line is size, height, x,
+    // baseline, width and text.
+    const std::string title = screen_after("1 shot t.png\n2 quit\n");
+    std::optional<std::pair<float, float>> middle;
+    std::istringstream probe(morvek_test::read_file(tmp.path() / "t.png.txt"));
+    for (std::string line; !middle && std::getline(probe, line);) {
+        float size = 0, height = 0, x = 0, y = 0, width = 0;
+        char text[64] = {};
+        if (std::sscanf(line.c_str(), "%f\t%f\t%f\t%f\t%f\t%63[^\n]", &size, &height, &x, &y, &width, text) == 6 &&
+            std::string(text) == "New game")
+            middle = {x + width / 2, y - height / 2};
+    }
+    ASSERT_TRUE(middle);
+    const std::string at = std::to_string(int(middle->first)) + " " + std::to_string(int(middle->second));
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"a click and nothing between", "20 click left " + at + "\n40 quit\n"},
+        {"a shot while the click is down", "20 click left " + at + "\n23 shot a.png\n40 quit\n"},
+        {"an until while the click is down", "20 click left " + at + "\n22 until New game\n40 quit\n"},
+        {"a shot while the answer's click is down", "20 answer New game\n24 shot a.png\n40 quit\n"},
+    };
+    for (const Case& c : cases) EXPECT_NE(screen_after(c.script), title) << c.what;
+    fs::current_path(here);
 }
 
 // A job the test holds until the loop has drawn `frames` more frames (or

@@ -63,9 +63,10 @@ namespace script = ui::app::script;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 // The script's input lines as shell events on the shell's frame numbers.
-ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint64_t first_frame) {
+// `out` may hold what an earlier script's hand still lets go of.
+ui::shell::FrameScript input_script(const std::vector<script::Line>& lines, uint64_t first_frame,
+                                    ui::shell::FrameScript out = {}) {
     using namespace ui::shell;
-    FrameScript out;
     for (const script::Line& line : lines) {
         const uint64_t f = first_frame + line.frame;
         std::visit(
@@ -300,9 +301,12 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
     // interface's time when its until began looking for its text.
     uint64_t settle_frames = 0;
     std::optional<double> looking_since;
+    // The shell's script as last given, with the clicks of the answers.
+    ui::shell::FrameScript given;
     // The script's input from one line that may wait (or the start) up to
     // and with the next one's frame; the rest is given once that frame
-    // passes, with the releases of the keys held around its chords.
+    // passes, with the releases still due of the keys and buttons the lines
+    // before held down (else a key pressed just before a shot stays down).
     const auto segment = [&](std::optional<uint64_t> after) {
         const auto later = [&](const script::Line& l) { return !after || l.frame > *after; };
         std::optional<uint64_t> end;
@@ -311,15 +315,10 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         std::vector<script::Line> part;
         for (const script::Line& l : config.script)
             if (later(l) && (!end || l.frame <= *end)) part.push_back(l);
-        ui::shell::FrameScript out = input_script(part, first_frame + held);
-        if (after)
-            for (const script::Line& l : config.script)
-                if (const auto* k = std::get_if<script::Key>(&l.command); k && l.frame == *after)
-                    for (uint16_t h : k->held) out.key_up(first_frame + held + *after + 1, ui::shell::Key(h));
-        return out;
+        ui::shell::FrameScript due;
+        if (after) due.hold_over(given, shell.frame());
+        return input_script(part, first_frame + held, std::move(due));
     };
-    // The shell's script as last given, with the clicks of the answers.
-    ui::shell::FrameScript given;
     // Counted background jobs at the start of this frame (diag/jobs.hpp).
     size_t busy_at_start = 0;
     uint64_t started_at_start = 0;

@@ -74,6 +74,14 @@ FrameScript& FrameScript::quit(uint64_t frame) { return at(frame, QuitEvent{}); 
 FrameScript& FrameScript::pad(uint64_t frame, Pad pad) { return at(frame, PadEvent{pad}); }
 FrameScript& FrameScript::window(uint64_t frame, WindowChange change) { return at(frame, WindowEvent{change}); }
 
+FrameScript& FrameScript::hold_over(const FrameScript& before, uint64_t frame) {
+    for (auto it = before.frames_.upper_bound(frame); it != before.frames_.end(); ++it)
+        for (const InputEvent& e : it->second) at(it->first, e);
+    for (const auto& [what, up] : before.hand_up_)
+        if (up > frame) hand_up_[what] = up;
+    return *this;
+}
+
 const std::vector<InputEvent>& FrameScript::events(uint64_t frame) const {
     static const std::vector<InputEvent> NONE;
     auto it = frames_.find(frame);

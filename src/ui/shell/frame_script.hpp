@@ -53,6 +53,10 @@ public:
     FrameScript& pad(uint64_t frame, Pad pad);
     FrameScript& window(uint64_t frame, WindowChange change);
 
+    // What `before` still gives after `frame`, the releases of what its hand
+    // holds down, given here too (a script that takes over from another).
+    FrameScript& hold_over(const FrameScript& before, uint64_t frame);
+
     // The events of one frame, in the order they were added.
     const std::vector<InputEvent>& events(uint64_t frame) const;
     bool empty() const { return frames_.empty(); }

@@ -385,6 +385,29 @@ TEST(MainLoop, AnUntilLineHoldsTheScriptsClockUntilTheTextShows) {
         EXPECT_TRUE(std::holds_alternative<ui::app::ScriptError>(ui::app::parse_script(bad))) << bad;
 }
 
+// What the script's hand holds down when a shot or an until line comes
+// (the lines after it take over the script there) still comes up: a key,
+// a chord's keys and a button are up again once their hold is over.
+TEST(MainLoop, KeysAndButtonsHeldAtAWaitingLineComeUp) {
+    morvek_test::TempDir tmp;
+    const fs::path here = fs::current_path();
+    fs::current_path(tmp.path());
+    for (const char* script : {"2 key Backspace\n4 shot a.png\n20 quit\n", "2 key Backspace\n2 shot a.png\n20 quit\n",
+                               "2 key Ctrl+Z\n3 until New game\n20 quit\n", "2 click left 5 5\n4 shot a.png\n20 quit\n",
+                               "2 click left 5 5\n3 shot a.png\n5 key Shift\n6 shot b.png\n20 quit\n"}) {
+        SCOPED_TRACE(script);
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.script = std::get<std::vector<ui::app::script::Line>>(ui::app::parse_script(script));
+        config.quit_after = 200;
+        EXPECT_EQ(run(shell, app, config).reason, "run script: quit");
+        EXPECT_TRUE(shell.input().keys_down.none());
+        for (bool down : shell.input().mouse_down) EXPECT_FALSE(down);
+    }
+    fs::current_path(here);
+}
+
 TEST(MainLoop, AnAnswerLineClicksTheWholeTextItsFrameDrewAndNothingElse) {
     morvek_test::TempDir tmp;
     const fs::path here = fs::current_path();

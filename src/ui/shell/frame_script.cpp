@@ -66,13 +66,10 @@ FrameScript& FrameScript::wheel(uint64_t frame, float dx, float dy) { return at(
 FrameScript& FrameScript::touch(uint64_t frame, uint64_t id, TouchPhase phase, float x, float y) {
     return at(frame, TouchEvent{id, phase, x, y});
 }
-FrameScript& FrameScript::tap(uint64_t frame, uint64_t id, float x, float y) {
-    touch(frame, id, TouchPhase::Started, x, y);
-    return touch(frame + HAND_HOLD_FRAMES, id, TouchPhase::Ended, x, y);
-}
 FrameScript& FrameScript::quit(uint64_t frame) { return at(frame, QuitEvent{}); }
 FrameScript& FrameScript::pad(uint64_t frame, Pad pad) { return at(frame, PadEvent{pad}); }
 FrameScript& FrameScript::window(uint64_t frame, WindowChange change) { return at(frame, WindowEvent{change}); }
+
 
 const std::vector<InputEvent>& FrameScript::events(uint64_t frame) const {
     static const std::vector<InputEvent> NONE;

@@ -7,9 +7,10 @@
 //   s.touch(7, 1, TouchPhase::Started, 10, 10).quit(9);
 //   shell.set_script(std::move(s));
 //
-// `click`, `key` and `tap` give input as a hand does: the pointer moves to the
+// `click` and `key` give input as a hand does: the pointer moves to the
 // spot in one frame, the button goes down in the next and comes up
-// HAND_HOLD_FRAMES later; a key and a finger are held as long. A screen that
+// HAND_HOLD_FRAMES later; a key is held as long (a finger's tap is its two
+// touch phases as many frames apart). A screen that
 // only works when the press and the release share a frame fails them. The
 // one-frame press and release (a quick click on a slow machine) is given
 // with mouse_down and mouse_up on the same frame.
@@ -46,8 +47,6 @@ public:
     static constexpr uint64_t click_end(uint64_t frame) { return frame + 1 + HAND_HOLD_FRAMES; }
     FrameScript& wheel(uint64_t frame, float dx, float dy);
     FrameScript& touch(uint64_t frame, uint64_t id, TouchPhase phase, float x, float y);
-    // A finger down on `frame` and lifted HAND_HOLD_FRAMES later.
-    FrameScript& tap(uint64_t frame, uint64_t id, float x, float y);
     FrameScript& quit(uint64_t frame);
     // The gamepad's state from this frame on.
     FrameScript& pad(uint64_t frame, Pad pad);

@@ -76,12 +76,17 @@ TEST(FrameScript, EventsArriveOnTheirFrames) {
     for (int f = 0; f < 6; ++f) EXPECT_EQ(seen[f].touches, touches[f]) << f;
 }
 
-TEST(FrameScript, TheHandHoldsClicksKeysAndFingers) {
+TEST(FrameScript, TheHandHoldsClicksAndKeys) {
     constexpr uint64_t H = HAND_HOLD_FRAMES;
     HeadlessShell shell({640, 480});
     // A click at 1 (pointer there on 1, down on 2, up on 2 + H); Enter at 1
     // and again at 3, before its first release: it comes up on 3 first.
-    shell.set_script(FrameScript().click(1, 0, 30, 40).key(1, Key::Enter).key(3, Key::Enter).tap(2, 5, 7, 8));
+    shell.set_script(FrameScript()
+                         .click(1, 0, 30, 40)
+                         .key(1, Key::Enter)
+                         .key(3, Key::Enter)
+                         .touch(2, 5, TouchPhase::Started, 7, 8)
+                         .touch(2 + H, 5, TouchPhase::Ended, 7, 8));
     const uint64_t frames = 3 + H + 2;
     std::vector<FrameInput> seen;
     drive(shell, frames_of(shell, frames, [&](Shell& s) { seen.push_back(s.input()); }));

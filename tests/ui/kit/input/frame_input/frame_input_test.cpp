@@ -77,7 +77,10 @@ TEST(InputLayer, ATapReadsAsALeftClickAndALongPressAsAHeldRightButton) {
     // A finger down on frame 1 and lifted a hand's hold later reads as a
     // left click on the lift; a second finger then stays.
     const uint64_t lift = 1 + shell::HAND_HOLD_FRAMES;
-    f.shell.set_script(shell::FrameScript().tap(1, 1, 300, 200).touch(lift + 2, 2, TouchPhase::Started, 600, 400));
+    f.shell.set_script(shell::FrameScript()
+                           .touch(1, 1, TouchPhase::Started, 300, 200)
+                           .touch(1 + shell::HAND_HOLD_FRAMES, 1, TouchPhase::Ended, 300, 200)
+                           .touch(lift + 2, 2, TouchPhase::Started, 600, 400));
     for (uint64_t i = 0; i < lift; ++i) {
         f.next();
         EXPECT_FALSE(is_mouse_button_pressed(0)) << i;

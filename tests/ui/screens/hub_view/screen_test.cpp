@@ -163,16 +163,28 @@ struct Frames : ::testing::Test {
     }
 };
 
-TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
-    th::Served served{dir.path() / "served", {}};
-    served.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
-    served.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
-    served.catalog.entries.back().title.en = "The Ford Outpost";
-    served.write();
-    const fs::path home = dir.path() / "hub";
+// A served folder hub of a mod and a map that needs it, in use while it lives.
+struct FordHub {
+    explicit FordHub(const fs::path& dir) : served(served_ford(dir / "served")), home(dir / "hub") {
+        morvek_test::launch::reset();
+    }
+    static th::Served served_ford(const fs::path& root) {
+        th::Served s{root, {}};
+        s.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
+        s.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
+        s.catalog.entries.back().title.en = "The Ford Outpost";
+        s.write();
+        return s;
+    }
+    th::Served served;
+    fs::path home;
     morvek_test::EnvVar d{"MORVEK_HUB_DIR", home.string()}, src{"MORVEK_HUB", served.root.string()},
         snap{"MORVEK_SNAPSHOT", std::nullopt};
-    morvek_test::launch::reset();
+};
+
+TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
+    const FordHub ford(dir.path());
+    const fs::path& home = ford.home;
 
     hv::HubView v = hv::HubView::make();
     EXPECT_TRUE(std::holds_alternative<std::monostate>(v.catalog)) << "no cache for a folder: the fetch decides";
@@ -203,14 +215,7 @@ TEST_F(Frames, AServedHubIsReadInstalledFromAndRemovedFromAndEscapeLeaves) {
 // itself; a second Escape leaves. An install from the details pane tells
 // its message under the list, clear of the search field in the bottom row.
 TEST_F(Frames, EscapeInTheSearchEmptiesItAndTheMessageStandsClearOfTheField) {
-    th::Served served{dir.path() / "served", {}};
-    served.mod("base-mod", {{"mod.toml", "id"}}).title.en = "Base Mod";
-    served.map("ford-outpost", "f.qmm", "map").requires_ = {"base-mod"};
-    served.catalog.entries.back().title.en = "The Ford Outpost";
-    served.write();
-    morvek_test::EnvVar d{"MORVEK_HUB_DIR", (dir.path() / "hub").string()}, src{"MORVEK_HUB", served.root.string()},
-        snap{"MORVEK_SNAPSHOT", std::nullopt};
-    morvek_test::launch::reset();
+    const FordHub ford(dir.path());
     morvek_test::TempDir tmp;
     ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
     hv::HubView v = hv::HubView::make();

@@ -210,8 +210,8 @@ Config Config::builtin() {
     c.game.sha256 = id.game.sha256;
     c.game.name = id.game.name;
     c.api = {"https://" + id.own_host + "/api"};
-    // The developer stand-in serves no configuration of its own: its build
-    // allows the cloud here, so a developer's run syncs with it.
+    // The developer services answer no configuration of their own: with
+    // them the built-in one allows the cloud, so a developer's run syncs.
     c.cloud = cloud::http::developer_services();
     return c;
 }

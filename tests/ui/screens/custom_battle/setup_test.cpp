@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 
 #include "core/i18n/lang.hpp"
@@ -22,6 +23,7 @@
 #include "game/rules/custom/lists.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/sound/audio/cue.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -300,6 +302,26 @@ TEST_F(CustomFrames, TheWheelScrollsTheListOnlyWhenNoKeyIsHeld) {
     EXPECT_EQ(view.item_list.top, 0u) << "a key held";
     frames(12, [&](uint64_t b) { return ui::shell::FrameScript().mouse_move(b, x, y).wheel(b + 3, 0, -1); });
     EXPECT_EQ(view.item_list.top, 1u);
+}
+
+// On a phone the unit list's box is a finger target of its own, 270 by
+// 11 rows of 26, so no grown button takes a tap on the list.
+TEST_F(CustomFrames, OnAPhoneTheListBoxIsAFingerTarget) {
+    ui::display::DP = 1.5f;
+    bool boxed = false;
+    screen.shell.set_script(ui::shell::FrameScript());
+    auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+        ui::frame_input::begin_frame();
+        ui::widgets::rotate_fingers();
+        (void)frame(view, content(), nullptr, settings);
+        ui::widgets::FINGER_NOW.with_borrow([&](const ui::widgets::Rects& rects) {
+            for (const auto& r : rects) boxed = boxed || (r.w > 0 && std::fabs(r.w * 286 - r.h * 270) < 1);
+        });
+        co_await ui::shell::next_frame();
+    };
+    ui::shell::drive(screen.shell, task(screen.shell));
+    ui::display::DP = 0;
+    EXPECT_TRUE(boxed);
 }
 
 }  // namespace

@@ -323,6 +323,9 @@ TEST(Switches, TheHubScenesFields) {
         {"hub:2::ford", HubScene{2, std::nullopt, "ford"}},
         {"hub:7:x", HubScene{3, "x", std::nullopt}},
         {"hub:0099", HubScene{3, std::nullopt, std::nullopt}},
+        {"hub:+2:x", HubScene{2, "x", std::nullopt}},
+        {"hub:+", HubScene{0, std::nullopt, std::nullopt}},
+        {"hub:++1", HubScene{0, std::nullopt, std::nullopt}},
         {"hub:x:a:b:c", HubScene{0, "a", "b:c"}},
         {"hub:-1", HubScene{0, std::nullopt, std::nullopt}},
         {"hub::", HubScene{0, std::nullopt, std::nullopt}},
@@ -342,7 +345,7 @@ TEST(MainLoop, AHubSceneOpensTheHubScreenStaged) {
         HeadlessShell shell;
         ui::App app = title_app();
         LoopConfig config;
-        config.scene_open = ui::app::parse_scene_open("2:hub:2::ford");
+        config.scene_open = ui::app::parse_scene_open("2:hub:+2::ford");
         config.quit_after = 4;
         run(shell, app, config);
         const auto* hub = app.screen.get<ui::screen::Hub>();

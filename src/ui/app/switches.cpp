@@ -95,7 +95,9 @@ std::optional<HubScene> parse_hub_scene(std::string_view text) {
     if (text.size() <= 3) return out;
     text.remove_prefix(4);
     const size_t tab_end = text.find(':');
-    const std::string_view tab = text.substr(0, tab_end);
+    // A count, with an optional leading "+".
+    std::string_view tab = text.substr(0, tab_end);
+    if (tab.starts_with('+')) tab.remove_prefix(1);
     if (!tab.empty() && std::all_of(tab.begin(), tab.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         const size_t digits = tab.find_first_not_of('0');
         out.tab = digits == std::string_view::npos ? 0

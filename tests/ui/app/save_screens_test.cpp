@@ -71,7 +71,8 @@ protected:
         ui::shell::drive(shell, task(shell));
     }
     // The same on an upright phone of that density (the App's frames keep it).
-    void run_phone(App& app, FrameScript script, uint64_t frames) {
+    // `after` runs after each frame, on the phone's shell and density.
+    void run_phone(App& app, FrameScript script, uint64_t frames, const std::function<void()>& after = {}) {
         const float before = ui::display::DP;
         ui::shell::HeadlessShell shell(PHONE);
         ui::shell::set_active(&shell);
@@ -80,6 +81,7 @@ protected:
             for (uint64_t i = 0; i < frames; ++i) {
                 ui::display::DP = 1.5f;
                 app.frame();
+                if (after) after();
                 co_await ui::shell::next_frame();
             }
         };
@@ -280,13 +282,29 @@ TEST_F(SaveScreens, EachSaveMadeInPlayShowsItsOwnTime) {
     }
 }
 
-// On a phone the first Enter only puts the keyboard away; the second saves.
-TEST_F(SaveScreens, OnAPhoneEnterFirstPutsTheKeyboardAwayThenSaves) {
+// On a phone the keyboard is not up before a tap on the new save's row;
+// once up, the first Enter only puts it away and the second saves.
+TEST_F(SaveScreens, OnAPhoneATapRaisesTheKeyboardAndEnterFirstPutsItAwayThenSaves) {
     App app = ui::test::app_with_demo();
     app.screen = ui::screen::Save{};
-    run_phone(app, FrameScript().type(5, "Camp").key(10, Key::Enter), 15);
+    std::optional<ui::shell::Rect> fresh;
+    bool wanted = false;
+    ui::widgets::KEYBOARD_WANTED.slot() = false;
+    run_phone(app, FrameScript(), 12, [&] {
+        fresh = ui::saves::Book::place(true, true, false).row_rect(0);
+        wanted = wanted || ui::widgets::KEYBOARD_WANTED.slot();
+    });
+    ASSERT_TRUE(app.screen.is<ui::screen::Save>());
+    EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard) << "no keyboard before a tap";
+    EXPECT_FALSE(wanted);
+    ASSERT_TRUE(fresh);
+    run_phone(app, FrameScript().mouse_move(0, cx(*fresh), cy(*fresh)).click(1, 0, cx(*fresh), cy(*fresh)), 12);
+    EXPECT_TRUE(app.screen.get<ui::screen::Save>()->view->keyboard) << "the tap raises it";
+    run_phone(app, FrameScript().type(2, "Camp"), 12);
+    run_phone(app, FrameScript().key(3, Key::Enter), 12);
     ASSERT_TRUE(app.screen.is<ui::screen::Save>()) << "still typing";
     EXPECT_FALSE(app.screen.get<ui::screen::Save>()->view->keyboard);
+    EXPECT_EQ(app.screen.get<ui::screen::Save>()->view->name, "Camp");
     EXPECT_TRUE(rules::save::by_time(games(), rules::save::SaveKind::Manual).empty());
     run_phone(app, FrameScript().key(3, Key::Enter), 8);
     const auto listed = rules::save::by_time(games(), rules::save::SaveKind::Manual);

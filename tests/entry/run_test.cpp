@@ -917,10 +917,37 @@ TEST_F(ScriptedRun, UnitsAreDraggedInTheBarracksAndTheHeroIsRefusedByTheGarrison
 
 TEST_F(ScriptedRun, TheHeroWalksIntoTheCastleAndItsWindowShowsItsTabs) {
     PLAY(RUNS / "town" / "script.run", 0);
-    for (const char* shot : {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "closed.png"})
+    for (const char* shot :
+         {"hall.png", "barracks.png", "hired.png", "garrison.png", "market.png", "bought.png", "closed.png"})
         expect_like_reference("town", shot);
     const std::string play = read_file(home / "Documents" / "Morvek" / "morvek-play.log");
     EXPECT_NE(play.find("SCREEN building"), std::string::npos) << play;
+    // The market's Buy, clicked as a hand does, buys the chosen potion of 19
+    // gold once: the money shown goes from 80 to 61.
+    const std::string bought = "Bought Healing potion.";
+    const size_t once = play.find(bought);
+    EXPECT_NE(once, std::string::npos) << play;
+    EXPECT_EQ(play.find(bought, once + 1), std::string::npos) << play;
+    const std::string market = read_file(tmp.path() / "market.png.txt"),
+                      after = read_file(tmp.path() / "bought.png.txt");
+    EXPECT_NE(market.find("\t80\n"), std::string::npos) << market;
+    EXPECT_EQ(after.find("\t80\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\t61\n"), std::string::npos) << after;
+}
+
+// The Sanctuary's Buy reads its button to draw it and again to act: a
+// click held over frames buys the spell picked from its list once, 110 of
+// the 120 gold.
+TEST_F(ScriptedRun, TheSanctuarysBuyWritesThePickedSpellIntoTheBookForItsPrice) {
+    PLAY(RUNS / "sanctuary_buy" / "script.run", 0);
+    for (const char* shot : {"sanctuary.png", "learned.png"}) expect_like_reference("sanctuary_buy", shot);
+    const std::string before = read_file(tmp.path() / "sanctuary.png.txt"),
+                      after = read_file(tmp.path() / "learned.png.txt");
+    EXPECT_NE(before.find("\t120\n"), std::string::npos) << before;
+    EXPECT_EQ(before.find("This spell is already in your book!"), std::string::npos) << before;
+    EXPECT_NE(after.find("\tThis spell is already in your book!\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\t10\n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("\t120\n"), std::string::npos) << after;
 }
 
 TEST_F(ScriptedRun, F1ListsTheKeysOnTheTitleAndTheMapAndTheConsoleRunsCheats) {

@@ -74,11 +74,17 @@ public:
         play(most, [&] { return held = done(); });
         return held;
     }
-    // The next frame's input.
-    void click(ui::shell::Vec2 p) {
-        shell_.set_script(FrameScript().mouse_move(next(), p.x, p.y).click(next(), 0, p.x, p.y));
+    // A hand's click or key from the next frame on (the hand lets go of what
+    // it still holds first); the frame the click comes up in.
+    uint64_t click(ui::shell::Vec2 p) {
+        given_.click(next(), 0, p.x, p.y);
+        shell_.set_script(given_);
+        return FrameScript::click_end(next());
     }
-    void key(Key k) { shell_.set_script(FrameScript().key(next(), k)); }
+    void key(Key k) {
+        given_.key(next(), k);
+        shell_.set_script(given_);
+    }
     // Where the map of the last frame shows the cell.
     ui::shell::Vec2 cell(int32_t x, int32_t y) const {
         const rules::playthrough::Game& g = *app_.game;
@@ -87,17 +93,19 @@ public:
         const auto c = g.world.tiles().center(x, y);
         return cam.screen_at({c.first, c.second});
     }
-    // One click on the cell, then frames until `done` holds.
+    // One click on the cell, then frames until `done` has held and the click
+    // is up: at most `most` frames more than the click takes.
     bool tap(int32_t x, int32_t y, int most, const std::function<bool()>& done) {
-        bool clicked = false;
+        std::optional<uint64_t> up;
         bool held = false;
-        play(most, [&] {
-            if (!clicked) {
-                click(cell(x, y));
-                clicked = true;
+        play(most + int(FrameScript::click_end(0)) + 1, [&] {
+            if (!up) {
+                up = click(cell(x, y));
                 return false;
             }
-            return held = done();
+            held = held || done();
+            // The frame run now is the one begun last.
+            return held && next() - 1 > *up;
         });
         return held;
     }
@@ -106,6 +114,8 @@ private:
     uint64_t next() const { return shell_.frames_begun(); }
     App& app_;
     HeadlessShell shell_;
+    // Every input given so far: a release still to come stays in it.
+    FrameScript given_;
 };
 
 size_t location_named(const rules::playthrough::Game& g, std::string_view name) {

@@ -41,4 +41,10 @@ struct Problem {
 void set_problem(std::optional<Problem> p);
 std::optional<Problem> problem();
 
+// Whether the player's own copy of the game may be taken: the game import
+// allows it once its automatic way of getting the game cannot start or ends
+// without one. Never taken back.
+void allow_player_copy();
+bool player_copy_allowed();
+
 }  // namespace qm::install

@@ -121,7 +121,7 @@ std::string search_with(std::string_view id, std::string_view hint) {
     std::string& query = KIT_TEXTS.slot()[ImGui::GetID("query")];
     ImGui::AlignTextToFramePadding();
     gui_host::label_colored(icons::text(icons::MAGNIFIER), theme::WEAK);
-    if (ImGui::IsItemClicked()) ask_find();
+    if (gui_host::item_clicked()) ask_find();
     ImGui::SameLine();
     ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 32, 40.0f));
     // Once the button that asked is up: a press still held takes the

@@ -98,6 +98,8 @@ struct Sheet : ::testing::Test {
         ui::unit_drag::CONTROLS.slot() = Controls::Both;
         ui::items_view::forget_unit_records();
     }
+    // The frames a click at frame 1 takes, and one after its release.
+    static constexpr int CLICK_FRAMES = int(FrameScript::click_end(1)) + 2;
     // Runs n frames on a fresh headless shell; answers the first screen returned.
     ui::ScreenResult frames(FrameScript script, int n) {
         ui::ScreenResult first;
@@ -129,10 +131,10 @@ struct Sheet : ::testing::Test {
 TEST_F(Sheet, PickThenSwapInModeClicks) {
     ui::unit_drag::CONTROLS.slot() = Controls::Clicks;
     const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3});
-    frames(FrameScript().click(1, 0, a.x, a.y), 3);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{1, 1}));
     EXPECT_EQ(ui::unit_drag::DRAG.slot().state, 2) << "no drag is armed in mode clicks";
-    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    frames(FrameScript().click(1, 0, b.x, b.y), CLICK_FRAMES);
     EXPECT_EQ(sel, ArmySelection{});
     EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 3}));
     EXPECT_EQ(game->squad[2].slot, (Slot{Row::Back, 2}));
@@ -141,11 +143,11 @@ TEST_F(Sheet, PickThenSwapInModeClicks) {
 TEST_F(Sheet, ModeDragPicksTheOtherUnitAndAnEmptyCellReceivesThePick) {
     ui::unit_drag::CONTROLS.slot() = Controls::Drag;
     const auto a = cell({Row::Back, 2}), b = cell({Row::Back, 3}), empty = cell({Row::Front, 5});
-    frames(FrameScript().click(1, 0, a.x, a.y), 3);
-    frames(FrameScript().click(1, 0, b.x, b.y), 3);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
+    frames(FrameScript().click(1, 0, b.x, b.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{2, 2}));
     EXPECT_EQ(game->squad[1].slot, (Slot{Row::Back, 2}));
-    frames(FrameScript().click(1, 0, empty.x, empty.y), 2);
+    frames(FrameScript().click(1, 0, empty.x, empty.y), CLICK_FRAMES);
     EXPECT_EQ(game->squad[2].slot, (Slot{Row::Front, 5}));
     EXPECT_TRUE(ui::items_view::MOVE.slot().active);
     EXPECT_EQ(sel.opened, 2u);
@@ -160,7 +162,7 @@ TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
     game->squad[1].hp = 1;
     game->held_item = *potion;
     const auto a = cell({Row::Back, 2});
-    frames(FrameScript().click(1, 0, a.x, a.y), 2);
+    frames(FrameScript().click(1, 0, a.x, a.y), CLICK_FRAMES);
     ASSERT_TRUE(notice);
     const std::string name = game->squad[1].name(c);
     EXPECT_EQ(notice->rfind(name + " drinks it", 0), 0u) << *notice;
@@ -172,7 +174,7 @@ TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
 TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
     game->squad.resize(1);
     const auto h = cell(game->squad[0].slot);
-    frames(FrameScript().click(1, 0, h.x, h.y), 2);
+    frames(FrameScript().click(1, 0, h.x, h.y), CLICK_FRAMES);
     EXPECT_EQ(sel, (ArmySelection{0, 0}));
     EXPECT_EQ(
         ui::items_view::SQUAD_LAYOUT.slot().hint,

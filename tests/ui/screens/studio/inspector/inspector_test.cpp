@@ -104,7 +104,7 @@ TEST_F(Inspector, AClickOnTheMagnifierPutsTheKeyboardIntoTheSearch) {
     const auto at = glass();
     ASSERT_TRUE(at);
     searched = true;
-    st.frame(GuiFrames::click(*at));
+    st.frames(GuiFrames::click(*at));
     for (int i = 0; i < 9; ++i) st.frame();
     st.frame({ui::shell::TextEvent{"gold"}});
     st.frame();
@@ -150,9 +150,9 @@ TEST_F(Inspector, AValueTypedIsKeptWhenAWorkspaceKeyLeavesItsField) {
 TEST_F(Inspector, AValueStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
     const auto label = st.g.where("Max gold");
     ASSERT_TRUE(label);
-    st.frame(GuiFrames::click({label->first + 120, label->second}));
+    st.frames(GuiFrames::click({label->first + 120, label->second}));
     for (int i = 0; i < 9; ++i) st.frame();
-    st.frame(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    st.frames(GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     st.frame({ui::shell::TextEvent{"777"}});
     st.frame();
     st.frame();

@@ -233,7 +233,7 @@ TEST(StudioMapPass, TheHillsPreviewIsTheSquareTheHillTakes) {
         return out;
     };
     const std::vector<studio::brush::ObjectRow> before = hills();
-    st.frame(morvek_test::GuiFrames::click({px, py}));
+    st.frames(morvek_test::GuiFrames::click({px, py}));
     for (int i = 0; i < 9; ++i) st.frame();
     std::set<std::pair<int32_t, int32_t>> taken;
     for (const studio::brush::ObjectRow& r : hills())

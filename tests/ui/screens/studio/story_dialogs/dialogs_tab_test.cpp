@@ -172,9 +172,9 @@ TEST(StudioDialogsTab, ATitleStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
     Studio& t = v.s();
     const auto title = v.exactly("The road guard");
     ASSERT_TRUE(title);
-    t.frame(morvek_test::GuiFrames::click(*title));
+    t.frames(morvek_test::GuiFrames::click(*title));
     for (int i = 0; i < 9; ++i) t.frame();
-    t.frame(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
+    t.frames(morvek_test::GuiFrames::key(ui::shell::Key::A, {ui::shell::Key::LeftControl}));
     t.frame({ui::shell::TextEvent{"The gate guard"}});
     t.frame();
     t.frame();

@@ -95,7 +95,7 @@ TEST(StudioTriggersTab, TheShownTriggersPlacesAreOutlinedOnTheMap) {
         return cells;
     };
     ASSERT_TRUE(v.exactly("Map"));
-    t.frame(morvek_test::GuiFrames::click(*v.exactly("Map")));
+    t.frames(morvek_test::GuiFrames::click(*v.exactly("Map")));
     for (int i = 0; i < 9; ++i) t.frame();
     ASSERT_TRUE(t.s.canvas.canvas_shown) << "the Map tab in front";
     EXPECT_TRUE(highlighted().empty());

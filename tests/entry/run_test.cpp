@@ -1596,6 +1596,23 @@ TEST_F(ScriptedRun, OptionsOnTheTitleShowTheGeneralPageAPinnedHelpAndTheKeyWindo
     EXPECT_NE(read_file(tmp.path() / "closed.png.txt").find("\tNew game"), std::string::npos);
 }
 
+// A stored language that only an install offers is the language chosen at
+// the start: without an install the options' language row names its code,
+// and the file keeps it.
+TEST_F(ScriptedRun, AStoredInstallLanguageIsNamedByItsCodeBeforeAnInstallOffersIt) {
+    const fs::path saves = home / "Documents" / "Morvek" / "saves";
+    fs::create_directories(saves);
+    morvek_test::write_file(saves / "settings.json", "{\"language\": \"Deu\"}\n");
+    const fs::path script = tmp.path() / "language.run";
+    morvek_test::write_file(script, "20 click left 640 463\n40 shot general.png\n41 quit\n");
+    PLAY(script, 0);
+    const std::string general = read_file(tmp.path() / "general.png.txt");
+    EXPECT_NE(general.find("\tLanguage\n"), std::string::npos) << general;
+    EXPECT_NE(general.find("\tDeu\n"), std::string::npos) << general;
+    EXPECT_EQ(general.find("\tEnglish\n"), std::string::npos) << general;
+    EXPECT_NE(read_file(saves / "settings.json").find("\"Deu\""), std::string::npos);
+}
+
 // The options' Show FPS row draws the frame counter at once, over the
 // options themselves, and takes it away again.
 TEST_F(ScriptedRun, TheShowFpsRowDrawsTheFrameCounterWhileItIsOn) {

@@ -1,7 +1,6 @@
 #include "core/diag/init.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>

@@ -664,17 +664,53 @@ TEST_F(Program, AnUnknownViewIsRefusedAtTheStart) {
     }
 }
 
+// The working folder's .env names the install by a path holding " #": no
+// comment follows a value. Without it, an install reached only through a
+// link under Documents is not found (a link is not followed), and the log
+// says so in its words.
+TEST_F(Program, ADotenvPathKeepsItsHashAndTheSearchFollowsNoLink) {
+    const fs::path hashed = home / "Games #1";
+    testtree::make_install(hashed);
+    write_file(home / ".env", "MORVEK_QM_DIR=" + hashed.string() + "\n");
+    ASSERT_EQ(run({}, {{"MORVEK_CONFIG_DIR", std::nullopt}}), 0) << err;
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("]   MORVEK_QM_DIR=\"" + hashed.string() + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] install: " + hashed.string() + "\n"), std::string::npos) << text;
+
+    fs::remove(home / ".env");
+    fs::remove(home / "Documents" / "Morvek" / "install");
+    testtree::make_install(home / "elsewhere" / "game");
+    fs::create_directories(home / "Documents" / "Quelmarch");
+    fs::create_directory_symlink(home / "elsewhere", home / "Documents" / "Quelmarch" / "link");
+    ASSERT_EQ(run({}, {{"MORVEK_CONFIG_DIR", std::nullopt}}), 0) << err;
+    text = read_file(log);
+    EXPECT_NE(text.find("] install: none found (set MORVEK_QM_DIR, or put Morvek into the game folder)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("elsewhere"), std::string::npos) << text;
+}
+
+// A name holding TOKEN, KEY, SECRET, PASSWORD or PASS anywhere keeps its
+// value out of the log, in the summary and in every later line naming it
+// (the keyboard's height, refused without MORVEK_SIZE, too); a scene's value
+// is no secret.
 TEST_F(Program, SecretArgumentsStayOutOfTheLog) {
     ASSERT_EQ(run({"--hashes", "x?password=pw0rd", "--encoder", "https://u:hunter2@h/x"},
-                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"}, {"MORVEK_KEYBOARD", "260"}, {"MORVEK_HUB_KEY", "k3y"}}),
+                  {{"MORVEK_PROXY", "user:s3cr3t@proxy:8080"},
+                   {"MORVEK_KEYBOARD", "260"},
+                   {"MORVEK_HUB_KEY", "k3y"},
+                   {"MORVEK_SCENE", "authors:abc"}}),
               0)
         << err;
     const std::string text = read_file(log);
-    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y"})
+    for (const char* secret : {"pw0rd", "hunter2", "s3cr3t", "k3y", "MORVEK_KEYBOARD="})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
-    // "KEY" only as a part of the name: the keyboard's height is no secret.
-    EXPECT_NE(text.find("] MORVEK_KEYBOARD=\"260\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_KEYBOARD set (value not logged)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] display: MORVEK_KEYBOARD set (value not logged) is read only with MORVEK_SIZE"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("] MORVEK_HUB_KEY set (value not logged)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("] MORVEK_SCENE=\"authors:abc\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("arguments: [\"--hashes\", \"x?password=(not logged)\", \"--encoder\", \"https://h/x\"]"),
               std::string::npos)
         << text;

@@ -26,6 +26,9 @@
 #include "game/rules/recording/snapshot.hpp"
 #include "game/rules/triggers/story.hpp"
 #include "ui/kit/layers/qm_art/qm_art.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "ui/kit/input/keymap/keymap.hpp"
 #include "support/child.hpp"
 #include "support/env.hpp"
 #include "support/game/rules/save/install.hpp"
@@ -62,6 +65,8 @@ public:
         auto task = [&](HeadlessShell&) -> ui::shell::FrameTask {
             for (int i = 0; i < most; ++i) {
                 if (step()) break;
+                // As the main loop does: the probe holds the last frame's texts.
+                ui::text_probe::begin_frame();
                 app_.frame();
                 co_await ui::shell::next_frame();
             }
@@ -266,6 +271,52 @@ TEST_F(MapCommands, AVillagesTributeIsWrittenInThePlayLogsWords) {
     const std::string play = morvek_test::read_file(diag::play_log_path(log));
     EXPECT_NE(play.find(" | TRIBUTE from building 3 «Millbrook»: 10 gold and 2 mana\n"), std::string::npos) << play;
     EXPECT_EQ(play.find("Tribute {"), std::string::npos) << play;
+}
+
+// A village the hero walks into is taken and entered: the hero window's
+// chronicle, opened with the Journal key and its Chronicle tab, names it in
+// both lines, as the end-of-map page does.
+TEST_F(MapCommands, AVillageWalkedIntoIsNamedInTheHeroWindowsChronicle) {
+    ui::text_probe::path::PATH() = "probe.txt";
+    struct ProbeOff {
+        ~ProbeOff() {
+            ui::text_probe::path::PATH().reset();
+            ui::text_probe::LOG.with_borrow_mut([](std::vector<ui::text_probe::Drawn>& l) { l.clear(); });
+        }
+    } probe_off;
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    rules::playthrough::Game& g = *app.game;
+    (void)app.run_cheat("peace on");
+    const size_t village = location_named(g, "Millbrook");
+    const auto at = g.world.locations[village].anchor;
+    Player p(app);
+    p.play(2, [] { return false; });
+    ASSERT_TRUE(p.tap(at[0], at[1], 3, [&] { return app.map_view.route_preview.has_value(); }));
+    ASSERT_TRUE(p.tap(at[0], at[1], 3000, [&] { return g.location == village; }));
+    // Whatever the arrival opens is closed as a player would.
+    ASSERT_TRUE(p.until(600,
+                        [&] {
+                            if (app.screen.is<ui::screen::WorldMap>() && app.dialogs.empty()) return true;
+                            p.key(Key::Escape);
+                            p.play(12, [] { return false; });
+                            return false;
+                        }))
+        << "the screen is " << app.screen.index();
+    p.key(Key(ui::keymap::key_for(ui::keymap::Action::Journal)));
+    ASSERT_TRUE(p.until(30, [&] { return app.screen.is<ui::screen::Hero>() && morvek_test::drawn_at("Chronicle"); }));
+    const auto tab = morvek_test::drawn_at("Chronicle");
+    p.click({tab->x, tab->y});
+    const auto drawn = [](std::string_view part) {
+        return ui::text_probe::LOG.with_borrow([&](const std::vector<ui::text_probe::Drawn>& log) {
+            for (const auto& d : log)
+                if (d.text.find(part) != std::string::npos) return true;
+            return false;
+        });
+    };
+    EXPECT_TRUE(p.until(30, [&] { return drawn("Taken: Millbrook."); })) << "the capture names the village";
+    EXPECT_TRUE(drawn("Entered: Millbrook.")) << "so does the first visit";
+    EXPECT_FALSE(drawn("unknown"));
 }
 
 // The curse as the player casts it: the book's key, a click on the curse's

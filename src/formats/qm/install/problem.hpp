@@ -10,7 +10,7 @@
 namespace qm::install {
 
 // A MORVEK_QM_DIR that names no install: its value as the log shows it, and
-// why the folder is none ("no such folder", "a file, not a folder", ...).
+// why the folder is none ("no such folder", "missing Rus_Units.ini", ...).
 struct Refused {
     std::string value, why;
     bool operator==(const Refused&) const = default;

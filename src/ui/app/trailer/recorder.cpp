@@ -488,8 +488,7 @@ void fly(App&) {
     TARGET.slot() = MapPoint{cam->x, cam->y};
     if (!held && frame_input::is_key_pressed(uint16_t(Key::F8))) {
         const std::string line = fly_line(*cam, clock::now());
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
+        diag::print_out(line + "\n");
         diag::log("trailer fly: " + line);
     }
 }

@@ -188,19 +188,10 @@ TEST(CloudWindow, ARestoredAccountIsTheOneTheWorkerSyncsWith) {
             return cloud::http::Reply{200, R"({"ok":true})", {}};
         };
         morvek_test::cloud::UseNet use(net);
-        const auto settle = [] {
-            for (int i = 0; i < 500; ++i) {
-                bool queued;
-                {
-                    auto& q = ui::cloud_store::QUEUE();
-                    std::lock_guard g(q.lock);
-                    queued = !q.jobs.empty();
-                }
-                if (auto f = ui::cloud_store::front(); f && f->pending() == 0 && !queued) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            return false;
-        };
+        // The program's own wait at exit: for the start thread, then until
+        // the worker has no job queued or running (the bound only ends a
+        // hung run; nothing here is timed).
+        const auto settle = [] { return ui::cloud_store::finish(std::chrono::minutes(10)); };
         // The worker starts with the account it finds.
         ui::cloud_store::submit(cloud::Job(cloud::Job::Sync{}), true);
         if (!settle()) return 91;

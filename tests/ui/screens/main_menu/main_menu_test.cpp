@@ -150,8 +150,8 @@ TEST(TitleScreen, AnUprightPhoneStacksTheOvalsAndTilesTheLinks) {
         HeadlessShell warm({540, 960});
         play(warm, FrameScript(), 1);
     }
-    EXPECT_GT(ui::main_menu::BLOCK_RESERVE, 0);
-    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, ui::main_menu::BLOCK_RESERVE, 1);
+    EXPECT_GT(ui::main_menu::BLOCK_RESERVE.slot(), 0);
+    const auto m = ui::main_menu::portrait_menu(540, 960, k, 1.5f, 0, ui::main_menu::BLOCK_RESERVE.slot(), 1);
     struct Case {
         ui::shell::Rect r;
         uint8_t choice;

@@ -29,12 +29,9 @@ uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::so
     // A screen drawn beneath a window with the input held sees no button, and
     // must not disarm the press the window's button took.
     if (BLOCKED.slot() || frame_input::HELD.slot()) return hovered ? HOVERED : 0;
-    const shell::Shell* sh = shell::active();
-    const std::optional<uint64_t> frame = sh ? std::optional<uint64_t>(sh->frame()) : std::nullopt;
     Capture& c = BUTTON_CAPTURE.slot();
-    const bool same = c.key == key;
-    const bool released_here = frame && c.released_in == frame && same;
-    if (hovered && pressed && !released_here) c = {true, key, std::nullopt};
+    const bool released_here = c.released_now && c.key == key;
+    if (hovered && pressed && !released_here) c = {true, key, false};
     else if (!released && !down) c.armed = false;
     bool held = false, clicked = false;
     if ((c.armed || released_here) && c.key == key && hovered) {
@@ -43,7 +40,7 @@ uint32_t button_state_in(shell::Rect key, shell::Rect hit, bool enabled, std::so
     }
     if (released && c.key == key && c.armed) {
         c.armed = false;
-        c.released_in = frame;
+        c.released_now = true;
     }
     return (hovered ? HOVERED : 0) | (held ? HELD_DOWN : 0) | (clicked ? CLICKED : 0);
 }

@@ -47,7 +47,7 @@ namespace {
 // within its own frame (a shell that starts again counts its frames from 0).
 void widgets_frame_start() {
     rotate_fingers();
-    BUTTON_CAPTURE.slot().released_in.reset();
+    BUTTON_CAPTURE.slot().released_now = false;
 }
 [[maybe_unused]] const bool ROTATING = (frame_input::on_frame_start(widgets_frame_start), true);
 }  // namespace

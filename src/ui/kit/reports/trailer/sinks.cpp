@@ -16,6 +16,7 @@
 #include <span>
 
 #include "core/diag/log.hpp"
+#include "core/diag/say.hpp"
 #include "core/digest/sha256.hpp"
 #include "core/platform/fd.hpp"
 #include "core/platform/write_file.hpp"
@@ -96,15 +97,11 @@ bool print_plan() {
 
 void log(std::string message) {
     diag::log("trailer: " + message);
-    // Flushed at once: the program may end without flushing its streams.
-    if (print_plan()) {
-        std::printf("%s\n", message.c_str());
-        std::fflush(stdout);
-    }
+    if (print_plan()) diag::print_out(message + "\n");
 }
 
 void warn(std::string message) {
-    std::fprintf(stderr, "trailer warning: %s\n", message.c_str());
+    diag::print_err("trailer warning: " + message + "\n");
     log("warning: " + message);
 }
 

@@ -171,6 +171,50 @@ TEST_F(Sheet, AHeldPotionGivenToAUnitIsDrunkWithItsText) {
     EXPECT_EQ(sel, ArmySelection{}) << "giving an item picks nothing";
 }
 
+// A potion picked up from the pack and given to a unit: the notice tells
+// whether its effect lasts, whatever it healed. The demo's Healing potion
+// only heals (+20 hits), its Potion of might adds 4 to both attacks.
+TEST_F(Sheet, APotionFromThePackSaysWhetherItsEffectLasts) {
+    const auto& c = *game->content;
+    const auto potion_named = [&](std::string_view name) {
+        for (const auto& d : c.items)
+            if (d.name == name) return d.global_index;
+        ADD_FAILURE() << "no " << name;
+        return uint32_t(0);
+    };
+    struct Case {
+        const char* potion;
+        int32_t hurt;  // hit points below the unit's full
+        const char* after_name;
+    };
+    const Case cases[] = {
+        {"Healing potion", 0, " drinks it: +0 hits."},
+        {"Healing potion", 25, " drinks it: +20 hits."},
+        {"Potion of might", 0, " drinks it. The effect lasts until the next battle ends."},
+        {"Potion of might", 25, " drinks it. The effect lasts until the next battle ends."},
+    };
+    const auto unit = cell({Row::Back, 2});
+    const ui::shell::Rect pack = ui::items_view::SQUAD_LAYOUT.slot().pack;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.potion) + ", hurt " + std::to_string(k.hurt));
+        rules::units::Unit& u = game->squad[1];
+        u.heal_full(c);
+        u.potions.clear();
+        u.potions_drunk = 0;
+        u.hp -= k.hurt;
+        ASSERT_GT(u.hp, 0);
+        game->held_item.reset();
+        game->pack = {};
+        ASSERT_TRUE(game->pack.add(potion_named(k.potion)));
+        notice.reset();
+        frames(FrameScript().click(1, 0, pack.x + 10, pack.y + 10).click(12, 0, unit.x, unit.y), 48);
+        EXPECT_TRUE(game->pack.empty() || !game->pack.cell(0)) << "taken from the pack";
+        EXPECT_FALSE(game->held_item) << "and drunk";
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(*notice, game->squad[1].name(c) + k.after_name);
+    }
+}
+
 TEST_F(Sheet, TheHeroAloneOpensNoPanel) {
     game->squad.resize(1);
     const auto h = cell(game->squad[0].slot);

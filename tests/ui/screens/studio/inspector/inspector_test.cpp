@@ -108,8 +108,8 @@ TEST_F(Inspector, AClickOnTheMagnifierPutsTheKeyboardIntoTheSearch) {
     for (int i = 0; i < 9; ++i) st.frame();
     st.frame({ui::shell::TextEvent{"gold"}});
     st.frame();
-    EXPECT_TRUE(drawn("Max gold"));
-    EXPECT_FALSE(drawn("Income"));
+    EXPECT_TRUE(inspector_drew("Max gold"));
+    EXPECT_FALSE(inspector_drew("Income"));
 }
 
 TEST_F(Inspector, ASectionCountedEmptyForOneQueryComesBackAtOnceForAnother) {
@@ -157,7 +157,7 @@ TEST_F(Inspector, AValueStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
     st.frame();
     st.frame();
     ASSERT_NE(ImGui::GetActiveID(), 0u) << "the field has the keyboard";
-    EXPECT_TRUE(drawn("Unsaved changes"));
+    EXPECT_TRUE(inspector_drew("Unsaved changes"));
     st.key(ui::shell::Key::S, {ui::shell::Key::LeftControl, ui::shell::Key::LeftShift});
     for (int i = 0; i < 9; ++i) st.frame();
     EXPECT_FALSE(st.s.workspace.any_dirty());
@@ -165,14 +165,14 @@ TEST_F(Inspector, AValueStillBeingTypedIsUnsavedAndSaveAllWritesIt) {
     EXPECT_EQ(st.s.log.back(), "All files saved.");
     EXPECT_NE(morvek_test::read_file(pkg.path() / "maps" / "coast" / "map.toml").find("gold_max = 777"),
               std::string::npos);
-    EXPECT_FALSE(drawn("Unsaved changes"));
+    EXPECT_FALSE(inspector_drew("Unsaved changes"));
 }
 
 // The map file changed on disk into a text that does not parse: the
 // Inspector says the object is not in the map's text, rather than showing
 // every field empty as if its values were gone.
 TEST_F(Inspector, AMapTextThatDoesNotParseShowsNoEmptyFields) {
-    ASSERT_TRUE(drawn("Max gold"));
+    ASSERT_TRUE(inspector_drew("Max gold"));
     pkg.write("maps/coast/map.toml", morvek_test::read_file(pkg.path() / "maps" / "coast" / "map.toml") + "\n[[army\n");
     st.changes->push_back("maps/coast/map.toml");
     st.frame();
@@ -180,8 +180,8 @@ TEST_F(Inspector, AMapTextThatDoesNotParseShowsNoEmptyFields) {
     for (int i = 0; i < 3; ++i) st.frame();
     ASSERT_NE(st.s.workspace.text_of("maps/coast/map.toml").value().find("[[army\n"), std::string::npos)
         << "the text reloaded";
-    EXPECT_FALSE(drawn("Max gold"));
-    EXPECT_TRUE(drawn("The map changed since its last build: wait for the build"));
+    EXPECT_FALSE(inspector_drew("Max gold"));
+    EXPECT_TRUE(inspector_drew("The map changed since its last build: wait for the build"));
 }
 
 }  // namespace

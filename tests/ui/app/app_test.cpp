@@ -34,6 +34,7 @@
 #include "game/rules/custom/session.hpp"
 #include "game/rules/playthrough/fixture.hpp"
 #include "ui/app/fixture.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
 
 namespace {
 
@@ -560,6 +561,40 @@ TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     frames(more, 4, [&](int) { app.frame(); });
     ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
     EXPECT_TRUE(app.screen.get<ui::screen::Battle>()->view->exit_open);
+}
+
+// Without the install's window art the ways out still offer the battle's
+// code: its button puts the code on the clipboard and the window stays.
+TEST(BattleReach, ThePlainWaysOutCopyTheBattleCode) {
+    App app = title_app();
+    rules::playthrough::Game g = demo();
+    g.foe = rules::playthrough::ArmyFoe{0};
+    app.set_game(std::move(g));
+    app.screen = ui::Screen(ui::screen::WorldMap{});
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::optional<ui::mapped::Point> button;
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(4, ui::shell::Key::Escape));
+    frames(shell, 16, [&](int) {
+        ui::text_probe::begin_frame();
+        app.frame();
+        button = morvek_test::drawn_at("Battle code");
+    });
+    ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
+    const auto view = app.screen.get<ui::screen::Battle>()->view;
+    ASSERT_TRUE(view && view->exit_open);
+    ASSERT_TRUE(button) << "no Battle code button";
+    HeadlessShell more;
+    more.set_script(FrameScript().mouse_move(0, button->x, button->y).click(1, 0, button->x, button->y));
+    frames(more, 12, [&](int) {
+        ui::text_probe::begin_frame();
+        app.frame();
+    });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_EQ(more.clipboard(), view->code);
+    EXPECT_TRUE(view->code.starts_with("MVB1:"));
+    EXPECT_TRUE(view->exit_open) << "the window stays open";
 }
 
 TEST(BattleReach, TheTitlesCustomBattleIsFoughtOnTheBattleScreen) {

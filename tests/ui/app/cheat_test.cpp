@@ -99,6 +99,21 @@ TEST(CheatConsoleInTheApp, TimeDuringAReadingEndsItAsSpaceDoes) {
     }
 }
 
+// The Escape that closes the console is the console's: the map behind it
+// does not open its exit window in the same press; the next Escape does.
+TEST(CheatConsoleInTheApp, EscapeClosesItAndLeavesTheMapWhereItWas) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    bool opened = false, closed_on_map = false;
+    ui::test::run_frames(app, 40, FrameScript().type(1, "~").key(11, Key::Escape).key(25, Key::Escape), [&](int i) {
+        if (i == 10) opened = app.console.open;
+        if (i == 24) closed_on_map = !app.console.open && app.screen.is<ui::screen::WorldMap>();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed_on_map) << "the Escape that closed the console opened the exit window too";
+    EXPECT_TRUE(app.screen.is<ui::screen::Menu>()) << "the next Escape asks to leave the game";
+}
+
 TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));

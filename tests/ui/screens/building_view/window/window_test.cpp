@@ -793,6 +793,33 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
     }
 }
 
+// A mage's card, the member picked on the garrison tab, reads its magic
+// strike at its power.
+TEST_F(Town, AMagesCardStrikesWithItsPower) {
+    const rules::content::Content& c = *game->content;
+    std::optional<uint32_t> mage;
+    for (const auto& d : c.units)
+        if (!mage && rules::units::Unit::create(c, d.global_index, {}).stats(c).is_mage()) mage = d.global_index;
+    ASSERT_TRUE(mage) << "the demo has a mage";
+    // A hired recruit's place in the squad, taken by the mage.
+    ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
+    const size_t i = game->squad.size() - 1;
+    game->squad[i] = rules::units::Unit::create(c, *mage, game->squad[i].slot);
+    const int32_t power = game->squad[i].stats(c)[qm::data::Stat::MagicPower];
+    ASSERT_GT(power, 0);
+    frames(click_at(1, tab(bld::TAB_GARRISON)), 12);
+    ASSERT_EQ(view.tab, bld::TAB_GARRISON);
+    ui::shell::Rect cell{};
+    for (const auto& [m, r] : bld::LAYOUT.slot().squad)
+        if (m == i) cell = bld::card_square(r);
+    ASSERT_GT(cell.w, 0);
+    frames(click_at(1, cell), 12);
+    ASSERT_EQ(view.picked.index, i) << "the mage is picked";
+    const auto texts = town_drawn_texts([&] { frames({}, 1); });
+    EXPECT_TRUE(town_has(texts, "-" + std::to_string(power))) << "the card's magic strike";
+    EXPECT_FALSE(town_has(texts, "-0"));
+}
+
 // The drawn texts that start with `t` in one frame, by the text probe.
 std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame, const std::string& t) {
     morvek_test::TempDir tmp;
@@ -874,7 +901,7 @@ struct GarrisonHints : Garrison {
                            "шесть",
                            "семь",
                            "восемь",
-                           "Героя не оставить в гарнизоне",
+                           refusal,
                            "десять",
                            "С героем не поменяться"};
         install.write_to(tmp.path());
@@ -922,6 +949,15 @@ struct GarrisonHints : Garrison {
         return out;
     }
     morvek_test::TempDir tmp{"garrison-hints"};
+    std::string refusal = "Героя не оставить в гарнизоне";
+};
+
+// A refusal too long for the strip: one line, cut with an ellipsis.
+struct LongGarrisonHint : GarrisonHints {
+    void SetUp() override {
+        refusal = "Героя не оставить в гарнизоне: он ведёт армию, и без него отряд не сдвинется с места ни на шаг";
+        GarrisonHints::SetUp();
+    }
 };
 
 TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
@@ -1008,6 +1044,29 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
         EXPECT_EQ(seen.texts, c.text ? std::vector<std::string>{*c.text} : std::vector<std::string>{});
         EXPECT_EQ(seen.red, c.refusal);
     }
+}
+
+TEST_F(LongGarrisonHint, IsCutWithAnEllipsisOnOneLine) {
+    i18n::set_override(i18n::Lang::Russian);
+    frames(click_at(1, tab(bld::TAB_GARRISON)), 3);
+    ASSERT_EQ(view.tab, bld::TAB_GARRISON);
+    const bld::Layout& l = bld::LAYOUT.slot();
+    std::vector<rules::units::Unit> guards;
+    for (const auto& g : game->garrison_here()) guards.push_back(g.unit);
+    const auto g_free = free_cell(bld::card_grid_size(l.window, game->content->formation, 35, true), guards);
+    ASSERT_TRUE(g_free);
+    ui::shell::Rect hero{};
+    for (const auto& [at, r] : l.squad)
+        if (at == 0) hero = bld::card_square(r);
+    ASSERT_GT(hero.w, 0);
+    const ui::shell::Vec2 from = mid(hero), to = mid(g_free->rect);
+    FrameScript s;
+    s.mouse_move(1, from.x, from.y).click(2, 0, from.x, from.y).mouse_move(11, to.x, to.y);
+    const Strip seen = strip_after(std::move(s), 14);
+    ASSERT_EQ(seen.texts.size(), 1u) << "one line";
+    EXPECT_TRUE(seen.texts[0].starts_with("Героя не оставить")) << seen.texts[0];
+    EXPECT_TRUE(seen.texts[0].ends_with("…")) << seen.texts[0];
+    EXPECT_TRUE(seen.red);
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ ScreenResult summary_of(const rules::playthrough::Game& game, const HeroWindowSt
 ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     WindowScale restore;
-    display::WINDOW_K = display::DP;
+    // A phone-shaped window without a density is laid out at density 1.
+    display::WINDOW_K = display::DP > 0 ? display::DP : 1;
     const float k = chrome::k(), T = std::max(display::TEXT_SIZE, 1.0f), F = 13.5f * k * T;
     const shell::Size sc = widgets::screen_size();
     const auto safe = display::safe_area();
@@ -233,10 +234,11 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.
-    // A phone's window is the diary alone, upright or sideways; the
-    // desktop's wide screen keeps the wide window.
+    // A phone's window is the diary alone, upright or sideways, and so is
+    // any window taller than wide; the desktop's wide screen keeps the wide
+    // window.
     const shell::Size sc = widgets::screen_size();
-    const bool phone = display::phone_form(display::DP, float(sc.w), float(sc.h));
+    const bool phone = sc.h > sc.w || display::phone_form(display::DP, float(sc.w), float(sc.h));
     const bool window_ahead = !phone && chrome::surface_opaque(0);
     const ScreenResult behind = map_screen(world_view::window_backdrop(
         game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));

@@ -563,6 +563,41 @@ TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     EXPECT_TRUE(app.screen.get<ui::screen::Battle>()->view->exit_open);
 }
 
+// A notice the hero window shows goes with it when the bar behind hands
+// over another screen, in the wide window and the phone-shaped diary.
+TEST(HeroWindowInTheApp, TheBarsScreenTakesTheNoticeAway) {
+    for (const ui::shell::Size size : {ui::shell::Size{1280, 800}, ui::shell::Size{540, 960}}) {
+        SCOPED_TRACE(size.h);
+        App app = title_app();
+        app.set_game(demo());
+        app.screen = ui::Screen(ui::screen::WorldMap{});
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        std::optional<ui::mapped::Point> army;
+        HeadlessShell shell(size);
+        shell.set_script(FrameScript().key(2, ui::shell::Key::J));
+        frames(shell, 14, [&](int i) {
+            // What an item action refused said, while the window is open.
+            if (i == 12) app.notice = "The item does not fit.";
+            ui::text_probe::begin_frame();
+            app.frame();
+            army = morvek_test::drawn_at("Army");
+        });
+        ASSERT_TRUE(app.screen.is<ui::screen::Hero>()) << ui::screen_name(app.screen);
+        ASSERT_TRUE(army) << "the bar's Army button";
+        ASSERT_TRUE(app.notice);
+        HeadlessShell more(size);
+        more.set_script(FrameScript().mouse_move(0, army->x, army->y).click(1, 0, army->x, army->y));
+        frames(more, 12, [&](int) {
+            ui::text_probe::begin_frame();
+            app.frame();
+        });
+        ui::text_probe::path::PATH().reset();
+        EXPECT_TRUE(app.screen.is<ui::screen::Army>()) << ui::screen_name(app.screen);
+        EXPECT_FALSE(app.notice) << *app.notice;
+    }
+}
+
 // Without the install's window art the ways out still offer the battle's
 // code: its button puts the code on the clipboard and the window stays.
 TEST(BattleReach, ThePlainWaysOutCopyTheBattleCode) {

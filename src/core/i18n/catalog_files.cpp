@@ -712,6 +712,7 @@ Income from castles = Доход от замков
 Army upkeep = Содержание армии
 # Key help, cheat console and debug band.
 Tap a button to run its action = Нажмите кнопку, чтобы выполнить действие
+Click a button to run its action = Щёлкните по кнопке, чтобы выполнить действие
 Other keys and mouse = Другие клавиши и мышь
 Keys change in: Options → Other → Keys… = Клавиши меняются в: Настройки → Прочее → Клавиши…
 F1, Esc or a click closes this list = F1, Esc или щелчок закрывают этот список
@@ -758,7 +759,8 @@ scroll the map = прокрутка карты
 Wheel, + / - = Колесо, + / -
 zoom = масштаб
 back to the map's zoom from the settings = вернуть масштаб карты из настроек
-wait 1 or 4 hours = ждать 1 или 4 часа
+wait 1 hour = ждать 1 час
+wait 4 hours = ждать 4 часа
 wait without end / stop waiting = ждать без конца / прекратить ожидание
 Time panel = Панель времени
 hover its centre: buttons to wait 1 hour, see the hero, wait 4 hours = наведите на её центр: кнопки ждать 1 час, показать героя, ждать 4 часа

@@ -922,6 +922,7 @@ The update stopped unexpectedly. = Обновление неожиданно п�
 The game files are restored: {n} files. = Файлы игры восстановлены: {n}.
 Written over the game: {n} files. = Записано поверх игры файлов: {n}.
 The game is updated: «{name}». The saves stay. = Игра обновлена: «{name}». Сохранения остались.
+The game is installed: «{name}». = Игра установлена: «{name}».
 Only the game in Morvek's own folder can be updated here. = Здесь можно обновить только игру в собственной папке Morvek.
 Downloading the game: {mb} / {all} MB, {pct}%. = Загрузка игры: {mb} / {all} МБ, {pct}%.
 Checking the catalog… = Проверяем каталог…

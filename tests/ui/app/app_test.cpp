@@ -34,6 +34,9 @@
 #include "game/rules/custom/session.hpp"
 #include "game/rules/playthrough/fixture.hpp"
 #include "ui/app/fixture.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/text/language/settings.hpp"
 #include "support/ui/kit/base/text_probe/drawn_at.hpp"
 
 namespace {
@@ -561,6 +564,44 @@ TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     frames(more, 4, [&](int) { app.frame(); });
     ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
     EXPECT_TRUE(app.screen.get<ui::screen::Battle>()->view->exit_open);
+}
+
+// A language picked in the options goes back with everything else when the
+// window is cancelled, in the interface and in the settings file.
+TEST(OptionsInTheApp, CancelPutsTheLanguageBack) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    ui::language::set(std::string("Eng"));
+    App app = title_app();
+    app.screen = ui::Screen(ui::screen::Options{});
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::optional<ui::mapped::Point> at;
+    const auto frame_seeing = [&](const char* text) {
+        return [&app, &at, text](int) {
+            ui::text_probe::begin_frame();
+            app.frame();
+            if (auto p = morvek_test::drawn_at(text)) at = p;
+        };
+    };
+    const auto click_seen = [&](const char* text) {
+        ASSERT_TRUE(at) << text;
+        HeadlessShell shell;
+        shell.set_script(FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
+        at.reset();
+        frames(shell, 12, frame_seeing(text));
+    };
+    HeadlessShell first;
+    frames(first, 4, frame_seeing("English"));
+    click_seen("Русский");  // the language row's value opens its list
+    click_seen("Отмена");   // Russian picked: the window speaks it
+    ASSERT_EQ(i18n::lang(), i18n::Lang::Russian) << "the pick shows at once";
+    click_seen("");
+    ui::text_probe::path::PATH().reset();
+    EXPECT_FALSE(app.screen.is<ui::screen::Options>()) << ui::screen_name(app.screen);
+    EXPECT_EQ(i18n::lang(), i18n::Lang::English);
+    EXPECT_EQ(ui::language::data_prefix(), std::optional<std::string>("Eng"));
+    EXPECT_EQ(ui::language::Settings::load().language, "en");
 }
 
 // A notice the hero window shows goes with it when the bar behind hands

@@ -881,6 +881,11 @@ TEST_F(ScriptedRun, TheSummaryPagesWatchTheRecordPlaysTheGamesRecordBackAndExits
     PLAY(RUNS / "watch" / "script.run", 0);
     for (const char* shot : {"summary.png", "opened.png", "playing.png", "sought.png", "back.png"})
         expect_like_reference("watch", shot);
+    // The button's label whole, on two lines, not cut to "Watch the rec…".
+    const std::string summary = read_file(tmp.path() / "summary.png.txt");
+    EXPECT_NE(summary.find("\tWatch the\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\trecord\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("…"), std::string::npos) << summary;
 }
 
 TEST_F(ScriptedRun, TheHeroWindowInAWindowTallerThanWideIsTheDiary) {

@@ -1003,14 +1003,17 @@ TEST_F(ScriptedRun, WithoutAnInstallTheTitleOffersTheHubsTwoMods) {
 TEST_F(ScriptedRun, TheSceneOpenOfABuildingShowsItsWindowAndRefusesOneThatIsNotThere) {
     PLAY(RUNS / "scene_building" / "script.run", 0);
     expect_like_reference("scene_building", "building.png");
-    EXPECT_NE(log.find("opened building:1: "), std::string::npos) << log;
+    const size_t opened = log.find("opened building:1: ");
+    ASSERT_NE(opened, std::string::npos) << log;
     const size_t refused = log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here");
     ASSERT_NE(refused, std::string::npos) << log;
-    // The flag words after it each time their next six frames as an open does.
+    // The opened window times its next six frames, before the refusal five
+    // frames later (the flag words after it raise their flags alone).
     size_t slow = 0;
-    for (size_t at = log.find("slow frame: ", refused); at != std::string::npos; at = log.find("slow frame: ", at + 1))
+    for (size_t at = log.find("slow frame: ", opened); at != std::string::npos && at < refused;
+         at = log.find("slow frame: ", at + 1))
         ++slow;
-    EXPECT_GE(slow, 12u) << log.substr(refused);
+    EXPECT_GE(slow, 5u) << log.substr(opened);
 }
 
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
@@ -1260,6 +1263,9 @@ TEST_F(ScriptedRun, TheImportWindowsOverTheTitleRefuseAMissingFolderAndWhatIsNoA
     EXPECT_NE(read_file(tmp.path() / "offer.png.txt").find("Saves from an older release"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "refused.png.txt").find("The folder cannot be read."), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "import.png.txt").find("That is not a 7z or zip archive."), std::string::npos);
+    // The window took the typed path at once: its field had the keys.
+    EXPECT_NE(read_file(tmp.path() / "import.png.txt").find("\t/no/such/game.zip\n"), std::string::npos)
+        << read_file(tmp.path() / "import.png.txt");
 }
 
 TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {

@@ -142,7 +142,7 @@ TEST(NotFound, OnADenseUprightPhoneTheOvalsEndAboveTheChips) {
             const ui::main_menu::MenuLayout m = ui::main_menu::upright_menu();
             EXPECT_TRUE(m.active);
             EXPECT_LE(m.ovals[4].y + m.ovals[4].h, m.chips_top);
-            EXPECT_GE(m.ovals[0].y, ui::main_menu::BLOCK_RESERVE) << "below the help";
+            EXPECT_GE(m.ovals[0].y, ui::main_menu::BLOCK_RESERVE.slot()) << "below the help";
             co_await ui::shell::next_frame();
         };
         ui::shell::drive(shell, task(shell));

@@ -1202,7 +1202,7 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
 
 TEST_F(LongGarrisonHint, IsCutWithAnEllipsisOnOneLine) {
     i18n::set_override(i18n::Lang::Russian);
-    frames(click_at(1, tab(bld::TAB_GARRISON)), 3);
+    frames(click_at(1, tab(bld::TAB_GARRISON)), CLICK_FRAMES);
     ASSERT_EQ(view.tab, bld::TAB_GARRISON);
     const bld::Layout& l = bld::LAYOUT.slot();
     std::vector<rules::units::Unit> guards;
@@ -1231,7 +1231,7 @@ TEST_F(GarrisonHints, TheBarracksHintsAreTheInstallsRussianLines) {
     auto& offers = game->world.locations[0].recruits;
     ASSERT_GE(offers.size(), 2u);
     offers[1].stock = 0;
-    frames(click_at(1, tab(bld::TAB_BARRACKS)), 3);
+    frames(click_at(1, tab(bld::TAB_BARRACKS)), CLICK_FRAMES);
     ASSERT_EQ(view.tab, bld::TAB_BARRACKS);
     const std::vector<ui::shell::Rect> cards = bld::LAYOUT.slot().recruits;
     ASSERT_GE(cards.size(), 2u);

@@ -137,7 +137,7 @@ std::string seconds(double limit) {
 }
 
 // The slow-frame line's stage breakdown, when the frame had one.
-std::string stages_part(const std::string& stages) { return stages.empty() ? std::string() : " stages: " + stages; }
+std::string stages_part(const std::string& stages) { return stages.empty() ? std::string() : " | stages: " + stages; }
 
 std::filesystem::path probe_beside(const std::filesystem::path& shot) {
     std::filesystem::path p = shot;
@@ -178,10 +178,8 @@ bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames) {
         const std::string& target = item.target;
         if (target == "minimap") {
             app.map_view.minimap_on = true;
-            opened_one = true;  // a flag word is timed as an open is
         } else if (target == "keys") {
             app.key_help = app.key_help_fresh = true;
-            opened_one = true;
         } else if (target == "update_offer") {
             ui::update_view::stage_offer();
         } else if (target == "saves_move") {
@@ -388,17 +386,9 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         if (!ui::trailer::shot_run()) ui::cursor::draw();
         if (frame_probe::map_frame_now()) ui::gpu_probe::point(frame_probe::Stage::gpu_ui);
         ui::crt::end_frame();
-        // 8, 9: the performance test's pictures for scripted runs. 10: the
-        // trailer's capture, and its end.
-        const bool trailer_over = ui::trailer::after_frame(app, [&] {
-            Picture p = opaque_screen(shell);
-            return ui::trailer::Frame{p.width, p.height, std::move(p.rgba)};
-        });
-        if (trailer_over) {
-            const auto failed = ui::trailer::failure();
-            exit(app, failed ? "trailer: " + *failed : std::string("trailer: last frame written"));
-            co_return;
-        }
+        // 8, 9: the performance test's pictures for scripted runs; its end
+        // picture wins over a trailer's end. 10: the trailer's capture, and
+        // its end.
         if (bench_mid && !bench_mid_taken && ui::bench::measuring_cell() == bench_mid->first) {
             bench_mid_taken = true;
             write_png(opaque_screen(shell), bench_mid->second, "performance test mid picture");
@@ -406,6 +396,15 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
         if (bench_end && ui::bench::done()) {
             if (!bench_end->empty()) export_exit_png(opaque_screen(shell), *bench_end, "performance test end picture");
             exit(app, "performance test: end picture (MORVEK_BENCH_END)");
+            co_return;
+        }
+        const bool trailer_over = ui::trailer::after_frame(app, [&] {
+            Picture p = opaque_screen(shell);
+            return ui::trailer::Frame{p.width, p.height, std::move(p.rgba)};
+        });
+        if (trailer_over) {
+            const auto failed = ui::trailer::failure();
+            exit(app, failed ? "trailer: " + *failed : std::string("trailer: last frame written"));
             co_return;
         }
         // 11.

@@ -62,7 +62,7 @@ ui::shell::FrameTask main_loop(ui::shell::Shell& shell, ui::App& app, LoopConfig
 
 // The staging of one frame before it is drawn: the frame's timed open
 // (MORVEK_SCENE_OPEN) and quality preset (MORVEK_SCENE_PRESET); true when
-// a screen was opened or "minimap" or "keys" set. A plain run sets neither,
+// a screen was opened ("minimap" and "keys" only raise their flags). A plain run sets neither,
 // so the test stays inline and costs the frame no call.
 bool staged_frame(const LoopConfig& config, ui::App& app, uint64_t frames);
 inline bool staging_hooks(const LoopConfig& config, ui::App& app, uint64_t frames) {

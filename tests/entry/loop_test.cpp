@@ -173,6 +173,38 @@ TEST(MainLoop, AnOpenedSceneLogsItsSetUpAndSixSlowFrames) {
     EXPECT_NE(text.find("(load -> load)"), std::string::npos) << text;
 }
 
+// Only an opened screen counts its six frames as slow: "keys" and "minimap"
+// raise their flags alone. Each slow line sets its stages apart with " | ".
+TEST(MainLoop, OnlyAnOpenedScreenLogsSixSlowFramesWithTheirStages) {
+    morvek_test::TempDir tmp;
+    const fs::path log = tmp.path() / "run.log";
+    const int code = morvek_test::in_child([&] {
+        morvek_test::set_env("MORVEK_LOG", log.string());
+        // A threshold no frame reaches, so only the countdown logs.
+        morvek_test::set_env("MORVEK_PROFILE", "3600000");
+        diag::init();
+        diag::set_forced_profile(true);
+        HeadlessShell shell;
+        ui::App app = title_app();
+        LoopConfig config;
+        config.scene_open = ui::app::parse_scene_open("2:keys,4:minimap,12:load");
+        config.quit_after = 30;
+        run(shell, app, config);
+        return app.key_help && app.map_view.minimap_on && app.screen.is<ui::screen::Load>() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << "the flags are raised and the load screen is open";
+    const std::string text = morvek_test::read_file(log);
+    size_t slow = 0, staged = 0;
+    for (size_t at = text.find("slow frame: "); at != std::string::npos; at = text.find("slow frame: ", at + 1)) {
+        ++slow;
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_EQ(line.find(") stages: "), std::string::npos) << line;
+        if (line.find(") | stages: ") != std::string::npos) ++staged;
+    }
+    EXPECT_EQ(slow, 6u) << text;
+    EXPECT_GT(staged, 0u) << text;
+}
+
 // A desktop's mouse shows the system cursor: the arrow once it moves over
 // the title, and over the minimap's frame and inner edges the shape of what
 // a drag there does.

@@ -886,6 +886,20 @@ TEST_F(ScriptedRun, TheSummaryPagesWatchTheRecordPlaysTheGamesRecordBackAndExits
     PLAY(RUNS / "watch" / "script.run", 0);
     for (const char* shot : {"summary.png", "opened.png", "playing.png", "sought.png", "back.png"})
         expect_like_reference("watch", shot);
+    // The button's label whole, on two lines, not cut to "Watch the rec…".
+    const std::string summary = read_file(tmp.path() / "summary.png.txt");
+    EXPECT_NE(summary.find("\tWatch the\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("\trecord\n"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("…"), std::string::npos) << summary;
+}
+
+TEST_F(ScriptedRun, TheHeroWindowInAWindowTallerThanWideIsTheDiary) {
+    PLAY(RUNS / "upright_diary" / "script.run", 0);
+    expect_like_reference("upright_diary", "diary.png");
+    const std::string probe = read_file(tmp.path() / "diary.png.txt");
+    EXPECT_EQ(probe.rfind("# dp\t0\t", 0), 0u) << "no density: " << probe.substr(0, 40);
+    EXPECT_NE(probe.find("\tDiary\n"), std::string::npos) << probe;
+    EXPECT_EQ(probe.find("The hero's characteristics and inventory"), std::string::npos) << probe;
 }
 
 TEST_F(ScriptedRun, TheWindowsOverTheMapKeepTheMapAndItsBarBehindThem) {
@@ -1021,14 +1035,17 @@ TEST_F(ScriptedRun, WithoutAnInstallTheTitleOffersTheHubsTwoMods) {
 TEST_F(ScriptedRun, TheSceneOpenOfABuildingShowsItsWindowAndRefusesOneThatIsNotThere) {
     PLAY(RUNS / "scene_building" / "script.run", 0);
     expect_like_reference("scene_building", "building.png");
-    EXPECT_NE(log.find("opened building:1: "), std::string::npos) << log;
+    const size_t opened = log.find("opened building:1: ");
+    ASSERT_NE(opened, std::string::npos) << log;
     const size_t refused = log.find("MORVEK_SCENE_OPEN=building:999: cannot open that here");
     ASSERT_NE(refused, std::string::npos) << log;
-    // The flag words after it each time their next six frames as an open does.
+    // The opened window times its next six frames, before the refusal five
+    // frames later (the flag words after it raise their flags alone).
     size_t slow = 0;
-    for (size_t at = log.find("slow frame: ", refused); at != std::string::npos; at = log.find("slow frame: ", at + 1))
+    for (size_t at = log.find("slow frame: ", opened); at != std::string::npos && at < refused;
+         at = log.find("slow frame: ", at + 1))
         ++slow;
-    EXPECT_GE(slow, 12u) << log.substr(refused);
+    EXPECT_GE(slow, 5u) << log.substr(opened);
 }
 
 TEST_F(ScriptedRun, DebugModeFromTheOptionsDrawsItsBandOverTheTitle) {
@@ -1278,6 +1295,9 @@ TEST_F(ScriptedRun, TheImportWindowsOverTheTitleRefuseAMissingFolderAndWhatIsNoA
     EXPECT_NE(read_file(tmp.path() / "offer.png.txt").find("Saves from an older release"), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "refused.png.txt").find("The folder cannot be read."), std::string::npos);
     EXPECT_NE(read_file(tmp.path() / "import.png.txt").find("That is not a 7z or zip archive."), std::string::npos);
+    // The window took the typed path at once: its field had the keys.
+    EXPECT_NE(read_file(tmp.path() / "import.png.txt").find("\t/no/such/game.zip\n"), std::string::npos)
+        << read_file(tmp.path() / "import.png.txt");
 }
 
 TEST_F(ScriptedRun, ABattleIsSavedBeforeItStartsAndRestartsOnlyThroughItsQuestion) {
@@ -1528,11 +1548,12 @@ TEST_F(ScriptedRun, TheTitlesEditorLinkOpensTheStudiosStartPageWhoseFormMakesAnd
     for (const char* text : {"\tFolder name\n", "\t~/Documents/Morvek/packages\n", "\tCreate package\n"})
         EXPECT_NE(form.find(text), std::string::npos) << text << "\n" << form;
     EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tNew game"), std::string::npos);
-    // One version on the title and in the studio.
+    // The studio names the build's version; the title in a scripted shot
+    // shows the one version its pictures keep.
     const std::string version = morvek_test::project_version();
     ASSERT_FALSE(version.empty());
     EXPECT_NE(start.find("\tMorvek " + version + "\n"), std::string::npos) << start;
-    EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tv" + version + "\n"), std::string::npos)
+    EXPECT_NE(read_file(tmp.path() / "menu.png.txt").find("\tv0.0.0\n"), std::string::npos)
         << read_file(tmp.path() / "menu.png.txt");
     // "Create package" with the offered name made the package and opened it.
     const fs::path made = home / "Documents" / "Morvek" / "packages" / "my-package";
@@ -1573,12 +1594,15 @@ TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
         const char* refused;
         const char* step;
         const char* button;
+        const char* keep_zip;
     };
     const Case cases[] = {
         {"not_found.png.txt", "MORVEK_QM_DIR is not the game's folder (no such folder): /nonexistent/Quelmarch",
-         "then «Unpack the game archive».", "Unpack the game archive"},
+         "then «Unpack the game archive».", "Unpack the game archive",
+         "2. Do not unpack it: Morvek reads the .zip itself."},
         {"not_found_ru.png.txt", "MORVEK_QM_DIR — не папка игры (такой папки нет): /nonexistent/Quelmarch",
-         "затем «Распаковать архив игры».", "Распаковать архив игры"},
+         "затем «Распаковать архив игры».", "Распаковать архив игры",
+         "2. Не распаковывайте его: Morvek сам читает .zip."},
     };
     for (const Case& c : cases) {
         const std::string words = probe_words(tmp.path() / c.shot);
@@ -1586,13 +1610,43 @@ TEST_F(ScriptedRun, WithoutAnInstallTheTitleShowsTheHelpBesideItsMenu) {
         EXPECT_NE(words.find(c.step), std::string::npos) << words;
         EXPECT_NE(read_file(tmp.path() / c.shot).find(std::string("\t") + c.button + "\n"), std::string::npos)
             << c.shot;
-        EXPECT_EQ(words.find("Do not unpack it:"), std::string::npos) << words;
+        EXPECT_NE(words.find(c.keep_zip), std::string::npos) << words;
     }
 }
 
 TEST_F(ScriptedRun, OnAnUprightPhoneTheHelpStandsAboveTheMenuWithTheUnpacking) {
     PLAY(RUNS / "not_found_phone" / "script.run", 0);
     expect_like_reference("not_found_phone", "not_found_phone.png");
+}
+
+// A phone held sideways: the help's heading stands at the top of its panel
+// with the text under it, the buttons above the corner links.
+TEST_F(ScriptedRun, OnASidewaysPhoneTheHelpShowsItsHeadingAndTextAboveTheLinks) {
+    PLAY(RUNS / "not_found_sideways" / "script.run", 0);
+    expect_like_reference("not_found_sideways", "sideways.png");
+    const std::string probe = read_file(tmp.path() / "sideways.png.txt");
+    const auto baseline = [&](const std::string& text) {
+        const size_t at = probe.find("\t" + text + "\n");
+        if (at == std::string::npos) return -1.0f;
+        const size_t line = probe.rfind('\n', at) + 1;
+        // x, y (the baseline) and the rest.
+        std::istringstream fields(probe.substr(line, at - line));
+        float size = 0, cap = 0, x = 0, y = 0;
+        fields >> size >> cap >> x >> y;
+        return y;
+    };
+    const float heading = baseline("Quelmarch not found."), link = baseline("Custom battle");
+    ASSERT_GT(heading, 0) << probe;
+    ASSERT_GT(link, 0) << probe;
+    EXPECT_LT(heading, 540 / 4) << "the heading at the panel's top";
+    EXPECT_GT(baseline("Download it by hand:"), heading) << "the text under it";
+    EXPECT_LT(baseline("Check again"), link) << "the buttons above the links";
+    EXPECT_NE(probe.find("\tv0.0.0\n"), std::string::npos) << "a scripted shot's version";
+}
+
+TEST_F(ScriptedRun, OnAnUprightPhoneOfDensityThreeTheOvalsStandAboveTheTiles) {
+    PLAY(RUNS / "not_found_dense" / "script.run", 0);
+    expect_like_reference("not_found_dense", "dense.png");
 }
 
 // Its pictures were shot before the title baked its still backdrop under

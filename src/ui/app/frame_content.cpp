@@ -320,6 +320,9 @@ void App::frame_content() {
             widgets::HELD_KEY.slot() = std::nullopt;
             widgets::REPEAT_KEY.slot() = {};
         }
+        // The key that opened or closed the console is its alone: the
+        // Escape that closes it must not open the map's exit window too.
+        if (in.handled) frame_input::SWALLOWED.slot() = true;
         if (in.command) {
             cheat_result = run_cheat(*in.command);
             // The Enter that sent the command is the console's: a result
@@ -445,10 +448,6 @@ void App::frame_content() {
     after_dialogs(result);
     console.draw();
     display_keys::draw_notice(clock::now());
-    if (bench) {
-        BenchHost host(*this);
-        bench_view::modal(host);
-    }
     draw_open_popup();
     // The update window offers a restart only where leaving loses nothing.
     if (update_wanted && !result && update_view::frame(screen.is<screen::MainMenu>() || screen.is<screen::Options>()))
@@ -459,6 +458,11 @@ void App::frame_content() {
     // Asked afresh: a window this frame opened keeps the questions away.
     if (telemetry_window && !bench) telemetry_view::modal(window_open());
     cloud_view::modal();
+    // The benchmark's window lies over every other modal window.
+    if (bench) {
+        BenchHost host(*this);
+        bench_view::modal(host);
+    }
     if (import_windows) frame_input::SWALLOWED.slot() = true;
     battle_start(result);
     game_ends(result);

@@ -34,6 +34,10 @@
 #include "game/rules/custom/session.hpp"
 #include "game/rules/playthrough/fixture.hpp"
 #include "ui/app/fixture.hpp"
+#include "core/i18n/lang.hpp"
+#include "ui/kit/text/language/language.hpp"
+#include "ui/kit/text/language/settings.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
 
 namespace {
 
@@ -560,6 +564,113 @@ TEST(BattleReach, AnArmyMetOnTheMapOpensTheBattle) {
     frames(more, 4, [&](int) { app.frame(); });
     ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
     EXPECT_TRUE(app.screen.get<ui::screen::Battle>()->view->exit_open);
+}
+
+// A language picked in the options goes back with everything else when the
+// window is cancelled, in the interface and in the settings file.
+TEST(OptionsInTheApp, CancelPutsTheLanguageBack) {
+    morvek_test::TempDir tmp;
+    morvek_test::EnvVar home{"HOME", tmp.path().string()};
+    morvek_test::EnvVar saves{"MORVEK_SAVE_DIR", (tmp.path() / "saves").string()};
+    ui::language::set(std::string("Eng"));
+    App app = title_app();
+    app.screen = ui::Screen(ui::screen::Options{});
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::optional<ui::mapped::Point> at;
+    const auto frame_seeing = [&](const char* text) {
+        return [&app, &at, text](int) {
+            ui::text_probe::begin_frame();
+            app.frame();
+            if (auto p = morvek_test::drawn_at(text)) at = p;
+        };
+    };
+    const auto click_seen = [&](const char* text) {
+        ASSERT_TRUE(at) << text;
+        HeadlessShell shell;
+        shell.set_script(FrameScript().mouse_move(0, at->x, at->y).click(1, 0, at->x, at->y));
+        at.reset();
+        frames(shell, 12, frame_seeing(text));
+    };
+    HeadlessShell first;
+    frames(first, 4, frame_seeing("English"));
+    click_seen("Русский");  // the language row's value opens its list
+    click_seen("Отмена");   // Russian picked: the window speaks it
+    ASSERT_EQ(i18n::lang(), i18n::Lang::Russian) << "the pick shows at once";
+    click_seen("");
+    ui::text_probe::path::PATH().reset();
+    EXPECT_FALSE(app.screen.is<ui::screen::Options>()) << ui::screen_name(app.screen);
+    EXPECT_EQ(i18n::lang(), i18n::Lang::English);
+    EXPECT_EQ(ui::language::data_prefix(), std::optional<std::string>("Eng"));
+    EXPECT_EQ(ui::language::Settings::load().language, "en");
+}
+
+// A notice the hero window shows goes with it when the bar behind hands
+// over another screen, in the wide window and the phone-shaped diary.
+TEST(HeroWindowInTheApp, TheBarsScreenTakesTheNoticeAway) {
+    for (const ui::shell::Size size : {ui::shell::Size{1280, 800}, ui::shell::Size{540, 960}}) {
+        SCOPED_TRACE(size.h);
+        App app = title_app();
+        app.set_game(demo());
+        app.screen = ui::Screen(ui::screen::WorldMap{});
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        std::optional<ui::mapped::Point> army;
+        HeadlessShell shell(size);
+        shell.set_script(FrameScript().key(2, ui::shell::Key::J));
+        frames(shell, 14, [&](int i) {
+            // What an item action refused said, while the window is open.
+            if (i == 12) app.notice = "The item does not fit.";
+            ui::text_probe::begin_frame();
+            app.frame();
+            army = morvek_test::drawn_at("Army");
+        });
+        ASSERT_TRUE(app.screen.is<ui::screen::Hero>()) << ui::screen_name(app.screen);
+        ASSERT_TRUE(army) << "the bar's Army button";
+        ASSERT_TRUE(app.notice);
+        HeadlessShell more(size);
+        more.set_script(FrameScript().mouse_move(0, army->x, army->y).click(1, 0, army->x, army->y));
+        frames(more, 12, [&](int) {
+            ui::text_probe::begin_frame();
+            app.frame();
+        });
+        ui::text_probe::path::PATH().reset();
+        EXPECT_TRUE(app.screen.is<ui::screen::Army>()) << ui::screen_name(app.screen);
+        EXPECT_FALSE(app.notice) << *app.notice;
+    }
+}
+
+// Without the install's window art the ways out still offer the battle's
+// code: its button puts the code on the clipboard and the window stays.
+TEST(BattleReach, ThePlainWaysOutCopyTheBattleCode) {
+    App app = title_app();
+    rules::playthrough::Game g = demo();
+    g.foe = rules::playthrough::ArmyFoe{0};
+    app.set_game(std::move(g));
+    app.screen = ui::Screen(ui::screen::WorldMap{});
+    morvek_test::TempDir tmp;
+    ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+    std::optional<ui::mapped::Point> button;
+    HeadlessShell shell;
+    shell.set_script(FrameScript().key(4, ui::shell::Key::Escape));
+    frames(shell, 16, [&](int) {
+        ui::text_probe::begin_frame();
+        app.frame();
+        button = morvek_test::drawn_at("Battle code");
+    });
+    ASSERT_TRUE(app.screen.is<ui::screen::Battle>());
+    const auto view = app.screen.get<ui::screen::Battle>()->view;
+    ASSERT_TRUE(view && view->exit_open);
+    ASSERT_TRUE(button) << "no Battle code button";
+    HeadlessShell more;
+    more.set_script(FrameScript().mouse_move(0, button->x, button->y).click(1, 0, button->x, button->y));
+    frames(more, 12, [&](int) {
+        ui::text_probe::begin_frame();
+        app.frame();
+    });
+    ui::text_probe::path::PATH().reset();
+    EXPECT_EQ(more.clipboard(), view->code);
+    EXPECT_TRUE(view->code.starts_with("MVB1:"));
+    EXPECT_TRUE(view->exit_open) << "the window stays open";
 }
 
 TEST(BattleReach, TheTitlesCustomBattleIsFoughtOnTheBattleScreen) {

@@ -4,6 +4,11 @@
 #include <functional>
 
 #include "ui/app/fixture.hpp"
+#include "support/ui/kit/base/text_probe/drawn_at.hpp"
+#include <algorithm>
+#include "ui/kit/base/display/display.hpp"
+#include "ui/kit/base/text_probe/text_probe.hpp"
+#include "support/temp_dir.hpp"
 #include "ui/screens/hotkeys/help_overlay.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/shell/frame_task.hpp"
@@ -99,12 +104,40 @@ TEST(CheatConsoleInTheApp, TimeDuringAReadingEndsItAsSpaceDoes) {
     }
 }
 
+// The Escape that closes the console is the console's: the map behind it
+// does not open its exit window in the same press; the next Escape does.
+TEST(CheatConsoleInTheApp, EscapeClosesItAndLeavesTheMapWhereItWas) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    bool opened = false, closed_on_map = false;
+    ui::test::run_frames(app, 40, FrameScript().type(1, "~").key(11, Key::Escape).key(25, Key::Escape), [&](int i) {
+        if (i == 10) opened = app.console.open;
+        if (i == 24) closed_on_map = !app.console.open && app.screen.is<ui::screen::WorldMap>();
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed_on_map) << "the Escape that closed the console opened the exit window too";
+    EXPECT_TRUE(app.screen.is<ui::screen::Menu>()) << "the next Escape asks to leave the game";
+}
+
 TEST(CheatConsoleInTheApp, TheTitleNeverOpensIt) {
     HeadlessShell shell;
     shell.set_script(FrameScript().type(1, "~").key(2, Key::GraveAccent));
     App app = ui::test::quiet_app();
     step_frames(shell, 4, [&] { app.frame(); });
     EXPECT_FALSE(app.console.open);
+}
+
+// Quick presses of the four-hour key on the map: each begins a wait or
+// cuts the one under way after its half hour, so time passes.
+TEST(WaitKeysInTheApp, QuickPressesOfFourPassTime) {
+    App app = ui::test::app_with_demo();
+    app.screen = ui::screen::WorldMap{};
+    app.game->path.clear();
+    const double start = app.game->clock.minutes;
+    FrameScript s;
+    for (int i = 0; i < 5; ++i) s.key(uint64_t(2 + 10 * i), Key::Num4);
+    ui::test::run_frames(app, 300, std::move(s));
+    EXPECT_GE(app.game->clock.minutes - start, 30);
 }
 
 TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
@@ -124,6 +157,67 @@ TEST(KeyHelpInTheApp, F1OpensItAndEscapeOrAClickOutsideCloses) {
     });
     EXPECT_EQ(open, want);
     EXPECT_EQ(ui::hotkeys::SCROLL.slot(), 0.0f);
+}
+
+// F1 on the map: a desktop's window is told to click its tiles, a phone's
+// to tap them, and the two wait keys' tiles name their own waits.
+TEST(KeyHelpInTheApp, TheTilesTellTheirOwnWaitAndTheDesktopClicks) {
+    struct Case {
+        ui::shell::Size size;
+        float dp;
+        const char* hint;
+    };
+    for (const Case& c : {Case{{1280, 800}, 1, "Click a button to run its action"},
+                          Case{{540, 960}, 1, "Tap a button to run its action"},
+                          Case{{1280, 800}, 2, "Tap a button to run its action"}}) {
+        SCOPED_TRACE(c.hint);
+        const float dp = ui::display::DP;
+        App app = ui::test::app_with_demo();
+        app.screen = ui::screen::WorldMap{};
+        morvek_test::TempDir tmp;
+        ui::text_probe::path::PATH() = tmp.path() / "probe.txt";
+        std::vector<std::string> drawn;
+        std::optional<ui::mapped::Point> toggle;
+        const auto frame = [&] {
+            ui::display::DP = c.dp;
+            ui::text_probe::begin_frame();
+            app.frame();
+            drawn.clear();
+            ui::text_probe::LOG.with_borrow([&](const auto& log) {
+                for (const auto& d : log) drawn.push_back(d.text);
+            });
+            toggle = morvek_test::drawn_at("Show the keys that have a button on the screen");
+        };
+        HeadlessShell shell(c.size);
+        shell.set_script(FrameScript().key(1, Key::F1));
+        step_frames(shell, 12, frame);
+        const auto has = [&](const std::string& t) { return std::find(drawn.begin(), drawn.end(), t) != drawn.end(); };
+        EXPECT_TRUE(has(c.hint));
+        // The tiles once, in the desktop's window.
+        if (c.dp != 1 || c.size.h > c.size.w) {
+            ui::text_probe::path::PATH().reset();
+            ui::display::DP = dp;
+            continue;
+        }
+        // The wait keys' tiles are folded away with the bar's own keys,
+        // their toggle at the list's foot.
+        HeadlessShell scrolled(c.size);
+        FrameScript wheel;
+        wheel.mouse_move(0, float(c.size.w) / 2, float(c.size.h) / 2);
+        for (uint64_t f = 1; f < 20; f += 2) wheel.wheel(f, 0, -1);
+        scrolled.set_script(std::move(wheel));
+        step_frames(scrolled, 24, frame);
+        ASSERT_TRUE(toggle);
+        HeadlessShell more(c.size);
+        more.set_script(FrameScript().mouse_move(0, toggle->x, toggle->y).click(1, 0, toggle->x, toggle->y));
+        step_frames(more, 12, frame);
+        ui::text_probe::path::PATH().reset();
+        ui::display::DP = dp;
+        ASSERT_TRUE(app.key_help);
+        EXPECT_TRUE(has("wait 1 hour"));
+        EXPECT_TRUE(has("wait 4 hours"));
+        EXPECT_FALSE(has("wait 1 or 4 hours"));
+    }
 }
 
 TEST(KeyHelpInTheApp, TheScrollStaysBetweenZeroAndTheOverflow) {

@@ -87,8 +87,7 @@ void turn_and_ease(const rules::playthrough::Game& g, const MapView& v, int64_t 
     }
     (void)v;
     if (!view_modes::tilt_view()) return;
-    // Elapsed time is capped, so a stall does not swing the view round.
-    const float seconds = float(std::min<int64_t>(std::max<int64_t>(elapsed_ms, 0), 100)) / 1000.0f;
+    const float seconds = float(std::max<int64_t>(elapsed_ms, 0)) / 1000.0f;
     view_modes::VIEW_YAW =
         eased_yaw(view_modes::view_yaw(), view_modes::view_yaw_target(), seconds, view_modes::auto_turn_on());
     if (std::isnan(view_modes::VIEW_YAW_TARGET)) view_modes::VIEW_YAW_TARGET = view_modes::view_yaw_target();
@@ -166,7 +165,10 @@ void drag_start(const rules::playthrough::Game& g, MapView& v, const Camera& c, 
     if (p.x < vp.x || p.y < vp.y || p.x > vp.x + vp.w || p.y > vp.y + vp.h) return;
     if (bar.h > 0 && p.y >= bar.y) return;
     v.drag_start = {p.x, p.y};
-    v.drag_centre = camera_centre(g, v);
+    // The view as the player sees it, held on the map's edge: the asked-for
+    // centre may lie past it, and a drag from there would first spend the
+    // distance the clamp hides.
+    v.drag_centre = c.focus();
     v.drag_state = DRAG_PRESSED;
 }
 

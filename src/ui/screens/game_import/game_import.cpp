@@ -20,10 +20,16 @@
 #include "formats/qm/integrity/repair.hpp"
 #include "core/text/file_name.hpp"
 #include "ui/kit/reports/saves_move/saves_move.hpp"
+#include "ui/kit/controls/widgets/state.hpp"
 
 namespace ui::game_import {
 
 namespace fs = std::filesystem;
+
+bool no_game_in(const fs::path& folder) {
+    std::error_code ec;
+    return !fs::exists(folder, ec) || fs::is_empty(folder, ec);
+}
 using qm::game_import::Error;
 
 constexpr std::string_view MOVE_WAITS = "saves move: the start waits until the folder is read";
@@ -149,7 +155,8 @@ void finish(Job job) {
         if (end != End::Installed) qm::install::allow_player_copy();
     }
     const std::string updated =
-        i18n::fill(i18n::tr("The game is updated: «{name}». The saves stay."), {{"name", job.name}});
+        job.fresh ? i18n::fill(i18n::tr("The game is installed: «{name}»."), {{"name", job.name}})
+                  : i18n::fill(i18n::tr("The game is updated: «{name}». The saves stay."), {{"name", job.name}});
     if (job.progress) {
         const bool cancelled = error && std::holds_alternative<Error::Cancelled>(error->what);
         if (job.repair && (end == End::Stopped || (end == End::Failed && !cancelled))) REPAIR_FAILED.slot() = true;
@@ -188,9 +195,18 @@ void start_job(const char* thread, std::string_view label, uint64_t size, bool a
             return work(net, file, *progress, done, total);
         });
         JOB.with_borrow_mut([&](std::optional<Job>& j) {
-            j = Job{
-                "Quelmarch", done,      total, std::string(label), std::move(s.worker), s.finished, s.outcome, progress,
-                size,        automatic, repair};
+            j = Job{"Quelmarch",
+                    done,
+                    total,
+                    std::string(label),
+                    std::move(s.worker),
+                    s.finished,
+                    s.outcome,
+                    progress,
+                    size,
+                    automatic,
+                    repair,
+                    FOLDER.slot() && no_game_in(*FOLDER.slot())};
         });
     } catch (const std::system_error& e) {
         DOWNLOAD_FAILURE.slot() = cannot_start(e.what());
@@ -383,7 +399,11 @@ bool tick(const std::optional<fs::path>& install, bool usable) {
         FOLDER_KEY.slot() = FolderKey{install, usable, std::string(home), FOLDER.slot()};
     }
     // 2. A desktop's picker is the typed path of its window.
-    if (std::exchange(IMPORT_ASKED.slot(), false) && !window_or_job()) PICKER.slot() = Picker{};
+    if (std::exchange(IMPORT_ASKED.slot(), false) && !window_or_job()) {
+        PICKER.slot() = Picker{};
+        // The window is for typing its path: the field has the keys at once.
+        widgets::take_focus(PATH_FIELD);
+    }
     // 3.
     if (std::exchange(DOWNLOAD_ASKED.slot(), false) && !window_or_job()) {
         if (saves_move::busy()) diag::log(std::string(MOVE_WAITS));

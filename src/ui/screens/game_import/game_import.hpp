@@ -77,9 +77,17 @@ struct Job {
     uint64_t size = 0;
     bool automatic = false;
     bool repair = false;
+    // The folder held no game when the job began: its end installs, not updates.
+    bool fresh = false;
 };
 
+// Whether the folder holds nothing (or is not there).
+bool no_game_in(const std::filesystem::path& folder);
+
 enum class Auto : uint8_t { WaitingForCatalog, CatalogShown, Undecided, Decided };
+
+// The picker's path field.
+inline constexpr std::string_view PATH_FIELD = "game_import:path";
 
 // The desktop's archive picker: the path typed so far and what went wrong.
 struct Picker {

@@ -58,6 +58,7 @@ void question(Pending p) {
         auto finished = std::make_shared<std::atomic<bool>>(false);
         auto outcome = std::make_shared<std::optional<Outcome>>();
         const std::string name = p.name;
+        const bool fresh = no_game_in(p.folder);
         try {
             diag::Thread t = diag::spawn("game-import", [p = std::move(p), done, total, finished, outcome]() mutable {
                 struct End {
@@ -85,7 +86,8 @@ void question(Pending p) {
                         nullptr,
                         0,
                         false,
-                        false};
+                        false,
+                        fresh};
             });
         } catch (const std::system_error& e) {
             notice({i18n::fill(i18n::tr("The import cannot start: {e}."), {{"e", std::string(e.what())}})});
@@ -102,7 +104,7 @@ void picker(Picker p) {
     if (p.message) lines.push_back(*p.message);
     const modal_chrome::Frame f = modal_chrome::frame_bar(i18n::tr("Update the game"), lines, false, true, 0);
     const shell::Rect field = modal_chrome::field_at(f.content, f.first_line[1]);
-    widgets::text_field_sized("game_import:path", p.path, false, field, field.h * 0.6f);
+    widgets::text_field_sized(PATH_FIELD, p.path, false, field, field.h * 0.6f);
     const modal_chrome::Pressed b =
         modal_chrome::buttons(f.content, {std::string(i18n::tr("Import")), std::string(i18n::tr("Cancel"))});
     if ((b.clicked && b.index == 1) || f.closed || (keys_free() && widgets::esc_pressed())) return;

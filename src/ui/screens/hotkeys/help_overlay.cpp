@@ -148,8 +148,11 @@ bool help_overlay(uint8_t context, uint64_t flags, bool fresh, bool bench_runnin
         float y = view.y - scroll;
         widgets::text_fit(i18n::tr(place_name(context)), HEADING, view.x, y + 0.8f * line_h, view.w, 18 * t);
         y += line_h;
-        widgets::text_fit(i18n::tr("Tap a button to run its action"), widgets::LIGHT, view.x, y + 0.75f * line_h,
-                          view.w, 14 * t);
+        // A desktop's window (density 1, wider than tall) is clicked; a
+        // phone's is tapped.
+        const char* run_it = display::phone_form(display::DP, sw, sh) ? "Tap a button to run its action"
+                                                                      : "Click a button to run its action";
+        widgets::text_fit(i18n::tr(run_it), widgets::LIGHT, view.x, y + 0.75f * line_h, view.w, 14 * t);
         y += line_h + gap;
         const auto grid = [&](const std::vector<const Tile*>& group) {
             for (size_t i = 0; i < group.size(); ++i) {

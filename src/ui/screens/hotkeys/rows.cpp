@@ -33,7 +33,8 @@ constexpr std::array OWN{
     Own{2, "Arrow keys, screen edges", "scroll the map"},
     Own{2, "Wheel, + / -", "zoom"},
     Own{2, "0", "back to the map's zoom from the settings"},
-    Own{2, "{Wait1} / {Wait4}", "wait 1 or 4 hours"},
+    // One part a key, so that each key's tile names its own wait.
+    Own{2, "{Wait1} / {Wait4}", "wait 1 hour / wait 4 hours"},
     Own{2, "{EndlessWait} / {EndEndlessWait}", "wait without end / stop waiting"},
     Own{2, "Time panel", "hover its centre: buttons to wait 1 hour, see the hero, wait 4 hours"},
     Own{2, "Click / any key while waiting", "stop after the half hour under way"},

@@ -222,12 +222,7 @@ bool authors(double opened) {
     const float half = std::max(std::min(cy - m, sh - m - cy), 0.0f);
     const float right = sw - (c.x + c.w) - 2 * m;
     const auto& lines = credit_lines();
-    if (!credits.pictures) {
-        // Without the source game's credits the panel would stand empty:
-        // the program's own lines fill it.
-        const shell::Rect inner{panel.x + m, panel.y + m, panel.w - 2 * m, panel.h - 2 * m};
-        if (inner.w > 0 && inner.h > 0) draw_columns(lines, columns_for(lines, inner, k), inner, k);
-    } else if (right >= 120 * k) {
+    if (right >= 120 * k) {
         draw_columns(lines, 1, {c.x + c.w + m, cy - half, right, 2 * half}, k);
     } else if (c.x - 2 * m >= 120 * k) {
         draw_columns(lines, 1, {m, cy - half, c.x - 2 * m, 2 * half}, k);

@@ -5,6 +5,7 @@
 
 #include "core/platform/env.hpp"
 #include "services/update/version.hpp"
+#include "ui/kit/base/clock/clock.hpp"
 
 namespace ui::main_menu {
 
@@ -95,7 +96,9 @@ float loader_dot_alpha(int j, double seconds) {
     return float(1 - d * 0.8 / 8);
 }
 
-std::string version_label() { return "v" + std::string(update::built_version()); }
+// Scripted shots and fixed-clock runs show one version whatever the build,
+// so their pictures outlive a release.
+std::string version_label() { return clock::is_fixed() ? "v0.0.0" : "v" + std::string(update::built_version()); }
 
 std::optional<ServerMark> server_mark_of(uint8_t status) {
     switch (status) {

@@ -749,44 +749,48 @@ void thorny_promo(const Frame& f, float b) {
         promo_picture(*p, {right - w, top, w, h}, lit, k);
         return;
     }
-    if (f.w <= f.h) {
-        const float x0 = 16 * k + safe.left, x1 = f.w - safe.right - 16 * k, row = x1 - x0;
-        const float w = std::min(150 * d, 0.45f * row), h = w * aspect;
-        if (oval_edge(ovals, b - std::max(h, 60 * d), b) == 0) {
-            const float tx = x0 + w + 10 * d;
-            const auto [lines, size] = caption_lines(cap, x1 - tx, {16 * d, 15 * d, 14 * d}, 3);
-            const float lh = 1.25f * size, n = float(lines.size()), m = std::max(lh * n, h), top = b - m;
-            const bool lit = promo_pointer({x0, top, row, m}, p->url, p->name, "game-phone-upright");
+    // A phone's panels, upright, beside the ovals or sideways, measure and
+    // draw without the source game's native metrics.
+    qm_font::with_legacy_metrics([&] {
+        if (f.w <= f.h) {
+            const float x0 = 16 * k + safe.left, x1 = f.w - safe.right - 16 * k, row = x1 - x0;
+            const float w = std::min(150 * d, 0.45f * row), h = w * aspect;
+            if (oval_edge(ovals, b - std::max(h, 60 * d), b) == 0) {
+                const float tx = x0 + w + 10 * d;
+                const auto [lines, size] = caption_lines(cap, x1 - tx, {16 * d, 15 * d, 14 * d}, 3);
+                const float lh = 1.25f * size, n = float(lines.size()), m = std::max(lh * n, h), top = b - m;
+                const bool lit = promo_pointer({x0, top, row, m}, p->url, p->name, "game-phone-upright");
+                draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
+                    return std::pair{tx, 0.85f * size + top + (m - n * lh) / 2 + lh * float(i)};
+                });
+                promo_picture(*p, {x0, top + (m - h) / 2, w, h}, lit, k);
+                return;
+            }
+            // Beside the ovals, or nowhere when too narrow.
+            const float bx = 12 * d + ovals_right, width = f.w - safe.right - 12 * d - bx;
+            if (width < 60 * d) return;
+            const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
+            const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
+            const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
             draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
-                return std::pair{tx, 0.85f * size + top + (m - n * lh) / 2 + lh * float(i)};
+                return std::pair{bx, top + 0.85f * size + lh * float(i)};
             });
-            promo_picture(*p, {x0, top + (m - h) / 2, w, h}, lit, k);
+            promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
             return;
         }
-        // Beside the ovals, or nowhere when too narrow.
-        const float bx = 12 * d + ovals_right, width = f.w - safe.right - 12 * d - bx;
-        if (width < 60 * d) return;
-        const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d, 14 * d}, 4);
-        const float lh = 1.25f * size, ph = width * aspect, top = b - (6 * k + lh * float(lines.size()) + ph);
-        const bool lit = promo_pointer({bx, top, width, b - top}, p->url, p->name, "game-phone-upright");
+        const float left = SIDE_TILES.slot() ? 16 * k + safe.left : 16 * k + ovals_right;
+        const float right = SIDE_TILES.slot() ? ovals_left : f.w - safe.right;
+        const float width = std::min(160 * d, right - 16 * k - left);
+        if (width <= 0) return;
+        const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d}, 4);
+        const float lh = 1.25f * size, ph = width * aspect;
+        const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
+        const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
         draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
-            return std::pair{bx, top + 0.85f * size + lh * float(i)};
+            return std::pair{left, top + 0.85f * size + lh * float(i)};
         });
-        promo_picture(*p, {bx, b - ph, width, ph}, lit, k);
-        return;
-    }
-    const float left = SIDE_TILES.slot() ? 16 * k + safe.left : 16 * k + ovals_right;
-    const float right = SIDE_TILES.slot() ? ovals_left : f.w - safe.right;
-    const float width = std::min(160 * d, right - 16 * k - left);
-    if (width <= 0) return;
-    const auto [lines, size] = caption_lines(cap, width, {16 * d, 15 * d}, 4);
-    const float lh = 1.25f * size, ph = width * aspect;
-    const float block = lh * float(lines.size()) + 8 * k + ph, top = (f.h - block) / 2;
-    const bool lit = promo_pointer({left, top, width, block}, p->url, p->name, "game-phone-sideways");
-    draw_lines(lines, lit, size, [&, size = size](size_t i, float) {
-        return std::pair{left, top + 0.85f * size + lh * float(i)};
+        promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
     });
-    promo_picture(*p, {left, top + block - ph, width, ph}, lit, k);
 }
 
 // The cloud client's state byte, 0 while it is not ready.

@@ -136,7 +136,7 @@ std::vector<std::string> paragraphs(bool phone) {
         out.push_back(std::string(
             page.empty() ? i18n::tr("1. Download the game's archive from where you bought the game: one .zip.")
                          : i18n::tr("1. Open the link («Open the link» button) and download the file: one .zip.")));
-        out.push_back(std::string(i18n::tr("2. Do not unpack it yourself: Morvek unpacks it.")));
+        out.push_back(std::string(i18n::tr("2. Do not unpack it: Morvek reads the .zip itself.")));
         // The phone's road goes through its Files app; a desktop's through
         // its folders, the ones the install search reads. Either way the
         // unpack button comes once the archive is found.
@@ -211,7 +211,9 @@ Block block(bool phone, float scale, float width, float area_bottom, float scree
     b.gap = phone ? 16 * dp : 12 * scale;
     b.lines = wrapped(paragraphs(phone), width, b.text_size);
     b.text_height = float(b.lines.size()) * b.line_height;
-    const bool held_upright = phone && upright(width + 32 * scale, screen_h);
+    // Held upright by the screen's shape: a sideways block is narrower than
+    // the screen is high too.
+    const bool held_upright = phone && upright(float(widgets::screen_size().w), screen_h);
     // Off an upright phone the block still keeps on the screen.
     b.available_height = held_upright ? upright_available(scale, screen_h, dp) : area_bottom - 8 * scale;
 

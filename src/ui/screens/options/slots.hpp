@@ -24,6 +24,10 @@ inline constinit local::Local<std::optional<std::string>> HELP_PINNED{[] { retur
 inline constinit local::Local<std::vector<shell::Rect>> HELP_SPOTS{[] { return std::vector<shell::Rect>(); }};
 inline constinit local::Local<local::Cell<std::optional<settings::Settings>>> OPENED_WITH{
     [] { return local::Cell<std::optional<settings::Settings>>(); }};
+// The language when the window opened (its data prefix), which lives
+// beside the settings record and goes back with it on Cancel.
+inline constinit local::Local<std::optional<std::optional<std::string>>> OPENED_LANGUAGE{
+    [] { return std::optional<std::optional<std::string>>(); }};
 inline constinit local::Local<std::optional<float>> CHECK_LABEL{[] { return std::optional<float>(); }};
 
 inline constinit local::Local<bool> KEYS_OPEN{[] { return false; }};

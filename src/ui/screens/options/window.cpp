@@ -12,6 +12,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/input/keymap/keymap.hpp"
+#include "ui/kit/text/language/language.hpp"
 #include "ui/screens/main_menu/window.hpp"
 #include "ui/screens/options/options.hpp"
 #include "ui/screens/options/phone.hpp"
@@ -110,8 +111,17 @@ Outcome outcome_of(const FrameInput& in) {
 
 void snapshot_if_new(const settings::Settings& s) {
     OPENED_WITH.with_borrow_mut([&](std::optional<settings::Settings>& o) {
-        if (!o) o = s;
+        if (!o) o = s, OPENED_LANGUAGE.slot() = language::data_prefix();
     });
+}
+
+// The language chosen when the window opened, stored again when it changed.
+void put_language_back(const std::optional<std::string>& prefix) {
+    if (language::data_prefix() == prefix) return;
+    const std::vector<language::Choice> list = language::choices();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].prefix == prefix) return language::choose(i);
+    language::set(prefix);
 }
 
 void close_window(settings::Settings& s, bool put_back) {
@@ -120,7 +130,9 @@ void close_window(settings::Settings& s, bool put_back) {
     HELP_PINNED.slot().reset();
     std::optional<settings::Settings> snap;
     OPENED_WITH.with_borrow_mut([&](std::optional<settings::Settings>& o) { snap = std::exchange(o, std::nullopt); });
+    const std::optional<std::optional<std::string>> language = std::exchange(OPENED_LANGUAGE.slot(), std::nullopt);
     if (!put_back || !snap) return;
+    if (language) put_language_back(*language);
     // The minimap corner is moved on the minimap itself, which Cancel does not undo.
     const minimap::Corner corner = s.minimap_corner;
     s = std::move(*snap);

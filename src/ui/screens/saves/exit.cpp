@@ -130,6 +130,8 @@ ExitResult exit_dialog(std::string_view title, std::string_view text, bool& rest
     buttons.push_back({ExitChoice::ToMenu, 150 * k});
     buttons.push_back({ExitChoice::Restart, R});
     if (in_battle && retreat) buttons.push_back({ExitChoice::Retreat, R});
+    // A demo or package battle's code is copied here too, with no window art.
+    if (in_battle) buttons.push_back({ExitChoice::BattleCode, C});
     if (phone && (in_battle || source_look)) buttons.push_back({ExitChoice::Keys, 104 * k});
     if (source_look) buttons.push_back({ExitChoice::Photo, phone ? 104 * k : 84 * k});
     buttons.push_back({std::nullopt, C});

@@ -356,10 +356,13 @@ ScreenResult load_screen(const rules::playthrough::Game* game, const std::functi
                                 current ? shell::Color{0.95f, 0.82f, 0.5f, 1} : shell::Color{0.6f, 0.5f, 0.32f, 1});
             }
             const std::string label = kind ? tab_label(*kind) : std::string(i18n::tr("Cloud"));
-            const float size = 15 * b.k * ts;
             qm_font::with_face(qm_font::Face::Label, [&] {
-                widgets::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f, drawn.y + drawn.h * 0.55f,
-                                         size);
+                // The label keeps inside its tab at every text size: at most
+                // half its height, fitted to its width, centred on its middle.
+                const float size = widgets::fit_size(label, std::max(0.8f * drawn.w - 8 * b.k, 1.0f),
+                                                     std::min(15 * b.k * ts, 0.5f * drawn.h));
+                widgets::shadow_centered(label, {1, 1, 1, 1}, drawn.x + drawn.w * 0.4f,
+                                         drawn.y + drawn.h / 2 + 0.36f * size, size);
             });
             if (st & widgets::CLICKED) {
                 audio::cue(4);

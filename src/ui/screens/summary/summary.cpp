@@ -25,6 +25,9 @@
 #include "ui/kit/controls/window_layout/window_layout.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
 #include "ui/kit/controls/widgets/buttons.hpp"
+#include "ui/kit/controls/widgets/button.hpp"
+#include "ui/kit/controls/widgets/marble.hpp"
+#include "ui/kit/sound/audio/cue.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
 
@@ -296,7 +299,15 @@ std::optional<uint8_t> frame(const rules::playthrough::Game& game, qm_art::QmArt
     const float total = 20 * l.v, bx = l.buttons.x + (l.buttons.w - total) / 2;
     if (page.replay) {
         const float bw = 9.5f * l.v;
-        if (widgets::button(i18n::tr("Watch the record"), true, {bx, l.buttons.y, bw, l.button_h})) answer = 3;
+        // The long label takes two lines in its half of the row rather
+        // than shrink and lose its end.
+        const shell::Rect watch{bx, l.buttons.y, bw, l.button_h};
+        const uint32_t st = widgets::button_state(watch, true);
+        widgets::marble_button_wrapped(watch, i18n::tr("Watch the record"), true, st & widgets::HELD_DOWN);
+        if (st & widgets::CLICKED) {
+            audio::cue(audio::CLICK);
+            answer = 3;
+        }
         if (widgets::button(i18n::tr(close), true, {bx + bw + l.v, l.buttons.y, bw, l.button_h})) answer = on;
     } else if (widgets::button(i18n::tr(close), true, {bx, l.buttons.y, total, l.button_h})) {
         answer = on;

@@ -40,10 +40,11 @@ pl::Loaded pictures(size_t bytes, pl::Source::Kind kind = pl::Source::Kind::Deco
     return pl::Loaded{{im}, pl::Source{kind, {}}};
 }
 
+// No clock bounds the wait, as a busy machine would shorten it: the test's
+// own time limit ends a wait that never ends.
 template <class F>
 void wait_until(F f) {
-    for (int i = 0; i < 4000 && !f(); ++i) std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(f());
+    while (!f()) std::this_thread::sleep_for(1ms);
 }
 
 pl::State state_of(const std::string& p) {

@@ -334,6 +334,17 @@ TEST(WorldFrame, AFingerTwistTurnsTheTiltedViewByAnEighth) {
     EXPECT_NEAR(std::fabs(ui::view_modes::VIEW_YAW_TARGET), 45, 1e-3) << ui::view_modes::VIEW_YAW_TARGET;
 }
 
+// A slow frame eases the turned view by the whole time it took.
+TEST(WorldFrame, TheViewTurnsByTheFramesWholeElapsedTime) {
+    TiltedHarness h(0);
+    ui::view_modes::VIEW_YAW = 0;
+    ui::view_modes::VIEW_YAW_TARGET = 90;
+    h.game.path.clear();
+    h.run(2, [&](int) { CLOCK_OVERRIDE.slot()->frame_time = 0.25f; });
+    const float rate = ui::view_modes::auto_turn_on() ? 5.0f : 12.0f;
+    EXPECT_NEAR(ui::view_modes::VIEW_YAW, 90 * (1 - std::exp(-rate * 0.25f)), 1e-3);
+}
+
 TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
     Harness h;
     h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
@@ -349,6 +360,47 @@ TEST(WorldFrame, ARightButtonDragShowsTheGrabPointer) {
     shape = ui::cursor::SYSTEM.slot();
     EXPECT_EQ(shape, uint8_t(ui::shell::SystemCursor::Hand));
     EXPECT_TRUE(h.view.free_centre) << "the drag moved the view";
+}
+
+// A right drag at the start of the demo, its hero in the map's corner far
+// past where the view stops, moves the view the player sees: along each
+// axis the view follows the pointer the whole way, unless it already stands
+// on that edge, and then the opposite drag moves it the whole way. (The
+// demo's map leaves the view about 100 pixels of room each way.)
+TEST(WorldFrame, ARightDragNearTheMapsEdgeMovesTheViewAsSeen) {
+    const float D = 64;
+    struct Drag {
+        const char* name;
+        float dx, dy;
+    };
+    const Drag drags[] = {{"left", -D, 0}, {"right", D, 0}, {"up", 0, -D}, {"down", 0, D}};
+    float moved[4] = {};
+    float scale = 0;
+    for (int n = 0; n < 4; ++n) {
+        Harness h;
+        h.game.path.clear();
+        h.shell.set_script(FrameScript().mouse_move(0, 640, 300));
+        std::optional<Camera> before;
+        h.run(2, [&](int i) {
+            if (i == 1) before = Camera::looking_in(h.game, map_area(), h.view.zoom, camera_centre(h.game, h.view));
+        });
+        ASSERT_TRUE(before);
+        scale = before->scale;
+        FrameScript s;
+        s.mouse_down(h.base + 1, 2, 640, 300);
+        for (int i = 1; i <= 8; ++i)
+            s.mouse_move(h.base + 1 + uint64_t(i), 640 + drags[n].dx * float(i) / 8, 300 + drags[n].dy * float(i) / 8);
+        s.mouse_up(h.base + 14, 2, 640 + drags[n].dx, 300 + drags[n].dy);
+        h.shell.set_script(std::move(s));
+        h.run(20);
+        const MapPoint a = before->focus(), b = camera_centre(h.game, h.view);
+        moved[n] = std::hypot(b[0] - a[0], b[1] - a[1]) * scale;
+
+        EXPECT_TRUE(std::fabs(moved[n]) < 0.5f || std::fabs(moved[n] - D) < 0.5f)
+            << drags[n].name << ": the view moved " << moved[n] << " px of the drag's " << D;
+    }
+    EXPECT_TRUE(std::fabs(moved[0] - D) < 0.5f || std::fabs(moved[1] - D) < 0.5f) << "neither side moves across";
+    EXPECT_TRUE(std::fabs(moved[2] - D) < 0.5f || std::fabs(moved[3] - D) < 0.5f) << "neither side moves down";
 }
 
 TEST(WorldFrame, ZoomKeysStepByTenPercentUpToFour) {

@@ -16,6 +16,8 @@
 #include "support/env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/ui/kit/modal_frames.hpp"
+#include "support/skip.hpp"
+#include "formats/qm/unpack/archives.hpp"
 #include "ui/screens/game_import/game_import.hpp"
 
 namespace {
@@ -237,6 +239,40 @@ TEST_F(GameImportWindow, ADownloadWithoutATransportOrOverAFailingOneEndsInItsFai
     EXPECT_EQ(download_failure(),
               "The game could not be downloaded from any address. Check the internet or try a VPN, or install the "
               "game from an archive by hand.");
+}
+
+// The picker opens for typing: the first keys go into its path field.
+TEST_F(GameImportWindow, TheTypedPathPickerTakesTheKeysAtOnce) {
+    IMPORT_ASKED.slot() = true;
+    win.frames(1);
+    ASSERT_TRUE(PICKER.slot());
+    win.type("/tmp/game.zip");
+    ASSERT_TRUE(PICKER.slot());
+    EXPECT_EQ(PICKER.slot()->path, "/tmp/game.zip");
+    ASSERT_TRUE(win.click("Cancel"));
+}
+
+// A whole game imported where no game was: the notice says it is installed,
+// not updated.
+TEST_F(GameImportWindow, AGameImportedIntoAnEmptyFolderIsInstalled) {
+    if (!unpacktest::have("zip")) MORVEK_SKIP_OR_FAIL("zip missing");
+    const fs::path src = tmp.path() / "src";
+    unpacktest::write_tree(src / "Quelmarch", unpacktest::game_files());
+    const fs::path zip = tmp.path() / "Game.zip";
+    ASSERT_TRUE(unpacktest::sh(src, "zip -qr " + unpacktest::quoted(zip) + " Quelmarch"));
+    IMPORT_ASKED.slot() = true;
+    win.frames(1);
+    ASSERT_TRUE(FOLDER.slot());
+    ASSERT_TRUE(no_game_in(*FOLDER.slot()));
+    win.type(zip.string());
+    ASSERT_TRUE(win.click("Import"));
+    win.frames(2);
+    ASSERT_TRUE(win.click("Replace"));
+    until_no_job();
+    win.frames(2);
+    EXPECT_TRUE(win.shows("The game is installed: «Game.zip».")) << "the notice";
+    EXPECT_FALSE(win.shows("The game is updated"));
+    ASSERT_TRUE(win.click("OK"));
 }
 
 TEST_F(GameImportWindow, TheTypedPathPickerRefusesWhatIsNoArchive) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/kit/base/clock/clock.hpp"
+
 #include <cmath>
 #include <limits>
 
@@ -69,9 +71,16 @@ TEST(TitleLayout, UprightPhoneStacksOvalsAndPushesThemBelowTheBlock) {
     // A missing-install block of 600 pixels: the stack starts under it.
     const auto pushed = ui::main_menu::portrait_menu(1080, 1920, 1, 2.75f, 0, 600, 1);
     EXPECT_FLOAT_EQ(pushed.ovals[0].y, 24 + 120 + 600);
-    // A cramped screen keeps the smallest gap.
+    // A cramped screen keeps the smallest gap, and its ovals shrink to end
+    // above the chips rather than run off the screen.
     const auto cramped = ui::main_menu::portrait_menu(400, 900, 1, 1, 0, 0, 1);
-    EXPECT_FLOAT_EQ(cramped.ovals[1].y - cramped.ovals[0].y, 112 * 1.6f + 6);
+    EXPECT_LT(cramped.scale, 1.6f);
+    EXPECT_FLOAT_EQ(cramped.ovals[1].y - cramped.ovals[0].y, 112 * cramped.scale + 6);
+    EXPECT_LE(cramped.ovals[4].y + cramped.ovals[4].h, cramped.chips_top);
+    // Density 3 on a small upright screen: the chips, 68 dp high, stand
+    // taller than the strip of 48 dp; the ovals still end above them.
+    const auto dense = ui::main_menu::portrait_menu(540, 960, 0.5625f, 3, 0, 160, 1);
+    EXPECT_LE(dense.ovals[4].y + dense.ovals[4].h, dense.chips_top);
 }
 
 TEST(TitleLayout, SidewaysPhoneSetsAChipColumnRightOfTitleAndOvals) {
@@ -184,6 +193,10 @@ TEST(TitleLayout, LoaderDotsStayWithinZeroAndOne) {
 TEST(TitleLayout, MarksAndVersion) {
     ASSERT_FALSE(morvek_test::project_version().empty());
     EXPECT_EQ(ui::main_menu::version_label(), "v" + morvek_test::project_version());
+    // Scripted shots and the fixed clock show one version whatever the build.
+    ui::clock::fixed::FIXED = true;
+    EXPECT_EQ(ui::main_menu::version_label(), "v0.0.0");
+    ui::clock::fixed::FIXED = false;
     EXPECT_EQ(ui::main_menu::server_mark_of(0)->text, "Server: online");
     EXPECT_EQ(ui::main_menu::server_mark_of(0)->dot, (ui::shell::Color{0.42f, 0.86f, 0.45f, 1}));
     EXPECT_EQ(ui::main_menu::server_mark_of(1)->text, "Server: no link");

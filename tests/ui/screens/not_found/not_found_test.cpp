@@ -17,6 +17,7 @@
 #include "ui/shell/headless_shell.hpp"
 #include "ui/kit/controls/widgets/quiet_fonts.hpp"
 #include "ui/kit/controls/widgets/text.hpp"
+#include "ui/screens/main_menu/main_menu.hpp"
 
 namespace {
 
@@ -127,6 +128,28 @@ TEST(NotFound, UprightPhoneKeepsNoGuideOrChatAndReservesItsHeightOnlyUpright) {
     ui::display::DP = dp;
 }
 
+// A dense upright phone's chips stand taller than the strip kept for them:
+// the title's ovals still end above the chips, the help's block above them.
+TEST(NotFound, OnADenseUprightPhoneTheOvalsEndAboveTheChips) {
+    morvek_test::load_fonts_quietly();
+    const float dp = ui::display::DP;
+    for (const float density : {1.5f, 3.0f}) {
+        SCOPED_TRACE(density);
+        ui::display::DP = density;
+        ui::shell::HeadlessShell shell({540, 960});
+        auto task = [&](ui::shell::HeadlessShell&) -> ui::shell::FrameTask {
+            (void)ui::main_menu::frame(false, true, {}, std::nullopt, false);
+            const ui::main_menu::MenuLayout m = ui::main_menu::upright_menu();
+            EXPECT_TRUE(m.active);
+            EXPECT_LE(m.ovals[4].y + m.ovals[4].h, m.chips_top);
+            EXPECT_GE(m.ovals[0].y, ui::main_menu::BLOCK_RESERVE.slot()) << "below the help";
+            co_await ui::shell::next_frame();
+        };
+        ui::shell::drive(shell, task(shell));
+    }
+    ui::display::DP = dp;
+}
+
 // The archive's link, the guide and the chat come from the project's
 // setting: a build without an account keeps the steps and leaves the link,
 // its two buttons, the guide and the chat out; one without a chat has no
@@ -157,7 +180,7 @@ TEST(NotFound, WithoutAProjectAccountTheStepsStayAndTheLinkGoes) {
     bool steps = false;
     bool no_button = false;
     for (const std::string& p : not_found::paragraphs(false)) {
-        steps = steps || p.starts_with("2. Do not unpack it yourself");
+        steps = steps || p.starts_with("2. Do not unpack it: Morvek reads the .zip itself.");
         no_button = no_button || p == "1. Download the game's archive from where you bought the game: one .zip.";
         EXPECT_EQ(p.find("«Open the link»"), std::string::npos) << "no such button here: " << p;
     }

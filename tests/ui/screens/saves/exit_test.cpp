@@ -156,9 +156,9 @@ TEST_F(BattleExit, TheThirdButtonIsRetreatOnlyWithPermissionAndEscapeCloses) {
 }
 
 TEST_F(BattleExit, ThePlainWindowStandsInWithoutThePictureOrWhenTheSceneAsks) {
-    // The marble window (560 x 250, centred) has To the menu, Restart and
-    // Cancel in an even row: Restart is in the middle of the screen, where
-    // the red window shows its text panel.
+    // The marble window (560 x 250, centred) has To the menu, Restart,
+    // Battle code and Cancel in an even row: Restart is the second quarter,
+    // left of the screen's middle, where the red window shows its text panel.
     struct Case {
         const char* scene;
         bool picture, plain;
@@ -175,7 +175,7 @@ TEST_F(BattleExit, ThePlainWindowStandsInWithoutThePictureOrWhenTheSceneAsks) {
         bool ask = false;
         // The window stands in the middle of the room above the bar; its row 220 below its top.
         const float top = std::round(std::max((800 - ui::chrome::bar_height() - 250) / 2, 0.0f));
-        frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, 640, top + 220), ask, false);
+        frames(CLICK_FRAMES, ui::shell::FrameScript().click(at() + 1, 0, 640 - 68, top + 220), ask, false);
         EXPECT_EQ(ask, c.plain) << (c.scene ? c.scene : "-") << " picture " << c.picture;
     }
 }

@@ -112,6 +112,33 @@ protected:
     std::vector<ui::audio::Cue> cues;
 };
 
+// The tab behind keeps its label inside it at every text size: the label
+// centred on the tab's middle and no wider than the tab.
+TEST_F(LoadScreen, TheAutosavesTabsLabelStaysInsideItsTab) {
+    for (const float size : {1.0f, 1.25f, 1.5f}) {
+        SCOPED_TRACE(size);
+        ui::display::TEXT_SIZE = size;
+        frames(2, {});
+        const auto label = drawn("Autosaves");
+        ASSERT_FALSE(label.empty());
+        // The tab behind, without the install's art: its outline.
+        float top = 1e9f, bottom = -1e9f, left = 1e9f, right = -1e9f;
+        screen.shell.recording().flush();
+        for (const auto& q : screen.shell.recording().quads())
+            if (q.color == ui::shell::Color{0.6f, 0.5f, 0.32f, 1}) {
+                top = std::min(top, q.rect.y), bottom = std::max(bottom, q.rect.y + q.rect.h);
+                left = std::min(left, q.rect.x), right = std::max(right, q.rect.x + q.rect.w);
+            }
+        ASSERT_LT(top, bottom) << "the tab's outline";
+        const auto& l = label.back();
+        EXPECT_NEAR(l.y - 0.36f * l.size, (top + bottom) / 2, 1.0f) << "centred on the tab";
+        EXPECT_GE(l.x, left);
+        EXPECT_LE(l.x + l.width, right);
+        screen.shell.recording().clear_records();
+    }
+    ui::display::TEXT_SIZE = 1;
+}
+
 TEST_F(LoadScreen, TheFailureBoxClosesOnAnyAnswerKeyButNotWhileAStepRuns) {
     struct Case {
         Key key;

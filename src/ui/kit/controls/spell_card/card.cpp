@@ -144,7 +144,8 @@ bool book_button(shell::Rect r, std::string_view label, bool enabled, bool phone
 
 void draw_card(const rules::playthrough::Game* game, const qm::data::SpellDef& spell, shell::Rect r, float text_scale,
                float icon) {
-    card_paper(r, 0);
+    // A spell the hero's mana does not cover lies on the book's unaffordable paper.
+    card_paper(r, game && game->mana < mana_cost(game, spell) ? 2 : 0);
     const float side = std::max(std::min({r.h - 12, icon, r.w / 3}), 1.0f);
     spell_badges::spell_icon(spell, {r.x + 6, r.y + 6, side, side});
     card_text(game, spell, {r.x + side + 12, r.y, r.w - side - 12, r.h}, false, text_scale);

@@ -23,20 +23,6 @@ void hint_text_in_face(shell::Rect r, std::string_view text, shell::Color color)
     const float start = qm_font::native_size(qm_font::Face::Regular, hint_start_size(r.h));
     const float avail = r.w - 3 * r.h;
     const float f = widgets::fit_size(text, avail, start);
-    if (widgets::measure(text, f).width > avail) {
-        // Two lines that the strip holds read better than one cut short.
-        const float g = qm_font::native_size(qm_font::Face::Regular, std::max(std::floor(r.h / 2.3f), 9.0f));
-        const std::vector<std::string> lines = widgets::wrap(text, avail, g);
-        if (lines.size() <= 2) {
-            const float first = -0.5f * float(lines.size() - 1);
-            for (size_t i = 0; i < lines.size(); ++i) {
-                const float w = widgets::measure(lines[i], g).width;
-                widgets::shadow_text(lines[i], color, r.x + r.w / 2 - w / 2,
-                                     r.y + r.h / 2 + (first + float(i)) * 1.1f * g + 0.36f * g, g);
-            }
-            return;
-        }
-    }
     const std::string shown = widgets::ellipsize(text, avail, f);
     const float w = widgets::measure(shown, f).width;
     widgets::shadow_text(shown, color, r.x + r.w / 2 - w / 2, r.y + r.h / 2 + 0.36f * f, f);

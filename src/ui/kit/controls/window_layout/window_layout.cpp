@@ -23,19 +23,24 @@ MenuLayout portrait_menu(float w, float h, float k, float dp, float t, float q, 
     MenuLayout m;
     m.active = true;
     m.scale = 1.6f;
-    const float ow = OVAL_W * 1.6f * k, oh = OVAL_H * 1.6f * k;
     const float gap_lo = 6 * k, gap_hi = 20 * k;
     const float bottom = h - 16 * k;
+    const float ch = 68 * dp, cw = (w - 2 * 12 * dp - 4 * 8 * dp) / 5;
     const float a = bottom - std::max(48 * dp, 24 * k) * std::max(text, 1.0f) - 12 * k;
     const float b = 24 * k + 120 * k + t + q;
-    const float d = a - 70 * k;
+    // The ovals end the smallest gap above the chips: at a high density the
+    // chips stand taller than the strip kept for them, and where even the
+    // closest stack would reach them the ovals shrink.
+    const float chips_top = bottom - ch, above_chips = chips_top - gap_lo, d = std::min(a - 70 * k, above_chips);
+    if (const float least = 5 * OVAL_H * m.scale * k + 4 * gap_lo; b + least > above_chips && k > 0)
+        m.scale = std::max((above_chips - b - 4 * gap_lo) / (5 * OVAL_H * k), 0.5f);
+    const float ow = OVAL_W * m.scale * k, oh = OVAL_H * m.scale * k;
     const float gap = std::clamp((d - b - 5 * oh) / 4, gap_lo, gap_hi);
     const float stack = 5 * oh + 4 * gap;
     const float top = std::clamp((t + a) / 2 - stack / 2, b, std::max(d - stack, b));
     for (size_t i = 0; i < 5; ++i) m.ovals[i] = {w / 2 - ow / 2, top + float(i) * (oh + gap), ow, oh};
-    const float ch = 68 * dp, cw = (w - 2 * 12 * dp - 4 * 8 * dp) / 5;
     for (size_t i = 0; i < 5; ++i) m.chips[i] = {12 * dp + float(i) * (cw + 8 * dp), bottom - ch, cw, ch};
-    m.chips_top = bottom - ch;
+    m.chips_top = chips_top;
     m.chip_height = ch;
     m.foot_y = m.chips_top - 12 * k;
     m.logo_top = top - 24 * k - 120 * k;

@@ -36,15 +36,14 @@ std::vector<SteelChunk> steel_chunks(uint32_t s, uint32_t n, uint32_t w, uint32_
 
 void steel_outline(Rect r, uint8_t weight, float step, float thickness) {
     const float t = thickness * (weight >= 2 ? 2 : 1);
-    // Less than half a source pixel across gets no outline at all, not even
-    // the grey fallback.
-    const uint32_t u = step > 0 ? whole(r.w / step) : 0, v = step > 0 ? whole(r.h / step) : 0;
-    if (u == 0 || v == 0) return;
     const auto line = win("SteelLine");
     if (!line) {
         outline(r, t, {0.8f, 0.8f, 0.84f, 1});
         return;
     }
+    // Less than half a source pixel across gets no steel line at all.
+    const uint32_t u = step > 0 ? whole(r.w / step) : 0, v = step > 0 ? whole(r.h / step) : 0;
+    if (u == 0 || v == 0) return;
     const auto across = steel_line_transposed();
     shell::Gpu* gpu = sharp::gpu();
     if (!gpu) return;

@@ -22,6 +22,8 @@
 #include "ui/kit/controls/game_look/windows.hpp"
 #include "ui/kit/base/clock/clock.hpp"
 #include "ui/kit/controls/dialogs/controls.hpp"
+#include "ui/kit/controls/dialogs/dialog.hpp"
+#include "ui/kit/controls/game_texts/texts.hpp"
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/draw/pan_frame/pan_frame.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
@@ -46,6 +48,21 @@
 namespace ui::building_view {
 
 using shell::Rect;
+
+namespace {
+
+// A recruit's hint in Russian as the install's "Army" section words it at
+// its line, the button's label and the unit's name quoted; none in English
+// or without the line.
+std::optional<std::string> recruit_hint_line(size_t line, std::string_view button, std::string_view name) {
+    if (i18n::lang() != i18n::Lang::Russian) return std::nullopt;
+    auto t = game_texts::section_line("Army", line);
+    if (!t || t->empty()) return std::nullopt;
+    const std::string quoted_button = "\"" + std::string(button) + "\"", quoted_name = "\"" + std::string(name) + "\"";
+    return dialog::replace_all(dialog::replace_all(*t, "#BUTTON1", quoted_button), "#NAME1", quoted_name);
+}
+
+}  // namespace
 
 std::string wages_text(int32_t gold, int32_t mana) {
     std::string s = "- " + std::to_string(gold);
@@ -216,11 +233,14 @@ ScreenResult barracks(Pane& p) {
             chrome::card_highlight(card, 4, now);
             p.view.hover = Hover{0, offer.unit};
             if (none_left) {
-                hint = std::string(i18n::tr("No units of this type are left for hire!"));
+                hint = recruit_hint_line(10, hire_label, name)
+                           .value_or(std::string(i18n::tr("No units of this type are left for hire!")));
                 hint_colour = RED;
             } else {
-                hint = i18n::fill(i18n::tr("Click the \"{button}\" button to hire \"{name}\" into your army"),
-                                  {{"button", hire_label}, {"name", name}});
+                hint = recruit_hint_line(8, hire_label, name)
+                           .value_or(
+                               i18n::fill(i18n::tr("Click the \"{button}\" button to hire \"{name}\" into your army"),
+                                          {{"button", hire_label}, {"name", name}}));
                 hint_colour = TEAL;
             }
         }

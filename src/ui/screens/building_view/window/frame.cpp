@@ -139,6 +139,7 @@ void unit_card(Pane& p) {
     sheet.xp = shown->xp;
     sheet.xp_need = shown->xp_to_next(c);
     sheet.hp = shown->hp;
+    sheet.power = stats[qm::data::Stat::MagicPower];
     sheet.wage = wage.value_or(0);
     sheet.defence_bonus = defence;
     sheet.unpaid = shown->unpaid;

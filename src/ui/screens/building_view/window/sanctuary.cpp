@@ -129,14 +129,15 @@ ScreenResult sanctuary_pane(Pane& p) {
             why = source_text("Building", "NoMoneyForSpell", "You do not have enough money for this spell!");
             colour = {1.0f, 0.33f, 0.25f, 1};
         }
-        if (!why.empty()) {
-            const std::vector<std::string> lines = widgets::wrap(why, std::max(message.w - 8 * k, 1.0f), 15 * k);
-            float y = message.y + (message.h - float(lines.size()) * 19 * k) / 2 + 15 * k;
-            for (const std::string& l : lines) {
-                widgets::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
-                y += 19 * k;
-            }
-        }
+        if (!why.empty())
+            qm_font::with_face(qm_font::Face::Label, [&] {
+                const std::vector<std::string> lines = widgets::wrap(why, std::max(message.w - 8 * k, 1.0f), 15 * k);
+                float y = message.y + (message.h - float(lines.size()) * 19 * k) / 2 + 15 * k;
+                for (const std::string& l : lines) {
+                    widgets::shadow_centered(l, colour, message.x + message.w / 2, y, 15 * k);
+                    y += 19 * k;
+                }
+            });
     } else {
         chrome::surface_alpha(card, 3, 1);
         widgets::shadow_centered(i18n::tr("Pick a spell from the list."), {1.0f, 0.86f, 0.58f, 1}, card.x + card.w / 2,

@@ -18,6 +18,7 @@
 #include "ui/kit/base/display/display.hpp"
 #include "ui/kit/input/frame_input/frame_input.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/kit/controls/widgets/fingers.hpp"
 #include "ui/kit/controls/widgets/scrollbar.hpp"
 #include "ui/kit/controls/widgets/state.hpp"
@@ -450,9 +451,12 @@ void lines_box(uint64_t& scroll, const std::vector<DiaryLine>& lines, Rect box, 
                std::optional<std::string_view> caption) {
     const float H = std::max(nearest(1.15f * B), 1.0f);
     const size_t V = size_t(std::max(std::floor((box.h - 12 * s) / H), 1.0f));
+    // The caption at the pane's base size, as the item box's, whatever the
+    // entry's text size.
     if (caption)
         qm_font::with_face(qm_font::Face::Title, [&] {
-            centred(*caption, {0.95f, 0.78f, 0.30f, 1}, box, box.y - 7 * s, B);
+            const float L = s * qm_font::point_size(qm_font::Face::Title) / 0.72f;
+            centred(*caption, {0.95f, 0.78f, 0.30f, 1}, box, box.y - 7 * s, L);
         });
     // The phone keeps the bar beside the text box, the wide window inside it.
     const Rect face = compact ? E : box;

@@ -28,6 +28,7 @@
 #include "ui/kit/input/keymap/keymap.hpp"
 #include "ui/kit/input/rest/rest.hpp"
 #include "ui/kit/text/qm_font/face.hpp"
+#include "ui/kit/text/qm_font/fonts.hpp"
 #include "ui/screens/summary/summary.hpp"
 #include "ui/kit/draw/sharp/sprites.hpp"
 #include "ui/shell/keys.hpp"
@@ -61,6 +62,12 @@ namespace {
 constexpr Color BUTTON_TEXT{1.0f, 0.98f, 0.94f, 1}, SELECTED{0.95f, 0.78f, 0.30f, 1}, HOVERED{0.93f, 0.90f, 0.82f, 1},
     IDLE{0.65f, 0.62f, 0.55f, 1}, RES_LABEL{1, 1, 0.608f, 1}, RES_VALUE{0.996f, 0.996f, 0.996f, 1},
     OUTLINE{1.0f, 0.82f, 0.42f, 1};
+
+// The screen the backdrop hands over: the notice goes with the window.
+ScreenResult handed_over(const ScreenResult& behind, std::optional<std::string>& notice) {
+    if (behind) notice.reset();
+    return behind;
+}
 
 // Puts the window scale back on every way out of the frame.
 struct WindowScale {
@@ -106,7 +113,8 @@ ScreenResult summary_of(const rules::playthrough::Game& game, const HeroWindowSt
 ScreenResult phone_diary(rules::playthrough::Game& game, const assets::Assets& assets, HeroWindowState& st,
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     WindowScale restore;
-    display::WINDOW_K = display::DP;
+    // A phone-shaped window without a density is laid out at density 1.
+    display::WINDOW_K = display::DP > 0 ? display::DP : 1;
     const float k = chrome::k(), T = std::max(display::TEXT_SIZE, 1.0f), F = 13.5f * k * T;
     const shell::Size sc = widgets::screen_size();
     const auto safe = display::safe_area();
@@ -233,16 +241,17 @@ ScreenResult hero_window(rules::playthrough::Game& game, const assets::Assets& a
                          std::optional<std::string>& notice, std::deque<dialog::Dialog>& dialogs) {
     // A click on the bar behind is the default answer of the frame.
     // The window's opaque surface hides the picture behind it.
-    // A phone's window is the diary alone, upright or sideways; the
-    // desktop's wide screen keeps the wide window.
+    // A phone's window is the diary alone, upright or sideways, and so is
+    // any window taller than wide; the desktop's wide screen keeps the wide
+    // window.
     const shell::Size sc = widgets::screen_size();
-    const bool phone = display::phone_form(display::DP, float(sc.w), float(sc.h));
+    const bool phone = sc.h > sc.w || display::phone_form(display::DP, float(sc.w), float(sc.h));
     const bool window_ahead = !phone && chrome::surface_opaque(0);
     const ScreenResult behind = map_screen(world_view::window_backdrop(
         game, assets.art.get(), 4, window_ahead ? std::optional<Rect>(window_layout::window()) : std::nullopt));
     if (phone) {
         ScreenResult r = phone_diary(game, assets, st, notice, dialogs);
-        return r ? std::move(r) : behind;
+        return r ? std::move(r) : handed_over(behind, notice);
     }
     ScreenResult result;
     sharp::session([&] { result = wide_window(game, assets, st, notice, behind); });
@@ -256,7 +265,7 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
     const auto& content = *game.content;
     const Rect win = window_layout::window();
     const float k = chrome::k(), s = 0.9272152f * k, T = std::max(display::TEXT_SIZE, 1.0f);
-    const float L = s * 11 / 0.72f;
+    const float L = s * qm_font::point_size(qm_font::Face::Title) / 0.72f;
     world_view::hidden_backdrop_covered();
     const float X = win.x + 248 * k, Y = win.y + 28 * k;
     const Rect card{win.x + 2 * k, win.y + 27 * k, 244 * k, 571 * k};
@@ -352,7 +361,7 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
         if (marble(b, i18n::tr("Summary"), 13 * k * T))
             if (ScreenResult r = summary_of(game, st)) return r;
     }
-    float G = k * 11 / 0.72f, widest = 0;
+    float G = k * qm_font::point_size(qm_font::Face::Bold) / 0.72f, widest = 0;
     qm_font::with_face(qm_font::Face::Bold, [&] {
         for (uint8_t i = 0; i < TABS; ++i) widest = std::max(widest, widgets::measure(tab_label(i), G).width);
     });
@@ -383,7 +392,7 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
     // The list and the entry.
     float u = s;
     if (display::TEXT_SIZE != 1) u = display::snap(s * display::TEXT_SIZE);
-    const float F = u * 11 / 0.72f;
+    const float F = u * qm_font::point_size(qm_font::Face::Title) / 0.72f;
     if (chronicle_at_start && st.tab == CHRONICLE) {
         const float y2 = Y + 224 * s + 1.5f * L, h2 = std::max(378 * s - 1.5f * L, 0.0f);
         layout.list = {X + 312 * s, y2, 310 * s, h2};
@@ -399,25 +408,26 @@ ScreenResult wide_window(rules::playthrough::Game& game, const assets::Assets& a
     } else if (st.tab != CHRONICLE && (st.reader || st.list_reader)) {
         // A reader takes the list's and the entry's place; Escape closes it first.
         layout.list = {X + 312 * s, Y + 224 * s, 310 * s, 378 * s};
-        reader_box(st, rows, layout.list, s, F, u * 11 / 0.72f, std::nullopt);
+        reader_box(st, rows, layout.list, s, F, u * qm_font::point_size(qm_font::Face::Regular) / 0.72f, std::nullopt);
         if (!out.closed && may_key() && widgets::esc_pressed()) {
             st.reader = st.list_reader = false;
             st.entry_scroll = 0;
             draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
-            return behind;
+            return handed_over(behind, notice);
         }
     } else if (st.tab != CHRONICLE) {
         layout.list = {X + 312 * s, Y + 224 * s, 310 * s, 128 * s};
         diary_list(game, st, rows, layout.list, s, F, up || down);
         const Rect box{X + 312 * s, Y + 382 * s, 310 * s, 220 * s};
-        entry_box(st, rows, box, s, F, u * 11 / 0.72f, false, hero_text("QuestDescript", "Diary entry"));
+        entry_box(st, rows, box, s, F, u * qm_font::point_size(qm_font::Face::Regular) / 0.72f, false,
+                  hero_text("QuestDescript", "Diary entry"));
     }
     draw_held(game.held_item.has_value(), game.held_item.value_or(0), assets);
     if (out.closed || closing_keys()) {
         notice.reset();
         return Screen(screen::WorldMap{});
     }
-    return behind;
+    return handed_over(behind, notice);
 }
 
 }  // namespace

@@ -173,10 +173,12 @@ TEST_F(Windows, SteelOutlineThicknessAndTheTinyRectangle) {
     shell.recording().clear_records();
     chrome::silver_frame({0, 0, 100, 50}, 0.5f);
     EXPECT_FLOAT_EQ(quads().at(0).rect.h, 1);
-    // Narrower than half a source pixel: nothing, not even the fallback.
+    // Narrower than half a source pixel: still the grey fallback without
+    // the picture.
     shell.recording().clear_records();
     chrome::steel_outline({0, 0, 0.4f, 50}, 2, 1, 1);
-    EXPECT_TRUE(quads().empty());
+    ASSERT_FALSE(quads().empty());
+    EXPECT_EQ(quads()[0].color, (Color{0.8f, 0.8f, 0.84f, 1}));
 }
 
 TEST_F(Windows, GlowRingsAndTheGrownTitle) {
@@ -213,6 +215,10 @@ TEST_F(Windows, SteelOutlineFromThePictureWalksThePerimeter) {
     EXPECT_EQ(q[0].source, (Rect{0, 0, 64, 1}));
     EXPECT_EQ(q[1].source, (Rect{0, 1, 36, 1}));
     EXPECT_EQ(q[1].rect, (Rect{64, 0, 36, 1}));
+    // Narrower than half a source pixel: no steel at all.
+    shell.recording().clear_records();
+    chrome::steel_outline({0, 0, 0.4f, 50}, 2, 1, 1);
+    EXPECT_TRUE(quads().empty());
 }
 
 TEST_F(Windows, ShadedBoxCornersFitHalfTheBox) {

@@ -18,6 +18,10 @@
 #include "ui/map/building_view/village.hpp"
 #include "ui/screens/building_view/window/grid.hpp"
 #include "support/temp_dir.hpp"
+#include "support/ui/kit/draw/chrome/pictures.hpp"
+#include "ui/kit/draw/chrome/art.hpp"
+#include "game/rules/town/service.hpp"
+#include "formats/qm/gfx/image.hpp"
 #include "ui/screens/plain_new_game/plain_new_game.hpp"
 #include "ui/kit/draw/chrome/chrome.hpp"
 #include "ui/kit/draw/chrome/scale.hpp"
@@ -796,6 +800,78 @@ TEST_F(Town, ABarracksMemberTellsItsLevelGainsAndStatsOnHover) {
     }
 }
 
+// A mage's card, the member picked on the garrison tab, reads its magic
+// strike at its power.
+TEST_F(Town, AMagesCardStrikesWithItsPower) {
+    const rules::content::Content& c = *game->content;
+    std::optional<uint32_t> mage;
+    for (const auto& d : c.units)
+        if (!mage && rules::units::Unit::create(c, d.global_index, {}).stats(c).is_mage()) mage = d.global_index;
+    ASSERT_TRUE(mage) << "the demo has a mage";
+    // A hired recruit's place in the squad, taken by the mage.
+    ASSERT_FALSE(game->hire(game->world.locations[0].recruits[0].unit));
+    const size_t i = game->squad.size() - 1;
+    game->squad[i] = rules::units::Unit::create(c, *mage, game->squad[i].slot);
+    const int32_t power = game->squad[i].stats(c)[qm::data::Stat::MagicPower];
+    ASSERT_GT(power, 0);
+    frames(click_at(1, tab(bld::TAB_GARRISON)), 12);
+    ASSERT_EQ(view.tab, bld::TAB_GARRISON);
+    ui::shell::Rect cell{};
+    for (const auto& [m, r] : bld::LAYOUT.slot().squad)
+        if (m == i) cell = bld::card_square(r);
+    ASSERT_GT(cell.w, 0);
+    frames(click_at(1, cell), 12);
+    ASSERT_EQ(view.picked.index, i) << "the mage is picked";
+    const auto texts = town_drawn_texts([&] { frames({}, 1); });
+    EXPECT_TRUE(town_has(texts, "-" + std::to_string(power))) << "the card's magic strike";
+    EXPECT_FALSE(town_has(texts, "-0"));
+}
+
+// The sanctuary's card of a spell the hero's mana does not cover lies on
+// the spell book's unaffordable paper; one it covers does not.
+TEST_F(Town, TheSanctuarysCardOfASpellTooDearInManaIsTheUnaffordablePaper) {
+    std::optional<size_t> church;
+    for (size_t i = 0; i < game->world.locations.size() && !church; ++i) {
+        const auto tabs = rules::town::tabs(game->world.locations[i], *game->content);
+        if (std::find(tabs.begin(), tabs.end(), rules::town::Tab::Sanctuary) != tabs.end()) church = i;
+    }
+    ASSERT_TRUE(church) << "the demo has a sanctuary";
+    game->location = *church;
+    morvek_test::memory_pictures().put("Graphics/Windows/Win-paper.lit", qm::gfx::blank(326, 152));
+    const auto paper = [](std::array<int32_t, 3> m, std::array<int32_t, 3> o) {
+        const auto t = ui::chrome::win_scaled("Win-paper", m, o);
+        return t ? t->id : ui::shell::TextureId(0);
+    };
+    struct Case {
+        const char* name;
+        int32_t mana;
+        bool dear;
+    };
+    for (const Case& c : {Case{"no mana", 0, true}, Case{"mana enough", 100000, false}}) {
+        SCOPED_TRACE(c.name);
+        game->mana = c.mana;
+        view = bld::BuildingView{};
+        view.switch_to(bld::TAB_SANCTUARY);
+        frames({}, 2);
+        ASSERT_EQ(view.tab, bld::TAB_SANCTUARY);
+        ASSERT_FALSE(bld::LAYOUT.slot().rows.empty());
+        const ui::shell::Rect row = bld::LAYOUT.slot().rows[0];
+        // Which of the two papers the card's frame drew, its textures asked
+        // for in the same frame.
+        bool dear_drawn = false;
+        frames(click_at(1, row), 12, {}, [&](int i, HeadlessShell& shell) {
+            if (i != 11) return;
+            const ui::shell::TextureId dear = paper({2700, 2700, 2700}, {-548, -548, -659});
+            ASSERT_NE(dear, 0u);
+            shell.recording().flush();
+            for (const auto& q : shell.recording().quads()) dear_drawn |= q.texture == dear;
+        });
+        ASSERT_TRUE(view.selected);
+        EXPECT_EQ(dear_drawn, c.dear);
+    }
+    morvek_test::drop_memory_pictures();
+}
+
 // The drawn texts that start with `t` in one frame, by the text probe.
 std::vector<ui::text_probe::Drawn> town_drawn(const std::function<void()>& frame, const std::string& t) {
     morvek_test::TempDir tmp;
@@ -978,9 +1054,9 @@ struct GarrisonHints : Garrison {
                            "пять",
                            "шесть",
                            "семь",
-                           "восемь",
-                           "Героя не оставить в гарнизоне",
-                           "десять",
+                           "Нажмите #BUTTON1, чтобы нанять #NAME1",
+                           refusal,
+                           "Таких больше не нанять",
                            "С героем не поменяться"};
         install.write_to(tmp.path());
         ui::chrome::set_install(tmp.path());
@@ -1027,6 +1103,15 @@ struct GarrisonHints : Garrison {
         return out;
     }
     morvek_test::TempDir tmp{"garrison-hints"};
+    std::string refusal = "Героя не оставить в гарнизоне";
+};
+
+// A refusal too long for the strip: one line, cut with an ellipsis.
+struct LongGarrisonHint : GarrisonHints {
+    void SetUp() override {
+        refusal = "Героя не оставить в гарнизоне: он ведёт армию, и без него отряд не сдвинется с места ни на шаг";
+        GarrisonHints::SetUp();
+    }
 };
 
 TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
@@ -1113,6 +1198,55 @@ TEST_F(GarrisonHints, TheStripNamesThePlannedMoveOrRefusesIt) {
         EXPECT_EQ(seen.texts, c.text ? std::vector<std::string>{*c.text} : std::vector<std::string>{});
         EXPECT_EQ(seen.red, c.refusal);
     }
+}
+
+TEST_F(LongGarrisonHint, IsCutWithAnEllipsisOnOneLine) {
+    i18n::set_override(i18n::Lang::Russian);
+    frames(click_at(1, tab(bld::TAB_GARRISON)), CLICK_FRAMES);
+    ASSERT_EQ(view.tab, bld::TAB_GARRISON);
+    const bld::Layout& l = bld::LAYOUT.slot();
+    std::vector<rules::units::Unit> guards;
+    for (const auto& g : game->garrison_here()) guards.push_back(g.unit);
+    const auto g_free = free_cell(bld::card_grid_size(l.window, game->content->formation, 35, true), guards);
+    ASSERT_TRUE(g_free);
+    ui::shell::Rect hero{};
+    for (const auto& [at, r] : l.squad)
+        if (at == 0) hero = bld::card_square(r);
+    ASSERT_GT(hero.w, 0);
+    const ui::shell::Vec2 from = mid(hero), to = mid(g_free->rect);
+    FrameScript s;
+    s.mouse_move(1, from.x, from.y).click(2, 0, from.x, from.y).mouse_move(11, to.x, to.y);
+    const Strip seen = strip_after(std::move(s), 14);
+    ASSERT_EQ(seen.texts.size(), 1u) << "one line";
+    EXPECT_TRUE(seen.texts[0].starts_with("Героя не оставить")) << seen.texts[0];
+    EXPECT_TRUE(seen.texts[0].ends_with("…")) << seen.texts[0];
+    EXPECT_TRUE(seen.red);
+}
+
+// The barracks' hints in Russian come from the same section: a recruit's at
+// its eighth line, the button and the name quoted, and one with none left at
+// its tenth.
+TEST_F(GarrisonHints, TheBarracksHintsAreTheInstallsRussianLines) {
+    i18n::set_override(i18n::Lang::Russian);
+    auto& offers = game->world.locations[0].recruits;
+    ASSERT_GE(offers.size(), 2u);
+    offers[1].stock = 0;
+    frames(click_at(1, tab(bld::TAB_BARRACKS)), CLICK_FRAMES);
+    ASSERT_EQ(view.tab, bld::TAB_BARRACKS);
+    const std::vector<ui::shell::Rect> cards = bld::LAYOUT.slot().recruits;
+    ASSERT_GE(cards.size(), 2u);
+    const std::string name(game->content->try_unit(offers[0].unit)->name);
+    const auto over = [&](ui::shell::Rect r) {
+        return strip_after(FrameScript().mouse_move(1, r.x + r.w / 2, r.y + r.h / 2), 4);
+    };
+    const Strip hire = over(cards[0]);
+    ASSERT_EQ(hire.texts.size(), 1u);
+    EXPECT_TRUE(hire.texts[0].starts_with("Нажмите \"")) << hire.texts[0];
+    EXPECT_TRUE(hire.texts[0].ends_with("\", чтобы нанять \"" + name + "\"")) << hire.texts[0];
+    EXPECT_FALSE(hire.red);
+    const Strip gone = over(cards[1]);
+    EXPECT_EQ(gone.texts, std::vector<std::string>{"Таких больше не нанять"});
+    EXPECT_TRUE(gone.red);
 }
 
 }  // namespace

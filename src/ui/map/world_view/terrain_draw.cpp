@@ -408,7 +408,7 @@ std::string ground_step_text(const std::optional<terrain::GroundPlan>& p) {
             t += (i ? ", " : "") + std::string("(") + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
                  std::to_string(b.w) + ", " + std::to_string(b.h) + ")";
         }
-        t += "], refresh: false }";
+        t += std::string("], refresh: ") + (p->water ? "true" : "false") + " }";
     }
     return t + ")";
 }
@@ -507,7 +507,8 @@ bool cached_ground(const rules::map::TileMap& m, terrain::TerrainLayer& layer, c
                     else strips[i].end = true;
                 }
                 path.strip = true;
-                render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water, fill);
+                // With the water frame changed the whole target gets part 3 below: the strips do not.
+                render_cache::fill_ground_strips(*gpu, plan->current, strips, dpi, frame_water && !plan->water, fill);
                 path.strip = false;
                 if (plan->water) render_cache::fill_second_layer(*gpu, plan->current, fill);
                 if (check) scroll_check(path, snapped, frame_water, plan->current);

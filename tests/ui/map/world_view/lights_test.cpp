@@ -155,6 +155,7 @@ TEST_F(Lights, CarriedGlowsEndAtTheHorizonTheFiguresEndAt) {
             c.view->bend->yaw = yaw;
             ui::view25::Bend& b = *c.view->bend;
             b.horizon = 6;
+            b.angle = 0;
             if (globe) b.eye = ui::shell::Vec3{b.centre.x, 3, b.centre.y};
             size_t cut = 0;
             for (int y = -40; y < 64; ++y)
